@@ -1,0 +1,154 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+#
+#   vyn_library([LINKS targets...] [PRIVATE_LINKS targets...] [EXCLUDE files...])
+#       One static library per source folder, named after the folder path
+#       (platform/core -> platform_core). Sources are the folder's *.cpp except
+#       tests (*_test.cpp) and test helpers (*_helper.cpp). The library's runtime
+#       registration function obRegisterLibrary_<target>() is generated from the
+#       OB_REGISTERS(...) lines of its sources and calls its dependencies' first.
+#   vyn_tests([LINKS targets...])
+#       The folder's *_test.cpp as one GoogleTest executable, registered with CTest
+#       under the prefix "<target>.".
+#   vyn_test_helper(NAME name SOURCES files... [LINKS targets...])
+#       A small executable that tests start as a separate process; built into
+#       ${VYN_HELPERS_DIR}, whose path tests receive as VYN_HELPERS_DIR.
+#   vyn_executable(NAME name SOURCES files... [LINKS targets...])
+#       A program for people (tools, daemons); runs every linked library's registration.
+#   vyn_benchmark(NAME name SOURCES files... [LINKS targets...])
+#       A Google Benchmark executable; built, never run by CTest.
+
+set(VYN_HELPERS_DIR ${CMAKE_BINARY_DIR}/helpers CACHE INTERNAL "")
+set(VYN_BIN_DIR ${CMAKE_BINARY_DIR}/bin CACHE INTERNAL "")
+set(VYN_REGISTRATION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VynRegistration.cmake CACHE INTERNAL "")
+set(VYN_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/main/VynTestMain.cpp CACHE INTERNAL "")
+
+function(vyn_folder_target out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "${rel}")
+  string(REPLACE "-" "_" name "${name}")
+  string(REPLACE "+" "_" name "${name}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# The vyn libraries among a list of link items, in order.
+function(vyn_registering_deps out)
+  set(result)
+  foreach(item IN LISTS ARGN)
+    if(TARGET ${item})
+      get_target_property(is_vyn ${item} VYN_LIBRARY)
+      if(is_vyn)
+        list(APPEND result ${item})
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(vyn_library)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;EXCLUDE" ${ARGN})
+  vyn_folder_target(target)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "(_test|_helper)\\.cpp$")
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+
+  vyn_registering_deps(deps ${ARG_LINKS} ${ARG_PRIVATE_LINKS})
+  set(reg ${CMAKE_CURRENT_BINARY_DIR}/${target}_registration.cpp)
+  string(REPLACE ";" "," deps_arg "${deps}")
+  string(REPLACE ";" "," sources_arg "${sources}")
+  add_custom_command(
+    OUTPUT ${reg}
+    COMMAND ${CMAKE_COMMAND} -DTARGET=${target} "-DDEPS=${deps_arg}" "-DSOURCES=${sources_arg}"
+            -DOUT=${reg} -DROOT=${CMAKE_SOURCE_DIR} -P ${VYN_REGISTRATION_SCRIPT}
+    DEPENDS ${sources} ${VYN_REGISTRATION_SCRIPT}
+    COMMENT "Collecting runtime registrations of ${target}"
+    VERBATIM)
+
+  add_library(${target} STATIC ${sources} ${reg})
+  set_target_properties(${target} PROPERTIES VYN_LIBRARY TRUE)
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS} Threads::Threads PRIVATE ${ARG_PRIVATE_LINKS})
+  set(VYN_CURRENT_TARGET ${target} PARENT_SCOPE)
+endfunction()
+
+# Every executable runs the registration of the libraries it links, before main's own work.
+function(vyn_link_registration exe)
+  vyn_registering_deps(deps ${ARGN})
+  set(calls "")
+  set(decls "")
+  foreach(dep IN LISTS deps)
+    string(APPEND decls "void obRegisterLibrary_${dep}(OBRegistry&);\n")
+    string(APPEND calls "    obRegisterLibrary_${dep}(r);\n")
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${exe}_registerall.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT
+"// Generated: runs the runtime registration of every library ${exe} links.
+#include \"platform/core/OBRuntime.h\"
+${decls}
+void obRegisterAllLibraries(OBRegistry& r) {
+${calls}}
+" @ONLY)
+  target_sources(${exe} PRIVATE ${out})
+endfunction()
+
+function(vyn_tests)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(NOT VYN_BUILD_TESTS)
+    return()
+  endif()
+  vyn_folder_target(target)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  set(exe ${target}_tests)
+  add_executable(${exe} ${tests} ${VYN_TEST_MAIN})
+  set(links ${ARG_LINKS})
+  if(TARGET ${target})
+    list(PREPEND links ${target})
+  endif()
+  target_link_libraries(${exe} PRIVATE ${links} GTest::gtest GTest::gmock Threads::Threads)
+  vyn_link_registration(${exe} ${links})
+  target_compile_definitions(${exe} PRIVATE
+    VYN_HELPERS_DIR="${VYN_HELPERS_DIR}"
+    VYN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VYN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX ${target}.
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES TIMEOUT 300)
+endfunction()
+
+function(vyn_test_helper)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} Threads::Threads)
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  vyn_link_registration(${ARG_NAME} ${ARG_LINKS})
+  set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VYN_HELPERS_DIR})
+endfunction()
+
+function(vyn_executable)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} Threads::Threads)
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  vyn_link_registration(${ARG_NAME} ${ARG_LINKS})
+  set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VYN_BIN_DIR})
+  install(TARGETS ${ARG_NAME} RUNTIME DESTINATION bin)
+endfunction()
+
+function(vyn_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  if(NOT VYN_BUILD_BENCH)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} benchmark::benchmark Threads::Threads)
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  vyn_link_registration(${ARG_NAME} ${ARG_LINKS})
+  set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
