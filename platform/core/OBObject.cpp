@@ -57,10 +57,8 @@ OBSideTable* OBObject::obSideTable(bool create) const {
     return side;
 }
 
-OBClass* OBObject::obClass() const {
-    OBClass* cls = _obIsa.load(std::memory_order_acquire);
-    if (cls) return cls;
-    cls = OBRegistry::shared().classForObject(this);
+OBClass* OBObject::obResolveClass() const {
+    OBClass* cls = OBRegistry::shared().classForObject(this);
     _obIsa.store(cls, std::memory_order_release);
     return cls;
 }

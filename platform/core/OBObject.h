@@ -12,6 +12,7 @@
 #include <utility>
 
 class OBClass;
+class OBDictionary;
 class OBObject;
 class OBRegistry;
 struct OBSideTable;
@@ -46,7 +47,10 @@ public:
 
     // The object's class in the runtime: the registered class of its dynamic
     // C++ type, resolved once and kept.
-    OBClass* obClass() const;
+    OBClass* obClass() const {
+        OBClass* cls = _obIsa.load(std::memory_order_acquire);
+        return cls ? cls : obResolveClass();
+    }
     void obSetClass(OBClass* cls) const noexcept { _obIsa.store(cls, std::memory_order_release); }
 
     // "<ClassName: 0x…>" unless a class says more.
@@ -55,12 +59,23 @@ public:
     virtual bool isEqual(const OBObject* other) const { return other == this; }
     virtual size_t hash() const { return std::hash<const void*>{}(this); }
 
+    // Key-value observation delivery. Dispatched: observers register their own
+    // implementation of "observeValueForKeyPath:ofObject:change:context:".
+    void observeValueForKeyPath_ofObject_change_context(const std::string& keyPath, OBObject* object,
+                                                        const OBDictionary& change, void* context);
+
     OBWeakBlock* obWeakBlock() const;
     // Associations and observers, made on first use and cleared when the object dies.
     OBSideTable* obSideTable(bool create) const;
 
 
+    static void obRegister(OBRegistry&);
+
 private:
+    OBClass* obResolveClass() const;
+    void impl_observeValueForKeyPath(const std::string& keyPath, OBObject* object, const OBDictionary& change,
+                                     void* context);
+
     mutable std::atomic<int32_t> _obRefs{1};
     mutable std::atomic<OBClass*> _obIsa{nullptr};
     mutable std::atomic<OBWeakBlock*> _obWeak{nullptr};

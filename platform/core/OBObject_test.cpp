@@ -1,4 +1,5 @@
 #include "platform/core/OBObject.h"
+#include "platform/core/OBRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,16 @@ TEST(OBObject, RefsWorkInContainersAndAsKeysByIdentity) {
 }
 
 TEST(OBObject, CastsAndDescription) {
+    static bool registered = [] {
+        OBRegistry::shared().def<Counted, OBObject>("Counted");
+        OBRegistry::shared().def<CountedChild, Counted>("CountedChild");
+        return true;
+    }();
+    (void)registered;
     Ref<Counted> child = make<CountedChild>();
     EXPECT_TRUE(obCast<CountedChild>(child));
     Ref<Counted> plain = make<Counted>();
     EXPECT_FALSE(obCast<CountedChild>(plain));
-    EXPECT_EQ(plain->description().rfind("<", 0), 0u);
+    EXPECT_EQ(plain->description().rfind("<Counted: 0x", 0), 0u);
     EXPECT_NE(plain->description().find("0x"), std::string::npos);
 }

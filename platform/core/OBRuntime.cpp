@@ -1,29 +1,141 @@
 #include "platform/core/OBRuntime.h"
 
-#include <mutex>
-#include <set>
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBSideTable.h"
 
-struct OBSideTable {};
+#include <cstdio>
 
-OBRegistry& OBRegistry::shared() {
-    static auto* registry = new OBRegistry;
-    return *registry;
+namespace obdetail {
+
+void unrecognizedSelector(const OBObject* self, OBSel selector) {
+    const OBClass* cls = self->obClass();
+    bool classSide = cls && cls->isMetaclass();
+    OBException::raise(OBInvalidArgumentException, "%c[%s %s]: unrecognized selector sent to %s %p",
+                       classSide ? '+' : '-', obClassNameOf(self).c_str(), selector.name().c_str(),
+                       classSide ? "class" : "instance", static_cast<const void*>(self));
 }
 
-namespace {
-std::mutex gLibrariesLock;
-std::set<std::string, std::less<>> gLibraries;
-}  // namespace
-
-bool OBRegistry::beginLibrary(std::string_view library) {
-    std::lock_guard lock(gLibrariesLock);
-    return gLibraries.emplace(library).second;
+void signatureMismatch(const OBObject* self, OBSel selector, const OBImp* imp, const OBSignature& asked) {
+    OBException::raise(OBInvalidArgumentException, "-[%s %s] was sent as %s but is implemented as %s",
+                       obClassNameOf(self).c_str(), selector.name().c_str(), asked.readable().c_str(),
+                       imp->signature->readable().c_str());
 }
 
-void OBRegistry::endLibrary(std::string_view) {}
+const OBSendCacheEntry* resolveSend(const OBObject* self, const OBClass* cls, OBSel selector, const OBMethod*& method,
+                                    const OBImp*& imp) {
+    uint64_t epoch = obRuntimeEpoch.load(std::memory_order_acquire);
+    method = cls ? cls->lookupMethod(selector) : nullptr;
+    if (!method) unrecognizedSelector(self, selector);
+    imp = method->implementation();
+    // A selector sent to many classes stops refilling and uses the class caches.
+    OBSelInfo* info = selector.info();
+    if (info->refills.fetch_add(1, std::memory_order_relaxed) >= 64) return nullptr;
+    auto* entry = new OBSendCacheEntry{cls, epoch, method, imp};  // kept: readers may hold any entry
+    info->lastSend.store(entry, std::memory_order_release);
+    return entry;
+}
 
-OBClass* OBRegistry::classForObject(const OBObject*) { return nullptr; }
+SetterNotification::SetterNotification(OBObject* self, const OBMethod* method) : _self(self), _method(method) {
+    obWillChangeValueForKey(_self, _method->observedKey());
+}
+
+SetterNotification::~SetterNotification() { obDidChangeValueForKey(_self, _method->observedKey()); }
+
+}  // namespace obdetail
+
+OBValue obSendBoxed(const OBObject* self, OBSel selector, const OBArray& args) {
+    if (!self) return OBValue();
+    const OBMethod* method = obdetail::lookupOrThrow(self, selector);
+    const OBImp* imp = method->implementation();
+    auto* receiver = const_cast<OBObject*>(self);
+    if (method->notifiesObservers() && obHasObservers(receiver)) {
+        obdetail::SetterNotification notify(receiver, method);
+        return imp->boxed(imp, receiver, selector, args);
+    }
+    return imp->boxed(imp, receiver, selector, args);
+}
+
+OBValue obPerformSelector(const OBObject* target, OBSel selector, const OBValue& argument) {
+    if (selector.parameterCount() == 0) return obSendBoxed(target, selector);
+    return obSendBoxed(target, selector, OBArray{argument});
+}
+
+bool obRespondsToSelector(const OBObject* object, OBSel selector) {
+    if (!object || !selector) return false;
+    const OBClass* cls = object->obClass();
+    return cls && cls->lookupMethod(selector) != nullptr;
+}
+
+bool obConformsToProtocol(const OBObject* object, const OBProtocol* protocol) {
+    if (!object || !protocol) return false;
+    const OBClass* cls = object->obClass();
+    return cls && cls->conformsTo(protocol);
+}
+
+bool obConformsToProtocol(const OBObject* object, std::string_view protocol) {
+    return obConformsToProtocol(object, obProtocolNamed(protocol));
+}
+
+bool obIsKindOfClass(const OBObject* object, const OBClass* cls) {
+    if (!object || !cls) return false;
+    const OBClass* own = object->obClass();
+    return own && own->isSubclassOf(cls);
+}
+
+std::string obClassName(const OBClass* cls) { return cls ? cls->name() : std::string("nil"); }
+
+std::string obClassNameOf(const OBObject* object) {
+    if (!object) return "nil";
+    const OBClass* cls = object->obClass();
+    return cls ? cls->name() : obRuntimeNameOfType(typeid(*object));
+}
+
+void obRaiseUseDesignatedInitializer(const OBObject* self, std::string_view designatedSelector) {
+    OBException::raise(OBInvalidArgumentException, "Please use the designated initializer -[%s %.*s]",
+                       obClassNameOf(self).c_str(), int(designatedSelector.size()), designatedSelector.data());
+}
 
 OBSideTable* obCreateSideTable() { return new OBSideTable; }
-void obDestroySideTable(OBSideTable* side) { delete side; }
-std::string obClassName(const OBClass*) { return "OBObject"; }
+
+void obDestroySideTable(OBSideTable* side) {
+    // Values are released outside the lock: releasing one may free objects that use the runtime.
+    std::vector<OBAssociationEntry> associations;
+    std::vector<std::shared_ptr<OBObservationEntry>> observations;
+    {
+        std::lock_guard lock(side->lock);
+        associations.swap(side->associations);
+        observations.swap(side->observations);
+    }
+    associations.clear();
+    observations.clear();
+    delete side;
+}
+
+OBClass* obClassFromValue(const OBValue& value) {
+    if (value.isString()) return obClassNamed(value.string());
+    return dynamic_cast<OBClass*>(value.object().get());
+}
+
+// The root object's own methods.
+OB_REGISTERS(OBObject);
+
+void OBObject::observeValueForKeyPath_ofObject_change_context(const std::string& keyPath, OBObject* object,
+                                                              const OBDictionary& change, void* context) {
+    static const OBSel sel = obSel("observeValueForKeyPath:ofObject:change:context:");
+    obSend<void>(this, sel, keyPath, object, change, context);
+}
+
+void OBObject::impl_observeValueForKeyPath(const std::string& keyPath, OBObject* object, const OBDictionary&,
+                                           void*) {
+    OB_REPORT("-[OBObject observeValueForKeyPath:ofObject:change:context:]",
+              "%s: an observation of '%s' on %s was received but not handled", description().c_str(),
+              keyPath.c_str(), object ? object->description().c_str() : "nil");
+}
+
+void OBObject::obRegister(OBRegistry& r) {
+    r.def<OBObject, void>("OBObject")
+        .exposed("description", &OBObject::description)
+        .exposed("hash", &OBObject::hash)
+        .exposed("isEqual:", &OBObject::isEqual)
+        .dispatched("observeValueForKeyPath:ofObject:change:context:", &OBObject::impl_observeValueForKeyPath);
+}

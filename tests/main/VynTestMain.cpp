@@ -1,13 +1,23 @@
 // The shared main of every test executable: registers every linked library's
-// classes with the runtime before any test runs.
+// classes with the runtime before any test runs, and fails the running test on
+// an assertion report that no OBAssertionCapture took.
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    OBAssertionHandler::setUncapturedSink([](const OBAssertionReport& r) {
+        if (testing::UnitTest::GetInstance()->current_test_info())
+            ADD_FAILURE_AT(r.file.c_str(), r.line) << "uncaptured assertion report from " << r.method << ": " << r.message;
+        else
+            std::fprintf(stderr, "*** assertion report outside a test from %s: %s\n", r.method.c_str(), r.message.c_str());
+    });
     obRegisterAllLibraries(OBRegistry::shared());
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,28 @@
+#pragma once
+// A moment, as seconds since the platform's reference date, 2001-01-01 00:00:00 UTC.
+
+#include <compare>
+
+inline constexpr double OBTimeIntervalSince1970 = 978307200.0;  // reference date in Unix time
+
+class OBDate {
+public:
+    constexpr OBDate() = default;
+    static constexpr OBDate withTimeIntervalSinceReferenceDate(double seconds) { return OBDate(seconds); }
+    static constexpr OBDate withTimeIntervalSince1970(double seconds) {
+        return OBDate(seconds - OBTimeIntervalSince1970);
+    }
+    static constexpr OBDate distantPast() { return OBDate(-63114076800.0); }
+    static constexpr OBDate distantFuture() { return OBDate(63113904000.0); }
+
+    constexpr double timeIntervalSinceReferenceDate() const { return _seconds; }
+    constexpr double timeIntervalSince1970() const { return _seconds + OBTimeIntervalSince1970; }
+    constexpr double timeIntervalSinceDate(OBDate other) const { return _seconds - other._seconds; }
+    constexpr OBDate dateByAddingTimeInterval(double seconds) const { return OBDate(_seconds + seconds); }
+
+    constexpr auto operator<=>(const OBDate&) const = default;
+
+private:
+    constexpr explicit OBDate(double seconds) : _seconds(seconds) {}
+    double _seconds = 0;
+};

@@ -1,0 +1,219 @@
+#include "platform/core/OBRegistry.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBException.h"
+#include "platform/core/OBRuntimeLock.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <typeindex>
+#include <unordered_map>
+
+std::shared_mutex& obRuntimeLock() {
+    static auto* lock = new std::shared_mutex;
+    return *lock;
+}
+
+namespace {
+
+struct Tables {
+    std::mutex libraries;
+    std::set<std::string, std::less<>> registered;
+    std::map<std::string, OBClass*, std::less<>> byName;
+    std::unordered_map<std::type_index, OBClass*> byType;
+    std::map<OBClass*, bool (*)(const OBObject*)> isInstance;
+    std::set<OBClass*> pending;  // superclasses named by a subclass before their own registration
+    std::vector<OBClass*> ordered;
+    std::map<std::string, OBProtocol*, std::less<>> protocols;
+};
+
+Tables& tables() {
+    static auto* t = new Tables;
+    return *t;
+}
+
+size_t depth(const OBClass* c) {
+    size_t d = 0;
+    for (; c; c = c->superclass()) ++d;
+    return d;
+}
+
+}  // namespace
+
+OBRegistry& OBRegistry::shared() {
+    static auto* registry = new OBRegistry;
+    return *registry;
+}
+
+bool OBRegistry::beginLibrary(std::string_view library) {
+    Tables& t = tables();
+    std::lock_guard lock(t.libraries);
+    return t.registered.emplace(library).second;
+}
+
+void OBRegistry::endLibrary(std::string_view library) {
+    std::vector<std::string> missing;
+    {
+        std::shared_lock read(obRuntimeLock());
+        for (OBClass* c : tables().pending) missing.push_back(c->cppType() ? c->cppType()->name() : "?");
+    }
+    for (const auto& m : missing)
+        OB_REPORT("OBRuntime", "%.*s: a class names the unregistered C++ class %s as its superclass",
+                  int(library.size()), library.data(), m.c_str());
+}
+
+OBClass* OBRegistry::defineClass(std::string_view name, const std::type_info& type, const std::type_info* super,
+                                 bool (*isInstance)(const OBObject*)) {
+    Tables& t = tables();
+    OBClass* cls;
+    bool duplicate = false;
+    {
+        std::unique_lock write(obRuntimeLock());
+        auto placeholder = [&](const std::type_info& ti) {
+            OBClass*& slot = t.byType[std::type_index(ti)];
+            if (!slot) {
+                slot = new OBClass(std::string(), nullptr, nullptr);
+                slot->_cppType = &ti;
+                slot->_metaclass = new OBClass(std::string(), nullptr, slot);
+                slot->obSetClass(slot->_metaclass);
+                slot->_metaclass->obSetClass(slot->_metaclass);
+                t.pending.insert(slot);
+            }
+            return slot;
+        };
+        OBClass* superclass = super ? placeholder(*super) : nullptr;
+        cls = placeholder(type);
+        if (!t.pending.count(cls)) {
+            duplicate = true;
+        } else {
+            t.pending.erase(cls);
+            cls->_name = std::string(name);
+            cls->_superclass = superclass;
+            cls->_metaclass->_name = cls->_name;
+            cls->_metaclass->_superclass = superclass ? superclass->_metaclass : cls;
+            t.byName[cls->_name] = cls;
+            t.isInstance[cls] = isInstance;
+            t.ordered.push_back(cls);
+            obRuntimeEpoch.fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+    if (duplicate)
+        OB_REPORT("OBRuntime", "class %.*s is registered twice", int(name.size()), name.data());
+    return cls;
+}
+
+OBClass* OBRegistry::allocateClass(std::string_view name, OBClass* superclass) {
+    Tables& t = tables();
+    std::unique_lock write(obRuntimeLock());
+    if (t.byName.count(name)) return nullptr;
+    auto* cls = new OBClass(std::string(name), superclass, nullptr);
+    cls->_metaclass = new OBClass(std::string(name), superclass ? superclass->_metaclass : cls, cls);
+    cls->obSetClass(cls->_metaclass);
+    cls->_metaclass->obSetClass(cls->_metaclass);
+    t.byName[cls->_name] = cls;
+    t.ordered.push_back(cls);
+    obRuntimeEpoch.fetch_add(1, std::memory_order_acq_rel);
+    return cls;
+}
+
+OBClass* OBRegistry::requireClass(const std::type_info& type) {
+    OBClass* cls = classForType(type);
+    if (!cls) OBException::raise(OBInternalInconsistencyException, "additions to the unregistered C++ class %s", type.name());
+    return cls;
+}
+
+OBClassBuilder<OBObject> OBRegistry::extend(std::string_view className) {
+    OBClass* cls = classNamed(className);
+    if (!cls)
+        OBException::raise(OBInternalInconsistencyException, "additions to the unknown class %.*s",
+                           int(className.size()), className.data());
+    return OBClassBuilder<OBObject>(*this, cls);
+}
+
+OBProtocolBuilder OBRegistry::protocol(std::string_view name) {
+    Tables& t = tables();
+    std::unique_lock write(obRuntimeLock());
+    OBProtocol*& p = t.protocols[std::string(name)];
+    if (!p) p = new OBProtocol(std::string(name));
+    return OBProtocolBuilder(p);
+}
+
+OBClass* OBRegistry::classNamed(std::string_view name) const {
+    Tables& t = tables();
+    std::shared_lock read(obRuntimeLock());
+    auto it = t.byName.find(name);
+    return it == t.byName.end() ? nullptr : it->second;
+}
+
+OBProtocol* OBRegistry::protocolNamed(std::string_view name) const {
+    Tables& t = tables();
+    std::shared_lock read(obRuntimeLock());
+    auto it = t.protocols.find(name);
+    return it == t.protocols.end() ? nullptr : it->second;
+}
+
+std::vector<OBClass*> OBRegistry::allClasses() const {
+    std::shared_lock read(obRuntimeLock());
+    return tables().ordered;
+}
+
+OBClass* OBRegistry::classForType(const std::type_info& type) const {
+    Tables& t = tables();
+    std::shared_lock read(obRuntimeLock());
+    auto it = t.byType.find(std::type_index(type));
+    return it == t.byType.end() || t.pending.count(it->second) ? nullptr : it->second;
+}
+
+OBClass* OBRegistry::classForObject(const OBObject* object) {
+    const std::type_info& type = typeid(*object);
+    if (OBClass* cls = classForType(type)) return cls;
+    // An unregistered C++ subclass: its overrides would be silently skipped, so say so once.
+    Tables& t = tables();
+    OBClass* best = nullptr;
+    {
+        std::unique_lock write(obRuntimeLock());
+        for (auto& [cls, test] : t.isInstance)
+            if (test(object) && (!best || depth(cls) > depth(best))) best = cls;
+        if (!best) return nullptr;
+        t.byType[std::type_index(type)] = best;
+    }
+    OB_REPORT("OBRuntime", "the C++ class %s is not registered with the runtime; it runs as %s", type.name(),
+              best->name().c_str());
+    return best;
+}
+
+OBProtocolBuilder& OBProtocolBuilder::inherits(std::string_view parent) {
+    OBProtocol* p = OBRegistry::shared().protocol(parent).protocol();
+    std::unique_lock write(obRuntimeLock());
+    _protocol->addParent(p);
+    return *this;
+}
+
+void obBuilderAdd(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind) {
+    if (!cls->addMethod(obSel(selector), imp, kind))
+        OB_REPORT("OBRuntime", "-[%s %.*s] is registered twice", cls->name().c_str(), int(selector.size()),
+                  selector.data());
+}
+
+void obBuilderAddClassSide(OBClass* cls, std::string_view selector, const OBImp* imp) {
+    if (!cls->metaclass()->addMethod(obSel(selector), imp, OBMethodKind::Exposed))
+        OB_REPORT("OBRuntime", "+[%s %.*s] is registered twice", cls->name().c_str(), int(selector.size()),
+                  selector.data());
+}
+
+void obBuilderAdopt(OBClass* cls, std::string_view protocol) {
+    cls->addProtocol(OBRegistry::shared().protocol(protocol).protocol());
+}
+
+void obBuilderReportInherited(OBClass* cls, std::string_view selector, const std::type_info& owner) {
+    OB_REPORT("OBRuntime", "-[%s %.*s] is registered with an implementation %s declares: the subclass's own is never called",
+              cls->name().c_str(), int(selector.size()), selector.data(), owner.name());
+}
+
+std::string obSetterNameForKey(std::string_view key) {
+    std::string s = "set";
+    s += key;
+    if (s.size() > 3) s[3] = char(std::toupper(static_cast<unsigned char>(s[3])));
+    return s + ":";
+}

@@ -1,0 +1,559 @@
+#include "platform/core/OBValue.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+const OBValue& nullValue() {
+    static const auto* v = new OBValue();
+    return *v;
+}
+
+bool unsignedEncoding(char e) { return e == 'C' || e == 'S' || e == 'I' || e == 'Q'; }
+
+// A number as an exact integer when it is one, for comparison and hashing.
+struct NumberView {
+    bool integral;      // holds an exact integer
+    bool isUnsigned;    // the integer is above INT64_MAX
+    int64_t i;
+    uint64_t u;
+    double d;
+};
+
+NumberView viewNumber(const OBValue& v) {
+    NumberView n{};
+    if (v.isBool()) {
+        n.integral = true;
+        n.i = v.boolValue() ? 1 : 0;
+        n.d = double(n.i);
+    } else if (v.isInteger()) {
+        n.integral = true;
+        if (v.isUnsigned() && v.unsignedLongLongValue() > uint64_t(std::numeric_limits<int64_t>::max())) {
+            n.isUnsigned = true;
+            n.u = v.unsignedLongLongValue();
+            n.d = double(n.u);
+        } else {
+            n.i = v.longLongValue();
+            n.d = double(n.i);
+        }
+    } else {
+        n.d = v.doubleValue();
+        if (std::isfinite(n.d) && std::trunc(n.d) == n.d) {
+            if (n.d >= -9223372036854775808.0 && n.d < 9223372036854775808.0) {
+                n.integral = true;
+                n.i = int64_t(n.d);
+            } else if (n.d >= 0 && n.d < 18446744073709551616.0) {
+                n.integral = true;
+                n.isUnsigned = true;
+                n.u = uint64_t(n.d);
+            }
+        }
+    }
+    return n;
+}
+
+int compareNumbers(const OBValue& a, const OBValue& b) {
+    NumberView x = viewNumber(a), y = viewNumber(b);
+    if (x.integral && y.integral) {
+        if (x.isUnsigned != y.isUnsigned) return x.isUnsigned ? 1 : -1;
+        if (x.isUnsigned) return x.u < y.u ? -1 : x.u > y.u ? 1 : 0;
+        return x.i < y.i ? -1 : x.i > y.i ? 1 : 0;
+    }
+    if (std::isnan(x.d) || std::isnan(y.d)) return std::isnan(x.d) == std::isnan(y.d) ? 0 : (std::isnan(x.d) ? 1 : -1);
+    return x.d < y.d ? -1 : x.d > y.d ? 1 : 0;
+}
+
+std::string formatReal(double d) {
+    if (std::isnan(d)) return "nan";
+    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+
+// Strings in a container description are quoted unless they are plain words.
+bool needsQuotes(const std::string& s) {
+    if (s.empty()) return true;
+    for (unsigned char c : s)
+        if (!(std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == '/' || c == ':' || c == '-' || c >= 0x80))
+            return true;
+    return false;
+}
+
+void appendQuoted(std::string& out, const std::string& s) {
+    if (!needsQuotes(s)) {
+        out += s;
+        return;
+    }
+    out += '"';
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    out += '"';
+}
+
+void appendIndent(std::string& out, int indent) { out.append(size_t(indent) * 4, ' '); }
+
+std::string formatDate(OBDate date) {
+    double unix = date.timeIntervalSince1970();
+    time_t t = time_t(std::floor(unix));
+    struct tm tm {};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S +0000", &tm);
+    return buf;
+}
+
+}  // namespace
+
+OBValue::OBValue(OBArray a) : _v(std::make_shared<const OBArray>(std::move(a))) {}
+OBValue::OBValue(OBDictionary d) : _v(std::make_shared<const OBDictionary>(std::move(d))) {}
+
+OBValue OBValue::array(std::initializer_list<OBValue> items) { return OBValue(OBArray(items)); }
+
+OBValue OBValue::dictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries) {
+    return OBValue(OBDictionary(entries));
+}
+
+OBValue OBValue::structure(std::string encoding, const void* bytes, size_t size) {
+    OBValue v;
+    auto s = std::make_shared<Struct>();
+    s->encoding = std::move(encoding);
+    s->bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    v._v = std::shared_ptr<const Struct>(std::move(s));
+    return v;
+}
+
+bool OBValue::isUnsigned() const noexcept {
+    auto* i = std::get_if<Int>(&_v);
+    return i && unsignedEncoding(i->encoding);
+}
+
+std::string OBValue::typeEncoding() const {
+    switch (kind()) {
+        case Kind::Null: return "";
+        case Kind::Bool: return "B";
+        case Kind::Integer: return std::string(1, std::get<Int>(_v).encoding);
+        case Kind::Real: return std::string(1, std::get<Real>(_v).encoding);
+        case Kind::Struct: return std::get<std::shared_ptr<const Struct>>(_v)->encoding;
+        default: return "@";
+    }
+}
+
+const char* OBValue::kindName() const noexcept {
+    static const char* const names[] = {"null", "boolean", "integer", "real", "string", "data",
+                                        "date", "array", "dictionary", "object", "structure"};
+    return names[size_t(kind())];
+}
+
+bool OBValue::boolValue() const noexcept {
+    switch (kind()) {
+        case Kind::Bool: return std::get<bool>(_v);
+        case Kind::Integer: return std::get<Int>(_v).bits != 0;
+        case Kind::Real: return std::get<Real>(_v).value != 0;
+        case Kind::String: {
+            // Leading blanks, then Y, y, T, t or a non-zero digit (an optional sign first).
+            const std::string& s = string();
+            size_t i = s.find_first_not_of(" \t\n");
+            if (i == std::string::npos) return false;
+            if (s[i] == '+' || s[i] == '-') ++i;
+            while (i < s.size() && s[i] == '0') ++i;
+            return i < s.size() && (s[i] == 'Y' || s[i] == 'y' || s[i] == 'T' || s[i] == 't' ||
+                                    (s[i] >= '1' && s[i] <= '9'));
+        }
+        default: return false;
+    }
+}
+
+int64_t OBValue::longLongValue() const noexcept {
+    switch (kind()) {
+        case Kind::Bool: return std::get<bool>(_v) ? 1 : 0;
+        case Kind::Integer: return std::get<Int>(_v).bits;
+        case Kind::Real: {
+            double d = std::get<Real>(_v).value;
+            if (std::isnan(d)) return 0;
+            if (d >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+            if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+            return int64_t(d);
+        }
+        case Kind::String: return std::strtoll(string().c_str(), nullptr, 10);
+        default: return 0;
+    }
+}
+
+uint64_t OBValue::unsignedLongLongValue() const noexcept {
+    switch (kind()) {
+        case Kind::Integer: return uint64_t(std::get<Int>(_v).bits);
+        case Kind::Real: {
+            double d = std::get<Real>(_v).value;
+            if (std::isnan(d) || d <= 0) return uint64_t(longLongValue());
+            if (d >= 18446744073709551615.0) return std::numeric_limits<uint64_t>::max();
+            return uint64_t(d);
+        }
+        case Kind::String: return std::strtoull(string().c_str(), nullptr, 10);
+        default: return uint64_t(longLongValue());
+    }
+}
+
+double OBValue::doubleValue() const noexcept {
+    switch (kind()) {
+        case Kind::Bool: return std::get<bool>(_v) ? 1 : 0;
+        case Kind::Integer: return isUnsigned() ? double(uint64_t(std::get<Int>(_v).bits)) : double(std::get<Int>(_v).bits);
+        case Kind::Real: return std::get<Real>(_v).value;
+        case Kind::String: return std::strtod(string().c_str(), nullptr);
+        case Kind::Date: return std::get<OBDate>(_v).timeIntervalSinceReferenceDate();
+        default: return 0;
+    }
+}
+
+const std::string& OBValue::string() const noexcept {
+    static const auto* empty = new std::string();
+    auto* p = std::get_if<std::shared_ptr<const std::string>>(&_v);
+    return p ? **p : *empty;
+}
+
+const OBData& OBValue::data() const noexcept {
+    static const auto* empty = new OBData();
+    auto* p = std::get_if<std::shared_ptr<const OBData>>(&_v);
+    return p ? **p : *empty;
+}
+
+OBDate OBValue::date() const noexcept {
+    auto* p = std::get_if<OBDate>(&_v);
+    return p ? *p : OBDate();
+}
+
+const OBArray& OBValue::array() const noexcept {
+    static const auto* empty = new OBArray();
+    auto* p = std::get_if<std::shared_ptr<const OBArray>>(&_v);
+    return p ? **p : *empty;
+}
+
+const OBDictionary& OBValue::dictionary() const noexcept {
+    static const auto* empty = new OBDictionary();
+    auto* p = std::get_if<std::shared_ptr<const OBDictionary>>(&_v);
+    return p ? **p : *empty;
+}
+
+Ref<OBObject> OBValue::object() const noexcept {
+    auto* p = std::get_if<Ref<OBObject>>(&_v);
+    return p ? *p : Ref<OBObject>();
+}
+
+const void* OBValue::structBytes() const noexcept {
+    auto* p = std::get_if<std::shared_ptr<const Struct>>(&_v);
+    return p ? (*p)->bytes.data() : nullptr;
+}
+
+size_t OBValue::structSize() const noexcept {
+    auto* p = std::get_if<std::shared_ptr<const Struct>>(&_v);
+    return p ? (*p)->bytes.size() : 0;
+}
+
+std::string OBValue::stringValue() const {
+    switch (kind()) {
+        case Kind::String: return string();
+        case Kind::Bool:
+        case Kind::Integer:
+        case Kind::Real: return description();
+        default: return "";
+    }
+}
+
+OBArray& OBValue::mutableArray() {
+    auto* p = std::get_if<std::shared_ptr<const OBArray>>(&_v);
+    if (!p) {
+        _v = std::make_shared<const OBArray>();
+        p = std::get_if<std::shared_ptr<const OBArray>>(&_v);
+    } else if (p->use_count() > 1) {
+        *p = std::make_shared<const OBArray>(**p);
+    }
+    return const_cast<OBArray&>(**p);
+}
+
+OBDictionary& OBValue::mutableDictionary() {
+    auto* p = std::get_if<std::shared_ptr<const OBDictionary>>(&_v);
+    if (!p) {
+        _v = std::make_shared<const OBDictionary>();
+        p = std::get_if<std::shared_ptr<const OBDictionary>>(&_v);
+    } else if (p->use_count() > 1) {
+        *p = std::make_shared<const OBDictionary>(**p);
+    }
+    return const_cast<OBDictionary&>(**p);
+}
+
+const OBValue& OBValue::operator[](std::string_view key) const noexcept {
+    return isDictionary() ? dictionary()[key] : nullValue();
+}
+
+const OBValue& OBValue::operator[](size_t index) const noexcept {
+    const OBArray& a = array();
+    return index < a.size() ? a[index] : nullValue();
+}
+
+void OBValue::set(std::string key, OBValue value) { mutableDictionary().set(std::move(key), std::move(value)); }
+void OBValue::append(OBValue value) { mutableArray().push_back(std::move(value)); }
+
+size_t OBValue::count() const noexcept {
+    switch (kind()) {
+        case Kind::Array: return array().size();
+        case Kind::Dictionary: return dictionary().size();
+        case Kind::Data: return data().size();
+        case Kind::String: return string().size();
+        default: return 0;
+    }
+}
+
+bool OBValue::operator==(const OBValue& o) const {
+    if (isNumber() && o.isNumber()) return compareNumbers(*this, o) == 0;
+    if (kind() != o.kind()) return false;
+    switch (kind()) {
+        case Kind::Null: return true;
+        case Kind::String: return string() == o.string();
+        case Kind::Data: return data() == o.data();
+        case Kind::Date: return date() == o.date();
+        case Kind::Array: return array() == o.array();
+        case Kind::Dictionary: return dictionary() == o.dictionary();
+        case Kind::Object: {
+            Ref<OBObject> a = object(), b = o.object();
+            return a == b || a->isEqual(b.get());
+        }
+        case Kind::Struct: {
+            auto& a = *std::get<std::shared_ptr<const Struct>>(_v);
+            auto& b = *std::get<std::shared_ptr<const Struct>>(o._v);
+            return a.encoding == b.encoding && a.bytes == b.bytes;
+        }
+        default: return false;
+    }
+}
+
+size_t OBValue::hash() const {
+    auto mix = [](size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); };
+    switch (kind()) {
+        case Kind::Null: return 0;
+        case Kind::Bool:
+        case Kind::Integer:
+        case Kind::Real: {
+            NumberView n = viewNumber(*this);
+            if (n.integral && !n.isUnsigned) return std::hash<int64_t>{}(n.i);
+            if (n.integral) return std::hash<uint64_t>{}(n.u);
+            return std::hash<double>{}(n.d);
+        }
+        case Kind::String: return std::hash<std::string>{}(string());
+        case Kind::Data: return std::hash<std::string_view>{}(data().view());
+        case Kind::Date: return std::hash<double>{}(date().timeIntervalSinceReferenceDate());
+        case Kind::Array: {
+            size_t h = array().size();
+            for (const auto& e : array()) h = mix(h, e.hash());
+            return h;
+        }
+        case Kind::Dictionary: {
+            // Order-insensitive: a sum of entry hashes.
+            size_t h = dictionary().size();
+            for (const auto& [k, v] : dictionary()) h += mix(std::hash<std::string>{}(k), v.hash());
+            return h;
+        }
+        case Kind::Object: return object()->hash();
+        case Kind::Struct: return std::hash<std::string_view>{}(
+            std::string_view(static_cast<const char*>(structBytes()), structSize()));
+    }
+    return 0;
+}
+
+int OBValue::compare(const OBValue& o) const {
+    if (isNumber() && o.isNumber()) return compareNumbers(*this, o);
+    if (isNull() || o.isNull()) return isNull() == o.isNull() ? 0 : (isNull() ? -1 : 1);
+    if (isString() && o.isString()) {
+        int c = string().compare(o.string());
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (isDate() && o.isDate()) return date() < o.date() ? -1 : date() > o.date() ? 1 : 0;
+    if (kind() != o.kind()) return kind() < o.kind() ? -1 : 1;
+    return *this == o ? 0 : (hash() < o.hash() ? -1 : 1);
+}
+
+OBValue OBValue::deepCopy() const {
+    if (isArray()) {
+        OBArray out;
+        out.reserve(array().size());
+        for (const auto& e : array()) out.push_back(e.deepCopy());
+        return OBValue(std::move(out));
+    }
+    if (isDictionary()) {
+        OBDictionary out;
+        for (const auto& [k, v] : dictionary()) out.set(k, v.deepCopy());
+        return OBValue(std::move(out));
+    }
+    if (isString()) return OBValue(string());
+    if (isData()) return OBValue(data());
+    return *this;
+}
+
+std::string OBValue::description() const {
+    std::string out;
+    describe(out, 0);
+    return out;
+}
+
+void OBValue::describe(std::string& out, int indent) const {
+    switch (kind()) {
+        case Kind::Null: out += "<null>"; return;
+        case Kind::Bool: out += std::get<bool>(_v) ? "1" : "0"; return;
+        case Kind::Integer:
+            out += isUnsigned() ? std::to_string(uint64_t(std::get<Int>(_v).bits)) : std::to_string(std::get<Int>(_v).bits);
+            return;
+        case Kind::Real: out += formatReal(std::get<Real>(_v).value); return;
+        case Kind::String:
+            if (indent > 0) appendQuoted(out, string());
+            else out += string();
+            return;
+        case Kind::Data: {
+            out += '<';
+            static const char* hex = "0123456789abcdef";
+            for (size_t i = 0; i < data().size(); ++i) {
+                if (i && i % 4 == 0) out += ' ';
+                out += hex[data().bytes()[i] >> 4];
+                out += hex[data().bytes()[i] & 15];
+            }
+            out += '>';
+            return;
+        }
+        case Kind::Date: out += formatDate(date()); return;
+        case Kind::Array: {
+            out += "(\n";
+            const OBArray& a = array();
+            for (size_t i = 0; i < a.size(); ++i) {
+                appendIndent(out, indent + 1);
+                a[i].describe(out, indent + 1);
+                out += i + 1 < a.size() ? ",\n" : "\n";
+            }
+            appendIndent(out, indent);
+            out += ')';
+            return;
+        }
+        case Kind::Dictionary: {
+            out += "{\n";
+            for (const auto& [k, v] : dictionary()) {
+                appendIndent(out, indent + 1);
+                appendQuoted(out, k);
+                out += " = ";
+                v.describe(out, indent + 1);
+                out += ";\n";
+            }
+            appendIndent(out, indent);
+            out += '}';
+            return;
+        }
+        case Kind::Object: out += object()->description(); return;
+        case Kind::Struct: {
+            out += "<struct ";
+            out += typeEncoding();
+            out += '>';
+            return;
+        }
+    }
+}
+
+OBDictionary::OBDictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries) {
+    for (const auto& [k, v] : entries) set(k, v);
+}
+
+namespace {
+constexpr size_t kIndexThreshold = 12;
+}
+
+OBDictionary::OBDictionary(const OBDictionary& other) : _entries(other._entries) { rebuildIndex(); }
+
+OBDictionary& OBDictionary::operator=(const OBDictionary& other) {
+    if (this != &other) {
+        _entries = other._entries;
+        rebuildIndex();
+    }
+    return *this;
+}
+
+size_t OBDictionary::indexOf(std::string_view key) const noexcept {
+    if (_entries.size() >= kIndexThreshold) {
+        auto it = _index.find(key);
+        return it == _index.end() ? _entries.size() : it->second;
+    }
+    for (size_t i = 0; i < _entries.size(); ++i)
+        if (_entries[i].first == key) return i;
+    return _entries.size();
+}
+
+void OBDictionary::rebuildIndex() {
+    _index.clear();
+    if (_entries.size() < kIndexThreshold) return;
+    _index.reserve(_entries.size());
+    for (size_t i = 0; i < _entries.size(); ++i) _index.emplace(_entries[i].first, i);
+}
+
+const OBValue* OBDictionary::find(std::string_view key) const noexcept {
+    size_t i = indexOf(key);
+    return i < _entries.size() ? &_entries[i].second : nullptr;
+}
+
+OBValue* OBDictionary::findMutable(std::string_view key) noexcept {
+    size_t i = indexOf(key);
+    return i < _entries.size() ? &_entries[i].second : nullptr;
+}
+
+const OBValue& OBDictionary::operator[](std::string_view key) const noexcept {
+    const OBValue* v = find(key);
+    return v ? *v : nullValue();
+}
+
+void OBDictionary::set(std::string key, OBValue value) {
+    size_t i = indexOf(key);
+    if (i < _entries.size()) {
+        _entries[i].second = std::move(value);
+        return;
+    }
+    // The index holds views into the keys, which a reallocation moves.
+    bool reallocates = _entries.size() == _entries.capacity();
+    _entries.emplace_back(std::move(key), std::move(value));
+    if (_entries.size() < kIndexThreshold) return;
+    if (reallocates || _index.size() + 1 != _entries.size()) rebuildIndex();
+    else _index.emplace(_entries.back().first, _entries.size() - 1);
+}
+
+bool OBDictionary::erase(std::string_view key) {
+    size_t i = indexOf(key);
+    if (i >= _entries.size()) return false;
+    _entries.erase(_entries.begin() + std::ptrdiff_t(i));
+    rebuildIndex();
+    return true;
+}
+
+void OBDictionary::clear() noexcept {
+    _entries.clear();
+    _index.clear();
+}
+
+std::vector<std::string> OBDictionary::keys() const {
+    std::vector<std::string> out;
+    out.reserve(_entries.size());
+    for (const auto& e : _entries) out.push_back(e.first);
+    return out;
+}
+
+bool OBDictionary::operator==(const OBDictionary& o) const {
+    if (size() != o.size()) return false;
+    for (const auto& [k, v] : _entries) {
+        const OBValue* other = o.find(k);
+        if (!other || !(*other == v)) return false;
+    }
+    return true;
+}

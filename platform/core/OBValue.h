@@ -1,0 +1,210 @@
+#pragma once
+// The system's "any value": null, boolean, numbers that keep their type
+// encoding, string, data, date, array, dictionary (insertion order kept), a
+// held object, or a boxed structure. Copies are cheap: containers are shared
+// and copied on write, so a copy never sees another copy's changes.
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBDate.h"
+#include "platform/core/OBObject.h"
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class OBValue;
+class OBDictionary;
+using OBArray = std::vector<OBValue>;
+
+class OBValue {
+public:
+    enum class Kind : uint8_t { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary, Object, Struct };
+
+    OBValue() noexcept = default;
+    OBValue(std::nullptr_t) noexcept {}
+    OBValue(bool b) noexcept : _v(b) {}
+    OBValue(char v) noexcept : _v(Int{v, 'c'}) {}
+    OBValue(signed char v) noexcept : _v(Int{v, 'c'}) {}
+    OBValue(unsigned char v) noexcept : _v(Int{v, 'C'}) {}
+    OBValue(short v) noexcept : _v(Int{v, 's'}) {}
+    OBValue(unsigned short v) noexcept : _v(Int{v, 'S'}) {}
+    OBValue(int v) noexcept : _v(Int{v, 'i'}) {}
+    OBValue(unsigned v) noexcept : _v(Int{v, 'I'}) {}
+    OBValue(long v) noexcept : _v(Int{int64_t(v), 'q'}) {}
+    OBValue(unsigned long v) noexcept : _v(Int{int64_t(v), 'Q'}) {}
+    OBValue(long long v) noexcept : _v(Int{int64_t(v), 'q'}) {}
+    OBValue(unsigned long long v) noexcept : _v(Int{int64_t(v), 'Q'}) {}
+    OBValue(float v) noexcept : _v(Real{v, 'f'}) {}
+    OBValue(double v) noexcept : _v(Real{v, 'd'}) {}
+    OBValue(const char* s) : _v(std::make_shared<const std::string>(s ? s : "")) {}
+    OBValue(std::string_view s) : _v(std::make_shared<const std::string>(s)) {}
+    OBValue(std::string s) : _v(std::make_shared<const std::string>(std::move(s))) {}
+    OBValue(OBData d) : _v(std::make_shared<const OBData>(std::move(d))) {}
+    OBValue(OBDate d) noexcept : _v(d) {}
+    OBValue(OBArray a);
+    OBValue(OBDictionary d);
+    template <class T>
+        requires std::is_base_of_v<OBObject, T>
+    OBValue(Ref<T> o) noexcept : _v(o ? Ref<OBObject>(std::move(o)) : Ref<OBObject>()) {
+        if (!std::get<Ref<OBObject>>(_v)) _v = std::monostate{};
+    }
+    template <class T>
+        requires std::is_base_of_v<OBObject, T>
+    OBValue(T* o) noexcept : OBValue(Ref<T>(o)) {}
+
+    static OBValue array(std::initializer_list<OBValue> items);
+    static OBValue dictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries);
+    // A structure's bytes under its encoding ("{GFPoint=dd}"); the runtime boxes typed structures.
+    static OBValue structure(std::string encoding, const void* bytes, size_t size);
+
+    Kind kind() const noexcept { return Kind(_v.index()); }
+    bool isNull() const noexcept { return kind() == Kind::Null; }
+    bool isBool() const noexcept { return kind() == Kind::Bool; }
+    bool isInteger() const noexcept { return kind() == Kind::Integer; }
+    bool isReal() const noexcept { return kind() == Kind::Real; }
+    bool isNumber() const noexcept { return isBool() || isInteger() || isReal(); }
+    bool isString() const noexcept { return kind() == Kind::String; }
+    bool isData() const noexcept { return kind() == Kind::Data; }
+    bool isDate() const noexcept { return kind() == Kind::Date; }
+    bool isArray() const noexcept { return kind() == Kind::Array; }
+    bool isDictionary() const noexcept { return kind() == Kind::Dictionary; }
+    bool isObject() const noexcept { return kind() == Kind::Object; }
+    bool isStruct() const noexcept { return kind() == Kind::Struct; }
+    // True for unsigned integer encodings, whose 64-bit pattern reads as unsigned.
+    bool isUnsigned() const noexcept;
+
+    // The runtime encoding of what is boxed: "B", "c" … "Q", "f", "d", a
+    // structure's encoding, "@" for every object kind, "" for null.
+    std::string typeEncoding() const;
+    const char* kindName() const noexcept;
+
+    // Numbers (and numeric strings) as each width. Other kinds answer 0.
+    bool boolValue() const noexcept;
+    int intValue() const noexcept { return int(longLongValue()); }
+    int64_t longLongValue() const noexcept;
+    uint64_t unsignedLongLongValue() const noexcept;
+    double doubleValue() const noexcept;
+    float floatValue() const noexcept { return float(doubleValue()); }
+
+    // The contents of each kind; an empty value of the kind when it is another kind.
+    const std::string& string() const noexcept;
+    const OBData& data() const noexcept;
+    OBDate date() const noexcept;
+    const OBArray& array() const noexcept;
+    const OBDictionary& dictionary() const noexcept;
+    Ref<OBObject> object() const noexcept;
+    template <class T>
+    Ref<T> objectAs() const noexcept { return obCast<T>(object()); }
+    const void* structBytes() const noexcept;
+    size_t structSize() const noexcept;
+    template <class S>
+    S structAs() const noexcept {
+        S s{};
+        if (structSize() == sizeof(S)) std::memcpy(&s, structBytes(), sizeof(S));
+        return s;
+    }
+
+    // A string, or a number's description; other kinds answer "".
+    std::string stringValue() const;
+
+    // Copy-on-write access; a value of another kind first becomes an empty one.
+    OBArray& mutableArray();
+    OBDictionary& mutableDictionary();
+
+    // Dictionary and array shortcuts; null when absent or of another kind.
+    const OBValue& operator[](std::string_view key) const noexcept;
+    const OBValue& operator[](size_t index) const noexcept;
+    const OBValue& operator[](int index) const noexcept { return (*this)[size_t(index)]; }
+    const OBValue& operator[](const char* key) const noexcept { return (*this)[std::string_view(key)]; }
+    void set(std::string key, OBValue value);
+    void append(OBValue value);
+    // Elements of an array or dictionary, bytes of data, UTF-8 bytes of a string.
+    size_t count() const noexcept;
+
+    // Numbers compare by value, and booleans count as 0 and 1, so 1, 1.0 and
+    // true are equal; dictionaries compare without regard to order; objects by isEqual.
+    bool operator==(const OBValue& other) const;
+    size_t hash() const;
+    // Orders numbers, strings (by bytes), dates and nulls (first); -1, 0 or 1.
+    int compare(const OBValue& other) const;
+
+    // Containers copied all the way down; held objects stay shared.
+    OBValue deepCopy() const;
+    std::string description() const;
+
+private:
+    struct Int {
+        int64_t bits;
+        char encoding;
+    };
+    struct Real {
+        double value;
+        char encoding;
+    };
+    struct Struct {
+        std::string encoding;
+        std::vector<uint8_t> bytes;
+    };
+    using Storage = std::variant<std::monostate, bool, Int, Real, std::shared_ptr<const std::string>,
+                                 std::shared_ptr<const OBData>, OBDate, std::shared_ptr<const OBArray>,
+                                 std::shared_ptr<const OBDictionary>, Ref<OBObject>, std::shared_ptr<const Struct>>;
+    Storage _v;
+
+    void describe(std::string& out, int indent) const;
+    friend class OBDictionary;
+};
+
+// A dictionary with string keys that keeps insertion order.
+class OBDictionary {
+public:
+    using Entry = std::pair<std::string, OBValue>;
+
+    OBDictionary() = default;
+    OBDictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries);
+
+    size_t size() const noexcept { return _entries.size(); }
+    bool empty() const noexcept { return _entries.empty(); }
+    const OBValue* find(std::string_view key) const noexcept;
+    bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
+    // Null when absent.
+    const OBValue& operator[](std::string_view key) const noexcept;
+    // Replaces in place when present, else appends.
+    void set(std::string key, OBValue value);
+    bool erase(std::string_view key);
+    void clear() noexcept;
+    std::vector<std::string> keys() const;
+
+    OBValue* findMutable(std::string_view key) noexcept;
+
+    auto begin() const noexcept { return _entries.cbegin(); }
+    auto end() const noexcept { return _entries.cend(); }
+
+    OBDictionary(const OBDictionary& other);
+    OBDictionary& operator=(const OBDictionary& other);
+    OBDictionary(OBDictionary&&) noexcept = default;
+    OBDictionary& operator=(OBDictionary&&) noexcept = default;
+
+    bool operator==(const OBDictionary& other) const;
+
+private:
+    size_t indexOf(std::string_view key) const noexcept;
+    void rebuildIndex();
+
+    std::vector<Entry> _entries;
+    // Kept in step by every change once the dictionary is large, so reads
+    // never write and shared dictionaries are safe to read from any thread.
+    std::unordered_map<std::string_view, size_t> _index;
+};
+
+template <>
+struct std::hash<OBValue> {
+    size_t operator()(const OBValue& v) const { return v.hash(); }
+};

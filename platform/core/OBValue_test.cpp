@@ -1,0 +1,99 @@
+#include "platform/core/OBValue.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <unordered_set>
+
+TEST(OBValue, NumbersKeepTheirEncodingAndCompareByValue) {
+    struct Case {
+        OBValue value;
+        const char* encoding;
+    };
+    const Case cases[] = {
+        {OBValue(true), "B"},         {OBValue(char('a')), "c"},     {OBValue(uint8_t(1)), "C"},
+        {OBValue(int16_t(1)), "s"},   {OBValue(uint16_t(1)), "S"},   {OBValue(1), "i"},
+        {OBValue(1u), "I"},           {OBValue(int64_t(1)), "q"},    {OBValue(uint64_t(1)), "Q"},
+        {OBValue(1.0f), "f"},         {OBValue(1.0), "d"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.typeEncoding(), c.encoding);
+        EXPECT_TRUE(c.value.isNumber());
+    }
+    // 1, 1.0 and true are one value, and hash alike.
+    EXPECT_EQ(OBValue(1), OBValue(1.0));
+    EXPECT_EQ(OBValue(true), OBValue(int64_t(1)));
+    EXPECT_EQ(OBValue(1).hash(), OBValue(1.0).hash());
+    EXPECT_EQ(OBValue(true).hash(), OBValue(1u).hash());
+    EXPECT_NE(OBValue(1), OBValue(1.5));
+    EXPECT_NE(OBValue(1), OBValue("1"));
+    // Large integers compare exactly, not through doubles.
+    EXPECT_NE(OBValue(int64_t(9007199254740993)), OBValue(int64_t(9007199254740992)));
+    EXPECT_EQ(OBValue(std::numeric_limits<uint64_t>::max()).unsignedLongLongValue(), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(OBValue(std::numeric_limits<uint64_t>::max()).compare(OBValue(int64_t(-1))), 1);
+}
+
+TEST(OBValue, DictionariesKeepOrderAndCompareWithoutIt) {
+    OBValue a = OBValue::dictionary({{"z", 1}, {"a", 2}});
+    OBValue b = OBValue::dictionary({{"a", 2}, {"z", 1}});
+    EXPECT_EQ(a.dictionary().keys(), (std::vector<std::string>{"z", "a"}));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.hash(), b.hash());
+    a.set("z", 3);  // replaces in place
+    EXPECT_EQ(a.dictionary().keys(), (std::vector<std::string>{"z", "a"}));
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a["missing"].isNull());
+    EXPECT_TRUE(OBValue(5)["key"].isNull());
+
+    // Large dictionaries index their keys; lookups stay right through growth and erasure.
+    OBDictionary big;
+    for (int i = 0; i < 200; ++i) big.set("key" + std::to_string(i), i);
+    EXPECT_TRUE(big.erase("key17"));
+    big.set("key17", -17);
+    OBDictionary copy = big;
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(copy["key" + std::to_string(i)].intValue(), i == 17 ? -17 : i);
+    EXPECT_EQ(copy.keys().back(), "key17");
+}
+
+TEST(OBValue, CopiesAreIndependent) {
+    OBValue original = OBValue::array({OBValue::dictionary({{"k", "v"}})});
+    OBValue copy = original;
+    copy.mutableArray().push_back(OBValue("more"));
+    copy.mutableArray()[0].set("k", "changed");
+    EXPECT_EQ(original.count(), 1u);
+    EXPECT_EQ(original[0]["k"].string(), "v");
+    EXPECT_EQ(copy[0]["k"].string(), "changed");
+    EXPECT_EQ(original.deepCopy(), original);
+}
+
+TEST(OBValue, Descriptions) {
+    struct Case {
+        OBValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {OBValue(), "<null>"},
+        {OBValue(true), "1"},
+        {OBValue(-3), "-3"},
+        {OBValue(2.5), "2.5"},
+        {OBValue("plain"), "plain"},
+        {OBValue(OBData::fromString("\x01\x02\x03\x04\x05")), "<01020304 05>"},
+        {OBValue(OBDate::withTimeIntervalSinceReferenceDate(0)), "2001-01-01 00:00:00 +0000"},
+        {OBValue::array({1, "two words"}), "(\n    1,\n    \"two words\"\n)"},
+        {OBValue::dictionary({{"k", OBValue::array({})}}), "{\n    k = (\n    );\n}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value.description(), c.text);
+}
+
+TEST(OBValue, ConversionsBetweenKinds) {
+    EXPECT_TRUE(OBValue("YES").boolValue());
+    EXPECT_TRUE(OBValue("  12").boolValue());
+    EXPECT_FALSE(OBValue("0").boolValue());
+    EXPECT_FALSE(OBValue("no").boolValue());
+    EXPECT_EQ(OBValue("42").longLongValue(), 42);
+    EXPECT_EQ(OBValue(3.9).intValue(), 3);
+    EXPECT_EQ(OBValue(7).stringValue(), "7");
+    EXPECT_TRUE(OBValue(7).string().empty());  // not a string
+    std::unordered_set<OBValue> set{OBValue(1), OBValue(1.0), OBValue("1")};
+    EXPECT_EQ(set.size(), 2u);
+}
