@@ -1,0 +1,54 @@
+#include "platform/core/OBError.h"
+
+#include "platform/core/OBRuntime.h"
+
+#include <cstring>
+
+Ref<OBError> OBError::make(std::string domain, int64_t code, OBDictionary userInfo) {
+    return adopt(new OBError(std::move(domain), code, std::move(userInfo)));
+}
+
+Ref<OBError> OBError::make(std::string domain, int64_t code, std::string_view description) {
+    OBDictionary info;
+    if (!description.empty()) info.set(std::string(OBLocalizedDescriptionKey), OBValue(description));
+    return make(std::move(domain), code, std::move(info));
+}
+
+Ref<OBError> OBError::posix(int errnoValue, std::string_view path) {
+    OBDictionary info;
+    info.set(std::string(OBLocalizedDescriptionKey), OBValue(std::strerror(errnoValue)));
+    if (!path.empty()) info.set(std::string(OBFilePathErrorKey), OBValue(path));
+    return make(std::string(OBPOSIXErrorDomain), errnoValue, std::move(info));
+}
+
+std::string OBError::localizedDescription() const {
+    const OBValue& d = _userInfo[OBLocalizedDescriptionKey];
+    if (d.isString() && !d.string().empty()) return d.string();
+    return "The operation couldn't be completed. (" + _domain + " error " + std::to_string(_code) + ".)";
+}
+
+Ref<OBError> OBError::underlyingError() const { return _userInfo[OBUnderlyingErrorKey].objectAs<OBError>(); }
+
+std::string OBError::description() const {
+    std::string out = "Error Domain=" + _domain + " Code=" + std::to_string(_code);
+    const OBValue& d = _userInfo[OBLocalizedDescriptionKey];
+    if (d.isString()) out += " \"" + d.string() + "\"";
+    if (!_userInfo.empty()) out += " UserInfo=" + OBValue(_userInfo).description();
+    return out;
+}
+
+bool OBError::isEqual(const OBObject* other) const {
+    auto* e = dynamic_cast<const OBError*>(other);
+    return e && e->_domain == _domain && e->_code == _code && e->_userInfo == _userInfo;
+}
+
+OB_REGISTERS(OBError);
+
+void OBError::obRegister(OBRegistry& r) {
+    r.def<OBError, OBObject>("OBError")
+        .exposed("domain", &OBError::domain)
+        .exposed("code", &OBError::code)
+        .exposed("userInfo", &OBError::userInfo)
+        .exposed("localizedDescription", &OBError::localizedDescription)
+        .factory({});
+}
