@@ -15,6 +15,10 @@
 
 namespace {
 
+// Deadlines that went through nanosecond dispatch times can land a rounding step
+// past the moment they were meant for; manual time takes them as due.
+constexpr double kEpsilon = 1e-6;
+
 double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -123,7 +127,7 @@ void OBClock::advanceTo(double time, bool settle) {
         {
             std::lock_guard guard(_s->lock);
             if (!_s->manual) return;
-            if (!_s->takeDue(time, fn, deadline)) {
+            if (!_s->takeDue(time + kEpsilon, fn, deadline)) {
                 if (time > _s->manualNow) _s->manualNow = time;
                 break;
             }
@@ -174,7 +178,8 @@ size_t OBClock::fireDue() {
         double deadline;
         {
             std::lock_guard guard(_s->lock);
-            if (!_s->manual || !_s->takeDue(_s->manualNow, fn, deadline)) return fired;
+            if (!_s->manual || !_s->takeDue(_s->manualNow + kEpsilon, fn, deadline)) return fired;
+            if (deadline > _s->manualNow) _s->manualNow = deadline;
         }
         fn();
         ++fired;
