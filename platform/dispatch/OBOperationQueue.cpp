@@ -74,10 +74,14 @@ void OBOperationQueue::changeOperations(F change) {
     obWillChangeValueForKey(this, "operationCount");
     {
         std::lock_guard g(_lock);
+        _changesInFlight++;
         change();
     }
     obDidChangeValueForKey(this, "operationCount");
     obDidChangeValueForKey(this, "operations");
+    // Waiters for an empty queue go on only once its observers have heard.
+    std::lock_guard g(_lock);
+    if (--_changesInFlight == 0 && _entries.empty()) _emptyCV.notify_all();
 }
 
 void OBOperationQueue::addOperation(OBOperation* operation) {
@@ -185,7 +189,6 @@ void OBOperationQueue::operationFinished(OBOperation* operation) {
         removed = std::move(*it);
         _entries.erase(it);
         if (removed.started) _running--;
-        if (_entries.empty()) _emptyCV.notify_all();
     });
     if (removed.readyWatch) removed.readyWatch->invalidate();
     if (removed.finishWatch) removed.finishWatch->invalidate();
@@ -276,7 +279,7 @@ void OBOperationQueue::cancelAllOperations() {
 
 void OBOperationQueue::waitUntilAllOperationsAreFinished() {
     std::unique_lock g(_lock);
-    obClockWait(g, _emptyCV, std::numeric_limits<double>::infinity(), [this] { return _entries.empty(); });
+    obClockWait(g, _emptyCV, std::numeric_limits<double>::infinity(), [this] { return _entries.empty() && _changesInFlight == 0; });
 }
 
 namespace {

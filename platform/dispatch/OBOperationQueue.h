@@ -72,6 +72,7 @@ private:
     std::vector<Entry> _entries;
     uint64_t _sequence = 0;
     long _running = 0;
+    int _changesInFlight = 0;
     long _maxConcurrent = OBOperationQueueDefaultMaxConcurrentOperationCount;
     bool _suspended = false;
     bool _isMain = false;
