@@ -1,6 +1,8 @@
 #include "platform/dispatch/OBOperationQueue.h"
 
 #include "platform/core/OBException.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBBlockOperation.h"
 #include "platform/dispatch/OBClock.h"
@@ -245,4 +247,18 @@ TEST_F(OperationTest, MainQueueRunsOnTheMainThreadWhenPumped) {
     q->waitUntilAllOperationsAreFinished();
     EXPECT_EQ(seen, q.get());
     EXPECT_EQ(OBOperationQueue::currentQueue(), nullptr);
+}
+
+TEST_F(OperationTest, NotificationObserverOnTheMainOperationQueueHearsItThere) {
+    auto center = OBNotificationCenter::make();
+    std::atomic<bool> heard{false}, onMain{false};
+    auto token = center->addObserverForName_object_queue_usingBlock("VXLibraryDidChange", nullptr, OBOperationQueue::mainQueue(),
+                                                                    [&](OBNotification* n) {
+                                                                        onMain = OBThread::isMainThread();
+                                                                        heard = n->name() == "VXLibraryDidChange";
+                                                                    });
+    obDispatchAsync(obDispatchGetGlobalQueue(), [center] { center->postNotificationName_object("VXLibraryDidChange", nullptr); });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard.load(); }));
+    EXPECT_TRUE(onMain);
+    center->removeObserver(token.get());
 }
