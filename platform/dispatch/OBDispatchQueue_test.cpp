@@ -151,22 +151,19 @@ TEST_F(DispatchTest, WaitsTimeOutOnTheManualClockOnly) {
 }
 
 TEST_F(DispatchTest, WorkerWaitingForTheMainThreadCompletesWhileTheTestPumps) {
-    std::atomic<bool> finished{false};
-    bool ranOnMain = false;
     // Many more blocked workers than cores: the pool has to grow for the last ones to start.
     constexpr int kWorkers = 40;
-    std::atomic<int> count{0};
+    struct State {
+        std::atomic<int> ranOnMain{0}, returned{0};
+    };
+    auto state = std::make_shared<State>();
     for (int i = 0; i < kWorkers; ++i)
-        obDispatchAsync(obDispatchGetGlobalQueue(), [&] {
-            obDispatchSync(obDispatchGetMainQueue(), [&] {
-                ranOnMain = OBThread::isMainThread();
-                count++;
-            });
-            if (count == kWorkers) finished = true;
+        obDispatchAsync(obDispatchGetGlobalQueue(), [state] {
+            obDispatchSync(obDispatchGetMainQueue(), [state] { state->ranOnMain += OBThread::isMainThread(); });
+            state->returned++;
         });
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return finished.load(); }));
-    EXPECT_TRUE(ranOnMain);
-    EXPECT_EQ(count, kWorkers);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return state->returned == kWorkers; }));
+    EXPECT_EQ(state->ranOnMain, kWorkers);
 }
 
 TEST_F(DispatchTest, SyncOntoTheRunningQueueIsReportedNotDeadlocked) {

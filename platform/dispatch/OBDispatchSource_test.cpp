@@ -92,6 +92,9 @@ protected:
     }
 
     Ref<OBDispatchQueue> queue = obDispatchQueueCreate("com.orivane.test.files");
+    // Handlers may still be on their way when a test body returns: what they touch lives in the fixture.
+    Deliveries d, merged, probe;
+    std::atomic<bool> closed{false};
 };
 
 }  // namespace
@@ -100,8 +103,6 @@ TEST_F(SourceTest, FileEventsForWriteRenameAndDelete) {
     TempDir dir;
     fs::path file = dir.path / "sidecar.plist";
     append(file, "one");
-    Deliveries d;
-    std::atomic<bool> closed{false};
     auto source = watch(file, d, &closed);
 
     append(file, "two");
@@ -130,7 +131,6 @@ TEST_F(SourceTest, SavingOverTheFileReportsItsDeleteAndEventsMergeIntoOneDeliver
     TempDir dir;
     fs::path file = dir.path / "book.plist";
     append(file, "old");
-    Deliveries d;
     auto source = watch(file, d);
 
     // An atomic save: a new file renamed over the watched one.
@@ -142,7 +142,6 @@ TEST_F(SourceTest, SavingOverTheFileReportsItsDeleteAndEventsMergeIntoOneDeliver
     // With the queue held up, a write and a delete reach the handler as one bit set.
     fs::path other = dir.path / "other";
     append(other, "x");
-    Deliveries merged, probe;
     auto second = watch(other, merged);
     // A second source on another queue, registered later, hears each event just after the first.
     auto probeQueue = obDispatchQueueCreate("com.orivane.test.probe");
@@ -166,7 +165,6 @@ TEST_F(SourceTest, FolderSourcesSeeTheirContentsChangeAndTheirOwnRemoval) {
     TempDir dir;
     fs::path folder = dir.path / "Books";
     fs::create_directory(folder);
-    Deliveries d;
     auto source = watch(folder, d);
     append(folder / "a.epub", "x");
     ASSERT_TRUE(waitFor(d, OBDispatchVnodeWrite));
@@ -212,13 +210,15 @@ TEST_F(SourceTest, ReadSourceReportsBytesAvailableUntilRead) {
     std::atomic<unsigned long> seen{0};
     std::string got;
     OBDispatchSource* raw = source.get();
-    source->setEventHandler([&, raw] {
+    int readFd = fds[0];
+    source->setEventHandler([&seen, &got, raw, readFd] {
         seen = raw->data();
         char buf[64];
-        ssize_t n = read(fds[0], buf, sizeof buf);
+        ssize_t n = read(readFd, buf, sizeof buf);
         if (n > 0) got.append(buf, size_t(n));
     });
-    source->setCancelHandler([&] { close(fds[0]); });
+    int readEnd = fds[0];
+    source->setCancelHandler([readEnd] { close(readEnd); });
     source->resume();
     ASSERT_EQ(write(fds[1], "hello", 5), 5);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return seen.load() != 0; }));
@@ -229,6 +229,7 @@ TEST_F(SourceTest, ReadSourceReportsBytesAvailableUntilRead) {
         return copy == "hello";
     }));
     source->cancel();
+    OBTestPump::drain();
     close(fds[1]);
 }
 
