@@ -8,18 +8,8 @@
 
 OB_REGISTERS(OBCondition);
 
-void OBCondition::lock() {
-    std::unique_lock g(_state.mutex);
-    _state.acquire(g, std::numeric_limits<double>::infinity(), false);
-}
-
-void OBCondition::unlock() {
-    std::unique_lock g(_state.mutex);
-    if (!_state.release(false)) {
-        g.unlock();
-        OB_REPORT("-[OBCondition unlock]", "unlocking a condition that is not locked");
-    }
-}
+void OBCondition::lock() { _state.lockForever(false); }
+void OBCondition::unlock() { _state.unlockOrReport(false, "-[OBCondition unlock]"); }
 
 void OBCondition::wait() { waitUntilDate(OBDate::withTimeIntervalSinceReferenceDate(std::numeric_limits<double>::infinity())); }
 

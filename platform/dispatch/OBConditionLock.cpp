@@ -27,13 +27,7 @@ bool OBConditionLock::lockWhenCondition_beforeDate(long condition, OBDate limit)
 bool OBConditionLock::tryLock() { return take(-kForever, nullptr); }
 bool OBConditionLock::tryLockWhenCondition(long condition) { return take(-kForever, &condition); }
 
-void OBConditionLock::unlock() {
-    std::unique_lock g(_state.mutex);
-    if (!_state.release(false)) {
-        g.unlock();
-        OB_REPORT("-[OBConditionLock unlock]", "unlocking a condition lock that is not locked");
-    }
-}
+void OBConditionLock::unlock() { _state.unlockOrReport(false, "-[OBConditionLock unlock]"); }
 
 void OBConditionLock::unlockWithCondition(long condition) {
     std::unique_lock g(_state.mutex);

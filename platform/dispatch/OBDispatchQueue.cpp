@@ -379,6 +379,16 @@ OBDispatchQueue* obDispatchGetGlobalQueue(long identifier, unsigned long) {
     return queues[2];
 }
 
+OBDispatchQueue* obDispatchGetGlobalQueueForQualityOfService(OBQualityOfService qos) {
+    switch (qos) {
+    case OBQualityOfServiceUserInteractive: return obDispatchGetGlobalQueue(OBQOSClassUserInteractive);
+    case OBQualityOfServiceUserInitiated: return obDispatchGetGlobalQueue(OBQOSClassUserInitiated);
+    case OBQualityOfServiceUtility: return obDispatchGetGlobalQueue(OBQOSClassUtility);
+    case OBQualityOfServiceBackground: return obDispatchGetGlobalQueue(OBQOSClassBackground);
+    default: return obDispatchGetGlobalQueue(OBQOSClassDefault);
+    }
+}
+
 const std::string& obDispatchQueueGetLabel(const OBDispatchQueue* queue) {
     static const std::string empty;
     return queue ? queue->label() : empty;

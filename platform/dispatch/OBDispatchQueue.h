@@ -16,6 +16,7 @@
 
 class OBDispatchGroup;
 class OBRegistry;
+enum OBQualityOfService : long;
 
 using OBDispatchBlock = std::function<void()>;
 // A moment on the dispatch clock, in nanoseconds since the reference date.
@@ -90,6 +91,8 @@ Ref<OBDispatchQueue> obDispatchQueueCreate(std::string_view label,
 OBDispatchQueue* obDispatchGetMainQueue();
 // The concurrent global queue for a priority or quality-of-service class.
 OBDispatchQueue* obDispatchGetGlobalQueue(long identifier = OBDispatchQueuePriorityDefault, unsigned long flags = 0);
+// The global queue that serves a thread's or an operation's quality of service.
+OBDispatchQueue* obDispatchGetGlobalQueueForQualityOfService(OBQualityOfService qos);
 const std::string& obDispatchQueueGetLabel(const OBDispatchQueue* queue);
 
 void obDispatchAsync(OBDispatchQueue* queue, OBDispatchBlock block);

@@ -8,6 +8,8 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/dispatch/OBThread.h"
 
+#include "platform/dispatch/TestLog.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,18 +20,7 @@
 namespace {
 
 // A log that blocks on any thread may append to.
-struct Log {
-    std::mutex lock;
-    std::vector<std::string> entries;
-    void add(std::string s) {
-        std::lock_guard g(lock);
-        entries.push_back(std::move(s));
-    }
-    std::vector<std::string> get() {
-        std::lock_guard g(lock);
-        return entries;
-    }
-};
+using Log = TestLog;
 
 class DispatchTest : public ::testing::Test {
 protected:

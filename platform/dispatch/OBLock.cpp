@@ -31,28 +31,24 @@ bool OBLockState::release(bool recursive) {
     return true;
 }
 
-void OBLock::lock() {
-    std::unique_lock g(_state.mutex);
-    _state.acquire(g, std::numeric_limits<double>::infinity(), false);
+void OBLockState::lockForever(bool recursive) { lockBefore(std::numeric_limits<double>::infinity(), recursive); }
+
+bool OBLockState::lockBefore(double deadline, bool recursive) {
+    std::unique_lock g(mutex);
+    return acquire(g, deadline, recursive);
 }
 
-void OBLock::unlock() {
-    std::unique_lock g(_state.mutex);
-    if (!_state.release(false)) {
-        g.unlock();
-        OB_REPORT("-[OBLock unlock]", "unlocking a lock that is not locked");
-    }
+void OBLockState::unlockOrReport(bool recursive, const char* method) {
+    std::unique_lock g(mutex);
+    if (release(recursive)) return;
+    g.unlock();
+    OB_REPORT(method, "unlocking a lock the thread does not hold");
 }
 
-bool OBLock::tryLock() {
-    std::unique_lock g(_state.mutex);
-    return _state.acquire(g, -std::numeric_limits<double>::infinity(), false);
-}
-
-bool OBLock::lockBeforeDate(OBDate limit) {
-    std::unique_lock g(_state.mutex);
-    return _state.acquire(g, limit.timeIntervalSinceReferenceDate(), false);
-}
+void OBLock::lock() { _state.lockForever(false); }
+void OBLock::unlock() { _state.unlockOrReport(false, "-[OBLock unlock]"); }
+bool OBLock::tryLock() { return _state.tryLock(false); }
+bool OBLock::lockBeforeDate(OBDate limit) { return _state.lockBefore(limit.timeIntervalSinceReferenceDate(), false); }
 
 std::string OBLock::name() const { return _name; }
 void OBLock::setName(std::string name) { _name = std::move(name); }

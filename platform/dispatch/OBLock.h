@@ -34,6 +34,13 @@ struct OBLockState {
     bool acquire(std::unique_lock<std::mutex>& guard, double deadline, bool recursive);
     // Lets go one level; false when the caller does not hold it.
     bool release(bool recursive);
+
+    // The lock operations every lock class offers, over the two above.
+    void lockForever(bool recursive);
+    bool lockBefore(double deadline, bool recursive);
+    bool tryLock(bool recursive) { return lockBefore(-1e300, recursive); }
+    // Reports an unlock by a thread that does not hold the lock, under the method's name.
+    void unlockOrReport(bool recursive, const char* method);
 };
 
 class OBLock : public OBObject, public OBLocking {

@@ -13,16 +13,6 @@ OB_REGISTERS(OBOperation);
 
 namespace {
 
-long globalQueueFor(OBQualityOfService qos) {
-    switch (qos) {
-    case OBQualityOfServiceUserInteractive: return OBQOSClassUserInteractive;
-    case OBQualityOfServiceUserInitiated: return OBQOSClassUserInitiated;
-    case OBQualityOfServiceUtility: return OBQOSClassUtility;
-    case OBQualityOfServiceBackground: return OBQOSClassBackground;
-    default: return OBQOSClassDefault;
-    }
-}
-
 // Brackets a change of the keys with their key-value notices.
 template <class F>
 void changing(OBObject* self, std::initializer_list<const char*> keys, F change) {
@@ -228,7 +218,7 @@ void OBOperation::finished() {
         completion = std::move(_completion);
         _finishedCV.notify_all();
     }
-    if (completion) obDispatchAsync(obDispatchGetGlobalQueue(globalQueueFor(_qos)), std::move(completion));
+    if (completion) obDispatchAsync(obDispatchGetGlobalQueueForQualityOfService(_qos), std::move(completion));
 }
 
 void OBOperation::waitUntilFinished() {

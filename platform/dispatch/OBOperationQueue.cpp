@@ -18,16 +18,6 @@ namespace {
 
 thread_local OBOperationQueue* tCurrentQueue = nullptr;
 
-long globalQueueFor(OBQualityOfService qos) {
-    switch (qos) {
-    case OBQualityOfServiceUserInteractive: return OBQOSClassUserInteractive;
-    case OBQualityOfServiceUserInitiated: return OBQOSClassUserInitiated;
-    case OBQualityOfServiceUtility: return OBQOSClassUtility;
-    case OBQualityOfServiceBackground: return OBQOSClassBackground;
-    default: return OBQOSClassDefault;
-    }
-}
-
 }  // namespace
 
 struct OBOperationQueue::Entry {
@@ -162,10 +152,8 @@ void OBOperationQueue::schedule() {
 }
 
 void OBOperationQueue::launch(const Ref<OBOperation>& operation) {
-    OBDispatchQueue* target = _underlying ? _underlying.get()
-                                          : obDispatchGetGlobalQueue(globalQueueFor(operation->qualityOfService() != OBQualityOfServiceDefault
-                                                                                        ? operation->qualityOfService()
-                                                                                        : _qos));
+    OBQualityOfService qos = operation->qualityOfService() != OBQualityOfServiceDefault ? operation->qualityOfService() : _qos;
+    OBDispatchQueue* target = _underlying ? _underlying.get() : obDispatchGetGlobalQueueForQualityOfService(qos);
     Ref<OBOperationQueue> self(this);
     obDispatchAsync(target, [self, operation] {
         OBOperationQueue* saved = tCurrentQueue;

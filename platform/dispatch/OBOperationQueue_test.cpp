@@ -10,6 +10,8 @@
 #include "platform/dispatch/OBOperation.h"
 #include "platform/dispatch/OBTestPump.h"
 
+#include "platform/dispatch/TestLog.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,18 +21,7 @@
 
 namespace {
 
-struct Log {
-    std::mutex lock;
-    std::vector<std::string> entries;
-    void add(std::string s) {
-        std::lock_guard g(lock);
-        entries.push_back(std::move(s));
-    }
-    std::vector<std::string> get() {
-        std::lock_guard g(lock);
-        return entries;
-    }
-};
+using Log = TestLog;
 
 // A concurrent operation: start returns at once, and the operation finishes
 // later on its own, posting its state changes by hand.
