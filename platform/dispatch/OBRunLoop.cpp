@@ -186,7 +186,6 @@ void OBRunLoop::addTimer_forMode(OBTimer* timer, std::string_view mode) {
 
 void OBRunLoop::removeTimer(OBTimer* timer) {
     Ref<OBTimer> keep(timer);  // the lists may hold the last reference
-    std::vector<Ref<OBTimer>> dropped;
     std::lock_guard g(_impl->lock);
     removeFrom(_impl->commonItems.timers, timer);
     for (auto& [name, items] : _impl->modes) removeFrom(items.timers, timer);
