@@ -5,7 +5,7 @@
 #include "GFPath.h"
 #include "platform/core/OBRuntime.h"
 
-#include <cairo.h>
+#include "GFCairo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,15 +27,6 @@ cairo_matrix_t toCairo(GFAffineTransform t) {
 }
 
 GFAffineTransform fromCairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
-
-cairo_format_t cairoFormat(GFBitmapFormat format) {
-    switch (format) {
-        case GFBitmapFormat::RGBA: return CAIRO_FORMAT_ARGB32;
-        case GFBitmapFormat::RGB: return CAIRO_FORMAT_RGB24;
-        case GFBitmapFormat::A8: return CAIRO_FORMAT_A8;
-    }
-    return CAIRO_FORMAT_ARGB32;
-}
 
 // The platform's blend modes as drawing operators; plus-darker has none of its
 // own and draws as darken, the nearest in effect.
@@ -192,7 +183,7 @@ Ref<GFContext> GFContext::makeBitmap(GFSize size, GFFloat scale, GFBitmapFormat 
     if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return nullptr;
     GFFloat w = std::ceil(size.width * scale - 1e-9), h = std::ceil(size.height * scale - 1e-9);
     if (w > 32767 || h > 32767) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(cairoFormat(format), int(w), int(h));
+    cairo_surface_t* surface = cairo_image_surface_create(gfCairoFormat(format), int(w), int(h));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
@@ -703,18 +694,10 @@ Ref<GFImage> GFContext::makeImage() const {
 
 GFPixel GFContext::pixelAt(size_t x, size_t y) const {
     if (x >= _width || y >= _height) return {};
-    const uint8_t* row = data() + y * bytesPerRow();
-    if (_format == GFBitmapFormat::A8) return {0, 0, 0, row[x]};
-    uint32_t word;
-    std::memcpy(&word, row + 4 * x, 4);
-    uint8_t alpha = _format == GFBitmapFormat::RGB ? 255 : uint8_t(word >> 24);
-    return {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), alpha};
+    return GFPixel::read(data(), bytesPerRow(), _format, x, y);
 }
 
-uint32_t GFContext::argbAt(size_t x, size_t y) const {
-    GFPixel p = pixelAt(x, y);
-    return (uint32_t(p.alpha) << 24) | (uint32_t(p.red) << 16) | (uint32_t(p.green) << 8) | p.blue;
-}
+uint32_t GFContext::argbAt(size_t x, size_t y) const { return pixelAt(x, y).argb(); }
 
 void GFContext::obRegister(OBRegistry& r) {
     r.def<GFContext, OBObject>("GFContext")

@@ -3,12 +3,12 @@
 #include "GFColor.h"
 #include "GFGradient.h"
 #include "GFPath.h"
+#include "GFTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -16,26 +16,12 @@ const GFPixel kClear{0, 0, 0, 0};
 const GFPixel kRed{255, 0, 0, 255};
 const GFPixel kBlue{0, 0, 255, 255};
 
-bool near(GFPixel a, GFPixel b, int tolerance = 2) {
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-           std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
-}
-
-::testing::AssertionResult pixelIs(const GFContext& c, size_t x, size_t y, GFPixel expected, int tolerance = 2) {
-    GFPixel p = c.pixelAt(x, y);
-    if (near(p, expected, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p.red) << " " << int(p.green)
-                                         << " " << int(p.blue) << " " << int(p.alpha) << ", expected "
-                                         << int(expected.red) << " " << int(expected.green) << " "
-                                         << int(expected.blue) << " " << int(expected.alpha);
-}
-
 // Every pixel of the context, checked against what the rectangle (in pixels from the top left) should hold.
 void expectFilled(const GFContext& c, GFRect pixels, GFPixel inside, GFPixel outside) {
     for (size_t y = 0; y < c.height(); ++y)
         for (size_t x = 0; x < c.width(); ++x) {
             bool in = GFRectContainsPoint(pixels, {x + 0.5, y + 0.5});
-            ASSERT_TRUE(pixelIs(c, x, y, in ? inside : outside)) << (in ? "inside" : "outside");
+            ASSERT_TRUE(gfPixelNear(c, x, y, in ? inside : outside)) << (in ? "inside" : "outside");
         }
 }
 
@@ -66,26 +52,26 @@ TEST(GFContext, ShapesStrokesAndDashes) {
     Ref<GFContext> c = GFContext::makeBitmap(GFSize{20, 20}, 1, GFBitmapFormat::RGBA, true);
     c->setFillColor(GFColor::makeRGB(0, 0, 1));
     c->fillEllipseInRect(GFRectMake(0, 0, 10, 10));
-    EXPECT_TRUE(pixelIs(*c, 5, 5, kBlue));
-    EXPECT_TRUE(pixelIs(*c, 0, 0, kClear));  // outside the curve, inside its box
+    EXPECT_TRUE(gfPixelNear(*c, 5, 5, kBlue));
+    EXPECT_TRUE(gfPixelNear(*c, 0, 0, kClear));  // outside the curve, inside its box
 
     // A dashed line 2 points wide along y = 15: 4 on, 4 off.
     c->setStrokeColor(GFColor::makeRGB(1, 0, 0));
     c->setLineWidth(2);
     c->setLineDash(0, {4, 4});
     c->strokeLineSegments({{0, 15}, {20, 15}});
-    EXPECT_TRUE(pixelIs(*c, 1, 14, kRed));
-    EXPECT_TRUE(pixelIs(*c, 5, 14, kClear));
-    EXPECT_TRUE(pixelIs(*c, 9, 15, kRed));
-    EXPECT_TRUE(pixelIs(*c, 9, 17, kClear));
+    EXPECT_TRUE(gfPixelNear(*c, 1, 14, kRed));
+    EXPECT_TRUE(gfPixelNear(*c, 5, 14, kClear));
+    EXPECT_TRUE(gfPixelNear(*c, 9, 15, kRed));
+    EXPECT_TRUE(gfPixelNear(*c, 9, 17, kClear));
 
     // A stroked rectangle leaves its inside alone.
     c->setLineDash(0, {});
     c->setLineWidth(1);
     c->setStrokeColor(GFColor::makeRGB(0, 0, 1));
     c->strokeRect(GFRectMake(12.5, 0.5, 6, 6));
-    EXPECT_TRUE(pixelIs(*c, 12, 3, kBlue));
-    EXPECT_TRUE(pixelIs(*c, 15, 3, kClear));
+    EXPECT_TRUE(gfPixelNear(*c, 12, 3, kBlue));
+    EXPECT_TRUE(gfPixelNear(*c, 15, 3, kClear));
     EXPECT_TRUE(c->isPathEmpty());
 }
 
@@ -126,9 +112,9 @@ TEST(GFContext, BlendModesOnAKnownPairOfColours) {
         context->setBlendMode(c.mode);
         context->setFillColorRGBA(c.source.red, c.source.green, c.source.blue, c.source.alpha);
         context->fillRect(GFRectMake(0, 0, 2, 2));
-        EXPECT_TRUE(pixelIs(*context, 0, 0, premultiplied(c.expected))) << "mode " << int(c.mode);
+        EXPECT_TRUE(gfPixelNear(*context, 0, 0, premultiplied(c.expected))) << "mode " << int(c.mode);
         // Only what the fill covers changes, whatever the mode.
-        EXPECT_TRUE(pixelIs(*context, 3, 1, premultiplied(c.destination))) << "mode " << int(c.mode) << " outside";
+        EXPECT_TRUE(gfPixelNear(*context, 3, 1, premultiplied(c.destination))) << "mode " << int(c.mode) << " outside";
     }
 }
 
@@ -157,8 +143,8 @@ TEST(GFContext, ClipsToRectanglesPathsAndMasks) {
     m->setBlendMode(GFBlendMode::DestinationIn);
     m->setFillColorRGBA(0, 0, 0, 0);
     m->fillRect(GFRectMake(0, 0, 2, 8));
-    EXPECT_TRUE(pixelIs(*m, 0, 0, kClear));
-    EXPECT_TRUE(pixelIs(*m, 3, 0, kBlue));
+    EXPECT_TRUE(gfPixelNear(*m, 0, 0, kClear));
+    EXPECT_TRUE(gfPixelNear(*m, 3, 0, kBlue));
 }
 
 TEST(GFContext, ImagesDrawUprightInAYUpSpace) {
@@ -168,25 +154,25 @@ TEST(GFContext, ImagesDrawUprightInAYUpSpace) {
     ASSERT_TRUE(image);
     Ref<GFContext> upright = GFContext::makeBitmap(1, 2);
     upright->drawImage(GFRectMake(0, 0, 1, 2), *image);
-    EXPECT_TRUE(pixelIs(*upright, 0, 0, kRed));
-    EXPECT_TRUE(pixelIs(*upright, 0, 1, kBlue));
+    EXPECT_TRUE(gfPixelNear(*upright, 0, 0, kRed));
+    EXPECT_TRUE(gfPixelNear(*upright, 0, 1, kBlue));
 
     // Straight into a flipped space the picture turns over; flipping back first sets it right.
     Ref<GFContext> flipped = GFContext::makeBitmap(GFSize{1, 2}, 1, GFBitmapFormat::RGBA, true);
     flipped->drawImage(GFRectMake(0, 0, 1, 2), *image);
-    EXPECT_TRUE(pixelIs(*flipped, 0, 0, kBlue));
+    EXPECT_TRUE(gfPixelNear(*flipped, 0, 0, kBlue));
     flipped->clearRect(GFRectMake(0, 0, 1, 2));
-    EXPECT_TRUE(pixelIs(*flipped, 0, 0, kClear));
+    EXPECT_TRUE(gfPixelNear(*flipped, 0, 0, kClear));
     flipped->translateCTM(0, 2);
     flipped->scaleCTM(1, -1);
     flipped->drawImage(GFRectMake(0, 0, 1, 2), *image);
-    EXPECT_TRUE(pixelIs(*flipped, 0, 0, kRed));
+    EXPECT_TRUE(gfPixelNear(*flipped, 0, 0, kRed));
 
     // Alpha applies to images; the context's image keeps its pixels.
     Ref<GFContext> faded = GFContext::makeBitmap(1, 2);
     faded->setAlpha(0.5);
     faded->drawImage(GFRectMake(0, 0, 1, 2), *image);
-    EXPECT_TRUE(pixelIs(*faded, 0, 0, {128, 0, 0, 128}));
+    EXPECT_TRUE(gfPixelNear(*faded, 0, 0, {128, 0, 0, 128}));
     Ref<GFImage> copy = faded->makeImage();
     EXPECT_EQ(copy->pixelAt(0, 1), faded->pixelAt(0, 1));
 }
@@ -196,21 +182,21 @@ TEST(GFContext, GradientsRunBetweenTheirEnds) {
     ASSERT_TRUE(gradient);
     Ref<GFContext> c = GFContext::makeBitmap(20, 1);
     c->drawLinearGradient(*gradient, {5, 0}, {15, 0}, 0);
-    EXPECT_TRUE(pixelIs(*c, 2, 0, kClear));
-    EXPECT_TRUE(pixelIs(*c, 17, 0, kClear));
+    EXPECT_TRUE(gfPixelNear(*c, 2, 0, kClear));
+    EXPECT_TRUE(gfPixelNear(*c, 17, 0, kClear));
     EXPECT_LT(c->pixelAt(6, 0).red, c->pixelAt(10, 0).red);
     EXPECT_LT(c->pixelAt(10, 0).red, c->pixelAt(14, 0).red);
     // Extended after the end only.
     Ref<GFContext> e = GFContext::makeBitmap(20, 1);
     e->drawLinearGradient(*gradient, {5, 0}, {15, 0}, GFGradientDrawsAfterEndLocation);
-    EXPECT_TRUE(pixelIs(*e, 2, 0, kClear));
-    EXPECT_TRUE(pixelIs(*e, 18, 0, {255, 255, 255, 255}));
+    EXPECT_TRUE(gfPixelNear(*e, 2, 0, kClear));
+    EXPECT_TRUE(gfPixelNear(*e, 18, 0, {255, 255, 255, 255}));
 
     Ref<GFContext> r = GFContext::makeBitmap(21, 21);
     r->drawRadialGradient(*gradient, {10.5, 10.5}, 0, {10.5, 10.5}, 10, 0);
     EXPECT_LT(r->pixelAt(10, 10).red, 40);
     EXPECT_GT(r->pixelAt(10, 1).red, 200);
-    EXPECT_TRUE(pixelIs(*r, 0, 0, kClear));
+    EXPECT_TRUE(gfPixelNear(*r, 0, 0, kClear));
 }
 
 TEST(GFContext, StateSavesAndRestores) {
@@ -231,13 +217,13 @@ TEST(GFContext, StateSavesAndRestores) {
     c->scaleCTM(0, 1);
     c->fillRect(GFRectMake(0, 0, 4, 4));
     c->restoreGState();
-    EXPECT_TRUE(pixelIs(*c, 0, 0, kClear));
+    EXPECT_TRUE(gfPixelNear(*c, 0, 0, kClear));
     c->fillRect(GFRectMake(0, 0, 4, 4));
-    EXPECT_TRUE(pixelIs(*c, 0, 0, kRed));
+    EXPECT_TRUE(gfPixelNear(*c, 0, 0, kRed));
 
     EXPECT_FALSE(GFContext::makeBitmap(GFSize{0, 4}));
     Ref<GFContext> opaque = GFContext::makeBitmap(2, 2, GFBitmapFormat::RGB);
-    EXPECT_TRUE(pixelIs(*opaque, 0, 0, {0, 0, 0, 255}));
+    EXPECT_TRUE(gfPixelNear(*opaque, 0, 0, {0, 0, 0, 255}));
 }
 
 }  // namespace

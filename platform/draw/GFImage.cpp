@@ -4,10 +4,11 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 
-#include <cairo.h>
+#include "GFCairo.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,15 +19,6 @@ OB_REGISTERS(GFImage);
 namespace {
 
 size_t bytesPerPixel(GFBitmapFormat format) { return format == GFBitmapFormat::A8 ? 1 : 4; }
-
-cairo_format_t cairoFormatOf(GFBitmapFormat format) {
-    switch (format) {
-        case GFBitmapFormat::RGBA: return CAIRO_FORMAT_ARGB32;
-        case GFBitmapFormat::RGB: return CAIRO_FORMAT_RGB24;
-        case GFBitmapFormat::A8: return CAIRO_FORMAT_A8;
-    }
-    return CAIRO_FORMAT_ARGB32;
-}
 
 bool swapsSides(GFImageOrientation o) { return uint32_t(o) >= 5; }
 
@@ -49,13 +41,18 @@ const cairo_user_data_key_t kImageKey{};
 
 }  // namespace
 
+bool GFPixel::isNear(const GFPixel& other, int tolerance) const noexcept {
+    return std::abs(red - other.red) <= tolerance && std::abs(green - other.green) <= tolerance &&
+           std::abs(blue - other.blue) <= tolerance && std::abs(alpha - other.alpha) <= tolerance;
+}
+
 Ref<GFImage> GFImage::makeWithPixels(size_t width, size_t height, GFBitmapFormat format, const uint8_t* bytes,
                                      size_t bytesPerRow, GFFloat scale, GFImageOrientation orientation) {
     size_t rowBytes = width * bytesPerPixel(format);
     if (width == 0 || height == 0 || width > 32767 || height > 32767 || !bytes || bytesPerRow < rowBytes ||
         !(scale > 0))
         return nullptr;
-    size_t stride = size_t(cairo_format_stride_for_width(cairoFormatOf(format), int(width)));
+    size_t stride = size_t(cairo_format_stride_for_width(gfCairoFormat(format), int(width)));
     std::vector<uint8_t> pixels(stride * height);
     for (size_t y = 0; y < height; ++y) std::memcpy(pixels.data() + y * stride, bytes + y * bytesPerRow, rowBytes);
     return adopt(new GFImage(width, height, format, stride, std::move(pixels), scale, orientation));
@@ -104,19 +101,18 @@ GFSize GFImage::size() const noexcept {
     return swapsSides(_orientation) ? GFSize{s.height, s.width} : s;
 }
 
-GFPixel GFImage::pixelAt(size_t x, size_t y) const noexcept {
-    if (x >= _width || y >= _height) return {};
-    const uint8_t* row = _bytes.data() + y * _bytesPerRow;
-    if (_format == GFBitmapFormat::A8) return {0, 0, 0, row[x]};
+GFPixel GFPixel::read(const uint8_t* rows, size_t bytesPerRow, GFBitmapFormat format, size_t x, size_t y) noexcept {
+    const uint8_t* row = rows + y * bytesPerRow;
+    if (format == GFBitmapFormat::A8) return {0, 0, 0, row[x]};
     uint32_t word;
     std::memcpy(&word, row + 4 * x, 4);
-    uint8_t alpha = _format == GFBitmapFormat::RGB ? 255 : uint8_t(word >> 24);
+    uint8_t alpha = format == GFBitmapFormat::RGB ? 255 : uint8_t(word >> 24);
     return {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), alpha};
 }
 
-uint32_t GFImage::argbAt(size_t x, size_t y) const noexcept {
-    GFPixel p = pixelAt(x, y);
-    return (uint32_t(p.alpha) << 24) | (uint32_t(p.red) << 16) | (uint32_t(p.green) << 8) | p.blue;
+GFPixel GFImage::pixelAt(size_t x, size_t y) const noexcept {
+    if (x >= _width || y >= _height) return {};
+    return GFPixel::read(_bytes.data(), _bytesPerRow, _format, x, y);
 }
 
 bool GFImage::writeToFile(const std::string& path, GFImageFileType type, GFFloat quality, Ref<OBError>* error) const {
@@ -246,7 +242,7 @@ Ref<GFImage> GFImage::imageWithOrientationApplied() const {
     if (_orientation == GFImageOrientation::Up) return Ref<GFImage>(const_cast<GFImage*>(this));
     size_t w = swapsSides(_orientation) ? _height : _width, h = swapsSides(_orientation) ? _width : _height;
     size_t bpp = bytesPerPixel(_format);
-    size_t stride = size_t(cairo_format_stride_for_width(cairoFormatOf(_format), int(w)));
+    size_t stride = size_t(cairo_format_stride_for_width(gfCairoFormat(_format), int(w)));
     std::vector<uint8_t> pixels(stride * h);
     for (size_t y = 0; y < h; ++y)
         for (size_t x = 0; x < w; ++x) {
@@ -290,22 +286,11 @@ std::string GFImage::description() const {
 
 _cairo_surface* GFImage::newCairoSurface() const {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        const_cast<uint8_t*>(_bytes.data()), cairoFormatOf(_format), int(_width), int(_height), int(_bytesPerRow));
+        const_cast<uint8_t*>(_bytes.data()), gfCairoFormat(_format), int(_width), int(_height), int(_bytesPerRow));
     obRetain();
     cairo_surface_set_user_data(surface, &kImageKey, const_cast<GFImage*>(this),
                                 [](void* image) { static_cast<GFImage*>(image)->obRelease(); });
     return surface;
-}
-
-Ref<GFImage> GFImage::makeWithCairoSurface(_cairo_surface* surface, GFFloat scale) {
-    cairo_surface_flush(surface);
-    cairo_format_t format = cairo_image_surface_get_format(surface);
-    GFBitmapFormat f = format == CAIRO_FORMAT_A8      ? GFBitmapFormat::A8
-                       : format == CAIRO_FORMAT_RGB24 ? GFBitmapFormat::RGB
-                                                      : GFBitmapFormat::RGBA;
-    return makeWithPixels(size_t(cairo_image_surface_get_width(surface)), size_t(cairo_image_surface_get_height(surface)),
-                          f, cairo_image_surface_get_data(surface), size_t(cairo_image_surface_get_stride(surface)),
-                          scale);
 }
 
 void GFImage::obRegister(OBRegistry& r) {

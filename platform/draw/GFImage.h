@@ -72,6 +72,14 @@ enum class GFImageFileType : int32_t {
 struct GFPixel {
     uint8_t red = 0, green = 0, blue = 0, alpha = 0;
     bool operator==(const GFPixel&) const = default;
+    // Every component within the tolerance, for pixels that went through rounding or compression.
+    bool isNear(const GFPixel& other, int tolerance) const noexcept;
+    // Packed as 0xAARRGGBB.
+    uint32_t argb() const noexcept {
+        return (uint32_t(alpha) << 24) | (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue;
+    }
+    // The pixel at (x, y) of rows of the format.
+    static GFPixel read(const uint8_t* rows, size_t bytesPerRow, GFBitmapFormat format, size_t x, size_t y) noexcept;
 };
 
 class GFImage : public OBObject {
@@ -109,7 +117,7 @@ public:
     // Pixel coordinates from the top left of the stored pixels; outside the image, a clear pixel.
     GFPixel pixelAt(size_t x, size_t y) const noexcept;
     // The same pixel packed as 0xAARRGGBB.
-    uint32_t argbAt(size_t x, size_t y) const noexcept;
+    uint32_t argbAt(size_t x, size_t y) const noexcept { return pixelAt(x, y).argb(); }
 
     OBData pngData(Ref<OBError>* error = nullptr) const;
     // Quality from 0 to 1; transparency comes out as black.
@@ -145,8 +153,6 @@ public:
 
     // A drawing surface over the pixels, holding the image while it lives (for the drawing layer).
     _cairo_surface* newCairoSurface() const;
-    // An image that takes over the pixels of a drawing surface.
-    static Ref<GFImage> makeWithCairoSurface(_cairo_surface* surface, GFFloat scale);
 
 private:
     GFImage(size_t width, size_t height, GFBitmapFormat format, size_t bytesPerRow, std::vector<uint8_t> bytes,

@@ -2,26 +2,14 @@
 
 #include "GFColor.h"
 #include "GFContext.h"
+#include "GFTesting.h"
 #include "platform/core/OBError.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
-
-bool near(GFPixel a, GFPixel b, int tolerance) {
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-           std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
-}
-
-::testing::AssertionResult pixelNear(const GFImage& image, size_t x, size_t y, GFPixel expected, int tolerance = 2) {
-    GFPixel p = image.pixelAt(x, y);
-    if (near(p, expected, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p.red) << " " << int(p.green)
-                                         << " " << int(p.blue) << " " << int(p.alpha);
-}
 
 const GFPixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
 
@@ -53,8 +41,8 @@ TEST(GFImage, PNGRoundTripKeepsSizeAlphaAndColour) {
     EXPECT_EQ(back->scale(), 2);
     EXPECT_EQ(back->size(), (GFSize{4, 3}));
     EXPECT_TRUE(back->hasAlpha());
-    EXPECT_TRUE(pixelNear(*back, 1, 1, kRed, 0));
-    EXPECT_TRUE(pixelNear(*back, 6, 5, {0, 0, 128, 128}, 1));
+    EXPECT_TRUE(gfPixelNear(*back, 1, 1, kRed, 0));
+    EXPECT_TRUE(gfPixelNear(*back, 6, 5, {0, 0, 128, 128}, 1));
 
     size_t w = 0, h = 0;
     ASSERT_TRUE(GFImage::pixelSizeOfData(png, &w, &h));
@@ -66,7 +54,7 @@ TEST(GFImage, PNGRoundTripKeepsSizeAlphaAndColour) {
     Ref<GFImage> opaqueBack = GFImage::makeWithData(opaque->pngData());
     ASSERT_TRUE(opaqueBack);
     EXPECT_FALSE(opaqueBack->hasAlpha());
-    EXPECT_TRUE(pixelNear(*opaqueBack, 2, 1, kGreen, 0));
+    EXPECT_TRUE(gfPixelNear(*opaqueBack, 2, 1, kGreen, 0));
 }
 
 TEST(GFImage, JPEGRoundTripKeepsSizeAndApproximateColour) {
@@ -80,8 +68,8 @@ TEST(GFImage, JPEGRoundTripKeepsSizeAndApproximateColour) {
     EXPECT_EQ(back->height(), 16u);
     EXPECT_FALSE(back->hasAlpha());
     EXPECT_EQ(back->orientation(), GFImageOrientation::Up);
-    EXPECT_TRUE(pixelNear(*back, 4, 8, kRed, 12));
-    EXPECT_TRUE(pixelNear(*back, 27, 8, kBlue, 12));
+    EXPECT_TRUE(gfPixelNear(*back, 4, 8, kRed, 12));
+    EXPECT_TRUE(gfPixelNear(*back, 27, 8, kBlue, 12));
     // Lower quality makes smaller files.
     EXPECT_LT(image->jpegData(0.1).size(), jpeg.size());
 }
@@ -108,21 +96,21 @@ TEST(GFImage, JPEGOrientationAndThumbnails) {
     Ref<GFImage> upright = image->imageWithOrientationApplied();
     EXPECT_EQ(upright->width(), 16u);
     EXPECT_EQ(upright->height(), 64u);
-    EXPECT_TRUE(pixelNear(*upright, 8, 8, kRed, 12));
-    EXPECT_TRUE(pixelNear(*upright, 8, 56, kBlue, 12));
+    EXPECT_TRUE(gfPixelNear(*upright, 8, 8, kRed, 12));
+    EXPECT_TRUE(gfPixelNear(*upright, 8, 56, kBlue, 12));
 
     // Thumbnails: the longer side at most the maximum, turned upright, never enlarged.
     Ref<GFImage> thumb = GFImage::makeThumbnail(jpeg, 32);
     ASSERT_TRUE(thumb);
     EXPECT_EQ(thumb->width(), 8u);
     EXPECT_EQ(thumb->height(), 32u);
-    EXPECT_TRUE(pixelNear(*thumb, 4, 3, kRed, 16));
+    EXPECT_TRUE(gfPixelNear(*thumb, 4, 3, kRed, 16));
     Ref<GFImage> big = columns({{GFColor::makeRGB(0, 1, 0), 400}}, 200);
     Ref<GFImage> pngThumb = GFImage::makeThumbnail(big->pngData(), 100, true);
     ASSERT_TRUE(pngThumb);
     EXPECT_EQ(pngThumb->width(), 100u);
     EXPECT_EQ(pngThumb->height(), 50u);
-    EXPECT_TRUE(pixelNear(*pngThumb, 50, 25, kGreen, 1));
+    EXPECT_TRUE(gfPixelNear(*pngThumb, 50, 25, kGreen, 1));
     EXPECT_EQ(GFImage::makeThumbnail(big->pngData(), 1000)->width(), 400u);
 }
 
@@ -173,7 +161,7 @@ TEST(GFImage, StretchingKeepsTheCaps) {
         for (size_t x = 0; x < wide->width(); ++x)
             for (size_t y : {size_t(0), size_t(9)}) {
                 GFPixel expected = x < c.redEnd ? kRed : x >= c.blueStart ? kBlue : kGreen;
-                ASSERT_TRUE(pixelNear(*wide, x, y, expected)) << "width " << c.width << " column " << x;
+                ASSERT_TRUE(gfPixelNear(*wide, x, y, expected)) << "width " << c.width << " column " << x;
             }
     }
 
@@ -190,10 +178,10 @@ TEST(GFImage, StretchingKeepsTheCaps) {
     ASSERT_TRUE(tall);
     EXPECT_EQ(tall->height(), 40u);
     EXPECT_EQ(tall->scale(), 2);
-    EXPECT_TRUE(pixelNear(*tall, 3, 1, kRed));
-    EXPECT_TRUE(pixelNear(*tall, 3, 2, kGreen));
-    EXPECT_TRUE(pixelNear(*tall, 3, 37, kGreen));
-    EXPECT_TRUE(pixelNear(*tall, 3, 38, kBlue));
+    EXPECT_TRUE(gfPixelNear(*tall, 3, 1, kRed));
+    EXPECT_TRUE(gfPixelNear(*tall, 3, 2, kGreen));
+    EXPECT_TRUE(gfPixelNear(*tall, 3, 37, kGreen));
+    EXPECT_TRUE(gfPixelNear(*tall, 3, 38, kBlue));
 }
 
 TEST(GFImage, CropTintMirrorAndAverage) {
@@ -204,25 +192,25 @@ TEST(GFImage, CropTintMirrorAndAverage) {
     ASSERT_TRUE(crop);
     EXPECT_EQ(crop->width(), 4u);
     EXPECT_EQ(crop->scale(), 2);
-    EXPECT_TRUE(pixelNear(*crop, 1, 0, kRed, 0));
-    EXPECT_TRUE(pixelNear(*crop, 2, 3, kBlue, 0));
+    EXPECT_TRUE(gfPixelNear(*crop, 1, 0, kRed, 0));
+    EXPECT_TRUE(gfPixelNear(*crop, 2, 3, kBlue, 0));
     EXPECT_EQ(image->imageInRect(GFRectMake(6, 6, 10, 10))->width(), 2u);  // cut to the image
     EXPECT_FALSE(image->imageInRect(GFRectMake(2, 2, 0, 4)));
     EXPECT_FALSE(image->imageInRect(GFRectMake(20, 20, 2, 2)));
 
     Ref<GFImage> mirrored = image->mirrored();
-    EXPECT_TRUE(pixelNear(*mirrored, 0, 0, kBlue, 0));
-    EXPECT_TRUE(pixelNear(*mirrored, 7, 7, kRed, 0));
+    EXPECT_TRUE(gfPixelNear(*mirrored, 0, 0, kBlue, 0));
+    EXPECT_TRUE(gfPixelNear(*mirrored, 7, 7, kRed, 0));
 
-    EXPECT_TRUE(near(image->averagePixel(), {128, 0, 128, 255}, 1));
+    EXPECT_TRUE(image->averagePixel().isNear({128, 0, 128, 255}, 1));
     EXPECT_TRUE(image->averageColor()->isEqualToColor(GFColor::makeRGB(0.5, 0, 0.5).get(), 0.01));
 
     // Grey shading tinted red: the colour takes the shading; clear stays clear.
     Ref<GFImage> shaded = columns({{GFColor::makeGray(0.5), 2}, {GFColor::clear(), 2}}, 2);
     Ref<GFImage> tinted = shaded->tintedWithColor(*GFColor::makeRGB(1, 0, 0));
     ASSERT_TRUE(tinted);
-    EXPECT_TRUE(pixelNear(*tinted, 0, 0, {128, 0, 0, 255}, 2));
-    EXPECT_TRUE(pixelNear(*tinted, 3, 1, {0, 0, 0, 0}, 0));
+    EXPECT_TRUE(gfPixelNear(*tinted, 0, 0, {128, 0, 0, 255}, 2));
+    EXPECT_TRUE(gfPixelNear(*tinted, 3, 1, {0, 0, 0, 0}, 0));
 }
 
 TEST(GFImage, DrawnImagesStartAtTheTopLeft) {
@@ -231,8 +219,8 @@ TEST(GFImage, DrawnImagesStartAtTheTopLeft) {
         c.fillRect(GFRectMake(0, 0, 1, 1));
     });
     ASSERT_TRUE(image);
-    EXPECT_TRUE(pixelNear(*image, 0, 0, kRed, 0));
-    EXPECT_TRUE(pixelNear(*image, 0, 1, {0, 0, 0, 0}, 0));
+    EXPECT_TRUE(gfPixelNear(*image, 0, 0, kRed, 0));
+    EXPECT_TRUE(gfPixelNear(*image, 0, 1, {0, 0, 0, 0}, 0));
     EXPECT_EQ(image->argbAt(0, 0), 0xFFFF0000u);
     EXPECT_FALSE(GFImage::makeByDrawing({0, 2}, 1, false, nullptr));
     EXPECT_FALSE(GFImage::makeWithPixels(2, 2, GFBitmapFormat::RGBA, image->bytes(), 4));  // rows too short
