@@ -1,5 +1,8 @@
 #include "GFColor.h"
 
+#include "GFPath.h"
+#include "platform/core/OBRuntime.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +67,22 @@ TEST(GFColor, ComponentsAndEquality) {
     EXPECT_TRUE(grey->isEqual(GFColor::makeGray(0.5, 0.25).get()));
     EXPECT_EQ(grey->copyWithAlpha(1)->alpha(), 1);
     EXPECT_FALSE(GFColor::makeWithComponents(GFColorSpaceModel::RGB, {1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GFDrawRuntime, EveryClassIsKnownByName) {
+    for (const char* name : {"GFColor", "GFPath", "GFGradient", "GFContext", "GFImage", "GFFont", "GFParagraphStyle",
+                             "GFAttributedString", "GFRun", "GFLine", "GFPangoFontEngine", "GFTestFontEngine"}) {
+        OBClass* cls = obClassNamed(name);
+        ASSERT_TRUE(cls) << name;
+        EXPECT_EQ(cls->superclass()->name(), "OBObject") << name;
+    }
+    EXPECT_TRUE(obClassNamed("GFTestFontEngine")->conformsTo(obProtocolNamed("GFFontEngine")));
+    EXPECT_TRUE(obCast<GFPath>(obClassNamed("GFPath")->makeInstance()));
+    EXPECT_EQ(obSend<std::string>(GFColor::makeWithHexValue(0x102030).get(), OB_SEL("hexString")), "#102030");
 }
 
 }  // namespace

@@ -220,10 +220,32 @@ TEST(GFContext, StateSavesAndRestores) {
     EXPECT_TRUE(gfPixelNear(*c, 0, 0, kClear));
     c->fillRect(GFRectMake(0, 0, 4, 4));
     EXPECT_TRUE(gfPixelNear(*c, 0, 0, kRed));
+}
 
+TEST(GFContext, BitmapFormatsAndInterpolation) {
     EXPECT_FALSE(GFContext::makeBitmap(GFSize{0, 4}));
     Ref<GFContext> opaque = GFContext::makeBitmap(2, 2, GFBitmapFormat::RGB);
-    EXPECT_TRUE(gfPixelNear(*opaque, 0, 0, {0, 0, 0, 255}));
+    EXPECT_TRUE(gfPixelNear(*opaque, 0, 0, {0, 0, 0, 255}));  // starts black
+    opaque->setFillColorRGBA(1, 0, 0, 0.5);
+    opaque->fillRect(GFRectMake(0, 0, 1, 1));
+    EXPECT_TRUE(gfPixelNear(*opaque, 0, 1, {128, 0, 0, 255}));
+    Ref<GFContext> alpha = GFContext::makeBitmap(2, 2, GFBitmapFormat::A8);
+    alpha->setFillColorRGBA(1, 0, 0, 0.5);
+    alpha->fillRect(GFRectMake(0, 0, 1, 2));
+    EXPECT_TRUE(gfPixelNear(*alpha, 0, 0, {0, 0, 0, 128}));
+    EXPECT_TRUE(gfPixelNear(*alpha, 1, 0, {0, 0, 0, 0}));
+    EXPECT_TRUE(alpha->makeImage()->hasAlpha());
+
+    // Two pixels, red and blue, enlarged ten times: none keeps hard edges, the others blend.
+    const uint32_t pixels[2] = {0xFFFF0000u, 0xFF0000FFu};
+    Ref<GFImage> image = GFImage::makeWithPixels(2, 1, GFBitmapFormat::RGBA, reinterpret_cast<const uint8_t*>(pixels), 8);
+    for (GFInterpolationQuality q : {GFInterpolationQuality::None, GFInterpolationQuality::Low, GFInterpolationQuality::High}) {
+        Ref<GFContext> c = GFContext::makeBitmap(20, 1);
+        c->setInterpolationQuality(q);
+        c->drawImage(GFRectMake(0, 0, 20, 1), *image);
+        EXPECT_TRUE(gfPixelNear(*c, 0, 0, kRed)) << int(q);
+        EXPECT_EQ(c->pixelAt(9, 0) == kRed, q == GFInterpolationQuality::None) << int(q);
+    }
 }
 
 }  // namespace
