@@ -7,6 +7,7 @@
 #include "GFCairo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>

@@ -26,7 +26,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr GFFloat kPageWidth = 600, kPageHeight = 820;
+constexpr GFFloat kPageWidth = 600, kPageHeight = 740;
 
 Ref<GFColor> rgb(uint32_t hex, GFFloat alpha = 1) { return GFColor::makeWithHexValue(hex, alpha); }
 
