@@ -8,6 +8,15 @@
 namespace {
 OBDate utc(int64_t unix) { return OBDate::withTimeIntervalSince1970(double(unix)); }
 
+OBDateComponents dayAndHour(int64_t year, int64_t month, int64_t day, int64_t hour) {
+    OBDateComponents c;
+    c.year = year;
+    c.month = month;
+    c.day = day;
+    c.hour = hour;
+    return c;
+}
+
 Ref<OBCalendar> gregorian(const char* zone, const char* locale = "en_US") {
     auto c = OBCalendar::calendarWithIdentifier("gregorian");
     c->setTimeZone(OBTimeZone::timeZoneWithName(zone));
@@ -52,12 +61,7 @@ TEST(OBCalendar, ComponentsInAPinnedTimeZone) {
 
 TEST(OBCalendar, ArithmeticAndUnitRanges) {
     auto cal = gregorian("America/New_York");
-    OBDateComponents start;
-    start.year = 2024;
-    start.month = 1;
-    start.day = 31;
-    start.hour = 12;
-    OBDate jan31 = *cal->dateFromComponents(start);
+    OBDate jan31 = *cal->dateFromComponents(dayAndHour(2024, 1, 31, 12));
     auto fields = [&](OBDate d) {
         auto c = cal->components_fromDate(OBCalendarUnitYear | OBCalendarUnitMonth | OBCalendarUnitDay | OBCalendarUnitHour, d);
         return std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day) + " " + std::to_string(c.hour);
@@ -66,12 +70,7 @@ TEST(OBCalendar, ArithmeticAndUnitRanges) {
     EXPECT_EQ(fields(*cal->dateByAddingUnit_value_toDate_options(OBCalendarUnitDay, 1, jan31, OBCalendarWrapComponents)), "2024-1-1 12");
     EXPECT_EQ(fields(*cal->dateByAddingUnit_value_toDate_options(OBCalendarUnitDay, -31, jan31)), "2023-12-31 12");
     // Across the spring change of clocks a day is 23 hours long.
-    OBDateComponents march;
-    march.year = 2024;
-    march.month = 3;
-    march.day = 10;
-    march.hour = 12;
-    OBDate dst = *cal->dateFromComponents(march);
+    OBDate dst = *cal->dateFromComponents(dayAndHour(2024, 3, 10, 12));
     OBDate dayStart;
     double length = 0;
     ASSERT_TRUE(cal->rangeOfUnit_startDate_interval_forDate(OBCalendarUnitDay, &dayStart, &length, dst));

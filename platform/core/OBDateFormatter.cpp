@@ -122,84 +122,46 @@ std::string OBDateFormatter::dateFormat() const {
     return obFromICU(pattern);
 }
 
-void OBDateFormatter::setDateFormat(std::string_view format) {
+template <class T>
+T OBDateFormatter::read(const T& field) const {
     std::lock_guard lock(_lock);
-    _format = std::string(format);
-    _usesStyles = false;
+    return field;
+}
+
+template <class T>
+void OBDateFormatter::change(T& field, T value, std::optional<bool> usesStyles) {
+    std::lock_guard lock(_lock);
+    field = std::move(value);
+    if (usesStyles) _usesStyles = *usesStyles;
     invalidate();
 }
+
+void OBDateFormatter::setDateFormat(std::string_view format) { change(_format, std::string(format), false); }
 
 void OBDateFormatter::setLocalizedDateFormatFromTemplate(std::string_view tmpl) {
     std::optional<std::string> format = dateFormatFromTemplate_options_locale(tmpl, 0, locale().get());
     if (format) setDateFormat(*format);
 }
 
-OBDateFormatterStyle OBDateFormatter::dateStyle() const {
-    std::lock_guard lock(_lock);
-    return _usesStyles ? _dateStyle : OBDateFormatterNoStyle;
-}
-
-void OBDateFormatter::setDateStyle(OBDateFormatterStyle style) {
-    std::lock_guard lock(_lock);
-    _dateStyle = clampStyle(style);
-    _usesStyles = true;
-    invalidate();
-}
-
-OBDateFormatterStyle OBDateFormatter::timeStyle() const {
-    std::lock_guard lock(_lock);
-    return _usesStyles ? _timeStyle : OBDateFormatterNoStyle;
-}
-
-void OBDateFormatter::setTimeStyle(OBDateFormatterStyle style) {
-    std::lock_guard lock(_lock);
-    _timeStyle = clampStyle(style);
-    _usesStyles = true;
-    invalidate();
-}
-
-bool OBDateFormatter::doesRelativeDateFormatting() const {
-    std::lock_guard lock(_lock);
-    return _relative;
-}
-
-void OBDateFormatter::setDoesRelativeDateFormatting(bool relative) {
-    std::lock_guard lock(_lock);
-    _relative = relative;
-    invalidate();
-}
+OBDateFormatterStyle OBDateFormatter::dateStyle() const { return read(_usesStyles) ? read(_dateStyle) : OBDateFormatterNoStyle; }
+void OBDateFormatter::setDateStyle(OBDateFormatterStyle style) { change(_dateStyle, clampStyle(style), true); }
+OBDateFormatterStyle OBDateFormatter::timeStyle() const { return read(_usesStyles) ? read(_timeStyle) : OBDateFormatterNoStyle; }
+void OBDateFormatter::setTimeStyle(OBDateFormatterStyle style) { change(_timeStyle, clampStyle(style), true); }
+bool OBDateFormatter::doesRelativeDateFormatting() const { return read(_relative); }
+void OBDateFormatter::setDoesRelativeDateFormatting(bool relative) { change(_relative, relative); }
+bool OBDateFormatter::isLenient() const { return read(_lenient); }
+void OBDateFormatter::setLenient(bool lenient) { change(_lenient, lenient); }
+void OBDateFormatter::setLocale(Ref<OBLocale> locale) { change(_locale, std::move(locale)); }
+void OBDateFormatter::setTimeZone(Ref<OBTimeZone> zone) { change(_zone, std::move(zone)); }
 
 Ref<OBLocale> OBDateFormatter::locale() const {
-    std::lock_guard lock(_lock);
-    return _locale ? _locale : OBLocale::currentLocale();
-}
-
-void OBDateFormatter::setLocale(Ref<OBLocale> locale) {
-    std::lock_guard lock(_lock);
-    _locale = std::move(locale);
-    invalidate();
+    Ref<OBLocale> l = read(_locale);
+    return l ? l : OBLocale::currentLocale();
 }
 
 Ref<OBTimeZone> OBDateFormatter::timeZone() const {
-    std::lock_guard lock(_lock);
-    return _zone ? _zone : OBTimeZone::defaultTimeZone();
-}
-
-void OBDateFormatter::setTimeZone(Ref<OBTimeZone> zone) {
-    std::lock_guard lock(_lock);
-    _zone = std::move(zone);
-    invalidate();
-}
-
-bool OBDateFormatter::isLenient() const {
-    std::lock_guard lock(_lock);
-    return _lenient;
-}
-
-void OBDateFormatter::setLenient(bool lenient) {
-    std::lock_guard lock(_lock);
-    _lenient = lenient;
-    invalidate();
+    Ref<OBTimeZone> z = read(_zone);
+    return z ? z : OBTimeZone::defaultTimeZone();
 }
 
 std::string OBDateFormatter::stringFromDate(OBDate date) const {

@@ -81,6 +81,11 @@ public:
 private:
     OBDateFormatter();
     void invalidate();  // holds the lock
+    // A setting read, or changed (which drops the ICU formatter), under the lock.
+    template <class T>
+    T read(const T& field) const;
+    template <class T>
+    void change(T& field, T value, std::optional<bool> usesStyles = std::nullopt);
     bool prepare() const;  // builds the ICU formatter when needed; holds the lock
 
     std::string _format;

@@ -128,16 +128,18 @@ TEST(OBDateFormatter, TemplatesAndTheCurrentLocale) {
 }
 
 TEST(OBDateFormatter, FormattersArePerThread) {
+    static int run = 0;  // a key of its own per run, as the thread keeps its formatters
+    const std::string key = "test.year." + std::to_string(++run);
     int made = 0;
     auto configure = [&](OBDateFormatter& f) {
         ++made;
         f.setDateFormat("yyyy");
     };
-    auto a = OBDateFormatter::formatterForCurrentThread("test.year", configure);
-    auto b = OBDateFormatter::formatterForCurrentThread("test.year", configure);
+    auto a = OBDateFormatter::formatterForCurrentThread(key, configure);
+    auto b = OBDateFormatter::formatterForCurrentThread(key, configure);
     EXPECT_EQ(a, b);
     Ref<OBDateFormatter> other;
-    std::thread([&] { other = OBDateFormatter::formatterForCurrentThread("test.year", configure); }).join();
+    std::thread([&] { other = OBDateFormatter::formatterForCurrentThread(key, configure); }).join();
     EXPECT_NE(a, other);
     EXPECT_EQ(made, 2);
     EXPECT_NE(OBDateFormatter::posixFormatterForCurrentThread("yyyy"), OBDateFormatter::posixFormatterForCurrentThread("yy"));
