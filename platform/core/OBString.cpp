@@ -120,7 +120,7 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isUTF8(std::string_view s) {
+bool wellFormed(std::string_view s) {
     int64_t i = 0, n = int64_t(s.size());
     while (i < n) {
         UChar32 c;
@@ -160,6 +160,8 @@ OBRange obUTF8Range(std::string_view s, OBRange utf16Range) {
     if (start == OBNotFound || end == OBNotFound) return OBInvalidRange;
     return {start, end - start};
 }
+
+bool obIsValidUTF8(std::string_view s) { return wellFormed(s); }
 
 std::u16string obUTF16String(std::string_view s) {
     std::u16string out;
@@ -588,6 +590,6 @@ std::optional<std::string> obStringByRemovingPercentEncoding(std::string_view s)
         out += char(hi * 16 + lo);
         i += 2;
     }
-    if (!isUTF8(out)) return std::nullopt;
+    if (!wellFormed(out)) return std::nullopt;
     return out;
 }

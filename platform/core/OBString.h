@@ -34,6 +34,9 @@ uint64_t obUTF8Offset(std::string_view s, uint64_t utf16Offset);
 OBRange obUTF16Range(std::string_view s, OBRange utf8Range);
 OBRange obUTF8Range(std::string_view s, OBRange utf16Range);
 
+// Well-formed UTF-8 (no stray bytes, surrogates or overlong forms), as readers of
+// wire formats must check before taking bytes as text.
+bool obIsValidUTF8(std::string_view s);
 std::u16string obUTF16String(std::string_view s);
 // Unpaired surrogates become U+FFFD.
 std::string obUTF8String(std::u16string_view s);

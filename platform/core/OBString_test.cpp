@@ -48,6 +48,9 @@ TEST(OBString, UTF16LengthsAndConversionsCountAstralCharactersAsTwoUnits) {
     EXPECT_EQ(obUTF8Offset(kMixed, 3), 5u);
     EXPECT_EQ(obUTF8Offset(kMixed, 7), OBNotFound);
 
+    EXPECT_TRUE(obIsValidUTF8(kMixed));
+    for (const char* bad : {"\xFF", "a\xE2\x82", "\xC0\xAF", "\xED\xA0\x80"})  // stray, cut short, overlong, surrogate
+        EXPECT_FALSE(obIsValidUTF8(bad)) << bad;
     EXPECT_EQ(obUTF8String(obUTF16String(kMixed)), kMixed);
     EXPECT_EQ(obUTF16String(kMixed).size(), 6u);
     EXPECT_EQ(obUTF8String(u"a\xD800"), "a\xEF\xBF\xBD");  // an unpaired surrogate reads as U+FFFD
