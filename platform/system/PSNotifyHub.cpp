@@ -1,6 +1,5 @@
 #include "platform/system/PSNotifyHub.h"
 
-#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 
 #include <cerrno>
@@ -30,11 +29,13 @@ struct Client {
 
 class Hub {
 public:
-    explicit Hub(int listener) : _listener(listener) {}
+    Hub(int listener, std::string root) : _listener(listener), _root(std::move(root)) {}
 
     void run(double idleSeconds) {
         auto lastBusy = std::chrono::steady_clock::now();
         for (;;) {
+            // The root of a finished test goes away; its hub goes with it.
+            if (::access(_root.c_str(), F_OK) != 0) return;
             std::vector<pollfd> fds{{_listener, POLLIN, 0}};
             for (auto& [fd, c] : _clients) fds.push_back({fd, short(POLLIN | (c.output.empty() ? 0 : POLLOUT)), 0});
             int n = ::poll(fds.data(), fds.size(), 250);
@@ -134,6 +135,7 @@ private:
     }
 
     int _listener;
+    std::string _root;
     std::map<int, Client> _clients;
     std::map<std::string, std::set<int>> _observers;
     std::map<std::string, uint64_t> _states;
@@ -141,8 +143,8 @@ private:
 
 }  // namespace
 
-std::string PSNotifyHub::socketPath() { return OBDeviceRoot::runFolder() + "/notifyd.sock"; }
-std::string PSNotifyHub::lockPath() { return OBDeviceRoot::runFolder() + "/notifyd.lock"; }
+std::string PSNotifyHub::socketPath(const std::string& root) { return root + "/var/run/notifyd.sock"; }
+std::string PSNotifyHub::lockPath(const std::string& root) { return root + "/var/run/notifyd.lock"; }
 
 bool PSNotifyHub::isValidName(std::string_view name) {
     if (name.empty() || name.size() > 512) return false;
@@ -151,15 +153,15 @@ bool PSNotifyHub::isValidName(std::string_view name) {
     return true;
 }
 
-bool PSNotifyHub::serve(double idleSeconds) {
-    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::runFolder(), true);
+bool PSNotifyHub::serve(const std::string& root, double idleSeconds) {
+    OBFileManager::defaultManager()->createDirectoryAtPath(root + "/var/run", true);
     // One hub per root: the one holding the lock removes a stale socket and binds.
-    int lock = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int lock = ::open(lockPath(root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
         if (lock >= 0) ::close(lock);
         return false;
     }
-    std::string path = socketPath();
+    std::string path = socketPath(root);
     ::unlink(path.c_str());
     int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_un address{};
@@ -169,7 +171,7 @@ bool PSNotifyHub::serve(double idleSeconds) {
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         ok = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener, 64) == 0;
     }
-    if (ok) Hub(listener).run(idleSeconds);
+    if (ok) Hub(listener, root).run(idleSeconds);
     if (listener >= 0) ::close(listener);
     ::unlink(path.c_str());
     ::close(lock);

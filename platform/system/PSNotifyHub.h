@@ -12,13 +12,13 @@
 
 class PSNotifyHub {
 public:
-    // The socket and the lock that makes one hub per root.
-    static std::string socketPath();
-    static std::string lockPath();
+    // The socket and the lock that makes one hub per device root.
+    static std::string socketPath(const std::string& root);
+    static std::string lockPath(const std::string& root);
     // A name clients may use: printable, no blanks, at most 512 bytes.
     static bool isValidName(std::string_view name);
 
-    // Serves until no client has been connected for idleSeconds; answers false at once
-    // when another hub already serves this root.
-    static bool serve(double idleSeconds);
+    // Serves the root until no client has been connected for idleSeconds; answers false at
+    // once when another hub already serves it.
+    static bool serve(const std::string& root, double idleSeconds);
 };
