@@ -1,6 +1,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSLockState.h"
 #include "platform/system/PSNotifyHub.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
@@ -79,5 +80,26 @@ TEST(PSNotifyCenter, InProcessHubForSingleProcessTests) {
     EXPECT_EQ(center->cancel(a), PSNotifyStatusOK);
     EXPECT_EQ(center->cancel(a), PSNotifyStatusInvalidToken);
     for (int t : {b, check}) center->cancel(t);
+    PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST(PSLockState, SharedThroughTheRootAndAnnounced) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    int changes = 0, token = 0;
+    PSNotifyCenter::shared()->registerDispatch(PSLockStateDidChangeNotification, &token, obDispatchGetMainQueue(),
+                                               [&](int) { ++changes; });
+    EXPECT_EQ(PSLockState::current(), PSDeviceLockStateUnlocked);
+    EXPECT_TRUE(PSLockState::hasBeenUnlockedSinceBoot());
+    ASSERT_TRUE(PSLockState::simulateRestart());
+    EXPECT_EQ(PSLockState::current(), PSDeviceLockStateLocked);
+    EXPECT_FALSE(PSLockState::hasBeenUnlockedSinceBoot());
+    PSLockState::set(PSDeviceLockStateUnlocked);
+    PSLockState::set(PSDeviceLockStateLocked);
+    EXPECT_EQ(PSLockState::current(), PSDeviceLockStateLocked);
+    EXPECT_TRUE(PSLockState::hasBeenUnlockedSinceBoot());
+    OBTestPump::drain();
+    EXPECT_EQ(changes, 3);
+    PSNotifyCenter::shared()->cancel(token);
     PSNotifyCenter::setUsesInProcessHub(false);
 }
