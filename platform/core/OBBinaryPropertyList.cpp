@@ -1,0 +1,489 @@
+#include "platform/core/OBBinaryPropertyList.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr size_t kHeaderSize = 8;
+constexpr size_t kTrailerSize = 32;
+
+struct Failure {
+    int64_t code;
+    std::string message;
+};
+
+[[noreturn]] void fail(std::string message, int64_t code = OBPropertyListReadCorruptError) {
+    throw Failure{code, std::move(message)};
+}
+
+uint64_t readBE(const uint8_t* p, size_t n) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+void appendBE(std::string& out, uint64_t v, size_t n) {
+    for (size_t i = n; i-- > 0;) out.push_back(char(uint8_t(v >> (8 * i))));
+}
+
+unsigned bytesFor(uint64_t v) { return v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFFFF ? 4 : 8; }
+unsigned log2Of(unsigned bytes) { return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3; }
+
+void appendUnsigned(std::string& out, uint64_t v) {
+    unsigned n = bytesFor(v);
+    out.push_back(char(0x10 | log2Of(n)));
+    appendBE(out, v, n);
+}
+
+void appendMarker(std::string& out, uint8_t type, uint64_t count) {
+    if (count < 15) {
+        out.push_back(char(type | count));
+    } else {
+        out.push_back(char(type | 0xF));
+        appendUnsigned(out, count);
+    }
+}
+
+template <class T>
+uint64_t bitsOf(T v) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+    std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> bits;
+    std::memcpy(&bits, &v, sizeof v);
+    return bits;
+}
+
+template <class T>
+T fromBits(uint64_t bits) {
+    std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> b = decltype(b)(bits);
+    T v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+// UTF-8 to UTF-16 code units; false on ill-formed UTF-8.
+bool toUTF16(const std::string& s, std::u16string& out) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const uint8_t* end = p + s.size();
+    while (p < end) {
+        uint32_t c = *p++;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || end - p < extra) return false;
+        c &= extra == 0 ? 0x7F : extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07;
+        for (int i = 0; i < extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        p += extra;
+        static constexpr uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(char16_t(0xD800 + (c >> 10)));
+            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(char16_t(c));
+        }
+    }
+    return true;
+}
+
+void appendUTF8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// Big-endian UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string fromUTF16BE(const uint8_t* p, size_t units) {
+    std::string out;
+    out.reserve(units);
+    for (size_t i = 0; i < units; ++i) {
+        uint32_t c = uint32_t(p[2 * i] << 8 | p[2 * i + 1]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
+            uint32_t low = uint32_t(p[2 * i + 2] << 8 | p[2 * i + 3]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        appendUTF8(out, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Writing. Each value becomes a canonical object keyed by its encoding, so equal
+// leaves and equal containers (after their children) are stored once.
+
+class Writer {
+public:
+    OBData write(const OBValue& root) {
+        uint32_t top = intern(root, 0);
+        numberFromTop(top);
+        return emit();
+    }
+
+private:
+    // A key is 'L' + a leaf's complete bytes, 'A' + element ids or 'D' + key ids then value ids (4 bytes each).
+    std::unordered_map<std::string, uint32_t> _ids;
+    std::vector<const std::string*> _objects;  // canonical id -> key
+    std::vector<uint32_t> _order;               // final index -> canonical id
+    std::vector<uint32_t> _final;               // canonical id -> final index
+
+    uint32_t internKey(std::string key) {
+        auto [it, added] = _ids.emplace(std::move(key), uint32_t(_objects.size()));
+        if (added) _objects.push_back(&it->first);
+        return it->second;
+    }
+
+    static void appendId(std::string& key, uint32_t id) { key.append(reinterpret_cast<const char*>(&id), 4); }
+
+    uint32_t intern(const OBValue& v, int depth) {
+        if (depth > OBPropertyListMaximumDepth) fail("property list nested too deeply", OBPropertyListWriteInvalidError);
+        switch (v.kind()) {
+            case OBValue::Kind::Array: {
+                std::vector<uint32_t> ids;
+                ids.reserve(v.array().size());
+                for (const OBValue& e : v.array()) ids.push_back(intern(e, depth + 1));
+                std::string key(1, 'A');
+                for (uint32_t id : ids) appendId(key, id);
+                return internKey(std::move(key));
+            }
+            case OBValue::Kind::Dictionary: {
+                std::vector<uint32_t> keys, values;
+                for (const auto& [k, e] : v.dictionary()) {
+                    keys.push_back(internKey(stringLeaf(k)));
+                    values.push_back(intern(e, depth + 1));
+                }
+                std::string key(1, 'D');
+                for (uint32_t id : keys) appendId(key, id);
+                for (uint32_t id : values) appendId(key, id);
+                return internKey(std::move(key));
+            }
+            default: return internKey(leaf(v));
+        }
+    }
+
+    static std::string leaf(const OBValue& v) {
+        std::string out(1, 'L');
+        switch (v.kind()) {
+            case OBValue::Kind::Bool: out.push_back(v.boolValue() ? '\x09' : '\x08'); break;
+            case OBValue::Kind::Integer:
+                if (v.isUnsigned() && v.unsignedLongLongValue() > uint64_t(std::numeric_limits<int64_t>::max())) {
+                    out.push_back('\x14');
+                    appendBE(out, 0, 8);
+                    appendBE(out, v.unsignedLongLongValue(), 8);
+                } else if (v.longLongValue() < 0) {
+                    out.push_back('\x13');
+                    appendBE(out, uint64_t(v.longLongValue()), 8);
+                } else {
+                    appendUnsigned(out, uint64_t(v.longLongValue()));
+                }
+                break;
+            case OBValue::Kind::Real:
+                if (v.typeEncoding() == "f") {
+                    out.push_back('\x22');
+                    appendBE(out, bitsOf(v.floatValue()), 4);
+                } else {
+                    out.push_back('\x23');
+                    appendBE(out, bitsOf(v.doubleValue()), 8);
+                }
+                break;
+            case OBValue::Kind::Date:
+                out.push_back('\x33');
+                appendBE(out, bitsOf(v.date().timeIntervalSinceReferenceDate()), 8);
+                break;
+            case OBValue::Kind::Data:
+                appendMarker(out, 0x40, v.data().length());
+                out.append(v.data().view());
+                break;
+            case OBValue::Kind::String: return stringLeaf(v.string());
+            case OBValue::Kind::Object: {
+                auto uid = v.objectAs<OBPropertyListUID>();
+                if (!uid)
+                    fail("property list holds an object of class " + obClassNameOf(v.object().get()),
+                         OBPropertyListWriteInvalidError);
+                unsigned n = bytesFor(uid->value());
+                out.push_back(char(0x80 | (n - 1)));
+                appendBE(out, uid->value(), n);
+                break;
+            }
+            default: fail(std::string("property list holds a value of kind ") + v.kindName(), OBPropertyListWriteInvalidError);
+        }
+        return out;
+    }
+
+    static std::string stringLeaf(const std::string& s) {
+        std::string out(1, 'L');
+        appendString(out, s);
+        return out;
+    }
+
+    static void appendString(std::string& out, const std::string& s) {
+        bool ascii = true;
+        for (unsigned char c : s) ascii = ascii && c < 0x80;
+        if (ascii) {
+            appendMarker(out, 0x50, s.size());
+            out.append(s);
+            return;
+        }
+        std::u16string units;
+        if (!toUTF16(s, units)) fail("property list string is not valid UTF-8", OBPropertyListWriteInvalidError);
+        appendMarker(out, 0x60, units.size());
+        for (char16_t u : units) appendBE(out, u, 2);
+    }
+
+    // References of a container: elements, or keys then values.
+    static size_t childCount(const std::string& key) { return key[0] == 'L' ? 0 : (key.size() - 1) / 4; }
+    static uint32_t childAt(const std::string& key, size_t i) {
+        uint32_t id;
+        std::memcpy(&id, key.data() + 1 + 4 * i, 4);
+        return id;
+    }
+
+    // Final indexes in depth-first pre-order from the top, so the top object is 0.
+    void numberFromTop(uint32_t top) {
+        _final.assign(_objects.size(), UINT32_MAX);
+        std::vector<uint32_t> stack{top};
+        while (!stack.empty()) {
+            uint32_t id = stack.back();
+            stack.pop_back();
+            if (_final[id] != UINT32_MAX) continue;
+            _final[id] = uint32_t(_order.size());
+            _order.push_back(id);
+            const std::string& key = *_objects[id];
+            for (size_t i = childCount(key); i-- > 0;) stack.push_back(childAt(key, i));
+        }
+    }
+
+    OBData emit() const {
+        size_t count = _order.size();
+        unsigned refSize = bytesFor(count - 1);
+        std::string out("bplist00");
+        std::vector<uint64_t> offsets;
+        offsets.reserve(count);
+        for (uint32_t id : _order) {
+            offsets.push_back(out.size());
+            const std::string& key = *_objects[id];
+            if (key[0] == 'L') {
+                out.append(key, 1, std::string::npos);
+                continue;
+            }
+            size_t children = childCount(key);
+            appendMarker(out, key[0] == 'A' ? 0xA0 : 0xD0, key[0] == 'A' ? children : children / 2);
+            for (size_t i = 0; i < children; ++i) appendBE(out, _final[childAt(key, i)], refSize);
+        }
+        uint64_t tableOffset = out.size();
+        unsigned offsetSize = bytesFor(offsets.back());
+        for (uint64_t o : offsets) appendBE(out, o, offsetSize);
+        out.append(6, '\0');
+        out.push_back(char(offsetSize));
+        out.push_back(char(refSize));
+        appendBE(out, count, 8);
+        appendBE(out, 0, 8);
+        appendBE(out, tableOffset, 8);
+        return OBData(out.data(), out.size());
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Reading. Every offset, count and reference is checked against the bytes
+// before use; objects are decoded once (shared ones too) and a reference back
+// into an object being decoded is a cycle.
+
+class Reader {
+public:
+    explicit Reader(const OBData& data) : _p(data.bytes()), _n(data.length()) {}
+
+    OBValue read() {
+        if (_n < kHeaderSize + kTrailerSize) fail("binary property list is truncated");
+        if (std::memcmp(_p + 6, "00", 2) != 0) fail("binary property list version is not supported", OBPropertyListReadUnknownVersionError);
+        const uint8_t* t = _p + _n - kTrailerSize;
+        _offsetSize = t[6];
+        _refSize = t[7];
+        _count = readBE(t + 8, 8);
+        uint64_t top = readBE(t + 16, 8);
+        _tableOffset = readBE(t + 24, 8);
+        if (_offsetSize < 1 || _offsetSize > 8 || _refSize < 1 || _refSize > 8)
+            fail("binary property list trailer has bad sizes");
+        if (_count == 0 || top >= _count) fail("binary property list trailer has a bad top object");
+        uint64_t tableSpace = _n - kTrailerSize;
+        if (_tableOffset <= kHeaderSize || _tableOffset > tableSpace ||
+            _count > (tableSpace - _tableOffset) / _offsetSize)
+            fail("binary property list offset table lies past the end");
+        _values.resize(size_t(_count));
+        _state.assign(size_t(_count), 0);
+        return object(top, 0);
+    }
+
+private:
+    const uint8_t* _p;
+    size_t _n;
+    unsigned _offsetSize = 0, _refSize = 0;
+    uint64_t _count = 0, _tableOffset = 0;
+    std::vector<OBValue> _values;
+    std::vector<uint8_t> _state;  // 0 not read, 1 being read, 2 read
+
+    // The bytes [pos, pos + length) lie inside the object area.
+    void need(uint64_t pos, uint64_t length) const {
+        if (pos > _tableOffset || length > _tableOffset - pos) fail("binary property list object runs past its end");
+    }
+
+    uint64_t count(uint8_t low, uint64_t& pos) const {
+        if (low != 0xF) return low;
+        need(pos, 1);
+        uint8_t marker = _p[pos];
+        if ((marker >> 4) != 0x1 || (marker & 0xF) > 3) fail("binary property list count is not an integer");
+        uint64_t size = uint64_t(1) << (marker & 0xF);
+        need(pos + 1, size);
+        uint64_t c = readBE(_p + pos + 1, size);
+        pos += 1 + size;
+        return c;
+    }
+
+    uint64_t ref(uint64_t pos) const { return readBE(_p + pos, _refSize); }
+
+    OBValue object(uint64_t index, int depth) {
+        if (index >= _count) fail("binary property list object reference out of range");
+        if (_state[index] == 2) return _values[index];
+        if (_state[index] == 1) fail("binary property list holds a reference cycle");
+        if (depth > OBPropertyListMaximumDepth) fail("binary property list nested too deeply");
+        uint64_t offset = readBE(_p + _tableOffset + index * _offsetSize, _offsetSize);
+        if (offset < kHeaderSize || offset >= _tableOffset) fail("binary property list object offset out of range");
+        _state[index] = 1;
+        OBValue v = decode(offset, depth);
+        _state[index] = 2;
+        _values[index] = v;
+        return v;
+    }
+
+    OBValue decode(uint64_t offset, int depth) {
+        uint8_t marker = _p[offset];
+        uint8_t low = marker & 0xF;
+        uint64_t pos = offset + 1;
+        switch (marker >> 4) {
+            case 0x0:
+                if (low == 0x8 || low == 0x9) return OBValue(low == 0x9);
+                fail("binary property list holds an unsupported object");
+            case 0x1: return integer(low, pos);
+            case 0x2:
+                if (low != 2 && low != 3) fail("binary property list real has a bad size");
+                need(pos, low == 2 ? 4 : 8);
+                if (low == 2) return OBValue(fromBits<float>(readBE(_p + pos, 4)));
+                return OBValue(fromBits<double>(readBE(_p + pos, 8)));
+            case 0x3:
+                if (low != 3) fail("binary property list date has a bad size");
+                need(pos, 8);
+                return OBValue(OBDate::withTimeIntervalSinceReferenceDate(fromBits<double>(readBE(_p + pos, 8))));
+            case 0x4: {
+                uint64_t n = count(low, pos);
+                need(pos, n);
+                return OBValue(OBData(_p + pos, size_t(n)));
+            }
+            case 0x5: {
+                uint64_t n = count(low, pos);
+                need(pos, n);
+                const uint8_t* bytes = _p + pos;
+                bool ascii = true;
+                for (uint64_t i = 0; i < n && ascii; ++i) ascii = bytes[i] < 0x80;
+                if (ascii) return OBValue(std::string(reinterpret_cast<const char*>(bytes), size_t(n)));
+                std::string s;
+                for (uint64_t i = 0; i < n; ++i) appendUTF8(s, bytes[i]);  // bytes above 0x7F read as Latin-1
+                return OBValue(std::move(s));
+            }
+            case 0x6: {
+                uint64_t n = count(low, pos);
+                if (n > _tableOffset) fail("binary property list string runs past its end");
+                need(pos, 2 * n);
+                return OBValue(fromUTF16BE(_p + pos, size_t(n)));
+            }
+            case 0x8:
+                if (low > 7) fail("binary property list UID has a bad size");
+                need(pos, low + 1u);
+                return OBValue(OBPropertyListUID::make(readBE(_p + pos, low + 1u)));
+            case 0xA:
+            case 0xC: return array(low, pos, depth);
+            case 0xD: return dictionary(low, pos, depth);
+            default: fail("binary property list holds an unknown object type");
+        }
+    }
+
+    OBValue integer(uint8_t low, uint64_t pos) const {
+        if (low > 4) fail("binary property list integer has a bad size");
+        uint64_t size = uint64_t(1) << low;
+        need(pos, size);
+        if (size < 8) return OBValue(int64_t(readBE(_p + pos, size)));
+        if (size == 8) return OBValue(int64_t(readBE(_p + pos, 8)));
+        uint64_t high = readBE(_p + pos, 8), value = readBE(_p + pos + 8, 8);
+        if (high == 0) return int64_t(value) < 0 ? OBValue(value) : OBValue(int64_t(value));
+        if (high == UINT64_MAX && int64_t(value) < 0) return OBValue(int64_t(value));
+        fail("binary property list integer is out of range");
+    }
+
+    OBValue array(uint8_t low, uint64_t pos, int depth) {
+        uint64_t n = count(low, pos);
+        if (n > _tableOffset) fail("binary property list array runs past its end");
+        need(pos, n * _refSize);
+        OBArray items;
+        items.reserve(size_t(n));
+        for (uint64_t i = 0; i < n; ++i) items.push_back(object(ref(pos + i * _refSize), depth + 1));
+        return OBValue(std::move(items));
+    }
+
+    OBValue dictionary(uint8_t low, uint64_t pos, int depth) {
+        uint64_t n = count(low, pos);
+        if (n > _tableOffset) fail("binary property list dictionary runs past its end");
+        need(pos, 2 * n * _refSize);
+        OBDictionary entries;
+        for (uint64_t i = 0; i < n; ++i) {
+            OBValue key = object(ref(pos + i * _refSize), depth + 1);
+            if (!key.isString()) fail("binary property list dictionary key is not a string");
+            entries.set(key.string(), object(ref(pos + (n + i) * _refSize), depth + 1));
+        }
+        return OBValue(std::move(entries));
+    }
+};
+
+}  // namespace
+
+bool OBBinaryPropertyList::hasHeader(const OBData& data) {
+    return data.length() >= 6 && std::memcmp(data.bytes(), "bplist", 6) == 0;
+}
+
+OBValue OBBinaryPropertyList::read(const OBData& data, Ref<OBError>* outError) {
+    try {
+        return Reader(data).read();
+    } catch (const Failure& f) {
+        obSetError(outError, obPropertyListError(f.code, f.message));
+        return {};
+    }
+}
+
+std::optional<OBData> OBBinaryPropertyList::write(const OBValue& plist, Ref<OBError>* outError) {
+    try {
+        return Writer().write(plist);
+    } catch (const Failure& f) {
+        obSetError(outError, obPropertyListError(f.code, f.message));
+        return std::nullopt;
+    }
+}
