@@ -1,6 +1,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBRuntime.h"
 
 #include <gtest/gtest.h>
@@ -378,6 +379,8 @@ TEST(OBPropertyListSerialization, PythonPlistlibReadsOursAndWeReadTheirs) {
     ASSERT_TRUE(writePlist(value, kXML)->writeToFile_atomically(at("ours.xml"), true));
     OBValue withUID = OBValue::dictionary({{"uid", OBValue(OBPropertyListUID::make(70000))}, {"n", 1}});
     ASSERT_TRUE(writePlist(withUID, kBinary)->writeToFile_atomically(at("uid.bin"), true));
+    ASSERT_TRUE(OBKeyedArchiver::archivedDataWithRootObject(OBValue::array({"a", "a", 2}))
+                    .writeToFile_atomically(at("archive.bin"), true));
 
     std::string script = R"(
 import plistlib, sys, os
@@ -394,6 +397,9 @@ dump(b, 'theirs.xml', plistlib.FMT_XML)
 u = load('uid.bin')
 assert u['uid'] == plistlib.UID(70000), u
 dump(u, 'theiruid.bin', plistlib.FMT_BINARY)
+archive = load('archive.bin')
+assert archive['$archiver'] == 'OBKeyedArchiver' and archive['$version'] == 1, archive
+assert isinstance(archive['$top']['root'], plistlib.UID) and archive['$objects'][0] == '$null', archive
 )";
     ASSERT_TRUE(OBData::fromString(script).writeToFile_atomically(at("check.py"), false));
     ASSERT_EQ(std::system(("python3 " + at("check.py") + " " + dir.string()).c_str()), 0);
