@@ -132,8 +132,10 @@ std::string fromUTF16BE(const uint8_t* p, size_t units) {
 }
 
 // ---------------------------------------------------------------------------
-// Writing. Each value becomes a canonical object keyed by its encoding, so equal
-// leaves and equal containers (after their children) are stored once.
+// Writing. Each value becomes a canonical object: a leaf's complete bytes, or a
+// container's child ids. Equal leaves and equal containers (after their
+// children) are found in a hash table and stored once. Bytes and ids live in
+// two flat buffers, so writing allocates little per object.
 
 class Writer {
 public:
@@ -144,48 +146,107 @@ public:
     }
 
 private:
-    // A key is 'L' + a leaf's complete bytes, 'A' + element ids or 'D' + key ids then value ids (4 bytes each).
-    std::unordered_map<std::string, uint32_t> _ids;
-    std::vector<const std::string*> _objects;  // canonical id -> key
-    std::vector<uint32_t> _order;               // final index -> canonical id
-    std::vector<uint32_t> _final;               // canonical id -> final index
+    enum Kind : uint8_t { Leaf, Array, Dictionary };
+    struct Object {
+        Kind kind;
+        uint32_t start, length;  // bytes in _bytes (leaves) or ids in _ids (containers: keys then values)
+        uint64_t hash;
+    };
+    std::string _bytes;
+    std::vector<uint32_t> _ids;
+    std::vector<Object> _objects;
+    struct Slot {
+        uint32_t id = kEmpty;
+        uint32_t hash = 0;
+    };
+    std::vector<Slot> _table;        // open addressing over object ids, with part of each hash
+    std::vector<uint32_t> _order;   // final index -> object
+    std::vector<uint32_t> _final;   // object -> final index
+    static constexpr uint32_t kEmpty = UINT32_MAX;
 
-    uint32_t internKey(std::string key) {
-        auto [it, added] = _ids.emplace(std::move(key), uint32_t(_objects.size()));
-        if (added) _objects.push_back(&it->first);
-        return it->second;
+    static uint64_t hashBytes(uint64_t seed, const void* p, size_t n) {
+        return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(p), n)) * 0x9E3779B97F4A7C15ULL + seed;
     }
 
-    static void appendId(std::string& key, uint32_t id) { key.append(reinterpret_cast<const char*>(&id), 4); }
+    bool same(const Object& a, const Object& b) const {
+        if (a.kind != b.kind || a.length != b.length || a.hash != b.hash) return false;
+        if (a.kind == Leaf) return std::memcmp(_bytes.data() + a.start, _bytes.data() + b.start, a.length) == 0;
+        return std::equal(_ids.begin() + a.start, _ids.begin() + a.start + a.length, _ids.begin() + b.start);
+    }
 
-    uint32_t intern(const OBValue& v, int depth) {
-        if (depth > OBPropertyListMaximumDepth) fail("property list nested too deeply", OBPropertyListWriteInvalidError);
-        switch (v.kind()) {
-            case OBValue::Kind::Array: {
-                std::vector<uint32_t> ids;
-                ids.reserve(v.array().size());
-                for (const OBValue& e : v.array()) ids.push_back(intern(e, depth + 1));
-                std::string key(1, 'A');
-                for (uint32_t id : ids) appendId(key, id);
-                return internKey(std::move(key));
-            }
-            case OBValue::Kind::Dictionary: {
-                std::vector<uint32_t> keys, values;
-                for (const auto& [k, e] : v.dictionary()) {
-                    keys.push_back(internKey(stringLeaf(k)));
-                    values.push_back(intern(e, depth + 1));
-                }
-                std::string key(1, 'D');
-                for (uint32_t id : keys) appendId(key, id);
-                for (uint32_t id : values) appendId(key, id);
-                return internKey(std::move(key));
-            }
-            default: return internKey(leaf(v));
+    void grow() {
+        std::vector<Slot> old = std::move(_table);
+        _table.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        size_t mask = _table.size() - 1;
+        for (const Slot& s : old) {
+            if (s.id == kEmpty) continue;
+            size_t i = _objects[s.id].hash & mask;
+            while (_table[i].id != kEmpty) i = (i + 1) & mask;
+            _table[i] = s;
         }
     }
 
-    static std::string leaf(const OBValue& v) {
-        std::string out(1, 'L');
+    // The last object appended is the candidate: an equal one found drops it.
+    uint32_t keepUnique() {
+        if ((_objects.size() + 1) * 2 > _table.size()) grow();
+        uint32_t id = uint32_t(_objects.size() - 1);
+        Object& o = _objects.back();
+        size_t mask = _table.size() - 1;
+        uint32_t tag = uint32_t(o.hash >> 32);
+        for (size_t i = o.hash & mask;; i = (i + 1) & mask) {
+            uint32_t other = _table[i].id;
+            if (other == kEmpty) {
+                _table[i] = {id, tag};
+                return id;
+            }
+            if (_table[i].hash == tag && same(_objects[other], o)) {
+                (o.kind == Leaf ? _bytes.resize(o.start) : _ids.resize(o.start));
+                _objects.pop_back();
+                return other;
+            }
+        }
+    }
+
+    template <class Encode>
+    uint32_t leaf(Encode&& encode) {
+        size_t start = _bytes.size();
+        encode(_bytes);
+        size_t length = _bytes.size() - start;
+        _objects.push_back({Leaf, uint32_t(start), uint32_t(length), hashBytes(Leaf, _bytes.data() + start, length)});
+        return keepUnique();
+    }
+
+    uint32_t container(Kind kind, const std::vector<uint32_t>& children) {
+        size_t start = _ids.size();
+        _ids.insert(_ids.end(), children.begin(), children.end());
+        uint64_t h = hashBytes(kind, children.data(), children.size() * sizeof(uint32_t));
+        _objects.push_back({kind, uint32_t(start), uint32_t(children.size()), h});
+        return keepUnique();
+    }
+
+    uint32_t intern(const OBValue& v, int depth) {
+        if (depth > OBPropertyListMaximumDepth) fail("property list nested too deeply", OBPropertyListWriteInvalidError);
+        std::vector<uint32_t> children;
+        switch (v.kind()) {
+            case OBValue::Kind::Array:
+                children.reserve(v.array().size());
+                for (const OBValue& e : v.array()) children.push_back(intern(e, depth + 1));
+                return container(Array, children);
+            case OBValue::Kind::Dictionary:
+                children.resize(2 * v.dictionary().size());
+                {
+                    size_t i = 0, n = v.dictionary().size();
+                    for (const auto& [k, e] : v.dictionary()) {
+                        children[i] = leaf([&](std::string& out) { appendString(out, k); });
+                        children[n + i++] = intern(e, depth + 1);
+                    }
+                }
+                return container(Dictionary, children);
+            default: return leaf([&](std::string& out) { appendLeaf(out, v); });
+        }
+    }
+
+    static void appendLeaf(std::string& out, const OBValue& v) {
         switch (v.kind()) {
             case OBValue::Kind::Bool: out.push_back(v.boolValue() ? '\x09' : '\x08'); break;
             case OBValue::Kind::Integer:
@@ -217,7 +278,7 @@ private:
                 appendMarker(out, 0x40, v.data().length());
                 out.append(v.data().view());
                 break;
-            case OBValue::Kind::String: return stringLeaf(v.string());
+            case OBValue::Kind::String: appendString(out, v.string()); break;
             case OBValue::Kind::Object: {
                 auto uid = v.objectAs<OBPropertyListUID>();
                 if (!uid)
@@ -230,19 +291,12 @@ private:
             }
             default: fail(std::string("property list holds a value of kind ") + v.kindName(), OBPropertyListWriteInvalidError);
         }
-        return out;
-    }
-
-    static std::string stringLeaf(const std::string& s) {
-        std::string out(1, 'L');
-        appendString(out, s);
-        return out;
     }
 
     static void appendString(std::string& out, const std::string& s) {
-        bool ascii = true;
-        for (unsigned char c : s) ascii = ascii && c < 0x80;
-        if (ascii) {
+        unsigned char high = 0;
+        for (unsigned char c : s) high |= c;
+        if (high < 0x80) {
             appendMarker(out, 0x50, s.size());
             out.append(s);
             return;
@@ -253,26 +307,20 @@ private:
         for (char16_t u : units) appendBE(out, u, 2);
     }
 
-    // References of a container: elements, or keys then values.
-    static size_t childCount(const std::string& key) { return key[0] == 'L' ? 0 : (key.size() - 1) / 4; }
-    static uint32_t childAt(const std::string& key, size_t i) {
-        uint32_t id;
-        std::memcpy(&id, key.data() + 1 + 4 * i, 4);
-        return id;
-    }
-
     // Final indexes in depth-first pre-order from the top, so the top object is 0.
     void numberFromTop(uint32_t top) {
-        _final.assign(_objects.size(), UINT32_MAX);
+        _final.assign(_objects.size(), kEmpty);
+        _order.reserve(_objects.size());
         std::vector<uint32_t> stack{top};
         while (!stack.empty()) {
             uint32_t id = stack.back();
             stack.pop_back();
-            if (_final[id] != UINT32_MAX) continue;
+            if (_final[id] != kEmpty) continue;
             _final[id] = uint32_t(_order.size());
             _order.push_back(id);
-            const std::string& key = *_objects[id];
-            for (size_t i = childCount(key); i-- > 0;) stack.push_back(childAt(key, i));
+            const Object& o = _objects[id];
+            if (o.kind != Leaf)
+                for (uint32_t i = o.length; i-- > 0;) stack.push_back(_ids[o.start + i]);
         }
     }
 
@@ -280,18 +328,18 @@ private:
         size_t count = _order.size();
         unsigned refSize = bytesFor(count - 1);
         std::string out("bplist00");
+        out.reserve(_bytes.size() + _ids.size() * refSize + count * 9 + 64);
         std::vector<uint64_t> offsets;
         offsets.reserve(count);
         for (uint32_t id : _order) {
             offsets.push_back(out.size());
-            const std::string& key = *_objects[id];
-            if (key[0] == 'L') {
-                out.append(key, 1, std::string::npos);
+            const Object& o = _objects[id];
+            if (o.kind == Leaf) {
+                out.append(_bytes, o.start, o.length);
                 continue;
             }
-            size_t children = childCount(key);
-            appendMarker(out, key[0] == 'A' ? 0xA0 : 0xD0, key[0] == 'A' ? children : children / 2);
-            for (size_t i = 0; i < children; ++i) appendBE(out, _final[childAt(key, i)], refSize);
+            appendMarker(out, o.kind == Array ? 0xA0 : 0xD0, o.kind == Array ? o.length : o.length / 2);
+            for (uint32_t i = 0; i < o.length; ++i) appendBE(out, _final[_ids[o.start + i]], refSize);
         }
         uint64_t tableOffset = out.size();
         unsigned offsetSize = bytesFor(offsets.back());
@@ -333,7 +381,7 @@ public:
             fail("binary property list offset table lies past the end");
         _values.resize(size_t(_count));
         _state.assign(size_t(_count), 0);
-        return object(top, 0);
+        return OBValue(object(top, 0));
     }
 
 private:
@@ -341,8 +389,9 @@ private:
     size_t _n;
     unsigned _offsetSize = 0, _refSize = 0;
     uint64_t _count = 0, _tableOffset = 0;
-    std::vector<OBValue> _values;
-    std::vector<uint8_t> _state;  // 0 not read, 1 being read, 2 read
+    std::vector<OBValue> _values;  // read strings, data and containers, by object
+    std::vector<uint8_t> _state;   // 0 not read, 1 being read, 2 read
+    OBValue _scalar;               // the last number, boolean or date read (never shared)
 
     // The bytes [pos, pos + length) lie inside the object area.
     void need(uint64_t pos, uint64_t length) const {
@@ -363,18 +412,20 @@ private:
 
     uint64_t ref(uint64_t pos) const { return readBE(_p + pos, _refSize); }
 
-    OBValue object(uint64_t index, int depth) {
+    // Numbers, booleans and dates are read again where shared (their size is fixed); everything
+    // else is read once, so sharing can never multiply the work.
+    const OBValue& object(uint64_t index, int depth) {
         if (index >= _count) fail("binary property list object reference out of range");
         if (_state[index] == 2) return _values[index];
         if (_state[index] == 1) fail("binary property list holds a reference cycle");
         if (depth > OBPropertyListMaximumDepth) fail("binary property list nested too deeply");
         uint64_t offset = readBE(_p + _tableOffset + index * _offsetSize, _offsetSize);
         if (offset < kHeaderSize || offset >= _tableOffset) fail("binary property list object offset out of range");
+        if ((_p[offset] >> 4) <= 0x3) return _scalar = decode(offset, depth);
         _state[index] = 1;
-        OBValue v = decode(offset, depth);
+        _values[index] = decode(offset, depth);
         _state[index] = 2;
-        _values[index] = v;
-        return v;
+        return _values[index];
     }
 
     OBValue decode(uint64_t offset, int depth) {
@@ -455,8 +506,9 @@ private:
         if (n > _tableOffset) fail("binary property list dictionary runs past its end");
         need(pos, 2 * n * _refSize);
         OBDictionary entries;
+        entries.reserve(size_t(n));
         for (uint64_t i = 0; i < n; ++i) {
-            OBValue key = object(ref(pos + i * _refSize), depth + 1);
+            const OBValue& key = object(ref(pos + i * _refSize), depth + 1);
             if (!key.isString()) fail("binary property list dictionary key is not a string");
             entries.set(key.string(), object(ref(pos + (n + i) * _refSize), depth + 1));
         }
