@@ -15,13 +15,8 @@ namespace {
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kTrailerSize = 32;
 
-struct Failure {
-    int64_t code;
-    std::string message;
-};
-
 [[noreturn]] void fail(std::string message, int64_t code = OBPropertyListReadCorruptError) {
-    throw Failure{code, std::move(message)};
+    obPropertyListFail(std::move(message), code);
 }
 
 uint64_t readBE(const uint8_t* p, size_t n) {
@@ -523,19 +518,9 @@ bool OBBinaryPropertyList::hasHeader(const OBData& data) {
 }
 
 OBValue OBBinaryPropertyList::read(const OBData& data, Ref<OBError>* outError) {
-    try {
-        return Reader(data).read();
-    } catch (const Failure& f) {
-        obSetError(outError, obPropertyListError(f.code, f.message));
-        return {};
-    }
+    return obPropertyListAttempt<OBValue>(outError, [&] { return Reader(data).read(); });
 }
 
 std::optional<OBData> OBBinaryPropertyList::write(const OBValue& plist, Ref<OBError>* outError) {
-    try {
-        return Writer().write(plist);
-    } catch (const Failure& f) {
-        obSetError(outError, obPropertyListError(f.code, f.message));
-        return std::nullopt;
-    }
+    return obPropertyListAttempt<std::optional<OBData>>(outError, [&] { return std::optional<OBData>(Writer().write(plist)); });
 }

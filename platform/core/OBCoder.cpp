@@ -7,9 +7,7 @@ OB_REGISTERS(OBCoder);
 OB_REGISTERS_FN(obRegisterCodingProtocols);
 
 Ref<OBError> obCoderError(int64_t code, std::string_view message) {
-    OBDictionary info;
-    info.set(std::string(OBLocalizedDescriptionKey), OBValue(message));
-    return OBError::make(std::string(OBCocoaErrorDomain), code, std::move(info));
+    return OBError::make(std::string(OBCocoaErrorDomain), code, message);
 }
 
 bool obClassSupportsSecureCoding(const OBClass* cls) {

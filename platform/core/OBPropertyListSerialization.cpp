@@ -20,9 +20,13 @@ void OBPropertyListUID::obRegister(OBRegistry& r) {
 }
 
 Ref<OBError> obPropertyListError(int64_t code, std::string_view message) {
-    OBDictionary info;
-    info.set(std::string(OBLocalizedDescriptionKey), OBValue(message));
-    return OBError::make(std::string(OBCocoaErrorDomain), code, std::move(info));
+    return OBError::make(std::string(OBCocoaErrorDomain), code, message);
+}
+
+void obPropertyListFail(std::string message, int64_t code) { throw OBPropertyListFailure{code, std::move(message)}; }
+
+void obPropertyListReport(const OBPropertyListFailure& failure, Ref<OBError>* outError) {
+    obSetError(outError, obPropertyListError(failure.code, failure.message));
 }
 
 namespace {

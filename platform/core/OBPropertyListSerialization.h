@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class OBError;
@@ -50,6 +51,24 @@ private:
 
 // An error of OBCocoaErrorDomain with the message as its description.
 Ref<OBError> obPropertyListError(int64_t code, std::string_view message);
+
+// How the two forms fail: deep inside a read or a write they throw this, and
+// obPropertyListAttempt turns it into *outError and an empty answer at the edge.
+struct OBPropertyListFailure {
+    int64_t code;
+    std::string message;
+};
+[[noreturn]] void obPropertyListFail(std::string message, int64_t code);
+void obPropertyListReport(const OBPropertyListFailure& failure, Ref<OBError>* outError);
+template <class R, class F>
+R obPropertyListAttempt(Ref<OBError>* outError, F&& body) {
+    try {
+        return body();
+    } catch (const OBPropertyListFailure& f) {
+        obPropertyListReport(f, outError);
+        return R{};
+    }
+}
 
 class OBPropertyListSerialization : public OBObject {
 public:

@@ -19,13 +19,8 @@
 
 namespace {
 
-struct Failure {
-    int64_t code;
-    std::string message;
-};
-
 [[noreturn]] void fail(std::string message, int64_t code = OBPropertyListReadCorruptError) {
-    throw Failure{code, std::move(message)};
+    obPropertyListFail(std::move(message), code);
 }
 
 // ---------------------------------------------------------------------------
@@ -376,19 +371,9 @@ private:
 }  // namespace
 
 OBValue OBXMLPropertyList::read(const OBData& data, Ref<OBError>* outError) {
-    try {
-        return readDocument(data);
-    } catch (const Failure& f) {
-        obSetError(outError, obPropertyListError(f.code, f.message));
-        return {};
-    }
+    return obPropertyListAttempt<OBValue>(outError, [&] { return readDocument(data); });
 }
 
 std::optional<OBData> OBXMLPropertyList::write(const OBValue& plist, Ref<OBError>* outError) {
-    try {
-        return Writer().write(plist);
-    } catch (const Failure& f) {
-        obSetError(outError, obPropertyListError(f.code, f.message));
-        return std::nullopt;
-    }
+    return obPropertyListAttempt<std::optional<OBData>>(outError, [&] { return std::optional<OBData>(Writer().write(plist)); });
 }
