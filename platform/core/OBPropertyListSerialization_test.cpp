@@ -305,6 +305,7 @@ TEST(OBPropertyListSerialization, ValuesAFormCannotCarryAnswerAWriteError) {
         {"a control character", OBValue("bell \x07"), true, false},
         {"a UID", OBValue(OBPropertyListUID::make(1)), true, false},
         {"NaN", std::numeric_limits<double>::quiet_NaN(), true, true},
+        {"data past the XML form's text limit", OBData(std::vector<uint8_t>(7600000)), true, false},
     };
     for (const Case& c : cases) {
         for (Format format : {kBinary, kXML}) {

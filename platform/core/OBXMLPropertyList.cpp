@@ -7,6 +7,7 @@
 
 #include <libxml/chvalid.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlwriter.h>
 
 #include <charconv>
@@ -325,7 +326,10 @@ private:
         if (rc < 0) fail("property list could not be written", OBPropertyListWriteInvalidError);
     }
 
+    // libxml2 reads no text longer than its limit, so none is written.
     void element(const char* name, const std::string& text) {
+        if (text.size() > XML_MAX_TEXT_LENGTH)
+            fail(std::string("property list <") + name + "> is too long for the XML form", OBPropertyListWriteInvalidError);
         check(xmlTextWriterWriteElement(_w.get(), X(name), X(text.c_str())));
     }
 
