@@ -176,6 +176,8 @@ TEST(OBXMLParser, ErrorsAreReportedOnceAndEndTheParse) {
         {"undeclared prefix with namespaces", "<x:r/>", true, 201, 1},
         {"external entity", "<!DOCTYPE a [<!ENTITY s SYSTEM \"" + url + "\">]><a>&s;</a>", false,
          OBXMLParserEntityIsExternalError, 1},
+        {"external entity in an attribute", "<!DOCTYPE a [<!ENTITY s SYSTEM \"" + url + "\">]><a x=\"&s;\"/>", false,
+         OBXMLParserEntityIsExternalError, 1},
         {"external parameter entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + url + "\"> %p;]><a/>", false,
          OBXMLParserEntityIsExternalError, 1},
         {"entity expansion past the limits",
