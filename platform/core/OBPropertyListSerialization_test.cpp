@@ -290,6 +290,11 @@ TEST(OBPropertyListSerialization, DamagedOrHostileInputAnswersAnError) {
 }
 
 TEST(OBPropertyListSerialization, ValuesAFormCannotCarryAnswerAWriteError) {
+    auto nested = [](int depth) {
+        OBValue v = OBValue(1);
+        for (int i = 0; i < depth; ++i) v = OBValue::array({v});
+        return v;
+    };
     struct Case {
         const char* what;
         OBValue value;
@@ -306,6 +311,9 @@ TEST(OBPropertyListSerialization, ValuesAFormCannotCarryAnswerAWriteError) {
         {"a UID", OBValue(OBPropertyListUID::make(1)), true, false},
         {"NaN", std::numeric_limits<double>::quiet_NaN(), true, true},
         {"data past the XML form's text limit", OBData(std::vector<uint8_t>(7600000)), true, false},
+        {"nested as deep as libxml2 reads", nested(254), true, true},
+        {"nested deeper than libxml2 reads", nested(255), true, false},
+        {"nested past the binary form's limit", nested(OBPropertyListMaximumDepth + 1), false, false},
     };
     for (const Case& c : cases) {
         for (Format format : {kBinary, kXML}) {
@@ -313,6 +321,9 @@ TEST(OBPropertyListSerialization, ValuesAFormCannotCarryAnswerAWriteError) {
             Ref<OBError> error;
             EXPECT_EQ(writePlist(c.value, format, &error).has_value(), takes) << c.what << " in " << format;
             EXPECT_EQ(OBPropertyListSerialization::propertyList_isValidForFormat(c.value, format), takes) << c.what;
+            if (takes) {
+                EXPECT_EQ(readPlist(*writePlist(c.value, format)), c.value) << c.what << " read back in " << format;
+            }
             if (!takes) {
                 ASSERT_TRUE(error) << c.what;
                 EXPECT_EQ(error->code(), OBPropertyListWriteInvalidError) << c.what;

@@ -333,8 +333,11 @@ private:
         check(xmlTextWriterWriteElement(_w.get(), X(name), X(text.c_str())));
     }
 
+    // libxml2 reads elements 256 deep at most: the plist element and 255 levels of values.
+    static constexpr int kMaximumDepth = 254;
+
     void value(const OBValue& v, int depth) {
-        if (depth > OBPropertyListMaximumDepth) fail("property list nested too deeply", OBPropertyListWriteInvalidError);
+        if (depth > kMaximumDepth) fail("property list nested too deeply for the XML form", OBPropertyListWriteInvalidError);
         switch (v.kind()) {
             case OBValue::Kind::Bool:
                 check(xmlTextWriterStartElement(_w.get(), X(v.boolValue() ? "true" : "false")));
