@@ -19,12 +19,10 @@ Ref<OBBundle>& mainSlot() {
     return *slot;
 }
 
-std::string executableFolder() {
+std::string executablePath() {
     char path[4096];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string exe(path, size_t(n));
-    return exe.substr(0, exe.find_last_of('/'));
+    return n > 0 ? std::string(path, size_t(n)) : std::string("./program");
 }
 
 bool isFolder(const std::string& path) {
@@ -62,9 +60,11 @@ OBBundle* OBBundle::mainBundle() {
     OBProcessInfo* info = OBProcessInfo::processInfo();
     std::vector<std::string> candidates;
     if (const char* env = std::getenv("VYN_MAIN_BUNDLE"); env && *env) candidates.emplace_back(env);
-    std::string here = executableFolder();
-    candidates.push_back(here + "/" + info->processName() + ".bundle");
-    candidates.push_back(here + "/../share/vyn/" + info->processName() + ".bundle");
+    std::string exe = executablePath();
+    std::string here = exe.substr(0, exe.find_last_of('/'));
+    std::string program = exe.substr(exe.find_last_of('/') + 1);
+    candidates.push_back(here + "/" + program + ".bundle");
+    candidates.push_back(here + "/../share/vyn/" + program + ".bundle");
     candidates.push_back(OBDeviceRoot::hostPath("/Applications/" + info->programIdentifier() + ".app"));
     for (const auto& c : candidates)
         if ((slot = bundleWithPath(c))) return slot.get();

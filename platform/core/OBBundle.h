@@ -21,8 +21,9 @@ inline constexpr std::string_view OBBundleDevelopmentRegionKey = "OBBundleDevelo
 
 class OBBundle : public OBObject {
 public:
-    // The running program's bundle: $VYN_MAIN_BUNDLE, else "<program>.bundle" beside the
-    // executable or in "../share/vyn" from it, else "/Applications/<identifier>.app" under the root.
+    // The running program's bundle: $VYN_MAIN_BUNDLE, else "<executable name>.bundle" beside
+    // the executable (where the build puts it) or in "../share/vyn" from it (where it is
+    // installed), else "/Applications/<identifier>.app" under the root.
     static OBBundle* mainBundle();
     // Replaces what mainBundle() answers (tests, tools that host another program's bundle).
     static void setMainBundle(Ref<OBBundle> bundle);

@@ -23,11 +23,16 @@ namespace {
 
 constexpr std::string_view kExcludedFromBackupAttribute = "user.com.orivane.ExcludedFromBackup";
 
-bool fail(Ref<OBError>* error, int code, const std::string& path) {
-    return obSetError(error, OBError::posix(code, path));
+// Errors come as the platform reports them: the file code with the POSIX error beneath.
+bool fail(Ref<OBError>* error, int code, const std::string& path, bool writing = true) {
+    return obSetError(error, OBError::fileError(code, path, writing));
 }
 
-bool failErrno(Ref<OBError>* error, const std::string& path) { return fail(error, errno, path); }
+bool failErrno(Ref<OBError>* error, const std::string& path, bool writing = true) {
+    return fail(error, errno, path, writing);
+}
+
+bool failRead(Ref<OBError>* error, const std::string& path) { return fail(error, errno, path, false); }
 
 OBDate dateOf(const struct statx_timestamp& t) {
     return OBDate::withTimeIntervalSince1970(double(t.tv_sec) + double(t.tv_nsec) / 1e9);
@@ -53,17 +58,6 @@ std::string parentOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        length -= size_t(n);
-    }
-    return true;
 }
 
 bool copyTree(const std::string& from, const std::string& to, bool hardLinkFiles, Ref<OBError>* error) {
@@ -162,41 +156,12 @@ bool OBFileManager::createDirectoryAtPath(const std::string& path, bool withInte
 
 bool OBFileManager::createFileAtPath(const std::string& path, const OBData& contents, const OBDictionary* attributes,
                                      Ref<OBError>* error) {
-    std::string temporary = path + ".tmp-" + OBProcessInfo::processInfo()->globallyUniqueString();
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return failErrno(error, path);
-    bool ok = writeAll(fd, contents.bytes(), contents.length()) && ::fsync(fd) == 0;
-    int saved = errno;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (ok) saved = errno;
-        ::unlink(temporary.c_str());
-        return fail(error, saved, path);
-    }
-    return !attributes || setAttributes(*attributes, path, error);
+    return contents.writeToFile_options_error(path, OBDataWritingAtomic, error) &&
+           (!attributes || setAttributes(*attributes, path, error));
 }
 
 std::optional<OBData> OBFileManager::contentsAtPath(const std::string& path, Ref<OBError>* error) const {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        failErrno(error, path);
-        return std::nullopt;
-    }
-    OBData data;
-    uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failErrno(error, path);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(buffer, size_t(n));
-    }
-    ::close(fd);
-    return data;
+    return OBData::dataWithContentsOfFile_options_error(path, 0, error);
 }
 
 bool OBFileManager::removeItemAtPath(const std::string& path, Ref<OBError>* error) {
@@ -239,7 +204,7 @@ std::optional<std::string> OBFileManager::destinationOfSymbolicLinkAtPath(const 
     for (;;) {
         ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n < 0) {
-            failErrno(error, path);
+            failRead(error, path);
             return std::nullopt;
         }
         if (size_t(n) < target.size()) {
@@ -254,7 +219,7 @@ std::vector<std::string> OBFileManager::contentsOfDirectoryAtPath(const std::str
     std::vector<std::string> names;
     DIR* dir = ::opendir(path.c_str());
     if (!dir) {
-        failErrno(error, path);
+        failRead(error, path);
         return names;
     }
     while (dirent* e = ::readdir(dir))
@@ -268,8 +233,8 @@ std::vector<OBDirectoryEntry> OBFileManager::enumerateDirectoryAtPath(const std:
                                                                       Ref<OBError>* error) const {
     std::vector<OBDirectoryEntry> out;
     bool isDirectory = false;
-    if (!fileExistsAtPath(path, &isDirectory)) fail(error, ENOENT, path);
-    else if (!isDirectory) fail(error, ENOTDIR, path);
+    if (!fileExistsAtPath(path, &isDirectory)) fail(error, ENOENT, path, false);
+    else if (!isDirectory) fail(error, ENOTDIR, path, false);
     else walk(path, "", 1, out, *this, error);
     return out;
 }
@@ -277,7 +242,7 @@ std::vector<OBDirectoryEntry> OBFileManager::enumerateDirectoryAtPath(const std:
 OBDictionary OBFileManager::attributesOfItemAtPath(const std::string& path, Ref<OBError>* error) const {
     struct statx sx {};
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
-        failErrno(error, path);
+        failRead(error, path);
         return {};
     }
     OBDictionary a;
@@ -322,7 +287,7 @@ std::optional<OBData> OBFileManager::extendedAttribute(const std::string& path, 
     for (;;) {
         ssize_t size = ::lgetxattr(path.c_str(), key.c_str(), nullptr, 0);
         if (size < 0) {
-            failErrno(error, path);
+            failRead(error, path);
             return std::nullopt;
         }
         std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -374,7 +339,7 @@ bool OBFileManager::setExcludedFromBackup(const std::string& path, bool excluded
     if (!excluded) {
         Ref<OBError> missing;
         if (removeExtendedAttribute(path, kExcludedFromBackupAttribute, &missing)) return true;
-        return missing->code() == ENODATA || obSetError(error, missing);
+        return missing->underlyingError()->code() == ENODATA || obSetError(error, missing);
     }
     return setExtendedAttribute(path, kExcludedFromBackupAttribute, OBData::fromString("1"), error);
 }

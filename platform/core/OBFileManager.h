@@ -1,6 +1,8 @@
 #pragma once
 // Files and folders on host paths (device paths map through OBDeviceRoot first).
-// Failures answer false or empty and fill the caller's error when asked.
+// Failures answer false or empty and fill the caller's error when asked, as the
+// platform reports them: OBCocoaErrorDomain with the file code, the path, and
+// the POSIX error underneath (OBError::fileError).
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -99,7 +101,7 @@ public:
     bool setAttributes(const OBDictionary& attributes, const std::string& path, Ref<OBError>* error = nullptr);
 
     // Extended attributes in the user namespace: a name without a namespace gets "user.".
-    // A file system without them answers an error of the POSIX domain with ENOTSUP.
+    // A file system without them answers an error whose underlying POSIX error is ENOTSUP.
     std::optional<OBData> extendedAttribute(const std::string& path, std::string_view name,
                                             Ref<OBError>* error = nullptr) const;
     bool setExtendedAttribute(const std::string& path, std::string_view name, const OBData& value,

@@ -17,6 +17,8 @@ void write(const std::string& path, const std::string& text) {
     ASSERT_TRUE(fm()->createFileAtPath(path, OBData::fromString(text)));
 }
 
+int posixCode(const Ref<OBError>& e) { return e && e->underlyingError() ? int(e->underlyingError()->code()) : -1; }
+
 std::string read(const std::string& path) {
     auto data = fm()->contentsAtPath(path);
     return data ? data->toString() : "<missing>";
@@ -65,7 +67,7 @@ TEST(OBFileManager, CreateMoveCopyLinkAndRemove) {
     Ref<OBError> error;
     EXPECT_TRUE(fm()->createDirectoryAtPath(base + "/a/b/c", true, nullptr, &error));
     EXPECT_FALSE(fm()->createDirectoryAtPath(base + "/x/y", false, nullptr, &error));
-    EXPECT_EQ(error->code(), ENOENT);
+    EXPECT_EQ(posixCode(error), ENOENT);
     write(base + "/a/b/c/file.txt", "hello");
     write(base + "/a/top.txt", "top");
     ASSERT_TRUE(fm()->createSymbolicLinkAtPath(base + "/a/link", "top.txt"));
@@ -74,7 +76,7 @@ TEST(OBFileManager, CreateMoveCopyLinkAndRemove) {
     EXPECT_EQ(read(base + "/copy/b/c/file.txt"), "hello");
     EXPECT_EQ(fm()->destinationOfSymbolicLinkAtPath(base + "/copy/link").value_or(""), "top.txt");
     EXPECT_FALSE(fm()->copyItemAtPath(base + "/a", base + "/copy", &error));  // the destination exists
-    EXPECT_EQ(error->code(), EEXIST);
+    EXPECT_EQ(posixCode(error), EEXIST);
 
     // A linked tree shares storage with its source.
     EXPECT_TRUE(fm()->linkItemAtPath(base + "/a", base + "/linked", &error));
@@ -87,7 +89,8 @@ TEST(OBFileManager, CreateMoveCopyLinkAndRemove) {
     EXPECT_FALSE(fm()->fileExistsAtPath(base + "/copy"));
     EXPECT_TRUE(fm()->removeItemAtPath(base + "/moved", &error));
     EXPECT_FALSE(fm()->removeItemAtPath(base + "/moved", &error));
-    EXPECT_EQ(error->domain(), OBPOSIXErrorDomain);
+    EXPECT_EQ(error->domain(), OBCocoaErrorDomain);
+    EXPECT_EQ(error->code(), OBFileNoSuchFileError);
 }
 
 TEST(OBFileManager, EnumerationAttributesAndLongLinks) {
@@ -119,7 +122,7 @@ TEST(OBFileManager, EnumerationAttributesAndLongLinks) {
 
     Ref<OBError> error;
     EXPECT_TRUE(fm()->enumerateDirectoryAtPath(base + "/missing", &error).empty());
-    EXPECT_EQ(error->code(), ENOENT);
+    EXPECT_EQ(posixCode(error), ENOENT);
 }
 
 TEST(OBFileManager, ExtendedAttributesInTheUserNamespace) {
@@ -128,7 +131,7 @@ TEST(OBFileManager, ExtendedAttributesInTheUserNamespace) {
     write(file, "");
     Ref<OBError> error;
     if (!fm()->setExtendedAttribute(file, "com.orivane.Test", OBData::fromString("v1"), &error)) {
-        ASSERT_EQ(error->code(), ENOTSUP);  // a file system without them says so
+        ASSERT_EQ(posixCode(error), ENOTSUP);  // a file system without them says so
         GTEST_SKIP() << "no user extended attributes on this file system";
     }
     EXPECT_EQ(fm()->extendedAttribute(file, "com.orivane.Test")->toString(), "v1");
@@ -161,12 +164,12 @@ TEST(OBFileManager, AtomicWritesMappedReadsAndUniqueNames) {
     EXPECT_NE(*a, *b);
     Ref<OBError> error;
     EXPECT_FALSE(fm()->createFileAtPath(folder + "/no/such/folder/f", OBData(), nullptr, &error));
-    EXPECT_EQ(error->code(), ENOENT);
+    EXPECT_EQ(posixCode(error), ENOENT);
     if (::geteuid() != 0) {
         // A read-only folder refuses the write and says so.
         ::chmod(folder.c_str(), 0555);
         EXPECT_FALSE(fm()->createFileAtPath(folder + "/g", OBData(), nullptr, &error));
-        EXPECT_EQ(error->code(), EACCES);
+        EXPECT_EQ(posixCode(error), EACCES);
         ::chmod(folder.c_str(), 0755);
     }
 }

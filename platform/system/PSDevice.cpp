@@ -1,5 +1,6 @@
 #include "platform/system/PSDevice.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 
 #include <cstdlib>
@@ -30,8 +31,11 @@ PSDeviceModel PSDevice::model() const {
 }
 
 void PSDevice::setModel(PSDeviceModel model) {
-    std::lock_guard lock(gModelLock);
-    _model = std::move(model);
+    {
+        std::lock_guard lock(gModelLock);
+        _model = std::move(model);
+    }
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(PSDeviceModelDidChangeNotification, this);
 }
 
 OBValue PSDevice::propertyForKey(std::string_view key) const {

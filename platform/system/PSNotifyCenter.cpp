@@ -360,27 +360,23 @@ uint32_t PSNotifyCenter::cancel(int token) {
     return PSNotifyStatusOK;
 }
 
+std::optional<std::string> PSNotifyCenter::nameOf(int token) {
+    std::lock_guard lock(_lock);
+    auto it = _tokens.find(token);
+    return it == _tokens.end() ? std::nullopt : std::optional<std::string>(it->second->name);
+}
+
 uint32_t PSNotifyCenter::setState(int token, uint64_t state) {
-    std::string name;
-    {
-        std::lock_guard lock(_lock);
-        auto it = _tokens.find(token);
-        if (it == _tokens.end()) return PSNotifyStatusInvalidToken;
-        name = it->second->name;
-    }
-    link()->send("S " + name + " " + std::to_string(state));
+    std::optional<std::string> name = nameOf(token);
+    if (!name) return PSNotifyStatusInvalidToken;
+    link()->send("S " + *name + " " + std::to_string(state));
     return PSNotifyStatusOK;
 }
 
 uint32_t PSNotifyCenter::getState(int token, uint64_t* state) {
-    std::string name;
-    {
-        std::lock_guard lock(_lock);
-        auto it = _tokens.find(token);
-        if (it == _tokens.end()) return PSNotifyStatusInvalidToken;
-        name = it->second->name;
-    }
-    std::optional<uint64_t> value = link()->state(name);
+    std::optional<std::string> name = nameOf(token);
+    if (!name) return PSNotifyStatusInvalidToken;
+    std::optional<uint64_t> value = link()->state(*name);
     if (!value) return PSNotifyStatusFailed;
     if (state) *state = *value;
     return PSNotifyStatusOK;

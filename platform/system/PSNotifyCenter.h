@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,7 @@ private:
     PSNotifyCenter() = default;
     std::shared_ptr<Link> link();
     void delivered(const std::string& name);
+    std::optional<std::string> nameOf(int token);
     uint32_t add(std::string_view name, int* outToken, OBDispatchQueue* queue, Handler handler);
 
     std::mutex _lock;
