@@ -16,6 +16,9 @@
 #       A program for people (tools, daemons); runs every linked library's registration.
 #   vyn_benchmark(NAME name SOURCES files... [LINKS targets...])
 #       A Google Benchmark executable; built, never run by CTest.
+#   vyn_bundle(NAME program DIR folder)
+#       A program's resources folder, copied to ${VYN_BIN_DIR}/<program>.bundle by the
+#       build (where the program's main bundle is found) and installed to share/vyn.
 
 set(VYN_HELPERS_DIR ${CMAKE_BINARY_DIR}/helpers CACHE INTERNAL "")
 set(VYN_BIN_DIR ${CMAKE_BINARY_DIR}/bin CACHE INTERNAL "")
@@ -151,4 +154,21 @@ function(vyn_benchmark)
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   vyn_link_registration(${ARG_NAME} ${ARG_LINKS})
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+function(vyn_bundle)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "" ${ARGN})
+  set(src ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  set(dst ${VYN_BIN_DIR}/${ARG_NAME}.bundle)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${src}/*)
+  add_custom_command(
+    OUTPUT ${dst}/.built
+    COMMAND ${CMAKE_COMMAND} -E remove_directory ${dst}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${src} ${dst}
+    COMMAND ${CMAKE_COMMAND} -E touch ${dst}/.built
+    DEPENDS ${files}
+    COMMENT "Copying the resources of ${ARG_NAME}"
+    VERBATIM)
+  add_custom_target(${ARG_NAME}_bundle ALL DEPENDS ${dst}/.built)
+  install(DIRECTORY ${src}/ DESTINATION share/vyn/${ARG_NAME}.bundle)
 endfunction()

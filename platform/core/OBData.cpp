@@ -24,35 +24,8 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int64_t readErrorCode(int err) {
-    switch (err) {
-        case ENOENT: case ENOTDIR: return OBFileReadNoSuchFileError;
-        case EACCES: case EPERM: return OBFileReadNoPermissionError;
-        default: return OBFileReadUnknownError;
-    }
-}
-
-int64_t writeErrorCode(int err) {
-    switch (err) {
-        case ENOENT: case ENOTDIR: return OBFileNoSuchFileError;
-        case EACCES: case EPERM: return OBFileWriteNoPermissionError;
-        case EEXIST: return OBFileWriteFileExistsError;
-        case ENOSPC: case EDQUOT: return OBFileWriteOutOfSpaceError;
-        case EROFS: return OBFileWriteVolumeReadOnlyError;
-        default: return OBFileWriteUnknownError;
-    }
-}
-
 bool fileError(Ref<OBError>* outError, int err, const std::string& path, bool writing) {
-    if (!outError) return false;
-    std::string what = writing ? "couldn't be saved" : "couldn't be opened";
-    OBDictionary info;
-    info.set(std::string(OBLocalizedDescriptionKey),
-             OBValue("The file \"" + fileName(path) + "\" " + what + ": " + std::strerror(err) + "."));
-    info.set(std::string(OBFilePathErrorKey), OBValue(path));
-    info.set(std::string(OBUnderlyingErrorKey), OBValue(OBError::posix(err, path)));
-    return obSetError(outError, OBError::make(std::string(OBCocoaErrorDomain),
-                                              writing ? writeErrorCode(err) : readErrorCode(err), std::move(info)));
+    return obSetError(outError, OBError::fileError(err, path, writing));
 }
 
 bool writeAll(int fd, const uint8_t* p, size_t n) {

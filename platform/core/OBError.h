@@ -48,6 +48,9 @@ public:
     static Ref<OBError> make(std::string domain, int64_t code, std::string_view description);
     // An error of the POSIX domain from errno, with the path when given.
     static Ref<OBError> posix(int errnoValue, std::string_view path = {});
+    // A file operation's error as the platform reports it: OBCocoaErrorDomain with the
+    // file code for errno, the path, and the POSIX error underneath.
+    static Ref<OBError> fileError(int errnoValue, const std::string& path, bool writing);
 
     const std::string& domain() const noexcept { return _domain; }
     int64_t code() const noexcept { return _code; }
