@@ -1,0 +1,222 @@
+#include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
+#include "app/reader/bookmodel/FLEpubCFILocation.h"
+#include "app/reader/bookmodel/FLEpubLocation.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
+
+#include "platform/core/OBRuntime.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+OBArray nodePath(std::initializer_list<int> indexes) {
+    OBArray path;
+    for (int i : indexes) path.push_back(OBValue::dictionary({{"tagName", "p"}, {"index", i}}));
+    return path;
+}
+
+// One of each kind, with every field away from its default.
+std::vector<Ref<FLLocation>> everyKind() {
+    return {
+        FLLocation::makeWithOrdinal(4),
+        FLPageLocation::makeWithOrdinal_andOffset(3, 12),
+        FLAnchorLocation::makeWithOrdinal_anchor(2, "note7"),
+        FLAnchorPathLocation::makeWithOrdinal_anchor_andPath(5, "sec2", "text/ch5.xhtml"),
+        FLEpubLocation::makeWithOrdinal_startPath_startOffset_endPath_endOffset(6, nodePath({1, 0}), 3,
+                                                                                nodePath({2}), 9),
+        FLEpubCFILocation::locationForCFI_error("epubcfi(/6/16[c7]!/4/2/1:5)", nullptr),
+        FLAudioLocation::makeWithOrdinal_offset(1, 12.5),
+        FLAudioTrackNumberLocation::makeWithOrdinal_offset(3, 0.25),
+    };
+}
+
+// A stand-in for a kind another subsystem registers.
+class TPdfLocation : public FLPageLocation {
+public:
+    static Ref<TPdfLocation> make() { return adopt(new TPdfLocation()); }
+    OBData serialData;
+    OBDictionary serializeLocationToDictionary() const override {
+        return nestedDictionary("TPdfLocation", {{"serialData", OBValue(serialData)}},
+                                FLPageLocation::serializeLocationToDictionary());
+    }
+    static Ref<FLLocation> fromDictionary(const OBDictionary& d) { return readInto(make(), d); }
+
+protected:
+    TPdfLocation() : FLPageLocation(0, 0) {}
+    bool readLocationDictionary(const OBDictionary& d) override {
+        const OBDictionary* base = superDictionary(d);
+        if (!base || !FLPageLocation::readLocationDictionary(*base) || !d["serialData"].isData()) return false;
+        serialData = d["serialData"].data();
+        return true;
+    }
+};
+
+void registerPdfStandIn() {
+    static bool once = [] {
+        OBRegistry::shared().def<TPdfLocation, FLPageLocation>("TPdfLocation");
+        FLLocation::registerLocationClass("FLPdfLocation", &TPdfLocation::fromDictionary);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
+TEST(FLLocation, DictionaryFormsUseTheExactKeysAndNestTheBase) {
+    OBDictionary page = FLPageLocation::makeWithOrdinal_andOffset(3, 12)->serializeLocationToDictionary();
+    EXPECT_EQ(OBValue(page), OBValue::dictionary({{"class", "FLPageLocation"},
+                                                  {"pageOffset", int64_t(12)},
+                                                  {"super", OBValue::dictionary({{"class", "FLLocation"},
+                                                                                 {"ordinal", int64_t(3)}})}}));
+    OBDictionary audio = FLAudioLocation::makeWithOrdinal_offset(1, 12.5)->serializeLocationToDictionary();
+    EXPECT_EQ(audio["class"], OBValue("FLAudioLocation"));
+    EXPECT_EQ(audio["offset"], OBValue(12.5));
+    EXPECT_EQ(audio["super"]["ordinal"], OBValue(1));
+    // A track-number location adds nothing but keeps its kind.
+    OBDictionary track = FLAudioTrackNumberLocation::makeWithOrdinal_offset(3, 0)->serializeLocationToDictionary();
+    EXPECT_EQ(track["class"], OBValue("FLAudioTrackNumberLocation"));
+    EXPECT_EQ(track["super"]["class"], OBValue("FLLocation"));
+}
+
+TEST(FLLocation, EveryKindRoundTripsThroughItsDictionaryAndCopy) {
+    for (const Ref<FLLocation>& location : everyKind()) {
+        ASSERT_TRUE(location);
+        SCOPED_TRACE(location->description());
+        Ref<FLLocation> back = FLLocation::deserializeLocationFromDictionary(location->serializeLocationToDictionary());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(obClassNameOf(back.get()), obClassNameOf(location.get()));
+        EXPECT_TRUE(back->isEqual(location.get()));
+        EXPECT_EQ(back->hash(), location->hash());
+        Ref<FLLocation> copy = location->copy();
+        EXPECT_NE(copy.get(), location.get());
+        EXPECT_TRUE(copy->isEqual(location.get()));
+    }
+}
+
+TEST(FLLocation, PageLocationEqualityHashAndCopyUseOrdinalAndOffset) {
+    auto a = FLPageLocation::makeWithOrdinal_andOffset(2, 5);
+    struct Case {
+        Ref<FLLocation> other;
+        bool equal;
+    };
+    const Case table[] = {
+        {FLPageLocation::makeWithOrdinal_andOffset(2, 5), true},
+        {FLPageLocation::makeWithOrdinal_andOffset(2, 6), false},
+        {FLPageLocation::makeWithOrdinal_andOffset(3, 5), false},
+        {FLLocation::makeWithOrdinal(2), false},  // another class
+    };
+    for (const Case& c : table) {
+        EXPECT_EQ(a->isEqual(c.other.get()), c.equal) << c.other->description();
+        EXPECT_EQ(c.other->isEqual(a.get()), c.equal);
+        if (c.equal) {
+            EXPECT_EQ(a->hash(), c.other->hash());
+        }
+    }
+    Ref<FLLocation> copy = a->copy();
+    copy->setOrdinal(9);  // the copy is independent
+    EXPECT_EQ(a->ordinal(), 2);
+    EXPECT_EQ(obClassNameOf(copy.get()), "FLPageLocation");
+}
+
+TEST(FLLocation, TheExactClassTellsAWholeDocumentFromASubclass) {
+    EXPECT_TRUE(FLLocation::makeWithOrdinal(1)->isOrdinalOnlyLocation());
+    EXPECT_FALSE(FLPageLocation::makeWithOrdinal(1)->isOrdinalOnlyLocation());
+    EXPECT_FALSE(FLAudioTrackNumberLocation::make()->isOrdinalOnlyLocation());
+}
+
+TEST(FLLocation, KeyValueReadsAnswerWhatTheKindHas) {
+    auto page = FLPageLocation::makeWithOrdinal_andOffset(3, 7);
+    EXPECT_EQ(obValueForKey(page.get(), "ordinal"), OBValue(3));
+    EXPECT_EQ(obValueForKey(page.get(), "pageOffset"), OBValue(7));
+    // Readers ask whether a location answers "cfi", "anchor" or "pageOffset" before reading it.
+    OBSel cfi = obSel("cfi"), anchor = obSel("anchor"), pageOffset = obSel("pageOffset");
+    auto whole = FLLocation::makeWithOrdinal(1);
+    EXPECT_FALSE(obRespondsToSelector(whole.get(), cfi) || obRespondsToSelector(whole.get(), anchor) ||
+                 obRespondsToSelector(whole.get(), pageOffset));
+    auto path = FLAnchorPathLocation::makeWithPath("text/ch1.xhtml#fn3");
+    EXPECT_TRUE(obRespondsToSelector(path.get(), anchor));
+    EXPECT_EQ(obValueForKey(path.get(), "anchor"), OBValue("fn3"));
+    EXPECT_TRUE(obValueForKey(FLAnchorPathLocation::makeWithPath("text/ch1.xhtml").get(), "anchor").isNull());
+    auto cfiLocation = FLEpubCFILocation::locationForCFI_error("epubcfi(/6/4!/2)", nullptr);
+    EXPECT_EQ(obValueForKey(cfiLocation.get(), "cfi"), OBValue("epubcfi(/6/4!/2)"));
+}
+
+TEST(FLAnchorPathLocation, SplitsThePathAtTheNumberSign) {
+    struct Case {
+        const char* text;
+        const char* path;
+        const char* anchor;
+    };
+    const Case table[] = {
+        {"text/ch1.xhtml#p3", "text/ch1.xhtml", "p3"},
+        {"text/ch1.xhtml", "text/ch1.xhtml", ""},
+        {"#only", "", "only"},
+        {"a.xhtml#b#c", "a.xhtml", "b#c"},
+    };
+    for (const Case& c : table) {
+        auto location = FLAnchorPathLocation::makeWithPath(c.text);
+        EXPECT_EQ(location->path(), c.path);
+        EXPECT_EQ(location->anchor(), c.anchor);
+        EXPECT_EQ(location->ordinal(), -1);
+    }
+}
+
+TEST(FLEpubLocation, SinglePageModeNarrowsLongRangesToTheirLastPage) {
+    auto location = FLEpubLocation::make();
+    const FLPageRange threePages{4, 3}, onePage{4, 1}, notFound{FLNotFound, 3};
+    EXPECT_EQ(location->adjustRangeForSinglePageMode(threePages), threePages);
+    location->setSinglePage(true);
+    EXPECT_EQ(location->adjustRangeForSinglePageMode(threePages), (FLPageRange{6, 1}));
+    EXPECT_EQ(location->adjustRangeForSinglePageMode(onePage), onePage);
+    EXPECT_EQ(location->adjustRangeForSinglePageMode(notFound), notFound);
+}
+
+TEST(FLLocation, TheFactoryRebuildsOnlyRegisteredKindsWithWellTypedValues) {
+    registerPdfStandIn();
+    OBDictionary pdf = [] {
+        auto location = TPdfLocation::make();
+        location->setPageOffset(8);
+        location->serialData = OBData::fromString("xyz");
+        OBDictionary d = location->serializeLocationToDictionary();
+        d.set("class", "FLPdfLocation");
+        return d;
+    }();
+    Ref<FLLocation> rebuilt = FLLocation::deserializeLocationFromDictionary(pdf);
+    ASSERT_TRUE(obCast<TPdfLocation>(rebuilt));
+    EXPECT_EQ(obCast<TPdfLocation>(rebuilt)->pageOffset(), 8);
+    EXPECT_EQ(obCast<TPdfLocation>(rebuilt)->serialData, OBData::fromString("xyz"));
+
+    auto deep = [] {
+        OBDictionary d{{"class", "FLLocation"}, {"ordinal", 1}};
+        for (int i = 0; i < 1000; ++i) d = OBDictionary{{"class", "FLPageLocation"}, {"pageOffset", 0}, {"super", d}};
+        return d;
+    }();
+    const OBDictionary page{{"class", "FLPageLocation"},
+                            {"pageOffset", 2},
+                            {"super", OBValue::dictionary({{"class", "FLLocation"}, {"ordinal", 1}})}};
+    auto with = [&](std::string key, OBValue value) {
+        OBDictionary d = page;
+        d.set(std::move(key), std::move(value));
+        return d;
+    };
+    const OBDictionary rejected[] = {
+        {},
+        {{"ordinal", 1}},                                    // no class
+        {{"class", "OBObject"}, {"ordinal", 1}},             // a class, but not an allowed kind
+        {{"class", "FLHistoryEntity"}, {"ordinal", 1}},
+        {{"class", "FLLocation"}},                           // missing value
+        {{"class", "FLLocation"}, {"ordinal", "3"}},         // wrong type
+        {{"class", "FLLocation"}, {"ordinal", 1.5}},
+        with("pageOffset", OBValue()),
+        with("super", OBValue("FLLocation")),
+        with("super", OBValue::dictionary({{"class", "FLLocation"}, {"ordinal", OBValue(uint64_t(UINT64_MAX))}})),
+        {{"class", "FLEpubCFILocation"}, {"cfi", "epubcfi(/6/3!/2)"}, {"super", page["super"]}},
+        {{"class", "FLEpubLocation"}, {"startPath", "x"}, {"startOffset", 0}, {"endPath", OBArray{}},
+         {"endOffset", 0}, {"super", page["super"]}},
+        deep,
+    };
+    for (const OBDictionary& d : rejected) EXPECT_FALSE(FLLocation::deserializeLocationFromDictionary(d)) << OBValue(d).description().substr(0, 200);
+    // An integral real from another writer still reads as an ordinal.
+    EXPECT_TRUE(FLLocation::deserializeLocationFromDictionary(OBDictionary{{"class", "FLLocation"}, {"ordinal", 2.0}}));
+}
