@@ -12,19 +12,13 @@ public:
 
     // The fragment id; empty for none (read by key as none).
     const std::string& anchor() const noexcept { return _anchor; }
-    void setAnchor(std::string anchor) { _anchor = std::move(anchor); }
-
-    OBDictionary serializeLocationToDictionary() const override;
+    void setAnchor(const std::string& anchor) { _anchor = anchor; }
 
     static void obRegister(OBRegistry&);
 
 protected:
     FLAnchorLocation(int64_t ordinal, std::string anchor) : FLLocation(ordinal), _anchor(std::move(anchor)) {}
-    bool readLocationDictionary(const OBDictionary& dictionary) override;
-    void assignLocation(const FLLocation& other) override;
-    bool isEqualToLocation(const FLLocation& other) const override;
-    size_t locationHash() const override;
-    std::string describeFields() const override;
+    void describeFields(FLLocationFields& fields) override;
 
 private:
     std::string _anchor;

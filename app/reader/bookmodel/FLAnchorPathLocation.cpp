@@ -18,32 +18,11 @@ Ref<FLAnchorPathLocation> FLAnchorPathLocation::makeWithOrdinal_anchor_andPath(i
     return adopt(new FLAnchorPathLocation(ordinal, std::move(anchor), std::move(path)));
 }
 
-OBDictionary FLAnchorPathLocation::serializeLocationToDictionary() const {
-    OBDictionary own;
-    if (!_path.empty()) own.set(std::string(FLAnchorPathLocationPathKey), OBValue(_path));
-    return nestedDictionary("FLAnchorPathLocation", std::move(own), FLAnchorLocation::serializeLocationToDictionary());
+void FLAnchorPathLocation::describeFields(FLLocationFields& fields) {
+    FLAnchorLocation::describeFields(fields);
+    fields.level("FLAnchorPathLocation");
+    fields.text(FLAnchorPathLocationPathKey, _path);
 }
-
-bool FLAnchorPathLocation::readLocationDictionary(const OBDictionary& dictionary) {
-    const OBDictionary* base = superDictionary(dictionary);
-    return base && FLAnchorLocation::readLocationDictionary(*base) &&
-           readOptionalString(dictionary[FLAnchorPathLocationPathKey], _path);
-}
-
-void FLAnchorPathLocation::assignLocation(const FLLocation& other) {
-    FLAnchorLocation::assignLocation(other);
-    _path = static_cast<const FLAnchorPathLocation&>(other)._path;
-}
-
-bool FLAnchorPathLocation::isEqualToLocation(const FLLocation& other) const {
-    return FLAnchorLocation::isEqualToLocation(other) && _path == static_cast<const FLAnchorPathLocation&>(other)._path;
-}
-
-size_t FLAnchorPathLocation::locationHash() const {
-    return FLAnchorLocation::locationHash() * 31 + std::hash<std::string>{}(_path);
-}
-
-std::string FLAnchorPathLocation::describeFields() const { return FLAnchorLocation::describeFields() + " path=" + _path; }
 
 void FLAnchorPathLocation::obRegister(OBRegistry& r) {
     r.def<FLAnchorPathLocation, FLAnchorLocation>("FLAnchorPathLocation")
@@ -51,5 +30,5 @@ void FLAnchorPathLocation::obRegister(OBRegistry& r) {
                     return stringOrNull(static_cast<FLAnchorPathLocation*>(self)->_path);
                 }))
         .exposed("setPath:", &FLAnchorPathLocation::setPath);
-    registerLocationClass("FLAnchorPathLocation", [](const OBDictionary& d) { return readInto(make(), d); });
+    registerLocationClass("FLAnchorPathLocation", factoryOf<FLAnchorPathLocation>());
 }

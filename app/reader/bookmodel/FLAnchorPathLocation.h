@@ -16,20 +16,14 @@ public:
                                                                     std::string path);
 
     const std::string& path() const noexcept { return _path; }
-    void setPath(std::string path) { _path = std::move(path); }
-
-    OBDictionary serializeLocationToDictionary() const override;
+    void setPath(const std::string& path) { _path = path; }
 
     static void obRegister(OBRegistry&);
 
 protected:
     FLAnchorPathLocation(int64_t ordinal, std::string anchor, std::string path)
         : FLAnchorLocation(ordinal, std::move(anchor)), _path(std::move(path)) {}
-    bool readLocationDictionary(const OBDictionary& dictionary) override;
-    void assignLocation(const FLLocation& other) override;
-    bool isEqualToLocation(const FLLocation& other) const override;
-    size_t locationHash() const override;
-    std::string describeFields() const override;
+    void describeFields(FLLocationFields& fields) override;
 
 private:
     std::string _path;

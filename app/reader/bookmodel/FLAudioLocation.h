@@ -15,17 +15,11 @@ public:
     double offset() const noexcept { return _offset; }
     void setOffset(double offset) noexcept { _offset = offset; }
 
-    OBDictionary serializeLocationToDictionary() const override;
-
     static void obRegister(OBRegistry&);
 
 protected:
     FLAudioLocation(int64_t ordinal, double offset) noexcept : FLLocation(ordinal), _offset(offset) {}
-    bool readLocationDictionary(const OBDictionary& dictionary) override;
-    void assignLocation(const FLLocation& other) override;
-    bool isEqualToLocation(const FLLocation& other) const override;
-    size_t locationHash() const override;
-    std::string describeFields() const override;
+    void describeFields(FLLocationFields& fields) override;
 
 private:
     double _offset = 0;

@@ -12,5 +12,5 @@ Ref<FLAudioTrackNumberLocation> FLAudioTrackNumberLocation::makeWithOrdinal_offs
 
 void FLAudioTrackNumberLocation::obRegister(OBRegistry& r) {
     r.def<FLAudioTrackNumberLocation, FLAudioLocation>("FLAudioTrackNumberLocation");
-    registerLocationClass("FLAudioTrackNumberLocation", [](const OBDictionary& d) { return readInto(make(), d); });
+    registerLocationClass("FLAudioTrackNumberLocation", factoryOf<FLAudioTrackNumberLocation>());
 }

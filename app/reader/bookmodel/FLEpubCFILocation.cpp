@@ -34,36 +34,15 @@ bool FLEpubCFILocation::takeCFI(std::string_view cfi, Ref<OBError>* outError) {
     return true;
 }
 
-OBDictionary FLEpubCFILocation::serializeLocationToDictionary() const {
-    return nestedDictionary("FLEpubCFILocation", {{std::string(FLEpubCFILocationCFIKey), OBValue(_cfi)}},
-                            FLLocation::serializeLocationToDictionary());
+void FLEpubCFILocation::describeFields(FLLocationFields& fields) {
+    FLLocation::describeFields(fields);
+    fields.level("FLEpubCFILocation");
+    fields.text(FLEpubCFILocationCFIKey, _cfi);
 }
-
-// The CFI text is the truth: the ordinal comes from it, not from "super".
-bool FLEpubCFILocation::readLocationDictionary(const OBDictionary& dictionary) {
-    const OBDictionary* base = superDictionary(dictionary);
-    const OBValue& cfi = dictionary[FLEpubCFILocationCFIKey];
-    return base && FLLocation::readLocationDictionary(*base) && cfi.isString() && takeCFI(cfi.string(), nullptr);
-}
-
-void FLEpubCFILocation::assignLocation(const FLLocation& other) {
-    FLLocation::assignLocation(other);
-    auto& o = static_cast<const FLEpubCFILocation&>(other);
-    _cfi = o._cfi;
-    _parsed = o._parsed;
-}
-
-bool FLEpubCFILocation::isEqualToLocation(const FLLocation& other) const {
-    return FLLocation::isEqualToLocation(other) && _cfi == static_cast<const FLEpubCFILocation&>(other)._cfi;
-}
-
-size_t FLEpubCFILocation::locationHash() const { return std::hash<std::string>{}(_cfi); }
-
-std::string FLEpubCFILocation::describeFields() const { return " cfi=" + _cfi; }
 
 void FLEpubCFILocation::obRegister(OBRegistry& r) {
     r.def<FLEpubCFILocation, FLLocation>("FLEpubCFILocation")
         .exposed("cfi", &FLEpubCFILocation::cfi)
         .classMethod("locationForCFI:error:", &FLEpubCFILocation::locationForCFI_error);
-    registerLocationClass("FLEpubCFILocation", [](const OBDictionary& d) { return readInto(make(), d); });
+    registerLocationClass("FLEpubCFILocation", factoryOf<FLEpubCFILocation>());
 }

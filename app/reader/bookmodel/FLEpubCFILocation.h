@@ -23,17 +23,13 @@ public:
     const std::string& cfi() const noexcept { return _cfi; }
     const FLEpubCFI& parsedCFI() const noexcept { return _parsed; }
 
-    OBDictionary serializeLocationToDictionary() const override;
-
     static void obRegister(OBRegistry&);
 
 protected:
     FLEpubCFILocation() = default;
-    bool readLocationDictionary(const OBDictionary& dictionary) override;
-    void assignLocation(const FLLocation& other) override;
-    bool isEqualToLocation(const FLLocation& other) const override;
-    size_t locationHash() const override;
-    std::string describeFields() const override;
+    void describeFields(FLLocationFields& fields) override;
+    // The CFI text is the truth: the parsed form and the ordinal come from it.
+    bool fieldsDidLoad() override { return takeCFI(std::string(_cfi), nullptr); }
 
 private:
     bool takeCFI(std::string_view cfi, Ref<OBError>* outError);

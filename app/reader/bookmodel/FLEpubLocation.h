@@ -27,19 +27,18 @@ public:
                                                                                       OBArray endPath,
                                                                                       int64_t endOffset);
 
-    const OBArray& startPath() const noexcept { return _startPath; }
+    const OBArray& startPath() const noexcept { return _startPath.array(); }
     int64_t startOffset() const noexcept { return _startOffset; }
-    const OBArray& endPath() const noexcept { return _endPath; }
+    const OBArray& endPath() const noexcept { return _endPath.array(); }
     int64_t endOffset() const noexcept { return _endOffset; }
 
     bool isSinglePage() const noexcept { return _singlePage; }
-    // "setSinglePage:": the location is shown on one page.
+    // "setSinglePage:": the location is shown on one page. Display state of the
+    // reader: not stored and not copied.
     void setSinglePage(bool singlePage) noexcept { _singlePage = singlePage; }
     // "adjustRangeForSinglePageMode:": for a single-page location whose range is
     // longer than a page and starts at a found page, the range's last page.
     FLPageRange adjustRangeForSinglePageMode(FLPageRange range) const;
-
-    OBDictionary serializeLocationToDictionary() const override;
 
     static void obRegister(OBRegistry&);
 
@@ -48,16 +47,12 @@ public:
 
 protected:
     FLEpubLocation() = default;
-    bool readLocationDictionary(const OBDictionary& dictionary) override;
-    void assignLocation(const FLLocation& other) override;
-    bool isEqualToLocation(const FLLocation& other) const override;
-    size_t locationHash() const override;
-    std::string describeFields() const override;
+    void describeFields(FLLocationFields& fields) override;
 
 private:
-    OBArray _startPath;
+    OBValue _startPath = OBValue(OBArray());
     int64_t _startOffset = 0;
-    OBArray _endPath;
+    OBValue _endPath = OBValue(OBArray());
     int64_t _endOffset = 0;
     bool _singlePage = false;
 };

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <typeinfo>
+#include <vector>
 
 OB_REGISTERS(FLLocation);
 
@@ -30,16 +31,130 @@ FLLocation::Factory factoryFor(std::string_view className) {
     return it == k.factories.end() ? FLLocation::Factory() : it->second;
 }
 
-// Counts "super" levels without recursing, so a hostile nesting cannot exhaust the stack.
-bool withinDepth(const OBDictionary& dictionary) {
-    const OBDictionary* level = &dictionary;
-    for (int depth = 0; depth <= FLLocation::kMaxDictionaryDepth; ++depth) {
-        const OBValue* next = level->find(FLLocationSuperKey);
-        if (!next || !next->isDictionary()) return true;
-        level = &next->dictionary();
+// The chain of dictionaries from the top down through "super", without
+// recursing, so a hostile nesting cannot exhaust the stack; empty when it is
+// deeper than allowed.
+std::vector<const OBDictionary*> superChain(const OBDictionary& top) {
+    std::vector<const OBDictionary*> chain{&top};
+    for (;;) {
+        const OBValue* next = chain.back()->find(FLLocationSuperKey);
+        if (!next || !next->isDictionary()) return chain;
+        if (int(chain.size()) > FLLocation::kMaxDictionaryDepth) return {};
+        chain.push_back(&next->dictionary());
+    }
+}
+
+bool readInteger(const OBValue& value, int64_t& out) {
+    if (value.isInteger()) {
+        // An unsigned value beyond the signed range is no ordinal or offset of ours.
+        if (value.isUnsigned() && value.unsignedLongLongValue() > uint64_t(std::numeric_limits<int64_t>::max()))
+            return false;
+        out = value.longLongValue();
+        return true;
+    }
+    if (value.isReal()) {  // another writer may store whole numbers as reals
+        double d = value.doubleValue();
+        if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9.2e18) return false;
+        out = int64_t(d);
+        return true;
     }
     return false;
 }
+
+bool readReal(const OBValue& value, double& out) {
+    if (!(value.isInteger() || value.isReal())) return false;
+    out = value.doubleValue();
+    return std::isfinite(out);
+}
+
+bool readText(const OBValue& value, std::string& out) {
+    if (value.isNull()) out.clear();
+    else if (value.isString()) out = value.string();
+    else return false;
+    return true;
+}
+
+// Writes each class's fields as one level; nests them when done.
+class DictionaryWriter : public FLLocationFields {
+public:
+    void level(std::string_view className) override {
+        _levels.emplace_back();
+        _levels.back().set(std::string(FLLocationClassKey), OBValue(className));
+    }
+    void integer(std::string_view key, int64_t& v) override { put(key, OBValue(v)); }
+    void real(std::string_view key, double& v) override { put(key, OBValue(v)); }
+    void text(std::string_view key, std::string& v) override {
+        if (!v.empty()) put(key, OBValue(v));
+    }
+    void value(std::string_view key, OBValue& v, bool (*)(const OBValue&), bool) override {
+        if (!v.isNull()) put(key, v);
+    }
+
+    OBDictionary nested(const std::string& topClassName) && {
+        OBDictionary out;
+        for (OBDictionary& level : _levels) {
+            if (!out.empty()) level.set(std::string(FLLocationSuperKey), OBValue(std::move(out)));
+            out = std::move(level);
+        }
+        if (!out.empty()) out.set(std::string(FLLocationClassKey), OBValue(topClassName));
+        return out;
+    }
+
+private:
+    void put(std::string_view key, OBValue v) { _levels.back().set(std::string(key), std::move(v)); }
+    std::vector<OBDictionary> _levels;
+};
+
+class LevelCounter : public FLLocationFields {
+public:
+    void level(std::string_view) override { ++count; }
+    void integer(std::string_view, int64_t&) override {}
+    void real(std::string_view, double&) override {}
+    void text(std::string_view, std::string&) override {}
+    void value(std::string_view, OBValue&, bool (*)(const OBValue&), bool) override {}
+    size_t count = 0;
+};
+
+// Reads fields from the dictionary of each level (base first), or from one flat dictionary.
+class FieldReader : public FLLocationFields {
+public:
+    // Levels base first; a flat reader reads every level from the one dictionary.
+    FieldReader(std::vector<const OBDictionary*> levels, bool flat)
+        : _levels(std::move(levels)), _flat(flat) {}
+    void level(std::string_view) override {
+        if (!_flat) ++_index;
+    }
+    void integer(std::string_view key, int64_t& v) override { _ok = _ok && readInteger(at(key), v); }
+    void real(std::string_view key, double& v) override { _ok = _ok && readReal(at(key), v); }
+    void text(std::string_view key, std::string& v) override { _ok = _ok && readText(at(key), v); }
+    void value(std::string_view key, OBValue& v, bool (*valid)(const OBValue&), bool identity) override {
+        if (_flat && !identity) return;  // a copy leaves them out
+        const OBValue& found = at(key);
+        _ok = _ok && valid(found);
+        if (_ok) v = found;
+    }
+    bool ok() const { return _ok; }
+
+private:
+    const OBValue& at(std::string_view key) const { return (*_levels[_flat ? 0 : _index - 1])[key]; }
+    std::vector<const OBDictionary*> _levels;
+    size_t _index = 0;
+    bool _flat;
+    bool _ok = true;
+};
+
+// The identity fields as one flat dictionary.
+class IdentityCollector : public FLLocationFields {
+public:
+    void level(std::string_view) override {}
+    void integer(std::string_view key, int64_t& v) override { fields.set(std::string(key), OBValue(v)); }
+    void real(std::string_view key, double& v) override { fields.set(std::string(key), OBValue(v)); }
+    void text(std::string_view key, std::string& v) override { fields.set(std::string(key), OBValue(v)); }
+    void value(std::string_view key, OBValue& v, bool (*)(const OBValue&), bool identity) override {
+        if (identity) fields.set(std::string(key), v);
+    }
+    OBDictionary fields;
+};
 
 }  // namespace
 
@@ -49,32 +164,44 @@ Ref<FLLocation> FLLocation::makeWithOrdinal(int64_t ordinal) { return adopt(new 
 
 bool FLLocation::isOrdinalOnlyLocation() const { return obClass() == obClassOf<FLLocation>(); }
 
+void FLLocation::describeFields(FLLocationFields& fields) {
+    fields.level("FLLocation");
+    fields.integer(FLLocationOrdinalKey, _ordinal);
+}
+
 OBDictionary FLLocation::serializeLocationToDictionary() const {
-    return OBDictionary{{std::string(FLLocationClassKey), OBValue("FLLocation")},
-                        {std::string(FLLocationOrdinalKey), OBValue(_ordinal)}};
-}
-
-OBDictionary FLLocation::nestedDictionary(std::string_view className, OBDictionary own, OBDictionary base) {
-    if (base.empty()) return {};
-    OBDictionary out;
-    out.set(std::string(FLLocationClassKey), OBValue(className));
-    for (auto& [key, value] : own) out.set(key, value);
-    out.set(std::string(FLLocationSuperKey), OBValue(std::move(base)));
-    return out;
-}
-
-const OBDictionary* FLLocation::superDictionary(const OBDictionary& dictionary) {
-    const OBValue* base = dictionary.find(FLLocationSuperKey);
-    return base && base->isDictionary() ? &base->dictionary() : nullptr;
+    DictionaryWriter writer;
+    const_cast<FLLocation*>(this)->describeFields(writer);  // the writer only reads
+    return std::move(writer).nested(obClassNameOf(this));
 }
 
 bool FLLocation::readLocationDictionary(const OBDictionary& dictionary) {
-    return readInteger(dictionary[FLLocationOrdinalKey], _ordinal);
+    LevelCounter counter;
+    describeFields(counter);
+    std::vector<const OBDictionary*> chain = superChain(dictionary);
+    if (chain.size() < counter.count) return false;
+    // The class's own level is the top; its bases' follow under "super".
+    std::vector<const OBDictionary*> levels(chain.rend() - long(counter.count), chain.rend());
+    FieldReader reader(std::move(levels), false);
+    describeFields(reader);
+    return reader.ok() && fieldsDidLoad();
+}
+
+bool FLLocation::readIdentityFields(const OBDictionary& fields) {
+    FieldReader reader({&fields}, true);
+    describeFields(reader);
+    return reader.ok() && fieldsDidLoad();
+}
+
+OBDictionary FLLocation::identityFields() const {
+    IdentityCollector collector;
+    const_cast<FLLocation*>(this)->describeFields(collector);  // the collector only reads
+    return std::move(collector.fields);
 }
 
 Ref<FLLocation> FLLocation::deserializeLocationFromDictionary(const OBDictionary& dictionary) {
     const OBValue& className = dictionary[FLLocationClassKey];
-    if (!className.isString() || !withinDepth(dictionary)) return nullptr;
+    if (!className.isString() || superChain(dictionary).empty()) return nullptr;
     Factory factory = factoryFor(className.string());
     return factory ? factory(dictionary) : nullptr;
 }
@@ -93,61 +220,23 @@ bool FLLocation::isRegisteredLocationClass(std::string_view className) { return 
 
 Ref<FLLocation> FLLocation::copy() const {
     Ref<FLLocation> fresh = obCast<FLLocation>(obClass()->makeInstance());
-    if (fresh) fresh->assignLocation(*this);
-    return fresh;
+    return fresh && fresh->readIdentityFields(identityFields()) ? fresh : nullptr;
 }
-
-void FLLocation::assignLocation(const FLLocation& other) { _ordinal = other._ordinal; }
 
 bool FLLocation::isEqual(const OBObject* other) const {
     if (other == this) return true;
     auto* location = dynamic_cast<const FLLocation*>(other);
-    // The same C++ type too, so subclasses may compare their own fields directly.
     return location && location->obClass() == obClass() && typeid(*location) == typeid(*this) &&
-           isEqualToLocation(*location);
+           location->identityFields() == identityFields();
 }
 
-bool FLLocation::isEqualToLocation(const FLLocation& other) const { return _ordinal == other._ordinal; }
-
-size_t FLLocation::locationHash() const { return std::hash<int64_t>{}(_ordinal); }
-
-size_t FLLocation::hash() const { return locationHash(); }
+size_t FLLocation::hash() const { return OBValue(identityFields()).hash(); }
 
 std::string FLLocation::description() const {
-    return "<" + obClassNameOf(this) + ": ordinal=" + std::to_string(_ordinal) + describeFields() + ">";
-}
-
-bool FLLocation::readInteger(const OBValue& value, int64_t& out) {
-    if (value.isInteger()) {
-        // An unsigned value beyond the signed range is no ordinal or offset of ours.
-        if (value.isUnsigned() && value.unsignedLongLongValue() > uint64_t(std::numeric_limits<int64_t>::max()))
-            return false;
-        out = value.longLongValue();
-        return true;
-    }
-    if (value.isReal()) {
-        double d = value.doubleValue();
-        if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9.2e18) return false;
-        out = int64_t(d);
-        return true;
-    }
-    return false;
-}
-
-bool FLLocation::readReal(const OBValue& value, double& out) {
-    if (!(value.isInteger() || value.isReal())) return false;
-    out = value.doubleValue();
-    return std::isfinite(out);
-}
-
-bool FLLocation::readOptionalString(const OBValue& value, std::string& out) {
-    if (value.isNull()) {
-        out.clear();
-        return true;
-    }
-    if (!value.isString()) return false;
-    out = value.string();
-    return true;
+    std::string out = "<" + obClassNameOf(this) + ":";
+    for (const auto& [key, value] : identityFields())
+        out += " " + key + "=" + (value.isArray() ? std::to_string(value.count()) + " steps" : value.stringValue());
+    return out + ">";
 }
 
 OBValue FLLocation::stringOrNull(const std::string& s) { return s.empty() ? OBValue() : OBValue(s); }
@@ -159,5 +248,5 @@ void FLLocation::obRegister(OBRegistry& r) {
         .exposed("serializeLocationToDictionary", &FLLocation::serializeLocationToDictionary)
         .classMethod("deserializeLocationFromDictionary:",
                      static_cast<Ref<FLLocation> (*)(const OBDictionary&)>(&FLLocation::deserializeLocationFromDictionary));
-    registerLocationClass("FLLocation", [](const OBDictionary& d) { return readInto(make(), d); });
+    registerLocationClass("FLLocation", factoryOf<FLLocation>());
 }

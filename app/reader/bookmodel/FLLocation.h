@@ -6,6 +6,8 @@
 // Every location has a dictionary form: the class's own keys, "class" naming
 // the kind, and the base class's dictionary under "super". Dictionaries come
 // back from other devices through sync, so only registered kinds are rebuilt.
+// Each class lists its fields once (`describeFields`); the stored forms,
+// equality, hash, copy and description all come from that list.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -15,14 +17,28 @@
 #include <string>
 #include <string_view>
 
-class OBError;
-
 // The platform's not-found value: the largest signed 64-bit integer.
 inline constexpr int64_t FLNotFound = INT64_MAX;
 
 inline constexpr std::string_view FLLocationClassKey = "class";
 inline constexpr std::string_view FLLocationOrdinalKey = "ordinal";
 inline constexpr std::string_view FLLocationSuperKey = "super";
+
+// What a location class tells about its fields. A class first lets its base
+// describe its own, then starts its level and names each field of its own.
+class FLLocationFields {
+public:
+    virtual ~FLLocationFields() = default;
+    // The start of one class's fields: its level of the dictionary.
+    virtual void level(std::string_view className) = 0;
+    virtual void integer(std::string_view key, int64_t& value) = 0;
+    virtual void real(std::string_view key, double& value) = 0;
+    // A string; an empty one is left out of the stored forms and reads back empty.
+    virtual void text(std::string_view key, std::string& value) = 0;
+    // Any stored value that `valid` accepts. A field that is not `identity`
+    // is stored but takes no part in equality, hash and copy.
+    virtual void value(std::string_view key, OBValue& value, bool (*valid)(const OBValue&), bool identity = true) = 0;
+};
 
 class FLLocation : public OBObject {
 public:
@@ -51,14 +67,21 @@ public:
     // subsystems ("FLPdfLocation") register themselves here.
     static void registerLocationClass(std::string className, Factory factory);
     static bool isRegisteredLocationClass(std::string_view className);
+    // The factory of a kind whose dictionary its class reads as it is.
+    template <class T>
+    static Factory factoryOf() {
+        return [](const OBDictionary& d) -> Ref<FLLocation> { return readInto(T::make(), d); };
+    }
 
-    // "copy": a new location of the same class carrying the fields that make
-    // up its identity.
+    // "copy": a new location of the same class with the same identity fields.
     Ref<FLLocation> copy() const;
 
     bool isEqual(const OBObject* other) const override;
     size_t hash() const override;
     std::string description() const override;
+
+    // The identity fields as one flat dictionary (no levels, no "class").
+    OBDictionary identityFields() const;
 
     static void obRegister(OBRegistry&);
 
@@ -68,33 +91,21 @@ public:
 protected:
     explicit FLLocation(int64_t ordinal = 0) noexcept : _ordinal(ordinal) {}
 
-    // Reads this class's keys, and its bases' from "super"; false when a value
-    // is missing or of the wrong type. Each class reads one level.
-    virtual bool readLocationDictionary(const OBDictionary& dictionary);
-    // Copies the identity fields of another location of the same class.
-    virtual void assignLocation(const FLLocation& other);
-    // Fields equal; the classes are already known to be the same.
-    virtual bool isEqualToLocation(const FLLocation& other) const;
-    virtual size_t locationHash() const;
-    // The fields for description(), after the ordinal.
-    virtual std::string describeFields() const { return {}; }
+    // The class's fields after its base's (see FLLocationFields).
+    virtual void describeFields(FLLocationFields& fields);
+    // After the fields were read: derives what depends on them; false rejects them.
+    virtual bool fieldsDidLoad() { return true; }
 
-    // One level of the dictionary: the class's own keys, "class" and "super".
-    static OBDictionary nestedDictionary(std::string_view className, OBDictionary own, OBDictionary base);
-    // The dictionary under "super", or null.
-    static const OBDictionary* superDictionary(const OBDictionary& dictionary);
-    // Rebuilds a fresh location from a dictionary; null when it does not read.
+    // Reads the fields from a dictionary of this class's shape.
+    bool readLocationDictionary(const OBDictionary& dictionary);
+    // Reads the flat identity fields (a copy's source).
+    bool readIdentityFields(const OBDictionary& fields);
     template <class T>
     static Ref<T> readInto(Ref<T> location, const OBDictionary& dictionary) {
         FLLocation* base = location.get();  // the read is protected, reached through the base
         return base && base->readLocationDictionary(dictionary) ? location : Ref<T>();
     }
 
-    // Typed reads of dictionary values. Integers may arrive as integral reals.
-    static bool readInteger(const OBValue& value, int64_t& out);
-    static bool readReal(const OBValue& value, double& out);
-    // A string, or null/absent (which reads as the empty string).
-    static bool readOptionalString(const OBValue& value, std::string& out);
     // Null for an empty string, so key-value reads answer none.
     static OBValue stringOrNull(const std::string& s);
 

@@ -31,31 +31,26 @@ std::vector<Ref<FLLocation>> everyKind() {
     };
 }
 
-// A stand-in for a kind another subsystem registers.
+// A stand-in for a kind another subsystem registers: a page location with stored
+// data that takes no part in its identity.
 class TPdfLocation : public FLPageLocation {
 public:
     static Ref<TPdfLocation> make() { return adopt(new TPdfLocation()); }
-    OBData serialData;
-    OBDictionary serializeLocationToDictionary() const override {
-        return nestedDictionary("TPdfLocation", {{"serialData", OBValue(serialData)}},
-                                FLPageLocation::serializeLocationToDictionary());
-    }
-    static Ref<FLLocation> fromDictionary(const OBDictionary& d) { return readInto(make(), d); }
+    OBValue serialData;
 
 protected:
     TPdfLocation() : FLPageLocation(0, 0) {}
-    bool readLocationDictionary(const OBDictionary& d) override {
-        const OBDictionary* base = superDictionary(d);
-        if (!base || !FLPageLocation::readLocationDictionary(*base) || !d["serialData"].isData()) return false;
-        serialData = d["serialData"].data();
-        return true;
+    void describeFields(FLLocationFields& fields) override {
+        FLPageLocation::describeFields(fields);
+        fields.level("FLPdfLocation");
+        fields.value("serialData", serialData, [](const OBValue& v) { return v.isData(); }, false);
     }
 };
 
 void registerPdfStandIn() {
     static bool once = [] {
-        OBRegistry::shared().def<TPdfLocation, FLPageLocation>("TPdfLocation");
-        FLLocation::registerLocationClass("FLPdfLocation", &TPdfLocation::fromDictionary);
+        OBRegistry::shared().def<TPdfLocation, FLPageLocation>("FLPdfLocation");
+        FLLocation::registerLocationClass("FLPdfLocation", FLLocation::factoryOf<TPdfLocation>());
         return true;
     }();
     (void)once;
@@ -174,18 +169,22 @@ TEST(FLEpubLocation, SinglePageModeNarrowsLongRangesToTheirLastPage) {
 
 TEST(FLLocation, TheFactoryRebuildsOnlyRegisteredKindsWithWellTypedValues) {
     registerPdfStandIn();
-    OBDictionary pdf = [] {
-        auto location = TPdfLocation::make();
-        location->setPageOffset(8);
-        location->serialData = OBData::fromString("xyz");
-        OBDictionary d = location->serializeLocationToDictionary();
-        d.set("class", "FLPdfLocation");
-        return d;
-    }();
-    Ref<FLLocation> rebuilt = FLLocation::deserializeLocationFromDictionary(pdf);
-    ASSERT_TRUE(obCast<TPdfLocation>(rebuilt));
-    EXPECT_EQ(obCast<TPdfLocation>(rebuilt)->pageOffset(), 8);
-    EXPECT_EQ(obCast<TPdfLocation>(rebuilt)->serialData, OBData::fromString("xyz"));
+    auto pdf = TPdfLocation::make();
+    pdf->setPageOffset(8);
+    pdf->serialData = OBData::fromString("xyz");
+    OBDictionary stored = pdf->serializeLocationToDictionary();
+    EXPECT_EQ(stored["class"], OBValue("FLPdfLocation"));
+    EXPECT_EQ(stored["super"]["class"], OBValue("FLPageLocation"));
+    EXPECT_EQ(stored["super"]["super"]["class"], OBValue("FLLocation"));
+    Ref<TPdfLocation> rebuilt = obCast<TPdfLocation>(FLLocation::deserializeLocationFromDictionary(stored));
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->pageOffset(), 8);
+    EXPECT_EQ(rebuilt->serialData, OBValue(OBData::fromString("xyz")));
+    // Its data is stored but is not part of its identity: equal without it, not copied.
+    rebuilt->serialData = OBData::fromString("other");
+    EXPECT_TRUE(rebuilt->isEqual(pdf.get()));
+    EXPECT_EQ(rebuilt->hash(), pdf->hash());
+    EXPECT_TRUE(obCast<TPdfLocation>(pdf->copy())->serialData.isNull());
 
     auto deep = [] {
         OBDictionary d{{"class", "FLLocation"}, {"ordinal", 1}};

@@ -16,17 +16,11 @@ public:
     int64_t pageOffset() const noexcept { return _pageOffset; }
     void setPageOffset(int64_t pageOffset) noexcept { _pageOffset = pageOffset; }
 
-    OBDictionary serializeLocationToDictionary() const override;
-
     static void obRegister(OBRegistry&);
 
 protected:
     FLPageLocation(int64_t ordinal, int64_t pageOffset) noexcept : FLLocation(ordinal), _pageOffset(pageOffset) {}
-    bool readLocationDictionary(const OBDictionary& dictionary) override;
-    void assignLocation(const FLLocation& other) override;
-    bool isEqualToLocation(const FLLocation& other) const override;
-    size_t locationHash() const override;
-    std::string describeFields() const override;
+    void describeFields(FLLocationFields& fields) override;
 
 private:
     int64_t _pageOffset = 0;
