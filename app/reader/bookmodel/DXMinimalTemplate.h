@@ -49,11 +49,6 @@ public:
 
     static void obRegister(OBRegistry&);
 
-    struct Body;
-    struct Evaluation;
-    // Evaluation of one embedded template inside another's; reports through the evaluation.
-    void evaluateInto(Evaluation& evaluation) const;
-
     // Limits that keep a broken or hostile template cheap.
     static constexpr size_t kMaxNesting = 64;
     static constexpr size_t kMaxEmbedDepth = 32;
@@ -61,7 +56,11 @@ public:
     static constexpr size_t kMaxOutput = 64 * 1024 * 1024;
 
 private:
+    struct Body;
+    struct Evaluation;
     explicit DXMinimalTemplate(std::shared_ptr<const Body> body) : _body(std::move(body)) {}
+    // Runs this template's nodes inside an evaluation (its own, or an embedding one's).
+    void evaluateInto(Evaluation& evaluation) const;
 
     std::shared_ptr<const Body> _body;
 };
