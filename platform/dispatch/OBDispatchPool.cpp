@@ -1,0 +1,133 @@
+#include "platform/dispatch/OBDispatchPool.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBException.h"
+#include "platform/dispatch/OBTestPump.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <map>
+#include <optional>
+#include <thread>
+
+namespace {
+
+thread_local bool tInWork = false;
+
+// Enough for every thread the system blocks at once, with room to spare; the
+// pool never shrinks, so the cap also bounds what an idle process keeps.
+size_t poolCap() { return std::max<size_t>(64, 4 * std::max(1u, std::thread::hardware_concurrency())); }
+
+void runGuarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const OBException& e) {
+        OB_REPORT("obDispatch", "uncaught exception %s in a block: %s", e.name().c_str(), e.reason().c_str());
+    } catch (const std::exception& e) {
+        OB_REPORT("obDispatch", "uncaught exception in a block: %s", e.what());
+    }
+}
+
+}  // namespace
+
+struct OBDispatchPool::State {
+    asio::io_context context;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard{context.get_executor()};
+    std::mutex growLock;
+    std::atomic<size_t> threads{0};
+    std::atomic<int64_t> outstanding{0};
+    struct Waiter {
+        std::mutex* mutex;
+        std::function<bool()> waiting;
+    };
+    std::mutex waitersLock;
+    std::map<const void*, Waiter> waiters;
+    const size_t cap = poolCap();
+};
+
+OBDispatchPool& OBDispatchPool::shared() {
+    static OBDispatchPool* pool = new OBDispatchPool();
+    return *pool;
+}
+
+OBDispatchPool::OBDispatchPool() : _s(new State) {
+    // Two threads from the start: one for work, one for the completions of
+    // sources while the first is taken.
+    grow();
+    grow();
+}
+
+asio::io_context& OBDispatchPool::context() { return _s->context; }
+
+void OBDispatchPool::grow() {
+    std::lock_guard lock(_s->growLock);
+    if (_s->threads >= _s->cap) return;
+    _s->threads++;
+    std::thread([s = _s] {
+        for (;;) {
+            try {
+                s->context.run();
+                return;
+            } catch (...) {
+                // A completion handler threw; the thread keeps serving.
+            }
+        }
+    }).detach();
+}
+
+std::function<void()> OBDispatchPool::tracked(std::function<void()> work) {
+    int64_t now = ++_s->outstanding;
+    // One thread always stays free for the completions of sources and for work
+    // that arrives while every other thread waits.
+    if (size_t(now) >= _s->threads.load() && _s->threads.load() < _s->cap) grow();
+    return [s = _s, work = std::move(work)] {
+        tInWork = true;
+        runGuarded(work);
+        tInWork = false;
+        --s->outstanding;
+        OBTestPump::noteActivity();
+    };
+}
+
+void OBDispatchPool::post(std::function<void()> work) { asio::post(_s->context, tracked(std::move(work))); }
+
+size_t OBDispatchPool::threadCount() const { return _s->threads; }
+size_t OBDispatchPool::cap() const { return _s->cap; }
+bool OBDispatchPool::isQuiet() const {
+    int64_t outstanding = _s->outstanding.load();
+    if (outstanding == 0) return true;
+    int64_t blocked = 0;
+    std::lock_guard g(_s->waitersLock);
+    for (auto& [key, w] : _s->waiters) {
+        // A waiter's lock we cannot take is in use: count it as busy.
+        if (!w.mutex->try_lock()) continue;
+        bool still = w.waiting();
+        w.mutex->unlock();
+        blocked += still;
+    }
+    return outstanding <= blocked;
+}
+bool OBDispatchPool::isWorkerThread() { return tInWork; }
+
+OBDispatchPool::Blocking::Blocking(std::mutex* mutex, std::function<bool()> waiting) : _counted(tInWork) {
+    if (!_counted) return;
+    auto& pool = shared();
+    {
+        std::lock_guard g(pool._s->waitersLock);
+        pool._s->waiters[this] = {mutex, std::move(waiting)};
+    }
+    if (size_t(pool._s->outstanding.load()) >= pool._s->threads.load()) pool.grow();
+    OBTestPump::noteActivity();
+}
+
+OBDispatchPool::Blocking::~Blocking() {
+    if (!_counted) return;
+    auto& pool = shared();
+    std::lock_guard g(pool._s->waitersLock);
+    pool._s->waiters.erase(this);
+}
