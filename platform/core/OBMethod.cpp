@@ -1,8 +1,17 @@
 #include "platform/core/OBMethod.h"
 
 #include <cctype>
+#include <mutex>
+#include <vector>
 
 namespace {
+
+std::mutex gKeptLock;
+
+std::vector<const void*>& kept() {
+    static auto* list = new std::vector<const void*>;
+    return *list;
+}
 
 // "setTitle:" observes "title"; "setURL:" observes "URL".
 std::string keyOfSetter(const std::string& name) {
@@ -25,3 +34,10 @@ OBMethod::OBMethod(OBClass* owner, OBSel selector, const OBImp* imp, OBMethodKin
 std::string OBMethod::argumentEncoding(unsigned index) const {
     return index < _signature->argumentEncodings.size() ? _signature->argumentEncodings[index] : std::string();
 }
+
+void obKeepForProcess(const void* object) {
+    std::lock_guard lock(gKeptLock);
+    kept().push_back(object);
+}
+
+void obKeepImplementation(const OBImp* imp) { obKeepForProcess(imp); }

@@ -12,6 +12,12 @@
 
 class OBClass;
 
+struct OBImp;
+// Implementations and send-cache entries live for the process; keeping them
+// listed keeps them reachable for leak checkers.
+void obKeepImplementation(const OBImp* imp);
+void obKeepForProcess(const void* object);
+
 // An implementation. Its function has the type
 //   R (*)(const OBImp*, OBObject* self, OBSel, OBPass<A>...)
 // for the signature it carries. Implementations are never freed once made:
@@ -25,7 +31,7 @@ struct OBImp {
     const OBSignature* signature = nullptr;
     const void* shape = nullptr;  // obCallShape of the signature
 
-    OBImp() = default;
+    OBImp() { obKeepImplementation(this); }
     OBImp(const OBImp&) = delete;
     OBImp& operator=(const OBImp&) = delete;
     virtual ~OBImp() = default;

@@ -31,6 +31,7 @@ const OBSendCacheEntry* resolveSend(const OBObject* self, const OBClass* cls, OB
     OBSelInfo* info = selector.info();
     if (info->refills.fetch_add(1, std::memory_order_relaxed) >= 64) return nullptr;
     auto* entry = new OBSendCacheEntry{cls, epoch, method, imp};  // kept: readers may hold any entry
+    obKeepForProcess(entry);
     info->lastSend.store(entry, std::memory_order_release);
     return entry;
 }

@@ -1,0 +1,70 @@
+#include "GFFont.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// fontconfig keeps its caches for the life of the process, out of the leak checker's sight.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+TEST(GFFont, FindsInstalledFacesByPostScriptAndFamilyName) {
+    Ref<GFFont> bold = GFFont::makeWithName("DejaVuSans-Bold", 20);
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->familyName(), "DejaVu Sans");
+    EXPECT_TRUE(bold->isBold());
+    EXPECT_FALSE(bold->isTestFont());
+    Ref<GFFont> serif = GFFont::makeWithName("DejaVu Serif", 20);
+    ASSERT_TRUE(serif);
+    EXPECT_EQ(serif->name(), "DejaVuSerif");
+    EXPECT_FALSE(serif->isBold());
+    EXPECT_FALSE(GFFont::makeWithName("No Such Typeface", 12));
+    EXPECT_FALSE(GFFont::isInstalled("No Such Typeface"));
+    EXPECT_TRUE(GFFont::isInstalled("DejaVu Sans"));
+    EXPECT_TRUE(GFFont::makeWithFamily("DejaVu Sans", 12, true, true)->isItalic());
+
+    std::vector<std::string> families = GFFont::familyNames();
+    EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
+    std::vector<std::string> names = GFFont::fontNamesForFamily("DejaVu Sans");
+    EXPECT_NE(std::find(names.begin(), names.end(), "DejaVuSans"), names.end());
+}
+
+TEST(GFFont, RealMetricsScaleWithTheSize) {
+    Ref<GFFont> font = GFFont::systemFont(24);
+    ASSERT_TRUE(font);
+    EXPECT_GT(font->ascent(), 20);
+    EXPECT_LT(font->ascent(), 24);
+    EXPECT_GT(font->descent(), 4);
+    // The pinned face's capitals stand 1493 of its 2048 units tall.
+    EXPECT_NEAR(font->capHeight(), 24 * 1493.0 / 2048, 0.05);
+    EXPECT_LT(font->xHeight(), font->capHeight());
+    Ref<GFFont> twice = font->copyWithSize(48);
+    EXPECT_NEAR(twice->ascent(), 2 * font->ascent(), 1e-6);
+    EXPECT_TRUE(font->isEqual(GFFont::systemFont(24).get()));
+    EXPECT_FALSE(font->isEqual(twice.get()));
+}
+
+TEST(GFFont, TestFontMetricsAreExactFractionsOfTheSize) {
+    Ref<GFFont> font = GFFont::makeTestFont(16);
+    EXPECT_EQ(font->ascent(), 12);
+    EXPECT_EQ(font->descent(), 4);
+    EXPECT_EQ(font->leading(), 2);
+    EXPECT_EQ(font->lineHeight(), 18);
+    EXPECT_EQ(font->capHeight(), 10);
+    EXPECT_EQ(GFFont::makeTestFont(16, {.leading = 0})->leading(), 0);
+    EXPECT_TRUE(GFFont::makeWithName(GFTestFontName, 16)->isTestFont());
+
+    // With test metrics on, fonts asked for by name come from the test engine under that name.
+    GFFont::setUsesTestMetrics(true);
+    Ref<GFFont> system = GFFont::systemFont(14);
+    Ref<GFFont> named = GFFont::makeWithName("DejaVuSans-Bold", 8);
+    GFFont::setUsesTestMetrics(false);
+    EXPECT_TRUE(system->isTestFont());
+    EXPECT_EQ(system->ascent(), 10.5);
+    EXPECT_EQ(named->name(), "DejaVuSans-Bold");
+    EXPECT_TRUE(named->isBold());
+    EXPECT_FALSE(GFFont::systemFont(14)->isTestFont());
+}
+
+}  // namespace

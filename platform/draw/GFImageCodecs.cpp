@@ -1,0 +1,300 @@
+// PNG (libpng) and JPEG (libjpeg-turbo) reading and writing for GFImage.
+#include "GFImage.h"
+
+#include "platform/core/OBError.h"
+
+#include <png.h>
+// libjpeg's header needs size_t and FILE first.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxSide = 32767;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+
+Ref<GFImage> fail(Ref<OBError>* error, int64_t code, const std::string& message) {
+    obSetError(error, OBError::make(std::string(GFImageErrorDomain), code, message));
+    return nullptr;
+}
+
+bool isPNG(const OBData& data) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data.size() >= 8 && std::memcmp(data.bytes(), signature, 8) == 0;
+}
+
+bool isJPEG(const OBData& data) {
+    return data.size() >= 3 && data.bytes()[0] == 0xFF && data.bytes()[1] == 0xD8 && data.bytes()[2] == 0xFF;
+}
+
+bool fitsBitmap(size_t width, size_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && uint64_t(width) * height <= kMaxPixels;
+}
+
+uint32_t packPremultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto pre = [a](uint8_t c) { return uint32_t((c * a + 127) / 255); };
+    return (uint32_t(a) << 24) | (pre(r) << 16) | (pre(g) << 8) | pre(b);
+}
+
+// Straight colour from a stored pixel, for encoders.
+void straightRGBA(const GFPixel& p, uint8_t out[4]) {
+    auto straight = [&](uint8_t c) { return p.alpha ? uint8_t(std::min(255, (c * 255 + p.alpha / 2) / p.alpha)) : uint8_t(0); };
+    out[0] = straight(p.red), out[1] = straight(p.green), out[2] = straight(p.blue), out[3] = p.alpha;
+}
+
+// PNG.
+
+Ref<GFImage> decodePNG(const OBData& data, Ref<OBError>* error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.bytes(), data.size()))
+        return fail(error, GFImageErrorCorruptData, std::string("The PNG data could not be read: ") + png.message);
+    bool alpha = png.format & PNG_FORMAT_FLAG_ALPHA;
+    if (!fitsBitmap(png.width, png.height)) {
+        png_image_free(&png);
+        return fail(error, GFImageErrorTooLarge, "The PNG image is too large.");
+    }
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> straight(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, straight.data(), 0, nullptr))
+        return fail(error, GFImageErrorCorruptData, std::string("The PNG data could not be decoded: ") + png.message);
+    std::vector<uint32_t> words(size_t(png.width) * png.height);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const uint8_t* p = &straight[4 * i];
+        words[i] = packPremultiplied(p[0], p[1], p[2], alpha ? p[3] : 255);
+    }
+    return GFImage::makeWithPixels(png.width, png.height, alpha ? GFBitmapFormat::RGBA : GFBitmapFormat::RGB,
+                                   reinterpret_cast<const uint8_t*>(words.data()), size_t(png.width) * 4);
+}
+
+// JPEG.
+
+struct JPEGErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegFailed(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JPEGErrors*>(info->err);
+    info->err->format_message(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void jpegWarning(j_common_ptr, int) {}
+
+// The orientation an Exif block records, Up when none.
+GFImageOrientation exifOrientation(const jpeg_saved_marker_ptr markers) {
+    for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 14 || std::memcmp(m->data, "Exif\0\0", 6) != 0) continue;
+        const uint8_t* tiff = m->data + 6;
+        size_t length = m->data_length - 6;
+        bool little = tiff[0] == 'I' && tiff[1] == 'I';
+        if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) continue;
+        auto u16 = [&](size_t at) -> uint32_t {
+            return little ? uint32_t(tiff[at] | tiff[at + 1] << 8) : uint32_t(tiff[at] << 8 | tiff[at + 1]);
+        };
+        auto u32 = [&](size_t at) -> uint32_t {
+            return little ? (u16(at) | u16(at + 2) << 16) : (u16(at) << 16 | u16(at + 2));
+        };
+        size_t ifd = u32(4);
+        if (ifd + 2 > length) continue;
+        size_t count = u16(ifd);
+        for (size_t i = 0; i < count && ifd + 2 + 12 * (i + 1) <= length; ++i) {
+            size_t entry = ifd + 2 + 12 * i;
+            if (u16(entry) != 0x0112 || u16(entry + 2) != 3) continue;
+            uint32_t value = u16(entry + 8);
+            if (value >= 1 && value <= 8) return GFImageOrientation(value);
+        }
+    }
+    return GFImageOrientation::Up;
+}
+
+// Everything a longjmp may leave behind lives here, not in the jumping frame.
+struct JPEGDecoding {
+    jpeg_decompress_struct info;
+    JPEGErrors errors;
+    std::vector<uint8_t> row;
+    std::vector<uint32_t> words;
+    bool created = false;
+    ~JPEGDecoding() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
+};
+
+bool startJPEG(JPEGDecoding& d, const OBData& data) {
+    d.info.err = jpeg_std_error(&d.errors.manager);
+    d.errors.manager.error_exit = jpegFailed;
+    d.errors.manager.emit_message = jpegWarning;
+    jpeg_create_decompress(&d.info);
+    d.created = true;
+    jpeg_mem_src(&d.info, data.bytes(), static_cast<unsigned long>(data.size()));
+    jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
+    return jpeg_read_header(&d.info, TRUE) == JPEG_HEADER_OK;
+}
+
+// The largest reduction of the decoder that still leaves the longer side at least maxPixelSize.
+unsigned reductionFor(const jpeg_decompress_struct& info, size_t maxPixelSize) {
+    if (maxPixelSize == 0) return 1;
+    size_t longer = std::max(info.image_width, info.image_height);
+    unsigned denominator = 1;
+    while (denominator < 8 && (longer + 2 * denominator - 1) / (2 * denominator) >= maxPixelSize) denominator *= 2;
+    return denominator;
+}
+
+Ref<GFImage> decodeJPEG(const OBData& data, size_t maxPixelSize, Ref<OBError>* error) {
+    auto d = std::make_unique<JPEGDecoding>();
+    if (setjmp(d->errors.jump))
+        return fail(error, GFImageErrorCorruptData, std::string("The JPEG data could not be decoded: ") + d->errors.message);
+    if (!startJPEG(*d, data)) return fail(error, GFImageErrorCorruptData, "The JPEG data has no image.");
+    if (!fitsBitmap(d->info.image_width, d->info.image_height))
+        return fail(error, GFImageErrorTooLarge, "The JPEG image is too large.");
+    GFImageOrientation orientation = exifOrientation(d->info.marker_list);
+    bool cmyk = d->info.jpeg_color_space == JCS_CMYK || d->info.jpeg_color_space == JCS_YCCK;
+    bool inverted = d->info.saw_Adobe_marker;
+    d->info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    d->info.scale_num = 1;
+    d->info.scale_denom = reductionFor(d->info, maxPixelSize);
+    jpeg_start_decompress(&d->info);
+    size_t width = d->info.output_width, height = d->info.output_height;
+    int components = d->info.output_components;
+    d->row.resize(width * size_t(components));
+    d->words.resize(width * height);
+    while (d->info.output_scanline < d->info.output_height) {
+        size_t y = d->info.output_scanline;
+        JSAMPROW rows[1] = {d->row.data()};
+        jpeg_read_scanlines(&d->info, rows, 1);
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* p = &d->row[x * size_t(components)];
+            uint8_t r, g, b;
+            if (cmyk) {
+                // Adobe's files store the inks inverted.
+                unsigned c = inverted ? p[0] : 255 - p[0], m = inverted ? p[1] : 255 - p[1];
+                unsigned yy = inverted ? p[2] : 255 - p[2], k = inverted ? p[3] : 255 - p[3];
+                r = uint8_t(c * k / 255), g = uint8_t(m * k / 255), b = uint8_t(yy * k / 255);
+            } else {
+                r = p[0], g = p[1], b = p[2];
+            }
+            d->words[y * width + x] = packPremultiplied(r, g, b, 255);
+        }
+    }
+    jpeg_finish_decompress(&d->info);
+    return GFImage::makeWithPixels(width, height, GFBitmapFormat::RGB, reinterpret_cast<const uint8_t*>(d->words.data()),
+                                   width * 4, 1, orientation);
+}
+
+struct JPEGEncoding {
+    jpeg_compress_struct info;
+    JPEGErrors errors;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> row;
+    bool created = false;
+    ~JPEGEncoding() {
+        if (created) jpeg_destroy_compress(&info);
+        std::free(buffer);
+    }
+};
+
+}  // namespace
+
+Ref<GFImage> GFImage::decode(const OBData& data, size_t maxPixelSize, Ref<OBError>* error) {
+    if (isPNG(data)) return decodePNG(data, error);
+    if (isJPEG(data)) return decodeJPEG(data, maxPixelSize, error);
+    return fail(error, GFImageErrorUnknownFormat, "The data is neither a PNG nor a JPEG image.");
+}
+
+bool GFImage::pixelSizeOfData(const OBData& data, size_t* width, size_t* height) {
+    size_t w = 0, h = 0;
+    if (isPNG(data)) {
+        png_image png;
+        std::memset(&png, 0, sizeof png);
+        png.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&png, data.bytes(), data.size())) return false;
+        w = png.width, h = png.height;
+        png_image_free(&png);
+    } else if (isJPEG(data)) {
+        auto d = std::make_unique<JPEGDecoding>();
+        if (setjmp(d->errors.jump)) return false;
+        if (!startJPEG(*d, data)) return false;
+        w = d->info.image_width, h = d->info.image_height;
+    } else {
+        return false;
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
+OBData GFImage::pngData(Ref<OBError>* error) const {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(_width);
+    png.height = png_uint_32(_height);
+    png.format = _format == GFBitmapFormat::RGB ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+    size_t channels = PNG_IMAGE_PIXEL_CHANNELS(png.format);
+    std::vector<uint8_t> straight(_width * _height * channels);
+    for (size_t y = 0; y < _height; ++y)
+        for (size_t x = 0; x < _width; ++x) {
+            uint8_t rgba[4];
+            straightRGBA(pixelAt(x, y), rgba);
+            std::memcpy(&straight[(y * _width + x) * channels], rgba, channels);
+        }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, straight.data(), 0, nullptr)) {
+        fail(error, GFImageErrorEncodingFailed, std::string("The image could not be written as PNG: ") + png.message);
+        return {};
+    }
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, straight.data(), 0, nullptr)) {
+        fail(error, GFImageErrorEncodingFailed, std::string("The image could not be written as PNG: ") + png.message);
+        return {};
+    }
+    out.resize(size);
+    return OBData(std::move(out));
+}
+
+OBData GFImage::jpegData(GFFloat quality, Ref<OBError>* error) const {
+    auto e = std::make_unique<JPEGEncoding>();
+    if (setjmp(e->errors.jump)) {
+        fail(error, GFImageErrorEncodingFailed, std::string("The image could not be written as JPEG: ") + e->errors.message);
+        return {};
+    }
+    e->info.err = jpeg_std_error(&e->errors.manager);
+    e->errors.manager.error_exit = jpegFailed;
+    e->errors.manager.emit_message = jpegWarning;
+    jpeg_create_compress(&e->info);
+    e->created = true;
+    jpeg_mem_dest(&e->info, &e->buffer, &e->size);
+    e->info.image_width = JDIMENSION(_width);
+    e->info.image_height = JDIMENSION(_height);
+    e->info.input_components = 3;
+    e->info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&e->info);
+    jpeg_set_quality(&e->info, int(std::lround(std::clamp(quality, GFFloat(0), GFFloat(1)) * 100)), TRUE);
+    jpeg_start_compress(&e->info, TRUE);
+    e->row.resize(_width * 3);
+    while (e->info.next_scanline < e->info.image_height) {
+        size_t y = e->info.next_scanline;
+        for (size_t x = 0; x < _width; ++x) {
+            // Premultiplied colour is the colour over black.
+            GFPixel p = pixelAt(x, y);
+            e->row[3 * x] = p.red, e->row[3 * x + 1] = p.green, e->row[3 * x + 2] = p.blue;
+        }
+        JSAMPROW rows[1] = {e->row.data()};
+        jpeg_write_scanlines(&e->info, rows, 1);
+    }
+    jpeg_finish_compress(&e->info);
+    return OBData(e->buffer, e->size);
+}

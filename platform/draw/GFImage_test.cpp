@@ -1,0 +1,229 @@
+#include "GFImage.h"
+
+#include "GFColor.h"
+#include "GFContext.h"
+#include "GFTesting.h"
+#include "platform/core/OBError.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const GFPixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+// Columns of colour from the left, each the given number of pixels wide, full height; drawn top-left first.
+Ref<GFImage> columns(const std::vector<std::pair<Ref<GFColor>, int>>& bands, GFFloat height, GFFloat scale = 1,
+                     bool opaque = false) {
+    GFFloat width = 0;
+    for (const auto& b : bands) width += b.second;
+    return GFImage::makeByDrawing(GFSize{width / scale, height / scale}, scale, opaque, [&](GFContext& c) {
+        GFFloat x = 0;
+        for (const auto& [color, w] : bands) {
+            c.setFillColor(color);
+            c.fillRect(GFRectMake(x / scale, 0, w / scale, height / scale));
+            x += w;
+        }
+    });
+}
+
+TEST(GFImage, PNGRoundTripKeepsSizeAlphaAndColour) {
+    Ref<GFImage> image = columns({{GFColor::makeRGB(1, 0, 0), 4}, {GFColor::makeRGB(0, 0, 1, 0.5), 4}}, 6);
+    ASSERT_TRUE(image);
+    Ref<OBError> error;
+    OBData png = image->pngData(&error);
+    ASSERT_FALSE(png.empty()) << (error ? error->description() : "");
+    Ref<GFImage> back = GFImage::makeWithData(png, 2, &error);
+    ASSERT_TRUE(back) << (error ? error->description() : "");
+    EXPECT_EQ(back->width(), 8u);
+    EXPECT_EQ(back->height(), 6u);
+    EXPECT_EQ(back->scale(), 2);
+    EXPECT_EQ(back->size(), (GFSize{4, 3}));
+    EXPECT_TRUE(back->hasAlpha());
+    EXPECT_TRUE(gfPixelNear(*back, 1, 1, kRed, 0));
+    EXPECT_TRUE(gfPixelNear(*back, 6, 5, {0, 0, 128, 128}, 1));
+
+    size_t w = 0, h = 0;
+    ASSERT_TRUE(GFImage::pixelSizeOfData(png, &w, &h));
+    EXPECT_EQ(w, 8u);
+    EXPECT_EQ(h, 6u);
+
+    // An opaque image comes back without alpha.
+    Ref<GFImage> opaque = columns({{GFColor::makeRGB(0, 1, 0), 3}}, 2, 1, true);
+    Ref<GFImage> opaqueBack = GFImage::makeWithData(opaque->pngData());
+    ASSERT_TRUE(opaqueBack);
+    EXPECT_FALSE(opaqueBack->hasAlpha());
+    EXPECT_TRUE(gfPixelNear(*opaqueBack, 2, 1, kGreen, 0));
+}
+
+TEST(GFImage, JPEGRoundTripKeepsSizeAndApproximateColour) {
+    Ref<GFImage> image = columns({{GFColor::makeRGB(1, 0, 0), 16}, {GFColor::makeRGB(0, 0, 1), 16}}, 16);
+    Ref<OBError> error;
+    OBData jpeg = image->jpegData(0.9, &error);
+    ASSERT_FALSE(jpeg.empty());
+    Ref<GFImage> back = GFImage::makeWithData(jpeg, 1, &error);
+    ASSERT_TRUE(back) << (error ? error->description() : "");
+    EXPECT_EQ(back->width(), 32u);
+    EXPECT_EQ(back->height(), 16u);
+    EXPECT_FALSE(back->hasAlpha());
+    EXPECT_EQ(back->orientation(), GFImageOrientation::Up);
+    EXPECT_TRUE(gfPixelNear(*back, 4, 8, kRed, 12));
+    EXPECT_TRUE(gfPixelNear(*back, 27, 8, kBlue, 12));
+    // Lower quality makes smaller files.
+    EXPECT_LT(image->jpegData(0.1).size(), jpeg.size());
+}
+
+// Our own JPEG with an Exif block recording the orientation, as cameras write it.
+OBData withExifOrientation(const OBData& jpeg, uint16_t orientation) {
+    const uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0,    0,    'M',  'M',
+                            0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01, 0x01, 0x12, 0x00, 0x03,
+                            0x00, 0x00, 0x00, 0x01, 0x00, uint8_t(orientation), 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    OBData out(jpeg.bytes(), 2);
+    out.append(exif, sizeof exif);
+    out.append(jpeg.bytes() + 2, jpeg.size() - 2);
+    return out;
+}
+
+TEST(GFImage, JPEGOrientationAndThumbnails) {
+    // Stored sideways: red on the left; orientation 6 turns it clockwise, so red comes out on top.
+    Ref<GFImage> stored = columns({{GFColor::makeRGB(1, 0, 0), 32}, {GFColor::makeRGB(0, 0, 1), 32}}, 16);
+    OBData jpeg = withExifOrientation(stored->jpegData(0.95), 6);
+    Ref<GFImage> image = GFImage::makeWithData(jpeg);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->orientation(), GFImageOrientation::Right);
+    EXPECT_EQ(image->size(), (GFSize{16, 64}));
+    Ref<GFImage> upright = image->imageWithOrientationApplied();
+    EXPECT_EQ(upright->width(), 16u);
+    EXPECT_EQ(upright->height(), 64u);
+    EXPECT_TRUE(gfPixelNear(*upright, 8, 8, kRed, 12));
+    EXPECT_TRUE(gfPixelNear(*upright, 8, 56, kBlue, 12));
+
+    // Thumbnails: the longer side at most the maximum, turned upright, never enlarged.
+    Ref<GFImage> thumb = GFImage::makeThumbnail(jpeg, 32);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width(), 8u);
+    EXPECT_EQ(thumb->height(), 32u);
+    EXPECT_TRUE(gfPixelNear(*thumb, 4, 3, kRed, 16));
+    Ref<GFImage> big = columns({{GFColor::makeRGB(0, 1, 0), 400}}, 200);
+    Ref<GFImage> pngThumb = GFImage::makeThumbnail(big->pngData(), 100, true);
+    ASSERT_TRUE(pngThumb);
+    EXPECT_EQ(pngThumb->width(), 100u);
+    EXPECT_EQ(pngThumb->height(), 50u);
+    EXPECT_TRUE(gfPixelNear(*pngThumb, 50, 25, kGreen, 1));
+    EXPECT_EQ(GFImage::makeThumbnail(big->pngData(), 1000)->width(), 400u);
+}
+
+TEST(GFImage, UnreadableDataAnswersAnError) {
+    Ref<GFImage> image = columns({{GFColor::makeRGB(1, 0, 0), 8}}, 8);
+    OBData png = image->pngData(), jpeg = image->jpegData(0.8);
+    struct Case {
+        OBData data;
+        int64_t code;
+    };
+    const Case cases[] = {
+        {OBData::fromString("not an image at all"), GFImageErrorUnknownFormat},
+        {png.subdata(0, png.size() / 2), GFImageErrorCorruptData},
+        {jpeg.subdata(0, 40), GFImageErrorCorruptData},
+        {OBData(), GFImageErrorUnknownFormat},
+    };
+    for (const Case& c : cases) {
+        Ref<OBError> error;
+        EXPECT_FALSE(GFImage::makeWithData(c.data, 1, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), GFImageErrorDomain);
+        EXPECT_EQ(error->code(), c.code) << error->localizedDescription();
+    }
+    EXPECT_FALSE(GFImage::pixelSizeOfData(OBData::fromString("GIF89a"), nullptr, nullptr));
+    Ref<OBError> error;
+    EXPECT_FALSE(GFImage::makeWithContentsOfFile("/nonexistent/cover.png", 1, &error));
+    EXPECT_TRUE(error);
+}
+
+TEST(GFImage, StretchingKeepsTheCaps) {
+    Ref<GFImage> image =
+        columns({{GFColor::makeRGB(1, 0, 0), 5}, {GFColor::makeRGB(0, 1, 0), 10}, {GFColor::makeRGB(0, 0, 1), 5}}, 10);
+    struct Case {
+        GFFloat width;
+        GFImageResizingMode mode;
+        size_t redEnd, blueStart;  // columns
+    };
+    const Case cases[] = {
+        {40, GFImageResizingMode::Stretch, 5, 35},
+        {40, GFImageResizingMode::Tile, 5, 35},
+        {20, GFImageResizingMode::Stretch, 5, 15},
+        {6, GFImageResizingMode::Stretch, 3, 3},  // caps wider than the result shrink in proportion
+    };
+    for (const Case& c : cases) {
+        Ref<GFImage> wide = image->stretchedToSize({c.width, 10}, GFEdgeInsetsMake(0, 5, 0, 5), c.mode);
+        ASSERT_TRUE(wide);
+        ASSERT_EQ(wide->width(), size_t(c.width));
+        for (size_t x = 0; x < wide->width(); ++x)
+            for (size_t y : {size_t(0), size_t(9)}) {
+                GFPixel expected = x < c.redEnd ? kRed : x >= c.blueStart ? kBlue : kGreen;
+                ASSERT_TRUE(gfPixelNear(*wide, x, y, expected)) << "width " << c.width << " column " << x;
+            }
+    }
+
+    // At scale 2 the caps are in points; top and bottom caps keep their rows too.
+    Ref<GFImage> rows = GFImage::makeByDrawing({4, 6}, 2, false, [](GFContext& c) {
+        c.setFillColor(GFColor::makeRGB(1, 0, 0));
+        c.fillRect(GFRectMake(0, 0, 4, 1));
+        c.setFillColor(GFColor::makeRGB(0, 1, 0));
+        c.fillRect(GFRectMake(0, 1, 4, 4));
+        c.setFillColor(GFColor::makeRGB(0, 0, 1));
+        c.fillRect(GFRectMake(0, 5, 4, 1));
+    });
+    Ref<GFImage> tall = rows->stretchedToSize({4, 20}, GFEdgeInsetsMake(1, 0, 1, 0));
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall->height(), 40u);
+    EXPECT_EQ(tall->scale(), 2);
+    EXPECT_TRUE(gfPixelNear(*tall, 3, 1, kRed));
+    EXPECT_TRUE(gfPixelNear(*tall, 3, 2, kGreen));
+    EXPECT_TRUE(gfPixelNear(*tall, 3, 37, kGreen));
+    EXPECT_TRUE(gfPixelNear(*tall, 3, 38, kBlue));
+}
+
+TEST(GFImage, CropTintMirrorAndAverage) {
+    Ref<GFImage> image = columns({{GFColor::makeRGB(1, 0, 0), 4}, {GFColor::makeRGB(0, 0, 1), 4}}, 8, 2);
+    ASSERT_EQ(image->scale(), 2);
+
+    Ref<GFImage> crop = image->imageInRect(GFRectMake(2, 2, 4, 4));
+    ASSERT_TRUE(crop);
+    EXPECT_EQ(crop->width(), 4u);
+    EXPECT_EQ(crop->scale(), 2);
+    EXPECT_TRUE(gfPixelNear(*crop, 1, 0, kRed, 0));
+    EXPECT_TRUE(gfPixelNear(*crop, 2, 3, kBlue, 0));
+    EXPECT_EQ(image->imageInRect(GFRectMake(6, 6, 10, 10))->width(), 2u);  // cut to the image
+    EXPECT_FALSE(image->imageInRect(GFRectMake(2, 2, 0, 4)));
+    EXPECT_FALSE(image->imageInRect(GFRectMake(20, 20, 2, 2)));
+
+    Ref<GFImage> mirrored = image->mirrored();
+    EXPECT_TRUE(gfPixelNear(*mirrored, 0, 0, kBlue, 0));
+    EXPECT_TRUE(gfPixelNear(*mirrored, 7, 7, kRed, 0));
+
+    EXPECT_TRUE(image->averagePixel().isNear({128, 0, 128, 255}, 1));
+    EXPECT_TRUE(image->averageColor()->isEqualToColor(GFColor::makeRGB(0.5, 0, 0.5).get(), 0.01));
+
+    // Grey shading tinted red: the colour takes the shading; clear stays clear.
+    Ref<GFImage> shaded = columns({{GFColor::makeGray(0.5), 2}, {GFColor::clear(), 2}}, 2);
+    Ref<GFImage> tinted = shaded->tintedWithColor(*GFColor::makeRGB(1, 0, 0));
+    ASSERT_TRUE(tinted);
+    EXPECT_TRUE(gfPixelNear(*tinted, 0, 0, {128, 0, 0, 255}, 2));
+    EXPECT_TRUE(gfPixelNear(*tinted, 3, 1, {0, 0, 0, 0}, 0));
+}
+
+TEST(GFImage, DrawnImagesStartAtTheTopLeft) {
+    Ref<GFImage> image = GFImage::makeByDrawing({3, 2}, 1, false, [](GFContext& c) {
+        c.setFillColor(GFColor::makeRGB(1, 0, 0));
+        c.fillRect(GFRectMake(0, 0, 1, 1));
+    });
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(gfPixelNear(*image, 0, 0, kRed, 0));
+    EXPECT_TRUE(gfPixelNear(*image, 0, 1, {0, 0, 0, 0}, 0));
+    EXPECT_EQ(image->argbAt(0, 0), 0xFFFF0000u);
+    EXPECT_FALSE(GFImage::makeByDrawing({0, 2}, 1, false, nullptr));
+    EXPECT_FALSE(GFImage::makeWithPixels(2, 2, GFBitmapFormat::RGBA, image->bytes(), 4));  // rows too short
+}
+
+}  // namespace

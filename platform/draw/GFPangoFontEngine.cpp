@@ -1,0 +1,227 @@
+#include "GFPangoFontEngine.h"
+
+#include "GFFont.h"
+#include "platform/core/OBRuntime.h"
+
+#include <hb-ot.h>
+#include <hb.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <tuple>
+
+OB_REGISTERS(GFPangoFontEngine);
+
+namespace {
+
+// Pango's objects are not thread-safe: one lock over the font map and its
+// context. Recursive, since a fallback font measures itself while shaping.
+struct PangoSetup {
+    std::recursive_mutex lock;
+    PangoFontMap* map = nullptr;
+    PangoContext* context = nullptr;
+};
+
+PangoSetup& setup() {
+    static PangoSetup* s = [] {
+        auto* s = new PangoSetup;
+        s->map = pango_cairo_font_map_new();
+        s->context = pango_font_map_create_context(s->map);
+        // Unhinted outlines and metrics: advances scale with the size and
+        // do not depend on where a line is drawn.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(s->context, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(s->context, 72);
+        pango_context_set_round_glyph_positions(s->context, FALSE);
+        return s;
+    }();
+    return *s;
+}
+
+PangoStretch stretchOf(int width) {
+    const std::pair<int, PangoStretch> steps[] = {
+        {50, PANGO_STRETCH_ULTRA_CONDENSED}, {63, PANGO_STRETCH_EXTRA_CONDENSED}, {75, PANGO_STRETCH_CONDENSED},
+        {87, PANGO_STRETCH_SEMI_CONDENSED},  {100, PANGO_STRETCH_NORMAL},         {113, PANGO_STRETCH_SEMI_EXPANDED},
+        {125, PANGO_STRETCH_EXPANDED},       {150, PANGO_STRETCH_EXTRA_EXPANDED}, {200, PANGO_STRETCH_ULTRA_EXPANDED},
+    };
+    PangoStretch best = PANGO_STRETCH_NORMAL;
+    int distance = 1000;
+    for (const auto& [w, stretch] : steps)
+        if (std::abs(w - width) < distance) distance = std::abs(w - width), best = stretch;
+    return best;
+}
+
+struct DescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using Description = std::unique_ptr<PangoFontDescription, DescriptionDeleter>;
+
+Description describe(const GFFont& font) {
+    const GFFontFace& face = font.face();
+    Description d(pango_font_description_new());
+    pango_font_description_set_family(d.get(), face.family.c_str());
+    pango_font_description_set_weight(d.get(), PangoWeight(face.weight));
+    pango_font_description_set_style(d.get(), face.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_stretch(d.get(), stretchOf(face.width));
+    pango_font_description_set_absolute_size(d.get(), font.size() * PANGO_SCALE);
+    return d;
+}
+
+GFFloat points(int pangoUnits) { return GFFloat(pangoUnits) / PANGO_SCALE; }
+
+// A font measure from the face's tables in points, else the top of the
+// glyph that defines it (older faces record no cap or x height).
+GFFloat otMetric(PangoFont* font, hb_ot_metrics_tag_t tag, hb_codepoint_t definingCharacter, GFFloat size) {
+    hb_font_t* hb = pango_font_get_hb_font(font);
+    if (!hb) return 0;
+    int xScale = 0, yScale = 0;
+    hb_font_get_scale(hb, &xScale, &yScale);
+    if (!yScale) return 0;
+    hb_position_t value = 0;
+    if (!hb_ot_metrics_get_position(hb, tag, &value) || value == 0) {
+        hb_codepoint_t glyph = 0;
+        hb_glyph_extents_t extents{};
+        if (!hb_font_get_nominal_glyph(hb, definingCharacter, &glyph) || !hb_font_get_glyph_extents(hb, glyph, &extents))
+            return 0;
+        value = extents.y_bearing;
+    }
+    return GFFloat(value) / yScale * size;
+}
+
+// The text as UTF-8, with the UTF-16 index of every byte (and one past the end).
+struct UTF8Text {
+    std::string bytes;
+    std::vector<int64_t> unitOfByte;
+};
+
+UTF8Text toUTF8(const std::u16string& text, int64_t location, int64_t length) {
+    UTF8Text out;
+    int64_t end = location + length;
+    for (int64_t i = location; i < end;) {
+        uint32_t c = text[size_t(i)];
+        int units = 1;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < end && text[size_t(i + 1)] >= 0xDC00 && text[size_t(i + 1)] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[size_t(i + 1)] - 0xDC00);
+            units = 2;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        gchar buffer[6];
+        gint n = g_unichar_to_utf8(c, buffer);
+        out.bytes.append(buffer, size_t(n));
+        out.unitOfByte.insert(out.unitOfByte.end(), size_t(n), i);
+        i += units;
+    }
+    out.unitOfByte.push_back(end);
+    return out;
+}
+
+void destroyScaledFont(void* font) { cairo_scaled_font_destroy(static_cast<cairo_scaled_font_t*>(font)); }
+
+// The font a Pango item uses: the one asked for, or the fallback Pango chose.
+Ref<GFFont> fontOfItem(PangoFont* itemFont, const GFFont& asked) {
+    PangoFontDescription* d = pango_font_describe(itemFont);
+    std::string family = pango_font_description_get_family(d) ? pango_font_description_get_family(d) : "";
+    bool bold = pango_font_description_get_weight(d) >= PANGO_WEIGHT_SEMIBOLD;
+    bool italic = pango_font_description_get_style(d) != PANGO_STYLE_NORMAL;
+    pango_font_description_free(d);
+    if (family.empty() || strcasecmp(family.c_str(), asked.familyName().c_str()) == 0)
+        return Ref<GFFont>(const_cast<GFFont*>(&asked));
+    static auto* fallbacks = new std::map<std::tuple<std::string, bool, bool, GFFloat>, Ref<GFFont>>;
+    Ref<GFFont>& font = (*fallbacks)[{family, bold, italic, asked.size()}];
+    if (!font) font = GFFont::makeWithFamily(family, asked.size(), bold, italic);
+    return font ? font : Ref<GFFont>(const_cast<GFFont*>(&asked));
+}
+
+}  // namespace
+
+GFPangoFontEngine& GFPangoFontEngine::shared() {
+    static GFPangoFontEngine* engine = new GFPangoFontEngine;
+    return *engine;
+}
+
+GFFontMetrics GFPangoFontEngine::metricsOfFont(const GFFont& font) {
+    PangoSetup& s = setup();
+    std::lock_guard guard(s.lock);
+    Description d = describe(font);
+    PangoFont* loaded = pango_font_map_load_font(s.map, s.context, d.get());
+    if (!loaded) return {};
+    PangoFontMetrics* m = pango_font_get_metrics(loaded, nullptr);
+    GFFontMetrics out;
+    out.ascent = points(pango_font_metrics_get_ascent(m));
+    out.descent = points(pango_font_metrics_get_descent(m));
+    out.leading = std::max(GFFloat(0), points(pango_font_metrics_get_height(m)) - out.ascent - out.descent);
+    out.underlinePosition = points(pango_font_metrics_get_underline_position(m));
+    out.underlineThickness = points(pango_font_metrics_get_underline_thickness(m));
+    out.capHeight = otMetric(loaded, HB_OT_METRICS_TAG_CAP_HEIGHT, 'H', font.size());
+    out.xHeight = otMetric(loaded, HB_OT_METRICS_TAG_X_HEIGHT, 'x', font.size());
+    pango_font_metrics_unref(m);
+    g_object_unref(loaded);
+    return out;
+}
+
+std::vector<GFShapedGlyphs> GFPangoFontEngine::shape(const GFFont& font, const std::u16string& text, int64_t location,
+                                                     int64_t length, bool rightToLeft) {
+    std::vector<GFShapedGlyphs> out;
+    if (length <= 0) return out;
+    PangoSetup& s = setup();
+    std::lock_guard guard(s.lock);
+    UTF8Text utf8 = toUTF8(text, location, length);
+    Description d = describe(font);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(d.get()));
+    GList* items = pango_itemize_with_base_dir(s.context, rightToLeft ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR,
+                                               utf8.bytes.c_str(), 0, int(utf8.bytes.size()), attributes, nullptr);
+    for (GList* node = items; node; node = node->next) {
+        auto* item = static_cast<PangoItem*>(node->data);
+        // The piece has one direction already; every item shapes in it.
+        item->analysis.level = rightToLeft ? 1 : 0;
+        PangoGlyphString* glyphs = pango_glyph_string_new();
+        pango_shape_with_flags(utf8.bytes.c_str() + item->offset, item->length, utf8.bytes.c_str(),
+                               int(utf8.bytes.size()), &item->analysis, glyphs, PANGO_SHAPE_NONE);
+        GFShapedGlyphs g;
+        g.font = fontOfItem(item->analysis.font, font);
+        g.rightToLeft = rightToLeft;
+        g.location = utf8.unitOfByte[size_t(item->offset)];
+        g.length = utf8.unitOfByte[size_t(item->offset + item->length)] - g.location;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = glyphs->glyphs[i];
+            g.glyphs.push_back(info.glyph);
+            g.advances.push_back(points(info.geometry.width));
+            g.offsets.push_back({points(info.geometry.x_offset), -points(info.geometry.y_offset)});
+            g.clusters.push_back(utf8.unitOfByte[size_t(item->offset + glyphs->log_clusters[i])]);
+        }
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
+        if (scaled) g.drawing = std::shared_ptr<void>(cairo_scaled_font_reference(scaled), destroyScaledFont);
+        pango_glyph_string_free(glyphs);
+        out.push_back(std::move(g));
+    }
+    g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
+    pango_attr_list_unref(attributes);
+    if (rightToLeft) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void GFPangoFontEngine::drawGlyphs(const GFShapedGlyphs& glyphs, const std::vector<GFPoint>& positions, _cairo* cr) {
+    auto* scaled = static_cast<cairo_scaled_font_t*>(glyphs.drawing.get());
+    if (!scaled) return;
+    std::vector<cairo_glyph_t> shown;
+    for (size_t i = 0; i < glyphs.glyphs.size() && i < positions.size(); ++i) {
+        uint32_t glyph = glyphs.glyphs[i];
+        if (glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
+        shown.push_back({glyph, positions[i].x, -positions[i].y});
+    }
+    cairo_set_scaled_font(cr, scaled);
+    cairo_show_glyphs(cr, shown.data(), int(shown.size()));
+}
+
+void GFPangoFontEngine::obRegister(OBRegistry& r) {
+    r.def<GFPangoFontEngine, OBObject>("GFPangoFontEngine").factory({}).adopts("GFFontEngine");
+}
