@@ -7,6 +7,7 @@
 #include "platform/core/OBException.h"
 #include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 
 #include <algorithm>
 #include <cctype>
@@ -384,16 +385,16 @@ Ref<DXMinimalTemplate> DXMinimalTemplate::makeWithString_error(std::string_view 
     }
 }
 
-Ref<DXMinimalTemplate> DXMinimalTemplate::templateWithURL_error(const std::string& url, Ref<OBError>* outError) {
+Ref<DXMinimalTemplate> DXMinimalTemplate::templateWithURL_error(const Ref<OBURL>& url, Ref<OBError>* outError) {
     std::optional<std::string> text = dxReadTemplateText(url, outError);
     return text ? makeWithString_error(*text, outError) : nullptr;
 }
 
-Ref<DXMinimalTemplate> DXMinimalTemplate::makeWithURL_error(const std::string& url, Ref<OBError>* outError) {
+Ref<DXMinimalTemplate> DXMinimalTemplate::makeWithURL_error(const Ref<OBURL>& url, Ref<OBError>* outError) {
     return templateWithURL_error(url, outError);
 }
 
-std::optional<std::string> DXMinimalTemplate::evaluateTemplateWithURL_data_error(const std::string& url,
+std::optional<std::string> DXMinimalTemplate::evaluateTemplateWithURL_data_error(const Ref<OBURL>& url,
                                                                                  const OBValue& data,
                                                                                  Ref<OBError>* outError) {
     Ref<DXMinimalTemplate> parsed = templateWithURL_error(url, outError);

@@ -14,6 +14,7 @@
 
 class DXMinimalTemplateSet;
 class OBError;
+class OBURL;
 
 inline constexpr std::string_view DXMinimalTemplateErrorDomain = "DXMinimalTemplateErrorDomain";
 
@@ -32,12 +33,11 @@ public:
     // Parses template text; null and an error when it does not parse.
     static Ref<DXMinimalTemplate> makeWithString_error(std::string_view text, Ref<OBError>* outError);
     // "templateWithURL:error:" and "initWithURL:error:": reads the file at a
-    // file URL ("file:///…", or a plain absolute path) as text, with its
-    // encoding detected, and parses it.
-    static Ref<DXMinimalTemplate> templateWithURL_error(const std::string& url, Ref<OBError>* outError);
-    static Ref<DXMinimalTemplate> makeWithURL_error(const std::string& url, Ref<OBError>* outError);
+    // file URL as text, with its encoding detected, and parses it.
+    static Ref<DXMinimalTemplate> templateWithURL_error(const Ref<OBURL>& url, Ref<OBError>* outError);
+    static Ref<DXMinimalTemplate> makeWithURL_error(const Ref<OBURL>& url, Ref<OBError>* outError);
     // "evaluateTemplateWithURL:data:error:": reads, parses and evaluates in one call.
-    static std::optional<std::string> evaluateTemplateWithURL_data_error(const std::string& url, const OBValue& data,
+    static std::optional<std::string> evaluateTemplateWithURL_data_error(const Ref<OBURL>& url, const OBValue& data,
                                                                          Ref<OBError>* outError);
 
     // "evaluateWithData:error:": evaluates with no template set (so embedding fails).

@@ -9,11 +9,12 @@
 #include <string_view>
 
 class OBError;
+class OBURL;
 
-// The text of the file at a file URL ("file:///…") or absolute path, as UTF-8:
-// a UTF-8 or UTF-16 byte-order mark is honoured, text without one is UTF-8 when
-// it is valid UTF-8 and Latin-1 otherwise.
-std::optional<std::string> dxReadTemplateText(const std::string& url, Ref<OBError>* outError);
+// The text of the file at a file URL, as UTF-8: a UTF-8 or UTF-16 byte-order
+// mark is honoured, text without one is UTF-8 when it is valid UTF-8 and
+// Latin-1 otherwise.
+std::optional<std::string> dxReadTemplateText(const Ref<OBURL>& url, Ref<OBError>* outError);
 
 // For HTML text and quoted attribute values: & < > " '.
 std::string dxEscapeForHTML(std::string_view text);

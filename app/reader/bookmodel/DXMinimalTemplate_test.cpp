@@ -4,6 +4,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ OBValue data() {
     });
 }
 
-std::string url(const std::string& name) { return "file://" + kFixtures + name; }
+Ref<OBURL> url(const std::string& name) { return OBURL::fileURLWithPath(kFixtures + name); }
 
 std::optional<std::string> evaluate(std::string_view text, Ref<OBError>* error) {
     Ref<DXMinimalTemplate> t = DXMinimalTemplate::makeWithString_error(text, error);
@@ -185,10 +186,10 @@ TEST(DXMinimalTemplate, ReadsFilesInTheirEncodingAndReportsUnreadableOnes) {
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name, std::string bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
-        return "file://" + (dir / name).string();
+        return OBURL::fileURLWithPath((dir / name).string());
     };
     struct Case {
-        std::string url;
+        Ref<OBURL> url;
         const char* expected;
     };
     const Case table[] = {
@@ -200,14 +201,17 @@ TEST(DXMinimalTemplate, ReadsFilesInTheirEncodingAndReportsUnreadableOnes) {
     };
     for (const Case& c : table) {
         Ref<OBError> error;
-        EXPECT_EQ(DXMinimalTemplate::evaluateTemplateWithURL_data_error(c.url, data(), &error), c.expected) << c.url;
+        EXPECT_EQ(DXMinimalTemplate::evaluateTemplateWithURL_data_error(c.url, data(), &error), c.expected)
+            << c.url->absoluteString();
     }
-    EXPECT_EQ(DXMinimalTemplate::evaluateTemplateWithURL_data_error("file://" + dir.string() + "/with%20space", data(), nullptr),
+    EXPECT_EQ(DXMinimalTemplate::evaluateTemplateWithURL_data_error(
+                  OBURL::URLWithString("file://" + dir.string() + "/with%20space"), data(), nullptr),
               "Ada");
-    for (const std::string& bad : {"file://" + (dir / "absent").string(), "file://" + dir.string(),
-                                   std::string("http://example.invalid/t.tmpl"), std::string("relative.tmpl")}) {
+    for (const Ref<OBURL>& bad : {OBURL::fileURLWithPath((dir / "absent").string()), OBURL::fileURLWithPath(dir.string()),
+                                  OBURL::URLWithString("http://example.invalid/t.tmpl"), OBURL::URLWithString("relative.tmpl"),
+                                  Ref<OBURL>()}) {
         Ref<OBError> error;
-        EXPECT_FALSE(DXMinimalTemplate::makeWithURL_error(bad, &error)) << bad;
+        EXPECT_FALSE(DXMinimalTemplate::makeWithURL_error(bad, &error)) << (bad ? bad->absoluteString() : "nil");
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code(), DXMinimalTemplateErrorUnreadable);
     }

@@ -35,9 +35,8 @@ Ref<FLEpubLocation> FLEpubLocation::makeWithOrdinal_startPath_startOffset_endPat
     return location;
 }
 
-FLPageRange FLEpubLocation::adjustRangeForSinglePageMode(FLPageRange range) const {
-    if (_singlePage && range.length > 1 && range.location != FLNotFound)
-        return {range.location + range.length - 1, 1};
+OBRange FLEpubLocation::adjustRangeForSinglePageMode(OBRange range) const {
+    if (_singlePage && range.length > 1 && !range.isNotFound()) return {range.location + range.length - 1, 1};
     return range;
 }
 
@@ -56,6 +55,7 @@ void FLEpubLocation::obRegister(OBRegistry& r) {
         .exposed("startOffset", &FLEpubLocation::startOffset)
         .exposed("endPath", &FLEpubLocation::endPath)
         .exposed("endOffset", &FLEpubLocation::endOffset)
-        .exposed("setSinglePage:", &FLEpubLocation::setSinglePage);
+        .exposed("setSinglePage:", &FLEpubLocation::setSinglePage)
+        .exposed("adjustRangeForSinglePageMode:", &FLEpubLocation::adjustRangeForSinglePageMode);
     registerLocationClass("FLEpubLocation", factoryOf<FLEpubLocation>());
 }

@@ -10,13 +10,6 @@ inline constexpr std::string_view FLEpubLocationStartOffsetKey = "startOffset";
 inline constexpr std::string_view FLEpubLocationEndPathKey = "endPath";
 inline constexpr std::string_view FLEpubLocationEndOffsetKey = "endOffset";
 
-// A run of pages: the first page and the count.
-struct FLPageRange {
-    int64_t location = 0;
-    int64_t length = 0;
-    bool operator==(const FLPageRange&) const = default;
-};
-
 class FLEpubLocation : public FLLocation {
 public:
     static Ref<FLEpubLocation> make();
@@ -38,7 +31,7 @@ public:
     void setSinglePage(bool singlePage) noexcept { _singlePage = singlePage; }
     // "adjustRangeForSinglePageMode:": for a single-page location whose range is
     // longer than a page and starts at a found page, the range's last page.
-    FLPageRange adjustRangeForSinglePageMode(FLPageRange range) const;
+    OBRange adjustRangeForSinglePageMode(OBRange range) const;
 
     static void obRegister(OBRegistry&);
 

@@ -10,6 +10,7 @@
 // equality, hash, copy and description all come from that list.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBRange.h"
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
@@ -17,8 +18,9 @@
 #include <string>
 #include <string_view>
 
-// The platform's not-found value: the largest signed 64-bit integer.
-inline constexpr int64_t FLNotFound = INT64_MAX;
+// The platform's not-found value as the signed number ordinals, offsets and
+// page numbers are kept in.
+inline constexpr int64_t FLNotFound = int64_t(OBNotFound);
 
 inline constexpr std::string_view FLLocationClassKey = "class";
 inline constexpr std::string_view FLLocationOrdinalKey = "ordinal";

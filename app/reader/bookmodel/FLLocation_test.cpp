@@ -159,10 +159,10 @@ TEST(FLAnchorPathLocation, SplitsThePathAtTheNumberSign) {
 
 TEST(FLEpubLocation, SinglePageModeNarrowsLongRangesToTheirLastPage) {
     auto location = FLEpubLocation::make();
-    const FLPageRange threePages{4, 3}, onePage{4, 1}, notFound{FLNotFound, 3};
+    const OBRange threePages{4, 3}, onePage{4, 1}, notFound{OBNotFound, 3};
     EXPECT_EQ(location->adjustRangeForSinglePageMode(threePages), threePages);
     location->setSinglePage(true);
-    EXPECT_EQ(location->adjustRangeForSinglePageMode(threePages), (FLPageRange{6, 1}));
+    EXPECT_EQ(location->adjustRangeForSinglePageMode(threePages), (OBRange{6, 1}));
     EXPECT_EQ(location->adjustRangeForSinglePageMode(onePage), onePage);
     EXPECT_EQ(location->adjustRangeForSinglePageMode(notFound), notFound);
 }
