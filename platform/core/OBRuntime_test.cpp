@@ -152,9 +152,11 @@ TEST_F(Runtime, ForgottenRegistrationsAreReported) {
 
     // A C++ subclass nobody registered runs as its registered ancestor, reported once.
     capture.clear();
-    auto stray = make<TUnregistered>();
-    EXPECT_EQ(stray->obClass(), obClassOf<TCounter>());
-    EXPECT_TRUE(capture.contains("not registered"));
+    static bool strayReported = [&] {
+        auto stray = make<TUnregistered>();
+        return stray->obClass() == obClassOf<TCounter>() && capture.contains("not registered");
+    }();
+    EXPECT_TRUE(strayReported);
     capture.clear();
     EXPECT_EQ(make<TUnregistered>()->obClass(), obClassOf<TCounter>());
     EXPECT_TRUE(capture.reports().empty());
