@@ -1,5 +1,10 @@
 #include "app/reader/bookmodel/FLLocation.h"
 
+#include "platform/core/OBCoder.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBKeyedArchiver.h"
+#include "platform/core/OBKeyedUnarchiver.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 
 #include <cmath>
@@ -156,6 +161,56 @@ public:
     OBDictionary fields;
 };
 
+// Writes the fields under their own keys into a keyed archive.
+class CoderWriter : public FLLocationFields {
+public:
+    explicit CoderWriter(OBCoder* coder) : _coder(coder) {}
+    void level(std::string_view) override {}
+    void integer(std::string_view key, int64_t& v) override { _coder->encodeInt64_forKey(v, key); }
+    void real(std::string_view key, double& v) override { _coder->encodeDouble_forKey(v, key); }
+    void text(std::string_view key, std::string& v) override {
+        if (!v.empty()) _coder->encodeObject_forKey(OBValue(v), key);
+    }
+    void value(std::string_view key, OBValue& v, bool (*)(const OBValue&), bool) override {
+        if (!v.isNull()) _coder->encodeObject_forKey(v, key);
+    }
+
+private:
+    OBCoder* _coder;
+};
+
+// Reads them back, taking plain values only: no object of any class comes out of a location's fields.
+class CoderReader : public FLLocationFields {
+public:
+    explicit CoderReader(OBCoder* coder) : _coder(coder) {}
+    void level(std::string_view) override {}
+    void integer(std::string_view key, int64_t& v) override {
+        if (present(key)) v = _coder->decodeInt64ForKey(key);
+    }
+    void real(std::string_view key, double& v) override {
+        if (present(key)) v = _coder->decodeDoubleForKey(key);
+        _ok = _ok && std::isfinite(v);
+    }
+    void text(std::string_view key, std::string& v) override {
+        _ok = _ok && readText(_coder->decodeObjectOfClasses_forKey({"OBString"}, key), v);
+    }
+    void value(std::string_view key, OBValue& v, bool (*valid)(const OBValue&), bool) override {
+        OBValue found = _coder->decodeObjectOfClasses_forKey(
+            {"OBArray", "OBDictionary", "OBString", "OBNumber", "OBData", "OBDate"}, key);
+        _ok = _ok && valid(found);
+        if (_ok) v = std::move(found);
+    }
+    bool ok() const { return _ok && !_coder->error(); }
+
+private:
+    bool present(std::string_view key) {
+        _ok = _ok && _coder->containsValueForKey(key);
+        return _ok;
+    }
+    OBCoder* _coder;
+    bool _ok = true;
+};
+
 }  // namespace
 
 Ref<FLLocation> FLLocation::make() { return adopt(new FLLocation()); }
@@ -210,6 +265,39 @@ Ref<FLLocation> FLLocation::deserializeLocationFromDictionary(const OBValue& dic
     return dictionary.isDictionary() ? deserializeLocationFromDictionary(dictionary.dictionary()) : nullptr;
 }
 
+OBData FLLocation::serializeLocationToData() const {
+    OBDictionary dictionary = serializeLocationToDictionary();
+    if (dictionary.empty()) return {};
+    std::optional<OBData> data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+        OBValue(std::move(dictionary)), OBPropertyListBinaryFormat_v1_0, 0, nullptr);
+    return data ? std::move(*data) : OBData();
+}
+
+Ref<FLLocation> FLLocation::deserializeLocationFromData_error(const OBData& data, Ref<OBError>* outError) {
+    OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(data, 0, nullptr, outError);
+    return deserializeLocationFromDictionary(plist);
+}
+
+void FLLocation::encodeWithCoder(OBCoder* coder) {
+    CoderWriter writer(coder);
+    describeFields(writer);
+}
+
+bool FLLocation::initWithCoder(OBCoder* coder) {
+    CoderReader reader(coder);
+    describeFields(reader);
+    return reader.ok() && fieldsDidLoad();
+}
+
+std::optional<OBData> FLLocation::archivedData_error(Ref<OBError>* outError) const {
+    return OBKeyedArchiver::archivedDataWithRootObject_requiringSecureCoding_error(
+        OBValue(const_cast<FLLocation*>(this)), true, outError);
+}
+
+Ref<FLLocation> FLLocation::unarchivedLocationFromData_error(const OBData& data, Ref<OBError>* outError) {
+    return OBKeyedUnarchiver::unarchivedObjectOfClass_fromData_error<FLLocation>(data, outError);
+}
+
 void FLLocation::registerLocationClass(std::string className, Factory factory) {
     LocationKinds& k = kinds();
     std::unique_lock write(k.lock);
@@ -246,6 +334,11 @@ void FLLocation::obRegister(OBRegistry& r) {
         .property("ordinal", &FLLocation::ordinal, &FLLocation::setOrdinal)
         .exposed("copy", &FLLocation::copy)
         .exposed("serializeLocationToDictionary", &FLLocation::serializeLocationToDictionary)
+        .exposed("serializeLocationToData", &FLLocation::serializeLocationToData)
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &FLLocation::encodeWithCoder)
+        .exposed("initWithCoder:", &FLLocation::initWithCoder)
+        .classMethod("supportsSecureCoding", &FLLocation::supportsSecureCoding)
         .classMethod("deserializeLocationFromDictionary:",
                      static_cast<Ref<FLLocation> (*)(const OBDictionary&)>(&FLLocation::deserializeLocationFromDictionary));
     registerLocationClass("FLLocation", factoryOf<FLLocation>());

@@ -9,14 +9,18 @@
 // Each class lists its fields once (`describeFields`); the stored forms,
 // equality, hash, copy and description all come from that list.
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+class OBError;
 
 // The platform's not-found value as the signed number ordinals, offsets and
 // page numbers are kept in.
@@ -42,7 +46,7 @@ public:
     virtual void value(std::string_view key, OBValue& value, bool (*valid)(const OBValue&), bool identity = true) = 0;
 };
 
-class FLLocation : public OBObject {
+class FLLocation : public OBObject, public OBSecureCoding {
 public:
     // "init": ordinal 0.
     static Ref<FLLocation> make();
@@ -62,6 +66,20 @@ public:
     // when that kind is registered and every value has its type; null otherwise.
     static Ref<FLLocation> deserializeLocationFromDictionary(const OBDictionary& dictionary);
     static Ref<FLLocation> deserializeLocationFromDictionary(const OBValue& dictionary);
+
+    // "serializeLocationToData": the dictionary as a binary property list; empty
+    // when the location cannot be stored.
+    OBData serializeLocationToData() const;
+    // The location of a binary (or XML) property list of its dictionary; null
+    // with an error when the data is no property list, null when it is no location.
+    static Ref<FLLocation> deserializeLocationFromData_error(const OBData& data, Ref<OBError>* outError);
+
+    // The keyed-archive form: the fields under their own keys, flat. Unarchiving
+    // takes location classes only, and their fields as plain values.
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
+    std::optional<OBData> archivedData_error(Ref<OBError>* outError) const;
+    static Ref<FLLocation> unarchivedLocationFromData_error(const OBData& data, Ref<OBError>* outError);
 
     // Rebuilds the dictionary of one registered kind.
     using Factory = std::function<Ref<FLLocation>(const OBDictionary&)>;

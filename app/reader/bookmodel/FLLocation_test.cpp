@@ -4,6 +4,9 @@
 #include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 
+#include "platform/core/OBError.h"
+#include "platform/core/OBKeyedArchiver.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 
 #include <gtest/gtest.h>
@@ -74,19 +77,65 @@ TEST(FLLocation, DictionaryFormsUseTheExactKeysAndNestTheBase) {
     EXPECT_EQ(track["super"]["class"], OBValue("FLLocation"));
 }
 
-TEST(FLLocation, EveryKindRoundTripsThroughItsDictionaryAndCopy) {
+TEST(FLLocation, EveryKindRoundTripsThroughEachStoredFormAndCopy) {
     for (const Ref<FLLocation>& location : everyKind()) {
         ASSERT_TRUE(location);
         SCOPED_TRACE(location->description());
-        Ref<FLLocation> back = FLLocation::deserializeLocationFromDictionary(location->serializeLocationToDictionary());
-        ASSERT_TRUE(back);
-        EXPECT_EQ(obClassNameOf(back.get()), obClassNameOf(location.get()));
-        EXPECT_TRUE(back->isEqual(location.get()));
-        EXPECT_EQ(back->hash(), location->hash());
-        Ref<FLLocation> copy = location->copy();
-        EXPECT_NE(copy.get(), location.get());
-        EXPECT_TRUE(copy->isEqual(location.get()));
+        OBData plist = location->serializeLocationToData();
+        ASSERT_EQ(plist.view().substr(0, 8), "bplist00");
+        Ref<OBError> error;
+        std::optional<OBData> archive = location->archivedData_error(&error);
+        ASSERT_TRUE(archive) << (error ? error->localizedDescription() : "");
+        const Ref<FLLocation> rebuilt[] = {
+            FLLocation::deserializeLocationFromDictionary(location->serializeLocationToDictionary()),
+            FLLocation::deserializeLocationFromData_error(plist, &error),
+            FLLocation::unarchivedLocationFromData_error(*archive, &error),
+            location->copy(),
+        };
+        for (const Ref<FLLocation>& back : rebuilt) {
+            ASSERT_TRUE(back) << (error ? error->localizedDescription() : "");
+            EXPECT_NE(back.get(), location.get());
+            EXPECT_EQ(obClassNameOf(back.get()), obClassNameOf(location.get()));
+            EXPECT_TRUE(back->isEqual(location.get()));
+            EXPECT_EQ(back->hash(), location->hash());
+        }
     }
+}
+
+TEST(FLLocation, ArchivesKeepFieldsFlatAndTakeLocationsWithPlainValuesOnly) {
+    OBData archive = *FLPageLocation::makeWithOrdinal_andOffset(3, 12)->archivedData_error(nullptr);
+    OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(archive, 0, nullptr, nullptr);
+    // The object's entry holds the bases' keys beside its own.
+    auto entryWith = [](OBValue& plist, std::string_view key) -> OBValue* {
+        for (OBValue& entry : plist.mutableDictionary().findMutable("$objects")->mutableArray())
+            if (entry.isDictionary() && entry.dictionary().contains(key)) return &entry;
+        return nullptr;
+    };
+    OBValue* entry = entryWith(plist, "pageOffset");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ((*entry)["ordinal"], OBValue(3));
+    EXPECT_EQ((*entry)["pageOffset"], OBValue(12));
+
+    auto tampered = [&](std::function<void(OBDictionary&)> change) {
+        OBValue copy = plist.deepCopy();
+        change(entryWith(copy, "pageOffset")->mutableDictionary());
+        return *OBPropertyListSerialization::dataWithPropertyList_format_options_error(copy, OBPropertyListBinaryFormat_v1_0,
+                                                                                      0, nullptr);
+    };
+    const OBData rejected[] = {
+        tampered([](OBDictionary& d) { d.set("pageOffset", "12"); }),
+        tampered([](OBDictionary& d) { d.erase("ordinal"); }),
+        *OBKeyedArchiver::archivedDataWithRootObject_requiringSecureCoding_error(OBValue("FLPageLocation"), true, nullptr),
+        OBData::fromString("not an archive"),
+    };
+    for (const OBData& data : rejected) {
+        Ref<OBError> error;
+        EXPECT_FALSE(FLLocation::unarchivedLocationFromData_error(data, &error));
+        EXPECT_TRUE(error);
+    }
+    Ref<OBError> error;
+    EXPECT_FALSE(FLLocation::deserializeLocationFromData_error(OBData::fromString("bplist00garbage"), &error));
+    EXPECT_TRUE(error);
 }
 
 TEST(FLLocation, PageLocationEqualityHashAndCopyUseOrdinalAndOffset) {
@@ -185,6 +234,10 @@ TEST(FLLocation, TheFactoryRebuildsOnlyRegisteredKindsWithWellTypedValues) {
     EXPECT_TRUE(rebuilt->isEqual(pdf.get()));
     EXPECT_EQ(rebuilt->hash(), pdf->hash());
     EXPECT_TRUE(obCast<TPdfLocation>(pdf->copy())->serialData.isNull());
+    // The archive carries the data beside the bases' keys.
+    Ref<TPdfLocation> unarchived = obCast<TPdfLocation>(FLLocation::unarchivedLocationFromData_error(*pdf->archivedData_error(nullptr), nullptr));
+    ASSERT_TRUE(unarchived);
+    EXPECT_EQ(unarchived->serialData, OBValue(OBData::fromString("xyz")));
 
     auto deep = [] {
         OBDictionary d{{"class", "FLLocation"}, {"ordinal", 1}};
