@@ -1,12 +1,26 @@
 #pragma once
 // A run of bytes, held by value.
 
+#include "platform/core/OBObject.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class OBError;
+
+// Options of the file reads. The bytes are always read into memory: a mapping
+// would not survive the file being replaced under it, and callers only ask for
+// one when it is safe to go without.
+inline constexpr uint64_t OBDataReadingMappedIfSafe = 1 << 0;
+inline constexpr uint64_t OBDataReadingUncached = 1 << 1;
+inline constexpr uint64_t OBDataReadingMappedAlways = 1 << 3;
+// Options of the file writes.
+inline constexpr uint64_t OBDataWritingAtomic = 1 << 0;
+inline constexpr uint64_t OBDataWritingWithoutOverwriting = 1 << 1;
 
 class OBData {
 public:
@@ -15,6 +29,17 @@ public:
     OBData(const void* bytes, size_t length)
         : _bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length) {}
     static OBData fromString(std::string_view text) { return OBData(text.data(), text.size()); }
+
+    // Files. A read answers nothing when the file cannot be read; a write answers
+    // false. Both fill *outError (OBCocoaErrorDomain, with the path and the
+    // underlying POSIX error). An atomic write goes to a temporary file in the
+    // same folder, which is renamed over the destination once complete, so
+    // readers see the old contents or the new, never a part.
+    static std::optional<OBData> dataWithContentsOfFile(std::string_view path);
+    static std::optional<OBData> dataWithContentsOfFile_options_error(std::string_view path, uint64_t options,
+                                                                      Ref<OBError>* outError);
+    bool writeToFile_atomically(std::string_view path, bool atomically) const;
+    bool writeToFile_options_error(std::string_view path, uint64_t options, Ref<OBError>* outError) const;
 
     size_t length() const noexcept { return _bytes.size(); }
     size_t size() const noexcept { return _bytes.size(); }
