@@ -381,17 +381,17 @@ void OBURLSessionTask::redirectLocked() {
     const Ref<OBURL>& from = _currentRequest->URL();
     Ref<OBURL> target = OBURL::URLWithString_relativeToURL(*response->valueForHTTPHeaderField("Location"), from);
     if (target) target = target->absoluteURL();
-    if (!target || !target->host()) {
+    if (!target) {
         deliverAsFinalLocked(response, body);  // nowhere to go: the response is the answer
+        return;
+    }
+    // A server never sends a load to a local scheme (a file, a book).
+    if (!isTransferScheme(lowerSchemeOf(target.get())) || !target->host()) {
+        finishLocked(obURLError(OBURLErrorUnsupportedURL, target.get(), "redirect to a scheme other than http or https"));
         return;
     }
     if (++_redirectCount > kMaxRedirects) {
         finishLocked(obURLError(OBURLErrorHTTPTooManyRedirects, from.get()));
-        return;
-    }
-    // A server never sends a load to a local scheme (a file, a book).
-    if (!isTransferScheme(lowerSchemeOf(target.get()))) {
-        finishLocked(obURLError(OBURLErrorUnsupportedURL, target.get(), "redirect to a scheme other than http or https"));
         return;
     }
     auto next = _currentRequest->mutableCopy();

@@ -174,9 +174,13 @@ struct OBTestHTTPServer::Impl {
 OBTestHTTPServer::OBTestHTTPServer() : _impl(std::make_unique<Impl>()) {
     auto serve = [impl = _impl.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
     auto& s = _impl->server;
+    // One request per connection: no connection lingers to hold up stop().
+    s.set_keep_alive_max_count(1);
     s.Get(".*", serve).Post(".*", serve).Put(".*", serve).Delete(".*", serve).Patch(".*", serve).Options(".*", serve);
     _port = _impl->server.bind_to_any_port("127.0.0.1");
     _impl->thread = std::thread([impl = _impl.get()] { impl->server.listen_after_bind(); });
+    // stop() before the accept loop runs would be lost.
+    for (int i = 0; i < 10000 && !_impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 OBTestHTTPServer::~OBTestHTTPServer() { stop(); }
