@@ -43,10 +43,12 @@ std::optional<std::string> OBHTTPHeaderFields::value(std::string_view name) cons
 }
 
 void OBHTTPHeaderFields::set(std::string_view name, std::optional<std::string_view> value) {
+    // A field set again keeps its place and the spelling it was first given.
     auto first = std::find_if(_fields.begin(), _fields.end(), [&](const Field& f) { return obHTTPHeaderNameEquals(f.first, name); });
     size_t at = size_t(first - _fields.begin());
+    std::string spelling = first == _fields.end() ? std::string(name) : first->first;
     std::erase_if(_fields, [&](const Field& f) { return obHTTPHeaderNameEquals(f.first, name); });
-    if (value) _fields.insert(_fields.begin() + long(std::min(at, _fields.size())), Field(std::string(name), std::string(*value)));
+    if (value) _fields.insert(_fields.begin() + long(std::min(at, _fields.size())), Field(std::move(spelling), std::string(*value)));
 }
 
 void OBHTTPHeaderFields::add(std::string_view name, std::string_view value) {

@@ -78,7 +78,7 @@ OBURLSchemeAnswer dataURLAnswer(const OBURL* url) {
         a.data = std::move(bytes);
         return a;
     }
-    auto decoded = OBData::fromBase64EncodedString(bytes.view(), OBData::Base64DecodingIgnoreUnknownCharacters);
+    auto decoded = OBData::fromBase64EncodedString(bytes.view());
     if (!decoded) return failure(OBURLErrorCannotDecodeRawData, url, "the data URL's Base64 does not decode");
     a.data = std::move(*decoded);
     return a;
