@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -109,6 +111,11 @@ public:
         _completed = true;
     }
     void URLSession_didBecomeInvalidWithError(OBURLSession* s, OBError*) override { record(s, {"invalid", ""}); }
+    void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(OBURLSession* s, OBURLSessionTask*,
+                                                                                 int64_t sent, int64_t total,
+                                                                                 int64_t expected) override {
+        record(s, {"sent", "", sent, total, expected});
+    }
 
     static void registerOnce() {
         static bool once = [] {
@@ -126,7 +133,9 @@ public:
                 .exposed("URLSession:downloadTask:didFinishDownloadingToURL:",
                          &TSessionRecorder::URLSession_downloadTask_didFinishDownloadingToURL)
                 .exposed("URLSession:task:didCompleteWithError:", &TSessionRecorder::URLSession_task_didCompleteWithError)
-                .exposed("URLSession:didBecomeInvalidWithError:", &TSessionRecorder::URLSession_didBecomeInvalidWithError);
+                .exposed("URLSession:didBecomeInvalidWithError:", &TSessionRecorder::URLSession_didBecomeInvalidWithError)
+                .exposed("URLSession:task:didSendBodyData:totalBytesSent:totalBytesExpectedToSend:",
+                         &TSessionRecorder::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend);
             return true;
         }();
         (void)once;
@@ -260,6 +269,53 @@ TEST_F(URLSessionTest, PostsAGzippedPropertyListTheServerReads) {
     EXPECT_EQ(encoding, "gzip");
     EXPECT_EQ(received, plist);
     EXPECT_EQ(server.requestsForPath("/putall").at(0).header("Content-Type"), "application/x-plist");
+}
+
+TEST_F(URLSessionTest, ABodyStreamIsSentAsItIsReadWithProgress) {
+    struct Case {
+        bool declaresLength;
+        int64_t expectedToSend;
+    };
+    for (Case c : {Case{true, 200000}, Case{false, -1}}) {
+        SCOPED_TRACE(c.declaresLength ? "with a length" : "chunked");
+        std::string payload = pattern(200000);
+        auto offset = std::make_shared<size_t>(0);
+        auto request = OBMutableURLRequest::requestWithURL(server.URL("/upload"));
+        request->setHTTPMethod("PUT");
+        request->setValue_forHTTPHeaderField("application/octet-stream", "Content-Type");
+        if (c.declaresLength) request->setValue_forHTTPHeaderField("200000", "Content-Length");
+        request->setHTTPBodyStream([payload, offset](uint8_t* buffer, size_t capacity) -> int64_t {
+            size_t n = std::min({capacity, payload.size() - *offset, size_t(7000)});
+            std::memcpy(buffer, payload.data() + *offset, n);
+            *offset += n;
+            return int64_t(n);
+        });
+        std::string received;
+        server.handle("/upload", [&](const OBTestHTTPRequest& r) {
+            received = r.body;
+            return OBTestHTTPResponse::text("stored", 201);
+        });
+        auto recorder = make<TSessionRecorder>();
+        auto s = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
+            OBURLSessionConfiguration::defaultSessionConfiguration(), recorder.get(), nullptr);
+        auto task = s->dataTaskWithRequest(request);
+        task->resume();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+
+        EXPECT_EQ(recorder->error(), nullptr);
+        EXPECT_TRUE(received == payload) << received.size();
+        ASSERT_FALSE(server.requestsForPath("/upload").empty());
+        EXPECT_EQ(server.requestsForPath("/upload").back().method, "PUT");
+        int64_t last = 0;
+        for (const auto& e : recorder->events())
+            if (e.kind == "sent") {
+                EXPECT_GE(e.b, last);
+                last = e.b;
+            }
+        EXPECT_EQ(last, 200000);
+        EXPECT_EQ(task->countOfBytesSent(), 200000);
+        EXPECT_EQ(task->countOfBytesExpectedToSend(), c.expectedToSend);
+    }
 }
 
 TEST_F(URLSessionTest, GzippedResponseArrivesDecoded) {
@@ -518,6 +574,17 @@ TEST_F(URLSessionTest, HTTPStatusesAndTransportFailuresReachTheCaller) {
         EXPECT_EQ(result.error->userInfo()[OBURLErrorFailingURLStringErrorKey].string(), c.url);
         EXPECT_EQ(result.data, "");
     }
+}
+
+TEST_F(URLSessionTest, CertificatesAreCheckedAndAnUntrustedOneFailsTheTask) {
+    OBTestHTTPServer secure(OBTestHTTPServer::Security::SelfSignedTLS);
+    secure.handle("/bag", OBTestHTTPResponse::text("secret"));
+    TResult result;
+    fetch(OBURLRequest::requestWithURL(secure.URL("/bag")), result);
+    ASSERT_NE(result.error, nullptr);
+    EXPECT_EQ(result.error->domain(), OBURLErrorDomain);
+    EXPECT_EQ(result.error->code(), OBURLErrorServerCertificateUntrusted);
+    EXPECT_TRUE(secure.requests().empty()) << "nothing is sent to a server that is not trusted";
 }
 
 TEST_F(URLSessionTest, SilenceLongerThanTheTimeOutFailsTheTaskOnTheClock) {

@@ -56,6 +56,7 @@ struct Transfer {
     bool clientStopped = false;
     bool bodyStreamFailed = false;
     int64_t lastSent = -1;
+    int64_t streamed = 0;  // body bytes a stream has given
     char error[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -121,14 +122,19 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
         t->bodyStreamFailed = true;
         return CURL_READFUNC_ABORT;
     }
+    t->streamed += got;
     return size_t(got);
 }
 
+// Body bytes only: a chunked stream's framing is not part of the body.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
     auto* t = static_cast<Transfer*>(user);
-    if (uploaded != t->lastSent && (uploaded > 0 || uploadTotal > 0)) {
-        t->lastSent = uploaded;
-        t->client->transferDidSendBodyData(uploaded, uploadTotal > 0 ? uploadTotal : -1);
+    bool streaming = bool(t->request.bodyStream);
+    int64_t sent = streaming ? t->streamed : int64_t(uploaded);
+    int64_t expected = streaming ? t->request.bodyStreamLength : (uploadTotal > 0 ? int64_t(uploadTotal) : -1);
+    if (sent != t->lastSent && sent > 0) {
+        t->lastSent = sent;
+        t->client->transferDidSendBodyData(sent, expected);
     }
     return 0;
 }
@@ -213,6 +219,8 @@ void setBody(Transfer& t) {
 void setHeaders(Transfer& t) {
     const auto& fields = t.request.headers;
     for (const auto& [name, value] : fields.fields()) {
+        // libcurl states the body's length itself, from the body or the declared stream length.
+        if (obHTTPHeaderNameEquals(name, "Content-Length")) continue;
         // libcurl sends a field without a value only in the "Name;" form.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         t.headerList = curl_slist_append(t.headerList, line.c_str());

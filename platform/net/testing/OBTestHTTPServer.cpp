@@ -5,8 +5,15 @@
 #include "platform/net/OBHTTPHeaderFields.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +33,50 @@ OBTestHTTPRequest recorded(const httplib::Request& req) {
 bool writeRange(httplib::DataSink& sink, const std::string& body, size_t from, size_t to) {
     return from >= to || sink.write(body.data() + from, to - from);
 }
+
+// A key and a self-signed certificate for 127.0.0.1, written as PEM files in a new folder.
+struct SelfSignedIdentity {
+    std::filesystem::path folder, key, certificate;
+
+    SelfSignedIdentity() {
+        static int serial = 0;
+        folder = std::filesystem::temp_directory_path() /
+                 ("ob-test-tls-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        std::filesystem::create_directories(folder);
+        key = folder / "key.pem";
+        certificate = folder / "certificate.pem";
+        EVP_PKEY* pkey = EVP_EC_gen("P-256");
+        X509* x = X509_new();
+        X509_set_version(x, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(x), serial);
+        X509_gmtime_adj(X509_getm_notBefore(x), -60);
+        X509_gmtime_adj(X509_getm_notAfter(x), 3600);
+        X509_set_pubkey(x, pkey);
+        X509_NAME* name = X509_get_subject_name(x);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(x, name);
+        char alternatives[] = "IP:127.0.0.1,DNS:localhost";
+        if (X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, alternatives)) {
+            X509_add_ext(x, ext, -1);
+            X509_EXTENSION_free(ext);
+        }
+        X509_sign(x, pkey, EVP_sha256());
+        if (FILE* f = std::fopen(key.c_str(), "w")) {
+            PEM_write_PrivateKey(f, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+            std::fclose(f);
+        }
+        if (FILE* f = std::fopen(certificate.c_str(), "w")) {
+            PEM_write_X509(f, x);
+            std::fclose(f);
+        }
+        X509_free(x);
+        EVP_PKEY_free(pkey);
+    }
+    ~SelfSignedIdentity() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
 
 }  // namespace
 
@@ -89,7 +140,9 @@ std::optional<std::string> OBTestHTTPRequest::header(std::string_view name) cons
 // --- The server ----------------------------------------------------------------------
 
 struct OBTestHTTPServer::Impl {
-    httplib::Server server;
+    std::unique_ptr<SelfSignedIdentity> identity;
+    std::unique_ptr<httplib::Server> owned;
+    httplib::Server& server;
     std::thread thread;
     mutable std::mutex lock;
     std::condition_variable stopped;
@@ -97,6 +150,12 @@ struct OBTestHTTPServer::Impl {
     std::map<std::string, Handler> handlers;
     std::vector<OBTestHTTPRequest> requests;
     std::vector<std::shared_ptr<OBTestGate>> gates;
+
+    explicit Impl(bool tls)
+        : identity(tls ? std::make_unique<SelfSignedIdentity>() : nullptr),
+          owned(tls ? std::make_unique<httplib::SSLServer>(identity->certificate.c_str(), identity->key.c_str())
+                    : std::make_unique<httplib::Server>()),
+          server(*owned) {}
 
     // Waits real time for a delayed answer; false when the server stops first.
     bool pause(double seconds) {
@@ -171,7 +230,8 @@ struct OBTestHTTPServer::Impl {
     }
 };
 
-OBTestHTTPServer::OBTestHTTPServer() : _impl(std::make_unique<Impl>()) {
+OBTestHTTPServer::OBTestHTTPServer(Security security)
+    : _impl(std::make_unique<Impl>(security == Security::SelfSignedTLS)), _tls(security == Security::SelfSignedTLS) {
     auto serve = [impl = _impl.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
     auto& s = _impl->server;
     // One request per connection: no connection lingers to hold up stop().
@@ -209,7 +269,7 @@ void OBTestHTTPServer::handle(std::string path, OBTestHTTPResponse response) {
 }
 
 std::string OBTestHTTPServer::URLString(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(_port) + std::string(path);
+    return (_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(_port) + std::string(path);
 }
 
 Ref<OBURL> OBTestHTTPServer::URL(std::string_view path) const { return OBURL::URLWithString(URLString(path)); }

@@ -78,8 +78,15 @@ class OBTestHTTPServer {
 public:
     using Handler = std::function<OBTestHTTPResponse(const OBTestHTTPRequest&)>;
 
+    enum class Security {
+        Plain,
+        // HTTPS with a certificate made for this server and signed by itself,
+        // which no client that checks certificates trusts.
+        SelfSignedTLS,
+    };
+
     // Listens on 127.0.0.1 at once. Paths without a handler answer 404.
-    OBTestHTTPServer();
+    explicit OBTestHTTPServer(Security security = Security::Plain);
     ~OBTestHTTPServer();
     OBTestHTTPServer(const OBTestHTTPServer&) = delete;
     OBTestHTTPServer& operator=(const OBTestHTTPServer&) = delete;
@@ -89,7 +96,7 @@ public:
     void handle(std::string path, OBTestHTTPResponse response);
 
     int port() const noexcept { return _port; }
-    // "http://127.0.0.1:<port><path>"
+    // "http://127.0.0.1:<port><path>" ("https" with TLS)
     std::string URLString(std::string_view path) const;
     Ref<OBURL> URL(std::string_view path) const;
 
@@ -106,4 +113,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
     int _port = 0;
+    bool _tls = false;
 };
