@@ -62,6 +62,11 @@ Ref<OBURLSession> OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
 
 Ref<OBURLSessionConfiguration> OBURLSession::configuration() const { return _configuration->copy(); }
 
+Ref<OBObject> OBURLSession::delegate() const {
+    std::lock_guard g(_lock);
+    return _delegate.object();
+}
+
 std::string OBURLSession::sessionDescription() const {
     std::lock_guard g(_lock);
     return _sessionDescription;
@@ -192,6 +197,7 @@ void OBURLSession::invalidateIfDone() {
     static const OBSel sel = obSel("URLSession:didBecomeInvalidWithError:");
     Ref<OBObject> hold;
     if (auto* d = delegateAnswering<OBURLSessionDelegate>(sel, hold)) d->URLSession_didBecomeInvalidWithError(this, nullptr);
+    std::lock_guard g(_lock);
     _delegate.set(nullptr);
 }
 

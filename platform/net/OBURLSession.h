@@ -40,7 +40,7 @@ public:
     // A copy: changing it changes nothing here.
     Ref<OBURLSessionConfiguration> configuration() const;
     OBOperationQueue* delegateQueue() const noexcept { return _delegateQueue.get(); }
-    Ref<OBObject> delegate() const { return _delegate.object(); }
+    Ref<OBObject> delegate() const;
     std::string sessionDescription() const;
     void setSessionDescription(std::string description);
 
@@ -92,7 +92,11 @@ private:
     // selector), held in `hold` for the call.
     template <class P>
     P* delegateAnswering(OBSel selector, Ref<OBObject>& hold) const {
-        auto held = _delegate.lock();
+        OBWeakDelegate<OBURLSessionDelegate>::Held held;
+        {
+            std::lock_guard g(_lock);  // invalidation lets go of the delegate meanwhile
+            held = _delegate.lock();
+        }
         if (!held || (selector && !obRespondsToSelector(held.object.get(), selector))) return nullptr;
         P* view = dynamic_cast<P*>(held.view);
         if (view) hold = held.object;
