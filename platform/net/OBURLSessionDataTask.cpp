@@ -26,11 +26,6 @@ OBSel didReceiveData() {
     return sel;
 }
 
-OBSel didComplete() {
-    static const OBSel sel = obSel("URLSession:task:didCompleteWithError:");
-    return sel;
-}
-
 }  // namespace
 
 bool OBURLSessionDataTask::responseArrived(const Ref<OBURLResponse>& response, Ref<OBError>*) {
@@ -106,11 +101,7 @@ void OBURLSessionDataTask::loadEnded(const Ref<OBError>& error) {
         deliver([completion, data, response, error] { completion(data, response.get(), error.get()); });
         return;
     }
-    deliver([self, error] {
-        Ref<OBObject> hold;
-        if (auto* d = self->session()->delegateAnswering<OBURLSessionTaskDelegate>(didComplete(), hold))
-            d->URLSession_task_didCompleteWithError(self->session(), self.get(), error.get());
-    });
+    deliver([self, error] { self->tellDelegateCompleted(error); });
 }
 
 void OBURLSessionDataTask::obRegister(OBRegistry& r) {

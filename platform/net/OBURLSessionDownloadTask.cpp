@@ -24,11 +24,6 @@ OBSel didWriteData() {
     return sel;
 }
 
-OBSel didComplete() {
-    static const OBSel sel = obSel("URLSession:task:didCompleteWithError:");
-    return sel;
-}
-
 // A new empty file in the temporary folder, open for writing; -1 on failure.
 int makeTemporaryFile(std::string& path) {
     std::error_code ec;
@@ -127,18 +122,15 @@ void OBURLSessionDownloadTask::deliverFinished(const Ref<OBError>& error) {
         response = _response;
     }
     Ref<OBURL> location = path.empty() ? nullptr : OBURL::fileURLWithPath(path);
-    Ref<OBObject> hold;
     if (completion) {
         completion(location.get(), response.get(), error.get());
-    } else {
-        if (location)
-            if (auto* d = session()->delegateAnswering<OBURLSessionDownloadDelegate>(OBSel(), hold))
-                d->URLSession_downloadTask_didFinishDownloadingToURL(session(), this, location.get());
+    } else if (location) {
+        Ref<OBObject> hold;
+        if (auto* d = session()->delegateAnswering<OBURLSessionDownloadDelegate>(OBSel(), hold))
+            d->URLSession_downloadTask_didFinishDownloadingToURL(session(), this, location.get());
     }
     if (!path.empty()) ::unlink(path.c_str());
-    if (!completion)
-        if (auto* d = session()->delegateAnswering<OBURLSessionTaskDelegate>(didComplete(), hold))
-            d->URLSession_task_didCompleteWithError(session(), this, error.get());
+    if (!completion) tellDelegateCompleted(error);
 }
 
 void OBURLSessionDownloadTask::obRegister(OBRegistry& r) {

@@ -202,6 +202,13 @@ void OBURLSessionTask::resumeBody() {
 
 void OBURLSessionTask::deliver(std::function<void()> block) { _session->enqueueDelivery(std::move(block)); }
 
+void OBURLSessionTask::tellDelegateCompleted(const Ref<OBError>& error) {
+    static const OBSel sel = obSel("URLSession:task:didCompleteWithError:");
+    Ref<OBObject> hold;
+    if (auto* d = _session->delegateAnswering<OBURLSessionTaskDelegate>(sel, hold))
+        d->URLSession_task_didCompleteWithError(_session.get(), this, error.get());
+}
+
 // --- Loads ------------------------------------------------------------------------
 
 void OBURLSessionTask::startLoadLocked(const Ref<OBURLRequest>& request) {
@@ -245,7 +252,7 @@ void OBURLSessionTask::loadReceivedHTTPResponse(uint64_t generation, const OBURL
     touchLocked();
     auto response = OBHTTPURLResponse::initWithURL_statusCode_HTTPVersion_headerFields(_currentRequest->URL(), r.statusCode,
                                                                                       r.HTTPVersion, r.headers);
-    if (isRedirect(*response) && _currentRequest->HTTPMethod() != "CONNECT") {
+    if (isRedirect(*response)) {
         _pendingRedirect = response;
         _redirectBody = {};
         return;

@@ -85,6 +85,8 @@ protected:
     void resumeBody();
     // Runs the block on the delegate queue after everything queued before it.
     void deliver(std::function<void()> block);
+    // On the delegate queue: "URLSession:task:didCompleteWithError:" when the delegate answers it.
+    void tellDelegateCompleted(const Ref<OBError>& error);
     bool isFinishedLocked() const noexcept { return _finished; }
 
     mutable std::mutex _lock;

@@ -178,13 +178,31 @@ struct TResult {
     }
 };
 
+// A session of the default configuration whose delegate is the recorder.
+Ref<OBURLSession> sessionFor(TSessionRecorder* recorder) {
+    return OBURLSession::sessionWithConfiguration_delegate_delegateQueue(OBURLSessionConfiguration::defaultSessionConfiguration(),
+                                                                        recorder, nullptr);
+}
+
+// Resumes the task and pumps until its delegate heard the end.
+testing::AssertionResult runToEnd(OBURLSessionTask* task, const TSessionRecorder& recorder, double bound = 10) {
+    task->resume();
+    if (OBTestPump::runUntil([&] { return recorder.completed(); }, bound)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the task did not end";
+}
+
+OBTestHTTPResponse chunked(std::vector<std::string> pieces) {
+    OBTestHTTPResponse r;
+    r.chunks = std::move(pieces);
+    return r;
+}
+
 class URLSessionTest : public testing::Test {
 protected:
     void SetUp() override {
         TSessionRecorder::registerOnce();
         recorder = make<TSessionRecorder>();
-        session = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
-            OBURLSessionConfiguration::defaultSessionConfiguration(), recorder.get(), nullptr);
+        session = sessionFor(recorder.get());
     }
 
     // Runs a data task to its completion handler.
@@ -296,11 +314,9 @@ TEST_F(URLSessionTest, ABodyStreamIsSentAsItIsReadWithProgress) {
             return OBTestHTTPResponse::text("stored", 201);
         });
         auto recorder = make<TSessionRecorder>();
-        auto s = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
-            OBURLSessionConfiguration::defaultSessionConfiguration(), recorder.get(), nullptr);
+        auto s = sessionFor(recorder.get());
         auto task = s->dataTaskWithRequest(request);
-        task->resume();
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+        ASSERT_TRUE(runToEnd(task.get(), *recorder));
 
         EXPECT_EQ(recorder->error(), nullptr);
         EXPECT_TRUE(received == payload) << received.size();
@@ -335,16 +351,14 @@ TEST_F(URLSessionTest, GzippedResponseArrivesDecoded) {
 TEST_F(URLSessionTest, StreamedChunksReachTheDelegateBeforeTheEnd) {
     // The server holds the rest back until the delegate has the first piece.
     auto gate = server.makeGate();
-    OBTestHTTPResponse streamed;
+    OBTestHTTPResponse streamed = chunked({"<feed>", "<entry/>", "</feed>"});
     streamed.contentType = "application/atom+xml";
-    streamed.chunks = {"<feed>", "<entry/>", "</feed>"};
     streamed.gates[1] = gate;
     server.handle("/feed", streamed);
     recorder->openOnFirstData = gate;
 
     auto task = session->dataTaskWithURL(server.URL("/feed"));
-    task->resume();
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
 
     auto events = recorder->events();
     ASSERT_GE(events.size(), 3u);
@@ -369,8 +383,7 @@ TEST_F(URLSessionTest, ASlowDelegateHoldsTheTransferBackAndLosesNothing) {
         for (int i = 0; i < 5000 && task->countOfBytesReceived() < (4 << 20); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    task->resume();
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }, 30));
+    ASSERT_TRUE(runToEnd(task.get(), *recorder, 30));
     EXPECT_EQ(recorder->error(), nullptr);
     EXPECT_TRUE(recorder->body() == big);
 }
@@ -389,11 +402,8 @@ TEST_F(URLSessionTest, DownloadGoesToAFileWithProgress) {
         else r.body = contents;
         server.handle("/book.epub", r);
         auto recorder = make<TSessionRecorder>();
-        auto s = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
-            OBURLSessionConfiguration::defaultSessionConfiguration(), recorder.get(), nullptr);
-
-        s->downloadTaskWithURL(server.URL("/book.epub"))->resume();
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+        auto s = sessionFor(recorder.get());
+        ASSERT_TRUE(runToEnd(s->downloadTaskWithURL(server.URL("/book.epub")).get(), *recorder));
 
         EXPECT_EQ(recorder->error(), nullptr);
         EXPECT_TRUE(recorder->downloadedContents == contents);
@@ -434,15 +444,13 @@ TEST_F(URLSessionTest, DownloadWithACompletionHandlerHandsOverTheFile) {
 
 TEST_F(URLSessionTest, CancelMidTransferEndsWithCancelledAndNoMoreData) {
     auto never = server.makeGate();
-    OBTestHTTPResponse r;
-    r.chunks = {"first piece", "never sent"};
+    OBTestHTTPResponse r = chunked({"first piece", "never sent"});
     r.gates[1] = never;
     server.handle("/slow", r);
     recorder->cancelOnFirstData = true;
 
     auto task = session->dataTaskWithURL(server.URL("/slow"));
-    task->resume();
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
 
     ASSERT_NE(recorder->error(), nullptr);
     EXPECT_EQ(recorder->error()->domain(), OBURLErrorDomain);
@@ -461,8 +469,7 @@ TEST_F(URLSessionTest, CancelMidTransferEndsWithCancelledAndNoMoreData) {
 TEST_F(URLSessionTest, ADelegateThatRefusesTheResponseCancelsTheTask) {
     server.handle("/refused", OBTestHTTPResponse::text("body nobody wants"));
     recorder->disposition = OBURLSessionResponseCancel;
-    session->dataTaskWithURL(server.URL("/refused"))->resume();
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+    ASSERT_TRUE(runToEnd(session->dataTaskWithURL(server.URL("/refused")).get(), *recorder));
     EXPECT_EQ(recorder->error()->code(), OBURLErrorCancelled);
     EXPECT_EQ(recorder->count("data"), 0u);
 }
@@ -490,8 +497,7 @@ TEST_F(URLSessionTest, RedirectsAreFollowedUnlessTheDelegateRefuses) {
         server.handle("/target", OBTestHTTPResponse::text("at the target"));
         auto recorder = make<TSessionRecorder>();
         recorder->followRedirects = c.follow;
-        auto s = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
-            OBURLSessionConfiguration::defaultSessionConfiguration(), recorder.get(), nullptr);
+        auto s = sessionFor(recorder.get());
         auto request = OBMutableURLRequest::requestWithURL(server.URL("/start"));
         request->setHTTPMethod(c.method);
         if (std::string_view(c.method) == "POST") request->setHTTPBody(OBData::fromString("a=1"));
@@ -640,8 +646,7 @@ TEST_F(URLSessionTest, InvalidationComesAfterTheLastTaskAndRefusesNewTasks) {
 
 TEST_F(URLSessionTest, InvalidateAndCancelEndsRunningTasks) {
     auto gate = server.makeGate();
-    OBTestHTTPResponse held;
-    held.chunks = {"a", "b"};
+    OBTestHTTPResponse held = chunked({"a", "b"});
     held.gates[0] = gate;
     server.handle("/held", held);
     session->dataTaskWithURL(server.URL("/held"))->resume();
@@ -657,8 +662,7 @@ TEST_F(URLSessionTest, SuspendedTaskWaitsUntilResumed) {
     EXPECT_EQ(task->state(), OBURLSessionTaskStateSuspended);
     OBTestPump::drain();
     EXPECT_TRUE(server.requests().empty()) << "a task starts only when resumed";
-    task->resume();
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
     EXPECT_EQ(recorder->body(), "later");
     EXPECT_NE(task->taskIdentifier(), session->dataTaskWithURL(server.URL("/later"))->taskIdentifier());
 }
