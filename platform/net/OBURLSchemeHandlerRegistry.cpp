@@ -32,23 +32,15 @@ OBURLSchemeAnswer failure(int64_t code, const OBURL* url, std::string_view detai
     return a;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The bytes of a percent-encoded text; a "%" without two digits stays as it is.
+// The bytes of a percent-encoded text; a "%" without two hexadecimal digits stays as it is.
 OBData percentDecodedBytes(std::string_view text) {
     OBData out;
     auto& bytes = out.mutableVector();
     bytes.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        int hi = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-        int lo = hi >= 0 ? hexValue(text[i + 2]) : -1;
-        if (lo >= 0) {
-            bytes.push_back(uint8_t(hi * 16 + lo));
+        auto escaped = text[i] == '%' && i + 2 < text.size() ? OBData::fromHexadecimalString(text.substr(i + 1, 2)) : std::nullopt;
+        if (escaped && escaped->length() == 1) {
+            bytes.push_back(escaped->bytes()[0]);
             i += 2;
         } else {
             bytes.push_back(uint8_t(text[i]));
