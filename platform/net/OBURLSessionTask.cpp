@@ -192,7 +192,7 @@ void OBURLSessionTask::answerDisposition(bool allow) {
         if (!acceptBodyLocked(held.bytes(), held.length())) return;
     }
     if (_endDeferred) finishLocked(nullptr);
-    else if (_transfer) OBURLTransferEngine::shared().resume(_transfer);
+    else if (_transfer && _state == OBURLSessionTaskStateRunning) OBURLTransferEngine::shared().resume(_transfer);
 }
 
 void OBURLSessionTask::resumeBody() {

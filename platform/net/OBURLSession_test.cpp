@@ -374,6 +374,26 @@ TEST_F(URLSessionTest, StreamedChunksReachTheDelegateBeforeTheEnd) {
     EXPECT_EQ(task->countOfBytesReceived(), 21);
 }
 
+TEST_F(URLSessionTest, SuspendingMidTransferHoldsItUntilResumed) {
+    auto gate = server.makeGate();
+    std::string rest = pattern(100000);
+    OBTestHTTPResponse r = chunked({"head", rest});
+    r.gates[1] = gate;
+    server.handle("/paused", r);
+    Ref<OBURLSessionDataTask> task = session->dataTaskWithURL(server.URL("/paused"));
+    recorder->onFirstData = [&] {
+        task->suspend();
+        gate->open();
+    };
+    task->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return gate->isOpen(); }));
+    EXPECT_EQ(task->state(), OBURLSessionTaskStateSuspended);
+    EXPECT_FALSE(recorder->completed());
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
+    EXPECT_EQ(recorder->error(), nullptr);
+    EXPECT_TRUE(recorder->body() == "head" + rest);
+}
+
 TEST_F(URLSessionTest, ASlowDelegateHoldsTheTransferBackAndLosesNothing) {
     std::string big = pattern(12 << 20);
     server.handle("/big", OBTestHTTPResponse::text(big));
