@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <map>
 #include <set>
 #include <sys/socket.h>
@@ -462,7 +463,13 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
             if (socket.fd < 0) return fail(socket.path);
             socket.source = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(socket.fd), 0, impl.queue.get());
             Job* target = job.get();
-            socket.source->setEventHandler([raw, target] { raw->spawn(*target); });
+            int watched = socket.fd;
+            socket.source->setEventHandler([raw, target, watched] {
+                // A readiness noticed before the daemon took the socket over may come late: only a
+                // connection still waiting starts it.
+                pollfd pending{watched, POLLIN, 0};
+                if (::poll(&pending, 1, 0) > 0) raw->spawn(*target);
+            });
             int fd = socket.fd;
             socket.source->setCancelHandler([fd] { ::close(fd); });
             socket.source->resume();

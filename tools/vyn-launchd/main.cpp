@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vyn-launchd: %s\n", error->localizedDescription().c_str());
         return 1;
     }
+    // Whoever started us may wait for this line before talking to the launcher.
+    std::printf("ready\n");
+    std::fflush(stdout);
     bool stopped = false;
     launcher->setStoppedHandler([&stopped] {
         stopped = true;
