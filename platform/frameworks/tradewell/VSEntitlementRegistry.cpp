@@ -52,7 +52,7 @@ Ref<VSEntitlementRegistry> VSEntitlementRegistry::makeWithFolder(std::string fol
 
 void VSEntitlementRegistry::reloadIfChanged() {
     struct stat info{};
-    int64_t stamp = ::stat(_folder.c_str(), &info) == 0 ? int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec : -2;
+    int64_t stamp = ::stat(_folder.c_str(), &info) == 0 ? int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec : -2;
     if (stamp == _loadedStamp) return;
     _loadedStamp = stamp;
     _entries.clear();
