@@ -24,7 +24,26 @@ OBManagedObject* heldObject(const OBValue& v) { return static_cast<OBManagedObje
 }  // namespace
 
 OBManagedObject::OBManagedObject() = default;
-OBManagedObject::~OBManagedObject() = default;
+
+OBManagedObject::~OBManagedObject() {
+    if (OBManagedObjectID* id = _id.load(std::memory_order_acquire)) id->obRelease();
+}
+
+OBManagedObjectID* OBManagedObject::objectID() const {
+    OBManagedObjectID* id = _id.load(std::memory_order_acquire);
+    if (id) return id;
+    Ref<OBManagedObjectID> made = _key > 0 ? OBManagedObjectID::makePermanent(_entity, _store.get(), _key)
+                                           : OBManagedObjectID::makeTemporary(_entity);
+    // Another thread may ask at the same moment: the first one made is the one kept.
+    if (_id.compare_exchange_strong(id, made.get(), std::memory_order_acq_rel)) return made.leak();
+    return id;
+}
+
+void OBManagedObject::setIdentity(OBPersistentStore* store, int64_t key) {
+    _store = store;
+    _key = key;
+    if (OBManagedObjectID* old = _id.exchange(nullptr, std::memory_order_acq_rel)) old->obRelease();
+}
 
 Ref<OBManagedObject> OBManagedObject::initWithEntity_insertIntoManagedObjectContext(OBEntityDescription* entity,
                                                                                     OBManagedObjectContext* context) {
@@ -34,10 +53,8 @@ Ref<OBManagedObject> OBManagedObject::initWithEntity_insertIntoManagedObjectCont
         OBException::raise(OBInvalidArgumentException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());
     object->_entity = entity;
-    object->_objectID = OBManagedObjectID::makeTemporary(entity);
     size_t n = entity->properties().size();
     object->_values.resize(n);
-    object->_loaded.assign(n, 1);
     for (auto* a : entity->attributes()) object->_values[a->index()] = a->defaultValue();
     for (auto* r : entity->relationships())
         if (r->isToMany()) object->_values[r->index()] = OBValue(OBArray());
@@ -73,23 +90,23 @@ void OBManagedObject::fireFault() {
     if (!_fault) return;
     if (!_context)
         OBException::raise("OBObjectInaccessibleException", "The object %s has no context to read its values from",
-                           _objectID->URIRepresentation().c_str());
+                           objectID()->URIRepresentation().c_str());
     _context->fulfillFault(this);
 }
 
 void OBManagedObject::ensureLoaded(const OBRelationshipDescription* toMany) {
     fireFault();
     size_t i = toMany->index();
-    if (_loaded[i]) return;
-    if (_context) {
-        _context->loadToMany(this, toMany);
-    } else {
-        _values[i] = OBValue(OBArray());
-        _loaded[i] = 1;
-    }
+    if (isLoaded(i)) return;
+    if (_context) _context->loadToMany(this, toMany);
+    else _values[i] = OBValue(OBArray());
 }
 
 OBManagedObject* OBManagedObject::toOne(size_t index) const { return heldObject(_values[index]); }
+
+void OBManagedObject::willChange() {
+    if (_context) _context->keepCommittedValues(this);
+}
 
 void OBManagedObject::noteChange(size_t index) {
     if (!_context) return;
@@ -162,6 +179,7 @@ void OBManagedObject::attributeChanged(size_t index, OBValue value, bool notify)
                            p->name().c_str(), std::string(OBAttributeDescription::typeName(a->attributeType())).c_str(),
                            value.kindName(), value.description().c_str());
     if (_values[index].kind() == coerced.kind() && _values[index] == coerced) return;
+    willChange();
     if (notify) obWillChangeValueForKey(this, p->name());
     _values[index] = std::move(coerced);
     noteChange(index);
@@ -222,6 +240,7 @@ void OBManagedObject::removeObject_fromRelationship(OBManagedObject* object, std
 void OBManagedObject::setToOneRaw(const OBRelationshipDescription* rel, OBManagedObject* target, bool notify) {
     size_t i = rel->index();
     if (toOne(i) == target) return;
+    willChange();
     if (notify) obWillChangeValueForKey(this, rel->name());
     _values[i] = target ? OBValue(target) : OBValue();
     noteChange(i);
@@ -231,7 +250,7 @@ void OBManagedObject::setToOneRaw(const OBRelationshipDescription* rel, OBManage
 bool OBManagedObject::changeToManyRaw(const OBRelationshipDescription* rel, OBManagedObject* member, bool add, bool notify) {
     size_t i = rel->index();
     fireFault();
-    if (!_loaded[i]) {
+    if (!isLoaded(i)) {
         // A change from the store reaches an unread to-many when it is first read.
         if (_context && _context->_applyingStoreChanges) return false;
         ensureLoaded(rel);
@@ -239,6 +258,7 @@ bool OBManagedObject::changeToManyRaw(const OBRelationshipDescription* rel, OBMa
     const OBArray& members = _values[i].array();
     auto found = std::find_if(members.begin(), members.end(), [&](const OBValue& v) { return heldObject(v) == member; });
     if ((found != members.end()) == add) return false;
+    willChange();
     if (notify) obWillChangeValueForKey(this, rel->name());
     OBArray& list = _values[i].mutableArray();
     if (add) list.push_back(OBValue(member));
@@ -297,7 +317,7 @@ OBDictionary OBManagedObject::changedValues() {
         auto* rel = asRelationship(p.get());
         if (rel && rel->isToMany()) continue;
         size_t i = p->index();
-        bool changed = _inserted ? !_values[i].isNull() : _context->storedValue(this, i) != _snapshot[i];
+        bool changed = _inserted ? !_values[i].isNull() : !_snapshot.empty() && _context->storedValue(this, i) != _snapshot[i];
         if (changed) out.set(p->name(), _values[i]);
     }
     return out;
@@ -306,12 +326,13 @@ OBDictionary OBManagedObject::changedValues() {
 OBDictionary OBManagedObject::committedValuesForKeys(const std::vector<std::string>& keys) {
     OBDictionary out;
     fireFault();
-    if (_inserted || _snapshot.empty()) return out;
+    if (_inserted || !_context) return out;
+    std::vector<OBValue> committed = _context->committedForm(this);
     for (const auto& p : _entity->properties()) {
         if (!keys.empty() && std::find(keys.begin(), keys.end(), p->name()) == keys.end()) continue;
         auto* rel = asRelationship(p.get());
         if (rel && rel->isToMany()) continue;
-        const OBValue& stored = _snapshot[p->index()];
+        const OBValue& stored = committed[p->index()];
         if (!rel) out.set(p->name(), stored);
         else if (stored.isNumber() && _context)
             out.set(p->name(), OBValue(_context->objectForKey(rel->destinationEntity(), _context->storeFor(this).get(),
@@ -329,7 +350,7 @@ void OBManagedObject::prepareForDeletion() { obSend<void>(this, OB_SEL("prepareF
 
 std::string OBManagedObject::description() const {
     std::string out = "<" + obClassNameOf(this) + ": entity " + (_entity ? _entity->name() : std::string("?")) + "; id " +
-                      (_objectID ? _objectID->URIRepresentation() : std::string("?"));
+                      objectID()->URIRepresentation();
     if (_fault) return out + "; fault>";
     out += "; data {";
     bool first = true;

@@ -15,6 +15,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBValue.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     static Ref<T> insertNewObjectInContext(OBManagedObjectContext* context);
 
     OBEntityDescription* entity() const noexcept { return _entity; }
-    OBManagedObjectID* objectID() const noexcept { return _objectID.get(); }
+    // Made on first use; an object saved for the first time gets its permanent one.
+    OBManagedObjectID* objectID() const;
     // Null once the context let go of the object (reset, deleted and saved, context gone).
     OBManagedObjectContext* managedObjectContext() const noexcept { return _context; }
     bool isInserted() const noexcept { return _inserted; }
@@ -97,9 +99,15 @@ private:
     void relateToOne(const OBRelationshipDescription* rel, OBManagedObject* target, bool notify);
     void linkToMany(const OBRelationshipDescription* rel, OBManagedObject* member, bool add, bool notify);
     OBManagedObject* toOne(size_t index) const;
+    bool isLoaded(size_t index) const noexcept { return _values[index].isArray(); }
+    bool isTemporary() const noexcept { return _key <= 0; }
+    // The key in the store; -1 for an unsaved object, unlike every stored key.
+    int64_t storedKey() const noexcept { return _key > 0 ? _key : -1; }
+    void setIdentity(OBPersistentStore* store, int64_t key);
     void checkPartner(const OBRelationshipDescription* rel, const OBManagedObject* partner) const;
     void attributeChanged(size_t index, OBValue value, bool notify);
     void noteChange(size_t index);
+    void willChange();
 
     void impl_awakeFromInsert() {}
     void impl_awakeFromFetch() {}
@@ -108,13 +116,20 @@ private:
     void impl_prepareForDeletion() {}
 
     OBEntityDescription* _entity = nullptr;
-    Ref<OBManagedObjectID> _objectID;
+    // Identity: the store and key of a saved object (key 0 before), and the identifier once asked for.
+    Ref<OBPersistentStore> _store;
+    int64_t _key = 0;
+    mutable std::atomic<OBManagedObjectID*> _id{nullptr};
     OBManagedObjectContext* _context = nullptr;
-    std::vector<OBValue> _values;    // by property index; to-one as the object, to-many as an array of objects
-    std::vector<OBValue> _snapshot;  // as stored: to-one as the key, to-many as an array of identifiers (when loaded)
-    std::vector<uint8_t> _loaded;    // per property: a to-many's members are in _values
+    // By property index; to-one as the object, to-many as an array of its objects once read (null before).
+    std::vector<OBValue> _values;
+    // The committed values as stored (to-one as the key, to-many as an array of identifiers),
+    // kept only once the object changes: empty means they are the current values.
+    std::vector<OBValue> _snapshot;
     int64_t _version = 0;
     Weak<OBPersistentStore> _assignedStore;
+    OBPersistentStore* _savingStore = nullptr;  // during a save, for a new object: its store and key
+    int64_t _savingKey = 0;
     bool _fault = false;
     bool _inserted = false;
     bool _deleted = false;

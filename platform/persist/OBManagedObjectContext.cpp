@@ -102,24 +102,98 @@ OBArray idsAsValues(const std::vector<Ref<OBManagedObject>>& list) {
 struct OBManagedObjectContext::SaveState {
     struct Written {
         Ref<OBManagedObject> object;
-        std::vector<OBValue> values;
+        std::vector<OBValue> values;  // as stored
         int64_t version;
         bool merged;
     };
     std::vector<Ref<OBManagedObject>> inserted, updated, deleted, forgotten;
-    std::unordered_map<const OBManagedObject*, std::pair<Ref<OBPersistentStore>, int64_t>> newKeys;
     std::vector<Written> written;
     std::vector<std::pair<Ref<OBManagedObject>, OBStoreRow>> rolledBack;
     std::vector<Ref<OBManagedObject>> vanished, conflicts;
     std::vector<Ref<OBPersistentStore>> open;
     std::vector<Ref<OBPersistentStore>> metadataWritten;
+    Ref<OBPersistentStore> defaultStore;
 };
 
-size_t OBManagedObjectContext::ObjectKeyHash::operator()(const ObjectKey& k) const noexcept {
-    size_t h = std::hash<int64_t>{}(k.key);
-    h ^= std::hash<const void*>{}(k.entity) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h ^= std::hash<uint64_t>{}(k.store) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h;
+namespace {
+
+size_t hashKey(const uint64_t store, const void* entity, int64_t key) {
+    // Keys are small consecutive numbers: mix them well before the table masks them.
+    auto mix = [](uint64_t x) {
+        x += 0x9e3779b97f4a7c15ULL;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+        return x ^ (x >> 31);
+    };
+    return size_t(mix(uint64_t(key) ^ mix(reinterpret_cast<uintptr_t>(entity) ^ (store << 48))));
+}
+
+}  // namespace
+
+size_t OBManagedObjectContext::ObjectTable::slotFor(const ObjectKey& key) const {
+    // The slot holding the key, or the first free one where it would go.
+    size_t mask = _slots.size() - 1;
+    size_t i = hashKey(key.store, key.entity, key.key) & mask;
+    size_t reuse = SIZE_MAX;
+    for (;; i = (i + 1) & mask) {
+        const Slot& s = _slots[i];
+        if (!s.object) return reuse != SIZE_MAX ? reuse : i;
+        if (s.object == tombstone()) {
+            if (reuse == SIZE_MAX) reuse = i;
+        } else if (s.key == key) {
+            return i;
+        }
+    }
+}
+
+OBManagedObject* OBManagedObjectContext::ObjectTable::find(const ObjectKey& key) const {
+    if (_slots.empty()) return nullptr;
+    const Slot& s = _slots[slotFor(key)];
+    return s.object && s.object != tombstone() && s.key == key ? s.object : nullptr;
+}
+
+void OBManagedObjectContext::ObjectTable::grow() {
+    std::vector<Slot> old = std::move(_slots);
+    _slots.assign(std::max<size_t>(64, _count * 4 > old.size() ? old.size() * 2 : old.size()), Slot());
+    _used = _count;
+    for (const auto& s : old)
+        if (s.object && s.object != tombstone()) _slots[slotFor(s.key)] = s;
+}
+
+void OBManagedObjectContext::ObjectTable::insert(const ObjectKey& key, OBManagedObject* object) {
+    if ((_used + 1) * 4 > _slots.size() * 3) grow();
+    Slot& s = _slots[slotFor(key)];
+    object->obRetain();
+    if (s.object && s.object != tombstone()) {
+        s.object->obRelease();
+    } else {
+        if (!s.object) ++_used;
+        ++_count;
+    }
+    s.key = key;
+    s.object = object;
+}
+
+void OBManagedObjectContext::ObjectTable::erase(const ObjectKey& key, const OBManagedObject* object) {
+    if (_slots.empty()) return;
+    Slot& s = _slots[slotFor(key)];
+    if (s.object != object || !object || !(s.key == key)) return;
+    s.object = tombstone();
+    --_count;
+    object->obRelease();
+}
+
+void OBManagedObjectContext::ObjectTable::clear() {
+    std::vector<OBManagedObject*> live;
+    live.reserve(_count);
+    forEach([&](OBManagedObject* o) { live.push_back(o); });
+    _slots.clear();
+    _slots.shrink_to_fit();
+    _count = _used = 0;
+    // Freed in address order, which is about the order they were made in: the allocator
+    // then walks memory forwards instead of jumping about.
+    std::sort(live.begin(), live.end());
+    for (OBManagedObject* o : live) o->obRelease();
 }
 
 Ref<OBManagedObjectContext> OBManagedObjectContext::makeWithConcurrencyType(OBManagedObjectContextConcurrencyType type) {
@@ -180,6 +254,10 @@ OBEntityDescription* OBManagedObjectContext::ownEntity(const OBEntityDescription
     return own ? own : const_cast<OBEntityDescription*>(entity);
 }
 
+OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedObject* object) const {
+    return ObjectKey{object->_store ? object->_store->_serial : 0, object->_entity, object->_key};
+}
+
 OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedObjectID* id) const {
     uint64_t store = 0;
     if (!id->isTemporaryID())
@@ -194,70 +272,78 @@ Ref<OBManagedObject> OBManagedObjectContext::makeObject(OBEntityDescription* ent
                            entity->name().c_str());
     object->_entity = entity;
     object->_values.resize(entity->properties().size());
-    object->_loaded.assign(entity->properties().size(), 0);
     return object;
 }
 
 void OBManagedObjectContext::registerObject(OBManagedObject* object) {
-    _registered[keyOf(object->_objectID.get())] = Ref<OBManagedObject>(object);
+    // New objects with temporary identifiers are found through the list of inserted objects.
+    if (!object->isTemporary()) _registered.insert(keyOf(object), object);
     object->_context = this;
 }
 
+void OBManagedObjectContext::forEachObject(const std::function<void(OBManagedObject*)>& fn) const {
+    std::vector<OBManagedObject*> all;
+    all.reserve(_registered.size() + _inserted.size());
+    _registered.forEach([&](OBManagedObject* o) { all.push_back(o); });
+    for (const auto& o : _inserted)
+        if (o->isTemporary()) all.push_back(o.get());
+    for (OBManagedObject* o : all) fn(o);
+}
+
 void OBManagedObjectContext::unregisterObject(OBManagedObject* object) {
-    auto it = _registered.find(keyOf(object->_objectID.get()));
-    if (it != _registered.end() && it->second.get() == object) _registered.erase(it);
+    _registered.erase(keyOf(object), object);
     object->_context = nullptr;
 }
 
 Ref<OBManagedObject> OBManagedObjectContext::objectForKey(OBEntityDescription* entity, OBPersistentStore* store, int64_t key) {
-    auto it = _registered.find(ObjectKey{store ? store->_serial : 0, entity, key});
-    if (it != _registered.end()) return it->second;
+    ObjectKey k{store ? store->_serial : 0, entity, key};
+    if (OBManagedObject* registered = _registered.find(k)) return Ref<OBManagedObject>(registered);
     Ref<OBManagedObject> fault = makeObject(entity);
-    fault->_objectID = OBManagedObjectID::makePermanent(entity, store, key);
+    fault->setIdentity(store, key);
     fault->_fault = true;
-    registerObject(fault.get());
+    fault->_context = this;
+    _registered.insert(k, fault.get());
     return fault;
 }
 
-void OBManagedObjectContext::fill(OBManagedObject* object, OBPersistentStore* store, const OBStoreRow& row) {
-    for (const auto& p : object->_entity->properties()) {
-        size_t i = p->index();
-        if (auto* rel = asRelationship(p.get())) {
-            if (rel->isToMany()) continue;
-            const OBValue& key = row.values[i];
-            object->_values[i] = key.isNull() ? OBValue()
-                                              : OBValue(objectForKey(rel->destinationEntity(), store, key.longLongValue()));
-        } else {
-            object->_values[i] = row.values[i];
-        }
+void OBManagedObjectContext::fill(OBManagedObject* object, OBPersistentStore* store, OBStoreRow row) {
+    // The row's values become the object's: keys of to-ones turn into their objects.
+    for (auto* rel : object->_entity->relationships()) {
+        OBValue& key = row.values[rel->index()];
+        if (!rel->isToMany() && !key.isNull()) key = OBValue(objectForKey(rel->destinationEntity(), store, key.longLongValue()));
     }
-    object->_snapshot = row.values;
+    object->_values = std::move(row.values);
+    object->_snapshot.clear();
     object->_version = row.version;
     object->_fault = false;
 }
 
 Ref<OBManagedObject> OBManagedObjectContext::objectForRow(OBEntityDescription* entity, OBPersistentStore* store,
-                                                          const OBStoreRow& row) {
-    auto it = _registered.find(ObjectKey{store->_serial, entity, row.key});
-    Ref<OBManagedObject> object;
-    if (it != _registered.end()) {
+                                                          OBStoreRow row) {
+    ObjectKey k{store->_serial, entity, row.key};
+    Ref<OBManagedObject> object(_registered.find(k));
+    if (object) {
         // A registered object keeps its values (and its unsaved changes); a fault takes the row.
-        object = it->second;
         if (!object->_fault) return object;
     } else {
         object = makeObject(entity);
-        object->_objectID = OBManagedObjectID::makePermanent(entity, store, row.key);
-        registerObject(object.get());
+        object->setIdentity(store, row.key);
+        object->_context = this;
+        _registered.insert(k, object.get());
     }
-    fill(object.get(), store, row);
+    fill(object.get(), store, std::move(row));
     object->awakeFromFetch();
     return object;
 }
 
 Ref<OBManagedObject> OBManagedObjectContext::objectRegisteredForID(OBManagedObjectID* id) const {
     if (!id) return nullptr;
-    auto it = _registered.find(keyOf(id));
-    return it == _registered.end() ? nullptr : it->second;
+    if (id->isTemporaryID()) {
+        for (const auto& o : _inserted)
+            if (o->_id.load(std::memory_order_acquire) == id) return o;
+        return nullptr;
+    }
+    return Ref<OBManagedObject>(_registered.find(keyOf(id)));
 }
 
 Ref<OBManagedObject> OBManagedObjectContext::objectWithID(OBManagedObjectID* id) {
@@ -298,11 +384,11 @@ void OBManagedObjectContext::fulfillFault(OBManagedObject* object) {
     bool read = false;
     if (store && _coordinator) {
         std::lock_guard lock(_coordinator->storeLock());
-        read = store->_engine && store->_engine->rowForKey(object->_entity, object->_objectID->primaryKey(), row, &error);
+        read = store->_engine && store->_engine->rowForKey(object->_entity, object->_key, row, &error);
     }
     if (!read || !row)
         OBException::raise("OBObjectInaccessibleException", "Could not read the object %s: %s",
-                           object->_objectID->URIRepresentation().c_str(),
+                           object->objectID()->URIRepresentation().c_str(),
                            error ? error->localizedDescription().c_str() : "its row is gone");
     fill(object, store.get(), *row);
     object->awakeFromFetch();
@@ -312,28 +398,28 @@ void OBManagedObjectContext::loadToMany(OBManagedObject* object, const OBRelatio
     size_t i = toMany->index();
     std::vector<int64_t> keys;
     Ref<OBPersistentStore> store = storeFor(object);
-    if (!object->_objectID->isTemporaryID() && store && _coordinator) {
+    if (!object->isTemporary() && store && _coordinator) {
         Ref<OBError> error;
         std::lock_guard lock(_coordinator->storeLock());
-        if (!store->_engine || !store->_engine->destinationKeys(toMany, object->_objectID->primaryKey(), keys, &error))
+        if (!store->_engine || !store->_engine->destinationKeys(toMany, object->_key, keys, &error))
             OBException::raise("OBObjectInaccessibleException", "Could not read the relationship '%s' of %s: %s",
-                               toMany->name().c_str(), object->_objectID->URIRepresentation().c_str(),
+                               toMany->name().c_str(), object->objectID()->URIRepresentation().c_str(),
                                error ? error->localizedDescription().c_str() : "its store is gone");
     }
     OBArray members, ids;
     for (int64_t key : keys) {
         Ref<OBManagedObject> m = objectForKey(toMany->destinationEntity(), store.get(), key);
-        ids.push_back(OBValue(Ref<OBManagedObjectID>(m->_objectID)));
+        ids.push_back(OBValue(Ref<OBManagedObjectID>(m->objectID())));
         members.push_back(OBValue(m));
     }
     object->_values[i] = OBValue(std::move(members));
     if (!object->_snapshot.empty()) object->_snapshot[i] = OBValue(std::move(ids));
-    object->_loaded[i] = 1;
 }
 
 // --- Changes ---
 
 void OBManagedObjectContext::noteChanged(OBManagedObject* object) {
+    ++_mutations;
     if (object->_inserted || object->_deleted || object->_touched) return;
     object->_touched = true;
     _touched.push_back(Ref<OBManagedObject>(object));
@@ -346,18 +432,26 @@ OBValue OBManagedObjectContext::storedValue(const OBManagedObject* object, size_
     if (!rel) return v;
     if (rel->isToMany()) {
         OBArray ids;
-        for (const auto& m : v.array()) ids.push_back(OBValue(Ref<OBManagedObjectID>(heldObject(m)->_objectID)));
+        for (const auto& m : v.array()) ids.push_back(OBValue(Ref<OBManagedObjectID>(heldObject(m)->objectID())));
         return OBValue(std::move(ids));
     }
     if (v.isNull()) return OBValue();
-    // An unsaved destination has no key yet: its (negative) serial differs from every stored key.
-    return OBValue(static_cast<long long>(heldObject(v)->_objectID->primaryKey()));
+    return OBValue(static_cast<long long>(heldObject(v)->storedKey()));
+}
+
+std::vector<OBValue> OBManagedObjectContext::committedForm(const OBManagedObject* object) const {
+    return object->_snapshot.empty() ? storedForm(object) : object->_snapshot;
+}
+
+void OBManagedObjectContext::keepCommittedValues(OBManagedObject* object) {
+    if (_applyingStoreChanges || object->_inserted || object->_fault || !object->_snapshot.empty()) return;
+    object->_snapshot = storedForm(object);
 }
 
 std::vector<OBValue> OBManagedObjectContext::storedForm(const OBManagedObject* object) const {
     std::vector<OBValue> out(object->_values.size());
     for (size_t i = 0; i < out.size(); ++i)
-        if (!isToMany(object->_entity->properties()[i].get()) || object->_loaded[i]) out[i] = storedValue(object, i);
+        if (!isToMany(object->_entity->properties()[i].get()) || object->isLoaded(i)) out[i] = storedValue(object, i);
     return out;
 }
 
@@ -366,7 +460,7 @@ bool OBManagedObjectContext::storedFormDiffers(OBManagedObject* object) const {
     for (const auto& p : object->_entity->properties()) {
         size_t i = p->index();
         if (isToMany(p.get())) {
-            if (object->_loaded[i] && object->_snapshot[i].isArray() &&
+            if (object->isLoaded(i) && object->_snapshot[i].isArray() &&
                 !sameMembers(storedValue(object, i), object->_snapshot[i]))
                 return true;
         } else if (storedValue(object, i) != object->_snapshot[i]) {
@@ -395,22 +489,34 @@ void OBManagedObjectContext::applyStoredValues(OBManagedObject* object, OBPersis
     _applyingStoreChanges = was;
 }
 
+void OBManagedObjectContext::adoptRow(OBManagedObject* object, OBPersistentStore* store,
+                                      const std::vector<OBValue>& values, const std::vector<OBValue>& committed,
+                                      int64_t version) {
+    applyStoredValues(object, store, values);
+    // The store's row is the committed state; the object keeps a snapshot only while it still differs.
+    if (!object->_snapshot.empty())
+        for (const auto& p : object->_entity->properties())
+            if (!isToMany(p.get())) object->_snapshot[p->index()] = committed[p->index()];
+    object->_version = version;
+    if (!object->_snapshot.empty() && !storedFormDiffers(object)) object->_snapshot.clear();
+}
+
 void OBManagedObjectContext::forgetDeleted(OBManagedObject* object) {
     Ref<OBManagedObject> keep(object);
     bool was = _applyingStoreChanges;
     _applyingStoreChanges = true;
     // Objects here that point at it let go of it, as the store's rows did.
-    for (const auto& [key, other] : _registered) {
-        if (other.get() == object || other->_fault) continue;
+    forEachObject([&](OBManagedObject* other) {
+        if (other == object || other->_fault) return;
         for (auto* rel : other->_entity->relationships()) {
             if (rel->destinationEntityName() != object->_entity->name()) continue;
             if (rel->isToMany()) {
-                if (other->_loaded[rel->index()]) other->changeToManyRaw(rel, object, false);
+                if (other->isLoaded(rel->index())) other->changeToManyRaw(rel, object, false);
             } else if (other->toOne(rel->index()) == object) {
                 other->setToOneRaw(rel, nullptr);
             }
         }
-    }
+    });
     _applyingStoreChanges = was;
     std::erase(_inserted, object);
     std::erase(_touched, object);
@@ -439,14 +545,13 @@ std::vector<Ref<OBManagedObject>> OBManagedObjectContext::updatedObjects() const
 std::vector<Ref<OBManagedObject>> OBManagedObjectContext::deletedObjects() const {
     std::vector<Ref<OBManagedObject>> out;
     for (const auto& o : _deleted)
-        if (!o->_objectID->isTemporaryID()) out.push_back(o);
+        if (!o->isTemporary()) out.push_back(o);
     return out;
 }
 
 std::vector<Ref<OBManagedObject>> OBManagedObjectContext::registeredObjects() const {
     std::vector<Ref<OBManagedObject>> out;
-    out.reserve(_registered.size());
-    for (const auto& [key, o] : _registered) out.push_back(o);
+    forEachObject([&](OBManagedObject* o) { out.push_back(Ref<OBManagedObject>(o)); });
     return out;
 }
 
@@ -456,19 +561,20 @@ void OBManagedObjectContext::insertObject(OBManagedObject* object) {
         if (object->_deleted) {
             object->_deleted = false;
             std::erase(_deleted, object);
-            if (object->_objectID->isTemporaryID()) {
+            if (object->isTemporary()) {
                 object->_inserted = true;
                 _inserted.push_back(Ref<OBManagedObject>(object));
             }
         }
         return;
     }
-    if (object->_context || !object->_objectID->isTemporaryID())
+    if (object->_context || !object->isTemporary())
         OBException::raise(OBInvalidArgumentException, "An object can be inserted into one context only: %s",
-                           object->_objectID->URIRepresentation().c_str());
+                           object->objectID()->URIRepresentation().c_str());
     object->_inserted = true;
     registerObject(object);
     _inserted.push_back(Ref<OBManagedObject>(object));
+    ++_mutations;
     object->awakeFromInsert();
 }
 
@@ -476,11 +582,12 @@ void OBManagedObjectContext::deleteObject(OBManagedObject* object) {
     if (!object || object->_deleted) return;
     if (object->_context != this)
         OBException::raise(OBInvalidArgumentException, "An object can be deleted only from its own context: %s",
-                           object->_objectID->URIRepresentation().c_str());
+                           object->objectID()->URIRepresentation().c_str());
     Ref<OBManagedObject> keep(object);
     object->fireFault();
     object->prepareForDeletion();
     object->_deleted = true;
+    ++_mutations;
     if (object->_inserted) {
         object->_inserted = false;
         std::erase(_inserted, object);
@@ -514,10 +621,7 @@ Ref<OBPersistentStore> OBManagedObjectContext::defaultStore() const {
 }
 
 Ref<OBPersistentStore> OBManagedObjectContext::storeFor(const OBManagedObject* object) const {
-    if (!object->_objectID->isTemporaryID()) {
-        Ref<OBPersistentStore> s = object->_objectID->persistentStore();
-        return s && s->_engine ? s : nullptr;
-    }
+    if (!object->isTemporary()) return object->_store && object->_store->_engine ? object->_store : nullptr;
     if (Ref<OBPersistentStore> assigned = object->_assignedStore.lock()) return assigned;
     return defaultStore();
 }
@@ -539,7 +643,6 @@ Ref<OBError> validationError(int64_t code, const std::string& text, OBManagedObj
 bool OBManagedObjectContext::validate(Ref<OBError>* outError) const {
     std::vector<Ref<OBError>> errors;
     auto check = [&](OBManagedObject* o) {
-        Ref<OBPersistentStore> home = storeFor(o);
         for (const auto& p : o->_entity->properties()) {
             const OBValue& v = o->_values[p->index()];
             auto* rel = asRelationship(p.get());
@@ -557,13 +660,13 @@ bool OBManagedObjectContext::validate(Ref<OBError>* outError) const {
                 if (target && target->_deleted)
                     errors.push_back(validationError(OBManagedObjectValidationError,
                                                      p->name() + " refers to a deleted object.", o, p->name(), v));
-                if (target && home && storeFor(target) != home)
+                if (target && storeFor(target) != storeFor(o))
                     errors.push_back(validationError(OBManagedObjectExternalRelationshipError,
                                                      p->name() + " refers to an object of another store.", o,
                                                      p->name(), v));
                 continue;
             }
-            if (!o->_loaded[p->index()]) continue;
+            if (!o->isLoaded(p->index())) continue;
             uint64_t n = v.array().size();
             if ((rel->minCount() && n < rel->minCount()) || (!p->isOptional() && n == 0))
                 errors.push_back(validationError(OBValidationRelationshipLacksMinimumCountError,
@@ -601,10 +704,11 @@ bool OBManagedObjectContext::validate(Ref<OBError>* outError) const {
 
 bool OBManagedObjectContext::save(Ref<OBError>* outError) {
     auto collect = [this](SaveState& s) {
-        s = SaveState();
         s.inserted = _inserted;
         s.updated = updatedObjects();
-        for (const auto& o : _deleted) (o->_objectID->isTemporaryID() ? s.forgotten : s.deleted).push_back(o);
+        s.deleted.clear();
+        s.forgotten.clear();
+        for (const auto& o : _deleted) (o->isTemporary() ? s.forgotten : s.deleted).push_back(o);
     };
     auto pendingMetadata = [this] {
         if (!_coordinator) return false;
@@ -617,72 +721,79 @@ bool OBManagedObjectContext::save(Ref<OBError>* outError) {
     collect(state);
     bool nothing = state.inserted.empty() && state.updated.empty() && state.deleted.empty() && state.forgotten.empty();
     if (nothing && !pendingMetadata()) return true;
-    if (!_coordinator || !defaultStore()) return obSetError(outError, noStore());
+    state.defaultStore = defaultStore();
+    if (!state.defaultStore) return obSetError(outError, noStore());
     OBNotificationCenter::defaultCenter()->postNotificationName_object(OBManagedObjectContextWillSaveNotification, this);
+    uint64_t mutations = _mutations;
     for (auto* list : {&state.inserted, &state.updated, &state.deleted})
         for (const auto& o : *list) o->willSave();
-    collect(state);
+    if (mutations != _mutations) collect(state);
     if (!validate(outError)) return false;
+    bool written;
     {
         std::lock_guard lock(_coordinator->storeLock());
-        if (!writeChanges(state, outError)) return false;
+        written = writeChanges(state, outError);
     }
+    for (const auto& o : state.inserted) o->_savingStore = nullptr;
+    if (!written) return false;
     finishSave(state);
     return true;
 }
 
 bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outError) {
-    auto open = [&](const Ref<OBPersistentStore>& store) {
+    auto open = [&](OBPersistentStore* store) {
         if (std::find(state.open.begin(), state.open.end(), store) != state.open.end()) return;
         store->_engine->begin();
-        state.open.push_back(store);
+        state.open.push_back(Ref<OBPersistentStore>(store));
     };
     auto rollbackAll = [&] {
         for (const auto& s : state.open)
             if (s->_engine) s->_engine->rollback();
     };
+    auto keyOfObject = [](const OBManagedObject* o) {
+        return o->_savingStore ? o->_savingKey : o->_key;
+    };
+    // The object's values as the store keeps them (to-ones as keys), in one row reused from object to object.
+    OBStoreRow row;
+    auto rowOf = [&](const OBManagedObject* o, int64_t key, int64_t version) -> OBStoreRow& {
+        row.key = key;
+        row.version = version;
+        row.values.assign(o->_values.begin(), o->_values.end());
+        for (auto* rel : o->_entity->relationships()) {
+            OBValue& v = row.values[rel->index()];
+            if (rel->isToMany()) v = OBValue();
+            else if (!v.isNull()) v = OBValue(static_cast<long long>(keyOfObject(heldObject(v))));
+        }
+        return row;
+    };
     try {
         // Keys for the new objects, per store and entity.
         std::map<std::pair<OBPersistentStore*, const OBEntityDescription*>, std::vector<OBManagedObject*>> needKeys;
         for (const auto& o : state.inserted) {
-            Ref<OBPersistentStore> store = storeFor(o.get());
+            Ref<OBPersistentStore> assigned = o->_assignedStore.lock();
+            OBPersistentStore* store = assigned && assigned->_engine ? assigned.get() : state.defaultStore.get();
+            if (!o->isTemporary()) store = storeFor(o.get()).get();
             if (!store) return obSetError(outError, noStore());
-            if (!o->_objectID->isTemporaryID()) state.newKeys[o.get()] = {store, o->_objectID->primaryKey()};
-            else needKeys[{store.get(), o->_entity}].push_back(o.get());
+            o->_savingStore = store;
+            o->_savingKey = o->_key;
+            if (o->isTemporary()) needKeys[{store, o->_entity}].push_back(o.get());
         }
         for (auto& [where, objects] : needKeys) {
-            Ref<OBPersistentStore> store(where.first);
-            open(store);
-            int64_t first = store->_engine->allocateKeys(where.second, int64_t(objects.size()));
-            for (size_t i = 0; i < objects.size(); ++i) state.newKeys[objects[i]] = {store, first + int64_t(i)};
+            open(where.first);
+            int64_t first = where.first->_engine->allocateKeys(where.second, int64_t(objects.size()));
+            for (size_t i = 0; i < objects.size(); ++i) objects[i]->_savingKey = first + int64_t(i);
         }
-        auto keyOfObject = [&](const OBManagedObject* o) -> int64_t {
-            auto found = state.newKeys.find(o);
-            return found != state.newKeys.end() ? found->second.second : o->_objectID->primaryKey();
-        };
-        auto rowValues = [&](const OBManagedObject* o) {
-            std::vector<OBValue> values(o->_values.size());
-            for (const auto& p : o->_entity->properties()) {
-                size_t i = p->index();
-                auto* rel = asRelationship(p.get());
-                if (!rel) values[i] = o->_values[i];
-                else if (!rel->isToMany() && !o->_values[i].isNull())
-                    values[i] = OBValue(static_cast<long long>(keyOfObject(heldObject(o->_values[i]))));
-            }
-            return values;
-        };
         for (const auto& o : state.inserted) {
-            auto& [store, key] = state.newKeys[o.get()];
-            open(store);
-            store->_engine->insertRow(o->_entity, OBStoreRow{key, 1, rowValues(o.get())});
+            open(o->_savingStore);
+            o->_savingStore->_engine->insertRow(o->_entity, rowOf(o.get(), o->_savingKey, 1));
         }
         for (const auto& o : state.updated) {
             Ref<OBPersistentStore> store = storeFor(o.get());
             if (!store) return obSetError(outError, noStore());
-            open(store);
-            OBStoreRow row{o->_objectID->primaryKey(), o->_version + 1, rowValues(o.get())};
+            open(store.get());
+            rowOf(o.get(), o->_key, o->_version + 1);
             if (store->_engine->updateRow(o->_entity, row, o->_version)) {
-                state.written.push_back({o, row.values, row.version, false});
+                state.written.push_back({o, {}, row.version, false});
                 continue;
             }
             // Someone else saved the object since we read it.
@@ -692,7 +803,7 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
             else if (!fresh) state.vanished.push_back(o);
             else if (_mergePolicy == OBRollbackMergePolicyType) state.rolledBack.push_back({o, *fresh});
             else {
-                row.values = mergedValues(_mergePolicy, o->_entity, o->_snapshot, row.values, fresh->values);
+                row.values = mergedValues(_mergePolicy, o->_entity, committedForm(o.get()), row.values, fresh->values);
                 row.version = fresh->version + 1;
                 store->_engine->updateRow(o->_entity, row, -1);
                 state.written.push_back({o, row.values, row.version, true});
@@ -701,23 +812,23 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
         for (const auto& o : state.deleted) {
             Ref<OBPersistentStore> store = storeFor(o.get());
             if (!store) continue;
-            open(store);
+            open(store.get());
             int64_t expected = _mergePolicy == OBErrorMergePolicyType ? o->_version : -1;
-            if (!store->_engine->deleteRow(o->_entity, o->_objectID->primaryKey(), expected) && expected >= 0)
+            if (!store->_engine->deleteRow(o->_entity, o->_key, expected) && expected >= 0)
                 state.conflicts.push_back(o);
-            store->_engine->removePairsOf(o->_entity, o->_objectID->primaryKey());
+            store->_engine->removePairsOf(o->_entity, o->_key);
         }
         // Many-to-many members, from the side whose table of pairs it is.
         for (auto* list : {&state.inserted, &state.updated}) {
             for (const auto& o : *list) {
                 for (auto* rel : o->_entity->relationships()) {
-                    if (!rel->usesJoinTable() || !o->_loaded[rel->index()]) continue;
-                    if (rel->inverseRelationship() && rel->inverseRelationship()->isToMany() &&
-                        rel->entity()->name() + "." + rel->name() >
-                            rel->inverseRelationship()->entity()->name() + "." + rel->inverseRelationship()->name())
+                    if (!rel->usesJoinTable() || !o->isLoaded(rel->index())) continue;
+                    const OBRelationshipDescription* inverse = rel->inverseRelationship();
+                    if (inverse && inverse->isToMany() &&
+                        rel->entity()->name() + "." + rel->name() > inverse->entity()->name() + "." + inverse->name())
                         continue;
-                    Ref<OBPersistentStore> store = storeFor(o.get());
-                    open(store);
+                    Ref<OBPersistentStore> store = o->_savingStore ? Ref<OBPersistentStore>(o->_savingStore) : storeFor(o.get());
+                    open(store.get());
                     std::set<int64_t> now, before;
                     for (const auto& m : o->_values[rel->index()].array()) now.insert(keyOfObject(heldObject(m)));
                     if (!o->_snapshot.empty())
@@ -734,7 +845,7 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
         for (const auto& s : _coordinator->persistentStores()) {
             OBDictionary metadata;
             if (s->_readOnly || !s->takeDirtyMetadata(metadata)) continue;
-            open(s);
+            open(s.get());
             s->_engine->writeMetadata(metadata);
             state.metadataWritten.push_back(s);
         }
@@ -759,26 +870,25 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
 
 void OBManagedObjectContext::finishSave(SaveState& state) {
     for (const auto& o : state.inserted) {
-        auto& [store, key] = state.newKeys[o.get()];
-        unregisterObject(o.get());
-        o->_objectID = OBManagedObjectID::makePermanent(o->_entity, store.get(), key);
+        o->setIdentity(o->_savingStore, o->_savingKey);
         registerObject(o.get());
         o->_inserted = false;
         o->_version = 1;
     }
-    for (const auto& o : state.inserted) o->_snapshot = storedForm(o.get());
-    for (const auto& w : state.written) {
+    // What was written is now committed: the current values are the committed ones.
+    for (const auto& o : state.inserted) o->_snapshot.clear();
+    for (auto& w : state.written) {
         if (w.merged) applyStoredValues(w.object.get(), storeFor(w.object.get()).get(), w.values);
         w.object->_version = w.version;
-        w.object->_snapshot = storedForm(w.object.get());
+        w.object->_snapshot.clear();
     }
     for (auto& [o, row] : state.rolledBack) {
+        o->_snapshot.clear();
         applyStoredValues(o.get(), storeFor(o.get()).get(), row.values);
         o->_version = row.version;
-        o->_snapshot = row.values;
         // Its own to-many changes go too: they are read again from the store.
         for (auto* rel : o->_entity->relationships())
-            if (rel->isToMany()) o->_loaded[rel->index()] = 0;
+            if (rel->isToMany()) o->_values[rel->index()] = OBValue();
     }
     for (const auto& o : state.vanished) forgetDeleted(o.get());
     for (auto* list : {&state.deleted, &state.forgotten})
@@ -797,10 +907,7 @@ void OBManagedObjectContext::finishSave(SaveState& state) {
     if (state.inserted.empty() && updated.empty() && state.deleted.empty()) return;
     OBDictionary info{{std::string(OBInsertedObjectsKey), OBValue(objectsAsValues(state.inserted))},
                       {std::string(OBUpdatedObjectsKey), OBValue(objectsAsValues(updated))},
-                      {std::string(OBDeletedObjectsKey), OBValue(objectsAsValues(state.deleted))},
-                      {std::string(OBInsertedObjectIDsKey), OBValue(idsAsValues(state.inserted))},
-                      {std::string(OBUpdatedObjectIDsKey), OBValue(idsAsValues(updated))},
-                      {std::string(OBDeletedObjectIDsKey), OBValue(idsAsValues(state.deleted))}};
+                      {std::string(OBDeletedObjectsKey), OBValue(objectsAsValues(state.deleted))}};
     OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(OBManagedObjectContextDidSaveNotification,
                                                                                 this, std::move(info));
 }
@@ -809,7 +916,7 @@ bool OBManagedObjectContext::obtainPermanentIDsForObjects_error(const std::vecto
                                                                 Ref<OBError>* outError) {
     std::map<std::pair<OBPersistentStore*, const OBEntityDescription*>, std::vector<OBManagedObject*>> need;
     for (const auto& o : objects) {
-        if (!o || o->_context != this || !o->_inserted || !o->_objectID->isTemporaryID()) continue;
+        if (!o || o->_context != this || !o->_inserted || !o->isTemporary()) continue;
         Ref<OBPersistentStore> store = storeFor(o.get());
         if (!store) return obSetError(outError, noStore());
         need[{store.get(), o->_entity}].push_back(o.get());
@@ -824,7 +931,7 @@ bool OBManagedObjectContext::obtainPermanentIDsForObjects_error(const std::vecto
             engine->commit();
             for (size_t i = 0; i < list.size(); ++i) {
                 unregisterObject(list[i]);
-                list[i]->_objectID = OBManagedObjectID::makePermanent(list[i]->_entity, where.first, first + int64_t(i));
+                list[i]->setIdentity(where.first, first + int64_t(i));
                 registerObject(list[i]);
             }
         } catch (const SQLite::Exception& e) {
@@ -840,7 +947,6 @@ bool OBManagedObjectContext::obtainPermanentIDsForObjects_error(const std::vecto
 void OBManagedObjectContext::makeFault(OBManagedObject* object) {
     std::fill(object->_values.begin(), object->_values.end(), OBValue());
     object->_snapshot.clear();
-    std::fill(object->_loaded.begin(), object->_loaded.end(), 0);
     object->_fault = true;
     object->_touched = false;
 }
@@ -851,10 +957,10 @@ void OBManagedObjectContext::relinkMember(OBManagedObject* member) {
         const OBRelationshipDescription* inverse = rel->inverseRelationship();
         if (rel->isToMany() || !inverse || !inverse->isToMany()) continue;
         OBManagedObject* owner = member->toOne(rel->index());
-        for (const auto& [key, other] : _registered) {
-            if (other->_entity != rel->destinationEntity() || other->_fault || !other->_loaded[inverse->index()]) continue;
-            other->changeToManyRaw(inverse, member, other.get() == owner);
-        }
+        forEachObject([&](OBManagedObject* other) {
+            if (other->_entity != rel->destinationEntity() || other->_fault || !other->isLoaded(inverse->index())) return;
+            other->changeToManyRaw(inverse, member, other == owner);
+        });
     }
 }
 
@@ -871,18 +977,15 @@ void OBManagedObjectContext::refreshObject_mergeChanges(OBManagedObject* object,
     std::optional<OBStoreRow> row;
     if (store) {
         std::lock_guard lock(_coordinator->storeLock());
-        store->_engine->rowForKey(object->_entity, object->_objectID->primaryKey(), row, nullptr);
+        store->_engine->rowForKey(object->_entity, object->_key, row, nullptr);
     }
     if (!row) {
         forgetDeleted(object);
         return;
     }
     std::vector<OBValue> merged = mergedValues(OBMergeByPropertyObjectTrumpMergePolicyType, object->_entity,
-                                               object->_snapshot, storedForm(object), row->values);
-    applyStoredValues(object, store.get(), merged);
-    for (size_t i = 0; i < row->values.size(); ++i)
-        if (!isToMany(object->_entity->properties()[i].get())) object->_snapshot[i] = row->values[i];
-    object->_version = row->version;
+                                               committedForm(object), storedForm(object), row->values);
+    adoptRow(object, store.get(), merged, row->values, row->version);
 }
 
 void OBManagedObjectContext::rollback() {
@@ -899,7 +1002,7 @@ void OBManagedObjectContext::rollback() {
         for (const auto& o : *list) {
             o->_touched = false;
             o->_deleted = false;
-            if (o->_objectID->isTemporaryID()) {
+            if (o->isTemporary()) {
                 unregisterObject(o.get());
                 continue;
             }
@@ -908,21 +1011,19 @@ void OBManagedObjectContext::rollback() {
 }
 
 void OBManagedObjectContext::reset() {
-    auto registered = std::move(_registered);
+    auto detach = [](OBManagedObject* o) {
+        // Objects hold their relationships' objects: letting go of those breaks the cycles.
+        for (auto* rel : o->_entity->relationships()) o->_values[rel->index()] = OBValue();
+        o->_context = nullptr;
+        o->_touched = false;
+        o->_inserted = false;
+    };
+    _registered.forEach(detach);
+    for (const auto& o : _inserted) detach(o.get());
     _registered.clear();
     _inserted.clear();
     _touched.clear();
     _deleted.clear();
-    for (auto& [key, o] : registered) {
-        // Objects hold their relationships' objects: letting go of those breaks the cycles.
-        for (auto* rel : o->_entity->relationships()) {
-            o->_values[rel->index()] = OBValue();
-            o->_loaded[rel->index()] = 0;
-        }
-        o->_context = nullptr;
-        o->_touched = false;
-        o->_inserted = false;
-    }
 }
 
 void OBManagedObjectContext::mergeChangesFromContextDidSaveNotification(OBNotification* notification) {
@@ -974,7 +1075,7 @@ void OBManagedObjectContext::mergeIDs(const OBArray& inserted, const OBArray& up
         Ref<OBManagedObject> o = objectOf(v);
         if (!o || o->_inserted) continue;
         Ref<OBPersistentStore> store;
-        std::optional<OBStoreRow> fresh = rowOf(o->_objectID.get(), store);
+        std::optional<OBStoreRow> fresh = rowOf(o->objectID(), store);
         if (!fresh) {
             forgetDeleted(o.get());
             continue;
@@ -987,16 +1088,14 @@ void OBManagedObjectContext::mergeIDs(const OBArray& inserted, const OBArray& up
             continue;
         }
         if (fresh->version == o->_version) continue;
-        std::vector<OBValue> merged = mergedValues(_mergePolicy, o->_entity, o->_snapshot, storedForm(o.get()), fresh->values);
-        applyStoredValues(o.get(), store.get(), merged);
-        for (const auto& p : o->_entity->properties()) {
-            size_t i = p->index();
-            if (!isToMany(p.get())) o->_snapshot[i] = fresh->values[i];
-            else if (o->_loaded[i] && (_mergePolicy == OBRollbackMergePolicyType ||
-                                       (asRelationship(p.get())->usesJoinTable() && !o->_touched)))
-                o->_loaded[i] = 0;  // read again from the store
-        }
-        o->_version = fresh->version;
+        std::vector<OBValue> merged = mergedValues(_mergePolicy, o->_entity, committedForm(o.get()), storedForm(o.get()),
+                                                   fresh->values);
+        bool hadChanges = !o->_snapshot.empty();
+        adoptRow(o.get(), store.get(), merged, fresh->values, fresh->version);
+        for (auto* rel : o->_entity->relationships())
+            if (rel->isToMany() && o->isLoaded(rel->index()) &&
+                (_mergePolicy == OBRollbackMergePolicyType || (rel->usesJoinTable() && !hadChanges)))
+                o->_values[rel->index()] = OBValue();  // read again from the store
     }
     for (const auto& v : inserted) {
         Ref<OBManagedObjectID> id = v.objectAs<OBManagedObjectID>();
@@ -1024,10 +1123,10 @@ void OBManagedObjectContext::mergeIDs(const OBArray& inserted, const OBArray& up
                 store->_engine->destinationKeys(rel, id->primaryKey(), owners, nullptr);
             }
             for (int64_t key : owners) {
-                auto it = _registered.find(ObjectKey{store->_serial, rel->destinationEntity(), key});
-                if (it == _registered.end() || it->second->_fault || !it->second->_loaded[inverse->index()]) continue;
+                OBManagedObject* owner = _registered.find(ObjectKey{store->_serial, rel->destinationEntity(), key});
+                if (!owner || owner->_fault || !owner->isLoaded(inverse->index())) continue;
                 if (!object) object = objectForRow(entity, store.get(), *fresh);
-                it->second->changeToManyRaw(inverse, object.get(), true);
+                owner->changeToManyRaw(inverse, object.get(), true);
             }
         }
     }
@@ -1276,7 +1375,7 @@ Ref<OBBatchDeleteResult> OBManagedObjectContext::executeRequest_error(OBBatchDel
             std::vector<Ref<OBManagedObject>> objects;
             if (!fetchObjects(plain.get(), entity, objects, outError)) return nullptr;
             for (const auto& o : objects)
-                if (storeFor(o.get()) == store) keys.push_back(o->_objectID->primaryKey());
+                if (storeFor(o.get()) == store) keys.push_back(o->_key);
         }
         std::lock_guard lock(_coordinator->storeLock());
         OBSQLiteStoreEngine* engine = store->_engine.get();

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class OBBatchDeleteRequest;
@@ -126,27 +125,66 @@ private:
         int64_t key;
         bool operator==(const ObjectKey&) const = default;
     };
-    struct ObjectKeyHash {
-        size_t operator()(const ObjectKey& k) const noexcept;
+    // Registered objects by key, in one array (open addressing): registering allocates nothing.
+    class ObjectTable {
+    public:
+        ObjectTable() = default;
+        ObjectTable(const ObjectTable&) = delete;
+        ObjectTable& operator=(const ObjectTable&) = delete;
+        ~ObjectTable() { clear(); }
+        OBManagedObject* find(const ObjectKey& key) const;
+        // Holds the object (in place of any other under the key).
+        void insert(const ObjectKey& key, OBManagedObject* object);
+        // Lets go of the object when it is the one under the key.
+        void erase(const ObjectKey& key, const OBManagedObject* object);
+        size_t size() const noexcept { return _count; }
+        template <class F>
+        void forEach(F&& f) const {
+            for (const auto& s : _slots)
+                if (s.object && s.object != tombstone()) f(s.object);
+        }
+        void clear();
+
+    private:
+        struct Slot {
+            ObjectKey key;
+            OBManagedObject* object = nullptr;
+        };
+        static OBManagedObject* tombstone() { return reinterpret_cast<OBManagedObject*>(uintptr_t(1)); }
+        size_t slotFor(const ObjectKey& key) const;
+        void grow();
+        std::vector<Slot> _slots;
+        size_t _count = 0;
+        size_t _used = 0;  // live and tombstones
     };
     struct SaveState;
 
     explicit OBManagedObjectContext(OBManagedObjectContextConcurrencyType type);
     ObjectKey keyOf(const OBManagedObjectID* id) const;
+    ObjectKey keyOf(const OBManagedObject* object) const;
     OBEntityDescription* ownEntity(const OBEntityDescription* entity) const;
     Ref<OBManagedObject> makeObject(OBEntityDescription* entity) const;
     void registerObject(OBManagedObject* object);
+    // Every object of the context: registered ones and new ones.
+    void forEachObject(const std::function<void(OBManagedObject*)>& fn) const;
     void unregisterObject(OBManagedObject* object);
     Ref<OBManagedObject> objectForKey(OBEntityDescription* entity, OBPersistentStore* store, int64_t key);
-    Ref<OBManagedObject> objectForRow(OBEntityDescription* entity, OBPersistentStore* store, const OBStoreRow& row);
-    void fill(OBManagedObject* object, OBPersistentStore* store, const OBStoreRow& row);
+    Ref<OBManagedObject> objectForRow(OBEntityDescription* entity, OBPersistentStore* store, OBStoreRow row);
+    void fill(OBManagedObject* object, OBPersistentStore* store, OBStoreRow row);
     void fulfillFault(OBManagedObject* object);
     void loadToMany(OBManagedObject* object, const OBRelationshipDescription* toMany);
     void noteChanged(OBManagedObject* object);
     bool storedFormDiffers(OBManagedObject* object) const;
     OBValue storedValue(const OBManagedObject* object, size_t index) const;
     std::vector<OBValue> storedForm(const OBManagedObject* object) const;
+    // The committed values: the snapshot, or the current values when the object has not changed.
+    std::vector<OBValue> committedForm(const OBManagedObject* object) const;
+    // Before an object's first change: keeps what it had.
+    void keepCommittedValues(OBManagedObject* object);
     void applyStoredValues(OBManagedObject* object, OBPersistentStore* store, const std::vector<OBValue>& values);
+    // Takes values that came from (or were settled with) the store, and the store's row as committed.
+    void adoptRow(OBManagedObject* object, OBPersistentStore* store, const std::vector<OBValue>& values,
+                  const std::vector<OBValue>& committed, int64_t version);
     void forgetDeleted(OBManagedObject* object);
     void makeFault(OBManagedObject* object);
     void relinkMember(OBManagedObject* member);
@@ -171,12 +209,13 @@ private:
     OBMergePolicyType _mergePolicy = OBErrorMergePolicyType;
     std::string _name;
     Ref<OBDispatchQueue> _queue;
-    std::unordered_map<ObjectKey, Ref<OBManagedObject>, ObjectKeyHash> _registered;
+    ObjectTable _registered;
     std::vector<Ref<OBManagedObject>> _inserted;
     std::vector<Ref<OBManagedObject>> _deleted;
     std::vector<Ref<OBManagedObject>> _touched;
     // While changes that came from the store are applied: they change the committed values, not the pending ones.
     bool _applyingStoreChanges = false;
+    uint64_t _mutations = 0;  // changes made, to see whether willSave changed anything
 };
 
 inline constexpr uint64_t OBNotFound = uint64_t(INT64_MAX);

@@ -10,10 +10,16 @@ OB_REGISTERS(OBManagedObjectID);
 
 namespace {
 std::atomic<int64_t> gTemporarySerial{0};
+
+const std::shared_ptr<const std::string>& emptyIdentifier() {
+    static const auto* empty = new std::shared_ptr<const std::string>(std::make_shared<const std::string>());
+    return *empty;
 }
 
+}  // namespace
+
 OBManagedObjectID::OBManagedObjectID(OBEntityDescription* entity, OBPersistentStore* store, int64_t primaryKey)
-    : _entity(entity), _store(store), _storeIdentifier(store ? store->identifier() : std::string()),
+    : _entity(entity), _store(store), _storeIdentifier(store ? store->sharedIdentifier() : emptyIdentifier()),
       _primaryKey(primaryKey) {
     if (_entity) _entity->obRetain();
 }
@@ -35,14 +41,15 @@ Ref<OBPersistentStore> OBManagedObjectID::persistentStore() const { return _stor
 
 std::string OBManagedObjectID::URIRepresentation() const {
     if (isTemporaryID()) return "x-obgraph:///" + _entity->name() + "/t" + std::to_string(-_primaryKey);
-    return "x-obgraph://" + _storeIdentifier + "/" + _entity->name() + "/p" + std::to_string(_primaryKey);
+    return "x-obgraph://" + *_storeIdentifier + "/" + _entity->name() + "/p" + std::to_string(_primaryKey);
 }
 
 bool OBManagedObjectID::isEqual(const OBObject* other) const {
     if (other == this) return true;
     auto* o = dynamic_cast<const OBManagedObjectID*>(other);
     if (!o || o->_primaryKey != _primaryKey || isTemporaryID()) return false;
-    return o->_storeIdentifier == _storeIdentifier && o->_entity->name() == _entity->name();
+    return (o->_storeIdentifier == _storeIdentifier || *o->_storeIdentifier == *_storeIdentifier) &&
+           o->_entity->name() == _entity->name();
 }
 
 size_t OBManagedObjectID::hash() const {

@@ -6,6 +6,7 @@
 
 #include "platform/core/OBObject.h"
 
+#include <memory>
 #include <string>
 
 class OBEntityDescription;
@@ -24,7 +25,7 @@ public:
     bool isTemporaryID() const noexcept { return _primaryKey <= 0; }
     // The primary key of a permanent identifier; temporary ones answer their (negative) serial.
     int64_t primaryKey() const noexcept { return _primaryKey; }
-    const std::string& storeIdentifier() const noexcept { return _storeIdentifier; }
+    const std::string& storeIdentifier() const noexcept { return *_storeIdentifier; }
     // "x-obgraph://<store UUID>/<entity>/p<key>"; temporary: "x-obgraph:///<entity>/t<serial>".
     std::string URIRepresentation() const;
 
@@ -39,6 +40,6 @@ private:
 
     OBEntityDescription* _entity;  // held (retained) for the identifier's life
     Weak<OBPersistentStore> _store;
-    std::string _storeIdentifier;
+    std::shared_ptr<const std::string> _storeIdentifier;
     int64_t _primaryKey;
 };

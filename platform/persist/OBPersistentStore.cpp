@@ -35,7 +35,7 @@ void OBPersistentStore::markMetadataWritten() {
 }
 
 std::string OBPersistentStore::description() const {
-    return "<OBPersistentStore " + _type + " " + (_url.empty() ? std::string("(in memory)") : _url) + " " + _identifier + ">";
+    return "<OBPersistentStore " + _type + " " + (_url.empty() ? std::string("(in memory)") : _url) + " " + *_identifier + ">";
 }
 
 void OBPersistentStore::obRegister(OBRegistry& r) {

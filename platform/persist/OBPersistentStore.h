@@ -24,7 +24,9 @@ public:
     const std::string& URL() const noexcept { return _url; }
     const OBDictionary& options() const noexcept { return _options; }
     // The store's UUID, kept in its metadata: the part of object identifiers that names the store.
-    const std::string& identifier() const noexcept { return _identifier; }
+    const std::string& identifier() const noexcept { return *_identifier; }
+    // The same, shared by the identifiers of the store's objects.
+    const std::shared_ptr<const std::string>& sharedIdentifier() const noexcept { return _identifier; }
     bool isReadOnly() const noexcept { return _readOnly; }
     Ref<OBPersistentStoreCoordinator> persistentStoreCoordinator() const;
 
@@ -48,7 +50,7 @@ private:
     std::string _configuration;
     std::string _url;
     OBDictionary _options;
-    std::string _identifier;
+    std::shared_ptr<const std::string> _identifier = std::make_shared<const std::string>();
     uint64_t _serial = 0;  // unique in the process, for contexts' tables of objects
     bool _readOnly = false;
     Weak<OBPersistentStoreCoordinator> _coordinator;

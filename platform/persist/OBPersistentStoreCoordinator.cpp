@@ -103,7 +103,7 @@ Ref<OBPersistentStore> OBPersistentStoreCoordinator::addPersistentStoreWithType_
         store->_url = path;
         store->_options = options;
         store->_readOnly = options[OBReadOnlyPersistentStoreOption].boolValue();
-        store->_identifier = store->_engine->identifier();
+        store->_identifier = std::make_shared<const std::string>(store->_engine->identifier());
         static std::atomic<uint64_t> serials{0};
         store->_serial = ++serials;
         store->_metadata = store->_engine->metadata();
@@ -225,7 +225,7 @@ Ref<OBManagedObjectID> OBPersistentStoreCoordinator::managedObjectIDForURIRepres
 Ref<OBPersistentStore> OBPersistentStoreCoordinator::storeWithIdentifier(std::string_view identifier) const {
     std::lock_guard lock(_lock);
     for (const auto& s : _stores)
-        if (s->_identifier == identifier) return s;
+        if (*s->_identifier == identifier) return s;
     return nullptr;
 }
 

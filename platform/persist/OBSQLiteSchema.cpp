@@ -167,7 +167,6 @@ void obSQLBindValue(SQLite::Statement& s, int index, const OBValue& v) {
 
 OBValue obSQLReadColumn(const SQLite::Column& c, const OBAttributeDescription* a) {
     if (c.isNull()) return OBValue();
-    OBValue raw;
     switch (a->attributeType()) {
         case OBDateAttributeType: return OBValue(OBDate::withTimeIntervalSinceReferenceDate(c.getDouble()));
         case OBStringAttributeType: return OBValue(c.getString());
@@ -176,12 +175,15 @@ OBValue obSQLReadColumn(const SQLite::Column& c, const OBAttributeDescription* a
             auto decoded = obStoreDecodeValue(OBData(c.getBlob(), size_t(c.getBytes())));
             return decoded ? *decoded : OBValue();
         }
-        case OBDoubleAttributeType:
-        case OBFloatAttributeType: raw = OBValue(c.getDouble()); break;
-        default: raw = c.isFloat() ? OBValue(c.getDouble()) : OBValue(static_cast<long long>(c.getInt64())); break;
+        case OBDoubleAttributeType: return OBValue(c.getDouble());
+        case OBFloatAttributeType: return OBValue(float(c.getDouble()));
+        case OBBooleanAttributeType: return OBValue(c.getInt64() != 0);
+        case OBInteger64AttributeType: return OBValue(static_cast<long long>(c.getInt64()));
+        default: break;
     }
+    // Narrow integers are checked: a stored value out of the attribute's range reads as nil.
     OBValue out;
-    return a->coerceValue(raw, out) ? out : OBValue();
+    return a->coerceValue(OBValue(static_cast<long long>(c.getInt64())), out) ? out : OBValue();
 }
 
 int64_t obSQLReadKey(const SQLite::Column& c) { return c.isNull() ? 0 : c.getInt64(); }

@@ -35,7 +35,9 @@ inline constexpr std::string_view OBAddedPersistentStoresKey = "OBAddedPersisten
 inline constexpr std::string_view OBRemovedPersistentStoresKey = "OBRemovedPersistentStoresKey";
 
 // Posted by a context (the object) before and after it saves. The did-save
-// notification carries the saved objects (arrays of the context's objects) and their identifiers.
+// notification carries the saved objects, arrays of the context's objects under the
+// first three keys; the identifier keys carry arrays of object identifiers in the
+// changes merged from elsewhere (mergeChangesFromRemoteContextSave:intoContexts:).
 inline constexpr std::string_view OBManagedObjectContextWillSaveNotification = "OBManagedObjectContextWillSaveNotification";
 inline constexpr std::string_view OBManagedObjectContextDidSaveNotification = "OBManagedObjectContextDidSaveNotification";
 inline constexpr std::string_view OBInsertedObjectsKey = "OBInsertedObjectsKey";
