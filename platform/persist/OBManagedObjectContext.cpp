@@ -734,10 +734,9 @@ bool OBManagedObjectContext::save(Ref<OBError>* outError) {
         std::lock_guard lock(_coordinator->storeLock());
         written = writeChanges(state, outError);
     }
+    if (written) finishSave(state);
     for (const auto& o : state.inserted) o->_savingStore = nullptr;
-    if (!written) return false;
-    finishSave(state);
-    return true;
+    return written;
 }
 
 bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outError) {
