@@ -98,8 +98,11 @@ void OBManagedObject::ensureLoaded(const OBRelationshipDescription* toMany) {
     fireFault();
     size_t i = toMany->index();
     if (isLoaded(i)) return;
-    if (_context) _context->loadToMany(this, toMany);
-    else _values[i] = OBValue(OBArray());
+    if (!_context)
+        OBException::raise("OBObjectInaccessibleException",
+                           "The relationship '%s' of %s cannot be read: the object's context let go of it",
+                           toMany->name().c_str(), objectID()->URIRepresentation().c_str());
+    _context->loadToMany(this, toMany);
 }
 
 OBManagedObject* OBManagedObject::toOne(size_t index) const { return heldObject(_values[index]); }
