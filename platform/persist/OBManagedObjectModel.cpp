@@ -184,32 +184,36 @@ bool OBManagedObjectModel::isConfiguration_compatibleWithStoreMetadata(std::stri
 }
 
 bool OBManagedObjectModel::resolve(std::string& problem) {
-    for (const auto& e : _entities) {
+    // Destinations first, so that a wrong name is reported as such and not as a wrong inverse.
+    for (const auto& e : _entities)
         for (auto* r : e->relationships()) {
-            OBEntityDescription* destination = entityNamed(r->destinationEntityName());
-            if (!destination) {
+            r->_destination = entityNamed(r->destinationEntityName());
+            r->_inverse = nullptr;
+            if (!r->_destination) {
                 problem = "the relationship '" + e->name() + "." + r->name() + "' names the unknown entity '" +
                           r->destinationEntityName() + "'";
                 return false;
             }
-            r->_destination = destination;
-            r->_inverse = nullptr;
+        }
+    for (const auto& e : _entities) {
+        for (auto* r : e->relationships()) {
             if (r->inverseRelationshipName().empty()) continue;
-            OBRelationshipDescription* inverse = destination->relationshipNamed(r->inverseRelationshipName());
-            if (!inverse || inverse->inverseRelationshipName() != r->name() ||
-                inverse->destinationEntityName() != e->name()) {
-                problem = "the inverse of '" + e->name() + "." + r->name() + "' is not '" + destination->name() + "." +
+            OBRelationshipDescription* inverse = r->_destination->relationshipNamed(r->inverseRelationshipName());
+            if (!inverse || inverse->inverseRelationshipName() != r->name() || inverse->_destination != e.get()) {
+                problem = "the inverse of '" + e->name() + "." + r->name() + "' is not '" + r->_destination->name() + "." +
                           r->inverseRelationshipName() + "' pointing back";
                 return false;
             }
             r->_inverse = inverse;
         }
         for (const auto& index : e->compoundIndexes())
-            for (const auto& n : index)
-                if (!e->attributeNamed(n) && !e->relationshipNamed(n)) {
+            for (const auto& n : index) {
+                OBRelationshipDescription* rel = e->relationshipNamed(n);
+                if (!e->attributeNamed(n) && !(rel && !rel->isToMany())) {
                     problem = "an index of '" + e->name() + "' names the unknown property '" + n + "'";
                     return false;
                 }
+            }
     }
     return true;
 }

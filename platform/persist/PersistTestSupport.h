@@ -13,8 +13,6 @@
 #include "platform/persist/OBRelationshipDescription.h"
 #include "platform/persist/OBStoreKeys.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
