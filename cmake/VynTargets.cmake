@@ -16,6 +16,9 @@
 #       A program for people (tools, daemons); runs every linked library's registration.
 #   vyn_benchmark(NAME name SOURCES files... [LINKS targets...])
 #       A Google Benchmark executable; built, never run by CTest.
+#   vyn_bundle(NAME program DIR folder)
+#       A program's resources folder, copied to ${VYN_BIN_DIR}/<program>.bundle by the
+#       build (where the program's main bundle is found) and installed to share/vyn.
 
 set(VYN_HELPERS_DIR ${CMAKE_BINARY_DIR}/helpers CACHE INTERNAL "")
 set(VYN_BIN_DIR ${CMAKE_BINARY_DIR}/bin CACHE INTERNAL "")
@@ -32,8 +35,14 @@ endfunction()
 
 # The vyn libraries among a list of link items, in order.
 function(vyn_registering_deps out)
+  cmake_parse_arguments(ARG "LENIENT" "" "" ${ARGN})
   set(result)
-  foreach(item IN LISTS ARGN)
+  foreach(item IN LISTS ARG_UNPARSED_ARGUMENTS)
+    # A library named before its folder is added would silently miss its registration.
+    # (Tests may link test support from a later folder: it registers nothing.)
+    if(NOT ARG_LENIENT AND NOT TARGET ${item} AND item MATCHES "^(platform|app|vendord|arkivo|pairchatd|pairchatprefs)_")
+      message(FATAL_ERROR "${item} is linked before its folder is added: add that folder earlier")
+    endif()
     if(TARGET ${item})
       get_target_property(is_vyn ${item} VYN_LIBRARY)
       if(is_vyn)
@@ -109,7 +118,7 @@ function(vyn_tests)
     list(PREPEND links ${target})
   endif()
   target_link_libraries(${exe} PRIVATE ${links} GTest::gtest GTest::gmock Threads::Threads)
-  vyn_link_registration(${exe} ${links})
+  vyn_link_registration(${exe} LENIENT ${links})
   target_compile_definitions(${exe} PRIVATE
     VYN_HELPERS_DIR="${VYN_HELPERS_DIR}"
     VYN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -151,4 +160,21 @@ function(vyn_benchmark)
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   vyn_link_registration(${ARG_NAME} ${ARG_LINKS})
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+function(vyn_bundle)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "" ${ARGN})
+  set(src ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  set(dst ${VYN_BIN_DIR}/${ARG_NAME}.bundle)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${src}/*)
+  add_custom_command(
+    OUTPUT ${dst}/.built
+    COMMAND ${CMAKE_COMMAND} -E remove_directory ${dst}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${src} ${dst}
+    COMMAND ${CMAKE_COMMAND} -E touch ${dst}/.built
+    DEPENDS ${files}
+    COMMENT "Copying the resources of ${ARG_NAME}"
+    VERBATIM)
+  add_custom_target(${ARG_NAME}_bundle ALL DEPENDS ${dst}/.built)
+  install(DIRECTORY ${src}/ DESTINATION share/vyn/${ARG_NAME}.bundle)
 endfunction()

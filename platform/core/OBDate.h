@@ -2,6 +2,7 @@
 // A moment, as seconds since the platform's reference date, 2001-01-01 00:00:00 UTC.
 
 #include <compare>
+#include <optional>
 
 inline constexpr double OBTimeIntervalSince1970 = 978307200.0;  // reference date in Unix time
 
@@ -12,6 +13,10 @@ public:
     static constexpr OBDate withTimeIntervalSince1970(double seconds) {
         return OBDate(seconds - OBTimeIntervalSince1970);
     }
+    // The wall clock (or the moment a test pinned with setNowForTesting).
+    static OBDate now();
+    // Pins now() to a moment; none lets it follow the wall clock again.
+    static void setNowForTesting(std::optional<OBDate> moment);
     static constexpr OBDate distantPast() { return OBDate(-63114076800.0); }
     static constexpr OBDate distantFuture() { return OBDate(63113904000.0); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 
+#include <cerrno>
 #include <cstring>
 
 Ref<OBError> OBError::make(std::string domain, int64_t code, OBDictionary userInfo) {
@@ -19,6 +20,44 @@ Ref<OBError> OBError::posix(int errnoValue, std::string_view path) {
     info.set(std::string(OBLocalizedDescriptionKey), OBValue(std::strerror(errnoValue)));
     if (!path.empty()) info.set(std::string(OBFilePathErrorKey), OBValue(path));
     return make(std::string(OBPOSIXErrorDomain), errnoValue, std::move(info));
+}
+
+namespace {
+
+std::string fileName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int64_t readErrorCode(int err) {
+    switch (err) {
+        case ENOENT: case ENOTDIR: return OBFileReadNoSuchFileError;
+        case EACCES: case EPERM: return OBFileReadNoPermissionError;
+        default: return OBFileReadUnknownError;
+    }
+}
+
+int64_t writeErrorCode(int err) {
+    switch (err) {
+        case ENOENT: case ENOTDIR: return OBFileNoSuchFileError;
+        case EACCES: case EPERM: return OBFileWriteNoPermissionError;
+        case EEXIST: return OBFileWriteFileExistsError;
+        case ENOSPC: case EDQUOT: return OBFileWriteOutOfSpaceError;
+        case EROFS: return OBFileWriteVolumeReadOnlyError;
+        default: return OBFileWriteUnknownError;
+    }
+}
+
+}  // namespace
+
+Ref<OBError> OBError::fileError(int err, const std::string& path, bool writing) {
+    std::string what = writing ? "couldn't be saved" : "couldn't be opened";
+    OBDictionary info;
+    info.set(std::string(OBLocalizedDescriptionKey),
+             OBValue("The file \"" + fileName(path) + "\" " + what + ": " + std::strerror(err) + "."));
+    info.set(std::string(OBFilePathErrorKey), OBValue(path));
+    info.set(std::string(OBUnderlyingErrorKey), OBValue(posix(err, path)));
+    return make(std::string(OBCocoaErrorDomain), writing ? writeErrorCode(err) : readErrorCode(err), std::move(info));
 }
 
 std::string OBError::localizedDescription() const {

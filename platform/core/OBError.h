@@ -24,6 +24,23 @@ inline constexpr std::string_view OBCocoaErrorDomain = "OBCocoaErrorDomain";
 inline constexpr std::string_view OBPOSIXErrorDomain = "OBPOSIXErrorDomain";
 inline constexpr std::string_view OBURLErrorDomain = "OBURLErrorDomain";
 
+// Codes of OBCocoaErrorDomain: files, property lists and archives.
+inline constexpr int64_t OBFileNoSuchFileError = 4;
+inline constexpr int64_t OBFileReadUnknownError = 256;
+inline constexpr int64_t OBFileReadNoPermissionError = 257;
+inline constexpr int64_t OBFileReadNoSuchFileError = 260;
+inline constexpr int64_t OBFileWriteUnknownError = 512;
+inline constexpr int64_t OBFileWriteNoPermissionError = 513;
+inline constexpr int64_t OBFileWriteFileExistsError = 516;
+inline constexpr int64_t OBFileWriteOutOfSpaceError = 640;
+inline constexpr int64_t OBFileWriteVolumeReadOnlyError = 642;
+inline constexpr int64_t OBPropertyListReadCorruptError = 3840;
+inline constexpr int64_t OBPropertyListReadUnknownVersionError = 3841;
+inline constexpr int64_t OBPropertyListWriteInvalidError = 3852;
+inline constexpr int64_t OBCoderReadCorruptError = 4864;
+inline constexpr int64_t OBCoderValueNotFoundError = 4865;
+inline constexpr int64_t OBCoderInvalidValueError = 4866;
+
 class OBError : public OBObject {
 public:
     static Ref<OBError> make(std::string domain, int64_t code, OBDictionary userInfo = {});
@@ -31,6 +48,9 @@ public:
     static Ref<OBError> make(std::string domain, int64_t code, std::string_view description);
     // An error of the POSIX domain from errno, with the path when given.
     static Ref<OBError> posix(int errnoValue, std::string_view path = {});
+    // A file operation's error as the platform reports it: OBCocoaErrorDomain with the
+    // file code for errno, the path, and the POSIX error underneath.
+    static Ref<OBError> fileError(int errnoValue, const std::string& path, bool writing);
 
     const std::string& domain() const noexcept { return _domain; }
     int64_t code() const noexcept { return _code; }

@@ -31,6 +31,9 @@ OBValue obValueForKey(const OBObject* object, std::string_view key) {
     // Class objects answer only methods; instances fall back to their variables.
     if (!cls->isMetaclass())
         if (const OBIvar* ivar = cls->ivarNamed(key)) return ivar->read(object);
+    // A class that answers any key (defaults, dictionaries of its own) says so by this method.
+    static const OBSel undefined = obSel("valueForUndefinedKey:");
+    if (cls->lookupMethod(undefined)) return obSend<OBValue>(object, undefined, std::string(key));
     undefinedKey(object, key);
 }
 
@@ -49,6 +52,8 @@ void obSetValueForKey(OBObject* object, const OBValue& value, std::string_view k
         obDidChangeValueForKey(object, key);
         return;
     }
+    static const OBSel undefined = obSel("setValue:forUndefinedKey:");
+    if (cls->lookupMethod(undefined)) return obSend<void>(object, undefined, value, std::string(key));
     undefinedKey(object, key);
 }
 

@@ -3,7 +3,8 @@
 // name taking no parameters, else reads the instance variable of that name;
 // scalars are boxed with their encoding kept, structures as structure values.
 // Writes call "setKey:", else write the variable. An unknown key raises
-// "OBUndefinedKeyException". Dictionaries answer their entries.
+// "OBUndefinedKeyException", unless the class answers "valueForUndefinedKey:"
+// (and "setValue:forUndefinedKey:" for writes). Dictionaries answer their entries.
 
 #include "platform/core/OBValue.h"
 

@@ -144,14 +144,19 @@ TEST_F(Runtime, ForgottenRegistrationsAreReported) {
     OBAssertionCapture capture;
     // A subclass that registers its base's implementation as its own.
     struct TWrongOwner : TCounter {};
-    OBRegistry::shared().def<TWrongOwner, TCounter>("TWrongOwner").dispatched("bump:", &TWrongOwner::impl_bump);
-    EXPECT_TRUE(capture.contains("never called"));
+    static bool reported = [&] {
+        OBRegistry::shared().def<TWrongOwner, TCounter>("TWrongOwner").dispatched("bump:", &TWrongOwner::impl_bump);
+        return capture.contains("never called");
+    }();
+    EXPECT_TRUE(reported);
 
     // A C++ subclass nobody registered runs as its registered ancestor, reported once.
     capture.clear();
-    auto stray = make<TUnregistered>();
-    EXPECT_EQ(stray->obClass(), obClassOf<TCounter>());
-    EXPECT_TRUE(capture.contains("not registered"));
+    static bool strayReported = [&] {
+        auto stray = make<TUnregistered>();
+        return stray->obClass() == obClassOf<TCounter>() && capture.contains("not registered");
+    }();
+    EXPECT_TRUE(strayReported);
     capture.clear();
     EXPECT_EQ(make<TUnregistered>()->obClass(), obClassOf<TCounter>());
     EXPECT_TRUE(capture.reports().empty());
@@ -330,7 +335,8 @@ TEST_F(Runtime, ProtocolsAndConformanceAddedAtRunTime) {
     EXPECT_TRUE(obConformsToProtocol(listener.get(), listening));
     EXPECT_FALSE(obConformsToProtocol(counter.get(), listening));
     OBProtocol* extra = OBRegistry::shared().protocol("TCountingExtras").protocol();
-    EXPECT_TRUE(obClassOf<TCounter>()->addProtocol(extra));
+    static bool addedOnce = obClassOf<TCounter>()->addProtocol(extra);
+    EXPECT_TRUE(addedOnce);
     EXPECT_FALSE(obClassOf<TCounter>()->addProtocol(extra));
     EXPECT_TRUE(obConformsToProtocol(make<TDoubler>().get(), "TCountingExtras"));
 
@@ -356,13 +362,14 @@ TEST_F(Runtime, BlocksCarryTheirSignature) {
 }
 
 TEST_F(Runtime, MethodsAddedFromClosuresAndBoxedCalls) {
-    OBClass* cls = OBRegistry::shared().allocateClass("TRuntimeOnly", obClassOf<TCounter>());
+    static OBClass* cls = OBRegistry::shared().allocateClass("TRuntimeOnly", obClassOf<TCounter>());
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(OBRegistry::shared().allocateClass("TRuntimeOnly", nullptr), nullptr);
     std::function<std::string(OBObject*, int)> describe = [](OBObject* self, int n) {
         return static_cast<TCounter*>(self)->_label + "#" + std::to_string(n);
     };
-    EXPECT_TRUE(cls->addMethodWithClosure(OB_SEL("describe:"), describe));
+    static bool added = cls->addMethodWithClosure(OB_SEL("describe:"), describe) != nullptr;
+    EXPECT_TRUE(added);
     EXPECT_FALSE(cls->addMethodWithClosure(OB_SEL("describe:"), describe));  // its own already
     Ref<OBObject> instance = cls->makeInstance();
     ASSERT_TRUE(instance);
@@ -374,7 +381,7 @@ TEST_F(Runtime, MethodsAddedFromClosuresAndBoxedCalls) {
 
 TEST_F(Runtime, ImplementationsReplacedWhileOtherThreadsSend) {
     auto counter = make<TCounter>();
-    OBClass* cls = OBRegistry::shared().allocateClass("TRacing", obClassOf<TCounter>());
+    static OBClass* cls = OBRegistry::shared().allocateClass("TRacing", obClassOf<TCounter>());
     counter->obSetClass(cls);
     std::function<int(OBObject*, int)> one = [](OBObject*, int) { return 1; };
     std::function<int(OBObject*, int)> two = [](OBObject*, int) { return 2; };

@@ -180,6 +180,7 @@ public:
     void set(std::string key, OBValue value);
     bool erase(std::string_view key);
     void clear() noexcept;
+    void reserve(size_t count) { _entries.reserve(count); }
     std::vector<std::string> keys() const;
 
     OBValue* findMutable(std::string_view key) noexcept;

@@ -1,0 +1,160 @@
+#include "platform/core/OBBundle.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBProcessInfo.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+std::mutex gMainLock;
+
+Ref<OBBundle>& mainSlot() {
+    static auto* slot = new Ref<OBBundle>();
+    return *slot;
+}
+
+std::string executablePath() {
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, size_t(n)) : std::string("./program");
+}
+
+bool isFolder(const std::string& path) {
+    bool isDirectory = false;
+    return OBFileManager::defaultManager()->fileExistsAtPath(path, &isDirectory) && isDirectory;
+}
+
+std::string languageOfLocale(std::string locale) {
+    // "fr_FR.UTF-8" → "fr"; "C" and "POSIX" say nothing.
+    locale = locale.substr(0, locale.find_first_of("_.@"));
+    return locale == "C" || locale == "POSIX" ? std::string() : locale;
+}
+
+bool hasType(const std::string& file, std::string_view type) {
+    return type.empty() || (file.size() > type.size() + 1 && file.compare(file.size() - type.size(), type.size(), type) == 0 &&
+                            file[file.size() - type.size() - 1] == '.');
+}
+
+}  // namespace
+
+OBBundle::OBBundle(std::string path) : _path(std::move(path)) {
+    OBValue info = OBPropertyListSerialization::propertyListWithContentsOfFile(_path + "/Info.plist", 0, nullptr, nullptr);
+    if (info.isDictionary()) _info = info.dictionary();
+}
+
+Ref<OBBundle> OBBundle::bundleWithPath(const std::string& path) {
+    if (!isFolder(path)) return nullptr;
+    return adopt(new OBBundle(path));
+}
+
+OBBundle* OBBundle::mainBundle() {
+    std::lock_guard lock(gMainLock);
+    Ref<OBBundle>& slot = mainSlot();
+    if (slot) return slot.get();
+    OBProcessInfo* info = OBProcessInfo::processInfo();
+    std::vector<std::string> candidates;
+    if (const char* env = std::getenv("VYN_MAIN_BUNDLE"); env && *env) candidates.emplace_back(env);
+    std::string exe = executablePath();
+    std::string here = exe.substr(0, exe.find_last_of('/'));
+    std::string program = exe.substr(exe.find_last_of('/') + 1);
+    candidates.push_back(here + "/" + program + ".bundle");
+    candidates.push_back(here + "/../share/vyn/" + program + ".bundle");
+    candidates.push_back(OBDeviceRoot::hostPath("/Applications/" + info->programIdentifier() + ".app"));
+    for (const auto& c : candidates)
+        if ((slot = bundleWithPath(c))) return slot.get();
+    // A program without resources still has a bundle: its own folder.
+    slot = adopt(new OBBundle(here));
+    return slot.get();
+}
+
+void OBBundle::setMainBundle(Ref<OBBundle> bundle) {
+    std::lock_guard lock(gMainLock);
+    mainSlot() = std::move(bundle);
+}
+
+OBValue OBBundle::objectForInfoDictionaryKey(std::string_view key) const { return _info[key]; }
+
+std::vector<std::string> OBBundle::preferredLocalizations() const {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& language) {
+        if (!language.empty() && std::find(out.begin(), out.end(), language) == out.end()) out.push_back(language);
+    };
+    Ref<OBUserDefaults> global = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain));
+    for (const auto& l : global->arrayForKey(OBLanguagesKey)) add(l.stringValue());
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(var); v && *v) {
+            add(languageOfLocale(v));
+            break;
+        }
+    add(_info[OBBundleDevelopmentRegionKey].string());
+    add("en");
+    return out;
+}
+
+std::string OBBundle::pathForResource(std::string_view name, std::string_view type, std::string_view subdirectory) const {
+    std::string sub = subdirectory.empty() ? std::string() : "/" + std::string(subdirectory);
+    std::vector<std::string> folders;
+    for (const auto& l : preferredLocalizations()) folders.push_back(_path + sub + "/" + l + ".lproj");
+    folders.push_back(_path + sub + "/Base.lproj");
+    folders.push_back(_path + sub);
+    OBFileManager* fm = OBFileManager::defaultManager();
+    for (const auto& folder : folders) {
+        if (name.empty()) {
+            for (const auto& file : fm->contentsOfDirectoryAtPath(folder))
+                if (hasType(file, type)) return folder + "/" + file;
+            continue;
+        }
+        std::string file = folder + "/" + std::string(name) + (type.empty() ? "" : "." + std::string(type));
+        if (fm->fileExistsAtPath(file)) return file;
+    }
+    return {};
+}
+
+std::vector<std::string> OBBundle::pathsForResourcesOfType(std::string_view type, std::string_view subdirectory) const {
+    std::string folder = _path + (subdirectory.empty() ? std::string() : "/" + std::string(subdirectory));
+    std::vector<std::string> out;
+    for (const auto& file : OBFileManager::defaultManager()->contentsOfDirectoryAtPath(folder))
+        if (hasType(file, type)) out.push_back(folder + "/" + file);
+    return out;
+}
+
+const OBDictionary& OBBundle::table(const std::string& language, const std::string& name) const {
+    std::string key = language + "/" + name;
+    if (const OBValue* loaded = _tables.find(key)) return loaded->dictionary();
+    OBValue contents = OBPropertyListSerialization::propertyListWithContentsOfFile(
+        _path + "/" + language + ".lproj/" + name + ".strings", 0, nullptr, nullptr);
+    _tables.set(key, contents.isDictionary() ? contents : OBValue(OBDictionary()));
+    return _tables[key].dictionary();
+}
+
+std::string OBBundle::localizedStringForKey(std::string_view key, std::string_view value, std::string_view tableName) const {
+    std::string name = tableName.empty() ? std::string("Localizable") : std::string(tableName);
+    std::vector<std::string> languages = preferredLocalizations();
+    languages.push_back("Base");
+    std::lock_guard lock(_lock);
+    for (const auto& l : languages)
+        if (const OBValue* s = table(l, name).find(key); s && s->isString()) return s->string();
+    return std::string(value.empty() ? key : value);
+}
+
+void OBBundle::flushStringTables() {
+    std::lock_guard lock(_lock);
+    _tables.clear();
+}
+
+OB_REGISTERS(OBBundle);
+
+void OBBundle::obRegister(OBRegistry& r) {
+    r.def<OBBundle, OBObject>("OBBundle")
+        .classMethod("mainBundle", &OBBundle::mainBundle)
+        .exposed("bundlePath", &OBBundle::bundlePath)
+        .exposed("bundleIdentifier", &OBBundle::bundleIdentifier)
+        .exposed("infoDictionary", &OBBundle::infoDictionary)
+        .factory({});
+}

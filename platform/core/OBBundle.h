@@ -1,0 +1,66 @@
+#pragma once
+// Bundles: a folder of resources with an info dictionary ("Info.plist") and
+// localised sub-folders ("fr.lproj"). String tables are "<table>.strings"
+// files holding a property-list dictionary; a missing key shows as itself.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OBRegistry;
+
+inline constexpr std::string_view OBBundleIdentifierKey = "OBBundleIdentifier";
+inline constexpr std::string_view OBBundleShortVersionStringKey = "OBBundleShortVersionString";
+inline constexpr std::string_view OBBundleVersionKey = "OBBundleVersion";
+inline constexpr std::string_view OBBundleNameKey = "OBBundleName";
+inline constexpr std::string_view OBBundleDevelopmentRegionKey = "OBBundleDevelopmentRegion";
+
+class OBBundle : public OBObject {
+public:
+    // The running program's bundle: $VYN_MAIN_BUNDLE, else "<executable name>.bundle" beside
+    // the executable (where the build puts it) or in "../share/vyn" from it (where it is
+    // installed), else "/Applications/<identifier>.app" under the root.
+    static OBBundle* mainBundle();
+    // Replaces what mainBundle() answers (tests, tools that host another program's bundle).
+    static void setMainBundle(Ref<OBBundle> bundle);
+    // Null when the folder does not exist.
+    static Ref<OBBundle> bundleWithPath(const std::string& path);
+
+    const std::string& bundlePath() const noexcept { return _path; }
+    const OBDictionary& infoDictionary() const noexcept { return _info; }
+    OBValue objectForInfoDictionaryKey(std::string_view key) const;
+    std::string bundleIdentifier() const { return _info[OBBundleIdentifierKey].string(); }
+
+    // A resource by name and type ("Localizable", "strings"); an empty name finds the first
+    // of the type. Localised folders of the preferred languages come first, then the bundle's
+    // own folder. Empty when none.
+    std::string pathForResource(std::string_view name, std::string_view type,
+                                std::string_view subdirectory = {}) const;
+    std::vector<std::string> pathsForResourcesOfType(std::string_view type, std::string_view subdirectory = {}) const;
+
+    // The string for key in table ("Localizable" when empty); when missing, value when it
+    // is not empty, else the key itself.
+    std::string localizedStringForKey(std::string_view key, std::string_view value = {},
+                                      std::string_view table = {}) const;
+
+    // The languages looked in, most preferred first: the global domain's "OBLanguages",
+    // else the environment's locale, then the development region, then "en".
+    std::vector<std::string> preferredLocalizations() const;
+    // Forgets loaded string tables (after the language changes).
+    void flushStringTables();
+
+    static void obRegister(OBRegistry&);
+
+private:
+    explicit OBBundle(std::string path);
+    const OBDictionary& table(const std::string& language, const std::string& name) const;
+
+    std::string _path;
+    OBDictionary _info;
+    mutable std::mutex _lock;
+    mutable OBDictionary _tables;  // "<language>/<table>" → dictionary (null when absent)
+};

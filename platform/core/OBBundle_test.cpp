@@ -1,0 +1,74 @@
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writePlist(const std::string& path, const OBValue& value) {
+    OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(value, path,
+                                                                                 OBPropertyListXMLFormat_v1_0, nullptr));
+}
+
+std::string makeBundle(const OBTemporaryDeviceRoot& root) {
+    std::string path = root.makeFolder("/Applications/Reader.app");
+    writePlist(path + "/Info.plist", OBValue::dictionary({{"OBBundleIdentifier", "com.orivane.reader"},
+                                                           {"OBBundleShortVersionString", "5.2"},
+                                                           {"OBBundleVersion", "3417"}}));
+    writePlist(path + "/en.lproj/Localizable.strings",
+               OBValue::dictionary({{"Library", "Library"}, {"Store", "Book Store"}}));
+    writePlist(path + "/fr.lproj/Localizable.strings", OBValue::dictionary({{"Library", "Bibliothèque"}}));
+    writePlist(path + "/fr.lproj/Reader.strings", OBValue::dictionary({{"Next", "Suivant"}}));
+    OBFileManager::defaultManager()->createFileAtPath(path + "/cover.png", OBData::fromString("png"));
+    OBFileManager::defaultManager()->createFileAtPath(path + "/fr.lproj/cover.png", OBData::fromString("png fr"));
+    return path;
+}
+
+void setLanguages(const OBArray& languages) {
+    OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain))->setObject(OBValue(languages), OBLanguagesKey);
+}
+
+}  // namespace
+
+TEST(OBBundle, InfoDictionaryAndResources) {
+    OBTemporaryDeviceRoot root;
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(makeBundle(root));
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->bundleIdentifier(), "com.orivane.reader");
+    EXPECT_EQ(bundle->objectForInfoDictionaryKey(OBBundleShortVersionStringKey).string(), "5.2");
+    setLanguages({"en"});
+    EXPECT_EQ(bundle->pathForResource("cover", "png"), bundle->bundlePath() + "/cover.png");
+    EXPECT_EQ(bundle->pathForResource("", "plist"), bundle->bundlePath() + "/Info.plist");  // the first of a type
+    EXPECT_EQ(bundle->pathForResource("missing", "png"), "");
+    setLanguages({"fr"});
+    EXPECT_EQ(bundle->pathForResource("cover", "png"), bundle->bundlePath() + "/fr.lproj/cover.png");
+    EXPECT_FALSE(OBBundle::bundleWithPath(root.path() + "/nowhere"));
+}
+
+TEST(OBBundle, StringTablesInTwoLanguagesWithMissingKeysShownAsThemselves) {
+    OBTemporaryDeviceRoot root;
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(makeBundle(root));
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* table;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en", "Library", "", "Library"},     {"fr", "Library", "", "Bibliothèque"},
+        {"fr", "Store", "", "Book Store"},    // missing in French: the English table answers
+        {"fr", "Next", "Reader", "Suivant"},  {"en", "Next", "Reader", "Next"},
+        {"en", "No such key", "", "No such key"},
+    };
+    for (const auto& c : cases) {
+        setLanguages({c.language});
+        bundle->flushStringTables();
+        EXPECT_EQ(bundle->localizedStringForKey(c.key, "", c.table), c.expected) << c.language << " " << c.key;
+    }
+    EXPECT_EQ(bundle->localizedStringForKey("No such key", "Fallback"), "Fallback");
+}

@@ -1,0 +1,199 @@
+#include "platform/core/OBDateFormatter.h"
+
+#include "platform/core/OBICUSupport.h"
+#include "platform/core/OBRuntime.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+
+#include <map>
+
+struct OBDateFormatter::Impl {
+    std::unique_ptr<icu::DateFormat> format;
+    std::string builtLocale;       // what the ICU formatter was made for,
+    Ref<OBTimeZone> builtZone;     // to notice a change of the current locale or default zone
+};
+
+namespace {
+
+icu::DateFormat::EStyle icuStyle(OBDateFormatterStyle style) {
+    switch (style) {
+        case OBDateFormatterShortStyle: return icu::DateFormat::kShort;
+        case OBDateFormatterMediumStyle: return icu::DateFormat::kMedium;
+        case OBDateFormatterLongStyle: return icu::DateFormat::kLong;
+        case OBDateFormatterFullStyle: return icu::DateFormat::kFull;
+        default: return icu::DateFormat::kNone;
+    }
+}
+
+OBDateFormatterStyle clampStyle(OBDateFormatterStyle style) {
+    return style > OBDateFormatterFullStyle ? OBDateFormatterNoStyle : style;
+}
+
+}  // namespace
+
+OBDateFormatter::OBDateFormatter() : _impl(std::make_unique<Impl>()) {}
+OBDateFormatter::~OBDateFormatter() = default;
+
+Ref<OBDateFormatter> OBDateFormatter::make() { return adopt(new OBDateFormatter()); }
+
+Ref<OBDateFormatter> OBDateFormatter::formatterForCurrentThread(std::string_view key,
+                                                                const std::function<void(OBDateFormatter&)>& configure) {
+    thread_local std::map<std::string, Ref<OBDateFormatter>, std::less<>> formatters;
+    auto it = formatters.find(key);
+    if (it != formatters.end()) return it->second;
+    Ref<OBDateFormatter> f = make();
+    if (configure) configure(*f);
+    formatters.emplace(std::string(key), f);
+    return f;
+}
+
+Ref<OBDateFormatter> OBDateFormatter::posixFormatterForCurrentThread(std::string_view format, const OBTimeZone* zone) {
+    Ref<OBTimeZone> z = zone ? Ref<OBTimeZone>(const_cast<OBTimeZone*>(zone)) : OBTimeZone::GMT();
+    std::string key = "OBDateFormatter.posix|" + z->name() + "|" + std::string(format);
+    return formatterForCurrentThread(key, [&](OBDateFormatter& f) {
+        f.setLocale(OBLocale::localeWithLocaleIdentifier("en_US_POSIX"));
+        f.setTimeZone(z);
+        f.setDateFormat(format);
+    });
+}
+
+std::string OBDateFormatter::localizedStringFromDate_dateStyle_timeStyle(OBDate date, OBDateFormatterStyle dateStyle,
+                                                                         OBDateFormatterStyle timeStyle) {
+    Ref<OBDateFormatter> f = make();
+    f->setDateStyle(dateStyle);
+    f->setTimeStyle(timeStyle);
+    return f->stringFromDate(date);
+}
+
+std::optional<std::string> OBDateFormatter::dateFormatFromTemplate_options_locale(std::string_view tmpl, uint64_t,
+                                                                                  const OBLocale* locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> gen(
+        icu::DateTimePatternGenerator::createInstance(obICULocale(locale), status));
+    if (U_FAILURE(status)) return std::nullopt;
+    icu::UnicodeString pattern = gen->getBestPattern(obICUString(tmpl), status);
+    if (U_FAILURE(status) || pattern.isEmpty()) return std::nullopt;
+    return obFromICU(pattern);
+}
+
+void OBDateFormatter::invalidate() { _impl->format.reset(); }
+
+bool OBDateFormatter::prepare() const {
+    std::string localeId = _locale ? _locale->localeIdentifier() : OBLocale::currentLocaleIdentifier();
+    Ref<OBTimeZone> zone = _zone ? _zone : OBTimeZone::defaultTimeZone();
+    if (_impl->format && _impl->builtLocale == localeId && _impl->builtZone == zone) return true;
+    icu::Locale locale = icu::Locale::createCanonical(localeId.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> f;
+    if (_usesStyles) {
+        if (_dateStyle == OBDateFormatterNoStyle && _timeStyle == OBDateFormatterNoStyle) {
+            _impl->format.reset();
+            return false;
+        }
+        auto date = icuStyle(_dateStyle);
+        if (_relative && date != icu::DateFormat::kNone) date = icu::DateFormat::EStyle(date | icu::DateFormat::kRelative);
+        f.reset(icu::DateFormat::createDateTimeInstance(date, icuStyle(_timeStyle), locale));
+    } else {
+        if (_format.empty()) {
+            _impl->format.reset();
+            return false;
+        }
+        f = std::make_unique<icu::SimpleDateFormat>(obICUString(_format), locale, status);
+    }
+    if (U_FAILURE(status) || !f) return false;
+    f->adoptTimeZone(obICUTimeZone(zone.get()));
+    f->setLenient(_lenient);
+    // Relative words stand first in a label: "Today", "Yesterday".
+    if (_usesStyles && _relative) f->setContext(UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, status);
+    _impl->format = std::move(f);
+    _impl->builtLocale = localeId;
+    _impl->builtZone = zone;
+    return true;
+}
+
+std::string OBDateFormatter::dateFormat() const {
+    std::lock_guard lock(_lock);
+    if (!_usesStyles) return _format;
+    if (!prepare()) return "";
+    icu::UnicodeString pattern;
+    if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(_impl->format.get())) simple->toPattern(pattern);
+    return obFromICU(pattern);
+}
+
+template <class T>
+T OBDateFormatter::read(const T& field) const {
+    std::lock_guard lock(_lock);
+    return field;
+}
+
+template <class T>
+void OBDateFormatter::change(T& field, T value, std::optional<bool> usesStyles) {
+    std::lock_guard lock(_lock);
+    field = std::move(value);
+    if (usesStyles) _usesStyles = *usesStyles;
+    invalidate();
+}
+
+void OBDateFormatter::setDateFormat(std::string_view format) { change(_format, std::string(format), false); }
+
+void OBDateFormatter::setLocalizedDateFormatFromTemplate(std::string_view tmpl) {
+    std::optional<std::string> format = dateFormatFromTemplate_options_locale(tmpl, 0, locale().get());
+    if (format) setDateFormat(*format);
+}
+
+OBDateFormatterStyle OBDateFormatter::dateStyle() const { return read(_usesStyles) ? read(_dateStyle) : OBDateFormatterNoStyle; }
+void OBDateFormatter::setDateStyle(OBDateFormatterStyle style) { change(_dateStyle, clampStyle(style), true); }
+OBDateFormatterStyle OBDateFormatter::timeStyle() const { return read(_usesStyles) ? read(_timeStyle) : OBDateFormatterNoStyle; }
+void OBDateFormatter::setTimeStyle(OBDateFormatterStyle style) { change(_timeStyle, clampStyle(style), true); }
+bool OBDateFormatter::doesRelativeDateFormatting() const { return read(_relative); }
+void OBDateFormatter::setDoesRelativeDateFormatting(bool relative) { change(_relative, relative); }
+bool OBDateFormatter::isLenient() const { return read(_lenient); }
+void OBDateFormatter::setLenient(bool lenient) { change(_lenient, lenient); }
+void OBDateFormatter::setLocale(Ref<OBLocale> locale) { change(_locale, std::move(locale)); }
+void OBDateFormatter::setTimeZone(Ref<OBTimeZone> zone) { change(_zone, std::move(zone)); }
+
+Ref<OBLocale> OBDateFormatter::locale() const {
+    Ref<OBLocale> l = read(_locale);
+    return l ? l : OBLocale::currentLocale();
+}
+
+Ref<OBTimeZone> OBDateFormatter::timeZone() const {
+    Ref<OBTimeZone> z = read(_zone);
+    return z ? z : OBTimeZone::defaultTimeZone();
+}
+
+std::string OBDateFormatter::stringFromDate(OBDate date) const {
+    std::lock_guard lock(_lock);
+    if (!prepare()) return "";
+    icu::UnicodeString out;
+    _impl->format->format(obICUDate(date), out);
+    return obFromICU(out);
+}
+
+std::optional<OBDate> OBDateFormatter::dateFromString(std::string_view text) const {
+    std::lock_guard lock(_lock);
+    if (!prepare()) return std::nullopt;
+    icu::UnicodeString s = obICUString(text);
+    icu::ParsePosition pos(0);
+    UDate ms = _impl->format->parse(s, pos);
+    if (pos.getErrorIndex() >= 0 || pos.getIndex() != s.length() || s.isEmpty()) return std::nullopt;
+    return obDateFromICU(ms);
+}
+
+std::string OBDateFormatter::description() const { return "<OBDateFormatter: \"" + dateFormat() + "\">"; }
+
+OB_REGISTERS(OBDateFormatter);
+
+void OBDateFormatter::obRegister(OBRegistry& r) {
+    r.def<OBDateFormatter, OBObject>("OBDateFormatter")
+        .property("dateFormat", &OBDateFormatter::dateFormat, &OBDateFormatter::setDateFormat)
+        .property("dateStyle", &OBDateFormatter::dateStyle, &OBDateFormatter::setDateStyle)
+        .property("timeStyle", &OBDateFormatter::timeStyle, &OBDateFormatter::setTimeStyle)
+        .property("doesRelativeDateFormatting", &OBDateFormatter::doesRelativeDateFormatting,
+                  &OBDateFormatter::setDoesRelativeDateFormatting)
+        .property("locale", &OBDateFormatter::locale, &OBDateFormatter::setLocale)
+        .property("timeZone", &OBDateFormatter::timeZone, &OBDateFormatter::setTimeZone)
+        .exposed("stringFromDate:", &OBDateFormatter::stringFromDate);
+}

@@ -1,0 +1,132 @@
+#include "platform/core/OBJSONSerialization.h"
+
+#include "platform/core/OBError.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+OBValue readJSON(std::string_view text, uint64_t options, Ref<OBError>* error) {
+    return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(text), options, error);
+}
+
+std::string kinds(const OBValue& v) {
+    std::string out = v.kindName();
+    if (v.isUnsigned()) out += "(unsigned)";
+    if (v.isArray()) {
+        out += "[";
+        for (const OBValue& e : v.array()) out += kinds(e) + ",";
+        out += "]";
+    }
+    return out;
+}
+
+TEST(OBJSONSerialization, ReadsJSONText) {
+    struct Case {
+        const char* text;
+        uint64_t options;
+        OBValue expected;
+        std::string expectedKinds;  // when the kinds matter
+    };
+    const uint64_t frag = OBJSONReadingFragmentsAllowed;
+    const Case cases[] = {
+        {R"({"b":1,"a":[true,false,null],"c":"x\/y"})", 0,
+         OBValue::dictionary({{"b", 1}, {"a", OBValue::array({true, false, OBValue()})}, {"c", "x/y"}}), ""},
+        {"[1, -2, 3.0, 1e300, 18446744073709551615, -9223372036854775808]", 0,
+         OBValue::array({1, -2, 3.0, 1e300, std::numeric_limits<uint64_t>::max(), std::numeric_limits<int64_t>::min()}),
+         "array[integer,integer,real,real,integer(unsigned),integer,]"},
+        {R"("\u00e9\ud83c\udf89 é")", frag, OBValue("é🎉 é"), ""},
+        {"42", frag, OBValue(42), "integer"},
+        {R"({"a":1,"a":2})", 0, OBValue::dictionary({{"a", 2}}), ""},
+        {"\xEF\xBB\xBF[]", 0, OBValue(OBArray()), ""},
+        {" {} ", OBJSONReadingMutableContainers | OBJSONReadingMutableLeaves, OBValue(OBDictionary()), ""},
+    };
+    for (const Case& c : cases) {
+        Ref<OBError> error;
+        OBValue v = readJSON(c.text, c.options, &error);
+        EXPECT_FALSE(error) << c.text << ": " << error->localizedDescription();
+        EXPECT_EQ(v, c.expected) << c.text;
+        if (!c.expectedKinds.empty()) {
+            EXPECT_EQ(kinds(v), c.expectedKinds) << c.text;
+        }
+    }
+    // The literal null is a value, not a failure.
+    Ref<OBError> error;
+    EXPECT_TRUE(readJSON("null", frag, &error).isNull());
+    EXPECT_FALSE(error);
+}
+
+TEST(OBJSONSerialization, RefusesTextThatIsNotJSON) {
+    std::string deep(600, '[');
+    deep += std::string(600, ']');
+    const std::string cases[] = {"", "42", "\"text\"", R"({"a":})", "[1,]", "{'a':1}", "[1] x", "[\"\xFF\"]",
+                                 "[\"\\ud800\"]", "[01]", "[NaN]", deep};
+    for (const std::string& text : cases) {
+        Ref<OBError> error;
+        EXPECT_TRUE(readJSON(text, 0, &error).isNull()) << text;
+        ASSERT_TRUE(error) << text;
+        EXPECT_EQ(error->domain(), OBCocoaErrorDomain);
+        EXPECT_EQ(error->code(), OBPropertyListReadCorruptError) << text;
+    }
+}
+
+TEST(OBJSONSerialization, WritesJSONTextWithTheOptionsAsked) {
+    OBValue record = OBValue::dictionary({{"b", 1}, {"a", OBValue::array({true, OBValue(), "x/y"})}});
+    struct Case {
+        OBValue value;
+        uint64_t options;
+        const char* text;
+    };
+    const Case cases[] = {
+        {record, 0, R"({"b":1,"a":[true,null,"x\/y"]})"},
+        {record, OBJSONWritingSortedKeys, R"({"a":[true,null,"x\/y"],"b":1})"},
+        {record, OBJSONWritingWithoutEscapingSlashes, R"({"b":1,"a":[true,null,"x/y"]})"},
+        {record, OBJSONWritingPrettyPrinted | OBJSONWritingSortedKeys,
+         "{\n  \"a\": [\n    true,\n    null,\n    \"x\\/y\"\n  ],\n  \"b\": 1\n}"},
+        {OBValue::array({0.1f, 2.5, -0.0}), 0, "[0.1,2.5,-0.0]"},
+        {OBValue::array({std::numeric_limits<uint64_t>::max(), std::numeric_limits<int64_t>::min()}), 0,
+         "[18446744073709551615,-9223372036854775808]"},
+        {OBValue::array({"é\x01\"\\\n"}), 0, "[\"é\\u0001\\\"\\\\\\n\"]"},
+        {OBValue("fragment"), OBJSONWritingFragmentsAllowed, "\"fragment\""},
+        {OBValue(OBDictionary()), OBJSONWritingPrettyPrinted, "{}"},
+    };
+    for (const Case& c : cases) {
+        Ref<OBError> error;
+        std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(c.value, c.options, &error);
+        ASSERT_TRUE(data) << c.text << ": " << error->localizedDescription();
+        EXPECT_EQ(data->toString(), c.text);
+        // Read back, it writes the same text.
+        OBValue back = readJSON(data->toString(), OBJSONReadingFragmentsAllowed, nullptr);
+        EXPECT_EQ(OBJSONSerialization::dataWithJSONObject_options_error(back, c.options, nullptr), data) << c.text;
+    }
+}
+
+TEST(OBJSONSerialization, RefusesValuesJSONCannotCarry) {
+    struct Case {
+        const char* what;
+        OBValue value;
+        uint64_t options = 0;
+    };
+    const Case cases[] = {
+        {"a fragment without the option", OBValue("text")},
+        {"NaN", OBValue::array({std::numeric_limits<double>::quiet_NaN()})},
+        {"infinity", OBValue::array({std::numeric_limits<double>::infinity()})},
+        {"data", OBValue::array({OBData::fromString("x")})},
+        {"a date", OBValue::dictionary({{"d", OBDate()}})},
+        {"an object", OBValue::array({OBValue(OBError::make("d", 1))})},
+        {"a structure", OBValue::array({OBValue::structure("{?=i}", "1234", 4)})},
+        {"ill-formed UTF-8", OBValue::array({std::string("\xC3\x28")})},
+    };
+    for (const Case& c : cases) {
+        Ref<OBError> error;
+        EXPECT_FALSE(OBJSONSerialization::dataWithJSONObject_options_error(c.value, c.options, &error)) << c.what;
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->code(), OBPropertyListWriteInvalidError) << c.what;
+        EXPECT_FALSE(OBJSONSerialization::isValidJSONObject(c.value)) << c.what;
+    }
+    EXPECT_TRUE(OBJSONSerialization::isValidJSONObject(OBValue::array({1, "x", OBValue()})));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "platform/core/OBUserDefaults.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBProcessInfo.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+
+#include <cctype>
+#include <sys/stat.h>
+
+namespace {
+
+int64_t stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return (int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) * 31 + int64_t(st.st_size);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool isInteger(std::string_view s) {
+    size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+OBDictionary readDomain(const std::string& path) {
+    OBValue plist = OBPropertyListSerialization::propertyListWithContentsOfFile(path, OBPropertyListMutableContainers,
+                                                                               nullptr, nullptr);
+    return plist.isDictionary() ? plist.dictionary() : OBDictionary();
+}
+
+}  // namespace
+
+OBUserDefaults* OBUserDefaults::standardUserDefaults() {
+    static OBUserDefaults* shared = new OBUserDefaults(OBProcessInfo::processInfo()->programIdentifier());
+    return shared;
+}
+
+Ref<OBUserDefaults> OBUserDefaults::makeWithSuiteName(std::string suiteName) {
+    return adopt(new OBUserDefaults(std::move(suiteName)));
+}
+
+Ref<OBUserDefaults> OBUserDefaults::sharedResourcesDomain(std::string_view domain) {
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(pathForDomain(domain))) return nullptr;
+    return makeWithSuiteName(std::string(domain));
+}
+
+std::string OBUserDefaults::pathForDomain(std::string_view domain) {
+    // A domain name is a file name: nothing in it may leave the preferences folder.
+    std::string safe(domain);
+    for (char& ch : safe)
+        if (ch == '/' || ch == '\0') ch = '_';
+    if (safe.empty() || safe == "." || safe == "..") safe = "_" + safe;
+    return OBDeviceRoot::hostPath("/var/mobile/Library/Preferences") + "/" + safe + ".plist";
+}
+
+void OBUserDefaults::reloadIfChanged() {
+    // Another program may have written the domain since we read it; our own unsaved
+    // changes win until they are written.
+    if (_dirty) return;
+    std::string path = pathForDomain(_domain);
+    int64_t stamp = stampOf(path);
+    if (stamp == _loadedStamp) return;
+    _values = readDomain(path);
+    _loadedStamp = stamp;
+}
+
+OBValue OBUserDefaults::objectForKey(std::string_view key) {
+    std::lock_guard lock(_lock);
+    reloadIfChanged();
+    if (const OBValue* v = _values.find(key)) return *v;
+    if (const OBValue* v = _registered.find(key)) return *v;
+    return OBValue();
+}
+
+void OBUserDefaults::setObject(const OBValue& value, std::string_view key) {
+    obWillChangeValueForKey(this, key);
+    {
+        std::lock_guard lock(_lock);
+        reloadIfChanged();
+        if (value.isNull()) _values.erase(key);
+        else _values.set(std::string(key), value.deepCopy());
+        _dirty = true;
+        write();
+    }
+    obDidChangeValueForKey(this, key);
+    notifyChange(key);
+}
+
+bool OBUserDefaults::boolForKey(std::string_view key) { return objectForKey(key).boolValue(); }
+
+int64_t OBUserDefaults::integerForKey(std::string_view key) { return objectForKey(key).longLongValue(); }
+
+double OBUserDefaults::doubleForKey(std::string_view key) { return objectForKey(key).doubleValue(); }
+
+std::string OBUserDefaults::stringForKey(std::string_view key) { return objectForKey(key).stringValue(); }
+
+OBArray OBUserDefaults::arrayForKey(std::string_view key) { return objectForKey(key).array(); }
+
+OBDictionary OBUserDefaults::dictionaryForKey(std::string_view key) { return objectForKey(key).dictionary(); }
+
+OBData OBUserDefaults::dataForKey(std::string_view key) { return objectForKey(key).data(); }
+
+std::optional<bool> OBUserDefaults::booleanValueForKey(std::string_view key) {
+    OBValue v = objectForKey(key);
+    if (v.isBool()) return v.boolValue();
+    if (v.isString()) {
+        const std::string& s = v.string();
+        if (equalsIgnoringCase(s, "true") || equalsIgnoringCase(s, "yes")) return true;
+        if (equalsIgnoringCase(s, "false") || equalsIgnoringCase(s, "no")) return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> OBUserDefaults::integerValueForKey(std::string_view key) {
+    OBValue v = objectForKey(key);
+    if (v.isInteger() || v.isReal()) return v.longLongValue();
+    if (v.isString() && isInteger(v.string())) return v.longLongValue();
+    return std::nullopt;
+}
+
+void OBUserDefaults::registerDefaults(const OBDictionary& defaults) {
+    std::lock_guard lock(_lock);
+    for (const auto& [k, v] : defaults) _registered.set(k, v);
+}
+
+OBDictionary OBUserDefaults::dictionaryRepresentation() {
+    std::lock_guard lock(_lock);
+    reloadIfChanged();
+    OBDictionary merged = _registered;
+    for (const auto& [k, v] : _values) merged.set(k, v);
+    return merged;
+}
+
+OBDictionary OBUserDefaults::persistentDomain() {
+    std::lock_guard lock(_lock);
+    reloadIfChanged();
+    return _values;
+}
+
+bool OBUserDefaults::write() {
+    std::string path = pathForDomain(_domain);
+    size_t slash = path.find_last_of('/');
+    OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, slash), true);
+    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(_values), path,
+                                                                          OBPropertyListBinaryFormat_v1_0, nullptr))
+        return false;
+    _dirty = false;
+    _loadedStamp = stampOf(path);
+    return true;
+}
+
+bool OBUserDefaults::synchronize() {
+    std::lock_guard lock(_lock);
+    if (_dirty) return write();
+    reloadIfChanged();
+    return true;
+}
+
+void OBUserDefaults::notifyChange(std::string_view) {
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(OBUserDefaultsDidChangeNotification, this);
+}
+
+namespace {
+OBValue valueForUndefinedKey(OBObject* self, OBSel, const std::string& key) {
+    return static_cast<OBUserDefaults*>(self)->objectForKey(key);
+}
+void setValueForUndefinedKey(OBObject* self, OBSel, const OBValue& value, const std::string& key) {
+    static_cast<OBUserDefaults*>(self)->setObject(value, key);
+}
+}  // namespace
+
+OB_REGISTERS(OBUserDefaults);
+
+void OBUserDefaults::obRegister(OBRegistry& r) {
+    r.def<OBUserDefaults, OBObject>("OBUserDefaults")
+        .classMethod("standardUserDefaults", &OBUserDefaults::standardUserDefaults)
+        .exposed("synchronize", &OBUserDefaults::synchronize)
+        .function("valueForUndefinedKey:", &valueForUndefinedKey)
+        .function("setValue:forUndefinedKey:", &setValueForUndefinedKey)
+        .factory({});
+}

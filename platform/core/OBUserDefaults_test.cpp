@@ -1,0 +1,117 @@
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBKeyValueObservation.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+TEST(OBUserDefaults, ValuesRoundTripThroughTheDomainFile) {
+    OBTemporaryDeviceRoot root;
+    Ref<OBUserDefaults> writer = OBUserDefaults::makeWithSuiteName("com.orivane.folians");
+    writer->setObject(OBValue("Moby Dick"), "lastTitle");
+    writer->setInteger(42, "pages");
+    writer->setBool(true, "nightMode");
+    writer->setObject(OBValue::array({1, 2}), "list");
+    EXPECT_TRUE(writer->synchronize());
+
+    // Another program reads the domain from its file.
+    Ref<OBUserDefaults> reader = OBUserDefaults::sharedResourcesDomain("com.orivane.folians");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->stringForKey("lastTitle"), "Moby Dick");
+    EXPECT_EQ(reader->integerForKey("pages"), 42);
+    EXPECT_TRUE(reader->boolForKey("nightMode"));
+    EXPECT_EQ(reader->arrayForKey("list").size(), 2u);
+    // …and sees a later write of the first.
+    writer->removeObjectForKey("pages");
+    EXPECT_TRUE(reader->objectForKey("pages").isNull());
+    EXPECT_FALSE(OBUserDefaults::sharedResourcesDomain("com.orivane.nobody"));
+}
+
+TEST(OBUserDefaults, RegisteredDefaultsAndThePreferenceReaders) {
+    OBTemporaryDeviceRoot root;
+    Ref<OBUserDefaults> d = OBUserDefaults::makeWithSuiteName("com.orivane.demo-settings");
+    d->registerDefaults({{"fontSize", OBValue(14)}, {"theme", OBValue("white")}});
+    EXPECT_EQ(d->integerForKey("fontSize"), 14);
+    d->setInteger(18, "fontSize");
+    EXPECT_EQ(d->integerForKey("fontSize"), 18);
+    EXPECT_EQ(d->dictionaryRepresentation()["theme"].string(), "white");
+    EXPECT_FALSE(d->persistentDomain().contains("theme"));
+
+    // The boolean reader takes only booleans; callers fall back to the integer reader.
+    struct Case {
+        OBValue stored;
+        std::optional<bool> asBoolean;
+        std::optional<int64_t> asInteger;
+    };
+    const Case cases[] = {
+        {OBValue(true), true, std::nullopt},     {OBValue("YES"), true, std::nullopt},
+        {OBValue("false"), false, std::nullopt}, {OBValue(1), std::nullopt, 1},
+        {OBValue("7"), std::nullopt, 7},          {OBValue("seven"), std::nullopt, std::nullopt},
+        {OBValue(), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        d->setObject(c.stored, "FoliansDisableStore");
+        EXPECT_EQ(d->booleanValueForKey("FoliansDisableStore"), c.asBoolean) << c.stored.description();
+        EXPECT_EQ(d->integerValueForKey("FoliansDisableStore"), c.asInteger) << c.stored.description();
+    }
+}
+
+TEST(OBUserDefaults, ChangesAreObservedAndAnnounced) {
+    OBTemporaryDeviceRoot root;
+    Ref<OBUserDefaults> d = OBUserDefaults::makeWithSuiteName("com.orivane.observed");
+    std::vector<std::string> seen;
+    auto token = obObserve(d.get(), "brightness", OBKeyValueObservingOptionNew | OBKeyValueObservingOptionOld,
+                           [&](OBObject*, const OBDictionary& change) {
+                               seen.push_back(change["old"].stringValue() + ">" + change["new"].stringValue());
+                           });
+    int posted = 0;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBUserDefaultsDidChangeNotification, d.get(), nullptr, [&](OBNotification*) { ++posted; });
+    d->setDouble(0.5, "brightness");
+    d->setDouble(0.75, "brightness");
+    EXPECT_EQ(seen, (std::vector<std::string>{">0.5", "0.5>0.75"}));
+    EXPECT_EQ(posted, 2);
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
+
+TEST(OBUserDefaults, SynchronizeReportsAFolderItCannotWrite) {
+    OBTemporaryDeviceRoot root;
+    std::string folder = root.makeFolder("/var/mobile/Library/Preferences");
+    // A read-only folder refuses the write; root ignores permissions, so there a file
+    // stands where the folder should be.
+    bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        OBFileManager::defaultManager()->removeItemAtPath(folder);
+        OBFileManager::defaultManager()->createFileAtPath(folder, OBData());
+    } else {
+        ::chmod(folder.c_str(), 0555);
+    }
+    Ref<OBUserDefaults> d = OBUserDefaults::makeWithSuiteName("com.orivane.locked");
+    d->setBool(true, "flag");
+    EXPECT_FALSE(d->synchronize());
+    EXPECT_TRUE(d->boolForKey("flag"));  // the change is kept in memory
+    if (asRoot) {
+        OBFileManager::defaultManager()->removeItemAtPath(folder);
+        root.makeFolder("/var/mobile/Library/Preferences");
+    } else {
+        ::chmod(folder.c_str(), 0755);
+    }
+    EXPECT_TRUE(d->synchronize());
+    EXPECT_TRUE(OBUserDefaults::sharedResourcesDomain("com.orivane.locked")->boolForKey("flag"));
+}
+
+TEST(OBUserDefaults, DomainNamesStayInsideThePreferencesFolder) {
+    OBTemporaryDeviceRoot root;
+    std::string folder = OBDeviceRoot::hostPath("/var/mobile/Library/Preferences");
+    for (const char* name : {"../../../escape", "a/b", ".."}) {
+        std::string path = OBUserDefaults::pathForDomain(name);
+        EXPECT_EQ(path.rfind(folder + "/", 0), 0u) << name;
+        EXPECT_EQ(path.find('/', folder.size() + 1), std::string::npos) << name;
+    }
+}

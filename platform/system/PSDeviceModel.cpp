@@ -1,0 +1,31 @@
+#include "platform/system/PSDeviceModel.h"
+
+PSDeviceModel PSDeviceModel::phone() {
+    PSDeviceModel m;
+    m.idiom = PSDeviceIdiomPhone;
+    m.screenWidth = 375;
+    m.screenHeight = 812;
+    m.scale = 3;
+    m.modelName = "Vyn Phone";
+    m.productType = "VynPhone12,1";
+    m.deviceClassNumber = 1;
+    m.systemVersion = "15.2";
+    m.buildVersion = "19C56";
+    m.hostUUID = "6A1F0C3E-2B7D-4E58-9C41-0D3B5E7A9F12";
+    return m;
+}
+
+PSDeviceModel PSDeviceModel::tablet() {
+    PSDeviceModel m;
+    m.idiom = PSDeviceIdiomPad;
+    m.screenWidth = 768;
+    m.screenHeight = 1024;
+    m.scale = 2;
+    m.modelName = "Vyn Tablet";
+    m.productType = "VynTablet8,1";
+    m.deviceClassNumber = 3;
+    m.systemVersion = "15.2";
+    m.buildVersion = "19C56";
+    m.hostUUID = "C47E2A19-8F3B-4D6C-A1E5-73B90F2D4C68";
+    return m;
+}

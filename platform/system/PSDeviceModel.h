@@ -1,0 +1,34 @@
+#pragma once
+// What kind of device the programs run on: chosen at start ($VYN_DEVICE,
+// "phone" or "tablet") and switchable in tests.
+
+#include "platform/core/OBValue.h"
+
+#include <string>
+
+// The toolkit's idiom numbers.
+enum PSDeviceIdiom : int {
+    PSDeviceIdiomPhone = 0,
+    PSDeviceIdiomPad = 1,
+};
+
+struct PSDeviceModel {
+    PSDeviceIdiom idiom = PSDeviceIdiomPhone;
+    double screenWidth = 375;   // points, portrait
+    double screenHeight = 812;
+    double scale = 3;
+    std::string modelName;      // "Vyn Phone"
+    std::string productType;    // "VynPhone1,1"
+    int64_t deviceClassNumber = 1;
+    std::string systemName = "Vyn";
+    std::string systemVersion;  // the release version, "15.2"
+    std::string buildVersion;   // "19C56"
+    std::string hostUUID;       // the device's unique identifier
+    bool internalBuild = false;
+    bool multiUser = false;
+    bool storeDemo = false;
+
+    static PSDeviceModel phone();
+    static PSDeviceModel tablet();
+    bool isPad() const noexcept { return idiom == PSDeviceIdiomPad; }
+};

@@ -1,0 +1,51 @@
+#include "platform/system/PSLockState.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/system/PSNotifyCenter.h"
+
+#include <string>
+
+namespace {
+
+struct Stored {
+    PSDeviceLockState state = PSDeviceLockStateUnlocked;
+    bool unlockedSinceBoot = true;
+};
+
+std::string statePath() { return OBDeviceRoot::runFolder() + "/lockstate"; }
+
+// The file holds two digits: the state, then whether the device was unlocked since boot.
+Stored load() {
+    Stored s;
+    auto data = OBFileManager::defaultManager()->contentsAtPath(statePath());
+    if (!data || data->length() < 2) return s;
+    std::string_view text = data->view();
+    s.state = text[0] == '1' ? PSDeviceLockStateLocked : PSDeviceLockStateUnlocked;
+    s.unlockedSinceBoot = text[1] == '1';
+    return s;
+}
+
+bool store(const Stored& s) {
+    OBFileManager* fm = OBFileManager::defaultManager();
+    fm->createDirectoryAtPath(OBDeviceRoot::runFolder(), true);
+    std::string text{char('0' + int(s.state)), char(s.unlockedSinceBoot ? '1' : '0')};
+    if (!fm->createFileAtPath(statePath(), OBData::fromString(text))) return false;
+    PSNotifyCenter::shared()->post(PSLockStateDidChangeNotification);
+    return true;
+}
+
+}  // namespace
+
+PSDeviceLockState PSLockState::current() { return load().state; }
+
+bool PSLockState::hasBeenUnlockedSinceBoot() { return load().unlockedSinceBoot; }
+
+bool PSLockState::set(PSDeviceLockState state) {
+    Stored s = load();
+    s.state = state;
+    if (state == PSDeviceLockStateUnlocked) s.unlockedSinceBoot = true;
+    return store(s);
+}
+
+bool PSLockState::simulateRestart() { return store({PSDeviceLockStateLocked, false}); }

@@ -1,0 +1,389 @@
+#include "platform/system/PSNotifyCenter.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/system/PSNotifyHub.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+struct PSNotifyCenter::Registration {
+    std::string name;
+    Ref<OBDispatchQueue> queue;
+    Handler handler;
+    std::atomic<bool> changed{true};
+};
+
+// How the centre reaches a hub.
+struct PSNotifyCenter::Link {
+    explicit Link(std::string r) : root(std::move(r)) {}
+    virtual ~Link() = default;
+    virtual void send(const std::string& line) = 0;
+    virtual std::optional<uint64_t> state(const std::string& name) = 0;
+    virtual void close() {}
+    const std::string root;
+};
+
+namespace {
+
+bool gInProcess = false;
+
+class InProcessLink final : public PSNotifyCenter::Link {
+public:
+    InProcessLink(std::string root, std::function<void(const std::string&)> deliver)
+        : Link(std::move(root)), _deliver(std::move(deliver)) {}
+    void send(const std::string& line) override {
+        if (line.rfind("P ", 0) == 0) _deliver(line.substr(2));
+        else if (line.rfind("S ", 0) == 0) {
+            size_t blank = line.find(' ', 2);
+            std::lock_guard lock(_lock);
+            _states[line.substr(2, blank - 2)] = std::strtoull(line.c_str() + blank + 1, nullptr, 10);
+        }
+    }
+    std::optional<uint64_t> state(const std::string& name) override {
+        std::lock_guard lock(_lock);
+        return _states[name];
+    }
+
+private:
+    std::function<void(const std::string&)> _deliver;
+    std::mutex _lock;
+    std::map<std::string, uint64_t> _states;
+};
+
+bool isExecutable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+// The hub program: $VYN_NOTIFYD, beside this program, or in a "bin" folder above it.
+std::string hubExecutable() {
+    if (const char* env = std::getenv("VYN_NOTIFYD"); env && *env) return env;
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string dir = n > 0 ? std::string(exe, size_t(n)) : std::string();
+    dir = dir.substr(0, dir.find_last_of('/'));
+    if (isExecutable(dir + "/vyn-notifyd")) return dir + "/vyn-notifyd";
+    for (int up = 0; up < 6 && !dir.empty(); ++up) {
+        if (isExecutable(dir + "/bin/vyn-notifyd")) return dir + "/bin/vyn-notifyd";
+        dir = dir.substr(0, dir.find_last_of('/'));
+    }
+    return "vyn-notifyd";
+}
+
+void startHub(const std::string& root) {
+    std::string program = hubExecutable();
+    std::vector<std::string> args{program, "--daemonize", "--root", root};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    // The hub forks itself away and this child exits at once, so nothing is left to reap.
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
+}
+
+int connectTo(const std::string& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+class SocketLink final : public PSNotifyCenter::Link {
+public:
+    using Names = std::function<std::set<std::string>()>;
+
+    SocketLink(std::string root, std::function<void(const std::string&)> deliver, Names names)
+        : Link(std::move(root)), _deliver(std::move(deliver)), _names(std::move(names)) {
+        _socket = PSNotifyHub::socketPath(this->root);
+        connectOrStart();
+        _reader = std::thread([this] { readLoop(); });
+    }
+    ~SocketLink() override { close(); }
+
+    void close() override {
+        {
+            std::lock_guard lock(_lock);
+            if (_closed) return;
+            _closed = true;
+            if (_fd >= 0) ::shutdown(_fd, SHUT_RDWR);
+        }
+        _replies.notify_all();
+        if (_reader.joinable()) _reader.join();
+        if (_fd >= 0) ::close(_fd);
+        _fd = -1;
+    }
+
+    void send(const std::string& line) override {
+        std::lock_guard lock(_lock);
+        writeLine(line);
+    }
+
+    std::optional<uint64_t> state(const std::string& name) override {
+        std::unique_lock lock(_lock);
+        uint64_t id = ++_nextQuery;
+        writeLine("G " + std::to_string(id) + " " + name);
+        // A reply from a live hub takes microseconds; the bound only guards against a dead one.
+        bool answered = _replies.wait_for(lock, std::chrono::seconds(5), [&] { return _answers.count(id) || _closed; });
+        if (!answered || !_answers.count(id)) return std::nullopt;
+        uint64_t value = _answers[id];
+        _answers.erase(id);
+        return value;
+    }
+
+private:
+    void writeLine(const std::string& line) {
+        std::string text = line + "\n";
+        const char* p = text.data();
+        size_t left = text.size();
+        while (left > 0 && _fd >= 0) {
+            ssize_t n = ::send(_fd, p, left, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;  // the reader sees the hub gone and reconnects
+            p += n;
+            left -= size_t(n);
+        }
+    }
+
+    void connectOrStart() {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            // A root that is gone (a finished test's) gets no hub again.
+            if (::access(root.c_str(), F_OK) != 0) return;
+            int fd = connectTo(_socket);
+            if (fd >= 0) {
+                std::lock_guard lock(_lock);
+                _fd = fd;
+                for (const auto& name : _names()) writeLine("R " + name);
+                return;
+            }
+            if (attempt % 20 == 0) startHub(root);
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::lock_guard lock(_lock);
+            if (_closed) return;
+        }
+    }
+
+    void readLoop() {
+        std::string buffer;
+        char chunk[4096];
+        for (;;) {
+            int fd;
+            {
+                std::lock_guard lock(_lock);
+                if (_closed) return;
+                fd = _fd;
+            }
+            if (fd < 0 && ::access(root.c_str(), F_OK) != 0) return;
+            ssize_t n = fd >= 0 ? ::read(fd, chunk, sizeof chunk) : 0;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                // The hub went away (it idles out, or was killed): find or start another.
+                {
+                    std::lock_guard lock(_lock);
+                    if (_closed) return;
+                    if (_fd >= 0) ::close(_fd);
+                    _fd = -1;
+                }
+                buffer.clear();
+                connectOrStart();
+                continue;
+            }
+            buffer.append(chunk, size_t(n));
+            size_t start = 0;
+            for (size_t nl; (nl = buffer.find('\n', start)) != std::string::npos; start = nl + 1)
+                handle(buffer.substr(start, nl - start));
+            buffer.erase(0, start);
+        }
+    }
+
+    void handle(const std::string& line) {
+        if (line.rfind("N ", 0) == 0) return _deliver(line.substr(2));
+        if (line.rfind("V ", 0) == 0) {
+            char* end = nullptr;
+            uint64_t id = std::strtoull(line.c_str() + 2, &end, 10);
+            uint64_t value = std::strtoull(end, nullptr, 10);
+            {
+                std::lock_guard lock(_lock);
+                _answers[id] = value;
+            }
+            _replies.notify_all();
+        }
+    }
+
+    std::function<void(const std::string&)> _deliver;
+    Names _names;
+    std::string _socket;
+    std::mutex _lock;
+    std::condition_variable _replies;
+    std::map<uint64_t, uint64_t> _answers;
+    uint64_t _nextQuery = 0;
+    int _fd = -1;
+    bool _closed = false;
+    std::thread _reader;
+};
+
+}  // namespace
+
+PSNotifyCenter* PSNotifyCenter::shared() {
+    static PSNotifyCenter* center = new PSNotifyCenter;
+    return center;
+}
+
+void PSNotifyCenter::setUsesInProcessHub(bool inProcess) {
+    PSNotifyCenter* c = shared();
+    std::shared_ptr<Link> old;
+    {
+        std::lock_guard lock(c->_lock);
+        gInProcess = inProcess;
+        old = std::move(c->_link);
+    }
+    if (old) old->close();
+}
+
+std::shared_ptr<PSNotifyCenter::Link> PSNotifyCenter::link() {
+    std::string root = OBDeviceRoot::path();
+    std::shared_ptr<Link> old;
+    {
+        std::lock_guard lock(_lock);
+        if (_link && _link->root == root) return _link;
+        old = std::move(_link);
+    }
+    // A new device root (a test's own) has a hub of its own.
+    if (old) old->close();
+    auto deliver = [this](const std::string& name) { delivered(name); };
+    std::shared_ptr<Link> fresh;
+    if (gInProcess) {
+        fresh = std::make_shared<InProcessLink>(root, deliver);
+    } else {
+        fresh = std::make_shared<SocketLink>(root, deliver, [this] {
+            std::set<std::string> names;
+            std::lock_guard lock(_lock);
+            for (const auto& [token, r] : _tokens) names.insert(r->name);
+            return names;
+        });
+    }
+    std::lock_guard lock(_lock);
+    if (!_link) _link = fresh;
+    return _link;
+}
+
+void PSNotifyCenter::delivered(const std::string& name) {
+    std::vector<std::pair<int, std::shared_ptr<Registration>>> hit;
+    {
+        std::lock_guard lock(_lock);
+        for (const auto& [token, r] : _tokens)
+            if (r->name == name) hit.emplace_back(token, r);
+    }
+    for (auto& [token, r] : hit) {
+        r->changed = true;
+        if (!r->handler) continue;
+        Handler handler = r->handler;
+        int t = token;
+        obDispatchAsync(r->queue.get(), [handler, t] { handler(t); });
+    }
+}
+
+uint32_t PSNotifyCenter::post(std::string_view name) {
+    if (!PSNotifyHub::isValidName(name)) return PSNotifyStatusInvalidName;
+    link()->send("P " + std::string(name));
+    return PSNotifyStatusOK;
+}
+
+uint32_t PSNotifyCenter::add(std::string_view name, int* outToken, OBDispatchQueue* queue, Handler handler) {
+    if (!PSNotifyHub::isValidName(name)) return PSNotifyStatusInvalidName;
+    auto r = std::make_shared<Registration>();
+    r->name = std::string(name);
+    r->queue = queue ? Ref<OBDispatchQueue>(queue) : Ref<OBDispatchQueue>(obDispatchGetMainQueue());
+    r->handler = std::move(handler);
+    std::shared_ptr<Link> l = link();
+    int token;
+    {
+        std::lock_guard lock(_lock);
+        token = _nextToken++;
+        _tokens[token] = r;
+    }
+    l->send("R " + r->name);
+    if (outToken) *outToken = token;
+    return PSNotifyStatusOK;
+}
+
+uint32_t PSNotifyCenter::registerDispatch(std::string_view name, int* outToken, OBDispatchQueue* queue, Handler handler) {
+    return add(name, outToken, queue, std::move(handler));
+}
+
+uint32_t PSNotifyCenter::registerCheck(std::string_view name, int* outToken) { return add(name, outToken, nullptr, {}); }
+
+uint32_t PSNotifyCenter::check(int token, bool* changed) {
+    std::lock_guard lock(_lock);
+    auto it = _tokens.find(token);
+    if (it == _tokens.end()) return PSNotifyStatusInvalidToken;
+    bool was = it->second->changed.exchange(false);
+    if (changed) *changed = was;
+    return PSNotifyStatusOK;
+}
+
+uint32_t PSNotifyCenter::cancel(int token) {
+    std::string name;
+    bool last = true;
+    {
+        std::lock_guard lock(_lock);
+        auto it = _tokens.find(token);
+        if (it == _tokens.end()) return PSNotifyStatusInvalidToken;
+        name = it->second->name;
+        _tokens.erase(it);
+        for (const auto& [t, r] : _tokens)
+            if (r->name == name) last = false;
+    }
+    if (last) link()->send("U " + name);
+    return PSNotifyStatusOK;
+}
+
+std::optional<std::string> PSNotifyCenter::nameOf(int token) {
+    std::lock_guard lock(_lock);
+    auto it = _tokens.find(token);
+    return it == _tokens.end() ? std::nullopt : std::optional<std::string>(it->second->name);
+}
+
+uint32_t PSNotifyCenter::setState(int token, uint64_t state) {
+    std::optional<std::string> name = nameOf(token);
+    if (!name) return PSNotifyStatusInvalidToken;
+    link()->send("S " + *name + " " + std::to_string(state));
+    return PSNotifyStatusOK;
+}
+
+uint32_t PSNotifyCenter::getState(int token, uint64_t* state) {
+    std::optional<std::string> name = nameOf(token);
+    if (!name) return PSNotifyStatusInvalidToken;
+    std::optional<uint64_t> value = link()->state(*name);
+    if (!value) return PSNotifyStatusFailed;
+    if (state) *state = *value;
+    return PSNotifyStatusOK;
+}
+
+OB_REGISTERS(PSNotifyCenter);
+
+void PSNotifyCenter::obRegister(OBRegistry& r) {
+    r.def<PSNotifyCenter, OBObject>("PSNotifyCenter").classMethod("shared", &PSNotifyCenter::shared).factory({});
+}

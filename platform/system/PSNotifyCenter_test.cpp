@@ -1,0 +1,105 @@
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSLockState.h"
+#include "platform/system/PSNotifyHub.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+int runHelper(const std::string& root, const std::string& name, const std::string& state) {
+    std::string program = std::string(VYN_HELPERS_DIR) + "/ps-notify-poster";
+    std::string rootVar = "VYN_ROOT=" + root;
+    std::vector<std::string> env{rootVar};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("VYN_ROOT=", 0) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{program, name, state};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(PSNotifyCenter, NotificationWithItsStateCrossesProcesses) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(false);
+    PSNotifyCenter* center = PSNotifyCenter::shared();
+    int heard = 0;
+    int token = 0;
+    ASSERT_EQ(center->registerDispatch("com.orivane.test.ping", &token, obDispatchGetMainQueue(),
+                                       [&](int t) { heard += t == token; }),
+              PSNotifyStatusOK);
+    ASSERT_EQ(runHelper(root.path(), "com.orivane.test.ping", "18446744073709551615"), 0);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return heard == 1; }));
+    uint64_t state = 0;
+    EXPECT_EQ(center->getState(token, &state), PSNotifyStatusOK);
+    EXPECT_EQ(state, 18446744073709551615ull);
+    center->cancel(token);
+}
+
+TEST(PSNotifyCenter, InProcessHubForSingleProcessTests) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    PSNotifyCenter* center = PSNotifyCenter::shared();
+    std::vector<int> heard;
+    int a = 0, b = 0, check = 0;
+    center->registerDispatch("com.orivane.books.plist.changed", &a, obDispatchGetMainQueue(), [&](int t) { heard.push_back(t); });
+    center->registerDispatch("com.orivane.other", &b, obDispatchGetMainQueue(), [&](int t) { heard.push_back(t); });
+    center->registerCheck("com.orivane.books.plist.changed", &check);
+    bool changed = false;
+    center->check(check, &changed);
+    EXPECT_TRUE(changed);  // the first check always says so
+    center->check(check, &changed);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(center->post("com.orivane.books.plist.changed"), PSNotifyStatusOK);
+    OBTestPump::drain();
+    EXPECT_EQ(heard, std::vector<int>{a});
+    center->check(check, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(center->setState(a, 7), PSNotifyStatusOK);
+    uint64_t state = 0;
+    EXPECT_EQ(center->getState(check, &state), PSNotifyStatusOK);
+    EXPECT_EQ(state, 7u);  // the state belongs to the name
+    EXPECT_EQ(center->post("bad name"), PSNotifyStatusInvalidName);
+    EXPECT_EQ(center->cancel(a), PSNotifyStatusOK);
+    EXPECT_EQ(center->cancel(a), PSNotifyStatusInvalidToken);
+    for (int t : {b, check}) center->cancel(t);
+    PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST(PSLockState, SharedThroughTheRootAndAnnounced) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    int changes = 0, token = 0;
+    PSNotifyCenter::shared()->registerDispatch(PSLockStateDidChangeNotification, &token, obDispatchGetMainQueue(),
+                                               [&](int) { ++changes; });
+    EXPECT_EQ(PSLockState::current(), PSDeviceLockStateUnlocked);
+    EXPECT_TRUE(PSLockState::hasBeenUnlockedSinceBoot());
+    ASSERT_TRUE(PSLockState::simulateRestart());
+    EXPECT_EQ(PSLockState::current(), PSDeviceLockStateLocked);
+    EXPECT_FALSE(PSLockState::hasBeenUnlockedSinceBoot());
+    PSLockState::set(PSDeviceLockStateUnlocked);
+    PSLockState::set(PSDeviceLockStateLocked);
+    EXPECT_EQ(PSLockState::current(), PSDeviceLockStateLocked);
+    EXPECT_TRUE(PSLockState::hasBeenUnlockedSinceBoot());
+    OBTestPump::drain();
+    EXPECT_EQ(changes, 3);
+    PSNotifyCenter::shared()->cancel(token);
+    PSNotifyCenter::setUsesInProcessHub(false);
+}

@@ -1,0 +1,21 @@
+// A second program for the notification tests: under the root in $VYN_ROOT it
+// sets a name's state and posts it.   ps-notify-poster NAME STATE
+#include "platform/core/OBRuntime.h"
+#include "platform/system/PSNotifyCenter.h"
+
+#include <cstdlib>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    if (argc != 3) return 2;
+    PSNotifyCenter* center = PSNotifyCenter::shared();
+    int token = 0;
+    if (center->registerCheck(argv[1], &token) != PSNotifyStatusOK) return 1;
+    if (center->setState(token, std::strtoull(argv[2], nullptr, 10)) != PSNotifyStatusOK) return 1;
+    uint64_t echoed = 0;
+    // The state travels through the hub; asking for it back makes sure it arrived before the post.
+    if (center->getState(token, &echoed) != PSNotifyStatusOK) return 1;
+    return center->post(argv[1]) == PSNotifyStatusOK ? 0 : 1;
+}
