@@ -1,5 +1,8 @@
 #include "platform/persist/OBManagedObjectModel.h"
 
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"
@@ -123,6 +126,54 @@ Ref<OBManagedObjectModel> OBManagedObjectModel::modelWithDictionary(const OBValu
         return nullptr;
     }
     return model;
+}
+
+Ref<OBManagedObjectModel> OBManagedObjectModel::modelWithContentsOfFile(const std::string& path, Ref<OBError>* outError) {
+    bool isFolder = false;
+    OBFileManager* files = OBFileManager::defaultManager();
+    if (!files->fileExistsAtPath(path, &isFolder)) {
+        obSetError(outError, obPersistenceError(OBFileReadNoSuchFileError, "There is no model file at " + path,
+                                                {{std::string(OBFilePathErrorKey), OBValue(path)}}));
+        return nullptr;
+    }
+    std::string file = path;
+    if (isFolder) {
+        // A folder of versions: the current one, or the only one.
+        OBValue info = OBPropertyListSerialization::propertyListWithContentsOfFile(path + "/VersionInfo.plist", 0, nullptr, nullptr);
+        std::string current = info["currentVersionName"].stringValue();
+        if (current.empty()) {
+            std::vector<std::string> versions;
+            for (const auto& name : files->contentsOfDirectoryAtPath(path))
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mom") == 0) versions.push_back(name);
+            if (versions.size() == 1) current = versions[0].substr(0, versions[0].size() - 4);
+        }
+        if (current.empty()) {
+            obSetError(outError, invalidModel("the model folder " + path + " does not say which version is current"));
+            return nullptr;
+        }
+        file = path + "/" + current + ".mom";
+    }
+    Ref<OBError> readError;
+    OBValue form = OBPropertyListSerialization::propertyListWithContentsOfFile(file, 0, nullptr, &readError);
+    if (form.isNull()) {
+        obSetError(outError, readError ? readError : invalidModel("the model file " + file + " cannot be read"));
+        return nullptr;
+    }
+    return modelWithDictionary(form, outError);
+}
+
+Ref<OBManagedObjectModel> OBManagedObjectModel::modelForResource_ofType_inBundle(std::string_view name, std::string_view type,
+                                                                                const OBBundle* bundle,
+                                                                                Ref<OBError>* outError) {
+    std::string path = bundle ? bundle->pathForResource(name, type) : std::string();
+    if (path.empty()) {
+        obSetError(outError, obPersistenceError(OBFileReadNoSuchFileError,
+                                                "The bundle has no model resource \"" + std::string(name) + "\" of type \"" +
+                                                    std::string(type) + "\"",
+                                                {{std::string(OBFilePathErrorKey), OBValue(bundle ? bundle->bundlePath() : "")}}));
+        return nullptr;
+    }
+    return modelWithContentsOfFile(path, outError);
 }
 
 OBDictionary OBManagedObjectModel::dictionaryRepresentation() const {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class OBBundle;
 class OBClass;
 class OBEntityDescription;
 class OBError;
@@ -23,6 +24,14 @@ public:
     // an error when the dictionary does not describe a valid model.
     static Ref<OBManagedObjectModel> modelWithDictionary(const OBValue& dictionary, Ref<OBError>* outError = nullptr);
     OBDictionary dictionaryRepresentation() const;
+    // A model file: a ".mom" (a property list of that form), or a ".momd" folder of
+    // versions whose "VersionInfo.plist" names the current one ("currentVersionName").
+    // Null with an error when it is missing, unreadable or not a valid model.
+    static Ref<OBManagedObjectModel> modelWithContentsOfFile(const std::string& path, Ref<OBError>* outError = nullptr);
+    // The model resource of that name and type ("FLPurchases", "momd") in the bundle; a
+    // missing resource is OBFileReadNoSuchFileError naming it.
+    static Ref<OBManagedObjectModel> modelForResource_ofType_inBundle(std::string_view name, std::string_view type,
+                                                                      const OBBundle* bundle, Ref<OBError>* outError = nullptr);
 
     // Adds an entity; a second one of the same name raises "OBInvalidArgumentException".
     void addEntity(Ref<OBEntityDescription> entity);

@@ -1,9 +1,13 @@
 #include "platform/persist/OBManagedObjectModel.h"
 
+#include "platform/core/OBBundle.h"
 #include "platform/core/OBException.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/persist/PersistTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace persisttest;
 
@@ -120,4 +124,47 @@ TEST(OBManagedObjectModel, AnInvalidModelIsAnErrorThatSaysWhy) {
     e->addRelationship("r", "Missing", false);
     broken->addEntity(e);
     EXPECT_THROW(OBPersistentStoreCoordinator::makeWithManagedObjectModel(broken), OBException);
+}
+
+TEST(OBManagedObjectModel, LoadsByNameFromABundleAndSaysWhenItIsMissing) {
+    TempDir dir;
+    std::string bundlePath = dir.file("Engine.bundle");
+    std::filesystem::create_directories(bundlePath + "/FLPurchases.momd");
+    auto write = [](const OBValue& plist, const std::string& path) {
+        Ref<OBError> error;
+        ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(plist, path, OBPropertyListXMLFormat_v1_0, &error))
+            << describe(error);
+    };
+    // Two versions in the folder; the version information names the later one.
+    OBValue older = OBValue(makeModel()->dictionaryRepresentation());
+    older.mutableDictionary().set("versionIdentifiers", OBValue::array({OBValue("FLPurchases 1")}));
+    write(older, bundlePath + "/FLPurchases.momd/FLPurchases 1.mom");
+    write(purchasesForm(), bundlePath + "/FLPurchases.momd/FLPurchases 2.mom");
+    write(OBValue::dictionary({{"currentVersionName", OBValue("FLPurchases 2")}}), bundlePath + "/FLPurchases.momd/VersionInfo.plist");
+    // A single model file, in the binary form.
+    Ref<OBError> error;
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue(makeModel()->dictionaryRepresentation()), bundlePath + "/UserDataManager.mom", OBPropertyListBinaryFormat_v1_0, &error));
+
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(bundlePath);
+    ASSERT_TRUE(bundle);
+    auto purchases = OBManagedObjectModel::modelForResource_ofType_inBundle("FLPurchases", "momd", bundle.get(), &error);
+    ASSERT_TRUE(purchases) << describe(error);
+    EXPECT_EQ(purchases->versionIdentifiers(), std::vector<std::string>{"FLPurchases 2"});
+    EXPECT_TRUE(purchases->entityNamed("FLTolanoServerItem"));
+    auto legacy = OBManagedObjectModel::modelWithContentsOfFile(bundlePath + "/FLPurchases.momd/FLPurchases 1.mom", &error);
+    ASSERT_TRUE(legacy) << describe(error);
+    EXPECT_TRUE(legacy->entityNamed("Item"));
+    auto userData = OBManagedObjectModel::modelForResource_ofType_inBundle("UserDataManager", "mom", bundle.get(), &error);
+    ASSERT_TRUE(userData) << describe(error);
+    EXPECT_EQ(userData->entityVersionHashesByName(), makeModel()->entityVersionHashesByName());
+
+    EXPECT_FALSE(OBManagedObjectModel::modelForResource_ofType_inBundle("vendord", "momd", bundle.get(), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), OBFileReadNoSuchFileError);
+    EXPECT_NE(error->localizedDescription().find("\"vendord\" of type \"momd\""), std::string::npos) << describe(error);
+    std::ofstream(bundlePath + "/Broken.mom") << "<plist><dict><key>entities</key>";
+    EXPECT_FALSE(OBManagedObjectModel::modelForResource_ofType_inBundle("Broken", "mom", bundle.get(), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), OBCocoaErrorDomain);
 }

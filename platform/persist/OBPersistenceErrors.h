@@ -6,10 +6,9 @@
 
 #include <string_view>
 
+// With the file errors of OBError.h (OBFileReadNoSuchFileError, OBFileWriteUnknownError).
 enum OBPersistenceErrorCode : int64_t {
-    OBFileReadNoSuchFileError = 260,
     OBFileReadCorruptFileError = 259,
-    OBFileWriteUnknownError = 512,
     OBManagedObjectValidationError = 1550,
     OBValidationMultipleErrorsError = 1560,
     OBValidationMissingMandatoryPropertyError = 1570,
