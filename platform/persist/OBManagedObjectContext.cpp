@@ -260,8 +260,13 @@ OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedO
 
 OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedObjectID* id) const {
     uint64_t store = 0;
-    if (!id->isTemporaryID())
-        if (Ref<OBPersistentStore> s = id->persistentStore()) store = s->_serial;
+    if (!id->isTemporaryID()) {
+        // An identifier from another coordinator on the same file names our store by its UUID.
+        Ref<OBPersistentStore> s = id->persistentStore();
+        if ((!s || s->persistentStoreCoordinator().get() != _coordinator.get()) && _coordinator)
+            s = _coordinator->storeWithIdentifier(id->storeIdentifier());
+        if (s) store = s->_serial;
+    }
     return ObjectKey{store, ownEntity(id->entity()), id->primaryKey()};
 }
 

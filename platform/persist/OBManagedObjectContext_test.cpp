@@ -575,3 +575,24 @@ TEST(OBManagedObjectContext, RollbackRefreshAndResetDropWhatWasNotSaved) {
     auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
     EXPECT_EQ(ctx->countForFetchRequest_error(request.get(), nullptr), 1u);
 }
+
+TEST(OBManagedObjectContext, MergesASaveMadeThroughAnotherCoordinatorOnTheSameFile) {
+    TempDir dir;
+    std::string path = dir.file("shared.sqlite");
+    auto first = openStore(makeModel(), path);
+    auto second = openStore(makeModel(), path);
+    auto writer = makeContext(first.get());
+    auto item = insert(writer.get(), "Item", {{"title", OBValue("one")}});
+    ASSERT_TRUE(writer->save(nullptr));
+    auto reader = makeContext(second.get());
+    auto there = reader->objectWithID(item->objectID());
+    EXPECT_EQ(there->valueForKey("title"), OBValue("one"));
+    item->setValue_forKey(OBValue("two"), "title");
+    Ref<OBNotification> saved;
+    auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, writer.get(), nullptr, [&](OBNotification* n) { saved = Ref<OBNotification>(n); });
+    ASSERT_TRUE(writer->save(nullptr));
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    reader->mergeChangesFromContextDidSaveNotification(saved.get());
+    EXPECT_EQ(there->valueForKey("title"), OBValue("two"));
+}
