@@ -79,11 +79,8 @@ TEST(OBEntityDescription, ObjectsAreOfTheRegisteredClassAndAnswerTheirProperties
     EXPECT_EQ(obClassNameOf(there.get()), "TBookRecord");
     EXPECT_EQ(obCast<TBookRecord>(there)->awoken, 0) << "fetched objects are not inserted again";
     there->setValue_forKey(OBValue(false), "tocIsVertical");
-    Ref<OBNotification> saved;
-    auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        OBManagedObjectContextDidSaveNotification, other.get(), nullptr, [&](OBNotification* n) { saved = Ref<OBNotification>(n); });
-    ASSERT_TRUE(other->save(nullptr));
-    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    Ref<OBNotification> saved = saveAndCatchNotification(other.get());
+    ASSERT_TRUE(saved);
     ctx->mergeChangesFromContextDidSaveNotification(saved.get());
     EXPECT_EQ(heard, (std::vector<OBValue>{OBValue(true), OBValue(false)}));
 }

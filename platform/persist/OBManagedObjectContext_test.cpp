@@ -144,14 +144,9 @@ TEST(OBManagedObjectContext, MergingASaveBringsTheOtherContextUpToDate) {
                                [&](OBObject*, const OBDictionary& change) { heard.push_back(change[OBKeyValueChangeNewKey]); });
         t.itemB->setValue_forKey(OBValue("B"), "title");
         t.itemB->setValue_forKey(OBValue(9), "count");
-        Ref<OBNotification> saved;
-        auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-            OBManagedObjectContextDidSaveNotification, t.a.get(), nullptr,
-            [&](OBNotification* n) { saved = Ref<OBNotification>(n); });
         t.itemA->setValue_forKey(OBValue("A"), "title");
         t.itemA->setValue_forKey(OBValue("A"), "artist");
-        ASSERT_TRUE(t.a->save(nullptr));
-        OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+        Ref<OBNotification> saved = saveAndCatchNotification(t.a.get());
         ASSERT_TRUE(saved);
         t.b->mergeChangesFromContextDidSaveNotification(saved.get());
         EXPECT_EQ(t.itemB->valueForKey("artist"), OBValue("A"));
@@ -227,11 +222,8 @@ TEST(OBManagedObjectContext, MergedInsertionsAndDeletionsReachListsAlreadyRead) 
     auto added = insert(writer.get(), "Item", {{"storeID", OBValue("added")}});
     added->setValue_forKey(OBValue(dbHere), "database");
     writer->deleteObject(writer->objectWithID(gone->objectID()).get());
-    Ref<OBNotification> saved;
-    auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        OBManagedObjectContextDidSaveNotification, writer.get(), nullptr, [&](OBNotification* n) { saved = Ref<OBNotification>(n); });
-    ASSERT_TRUE(writer->save(nullptr));
-    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    Ref<OBNotification> saved = saveAndCatchNotification(writer.get());
+    ASSERT_TRUE(saved);
 
     reader->mergeChangesFromContextDidSaveNotification(saved.get());
     auto items = dbThere->objectsForKey("items");
@@ -588,11 +580,8 @@ TEST(OBManagedObjectContext, MergesASaveMadeThroughAnotherCoordinatorOnTheSameFi
     auto there = reader->objectWithID(item->objectID());
     EXPECT_EQ(there->valueForKey("title"), OBValue("one"));
     item->setValue_forKey(OBValue("two"), "title");
-    Ref<OBNotification> saved;
-    auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        OBManagedObjectContextDidSaveNotification, writer.get(), nullptr, [&](OBNotification* n) { saved = Ref<OBNotification>(n); });
-    ASSERT_TRUE(writer->save(nullptr));
-    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    Ref<OBNotification> saved = saveAndCatchNotification(writer.get());
+    ASSERT_TRUE(saved);
     reader->mergeChangesFromContextDidSaveNotification(saved.get());
     EXPECT_EQ(there->valueForKey("title"), OBValue("two"));
 }

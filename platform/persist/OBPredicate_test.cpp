@@ -84,12 +84,16 @@ TEST(OBPredicate, FormatReadsBackAsTheSamePredicate) {
         "count > 3 AND (isHidden == 0 OR title BEGINSWITH[cd] \"x\")",
         "ANY tags.name IN {\"a\", \"b\"}",
         "NOT #IN == 1",
+        "title == \"tab\\there\\nnew line\"",
     };
     for (const char* f : formats) {
         auto p = OBPredicate::predicateWithFormat(f);
         auto again = OBPredicate::predicateWithFormat(p->predicateFormat());
         EXPECT_EQ(again->predicateFormat(), p->predicateFormat()) << f;
     }
+    auto controls = OBPredicate::predicateWithFormat("title == %@", "a\tb\nc\\d\"e");
+    EXPECT_TRUE(OBPredicate::predicateWithFormat(controls->predicateFormat())->evaluateWithObject(
+        OBValue::dictionary({{"title", OBValue("a\tb\nc\\d\"e")}})));
     auto date = OBPredicate::predicateWithFormat("purchasedAt < %@", OBDate::withTimeIntervalSinceReferenceDate(12.5));
     auto back = OBPredicate::predicateWithFormat(date->predicateFormat());
     EXPECT_TRUE(back->evaluateWithObject(OBValue::dictionary({{"purchasedAt", OBValue(OBDate::withTimeIntervalSinceReferenceDate(3))}})));

@@ -82,6 +82,13 @@ protected:
         return ids;
     }
 
+    // SQL takes it, and SQL and memory both select exactly the expected items.
+    void expectBothSelect(OBPredicate* p, const std::set<std::string>& expected, const char* format) {
+        EXPECT_TRUE(translates(p)) << format;
+        EXPECT_EQ(fetched(p), expected) << format;
+        EXPECT_EQ(evaluated(p), expected) << format;
+    }
+
     bool translates(OBPredicate* p) {
         OBSQLTranslator t(coordinator->managedObjectModel()->entityNamed("Item"),
                           coordinator->persistentStores()[0]->identifier());
@@ -160,12 +167,8 @@ TEST_F(PredicateStore, SQLAnswersAsMemoryDoes) {
         {"FALSEPREDICATE OR count = 3", {}, {"1"}},
         {"count < 4 || title = nil", {}, {"1", "4"}},
     };
-    for (const auto& c : cases) {
-        auto p = OBPredicate::predicateWithFormat_argumentArray(c.format, c.arguments);
-        EXPECT_TRUE(translates(p.get())) << c.format;
-        EXPECT_EQ(fetched(p.get()), c.expected) << c.format;
-        EXPECT_EQ(evaluated(p.get()), c.expected) << c.format;
-    }
+    for (const auto& c : cases)
+        expectBothSelect(OBPredicate::predicateWithFormat_argumentArray(c.format, c.arguments).get(), c.expected, c.format);
 }
 
 TEST_F(PredicateStore, ObjectsCompareByIdentityInBoth) {
@@ -186,12 +189,7 @@ TEST_F(PredicateStore, ObjectsCompareByIdentityInBoth) {
         {"SELF = %@", OBValue(zebra), {"3"}},
         {"SELF IN %@", OBValue::array({OBValue(zebra), OBValue(dbA)}), {"3"}},
     };
-    for (const auto& c : cases) {
-        auto p = OBPredicate::predicateWithFormat(c.format, c.argument);
-        EXPECT_TRUE(translates(p.get())) << c.format;
-        EXPECT_EQ(fetched(p.get()), c.expected) << c.format;
-        EXPECT_EQ(evaluated(p.get()), c.expected) << c.format;
-    }
+    for (const auto& c : cases) expectBothSelect(OBPredicate::predicateWithFormat(c.format, c.argument).get(), c.expected, c.format);
 }
 
 TEST_F(PredicateStore, ValuesWithQuotesAndSQLWordsAreStoredAndMatchedLiterally) {

@@ -369,56 +369,50 @@ std::string window(uint64_t limit, uint64_t offset, std::vector<OBValue>& bindin
 
 }  // namespace
 
-bool OBSQLiteStoreEngine::fetchRows(const OBStoreQuery& query, bool& translated, std::vector<OBStoreRow>& out,
-                                    Ref<OBError>* outError) {
+template <class Body>
+bool OBSQLiteStoreEngine::select(const OBStoreQuery& query, bool withSort, bool& translated, Ref<OBError>* outError,
+                                 Body&& body) {
     OBSQLTranslator t(query.entity, _identifier);
-    translated = translate(t, query, true);
+    translated = translate(t, query, withSort);
     if (!translated) return true;
     try {
-        std::vector<OBValue> bindings = t.bindings();
-        std::string sql = "SELECT " + rowColumns(query.entity, t.rootAlias()) + " " + t.fromClause() + t.whereClause() +
-                          t.orderByClause() + window(query.limit, query.offset, bindings);
-        SQLite::Statement& s = statement(sql);
-        bindAll(s, bindings);
-        while (s.executeStep()) out.push_back(readRow(s, query.entity, 0));
+        body(t);
         return true;
     } catch (const SQLite::Exception& ex) {
         return obSetError(outError, errorFrom(ex, OBPersistentStoreOperationError, _path));
     }
+}
+
+bool OBSQLiteStoreEngine::fetchRows(const OBStoreQuery& query, bool& translated, std::vector<OBStoreRow>& out,
+                                    Ref<OBError>* outError) {
+    return select(query, true, translated, outError, [&](OBSQLTranslator& t) {
+        std::vector<OBValue> bindings = t.bindings();
+        SQLite::Statement& s = statement("SELECT " + rowColumns(query.entity, t.rootAlias()) + " " + t.fromClause() +
+                                         t.whereClause() + t.orderByClause() + window(query.limit, query.offset, bindings));
+        bindAll(s, bindings);
+        while (s.executeStep()) out.push_back(readRow(s, query.entity, 0));
+    });
 }
 
 bool OBSQLiteStoreEngine::fetchKeys(const OBStoreQuery& query, bool& translated, std::vector<int64_t>& out,
                                     Ref<OBError>* outError) {
-    OBSQLTranslator t(query.entity, _identifier);
-    translated = translate(t, query, true);
-    if (!translated) return true;
-    try {
+    return select(query, true, translated, outError, [&](OBSQLTranslator& t) {
         std::vector<OBValue> bindings = t.bindings();
-        std::string sql = "SELECT " + t.rootAlias() + ".\"Z_PK\" " + t.fromClause() + t.whereClause() + t.orderByClause() +
-                          window(query.limit, query.offset, bindings);
-        SQLite::Statement& s = statement(sql);
+        SQLite::Statement& s = statement("SELECT " + t.rootAlias() + ".\"Z_PK\" " + t.fromClause() + t.whereClause() +
+                                         t.orderByClause() + window(query.limit, query.offset, bindings));
         bindAll(s, bindings);
         while (s.executeStep()) out.push_back(s.getColumn(0).getInt64());
-        return true;
-    } catch (const SQLite::Exception& ex) {
-        return obSetError(outError, errorFrom(ex, OBPersistentStoreOperationError, _path));
-    }
+    });
 }
 
 bool OBSQLiteStoreEngine::count(const OBStoreQuery& query, bool& translated, uint64_t& out, Ref<OBError>* outError) {
-    OBSQLTranslator t(query.entity, _identifier);
-    translated = translate(t, query, false);
-    if (!translated) return true;
-    try {
+    return select(query, false, translated, outError, [&](OBSQLTranslator& t) {
         SQLite::Statement& s = statement("SELECT COUNT(*) " + t.fromClause() + t.whereClause());
         bindAll(s, t.bindings());
         uint64_t n = s.executeStep() ? uint64_t(s.getColumn(0).getInt64()) : 0;
         n = n > query.offset ? n - query.offset : 0;
         out = query.limit ? std::min(n, query.limit) : n;
-        return true;
-    } catch (const SQLite::Exception& ex) {
-        return obSetError(outError, errorFrom(ex, OBPersistentStoreOperationError, _path));
-    }
+    });
 }
 
 bool OBSQLiteStoreEngine::fetchProperties(const OBFetchRequest* request, const OBEntityDescription* entity,

@@ -108,6 +108,9 @@ private:
     OBStoreRow readRow(SQLite::Statement& s, const OBEntityDescription* entity, int firstColumn);
     std::string rowColumns(const OBEntityDescription* entity, const std::string& alias);
     bool translate(OBSQLTranslator& t, const OBStoreQuery& query, bool withSort);
+    // Translates the query and runs the body with it, turning SQLite failures into errors.
+    template <class Body>
+    bool select(const OBStoreQuery& query, bool withSort, bool& translated, Ref<OBError>* outError, Body&& body);
     void bindAll(SQLite::Statement& s, const std::vector<OBValue>& values, int first = 1);
     void writeValue(const char* key, const OBValue& value);
 

@@ -2,6 +2,8 @@
 // Shared by the store's tests: a temporary folder, and a small model of
 // accounts, their databases, items and tags built in code.
 
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBManagedObject.h"
@@ -92,6 +94,16 @@ inline Ref<OBManagedObject> insert(OBManagedObjectContext* ctx, std::string_view
     Ref<OBManagedObject> o = OBEntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(entity, ctx);
     for (const auto& [k, v] : values) o->setValue_forKey(v, k);
     return o;
+}
+
+// Saves the context and answers its did-save notification (null when the save failed or posted none).
+inline Ref<OBNotification> saveAndCatchNotification(OBManagedObjectContext* ctx) {
+    Ref<OBNotification> saved;
+    auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, ctx, nullptr, [&](OBNotification* n) { saved = Ref<OBNotification>(n); });
+    bool ok = ctx->save(nullptr);
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    return ok ? saved : nullptr;
 }
 
 inline std::string describe(const Ref<OBError>& error) { return error ? error->description() : std::string("no error"); }
