@@ -163,6 +163,8 @@ void TXDeviceLinkConnection::perform() {
     {
         std::lock_guard lock(_lock);
         if (_inbox.empty()) return;
+        // While a request waits for the link only the host's opening frame is taken.
+        if (_awaitingLink && _state != State::Accepted) return;
         event = std::move(_inbox.front());
         _inbox.pop_front();
     }
@@ -285,7 +287,19 @@ void TXDeviceLinkConnection::endBroken(const std::string& text) {
     endWithReason(&text);
 }
 
+void TXDeviceLinkConnection::awaitLink() {
+    if (_state != State::Accepted || _awaitingLink || OBRunLoop::currentRunLoop() != _runLoop.get()) return;
+    Ref<TXDeviceLinkConnection> keep(this);
+    _awaitingLink = true;
+    while (_state == State::Accepted)
+        if (_runLoop->runInMode(TXDeviceLinkWaitMode, 1e9, true) == OBRunLoopRunFinished) break;
+    _awaitingLink = false;
+    std::lock_guard lock(_lock);
+    if (!_inbox.empty() && _source) _source->signal();
+}
+
 int TXDeviceLinkConnection::sendMessage(const OBDictionary& message, std::string* errorText) {
+    awaitLink();
     if (_state != State::Linked) {
         setText(errorText, "Not connected to the host");
         return TXStatusNotConnected;
@@ -346,6 +360,7 @@ void TXDeviceLinkConnection::close() {
 
 int TXDeviceLinkConnection::performDriveRequest(OBDictionary request, TXDeviceIOSession* io, OBDictionary* reply,
                                                 std::string* errorText) {
+    awaitLink();
     if (_state != State::Linked) {
         setText(errorText, "Not connected to the host");
         return TXStatusNotConnected;

@@ -58,6 +58,9 @@ private:
     void push(Event event);
     void perform();
     void serviceWait();
+    // Until the host has opened the link (or failed to): requests made right after the
+    // accept wait for it rather than fail.
+    void awaitLink();
     void deliver(Event event);
     void deliverBeforeLink(Event event);
     void endWithReason(const std::string* reason);
@@ -77,6 +80,7 @@ private:
     std::mutex _lock;
     std::deque<Event> _inbox;
 
+    bool _awaitingLink = false;
     int64_t _nextRequestID = 0;
     int64_t _waitingID = 0;
     Ref<TXDeviceIOSession> _waitingIO;
