@@ -360,13 +360,16 @@ TEST(TXDeviceLink, DescriptorsEndWithTheirRequestAndDeviceIOOutsideOneIsRefused)
         }
     };
     int outsideResult = 0, outsideErrno = 0;
+    std::atomic<bool> outsideDone{false};
     link.start([&](TXHostConnection& c) {
         // Before any request: a device I/O frame of its own accord.
         Ref<TXHostDeviceIO> io = TXHostDeviceIO::make(c.channel());
         outsideResult = io->open("/var/mobile/a.txt", O_RDONLY, 0);
         outsideErrno = io->lastErrno();
+        outsideDone = true;
         serveUntilEnd(c, drive);
     });
+    ASSERT_TRUE(link.runUntil([&] { return outsideDone.load(); }));
     EXPECT_EQ(TXUploadFile(link.connection, "/var/mobile/a.txt", "B/a", {}, nullptr), 0);
     EXPECT_EQ(TXUploadFile(link.connection, "/var/mobile/a.txt", "B/a", {}, nullptr), 0);
     EXPECT_EQ(outsideResult, -1);
