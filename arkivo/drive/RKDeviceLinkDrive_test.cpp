@@ -256,6 +256,11 @@ TEST(RKDeviceLinkDrive, FailedItemsComeBackOneByOne) {
                                                                    &results, &error));
     EXPECT_EQ(itemError(results, "B/none")->code(), 4);
 
+    // The host keeps the agent inside its folder.
+    EXPECT_FALSE(drive->createDirectoryAtPath_options_error("../escaped", {}, &error));
+    EXPECT_EQ(error->code(), 21);
+    EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(host.driveFolder + "/../escaped"));
+
     // Empty sets are answered without asking the host.
     EXPECT_TRUE(drive->moveItemsAtPaths_options_results_error({}, {}, &results, &error));
     EXPECT_TRUE(drive->removeItemsAtPaths_options_results_error({}, {}, &results, &error));
