@@ -83,23 +83,46 @@ OBDictionary RKDeviceLinkDrive::mapAttributes(const OBDictionary& attributes) {
 }
 
 // --- Primitives -----------------------------------------------------------------------
+// Each is one host-link call with the mapped options; the error names the path the call's
+// failure is about (none for the many-items calls, whose items carry their own).
+
+namespace {
+
+template <class Call>
+bool single(const OBDictionary& options, const std::string& errorPath, Ref<OBError>* error, Call call) {
+    RKDeviceLinkOptions mapped = RKDeviceLinkDrive::mapOptions(options);
+    std::string text;
+    int status = call(mapped.dictionary, &text);
+    return RKDeviceLinkDrive::mapStatus_errorString_path_error(status, text, errorPath, error);
+}
+
+template <class Call>
+bool many(const OBDictionary& options, OBDictionary* results, Ref<OBError>* error, Call call) {
+    RKDeviceLinkOptions mapped = RKDeviceLinkDrive::mapOptions(options);
+    OBDictionary raw;
+    std::string text;
+    int status = call(mapped.dictionary, &raw, &text);
+    if (results) *results = RKDeviceLinkDrive::mapResults(raw);  // whatever the status
+    return RKDeviceLinkDrive::mapStatus_errorString_path_error(status, text, {}, error);
+}
+
+}  // namespace
 
 bool RKDeviceLinkDrive::createDirectoryAtPath_options_error(const std::string& path, const OBDictionary& options,
                                                             Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    std::string text;
-    int status = TXCreateDirectory(_connection, path, mapped.dictionary, &text);
-    return mapStatus_errorString_path_error(status, text, path, error);
+    return single(options, path, error, [&](const OBDictionary& o, std::string* text) {
+        return TXCreateDirectory(_connection, path, o, text);
+    });
 }
 
 std::optional<OBDictionary> RKDeviceLinkDrive::contentsOfDirectoryAtPath_options_error(const std::string& path,
                                                                                        const OBDictionary& options,
                                                                                        Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
     OBDictionary contents;
-    std::string text;
-    int status = TXContentsOfDirectory(_connection, path, mapped.dictionary, &contents, &text);
-    if (!mapStatus_errorString_path_error(status, text, path, error)) return std::nullopt;
+    if (!single(options, path, error, [&](const OBDictionary& o, std::string* text) {
+            return TXContentsOfDirectory(_connection, path, o, &contents, text);
+        }))
+        return std::nullopt;
     OBDictionary items;
     for (const auto& [name, attributes] : contents) items.set(name, OBValue(mapAttributes(attributes.dictionary())));
     return items;
@@ -107,62 +130,48 @@ std::optional<OBDictionary> RKDeviceLinkDrive::contentsOfDirectoryAtPath_options
 
 bool RKDeviceLinkDrive::copyItemAtPath_toPath_options_error(const std::string& source, const std::string& destination,
                                                             const OBDictionary& options, Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    std::string text;
-    int status = TXCopyItem(_connection, source, destination, mapped.dictionary, &text);
-    return mapStatus_errorString_path_error(status, text, source, error);
+    return single(options, source, error, [&](const OBDictionary& o, std::string* text) {
+        return TXCopyItem(_connection, source, destination, o, text);
+    });
 }
 
 bool RKDeviceLinkDrive::uploadFileAtPath_toPath_options_error(const std::string& devicePath,
                                                               const std::string& drivePath,
                                                               const OBDictionary& options, Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    std::string text;
-    int status = TXUploadFile(_connection, devicePath, drivePath, mapped.dictionary, &text);
-    return mapStatus_errorString_path_error(status, text, devicePath, error);
-}
-
-bool RKDeviceLinkDrive::manyItems(int status, const std::string& text, const OBDictionary& raw, OBDictionary* results,
-                                  Ref<OBError>* error) {
-    if (results) *results = mapResults(raw);
-    return mapStatus_errorString_path_error(status, text, {}, error);
+    return single(options, devicePath, error, [&](const OBDictionary& o, std::string* text) {
+        return TXUploadFile(_connection, devicePath, drivePath, o, text);
+    });
 }
 
 bool RKDeviceLinkDrive::uploadFilesAtPaths_options_results_error(const OBDictionary& paths,
                                                                  const OBDictionary& options, OBDictionary* results,
                                                                  Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    OBDictionary raw;
-    std::string text;
-    int status = TXUploadFiles(_connection, paths, mapped.dictionary, &raw, &text);
-    return manyItems(status, text, raw, results, error);
+    return many(options, results, error, [&](const OBDictionary& o, OBDictionary* raw, std::string* text) {
+        return TXUploadFiles(_connection, paths, o, raw, text);
+    });
 }
 
 bool RKDeviceLinkDrive::downloadFileAtPath_toPath_options_error(const std::string& drivePath,
                                                                 const std::string& devicePath,
                                                                 const OBDictionary& options, Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    std::string text;
-    int status = TXDownloadFile(_connection, drivePath, devicePath, mapped.dictionary, &text);
-    return mapStatus_errorString_path_error(status, text, drivePath, error);
+    return single(options, drivePath, error, [&](const OBDictionary& o, std::string* text) {
+        return TXDownloadFile(_connection, drivePath, devicePath, o, text);
+    });
 }
 
 bool RKDeviceLinkDrive::downloadFilesAtPaths_options_results_error(const OBDictionary& paths,
                                                                    const OBDictionary& options, OBDictionary* results,
                                                                    Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    OBDictionary raw;
-    std::string text;
-    int status = TXDownloadFiles(_connection, paths, mapped.dictionary, &raw, &text);
-    return manyItems(status, text, raw, results, error);
+    return many(options, results, error, [&](const OBDictionary& o, OBDictionary* raw, std::string* text) {
+        return TXDownloadFiles(_connection, paths, o, raw, text);
+    });
 }
 
 bool RKDeviceLinkDrive::moveItemAtPath_toPath_options_error(const std::string& source, const std::string& destination,
                                                             const OBDictionary& options, Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    std::string text;
-    int status = TXMoveItem(_connection, source, destination, mapped.dictionary, &text);
-    return mapStatus_errorString_path_error(status, text, source, error);
+    return single(options, source, error, [&](const OBDictionary& o, std::string* text) {
+        return TXMoveItem(_connection, source, destination, o, text);
+    });
 }
 
 bool RKDeviceLinkDrive::moveItemsAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
@@ -171,19 +180,16 @@ bool RKDeviceLinkDrive::moveItemsAtPaths_options_results_error(const OBDictionar
         if (results) *results = {};
         return true;
     }
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    OBDictionary raw;
-    std::string text;
-    int status = TXMoveItems(_connection, paths, mapped.dictionary, &raw, &text);
-    return manyItems(status, text, raw, results, error);
+    return many(options, results, error, [&](const OBDictionary& o, OBDictionary* raw, std::string* text) {
+        return TXMoveItems(_connection, paths, o, raw, text);
+    });
 }
 
 bool RKDeviceLinkDrive::removeItemAtPath_options_error(const std::string& path, const OBDictionary& options,
                                                        Ref<OBError>* error) {
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    std::string text;
-    int status = TXRemoveItem(_connection, path, mapped.dictionary, &text);
-    return mapStatus_errorString_path_error(status, text, path, error);
+    return single(options, path, error, [&](const OBDictionary& o, std::string* text) {
+        return TXRemoveItem(_connection, path, o, text);
+    });
 }
 
 bool RKDeviceLinkDrive::removeItemsAtPaths_options_results_error(const OBArray& paths, const OBDictionary& options,
@@ -192,17 +198,15 @@ bool RKDeviceLinkDrive::removeItemsAtPaths_options_results_error(const OBArray& 
         if (results) *results = {};
         return true;
     }
-    RKDeviceLinkOptions mapped = mapOptions(options);
-    OBDictionary raw;
-    std::string text;
-    int status = TXRemoveItems(_connection, paths, mapped.dictionary, &raw, &text);
-    return manyItems(status, text, raw, results, error);
+    return many(options, results, error, [&](const OBDictionary& o, OBDictionary* raw, std::string* text) {
+        return TXRemoveItems(_connection, paths, o, raw, text);
+    });
 }
 
 bool RKDeviceLinkDrive::freeSpace_error(uint64_t* freeBytes, Ref<OBError>* error) {
-    std::string text;
-    int status = TXGetFreeDiskSpace(_connection, freeBytes, &text);
-    return mapStatus_errorString_path_error(status, text, {}, error);
+    return single({}, {}, error, [&](const OBDictionary&, std::string* text) {
+        return TXGetFreeDiskSpace(_connection, freeBytes, text);
+    });
 }
 
 void RKDeviceLinkDrive::progressUpdatedWithPercentage_size(double percentage, uint64_t size) {

@@ -68,8 +68,6 @@ public:
 
 private:
     explicit RKDeviceLinkDrive(TXDeviceLinkConnectionRef connection) : _connection(connection) {}
-    bool manyItems(int status, const std::string& text, const OBDictionary& raw, OBDictionary* results,
-                   Ref<OBError>* error);
 
     TXDeviceLinkConnectionRef _connection;
 };

@@ -99,23 +99,23 @@ int RKDeviceLinkDriveContext::openWithPath_flags_mode(const std::string& path, i
     return fd;
 }
 
-int RKDeviceLinkDriveContext::statWithFD_buf(int fd, struct stat* buffer) {
+RKFileHandle* RKDeviceLinkDriveContext::handleOrBadDescriptor(int fd) const {
     RKFileHandle* handle = _fileForFD(fd);
-    if (!handle) {
-        errno = EBADF;
-        return -1;
-    }
+    if (!handle) errno = EBADF;
+    return handle;
+}
+
+int RKDeviceLinkDriveContext::statWithFD_buf(int fd, struct stat* buffer) {
+    RKFileHandle* handle = handleOrBadDescriptor(fd);
+    if (!handle) return -1;
     Ref<OBError> error;
     if (handle->statWithBuffer_error(buffer, &error)) return 0;
     return failWith(error, false, "-[RKDeviceLinkDriveContext statWithFD:buf:]");
 }
 
 ssize_t RKDeviceLinkDriveContext::readWithFD_bytes_length(int fd, void* bytes, size_t length) {
-    RKFileHandle* handle = _fileForFD(fd);
-    if (!handle) {
-        errno = EBADF;
-        return -1;
-    }
+    RKFileHandle* handle = handleOrBadDescriptor(fd);
+    if (!handle) return -1;
     Ref<OBError> error;
     int64_t n = handle->readWithBytes_length_error(bytes, length, &error);
     if (n >= 0) return ssize_t(n);
@@ -124,11 +124,8 @@ ssize_t RKDeviceLinkDriveContext::readWithFD_bytes_length(int fd, void* bytes, s
 }
 
 ssize_t RKDeviceLinkDriveContext::writeWithFD_bytes_length(int fd, const void* bytes, size_t length) {
-    RKFileHandle* handle = _fileForFD(fd);
-    if (!handle) {
-        errno = EBADF;
-        return -1;
-    }
+    RKFileHandle* handle = handleOrBadDescriptor(fd);
+    if (!handle) return -1;
     Ref<OBError> error;
     int64_t n = handle->writeWithBytes_length_error(bytes, length, &error);
     if (n >= 0) return ssize_t(n);
@@ -136,11 +133,8 @@ ssize_t RKDeviceLinkDriveContext::writeWithFD_bytes_length(int fd, const void* b
 }
 
 int RKDeviceLinkDriveContext::closeWithFD(int fd) {
-    RKFileHandle* handle = _fileForFD(fd);
-    if (!handle) {
-        errno = EBADF;
-        return -1;
-    }
+    RKFileHandle* handle = handleOrBadDescriptor(fd);
+    if (!handle) return -1;
     Ref<OBError> error;
     if (!handle->closeWithError(&error)) return failWith(error, false, "-[RKDeviceLinkDriveContext closeWithFD:]");
     _removeFileWithFD(fd);

@@ -34,6 +34,8 @@ public:
 private:
     RKDeviceLinkDriveContext(Ref<OBObject> factoryObject, RKFileHandleFactory* factory);
     RKFileHandle* _fileForFD(int fd) const;
+    // The handle, or none with errno EBADF.
+    RKFileHandle* handleOrBadDescriptor(int fd) const;
     void _addFile(Ref<RKFileHandle> handle);
     void _removeFileWithFD(int fd);
 
