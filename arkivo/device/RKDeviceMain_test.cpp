@@ -11,14 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -213,17 +214,48 @@ TEST_F(AgentTest, TheLastCheckInOptionWins) {
     EXPECT_NE(agentLog().find("Checking in with pairgate"), std::string::npos);
 }
 
-TEST_F(AgentTest, WithoutAnOptionItListensOnItsPort) {
+namespace {
+
+// The local addresses ("0100007F:19C7") of the listening TCP sockets the process holds.
+std::vector<std::string> listeningAddressesOf(pid_t pid) {
+    std::set<std::string> inodes;
+    std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const std::string& name : OBFileManager::defaultManager()->contentsOfDirectoryAtPath(folder)) {
+        char target[128] = {};
+        if (::readlink((folder + "/" + name).c_str(), target, sizeof target - 1) > 0 &&
+            std::strncmp(target, "socket:[", 8) == 0)
+            inodes.insert(std::string(target + 8, std::strlen(target) - 9));
+    }
+    std::vector<std::string> found;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::istringstream lines(readFile(table));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (state == "0A" && inodes.count(inode)) found.push_back(local);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(AgentTest, WithoutAnOptionItListensOnItsPortOfTheLoopbackOnly) {
     Child agent;
     start(agent, {kAgent});
     EXPECT_TRUE(logShows("Listening on port 6599"));
-    // Whether or not the port was free here, the agent never listens beyond this machine.
-    int fd = TXSocket::listenOnLoopback(0, nullptr);
-    sockaddr_in addr{};
-    socklen_t length = sizeof addr;
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length), 0);
-    EXPECT_EQ(ntohl(addr.sin_addr.s_addr), INADDR_LOOPBACK);
-    ::close(fd);
+    // Another program may hold the port here; then the agent ends and there is nothing more to see.
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 500 && addresses.empty() && agentLog().find("Error opening connection") == std::string::npos;
+         ++i) {
+        addresses = listeningAddressesOf(agent.pid);
+        if (addresses.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (agentLog().find("Error opening connection") != std::string::npos) GTEST_SKIP() << "port 6599 is taken here";
+    EXPECT_EQ(addresses, std::vector<std::string>{"0100007F:19C7"});
 }
 
 TEST_F(AgentTest, TheExitStatusSaysHowTheSessionEnded) {

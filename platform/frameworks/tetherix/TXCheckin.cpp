@@ -1,6 +1,7 @@
 // The check-ins of Tetherix.h: with the pairing service and with the service launcher.
 #include "platform/frameworks/tetherix/Tetherix.h"
 
+#include "platform/core/OBLog.h"
 #include "platform/core/OBProcessInfo.h"
 #include "platform/system/PSLaunchCheckIn.h"
 #include "platform/system/PSPairgateCheckIn.h"
@@ -9,8 +10,12 @@ int TXPairgateCheckin(OBDictionary* info) {
     std::string service = OBProcessInfo::processInfo()->programIdentifier();
     if (service.empty()) service = OBProcessInfo::processInfo()->processName();
     int fd = -1;
-    int status = PSPairgateCheckIn::checkIn(service, &fd, nullptr);
-    if (status != 0) return status;
+    std::string text;
+    int status = PSPairgateCheckIn::checkIn(service, &fd, &text);
+    if (status != 0) {
+        OBLog::logWithSubsystem_category("com.orivane.Tetherix", "checkin")->error("%@", text);
+        return status;
+    }
     if (info) info->set(std::string(TXInfoPairgateSocketKey), OBValue(fd));
     return 0;
 }
