@@ -2,12 +2,15 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/tetherix/TXFrameChannel.h"
 #include "platform/frameworks/tetherix/TXHostConnection.h"
 #include "platform/frameworks/tetherix/TXSocket.h"
 #include "platform/system/PSPairgateService.h"
+#include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +338,30 @@ TEST_F(AgentTest, WaitingForADebuggerComesAfterTheHostConnectedAndAnswersNothing
     EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), -1) << "not even the link was opened";
     EXPECT_EQ(agentLog().find("Received message"), std::string::npos);
     ::close(fd);
+}
+
+TEST_F(AgentTest, TheServiceLauncherStartsItForAHostAndHandsItTheConnection) {
+    OBDictionary job{{"Label", OBValue("com.orivane.arkivo")},
+                     {"ProgramArguments", OBValue::array({OBValue(kAgent), OBValue("-l")})},
+                     {"Sockets", OBValue(OBDictionary{{"com.orivane.arkivo", OBValue("com.orivane.arkivo.sock")}})}};
+    std::string jobPath = root.makeFolder("/etc/vyn/launchd") + "/arkivo.plist";
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(job), jobPath,
+                                                                                    OBPropertyListXMLFormat_v1_0, nullptr));
+    OBTestProcess launcher({VYN_BINARY_DIR "/bin/vyn-launchd", jobPath});
+    ASSERT_EQ(launcher.readLine(), "ready");
+    int fd = PSUnixSocket::connectTo(OBDeviceRoot::runFolder() + "/com.orivane.arkivo.sock");
+    ASSERT_GE(fd, 0);
+    std::string error;
+    Ref<TXHostConnection> c = TXHostConnection::makeWithSocket(fd, &error);
+    ASSERT_TRUE(c) << error;
+    c->sendMessage(OBDictionary{{"MessageName", OBValue("Hello")},
+                                {"SupportedProtocolVersions", OBValue::array({OBValue(2.1)})}},
+                   nullptr);
+    TXHostConnection::Event e = c->waitForMessage(nullptr);
+    EXPECT_EQ(e.message["ErrorCode"].intValue(), 0);
+    EXPECT_EQ(e.message["ProtocolVersion"].doubleValue(), 2.1);
+    c->disconnect(std::nullopt, nullptr);
+    EXPECT_TRUE(logShows("Computer disconnected"));
+    EXPECT_EQ(OBTestProcess::run({VYN_BINARY_DIR "/bin/vyn-launchctl", "stop"}).status, 0);
+    launcher.wait();
 }

@@ -86,6 +86,7 @@ int TXDeviceLinkConnection::waitForConnection(const OBDictionary& info, std::str
         setText(errorText, error.empty() ? "No connection from the host" : error);
         return TXStatusError;
     }
+    TXSocket::setBlocking(fd);
     _fd = fd;
     _channel = TXFrameChannel::make(fd);
     _state = State::Accepted;

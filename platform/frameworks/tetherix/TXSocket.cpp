@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,8 +58,19 @@ int TXSocket::acceptOne(int listener, std::string* error) {
             setNoDelay(fd);
             return fd;
         }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A launcher's listener may be non-blocking: wait for the host.
+            pollfd p{listener, POLLIN, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
         if (errno != EINTR && errno != ECONNABORTED) return fail(error, "Could not accept a connection");
     }
+}
+
+void TXSocket::setBlocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 bool TXSocket::isListening(int fd) {

@@ -13,5 +13,7 @@ public:
     // The first connection of a listening socket (waits for it).
     static int acceptOne(int listener, std::string* error);
     static bool isListening(int fd);
+    // Sends wait for room and reads are made non-blocking one by one, so the socket itself blocks.
+    static void setBlocking(int fd);
     static int connectTCP(const std::string& host, int port, std::string* error);
 };
