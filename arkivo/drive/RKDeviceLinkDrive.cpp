@@ -216,6 +216,7 @@ void RKDeviceLinkDrive::progressUpdatedWithPercentage_size(double percentage, ui
 OB_REGISTERS(RKDeviceLinkDrive);
 
 void RKDeviceLinkDrive::obRegister(OBRegistry& r) {
+    r.protocol("RKProgressDelegate").required<void(double, uint64_t)>("progressUpdatedWithPercentage:size:");
     r.def<RKDeviceLinkDrive, RKDrive>("RKDeviceLinkDrive")
         .factory(nullptr)
         .adopts("RKProgressDelegate")
