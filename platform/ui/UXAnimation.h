@@ -75,6 +75,8 @@ public:
     std::vector<std::shared_ptr<UXTransactionGroup>>& transactionGroups() { return _groups; }
     bool hasStarted() const noexcept { return _started; }
     bool hasStopped() const noexcept { return _stopped; }
+    // It stopped because another animation with the same delegate took its key.
+    bool wasReplacedBySameDelegate() const noexcept { return _replacedBySameDelegate; }
 
     static void obRegister(OBRegistry&);
 
@@ -100,4 +102,5 @@ private:
     std::vector<std::shared_ptr<UXTransactionGroup>> _groups;
     bool _started = false;
     bool _stopped = false;
+    bool _replacedBySameDelegate = false;
 };

@@ -418,6 +418,7 @@ void UXLayer::addAnimation_forKey(UXAnimation* animation, const std::string& key
         if (it != _animations.end()) {
             Running old = std::move(*it);
             _animations.erase(it);
+            old.animation->_replacedBySameDelegate = old.animation->delegate() && old.animation->delegate() == a->delegate();
             stopRunning(std::move(old), false, false);
         }
     }
