@@ -51,7 +51,9 @@ void notifyStopped(const Ref<UXAnimation>& animation, bool finished) {
 
 }  // namespace
 
-UXLayer::UXLayer() : _createdGeneration(UXTransaction::commitGeneration()) {}
+// A new layer belongs to the open transaction: it shows its first values without animation
+// until that commits.
+UXLayer::UXLayer() : _createdGeneration(UXTransaction::commitGeneration()) { UXTransaction::noteChange(); }
 
 Ref<UXLayer> UXLayer::make() {
     Ref<UXLayer> layer = adopt(new UXLayer());

@@ -75,6 +75,8 @@ bool edgesEqual(GFEdgeInsets a, GFEdgeInsets b) { return GFEdgeInsetsEqualToEdge
 
 // --- Making and the layer ------------------------------------------------------------------------
 
+UXView::UXView() = default;
+
 Ref<UXView> UXView::make(GFRect frame) { return makeWithFrame<UXView>(frame); }
 
 UXView::~UXView() {
@@ -489,7 +491,8 @@ bool UXView::pointInside_withEvent(GFPoint point, UXEvent* event) {
 }
 
 UXView* UXView::impl_hitTest(GFPoint point, UXEvent* event) {
-    if (!_userInteractionEnabled || isHidden() || alpha() < 0.01) return nullptr;
+    // The opacity is single precision, so the limit is too: an alpha of 0.01 is hit.
+    if (!_userInteractionEnabled || isHidden() || layer()->opacity() < 0.01f) return nullptr;
     if (!pointInside_withEvent(point, event)) return nullptr;
     std::vector<Ref<UXView>> children = _subviews;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

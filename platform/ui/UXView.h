@@ -290,7 +290,7 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    UXView() = default;
+    UXView();
     // For windows: the hierarchy reached a window of a different visibility.
     void windowVisibilityChanged(bool visible);
     // Recomputes traits, safe area and margins below this view and tells those that changed.

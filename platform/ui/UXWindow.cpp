@@ -32,6 +32,8 @@ Registry& registry() {
 
 }  // namespace
 
+UXWindow::UXWindow() = default;
+
 Ref<UXWindow> UXWindow::make() {
     Ref<UXWindow> w = make(UXScreen::mainScreen()->bounds());
     w->_followsScreen = true;

@@ -83,7 +83,7 @@ public:
 
 protected:
     friend class UXView;
-    UXWindow() = default;
+    UXWindow();
 
 private:
     void impl_setHidden(bool hidden);
