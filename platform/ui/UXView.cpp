@@ -672,6 +672,10 @@ void UXView::updateEnvironment() {
         Ref<UXTraitCollection> now = v->traitCollection();
         if (!v->_lastTraits || !v->_lastTraits->isEqual(now.get())) {
             Ref<UXTraitCollection> previous = std::exchange(v->_lastTraits, now);
+            // The traits a view first gets when it is placed are no change to report.
+            bool placed = previous && (previous->horizontalSizeClass() != UXUserInterfaceSizeClassUnspecified ||
+                                       previous->verticalSizeClass() != UXUserInterfaceSizeClassUnspecified);
+            if (!placed) continue;
             if (UXViewController* vc = v->viewController()) vc->traitsDidChange(previous.get());
             v->traitCollectionDidChange(previous.get());
         }

@@ -286,7 +286,7 @@ TEST_F(UXViewTest, TraitsChangeWithTheWindowsShape) {
     Ref<TRecordingView> v = UXView::makeWithFrame<TRecordingView>({{0, 0}, {10, 10}});
     v->notesTraits = true;
     window->addSubview(v.get());
-    EXPECT_EQ(v->calls.back(), "traits regular height");  // it gains the window's size classes
+    EXPECT_EQ(std::count(v->calls.begin(), v->calls.end(), "traits regular height"), 0);  // its first traits are no change
     EXPECT_EQ(v->traitCollection()->horizontalSizeClass(), UXUserInterfaceSizeClassCompact);
     v->calls.clear();
     window->setFrame({{0, 0}, {812, 375}});
