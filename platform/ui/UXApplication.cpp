@@ -80,6 +80,7 @@ UXResponder* UXApplication::impl_nextResponder() { return dynamic_cast<UXRespond
 
 void UXApplication::launchWithOptions(OBDictionary options) {
     Ref<UXApplication> keep(this);
+    if (!sharedInstance) sharedInstance = this;
     _launchOptions = std::move(options);
     _state = UXApplicationStateInactive;
     if (!_screenObserver) {

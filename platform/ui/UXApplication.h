@@ -176,7 +176,8 @@ public:
     static bool isRunningInStoreDemoMode();
 
     // --- The system's side ----------------------------------------------------------------------
-    // The launch: will/did finish launching, the launch URL, then active.
+    // The launch: will/did finish launching, the launch URL, then active. The application launched
+    // first becomes the shared one when the application main made none.
     void launchWithOptions(OBDictionary options);
     // Whether the delegate opened it.
     bool deliverOpenURL(OBURL* url, const OBDictionary& options);

@@ -2,6 +2,7 @@
 // Test support for the toolkit: manual time from a fixed start, a temporary
 // device root, and windows hidden again after each test so none outlives it.
 
+#include "platform/dispatch/OBBackgroundTaskManager.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/draw/GFTesting.h"
@@ -15,6 +16,7 @@ class UXToolkitTest : public ::testing::Test {
 protected:
     void TearDown() override {
         for (auto& w : UXWindow::windows()) w->setHidden(true);
+        OBBackgroundTaskManager::shared()->enterForeground();
         UXTransaction::flush();
         OBTestPump::drain();
     }
