@@ -713,11 +713,11 @@ void UXLayer::impl_drawInContext(GFContext* context) {
 // --- Rendering -------------------------------------------------------------------------------------
 
 void UXLayer::renderInContext(GFContext* context) {
-    if (context) UXLayerRenderer::render(this, *context, false);
+    if (context) UXRenderLayerTree(this, *context, false);
 }
 
 void UXLayer::renderPresentationInContext(GFContext* context) {
-    if (context) UXLayerRenderer::render(this, *context, true);
+    if (context) UXRenderLayerTree(this, *context, true);
 }
 
 // --- Hit-testing and conversion ------------------------------------------------------------------------

@@ -204,7 +204,7 @@ void renderLayer(UXLayer* layer, const Pass& pass) {
 
 }  // namespace
 
-void UXLayerRenderer::render(UXLayer* layer, GFContext& context, bool presentation) {
+void UXRenderLayerTree(UXLayer* layer, GFContext& context, bool presentation) {
     if (!layer) return;
     Ref<UXLayer> keep(layer);
     renderLayer(layer, {context, presentation});

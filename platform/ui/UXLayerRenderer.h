@@ -7,8 +7,5 @@
 class GFContext;
 class UXLayer;
 
-class UXLayerRenderer {
-public:
-    // In the layer's own bounds space; presentation draws what the animations show now.
-    static void render(UXLayer* layer, GFContext& context, bool presentation);
-};
+// In the layer's own bounds space; presentation draws what the animations show now.
+void UXRenderLayerTree(UXLayer* layer, GFContext& context, bool presentation);
