@@ -195,6 +195,9 @@ Ref<UXImage> UXImage::imageMaskWithColor(UXColor* color) const {
     Ref<GFImage> upright = uprightImage();
     Ref<GFImage> mask = GFImage::makeByDrawing(size(), _scale, false, [&](GFContext& c) {
         GFRect r{{0, 0}, size()};
+        // Masks apply upright in a y-up space; the image context runs y down.
+        c.translateCTM(0, r.size.height);
+        c.scaleCTM(1, -1);
         c.clipToMask(r, *upright);
         c.setFillColor(color ? color->gfColor() : GFColor::black());
         c.fillRect(r);
