@@ -51,6 +51,22 @@ bool delegateSays(UXGestureRecognizer* r, std::string_view selector, Ask ask) {
     return held && ask(held.view);
 }
 
+// Tells the view of the touches' phase, marking what it has been told.
+void tellView(UXView* view, UXTouchPhase phase, const UXTouchSet& touches, UXEvent* event) {
+    for (const auto& t : touches) {
+        if (phase == UXTouchPhaseBegan) t->viewBegan = true;
+        if (phase == UXTouchPhaseEnded || phase == UXTouchPhaseCancelled) t->viewFinished = true;
+    }
+    Ref<UXView> keep(view);
+    switch (phase) {
+    case UXTouchPhaseBegan: view->touchesBegan_withEvent(touches, event); break;
+    case UXTouchPhaseMoved: view->touchesMoved_withEvent(touches, event); break;
+    case UXTouchPhaseEnded: view->touchesEnded_withEvent(touches, event); break;
+    case UXTouchPhaseCancelled: view->touchesCancelled_withEvent(touches, event); break;
+    default: break;
+    }
+}
+
 Ref<UXEvent> eventFor(UXTouch* touch) {
     return UXEvent::makeTouchEvent({Ref<UXTouch>(touch)}, UXCurrentMediaTime());
 }
@@ -142,43 +158,13 @@ void UXGestureEnvironment::deliverToViews(const UXTouchSet& touches, UXEvent* ev
         if (it == batches.end()) batches.push_back({key, {t}});
         else it->second.push_back(t);
     }
-    for (auto& [key, set] : batches) {
-        for (auto& t : set) {
-            if (key.second == UXTouchPhaseBegan) t->viewBegan = true;
-            if (key.second == UXTouchPhaseEnded || key.second == UXTouchPhaseCancelled) t->viewFinished = true;
-        }
-        Ref<UXView> view(key.first);
-        switch (key.second) {
-        case UXTouchPhaseBegan: view->touchesBegan_withEvent(set, event); break;
-        case UXTouchPhaseMoved: view->touchesMoved_withEvent(set, event); break;
-        case UXTouchPhaseEnded: view->touchesEnded_withEvent(set, event); break;
-        case UXTouchPhaseCancelled: view->touchesCancelled_withEvent(set, event); break;
-        default: break;
-        }
-    }
+    for (auto& [key, set] : batches) tellView(key.first, key.second, set, event);
 }
 
 void UXGestureEnvironment::sendToView(UXTouch* touch, UXTouchPhase phase, UXEvent* event) {
-    Ref<UXView> view(touch->view());
-    if (!view || touch->cancelledForView || touch->viewFinished) return;
+    if (!touch->view() || touch->cancelledForView || touch->viewFinished) return;
     if (phase != UXTouchPhaseBegan && !touch->viewBegan) return;
-    UXTouchSet set{Ref<UXTouch>(touch)};
-    switch (phase) {
-    case UXTouchPhaseBegan:
-        touch->viewBegan = true;
-        view->touchesBegan_withEvent(set, event);
-        break;
-    case UXTouchPhaseMoved: view->touchesMoved_withEvent(set, event); break;
-    case UXTouchPhaseEnded:
-        touch->viewFinished = true;
-        view->touchesEnded_withEvent(set, event);
-        break;
-    case UXTouchPhaseCancelled:
-        touch->viewFinished = true;
-        view->touchesCancelled_withEvent(set, event);
-        break;
-    default: break;
-    }
+    tellView(touch->view(), phase, {Ref<UXTouch>(touch)}, event);
 }
 
 void UXGestureEnvironment::releaseHeld(UXTouch* touch) {
@@ -198,9 +184,7 @@ void UXGestureEnvironment::cancelViewTouches(UXGestureRecognizer* r) {
         t->heldPhases().clear();
         t->cancelledForView = true;
         if (!t->viewBegan || !t->view()) continue;
-        t->viewFinished = true;
-        Ref<UXView> view(t->view());
-        view->touchesCancelled_withEvent({t}, eventFor(t.get()).get());
+        tellView(t->view(), UXTouchPhaseCancelled, {t}, eventFor(t.get()).get());
     }
 }
 

@@ -358,6 +358,13 @@ void UXView::removeFromSuperview() {
     updateEnvironment();
 }
 
+std::vector<Ref<UXView>> UXView::subtree() {
+    std::vector<Ref<UXView>> order{Ref<UXView>(this)};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (const auto& s : order[i]->_subviews) order.push_back(s);
+    return order;
+}
+
 void UXView::moveSubtreeToWindow(UXWindow* from, UXWindow* to, bool did) {
     bool wasVisible = from && !from->isHidden();
     bool willBeVisible = to && !to->isHidden();
@@ -366,9 +373,7 @@ void UXView::moveSubtreeToWindow(UXWindow* from, UXWindow* to, bool did) {
         if (auto* first = dynamic_cast<UXView*>(from->firstResponder()); first && first->isDescendantOfView(this))
             first->resignFirstResponder();
     }
-    std::vector<Ref<UXView>> order{Ref<UXView>(this)};
-    for (size_t i = 0; i < order.size(); ++i)
-        for (const auto& s : order[i]->_subviews) order.push_back(s);
+    std::vector<Ref<UXView>> order = subtree();
     for (auto& v : order) {
         if (!did) v->willMoveToWindow(to);
         else v->didMoveToWindow();
@@ -380,9 +385,7 @@ void UXView::moveSubtreeToWindow(UXWindow* from, UXWindow* to, bool did) {
 }
 
 void UXView::windowVisibilityChanged(bool visible) {
-    std::vector<Ref<UXView>> order{Ref<UXView>(this)};
-    for (size_t i = 0; i < order.size(); ++i)
-        for (const auto& s : order[i]->_subviews) order.push_back(s);
+    std::vector<Ref<UXView>> order = subtree();
     std::vector<Ref<UXViewController>> controllers;
     for (auto& v : order)
         if (UXViewController* vc = v->viewController(); vc && vc->forwardsAppearanceFromViews())
@@ -665,9 +668,7 @@ void UXView::noteEnvironmentChanges() {
 }
 
 void UXView::updateEnvironment() {
-    std::vector<Ref<UXView>> order{Ref<UXView>(this)};
-    for (size_t i = 0; i < order.size(); ++i)
-        for (const auto& s : order[i]->_subviews) order.push_back(s);
+    std::vector<Ref<UXView>> order = subtree();
     for (auto& v : order) {
         Ref<UXTraitCollection> now = v->traitCollection();
         if (!v->_lastTraits || !v->_lastTraits->isEqual(now.get())) {

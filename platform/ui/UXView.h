@@ -333,6 +333,8 @@ private:
     void insertSubview(UXView* view, size_t index);
     void placeLayer(UXView* view, size_t index);
     void moveSubtreeToWindow(UXWindow* from, UXWindow* to, bool did);
+    // The view and every view below it, level by level.
+    std::vector<Ref<UXView>> subtree();
     void tellTintChanged();
     void describe(std::string& out, int depth) const;
     GFRect safeRect() const;
