@@ -76,6 +76,19 @@ UXWindow* UXApplication::responderWindow() const { return keyWindow(); }
 
 UXResponder* UXApplication::impl_nextResponder() { return dynamic_cast<UXResponder*>(delegateObject()); }
 
+UXWindow* UXApplication::_accessibilityMainWindow() {
+    static const OBSel sel = obSel("_accessibilityMainWindow");
+    return obSend<UXWindow*>(this, sel);
+}
+
+UXWindow* UXApplication::impl_accessibilityMainWindow() {
+    if (UXWindow* key = keyWindow()) return key;
+    std::vector<Ref<UXWindow>> all = windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (!(*it)->isHidden()) return it->get();
+    return nullptr;
+}
+
 // --- The launch and the states ----------------------------------------------------------------------
 
 void UXApplication::launchWithOptions(OBDictionary options) {
@@ -548,7 +561,8 @@ void UXApplication::obRegister(OBRegistry& r) {
         .dispatched("setStatusBarStyle:animated:", &UXApplication::impl_setStatusBarStyle)
         .dispatched("prepareForDefaultImageSnapshotForScreen:", &UXApplication::impl_prepareForDefaultImageSnapshot)
         .dispatched("runTest:options:", &UXApplication::impl_runTest)
-        .dispatched("nextResponder", &UXApplication::impl_nextResponder);
+        .dispatched("nextResponder", &UXApplication::impl_nextResponder)
+        .dispatched("_accessibilityMainWindow", &UXApplication::impl_accessibilityMainWindow);
     r.protocol("UXApplicationDelegate")
         .optional<bool(UXApplication*, const OBDictionary&)>("application:willFinishLaunchingWithOptions:")
         .optional<bool(UXApplication*, const OBDictionary&)>("application:didFinishLaunchingWithOptions:")

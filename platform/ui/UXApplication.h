@@ -194,6 +194,9 @@ public:
     bool isTerminated() const noexcept { return _terminated; }
     int exitStatus() const noexcept { return _exitStatus; }
 
+    // Dispatched, for the accessibility layer: the key window, else the frontmost visible one.
+    UXWindow* _accessibilityMainWindow();
+
     UXWindow* responderWindow() const override;
     static void obRegister(OBRegistry&);
 
@@ -211,6 +214,7 @@ private:
     void impl_prepareForDefaultImageSnapshot(UXScreen* screen);
     bool impl_runTest(const std::string&, const OBDictionary&) { return false; }
     UXResponder* impl_nextResponder();
+    UXWindow* impl_accessibilityMainWindow();
 
     void becomeActive();
     void post(std::string_view name);

@@ -77,5 +77,6 @@ TEST_F(UXResponderTest, ChainRunsThroughControllersWindowAndApplicationAndCarrie
     field->becomeFirstResponder();
     EXPECT_TRUE(app->sendAction_to_from_forEvent(obSel("copy:"), nullptr, nullptr, nullptr));
     EXPECT_EQ(field->copies, 1);
+    EXPECT_EQ(app->_accessibilityMainWindow(), window.get());
     app->terminateWithStatus(0);
 }
