@@ -3,10 +3,13 @@
 #include "platform/core/OBICUSupport.h"
 #include "platform/core/OBRuntime.h"
 
+#include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
+#include <chrono>
+#include <cmath>
 #include <map>
 
 struct OBDateFormatter::Impl {
@@ -29,6 +32,29 @@ icu::DateFormat::EStyle icuStyle(OBDateFormatterStyle style) {
 
 OBDateFormatterStyle clampStyle(OBDateFormatterStyle style) {
     return style > OBDateFormatterFullStyle ? OBDateFormatterNoStyle : style;
+}
+
+// ICU picks its relative words ("Today", "Yesterday") by the wall clock. When a
+// test has pinned now(), the date moves by the whole days between the pinned
+// day and the wall clock's day, so the words follow the pinned day and the time
+// of day stays as it was.
+UDate relativeToPinnedNow(UDate date, const icu::TimeZone& zone) {
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    UDate pinned = obICUDate(OBDate::now());
+    if (std::abs(wall - pinned) < 1000) return date;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(zone.clone(), icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) return date;
+    auto day = [&](UDate at) {
+        cal->setTime(at, status);
+        return cal->get(UCAL_JULIAN_DAY, status);
+    };
+    int32_t shift = day(wall) - day(pinned);
+    if (shift == 0 || U_FAILURE(status)) return date;
+    cal->setTime(date, status);
+    cal->add(UCAL_DATE, shift, status);
+    UDate moved = cal->getTime(status);
+    return U_FAILURE(status) ? date : moved;
 }
 
 }  // namespace
@@ -168,7 +194,10 @@ std::string OBDateFormatter::stringFromDate(OBDate date) const {
     std::lock_guard lock(_lock);
     if (!prepare()) return "";
     icu::UnicodeString out;
-    _impl->format->format(obICUDate(date), out);
+    UDate at = obICUDate(date);
+    if (_usesStyles && _relative && _dateStyle != OBDateFormatterNoStyle)
+        at = relativeToPinnedNow(at, _impl->format->getTimeZone());
+    _impl->format->format(at, out);
     return obFromICU(out);
 }
 
