@@ -133,7 +133,7 @@ void VXOperation::_sendError(OBError* error) {
 }
 
 void VXOperation::endHeldBackgroundTask() {
-    OBBackgroundTaskIdentifier task = std::exchange(_backgroundTaskID, OBBackgroundTaskInvalid);
+    OBBackgroundTaskIdentifier task = _backgroundTaskID.exchange(OBBackgroundTaskInvalid);
     if (task == OBBackgroundTaskInvalid) return;
     if (UXApplication* app = backgroundTaskProvider()) app->endBackgroundTask(task);
 }
@@ -149,7 +149,12 @@ void VXOperation::setBackgroundExpirationHandler(OBBlock* handler) {
     Ref<VXOperation> self(this);
     std::function<void()> expiry;
     if (handler == VXOperationCancelOperationBackgroundHandler()) {
-        expiry = [self] { self->cancel(); };
+        // The platform ends a program whose task outlives its expiry handler, so
+        // the task ends here too, not only with the finished message.
+        expiry = [self] {
+            self->cancel();
+            self->endHeldBackgroundTask();
+        };
     } else if (handler == VXOperationSuspendOperationBackgroundHandler()) {
         expiry = [self] { self->endHeldBackgroundTask(); };
     } else if (handler) {
@@ -166,7 +171,6 @@ void VXOperation::obRegister(OBRegistry& r) {
         .ivar("_progressUpdateInterval", &VXOperation::_progressUpdateInterval)
         .ivar("_progress", &VXOperation::_progress)
         .ivar("_lastUpdate", &VXOperation::_lastUpdate)
-        .ivar("_backgroundTaskID", &VXOperation::_backgroundTaskID)
         .dispatched("main", &VXOperation::impl_main)
         .dispatched("performOperation", &VXOperation::impl_performOperation)
         .dispatched("sendStartedMessage", &VXOperation::impl_sendStartedMessage)

@@ -10,6 +10,7 @@
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/dispatch/OBOperation.h"
 
+#include <atomic>
 #include <cstdint>
 
 class OBBlock;
@@ -38,7 +39,7 @@ public:
     double progressUpdateInterval() const noexcept { return _progressUpdateInterval; }
     void setProgressUpdateInterval(double seconds) noexcept { _progressUpdateInterval = seconds; }
     double lastUpdate() const noexcept { return _lastUpdate; }
-    OBBackgroundTaskIdentifier backgroundTaskID() const noexcept { return _backgroundTaskID; }
+    OBBackgroundTaskIdentifier backgroundTaskID() const noexcept { return _backgroundTaskID.load(); }
 
     // Dispatched: a subclass may time itself around them.
     void sendStartedMessage();
@@ -79,7 +80,8 @@ private:
     double _progressUpdateInterval = 0;
     double _progress = 0;
     double _lastUpdate = 0;
-    OBBackgroundTaskIdentifier _backgroundTaskID = OBBackgroundTaskInvalid;
+    // The expiry handler (main queue) and the finished message (the operation's thread) both end it.
+    std::atomic<OBBackgroundTaskIdentifier> _backgroundTaskID{OBBackgroundTaskInvalid};
     DelegateFlags _delegateFlags;
     OBWeakDelegate<VXOperationDelegate> _delegate;
 };
