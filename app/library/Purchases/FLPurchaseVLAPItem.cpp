@@ -31,6 +31,9 @@ uint64_t unsignedFromValue(const OBValue& v) {
 
 const OBValue& infoValue(const OBValue& info, std::string_view key) { return info[key]; }
 
+// As the logs print a missing value.
+std::string describe(const OBValue& v) { return v.isNull() ? "(null)" : v.description(); }
+
 }  // namespace
 
 Ref<FLPurchaseVLAPItem> FLPurchaseVLAPItem::item() { return adopt(new FLPurchaseVLAPItem()); }
@@ -181,14 +184,15 @@ std::string FLPurchaseVLAPItem::description() const {
         return obStringWithFormat("<%s: %p> %@: %@, %@%@supportsVolume:%d, locked:%d, macAddress:%@",
                                   obClassNameOf(this).c_str(), static_cast<const void*>(this),
                                   infoValue(info, "supportsVideo").isNull() ? "Castway" : "Castway Video",
-                                  optionalString(_name), infoValue(info, "isPlaying").boolValue() ? "isPlaying, " : "",
+                                  describe(optionalString(_name)), infoValue(info, "isPlaying").boolValue() ? "isPlaying, " : "",
                                   selected, int(volume.boolValue()), int(infoValue(info, "hasPassword").boolValue()),
-                                  mac);
+                                  describe(mac));
     }
     return obStringWithFormat("%@ %@, %llu, %@, %@, containerItemID = %u, isPreorder = %u, isHidden = %@",
-                              OBObject::description(), optionalString(_name), itemID(), optionalString(_songalbum),
-                              optionalString(_songartist), _containerItemID, unsigned(!expectedDate().isNull()),
-                              infoValue(info, "vlmp.itemhidden"));
+                              OBObject::description(), describe(optionalString(_name)), itemID(),
+                              describe(optionalString(_songalbum)), describe(optionalString(_songartist)),
+                              _containerItemID, unsigned(!expectedDate().isNull()),
+                              describe(infoValue(info, "vlmp.itemhidden")));
 }
 
 void FLPurchaseVLAPItem::encodeWithCoder(OBCoder* coder) {
