@@ -250,6 +250,17 @@ constexpr auto kItem = sortedSlots(std::array{
     Slot{FLVLAPCode("crol"), Type::Bool, "readOnly"},
 });
 
+constexpr auto kError = sortedSlots(std::array{
+    Slot{FLVLAPCode("aeRC"), Type::UInt32, "com.orivane.melodex.reconnect-interval"},
+    Slot{FLVLAPCode("mstt"), Type::UInt32, "vlmp.status"},
+});
+
+constexpr auto kControlPromptEntry = sortedSlots(std::array{
+    Slot{FLVLAPCode("cmca"), Type::String, "attributes"},
+    Slot{FLVLAPCode("cmcv"), Type::String, "value"},
+    Slot{FLVLAPCode("cmce"), Type::String, "name"},
+});
+
 constexpr auto kFlavor = sortedSlots(std::array{
     Slot{FLVLAPCode("asdk"), Type::UInt8, "vlap.songdatakind"},
     Slot{FLVLAPCode("asfm"), Type::String, "vlap.songformat"},
@@ -295,6 +306,19 @@ constexpr auto kPropertyResponse = sortedSlots(std::array{
     Slot{FLVLAPCode("cmbs"), Type::String, "libraryServiceName"},
     Slot{FLVLAPCode("cmbt"), Type::String, "libraryServiceType"},
 });
+
+// A container whose entries are all plainly typed: each known code stored, the
+// others handed to `other`.
+template <size_t N, class Other>
+void storeEntries(const uint8_t* bytes, size_t count, const std::array<Slot, N>& slots, FLVLAPTarget target,
+                  Other&& other) {
+    walkEntries(bytes, count, [&](uint32_t code, const uint8_t* value, size_t length) {
+        if (const Slot* slot = findSlot(slots, code))
+            store(*slot, value, length, target);
+        else
+            other(code, value, length);
+    });
+}
 
 std::string_view valueTypeName(uint16_t type) {
     switch (type) {
@@ -541,14 +565,7 @@ OBValue FLPurchaseVLAPParser::parseLogin_count(const uint8_t* bytes, size_t coun
 OBValue FLPurchaseVLAPParser::parseError_count(const uint8_t* bytes, size_t count) const {
     if (count <= 8) return OBValue();
     OBDictionary error;
-    walkEntries(bytes, count, [&](uint32_t code, const uint8_t* value, size_t length) {
-        if (code == FLVLAPCode("aeRC"))
-            setUInt32_size_inDict_forKey(value, length, error, "com.orivane.melodex.reconnect-interval");
-        else if (code == FLVLAPCode("mstt"))
-            setUInt32_size_inDict_forKey(value, length, error, "vlmp.status");
-        else
-            unknownCode_bytes_size(code, value, length);
-    });
+    storeEntries(bytes, count, kError, error, [this](uint32_t c, const uint8_t* v, size_t n) { unknownCode_bytes_size(c, v, n); });
     return error;
 }
 
@@ -736,9 +753,7 @@ OBArray FLPurchaseVLAPParser::processFlavors_size(const uint8_t* bytes, size_t s
 
 OBDictionary FLPurchaseVLAPParser::processFlavor_size(const uint8_t* bytes, size_t size) const {
     OBDictionary flavor;
-    walkEntries(bytes, size, [&](uint32_t code, const uint8_t* value, size_t length) {
-        if (const Slot* slot = findSlot(kFlavor, code)) store(*slot, value, length, flavor);
-    });
+    storeEntries(bytes, size, kFlavor, flavor, [](uint32_t, const uint8_t*, size_t) {});  // others passed over
     return flavor;
 }
 
@@ -789,16 +804,8 @@ OBDictionary FLPurchaseVLAPParser::parseControlPromptResponse_count(const uint8_
 
 OBDictionary FLPurchaseVLAPParser::parseControlPromptCollection_count(const uint8_t* bytes, size_t count) const {
     OBDictionary entry;
-    walkEntries(bytes, count, [&](uint32_t code, const uint8_t* value, size_t length) {
-        if (code == FLVLAPCode("cmca"))
-            setString_size_inDict_forKey(value, length, entry, "attributes");
-        else if (code == FLVLAPCode("cmcv"))
-            setString_size_inDict_forKey(value, length, entry, "value");
-        else if (code == FLVLAPCode("cmce"))
-            setString_size_inDict_forKey(value, length, entry, "name");
-        else
-            unknownCode_bytes_size(code, value, length);
-    });
+    storeEntries(bytes, count, kControlPromptEntry, entry,
+                 [this](uint32_t c, const uint8_t* v, size_t n) { unknownCode_bytes_size(c, v, n); });
     return entry;
 }
 
