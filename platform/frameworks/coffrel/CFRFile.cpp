@@ -157,6 +157,11 @@ int CFRFileOpenForBackup(const std::string& path, Ref<CFRFile>* outFile) {
 }
 
 int CFRFileCreateForRestore(const std::string& path, CFRKeyBag* bag, const OBData& wrappedKey, Ref<CFRFile>* outFile) {
+    return CFRFileCreateForRestoreAt(AT_FDCWD, path, bag, wrappedKey, outFile);
+}
+
+int CFRFileCreateForRestoreAt(int directoryFD, const std::string& path, CFRKeyBag* bag, const OBData& wrappedKey,
+                              Ref<CFRFile>* outFile) {
     if (!outFile || !bag) return kCFRErrorGeneral;
     int protectionClass = 0;
     CFRKeyBag::Key key{};
@@ -166,8 +171,13 @@ int CFRFileCreateForRestore(const std::string& path, CFRKeyBag* bag, const OBDat
         errno = EPERM;
         return kCFRErrorDeviceLocked;
     }
-    int fd = PSDataProtection::openProtected(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW,
-                                             protectionClass, 0600);
+    int fd = ::openat(directoryFD, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && protectionClass != 0 && PSDataProtection::setClass(fd, protectionClass) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        fd = -1;
+    }
     if (fd < 0) {
         OPENSSL_cleanse(key.data(), key.size());
         return failWithErrno();

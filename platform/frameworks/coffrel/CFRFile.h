@@ -33,7 +33,7 @@ public:
 
 private:
     friend int CFRFileOpenForBackup(const std::string&, Ref<CFRFile>*);
-    friend int CFRFileCreateForRestore(const std::string&, CFRKeyBag*, const OBData&, Ref<CFRFile>*);
+    friend int CFRFileCreateForRestoreAt(int, const std::string&, CFRKeyBag*, const OBData&, Ref<CFRFile>*);
     friend int CFRFileGetFD(CFRFile*);
     friend int CFRFileCopyWrappedKey(CFRFile*, CFRKeyBag*, OBData*);
     friend int CFRFileValidateWrappedKey(CFRFile*, CFRKeyBag*, const OBData&);
@@ -68,6 +68,9 @@ int CFRFileOpenForBackup(const std::string& path, Ref<CFRFile>* outFile);
 // Creates (or truncates) the file for the encrypted stream whose key the bag wraps,
 // giving it the class named in the wrapped key.
 int CFRFileCreateForRestore(const std::string& path, CFRKeyBag* bag, const OBData& wrappedKey, Ref<CFRFile>* outFile);
+// The same for a name in the open folder (never following a link there).
+int CFRFileCreateForRestoreAt(int directoryFD, const std::string& name, CFRKeyBag* bag, const OBData& wrappedKey,
+                              Ref<CFRFile>* outFile);
 // The descriptor of the file on disk (-1 once closed).
 int CFRFileGetFD(CFRFile* file);
 // The per-file key wrapped by the bag, for the file's class.
