@@ -35,8 +35,14 @@ endfunction()
 
 # The vyn libraries among a list of link items, in order.
 function(vyn_registering_deps out)
+  cmake_parse_arguments(ARG "LENIENT" "" "" ${ARGN})
   set(result)
-  foreach(item IN LISTS ARGN)
+  foreach(item IN LISTS ARG_UNPARSED_ARGUMENTS)
+    # A library named before its folder is added would silently miss its registration.
+    # (Tests may link test support from a later folder: it registers nothing.)
+    if(NOT ARG_LENIENT AND NOT TARGET ${item} AND item MATCHES "^(platform|app|vendord|arkivo|pairchatd|pairchatprefs)_")
+      message(FATAL_ERROR "${item} is linked before its folder is added: add that folder earlier")
+    endif()
     if(TARGET ${item})
       get_target_property(is_vyn ${item} VYN_LIBRARY)
       if(is_vyn)
@@ -112,7 +118,7 @@ function(vyn_tests)
     list(PREPEND links ${target})
   endif()
   target_link_libraries(${exe} PRIVATE ${links} GTest::gtest GTest::gmock Threads::Threads)
-  vyn_link_registration(${exe} ${links})
+  vyn_link_registration(${exe} LENIENT ${links})
   target_compile_definitions(${exe} PRIVATE
     VYN_HELPERS_DIR="${VYN_HELPERS_DIR}"
     VYN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
