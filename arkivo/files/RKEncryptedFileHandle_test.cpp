@@ -219,3 +219,33 @@ TEST(RKProtectionClass, Rules) {
         EXPECT_EQ(RKProtectionClass::shouldCache(c.cls), c.cache) << c.cls;
     }
 }
+
+TEST_F(RKEncryptedFileHandleTest, AChangedSecretStillOpensFilesFromBeforeAndNothingSecretIsLogged) {
+    OBLog::setMinimumLevel(OBLogLevel::Debug);
+    OBLogCapture log;
+    Ref<OBError> error;
+    auto bag = RKKeyBag::keybagWithPassword_error(std::string("Old-Passw0rd"), &error);
+    ASSERT_TRUE(bag);
+    keybag = bag;
+    OBData plain = pattern(5000);
+    OBData key;
+    OBData stream = backup(put("before", plain, 2), &key);
+
+    ASSERT_TRUE(bag->changePasswordFrom_toPassword_error("Old-Passw0rd", "New-Passw0rd", &error));
+    auto data = bag->dataWithError(&error);
+    EXPECT_FALSE(RKKeyBag::unlockedKeyBagWithData_password_error(*data, "Old-Passw0rd", &error));
+    EXPECT_EQ(error->code(), 207);
+    keybag = RKKeyBag::unlockedKeyBagWithData_password_error(*data, "New-Passw0rd", &error);
+    ASSERT_TRUE(keybag);
+    ASSERT_TRUE(restore("/var/mobile/enc/after", stream, key, 13, &error)) << error->description();
+    EXPECT_EQ(OBData::dataWithContentsOfFile(RKFileSystemRepresentation("/var/mobile/enc/after")), plain);
+    OBLog::setMinimumLevel(OBLogLevel::Info);
+
+    EXPECT_TRUE(log.contains("CFRFileOpenForBackup"));
+    const std::string keyHex = key.hexadecimalString();
+    const std::string keyText = OBValue(key).description();
+    for (const auto& r : log.records()) {
+        for (const std::string& secret : {std::string("Passw0rd"), keyHex.substr(8, 32), keyText.substr(10, 20)})
+            EXPECT_EQ(r.message.find(secret), std::string::npos) << r.message;
+    }
+}
