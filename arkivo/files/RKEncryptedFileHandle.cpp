@@ -25,9 +25,13 @@ Ref<OBError> libraryError(int rc, int savedErrno, const std::string& path, std::
     return RKKeyBag::errorWithReturnCode_path_description(rc, path, description);
 }
 
-void logCount(const char* format, const char* negativeFormat, uint64_t length, int64_t count) {
-    if (count < 0) EF_DEBUG("-[RKEncryptedFileHandle]", negativeFormat, length, count);
-    else EF_DEBUG("-[RKEncryptedFileHandle]", format, length, count);
+// Logs a library read or write and answers its count, with the POSIX error of a failure.
+int64_t libraryCount(const char* call, uint64_t length, ssize_t count, Ref<OBError>* outError) {
+    int savedErrno = errno;
+    if (count < 0) EF_DEBUG("-[RKEncryptedFileHandle]", "%s(%{bytes}lu): %zd", call, length, count);
+    else EF_DEBUG("-[RKEncryptedFileHandle]", "%s(%{bytes}lu): %{bytes}zd", call, length, count);
+    if (count < 0) obSetError(outError, RKPOSIXError(savedErrno, {}, std::string(call) + " error"));
+    return count;
 }
 
 }  // namespace
@@ -134,19 +138,11 @@ int64_t RKEncryptedFileHandle::readWithBytes_length_error(void* bytes, uint64_t 
         }
         length -= length % kBlock;
     }
-    ssize_t n = CFRFileRead(_file.get(), bytes, size_t(length));
-    int savedErrno = errno;
-    logCount("CFRFileRead(%{bytes}lu): %{bytes}zd", "CFRFileRead(%{bytes}lu): %zd", length, n);
-    if (n < 0) obSetError(outError, RKPOSIXError(savedErrno, {}, "CFRFileRead error"));
-    return n;
+    return libraryCount("CFRFileRead", length, CFRFileRead(_file.get(), bytes, size_t(length)), outError);
 }
 
 int64_t RKEncryptedFileHandle::writeBlocks(const uint8_t* bytes, uint64_t length, Ref<OBError>* outError) {
-    ssize_t n = CFRFileWrite(_file.get(), bytes, size_t(length));
-    int savedErrno = errno;
-    logCount("CFRFileWrite(%{bytes}lu): %{bytes}zd", "CFRFileWrite(%{bytes}lu): %zd", length, n);
-    if (n < 0) obSetError(outError, RKPOSIXError(savedErrno, {}, "CFRFileWrite error"));
-    return n;
+    return libraryCount("CFRFileWrite", length, CFRFileWrite(_file.get(), bytes, size_t(length)), outError);
 }
 
 int64_t RKEncryptedFileHandle::writeWithBytes_length_error(const void* bytes, uint64_t length, Ref<OBError>* outError) {

@@ -102,16 +102,25 @@ Ref<OBError> RKFile::backupSymbolicLinkTarget() {
 
 // --- Owners, times and classes ---------------------------------------------------
 
-void RKFile::restoreOwnership(uid_t* uid, gid_t* gid, mode_t* permissions) const {
+struct RKFile::RestorePlace {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t perms = 0;
+    Descriptor base;
+    std::string name;
+};
+
+Ref<OBError> RKFile::beginRestore(const std::string& path, RestorePlace* place) const {
     if (_domain && (_domain->isSystemContainerDomain() || _domain->isSystemSharedContainerDomain())) {
-        *uid = RKMobileUID();
-        *gid = gid_t(RKMobileUID());
-        *permissions = isDirectory() ? 0755 : 0644;
-        return;
+        place->uid = RKMobileUID();
+        place->gid = gid_t(RKMobileUID());
+        place->perms = isDirectory() ? 0755 : 0644;
+    } else {
+        place->uid = _userID;
+        place->gid = _groupID;
+        place->perms = mode_t(permissions());
     }
-    *uid = _userID;
-    *gid = _groupID;
-    *permissions = mode_t(this->permissions());
+    return split(path, &place->base, &place->name);
 }
 
 Ref<OBError> RKFile::restoreLastModifiedWithFD(int fd) {
@@ -160,14 +169,11 @@ Ref<OBError> RKFile::restoreDirectoryAtPath_settingDataProtection(const std::str
     const char* method = "-[RKFile restoreDirectoryAtPath:settingDataProtection:]";
     if (reportIf(path.empty(), method, "Null path") || reportIf(!isDirectory(), method, "Not a directory")) return nullptr;
     FILE_LOG(method, "Restoring directory: %@ (%@)", description(), fileID()->string());
-    uid_t uid;
-    gid_t gid;
-    mode_t perms;
-    restoreOwnership(&uid, &gid, &perms);
-
-    Descriptor base;
-    std::string name;
-    if (Ref<OBError> e = split(path, &base, &name)) return e;
+    RestorePlace place;
+    if (Ref<OBError> e = beginRestore(path, &place)) return e;
+    const Descriptor& base = place.base;
+    const std::string& name = place.name;
+    const mode_t perms = place.perms;
     struct stat st;
     if (::fstatat(base.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) return failure(kReadFailed, path, "fstatat error");
@@ -187,8 +193,8 @@ Ref<OBError> RKFile::restoreDirectoryAtPath_settingDataProtection(const std::str
     if (dir.fd < 0) return failure(kWriteFailed, path, "openat error");
     // The process's mask must not narrow a made directory's mode.
     if (::fchmod(dir.fd, perms) != 0) return failure(kWriteFailed, path, "fchmodat error");
-    FILE_LOG(method, "Restoring directory ownership: %d:%d", int(uid), int(gid));
-    if (::fchown(dir.fd, uid, gid) != 0) return failure(kWriteFailed, path, "fchown error");
+    FILE_LOG(method, "Restoring directory ownership: %d:%d", int(place.uid), int(place.gid));
+    if (::fchown(dir.fd, place.uid, place.gid) != 0) return failure(kWriteFailed, path, "fchown error");
     if (_extendedAttributes) {
         FILE_LOG(method, "Restoring directory extended attributes");
         Ref<OBError> error;
@@ -205,27 +211,21 @@ Ref<OBError> RKFile::restoreRegularFileAtPath(const std::string& path) {
     if (reportIf(path.empty(), method, "Null path") || reportIf(!isRegularFile(), method, "Not a regular file"))
         return nullptr;
     FILE_LOG(method, "Restoring regular file: %@ (%@)", description(), fileID()->string());
-    uid_t uid;
-    gid_t gid;
-    mode_t perms;
-    restoreOwnership(&uid, &gid, &perms);
-
-    Descriptor base;
-    std::string name;
-    if (Ref<OBError> e = split(path, &base, &name)) return e;
+    RestorePlace place;
+    if (Ref<OBError> e = beginRestore(path, &place)) return e;
     // The file itself, never a link put in its place.
-    Descriptor file(::openat(base.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor file(::openat(place.base.fd, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) return failure(kWriteFailed, path, "lchown error");
-    FILE_LOG(method, "Restoring regular file ownership: %d:%d", int(uid), int(gid));
-    if (::fchown(file.fd, uid, gid) != 0) return failure(kWriteFailed, path, "lchown error");
+    FILE_LOG(method, "Restoring regular file ownership: %d:%d", int(place.uid), int(place.gid));
+    if (::fchown(file.fd, place.uid, place.gid) != 0) return failure(kWriteFailed, path, "lchown error");
     if (_extendedAttributes) {
         FILE_LOG(method, "Restoring regular file extended attributes");
         Ref<OBError> error;
         if (!RKExtendedAttributes::setAttributes_forFD_error(*_extendedAttributes, file.fd, &error))
             return RKError::errorWithCode_error_path_format(kWriteFailed, error, path, "setxattr error");
     }
-    FILE_LOG(method, "Restoring regular file permissions: 0%3o", unsigned(perms));
-    if (::fchmod(file.fd, perms) != 0) return failure(kWriteFailed, path, "lchmod error");
+    FILE_LOG(method, "Restoring regular file permissions: 0%3o", unsigned(place.perms));
+    if (::fchmod(file.fd, place.perms) != 0) return failure(kWriteFailed, path, "lchmod error");
     FILE_LOG(method, "Restoring last modified time (%@) for %@", RKStringWithDate(lastModifiedDate()), description());
     struct timespec times[2] = {wholeSeconds(::time(nullptr)), wholeSeconds(_lastModified)};
     if (::futimens(file.fd, times) != 0) return failure(kWriteFailed, path, "lutimes error");
@@ -255,15 +255,11 @@ Ref<OBError> RKFile::restoreSymbolicLinkAtPath(const std::string& path) {
     if (reportIf(path.empty(), method, "Null path") || reportIf(!isSymbolicLink(), method, "Not a symbolic link") ||
         reportIf(!_target, method, "Target not set for symbolic link"))
         return nullptr;
-    uid_t uid;
-    gid_t gid;
-    mode_t perms;
-    restoreOwnership(&uid, &gid, &perms);
     FILE_LOG(method, "Restoring symbolic link: %@ (%@)", description(), fileID()->string());
-
-    Descriptor base;
-    std::string name;
-    if (Ref<OBError> e = split(path, &base, &name)) return e;
+    RestorePlace place;
+    if (Ref<OBError> e = beginRestore(path, &place)) return e;
+    const Descriptor& base = place.base;
+    const std::string& name = place.name;
     struct stat st;
     if (::fstatat(base.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         FILE_LOG(method, "Removing existing %@", stringWithType(uint16_t(st.st_mode & RKFileTypeMask)).value_or("item"));
@@ -278,14 +274,14 @@ Ref<OBError> RKFile::restoreSymbolicLinkAtPath(const std::string& path) {
     if (::symlinkat(_target->c_str(), base.fd, name.c_str()) != 0) return failure(kWriteFailed, path, "symlinkat error");
     Descriptor link(::openat(base.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (link.fd < 0) return failure(kWriteFailed, path, "fchown error");
-    FILE_LOG(method, "Restoring symbolic link ownership: %d:%d", int(uid), int(gid));
-    if (::fchownat(link.fd, "", uid, gid, AT_EMPTY_PATH) != 0) return failure(kWriteFailed, path, "fchown error");
+    FILE_LOG(method, "Restoring symbolic link ownership: %d:%d", int(place.uid), int(place.gid));
+    if (::fchownat(link.fd, "", place.uid, place.gid, AT_EMPTY_PATH) != 0) return failure(kWriteFailed, path, "fchown error");
     if (_extendedAttributes && !_extendedAttributes->empty()) {
         FILE_LOG(method, "Restoring symbolic link extended attributes");
         // This file system keeps no user attributes on links; there is nothing to put them on.
         RK_LOG_DEFAULT("RKFile", method, "Extended attributes of a symbolic link are not kept here: %@", path);
     }
     // Links have no mode of their own here: the permissions step has nothing to do.
-    FILE_LOG(method, "Restoring symbolic link permissions: %@", obStringWithFormat("0%3o", unsigned(perms)));
+    FILE_LOG(method, "Restoring symbolic link permissions: %@", obStringWithFormat("0%3o", unsigned(place.perms)));
     return restoreLastModifiedAt(base.fd, name);
 }

@@ -171,8 +171,10 @@ public:
 private:
     RKFile() = default;
     void decodeLegacy(RKDecoder* decoder, RKDomainManager* domainManager);
-    // Owner and permissions a restore gives: system containers' files go to the mobile user.
-    void restoreOwnership(uid_t* uid, gid_t* gid, mode_t* permissions) const;
+    struct RestorePlace;
+    // Owner and permissions a restore gives (system containers' files go to the mobile user),
+    // and the path's parent reached without following links.
+    Ref<OBError> beginRestore(const std::string& path, RestorePlace* place) const;
     Ref<OBError> restoreLastModifiedAt(int baseFD, const std::string& name);
 
     uint64_t _snapshotID = 0;
