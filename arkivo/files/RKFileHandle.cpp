@@ -1,8 +1,6 @@
 #include "arkivo/files/RKFileHandle.h"
 
 #include "arkivo/files/RKPOSIXError.h"
-#include "platform/core/OBAssertion.h"
-#include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 
@@ -27,37 +25,20 @@ int openDeviceFile(const std::string& path, int flags, mode_t mode) {
 }
 }  // namespace
 
-void RKFileHandle::unrecognized(const char* selector) const {
-    OB_REPORT(selector, "-[%s %s]: unrecognized selector sent to instance %p",
-              obClass() ? obClass()->name().c_str() : "RKFileHandle", selector, static_cast<const void*>(this));
-}
+void RKFileHandle::unrecognized(const char* selector) const { obdetail::unrecognizedSelector(this, obSel(selector)); }
 
-std::string RKFileHandle::path() const {
-    unrecognized("path");
-    return {};
-}
+std::string RKFileHandle::path() const { unrecognized("path"); }
 int RKFileHandle::fd() const { return -1; }
 std::optional<OBData> RKFileHandle::encryptionKeyWithError(Ref<OBError>*) { return std::nullopt; }
-bool RKFileHandle::validateEncryptionKey_error(const OBData&, Ref<OBError>*) {
-    unrecognized("validateEncryptionKey:error:");
-    return false;
-}
-bool RKFileHandle::statWithBuffer_error(struct stat*, Ref<OBError>*) {
-    unrecognized("statWithBuffer:error:");
-    return false;
-}
+bool RKFileHandle::validateEncryptionKey_error(const OBData&, Ref<OBError>*) { unrecognized("validateEncryptionKey:error:"); }
+bool RKFileHandle::statWithBuffer_error(struct stat*, Ref<OBError>*) { unrecognized("statWithBuffer:error:"); }
 int64_t RKFileHandle::readWithBytes_length_error(void*, uint64_t, Ref<OBError>*) {
     unrecognized("readWithBytes:length:error:");
-    return -1;
 }
 int64_t RKFileHandle::writeWithBytes_length_error(const void*, uint64_t, Ref<OBError>*) {
     unrecognized("writeWithBytes:length:error:");
-    return -1;
 }
-bool RKFileHandle::closeWithError(Ref<OBError>*) {
-    unrecognized("closeWithError:");
-    return false;
-}
+bool RKFileHandle::closeWithError(Ref<OBError>*) { unrecognized("closeWithError:"); }
 
 bool RKFileHandle::readFromPath_error(const std::string& path, Ref<OBError>* outError) {
     int fd = openDeviceFile(path, O_RDONLY, 0);

@@ -37,8 +37,8 @@ public:
 
 protected:
     RKFileHandle() = default;
-    // An operation the handle's class does not answer.
-    void unrecognized(const char* selector) const;
+    // An operation the handle's class does not answer: raises, as an unrecognised selector does.
+    [[noreturn]] void unrecognized(const char* selector) const;
 };
 
 // Makes the handles through which a drive reads and writes device files.

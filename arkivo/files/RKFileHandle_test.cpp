@@ -3,6 +3,7 @@
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBException.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -117,9 +118,13 @@ TEST_F(RKFileHandleTest, CopiesToAFileAndProxiesForward) {
     EXPECT_EQ(OBData::dataWithContentsOfFile(host("/var/mobile/files/again")), OBData());
     EXPECT_TRUE(proxy->closeWithError(&error));
 
-    OBAssertionCapture capture;
-    EXPECT_FALSE(proxy->validateEncryptionKey_error(OBData(), &error));
-    EXPECT_FALSE(inner->validateEncryptionKey_error(OBData(), &error));
-    EXPECT_EQ(capture.reports().size(), 2u);
-    EXPECT_TRUE(capture.contains("unrecognized selector"));
+    for (RKFileHandle* h : {static_cast<RKFileHandle*>(proxy.get()), static_cast<RKFileHandle*>(inner.get())}) {
+        try {
+            h->validateEncryptionKey_error(OBData(), &error);
+            ADD_FAILURE() << "answered";
+        } catch (const OBException& e) {
+            EXPECT_EQ(e.name(), OBInvalidArgumentException);
+            EXPECT_NE(e.reason().find("unrecognized selector"), std::string::npos);
+        }
+    }
 }
