@@ -361,18 +361,15 @@ void DWKConnection::release(sqlite3_stmt* statement) {
 
 bool DWKConnection::step(sqlite3_stmt* statement, const std::string& text,
                          const std::function<bool(const DWKRow&)>& each) {
+    // The statement goes back to the cache however the stepping ends, a callback's exception included.
+    struct Release {
+        DWKConnection* connection;
+        sqlite3_stmt* statement;
+        ~Release() { connection->release(statement); }
+    } releaser{this, statement};
     bool writes = !sqlite3_stmt_readonly(statement);
-    if (writes && !_readOnly) {
-        if (isPragmaOrTransactionControl(text)) {
-            if (!commitBatch()) {
-                release(statement);
-                return false;
-            }
-        } else if (!beginBatchIfNeeded()) {
-            release(statement);
-            return false;
-        }
-    }
+    bool control = isPragmaOrTransactionControl(text);
+    if (writes && !_readOnly && !(control ? commitBatch() : beginBatchIfNeeded())) return false;
     for (;;) {
         int rc = sqlite3_step(statement);
         if (rc == SQLITE_ROW) {
@@ -380,12 +377,9 @@ bool DWKConnection::step(sqlite3_stmt* statement, const std::string& text,
             continue;
         }
         if (rc == SQLITE_DONE) break;
-        fail(rc, &text);
-        release(statement);
-        return false;
+        return fail(rc, &text);
     }
-    release(statement);
-    if (writes && _inBatch && !isPragmaOrTransactionControl(text)) noteBatchedChange();
+    if (writes && _inBatch && !control) noteBatchedChange();
     return true;
 }
 
