@@ -64,6 +64,22 @@ std::string_view RKLogTypeName(OBLogLevel level) {
     return RKLogTypeDefault;
 }
 
+std::string RKPlainLogFormat(std::string_view format) {
+    std::string out;
+    out.reserve(format.size());
+    for (size_t i = 0; i < format.size(); ++i) {
+        out += format[i];
+        if (format[i] != '%') continue;
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            out += format[++i];
+        } else if (i + 1 < format.size() && format[i + 1] == '{') {
+            size_t close = format.find('}', i + 1);
+            if (close != std::string_view::npos) i = close;
+        }
+    }
+    return out;
+}
+
 std::string RKLogFilePath() { return "/var/mobile/Library/Logs/Rekeep/Rekeep.log"; }
 
 void RKWriteLogLine(std::string_view typeName, std::string_view file, int line, std::string_view function,

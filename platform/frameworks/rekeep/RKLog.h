@@ -23,6 +23,10 @@ std::string_view RKLogTypeName(OBLogLevel level);
 // The device path of the framework's log file.
 std::string RKLogFilePath();
 
+// The system log's format annotations ("%{bytes}lu", "%{public}@") name how a value is
+// shown there; the text keeps the plain conversion ("%lu", "%@").
+std::string RKPlainLogFormat(std::string_view format);
+
 // Appends one finished line to the framework's log file.
 void RKWriteLogLine(std::string_view typeName, std::string_view file, int line, std::string_view function,
                     std::string_view message);
@@ -30,7 +34,7 @@ void RKWriteLogLine(std::string_view typeName, std::string_view file, int line, 
 template <class... A>
 void _RKLog(std::string_view typeName, std::string_view file, int line, std::string_view function,
             std::string_view format, const A&... args) {
-    RKWriteLogLine(typeName, file, line, function, obStringWithFormat(format, args...));
+    RKWriteLogLine(typeName, file, line, function, obStringWithFormat(RKPlainLogFormat(format), args...));
 }
 
 // Both halves, when the level passes the default log's filter.
@@ -39,7 +43,7 @@ void RKLogWithLevel(OBLogLevel level, std::string_view file, int line, std::stri
                     std::string_view format, const A&... args) {
     Ref<OBLog> log = RKGetDefaultLog();
     if (!log->isEnabledForLevel(level)) return;
-    std::string message = obStringWithFormat(format, args...);
+    std::string message = obStringWithFormat(RKPlainLogFormat(format), args...);
     log->write(level, message);
     RKWriteLogLine(RKLogTypeName(level), file, line, function, message);
 }
