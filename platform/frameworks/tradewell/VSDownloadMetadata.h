@@ -144,7 +144,7 @@ public:
     // The dictionary describing the item's main file: the first of its assets, or none.
     OBValue primaryAssetDictionary() const;
     // Download properties by client property name, from the table.
-    OBDictionary newDownloadProperties() const;
+    virtual OBDictionary newDownloadProperties() const;
     int64_t keyStyle() const noexcept { return _keyStyle; }
     // Style 1 is the podcast style; our key vocabulary is the same in both.
     void setKeyStyle(int64_t style) { _keyStyle = style; }

@@ -62,6 +62,10 @@ bool VSSQLiteDatabase::open() {
             return false;
         }
         sqlite3_busy_timeout(_connection, 5000);
+        // Double quotes name identifiers only: a string literal written with them is an error
+        // here, not a guess that turns into a column name once such a column exists.
+        sqlite3_db_config(_connection, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(_connection, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_extended_result_codes(_connection, 1);
         // Read the schema now: a file that is not a database says so here, not in the middle of work.
         result = sqlite3_exec(_connection, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);

@@ -71,6 +71,12 @@ TEST_F(VSSQLiteDatabaseTest, ValuesAreBoundNotPasted) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(VSSQLiteDatabaseTest, DoubleQuotedStringLiteralsAreRefused) {
+    EXPECT_FALSE(database->executeSQL("INSERT INTO item (name) VALUES (\"text\");"));
+    EXPECT_TRUE(database->executeSQL("INSERT INTO item (name) VALUES ('text');"));
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(VSSQLiteDatabaseTest, ACachedStatementLentTwiceAtOnceIsNotShared) {
     std::vector<std::string> names;
     insert("a");

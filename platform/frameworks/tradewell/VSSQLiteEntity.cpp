@@ -51,7 +51,7 @@ std::string VSSQLiteEntity::description() const {
 
 bool VSSQLiteEntity::existsInDatabase() {
     bool exists = false;
-    std::string sql = "SELECT 1 FROM " + _entityClass->databaseTable() + " WHERE pid = ?";
+    std::string sql = "SELECT 1 FROM " + _entityClass->databaseTable() + " WHERE " + _entityClass->persistentIDColumn() + " = ?";
     _database->prepareStatementForSQL_cache_usingBlock(sql, true, [&](VSSQLiteStatement* statement) {
         exists = statement->bindValue_atIndex(_persistentID, 1) && statement->statementHasRowAfterStepping();
     });
@@ -132,8 +132,8 @@ bool VSSQLiteEntity::setValuesWithDictionary(const OBDictionary& values) {
                 bindings.push_back(value);
             }
             bindings.push_back(_persistentID);
-            if (!_database->executeSQL_bindings("UPDATE " + _entityClass->databaseTable() + " SET " + assignments +
-                                                    " WHERE pid = ?",
+            if (!_database->executeSQL_bindings("UPDATE " + _entityClass->databaseTable() + " SET " + assignments + " WHERE " +
+                                                    _entityClass->persistentIDColumn() + " = ?",
                                                 bindings))
                 return false;
         }
@@ -181,8 +181,9 @@ bool VSSQLiteEntity::deleteFromDatabase() {
             if (!_database->executeSQL_bindings("DELETE FROM " + table + " WHERE " + column + " = ?", {_persistentID}))
                 return false;
         }
-        return _database->executeSQL_bindings("DELETE FROM " + _entityClass->databaseTable() + " WHERE pid = ?",
-                                              {_persistentID});
+        return _database->executeSQL_bindings(
+            "DELETE FROM " + _entityClass->databaseTable() + " WHERE " + _entityClass->persistentIDColumn() + " = ?",
+            {_persistentID});
     });
 }
 

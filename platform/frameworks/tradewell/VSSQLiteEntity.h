@@ -11,6 +11,8 @@
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
 #include "platform/frameworks/tradewell/VSSQLiteEntityDescription.h"
+#include "platform/frameworks/tradewell/VSSQLitePredicate.h"
+#include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 
 #include <string>
 #include <string_view>

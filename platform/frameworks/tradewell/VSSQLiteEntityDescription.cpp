@@ -8,11 +8,13 @@
 VSSQLiteEntityDescription::VSSQLiteEntityDescription(Configuration configuration) : _c(std::move(configuration)) {
     for (const auto& column : _c.columns) _properties[column] = {_c.table + "." + column, "", column};
     _properties["ROWID"] = {_c.table + ".ROWID", "", ""};
+    // "pid" names the row in every entity, a column of that name or not.
+    if (!_properties.count("pid")) _properties["pid"] = {_c.table + "." + _c.persistentIDColumn, "", ""};
     for (const auto& [table, column] : _c.joinedColumns) {
         std::string name = table + "." + column;
         _properties[name] = {name, table, column};
     }
-    for (const auto& expression : _c.expressions) _properties[expression.sql] = expression;
+    for (const auto& [name, expression] : _c.expressions) _properties[name] = expression;
 }
 
 std::string VSSQLiteEntityDescription::foreignKeyColumnForTable(std::string_view table) const {

@@ -42,13 +42,16 @@ public:
     struct Configuration {
         std::string className;
         std::string table;
-        std::vector<std::string> columns;  // the table's own columns ("pid" among them)
+        std::vector<std::string> columns;  // the table's own columns ("pid" among them, usually)
+        // The column that names a row: "pid", or "ROWID" for a table without one.
+        std::string persistentIDColumn = "pid";
         std::vector<VSSQLiteJoin> joins;
         // Columns of joined tables, each readable and writable as "<table>.<column>".
         std::vector<std::pair<std::string, std::string>> joinedColumns;
-        // Other property names: an expression that stands for itself, the joined table it
-        // needs and the column a write goes to (empty for read-only).
-        std::vector<VSSQLiteProperty> expressions;
+        // Other property names, each with what it stands for: an SQL expression, the joined
+        // table it needs and the column a write goes to (empty for read-only). A name may
+        // differ from its SQL (a name written with double quotes has single-quoted SQL).
+        std::vector<std::pair<std::string, VSSQLiteProperty>> expressions;
         std::vector<std::string> foreignDatabaseTablesToDelete;
         std::map<std::string, std::string, std::less<>> foreignKeyColumns;  // table → column naming this row
         std::map<std::string, std::string, std::less<>> clientGetMap;        // client property → database property
@@ -63,6 +66,7 @@ public:
     const std::string& className() const noexcept { return _c.className; }
     const std::string& databaseTable() const noexcept { return _c.table; }
     const std::vector<std::string>& columns() const noexcept { return _c.columns; }
+    const std::string& persistentIDColumn() const noexcept { return _c.persistentIDColumn; }
     const std::vector<std::string>& foreignDatabaseTablesToDelete() const noexcept { return _c.foreignDatabaseTablesToDelete; }
     // "" when the table names no row of this entity.
     std::string foreignKeyColumnForTable(std::string_view table) const;

@@ -23,7 +23,7 @@ public:
             c.columns = {"pid", "title", "shelf_id", "rank"};
             c.joins = {{"shelf", "shelf_id", "pid"}};
             c.joinedColumns = {{"shelf", "name"}};
-            c.expressions = {{"IFNULL(shelf.name, 'loose')", "shelf", "name"}};
+            c.expressions = {{"IFNULL(shelf.name, 'loose')", {"IFNULL(shelf.name, 'loose')", "shelf", "name"}}};
             c.clientGetMap = {{"BookTitle", "title"}, {"ShelfName", "IFNULL(shelf.name, 'loose')"}};
             c.clientSetOverrides = {{"ShelfName", "shelf.name"}};
             c.factory = [](int64_t pid, VSSQLiteDatabase* db) -> Ref<VSSQLiteEntity> {

@@ -28,7 +28,7 @@ bool VSSQLiteQuery::buildSelect(const VSSQLiteQueryDescriptor& descriptor, const
     // The columns and the conditions are written first; the joins they need go in between after.
     VSSQLiteSQLBuilder columns;
     columns.sql = descriptor.returnsDistinctEntities() ? "SELECT DISTINCT " : "SELECT ";
-    if (withPersistentID) columns.sql += entity.databaseTable() + ".pid";
+    if (withPersistentID) columns.sql += entity.databaseTable() + "." + entity.persistentIDColumn();
     for (size_t i = 0; i < properties.size(); ++i) {
         if (withPersistentID || i) columns.sql += ", ";
         if (!aggregate.empty()) columns.sql += std::string(aggregate) + "(";
