@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sqlite3.h>
@@ -61,7 +62,12 @@ protected:
         OBDictionary entitlements{
             {"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"VSDownloadKindEBook"}}}}};
         ASSERT_TRUE(registry->registerExecutable(reader, "com.orivane.reader", "1.0", entitlements, nullptr));
+        // The daemon reads the registry of this device root, whatever registry this process uses.
+        const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+        std::string saved = own ? own : "";
+        ::unsetenv("VYN_ENTITLEMENTS_DIR");
         launcher = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "vyn-launchd", "--manual-clock", jobPath});
+        if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
         ASSERT_EQ(launcher->readLine(), "ready");
     }
     void TearDown() override {

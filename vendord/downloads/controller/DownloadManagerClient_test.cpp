@@ -18,12 +18,18 @@
 
 namespace {
 
-// The registry is the process's shared one: its folder is fixed before anything reads it.
+// The registry is the process's shared one: its folder is fixed before anything reads it,
+// and removed when the process ends.
+std::string gRegistryParent;
 const std::string& registryFolder() {
     static const std::string folder = [] {
         char pattern[] = "/tmp/vyn-entitlements-XXXXXX";
-        std::string parent = ::mkdtemp(pattern);
-        std::string registry = parent + "/registry";
+        gRegistryParent = ::mkdtemp(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(gRegistryParent, ignored);
+        });
+        std::string registry = gRegistryParent + "/registry";
         ::mkdir(registry.c_str(), 0700);
         ::setenv("VYN_ENTITLEMENTS_DIR", registry.c_str(), 1);
         return registry;
