@@ -4,10 +4,10 @@
 #include "vendord/downloads/controller/DownloadController.h"
 
 #include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestServiceLauncher.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +47,6 @@ std::vector<std::vector<std::string>> rows(const std::string& sql) {
 class DownloadControllerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        OBDictionary job{{"Label", Label},
-                         {"ProgramArguments", OBArray{Bin + "vendord"}},
-                         {"Sockets", OBDictionary{{"com.orivane.vendord", "com.orivane.vendord.sock"}}},
-                         {"IdleExitInterval", 20}};
-        std::string jobPath = root.makeFolder("/etc/vyn/launchd") + "/vendord.plist";
-        ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(job), jobPath,
-                                                                                        OBPropertyListXMLFormat_v1_0, nullptr));
         // A store client entitled to e-books, as the book app is.
         std::string folder = root.makeFolder("/Applications/Reader.app");
         reader = folder + "/client";
@@ -66,13 +59,9 @@ protected:
         const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
         std::string saved = own ? own : "";
         ::unsetenv("VYN_ENTITLEMENTS_DIR");
-        launcher = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "vyn-launchd", "--manual-clock", jobPath});
+        launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
         if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
-        ASSERT_EQ(launcher->readLine(), "ready");
-    }
-    void TearDown() override {
-        OBTestProcess::run({Bin + "vyn-launchctl", "stop"});
-        if (launcher) launcher->wait();
+        ASSERT_TRUE(launcher->isReady());
     }
     static OBTestProcess::Result addDownload(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10", "add-download"});
@@ -81,7 +70,7 @@ protected:
 
     OBTemporaryDeviceRoot root;
     std::string reader;
-    std::unique_ptr<OBTestProcess> launcher;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
 };
 
 TEST_F(DownloadControllerEndToEnd, AClientAddsADownloadAndTheClientsThatFollowTheKindHearOfIt) {
