@@ -7,6 +7,7 @@
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestSQLiteFile.h"
 #include "platform/testing/OBTestServiceLauncher.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <sqlite3.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -26,22 +26,7 @@ const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
 const std::string Label = "com.orivane.vendord";
 
 std::vector<std::vector<std::string>> rows(const std::string& sql) {
-    std::vector<std::vector<std::string>> result;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(DownloadDatabaseSchema::databasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return result;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                const unsigned char* text = sqlite3_column_text(statement, i);
-                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
-            }
-            result.push_back(row);
-        }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
+    return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
 }
 
 class DownloadControllerEndToEnd : public ::testing::Test {

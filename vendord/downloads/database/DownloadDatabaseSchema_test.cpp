@@ -7,6 +7,7 @@
 #include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
 #include "platform/frameworks/tradewell/VSSQLiteStatement.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestSQLiteFile.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sqlite3.h>
 #include <tuple>
 
 namespace {
@@ -358,35 +358,7 @@ const std::vector<Step> kSteps = {
     {{10003}, 10004, {{"download", "launch_prohibited"}}},
 };
 
-// A plain connection to the file, independent of the code under test.
-class RawDatabase {
-public:
-    explicit RawDatabase(const std::string& path) { sqlite3_open(path.c_str(), &_db); }
-    ~RawDatabase() { sqlite3_close(_db); }
-    bool exec(const std::string& sql) { return sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-    std::vector<std::vector<std::string>> rows(const std::string& sql) {
-        std::vector<std::vector<std::string>> result;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return result;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                const unsigned char* text = sqlite3_column_text(statement, i);
-                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
-            }
-            result.push_back(row);
-        }
-        sqlite3_finalize(statement);
-        return result;
-    }
-    std::string value(const std::string& sql) {
-        auto r = rows(sql);
-        return r.empty() || r[0].empty() ? std::string() : r[0][0];
-    }
-
-private:
-    sqlite3* _db = nullptr;
-};
+using RawDatabase = OBTestSQLiteFile;
 
 using ColumnInfo = std::tuple<std::string, std::string, std::string, std::string, std::string>;
 
