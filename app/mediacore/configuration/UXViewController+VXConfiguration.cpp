@@ -15,7 +15,8 @@ Ref<OBObject> vx_ancestorValueForKey_conformingToProtocol_fromViewControllersCon
     UXViewController* controller, std::string_view key, std::string_view protocol, std::string_view hostingProtocol) {
     for (UXViewController* c = controller; c; c = c->parentViewController()) {
         if (!obConformsToProtocol(c, hostingProtocol)) continue;
-        for (const OBValue& item : obValueForKey(c, key).array())
+        const OBValue values = obValueForKey(c, key);
+        for (const OBValue& item : values.array())
             if (Ref<OBObject> candidate = item.object(); obConformsToProtocol(candidate.get(), protocol)) return candidate;
     }
     return nullptr;

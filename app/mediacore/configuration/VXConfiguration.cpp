@@ -27,6 +27,9 @@ S structureValue(const OBValue& value) {
 
 Ref<VXConfiguration> VXConfiguration::make() { return adopt(new VXConfiguration()); }
 
+VXConfiguration::VXConfiguration() = default;
+VXConfiguration::~VXConfiguration() = default;
+
 OBValue VXConfiguration::valueForKey_context(std::string_view key, OBObject* context) {
     if (auto cached = _cache.find(key); cached != _cache.end()) return cached->second;
 

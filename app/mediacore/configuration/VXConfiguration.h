@@ -37,6 +37,7 @@ public:
 
     // "init": no keys, nothing cached.
     static Ref<VXConfiguration> make();
+    ~VXConfiguration() override;
 
     // --- Look-ups ---------------------------------------------------------------------------------
     // The value of the best-scoring pair that holds for the context (the first
@@ -69,7 +70,7 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    VXConfiguration() = default;
+    VXConfiguration();
 
 private:
     friend class VXConfigurationAdder;

@@ -11,6 +11,9 @@ OB_REGISTERS(VXConfigurationAdder);
 
 Ref<VXConfigurationAdder> VXConfigurationAdder::make() { return adopt(new VXConfigurationAdder()); }
 
+VXConfigurationAdder::VXConfigurationAdder() = default;
+VXConfigurationAdder::~VXConfigurationAdder() = default;
+
 Ref<VXConfigurationAdder> VXConfigurationAdder::makeWithConfiguration_predicate(VXConfiguration* configuration,
                                                                                 VXConfigurationPredicate* predicate) {
     Ref<VXConfigurationAdder> adder = make();

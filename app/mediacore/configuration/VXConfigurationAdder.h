@@ -10,6 +10,7 @@ class VXConfigurationAdder : public OBObject {
 public:
     // An adder without a store or predicate, to be initialised ("alloc").
     static Ref<VXConfigurationAdder> make();
+    ~VXConfigurationAdder() override;
     // "initWithConfiguration:predicate:": the configuration is held weakly.
     static Ref<VXConfigurationAdder> makeWithConfiguration_predicate(VXConfiguration* configuration,
                                                                      VXConfigurationPredicate* predicate);
@@ -37,7 +38,7 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    VXConfigurationAdder() = default;
+    VXConfigurationAdder();
 
 private:
     friend class VXConfiguration;

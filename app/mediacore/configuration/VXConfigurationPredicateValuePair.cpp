@@ -11,6 +11,8 @@ Ref<VXConfigurationPredicateValuePair> VXConfigurationPredicateValuePair::make()
     return adopt(new VXConfigurationPredicateValuePair());
 }
 
+VXConfigurationPredicateValuePair::~VXConfigurationPredicateValuePair() = default;
+
 Ref<VXConfigurationPredicateValuePair> VXConfigurationPredicateValuePair::makeWithPredicate_value(
     VXConfigurationPredicate* predicate, OBValue value) {
     Ref<VXConfigurationPredicateValuePair> pair = make();

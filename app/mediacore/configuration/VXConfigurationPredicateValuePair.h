@@ -11,6 +11,7 @@ class VXConfigurationPredicate;
 class VXConfigurationPredicateValuePair : public OBObject {
 public:
     static Ref<VXConfigurationPredicateValuePair> make();
+    ~VXConfigurationPredicateValuePair() override;
     static Ref<VXConfigurationPredicateValuePair> makeWithPredicate_value(VXConfigurationPredicate* predicate, OBValue value);
 
     VXConfigurationPredicate* predicate() const noexcept { return _predicate.get(); }
