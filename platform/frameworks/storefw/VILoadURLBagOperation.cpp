@@ -1,0 +1,129 @@
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/net/OBURLSessionConfiguration.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLSession.h"
+
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+
+OB_REGISTERS(VILoadURLBagOperation);
+
+namespace {
+
+// The bag document: a property list, else JSON.
+OBValue parseBag(const OBData& body) {
+    OBValue bag = OBPropertyListSerialization::propertyListWithData_options_format_error(body, 0, nullptr, nullptr);
+    if (!bag.isDictionary()) bag = OBJSONSerialization::JSONObjectWithData_options_error(body, 0, nullptr);
+    return bag.isDictionary() ? bag : OBValue();
+}
+
+// Fetches the document at the URL with the header fields; fills *error on failure.
+std::optional<OBData> fetchBagDocument(const std::string& url, const OBDictionary& headers, Ref<OBError>* error);
+
+}  // namespace
+
+Ref<VILoadURLBagOperation> VILoadURLBagOperation::initWithBagContext(VSURLBagContext* context) {
+    Ref<VILoadURLBagOperation> operation = adopt(new VILoadURLBagOperation());
+    operation->_context = context ? Ref<VSURLBagContext>(context) : VSURLBagContext::contextWithBagType(0);
+    return operation;
+}
+
+Ref<VIURLBag> VILoadURLBagOperation::URLBag() const {
+    std::lock_guard lock(_bagLock);
+    return _bag;
+}
+
+std::string VILoadURLBagOperation::URLBagURLStringForBagType(int64_t bagType) {
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    defaults->synchronize();
+    return defaults->objectForKey(bagType == 0 ? std::string("URLBagURL") : "URLBagURL-" + std::to_string(bagType)).string();
+}
+
+void VILoadURLBagOperation::run() {
+    if (Ref<VIURLBag> cached = VIURLBagCache::sharedCache()->URLBagForContext(_context.get())) {
+        std::lock_guard lock(_bagLock);
+        _bag = cached;
+        setSuccess(true);
+        return;
+    }
+    std::string url = URLBagURLStringForBagType(_context->bagType());
+    if (url.empty()) {
+        setError(VSError(VSErrorUnknown, "No URL bag address is set for this bag type."));
+        return;
+    }
+    Ref<OBError> error;
+    VINetworkObserver::sharedObserver()->beginUsingNetwork();
+    std::optional<OBData> body = fetchBagDocument(url, _context->allHTTPHeaderFields(), &error);
+    VINetworkObserver::sharedObserver()->endUsingNetwork();
+    if (!body) {
+        setError(error ? error : VSError(VSErrorUnknown, "The URL bag could not be loaded."));
+        return;
+    }
+    OBValue dictionary = parseBag(*body);
+    if (dictionary.isNull()) {
+        setError(VSError(VSErrorUnknown, "The URL bag is not a dictionary."));
+        return;
+    }
+    Ref<VIURLBag> bag = VIURLBag::makeWithDictionary(dictionary.dictionary());
+    VIURLBagCache::sharedCache()->setURLBag_forContext(bag.get(), _context.get());
+    if (!bag->availableStorefrontItemKinds().isNull()) VSDevice::currentDevice()->setAvailableItemKinds(bag->availableStorefrontItemKinds());
+    std::lock_guard lock(_bagLock);
+    _bag = bag;
+    setSuccess(true);
+}
+
+void VILoadURLBagOperation::obRegister(OBRegistry& r) {
+    r.def<VILoadURLBagOperation, VIOperation>("VILoadURLBagOperation").exposed("URLBag", &VILoadURLBagOperation::URLBag);
+}
+
+namespace {
+
+std::optional<OBData> fetchBagDocument(const std::string& url, const OBDictionary& headers, Ref<OBError>* error) {
+    if (url.starts_with("file://")) {
+        Ref<OBError> readError;
+        auto data = OBData::dataWithContentsOfFile_options_error(url.substr(7), 0, &readError);
+        if (!data && error) *error = readError;
+        return data;
+    }
+    Ref<OBURL> address = OBURL::URLWithString(url);
+    if (!address || (address->scheme() != "http" && address->scheme() != "https")) {
+        if (error) *error = VSError(VSErrorUnknown, "The URL bag address is not a web address.");
+        return std::nullopt;
+    }
+    Ref<OBMutableURLRequest> request = OBMutableURLRequest::requestWithURL(address);
+    request->setAllHTTPHeaderFields(headers);
+    Ref<OBURLSession> session =
+        OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
+    // The operation runs on a worker of its queue, so waiting here holds no other work up.
+    Ref<OBDispatchSemaphore> done = OBDispatchSemaphore::make(0);
+    std::optional<OBData> body;
+    Ref<OBError> failure;
+    session
+        ->dataTaskWithRequest_completionHandler(request, [&](const OBData& data, OBURLResponse* response, OBError* e) {
+            auto* http = dynamic_cast<OBHTTPURLResponse*>(response);
+            if (e) failure = e;
+            else if (!http || http->statusCode() < 200 || http->statusCode() >= 300)
+                failure = VSError(VSErrorUnknown, "The URL bag server answered " +
+                                                      std::to_string(http ? http->statusCode() : 0) + ".");
+            else body = data;
+            done->signal();
+        })
+        ->resume();
+    done->wait(OBDispatchTimeForever);
+    session->finishTasksAndInvalidate();
+    if (!body && error) *error = failure;
+    return body;
+}
+
+}  // namespace

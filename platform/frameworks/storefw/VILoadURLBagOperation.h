@@ -1,0 +1,33 @@
+#pragma once
+// Loads the URL bag of a context: the cached one while it is fresh, else the
+// bag's document from the URL the store's preferences give for the bag type
+// ("URLBagURL" for type 0, "URLBagURL-<type>" for others, in the store's
+// shared domain), a property list or JSON dictionary fetched over HTTP with
+// the context's header fields. The loaded bag is cached, and its item kinds
+// are kept on the device.
+
+#include "platform/frameworks/storefw/VIOperation.h"
+
+class OBRegistry;
+class VIURLBag;
+class VSURLBagContext;
+
+class VILoadURLBagOperation : public VIOperation {
+public:
+    static Ref<VILoadURLBagOperation> initWithBagContext(VSURLBagContext* context);
+    Ref<VIURLBag> URLBag() const;
+    VSURLBagContext* bagContext() const noexcept { return _context.get(); }
+    // The bag URL of a bag type, or "" when none is set.
+    static std::string URLBagURLStringForBagType(int64_t bagType);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    void run() override;
+
+private:
+    VILoadURLBagOperation() = default;
+    Ref<VSURLBagContext> _context;
+    mutable std::mutex _bagLock;
+    Ref<VIURLBag> _bag;
+};

@@ -1,0 +1,47 @@
+#include "platform/frameworks/storefw/VISoftwareMap.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/system/PSApplicationRecord.h"
+
+OB_REGISTERS(VISoftwareMap);
+
+namespace {
+
+int64_t typeNumber(const std::string& type) {
+    if (type == PSApplicationTypeSystem) return 1;
+    if (type == PSApplicationTypeInternal) return 2;
+    return 0;
+}
+
+}  // namespace
+
+Ref<VISoftwareMap> VISoftwareMap::loadedMap() {
+    Ref<VISoftwareMap> map = adopt(new VISoftwareMap());
+    for (const auto& record : PSApplicationRecord::allRecords()) {
+        map->_applications.push_back(OBValue::dictionary({{"bundleIdentifier", record->bundleIdentifier()},
+                                                          {"applicationType", typeNumber(record->applicationType())},
+                                                          {"bundlePath", record->bundlePath()},
+                                                          {"shortVersionString", record->shortVersionString()},
+                                                          {"profileValidated", record->isProfileValidated()}}));
+    }
+    return map;
+}
+
+bool VISoftwareMap::haveApplicationsOfType(int64_t type) const {
+    for (const auto& application : _applications)
+        if (application["applicationType"].longLongValue() == type) return true;
+    return false;
+}
+
+OBValue VISoftwareMap::applicationForBundleIdentifier(std::string_view bundleIdentifier) const {
+    for (const auto& application : _applications)
+        if (application["bundleIdentifier"].string() == bundleIdentifier) return application;
+    return {};
+}
+
+OBValue VISoftwareMap::applicationForBundleIdentifier_applicationType(std::string_view bundleIdentifier, int64_t type) const {
+    OBValue application = applicationForBundleIdentifier(bundleIdentifier);
+    return application["applicationType"].longLongValue() == type ? application : OBValue();
+}
+
+void VISoftwareMap::obRegister(OBRegistry& r) { r.def<VISoftwareMap, OBObject>("VISoftwareMap"); }

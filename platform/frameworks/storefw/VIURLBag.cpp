@@ -1,0 +1,24 @@
+#include "platform/frameworks/storefw/VIURLBag.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
+
+OB_REGISTERS(VIURLBag);
+
+namespace {
+constexpr double DefaultLifetime = 24 * 60 * 60;
+}
+
+Ref<VIURLBag> VIURLBag::makeWithDictionary(OBDictionary dictionary) {
+    double lifetime = dictionary["bag-expiry"].isNumber() ? dictionary["bag-expiry"].doubleValue() : DefaultLifetime;
+    return adopt(new VIURLBag(std::move(dictionary), OBClock::shared().now() + lifetime));
+}
+
+bool VIURLBag::isExpired() const { return OBClock::shared().now() >= _invalidationTime; }
+
+OBValue VIURLBag::availableStorefrontItemKinds() const {
+    const OBValue& kinds = _dictionary["availableStorefrontItemKinds"];
+    return kinds.isArray() ? kinds : OBValue();
+}
+
+void VIURLBag::obRegister(OBRegistry& r) { r.def<VIURLBag, OBObject>("VIURLBag"); }

@@ -1,0 +1,48 @@
+#include "platform/frameworks/tradewell/VSDevice.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/system/PSDevice.h"
+
+OB_REGISTERS(VSDevice);
+
+namespace {
+
+OBUserDefaults* storeDefaults() {
+    static OBUserDefaults* defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain)).leak();
+    return defaults;
+}
+
+}  // namespace
+
+VSDevice* VSDevice::currentDevice() {
+    static VSDevice* device = adopt(new VSDevice()).leak();
+    return device;
+}
+
+std::string VSDevice::storeFrontIdentifier() const { return storeDefaults()->objectForKey("StorefrontIdentifier").string(); }
+
+bool VSDevice::storeFrontIsTransient() const { return storeDefaults()->objectForKey("StorefrontIsTransient").boolValue(); }
+
+void VSDevice::setStoreFrontIdentifier_isTransient(std::string identifier, bool transient) {
+    storeDefaults()->setObject(identifier.empty() ? OBValue() : OBValue(identifier), "StorefrontIdentifier");
+    storeDefaults()->setBool(transient, "StorefrontIsTransient");
+}
+
+OBValue VSDevice::availableItemKinds() const {
+    OBValue kinds = storeDefaults()->objectForKey("AvailableItemKinds");
+    return kinds.isArray() ? kinds : OBValue();
+}
+
+void VSDevice::setAvailableItemKinds(const OBValue& kinds) {
+    storeDefaults()->setObject(kinds.isArray() ? kinds : OBValue(), "AvailableItemKinds");
+}
+
+std::string VSDevice::userAgentWithBundleIdentifier_version(std::string_view bundleIdentifier, std::string_view version) const {
+    PSDevice* device = PSDevice::currentDevice();
+    return std::string(bundleIdentifier) + "/" + std::string(version.empty() ? "1.0" : version) + " Vyn/" +
+           device->systemVersion() + " model/" + device->propertyForKey("ProductType").stringValue() + " build/" +
+           device->buildVersion();
+}
+
+void VSDevice::obRegister(OBRegistry& r) { r.def<VSDevice, OBObject>("VSDevice"); }

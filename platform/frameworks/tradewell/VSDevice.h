@@ -1,0 +1,35 @@
+#pragma once
+// Tradewell's view of the current device: the storefront it shops in, the
+// item kinds the store offers there (cached from the last bag), and the user
+// agent the store's requests carry. Kept in the store's shared preference
+// domain "com.orivane.melodexstore", so every store program sees one device.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <string>
+#include <string_view>
+
+class OBRegistry;
+
+inline constexpr std::string_view VSStorePreferenceDomain = "com.orivane.melodexstore";
+
+class VSDevice : public OBObject {
+public:
+    static VSDevice* currentDevice();
+
+    std::string storeFrontIdentifier() const;
+    bool storeFrontIsTransient() const;
+    void setStoreFrontIdentifier_isTransient(std::string identifier, bool transient);
+
+    // Null when none are cached.
+    OBValue availableItemKinds() const;
+    void setAvailableItemKinds(const OBValue& kinds);
+
+    std::string userAgentWithBundleIdentifier_version(std::string_view bundleIdentifier, std::string_view version) const;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    VSDevice() = default;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Tradewell's errors: the store-services domain and the codes the daemon and
+// its clients rely on.
+
+#include "platform/core/OBError.h"
+
+#include <string_view>
+
+inline constexpr std::string_view VSErrorDomain = "VSErrorDomain";
+
+inline constexpr int64_t VSErrorUnknown = 100;
+inline constexpr int64_t VSErrorNotEntitled = 107;
+inline constexpr int64_t VSErrorManagedRequestWithoutItem = 116;
+inline constexpr int64_t VSErrorNoAccount = 119;
+// A message no controller handles, and one whose number is missing or not an integer.
+inline constexpr int64_t VSErrorUnhandledMessage = 1000;
+inline constexpr int64_t VSErrorMalformedMessage = 1001;
+// The connection to the peer is gone (a reply will never come).
+inline constexpr int64_t VSErrorConnectionInvalid = 1002;
+
+Ref<OBError> VSError(int64_t code, std::string_view description = {});

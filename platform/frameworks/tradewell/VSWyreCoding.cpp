@@ -1,0 +1,180 @@
+#include "platform/frameworks/tradewell/VSWyreCoding.h"
+
+#include "platform/frameworks/tradewell/VSWyreEndpoint.h"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+enum Tag : uint8_t { Null, False, True, Integer, Real, String, Data, Array, Dictionary, Endpoint };
+
+template <class T>
+void put(std::string& out, T value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));  // the machines are little-endian
+    out.append(bytes, sizeof(T));
+}
+
+void putBytes(std::string& out, const void* bytes, size_t length) {
+    put(out, uint32_t(length));
+    out.append(static_cast<const char*>(bytes), length);
+}
+
+bool encodeValue(const OBValue& value, std::string& out, std::vector<int>& fds, int depth) {
+    if (depth > VSWyreMaximumDepth || out.size() > VSWyreMaximumFrameLength) return false;
+    switch (value.kind()) {
+    case OBValue::Kind::Null: out.push_back(char(Null)); return true;
+    case OBValue::Kind::Bool: out.push_back(char(value.boolValue() ? True : False)); return true;
+    case OBValue::Kind::Integer: out.push_back(char(Integer)); put(out, value.longLongValue()); return true;
+    case OBValue::Kind::Real: out.push_back(char(Real)); put(out, value.doubleValue()); return true;
+    case OBValue::Kind::String:
+        out.push_back(char(String));
+        putBytes(out, value.string().data(), value.string().size());
+        return true;
+    case OBValue::Kind::Data:
+        out.push_back(char(Data));
+        putBytes(out, value.data().bytes(), value.data().length());
+        return true;
+    case OBValue::Kind::Array:
+        out.push_back(char(Array));
+        put(out, uint32_t(value.array().size()));
+        for (const auto& element : value.array())
+            if (!encodeValue(element, out, fds, depth + 1)) return false;
+        return true;
+    case OBValue::Kind::Dictionary:
+        out.push_back(char(Dictionary));
+        put(out, uint32_t(value.dictionary().size()));
+        for (const auto& [key, element] : value.dictionary()) {
+            putBytes(out, key.data(), key.size());
+            if (!encodeValue(element, out, fds, depth + 1)) return false;
+        }
+        return true;
+    case OBValue::Kind::Object: {
+        auto endpoint = value.objectAs<VSWyreEndpoint>();
+        if (!endpoint || endpoint->descriptor() < 0) return false;
+        out.push_back(char(Endpoint));
+        put(out, uint32_t(fds.size()));
+        fds.push_back(endpoint->descriptor());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+struct Reader {
+    const char* p;
+    const char* end;
+    std::vector<int>& fds;      // this frame's descriptors; taken ones become -1
+    template <class T>
+    bool get(T& value) {
+        if (size_t(end - p) < sizeof(T)) return false;
+        std::memcpy(&value, p, sizeof(T));
+        p += sizeof(T);
+        return true;
+    }
+    bool getBytes(std::string& text) {
+        uint32_t length = 0;
+        if (!get(length) || size_t(end - p) < length) return false;
+        text.assign(p, length);
+        p += length;
+        return true;
+    }
+    bool value(OBValue& out, int depth) {
+        uint8_t tag = 0;
+        if (depth > VSWyreMaximumDepth || !get(tag)) return false;
+        switch (tag) {
+        case Null: out = OBValue(); return true;
+        case False: out = false; return true;
+        case True: out = true; return true;
+        case Integer: { int64_t v = 0; if (!get(v)) return false; out = v; return true; }
+        case Real: { double v = 0; if (!get(v)) return false; out = v; return true; }
+        case String: { std::string s; if (!getBytes(s)) return false; out = std::move(s); return true; }
+        case Data: {
+            std::string s;
+            if (!getBytes(s)) return false;
+            out = OBData(s.data(), s.size());
+            return true;
+        }
+        case Array: {
+            uint32_t count = 0;
+            // Every element takes at least a byte: a count beyond the bytes left is a lie.
+            if (!get(count) || count > size_t(end - p)) return false;
+            OBArray items;
+            items.reserve(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                OBValue element;
+                if (!value(element, depth + 1)) return false;
+                items.push_back(std::move(element));
+            }
+            out = std::move(items);
+            return true;
+        }
+        case Dictionary: {
+            uint32_t count = 0;
+            if (!get(count) || count > size_t(end - p)) return false;
+            OBDictionary entries;
+            for (uint32_t i = 0; i < count; ++i) {
+                std::string key;
+                OBValue element;
+                if (!getBytes(key) || !value(element, depth + 1)) return false;
+                entries.set(std::move(key), std::move(element));
+            }
+            out = std::move(entries);
+            return true;
+        }
+        case Endpoint: {
+            uint32_t index = 0;
+            if (!get(index) || index >= fds.size() || fds[index] < 0) return false;
+            out = VSWyreEndpoint::makeWithDescriptor(std::exchange(fds[index], -1));
+            return true;
+        }
+        default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> VSWyreCoding::encode(const VSWyreFrame& frame, std::vector<int>& descriptors) {
+    std::string out;
+    put(out, uint32_t(0));
+    put(out, frame.serial);
+    put(out, frame.replyTo);
+    out.push_back(char(frame.wantsReply ? 1 : 0));
+    size_t countAt = out.size();
+    put(out, uint16_t(0));
+    descriptors.clear();
+    if (!frame.dictionary.isDictionary() || !encodeValue(frame.dictionary, out, descriptors, 0)) return std::nullopt;
+    if (out.size() - 4 > VSWyreMaximumFrameLength || descriptors.size() > 250) return std::nullopt;
+    uint32_t length = uint32_t(out.size() - 4);
+    std::memcpy(out.data(), &length, 4);
+    uint16_t count = uint16_t(descriptors.size());
+    std::memcpy(out.data() + countAt, &count, 2);
+    return out;
+}
+
+VSWyreCoding::Result VSWyreCoding::decode(std::string_view bytes, size_t* used, std::deque<int>& descriptors,
+                                          VSWyreFrame& frame) {
+    if (bytes.size() < 4) return Result::NeedMore;
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data(), 4);
+    if (length > VSWyreMaximumFrameLength || length < 19) return Result::Malformed;
+    if (bytes.size() - 4 < length) return Result::NeedMore;
+    const char* p = bytes.data() + 4;
+    uint16_t count = 0;
+    std::memcpy(&frame.serial, p, 8);
+    std::memcpy(&frame.replyTo, p + 8, 8);
+    frame.wantsReply = (p[16] & 1) != 0;
+    std::memcpy(&count, p + 17, 2);
+    if (count > descriptors.size()) return Result::Malformed;
+    std::vector<int> fds(descriptors.begin(), descriptors.begin() + count);
+    descriptors.erase(descriptors.begin(), descriptors.begin() + count);
+    Reader reader{p + 19, p + length, fds};
+    bool ok = reader.value(frame.dictionary, 0) && reader.p == reader.end && frame.dictionary.isDictionary();
+    for (int fd : fds)
+        if (fd >= 0) ::close(fd);  // sent but not named by the value
+    if (!ok) return Result::Malformed;
+    *used = 4 + size_t(length);
+    return Result::Complete;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The wire form of the inter-process messages: length-prefixed frames, each
+// holding one dictionary of typed values (64-bit integer, boolean, double,
+// string, data, array, dictionary, endpoint) and the serial numbers that match
+// a reply to its request. Endpoints travel as descriptors beside the bytes.
+//
+//   u32 length of the rest (little-endian, at most VSWyreMaximumFrameLength)
+//   u64 serial · u64 serial of the request this replies to (0: none) · u8 flags (1: wants a reply)
+//   u16 descriptors that came with the frame · the value
+// A value is a tag byte: 0 null, 1 false, 2 true, 3 int64, 4 double, 5 string,
+// 6 data (u32 length and bytes), 7 array (u32 count, values), 8 dictionary
+// (u32 count, then u32 key length, key, value), 9 endpoint (u32 index).
+
+#include "platform/core/OBValue.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr uint32_t VSWyreMaximumFrameLength = 16u << 20;
+inline constexpr int VSWyreMaximumDepth = 64;
+
+struct VSWyreFrame {
+    uint64_t serial = 0;
+    uint64_t replyTo = 0;
+    bool wantsReply = false;
+    OBValue dictionary;
+};
+
+class VSWyreCoding {
+public:
+    // The whole frame with its length prefix, and the descriptors of its endpoints in order;
+    // nothing when a value cannot travel (a date, an object that is no endpoint, a
+    // structure, nesting too deep, or a frame too long).
+    static std::optional<std::string> encode(const VSWyreFrame& frame, std::vector<int>& descriptors);
+
+    enum class Result { Complete, NeedMore, Malformed };
+    // Reads one frame from the front of `bytes` (consumed bytes go to *used); it takes its
+    // descriptors from the front of `descriptors`. Malformed: an oversized length, a value
+    // that does not decode, a top level that is no dictionary, or descriptors that are missing.
+    static Result decode(std::string_view bytes, size_t* used, std::deque<int>& descriptors, VSWyreFrame& frame);
+};

@@ -1,0 +1,180 @@
+#include "platform/frameworks/tradewell/VSWyreServer.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBException.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/system/PSLaunchCheckIn.h"
+#include "platform/system/PSLaunchSession.h"
+#include "platform/system/PSUnixSocket.h"
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+OB_REGISTERS(VSWyreServer);
+
+VSWyreServer* VSWyreServer::mainServer() {
+    static VSWyreServer* server = makeWithServiceName(std::string(VSWyreMainServiceName)).leak();
+    return server;
+}
+
+Ref<VSWyreServer> VSWyreServer::makeWithServiceName(std::string serviceName) {
+    return adopt(new VSWyreServer(std::move(serviceName)));
+}
+
+VSWyreServer::~VSWyreServer() { stop(); }
+
+void VSWyreServer::addObserver_selector_forMessage(OBObject* observer, OBSel selector, int64_t number) {
+    if (!observer || !obRespondsToSelector(observer, selector)) {
+        OB_REPORT("-[VSWyreServer addObserver:selector:forMessage:]", "observer %p does not answer %s for message %lld",
+                  static_cast<void*>(observer), selector.name().c_str(), (long long)number);
+        return;
+    }
+    std::lock_guard lock(_lock);
+    if (_started) {
+        OB_REPORT("-[VSWyreServer addObserver:selector:forMessage:]", "message %lld claimed after the server started",
+                  (long long)number);
+        return;
+    }
+    _observers[number] = Observer{Ref<OBObject>(observer), selector};
+}
+
+bool VSWyreServer::hasObserverForMessage(int64_t number) const {
+    std::lock_guard lock(_lock);
+    return _observers.count(number) > 0;
+}
+
+bool VSWyreServer::start(Ref<OBError>* outError) {
+    std::lock_guard lock(_lock);
+    if (_started) return true;
+    _listener = PSLaunchCheckIn::takeListeningSocket(_serviceName);
+    if (_listener < 0) _listener = PSLaunchCheckIn::takeListeningSocket();
+    if (_listener >= 0) {
+        PSUnixSocket::setNonBlocking(_listener, true);
+    } else {
+        std::string path = VSWyreChannel::socketPathForService(_serviceName);
+        _listener = PSUnixSocket::listenAt(path);
+        if (_listener < 0) {
+            if (outError) *outError = OBError::posix(errno, path);
+            return false;
+        }
+    }
+    _acceptQueue = obDispatchQueueCreate("com.orivane.tradewell.VSWyreServer", OBDispatchQueueSerial);
+    _acceptSource = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(_listener), 0, _acceptQueue.get());
+    Ref<VSWyreServer> self(this);
+    _acceptSource->setEventHandler([self] { self->accept(); });
+    int listener = _listener;
+    _acceptSource->setCancelHandler([listener] { ::close(listener); });
+    _acceptSource->resume();
+    _started = true;
+    return true;
+}
+
+void VSWyreServer::stop() {
+    std::map<VSWyreChannel*, std::pair<Ref<VSWyreChannel>, Ref<OBDispatchQueue>>> connections;
+    {
+        std::lock_guard lock(_lock);
+        if (!_started) return;
+        _started = false;
+        if (_acceptSource) {
+            _acceptSource->cancel();
+            obDispatchAsync(_acceptQueue.get(), [source = _acceptSource] { source->setEventHandler(nullptr); });
+        }
+        _acceptSource = nullptr;
+        connections = _connections;
+    }
+    for (auto& [raw, entry] : connections) entry.first->cancel();
+}
+
+bool VSWyreServer::isStarted() const {
+    std::lock_guard lock(_lock);
+    return _started;
+}
+
+size_t VSWyreServer::connectionCount() const {
+    std::lock_guard lock(_lock);
+    return _connections.size();
+}
+
+void VSWyreServer::accept() {
+    for (;;) {
+        int fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        Ref<VSWyreChannel> channel = VSWyreChannel::makeWithDescriptor(fd);
+        auto handlers = obDispatchQueueCreate("com.orivane.tradewell.VSWyreServer.connection", OBDispatchQueueSerial);
+        {
+            std::lock_guard lock(_lock);
+            _connections[channel.get()] = {channel, handlers};
+        }
+        // A connected client keeps the daemon alive until it goes.
+        PSLaunchSession::shared()->beginTransaction();
+        Weak<VSWyreServer> weak(this);
+        channel->setMessageHandler([weak](VSWyreChannel* c, const Ref<VSWyreMessage>& message) {
+            if (auto server = weak.lock()) server->received(c, message);
+        });
+        channel->setDisconnectHandler([weak](VSWyreChannel* c) {
+            if (auto server = weak.lock()) server->disconnected(c);
+        });
+        channel->resume();
+    }
+}
+
+void VSWyreServer::received(VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
+    Ref<OBDispatchQueue> handlers;
+    {
+        std::lock_guard lock(_lock);
+        auto it = _connections.find(channel);
+        if (it == _connections.end()) return;
+        handlers = it->second.second;
+    }
+    Ref<VSWyreServer> self(this);
+    Ref<VSWyreChannel> connection(channel);
+    obDispatchAsync(handlers.get(), [self, connection, message] { self->dispatch(connection, message); });
+}
+
+void VSWyreServer::dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreMessage>& message) {
+    auto refuse = [&](int64_t code, std::string_view why) {
+        if (auto reply = message->createReply()) {
+            VSWyreDictionarySetObject(reply.get(), "2", OBValue(VSError(code, why)));
+            channel->sendMessage(reply.get());
+        }
+    };
+    OBValue number = message->valueForKey("0");
+    if (!number.isInteger()) {
+        VSDebugLog(1, "VSWyreServer: a message without a message number from pid %d", channel->peer()->pid());
+        return refuse(VSErrorMalformedMessage, "The message has no message number.");
+    }
+    Observer observer;
+    {
+        std::lock_guard lock(_lock);
+        auto it = _observers.find(number.longLongValue());
+        if (it != _observers.end()) observer = it->second;
+    }
+    if (!observer.target) {
+        VSDebugLog(1, "VSWyreServer: no handler for message %lld", (long long)number.longLongValue());
+        return refuse(VSErrorUnhandledMessage, "No handler takes this message.");
+    }
+    try {
+        obSend<void>(observer.target.get(), observer.selector, message.get(), channel.get());
+    } catch (const std::exception& failure) {
+        // A handler's failure must not take the daemon down with it.
+        VSDebugLog(1, "VSWyreServer: the handler of message %lld failed: %s", (long long)number.longLongValue(), failure.what());
+    }
+}
+
+void VSWyreServer::disconnected(VSWyreChannel* channel) {
+    bool known = false;
+    {
+        std::lock_guard lock(_lock);
+        known = _connections.erase(channel) > 0;
+    }
+    if (!known) return;
+    VSDebugLog(3, "VSWyreServer: client %d disconnected", channel->peer() ? channel->peer()->pid() : 0);
+    PSLaunchSession::shared()->endTransaction();
+}
+
+void VSWyreServer::obRegister(OBRegistry& r) { r.def<VSWyreServer, OBObject>("VSWyreServer"); }

@@ -1,0 +1,68 @@
+#pragma once
+// Tradewell's inter-process server: one named service on a Unix socket (handed
+// over by the launcher, or bound under the run folder), whose controllers claim
+// message numbers before it starts. Each request goes to the observer of its
+// "0" number as (message, connection), on a serial queue of that connection, so
+// one client's messages are handled in order and clients side by side. Every
+// connected client holds a process transaction of the launcher session until
+// it goes. A message nobody handles, and one without an integer under "0", get
+// a reply holding the error under "2" (VSErrorUnhandledMessage,
+// VSErrorMalformedMessage) when they want one; the server never fails on them.
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBObject.h"
+#include "platform/core/OBSel.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchSource.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+class OBRegistry;
+
+inline constexpr std::string_view VSWyreMainServiceName = "com.orivane.vendord";
+
+class VSWyreServer : public OBObject {
+public:
+    static VSWyreServer* mainServer();
+    static Ref<VSWyreServer> makeWithServiceName(std::string serviceName);
+    ~VSWyreServer() override;
+
+    // Before start: the observer's selector ("name:connection:") is sent (message, connection)
+    // for the number. An observer that does not answer the selector is reported and not added.
+    void addObserver_selector_forMessage(OBObject* observer, OBSel selector, int64_t number);
+    bool hasObserverForMessage(int64_t number) const;
+
+    // Listens: the launcher's socket of the service's name when there is one, else
+    // "<run folder>/<service>.sock".
+    bool start(Ref<OBError>* outError);
+    void stop();
+    bool isStarted() const;
+    const std::string& serviceName() const noexcept { return _serviceName; }
+    size_t connectionCount() const;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    explicit VSWyreServer(std::string serviceName) : _serviceName(std::move(serviceName)) {}
+    void accept();
+    void received(VSWyreChannel* channel, const Ref<VSWyreMessage>& message);
+    void dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreMessage>& message);
+    void disconnected(VSWyreChannel* channel);
+
+    struct Observer {
+        Ref<OBObject> target;
+        OBSel selector;
+    };
+    const std::string _serviceName;
+    mutable std::mutex _lock;
+    std::map<int64_t, Observer> _observers;
+    std::map<VSWyreChannel*, std::pair<Ref<VSWyreChannel>, Ref<OBDispatchQueue>>> _connections;
+    bool _started = false;
+    int _listener = -1;
+    Ref<OBDispatchQueue> _acceptQueue;
+    Ref<OBDispatchSource> _acceptSource;
+};

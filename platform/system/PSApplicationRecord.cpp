@@ -1,0 +1,73 @@
+#include "platform/system/PSApplicationRecord.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+
+#include <algorithm>
+#include <filesystem>
+
+OB_REGISTERS(PSApplicationRecord);
+
+namespace {
+
+std::string recordsFolder() { return OBDeviceRoot::hostPath("/var/db/vyn/applications"); }
+
+bool isPlainIdentifier(std::string_view identifier) {
+    return !identifier.empty() && identifier.size() <= 255 && identifier.find('/') == std::string_view::npos &&
+           identifier != "." && identifier != "..";
+}
+
+Ref<PSApplicationRecord> readRecord(const std::string& path, Ref<PSApplicationRecord> (*wrap)(OBDictionary)) {
+    OBValue value = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
+    if (!value.isDictionary() || !value["BundleIdentifier"].isString()) return nullptr;
+    return wrap(value.dictionary());
+}
+
+}  // namespace
+
+Ref<PSApplicationRecord> PSApplicationRecord::recordForBundleIdentifier(std::string_view bundleIdentifier) {
+    if (!isPlainIdentifier(bundleIdentifier)) return nullptr;
+    std::string path = recordsFolder() + "/" + std::string(bundleIdentifier) + ".plist";
+    if (!std::filesystem::exists(path)) return nullptr;
+    return readRecord(path, [](OBDictionary d) { return adopt(new PSApplicationRecord(std::move(d))); });
+}
+
+std::vector<Ref<PSApplicationRecord>> PSApplicationRecord::allRecords() {
+    std::vector<Ref<PSApplicationRecord>> records;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(recordsFolder(), error)) {
+        if (entry.path().extension() != ".plist") continue;
+        if (auto record = readRecord(entry.path(), [](OBDictionary d) { return adopt(new PSApplicationRecord(std::move(d))); }))
+            records.push_back(record);
+    }
+    std::sort(records.begin(), records.end(),
+              [](const auto& a, const auto& b) { return a->bundleIdentifier() < b->bundleIdentifier(); });
+    return records;
+}
+
+bool PSApplicationRecord::registerRecord(const OBDictionary& record) {
+    std::string identifier = record["BundleIdentifier"].string();
+    if (!isPlainIdentifier(identifier)) return false;
+    std::error_code ignored;
+    std::filesystem::create_directories(recordsFolder(), ignored);
+    return OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue(record), recordsFolder() + "/" + identifier + ".plist", OBPropertyListBinaryFormat_v1_0, nullptr);
+}
+
+void PSApplicationRecord::unregisterRecord(std::string_view bundleIdentifier) {
+    if (isPlainIdentifier(bundleIdentifier))
+        std::filesystem::remove(recordsFolder() + "/" + std::string(bundleIdentifier) + ".plist");
+}
+
+Ref<PSApplicationRecord> PSApplicationRecord::recordContainingPath(std::string_view hostPath) {
+    for (const auto& record : allRecords()) {
+        std::string bundle = OBDeviceRoot::hostPath(record->bundlePath());
+        if (!record->bundlePath().empty() && hostPath.size() > bundle.size() && hostPath.starts_with(bundle) &&
+            hostPath[bundle.size()] == '/')
+            return record;
+    }
+    return nullptr;
+}
+
+void PSApplicationRecord::obRegister(OBRegistry& r) { r.def<PSApplicationRecord, OBObject>("PSApplicationRecord"); }

@@ -1,0 +1,490 @@
+#include "platform/system/PSServiceLauncher.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBLog.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchSource.h"
+#include "platform/system/PSLaunchProtocol.h"
+#include "platform/system/PSUnixSocket.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <map>
+#include <set>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+OB_REGISTERS(PSServiceLauncher);
+
+extern char** environ;
+
+namespace {
+
+const Ref<OBLog>& launcherLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("vyn-launchd", "launcher");
+    return log;
+}
+
+struct Peer {
+    int fd = -1;
+    Ref<OBDispatchSource> source;
+    PSLaunchProtocol::LineBuffer buffer;
+    std::string label;  // set by HELLO: a daemon's session
+    void say(const std::string& line) const {
+        if (fd >= 0) PSUnixSocket::writeAll(fd, line + "\n");
+    }
+};
+using PeerRef = std::shared_ptr<Peer>;
+
+struct QueuedEvent {
+    std::string stream, name, hex;
+};
+
+struct ListeningSocket {
+    std::string name, path;
+    int fd = -1;
+    Ref<OBDispatchSource> source;
+};
+
+struct Job {
+    std::string label;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::vector<ListeningSocket> sockets;
+    std::map<std::string, double> activities;
+    double idleInterval = PSServiceLauncherDefaultIdleExitInterval;
+    bool listening = true;
+
+    pid_t pid = 0;
+    int pidfd = -1;
+    Ref<OBDispatchSource> exitSource;
+    int64_t launches = 0;
+    int lastExitStatus = 0;
+    int64_t transactions = 0;
+    bool ending = false;
+    bool checkedIn = false;
+    int quickFailures = 0;
+    PeerRef session;
+    std::set<std::string> streams;
+    std::vector<QueuedEvent> queued;
+    uint64_t idleGeneration = 0;
+    std::vector<PeerRef> exitWaiters;
+};
+
+}  // namespace
+
+struct PSServiceLauncher::Impl {
+    bool manual = false;
+    Ref<OBDispatchQueue> queue = obDispatchQueueCreate("com.orivane.vyn-launchd", OBDispatchQueueSerial);
+    std::map<std::string, std::unique_ptr<Job>> jobs;
+    int controlFd = -1;
+    Ref<OBDispatchSource> controlSource;
+    std::set<PeerRef> peers;
+    std::function<void()> stopped;
+    bool stopping = false;
+
+    struct Advance {
+        uint64_t id = 0;
+        double seconds = 0;
+        PeerRef requester;
+        std::set<Peer*> waiting;
+    };
+    uint64_t nextAdvance = 1;
+    std::vector<Advance> advances;
+
+    // --- jobs -------------------------------------------------------------------
+    void listen(Job& job) {
+        if (job.listening) return;
+        job.listening = true;
+        for (auto& socket : job.sockets)
+            if (socket.source) obDispatchResume(socket.source.get());
+    }
+    void quiet(Job& job) {
+        if (!job.listening) return;
+        job.listening = false;
+        for (auto& socket : job.sockets)
+            if (socket.source) obDispatchSuspend(socket.source.get());
+    }
+
+    void spawn(Job& job) {
+        if (job.pid != 0 || stopping) return;
+        if (job.quickFailures >= 3) {
+            launcherLog()->error("%@: not started again after %d failed launches", job.label, job.quickFailures);
+            quiet(job);
+            return;
+        }
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string_view entry(*e);
+            if (entry.starts_with("LISTEN_") || entry.starts_with("VYN_LAUNCH")) continue;
+            env.emplace_back(entry);
+        }
+        for (const auto& e : job.environment) env.push_back(e);
+        env.push_back("VYN_ROOT=" + OBDeviceRoot::path());
+        env.push_back(std::string(PSLaunchSocketEnvironmentKey) + "=" + PSLaunchProtocol::socketPath());
+        env.push_back(std::string(PSLaunchLabelEnvironmentKey) + "=" + job.label);
+        if (manual) env.push_back(std::string(PSLaunchManualClockEnvironmentKey) + "=1");
+        std::string names;
+        for (const auto& socket : job.sockets) names += (names.empty() ? "" : ":") + socket.name;
+        env.push_back("LISTEN_FDS=" + std::to_string(job.sockets.size()));
+        env.push_back("LISTEN_FDNAMES=" + names);
+        // The child writes its own pid here: nothing between fork and exec may allocate.
+        std::string pidEntry = "LISTEN_PID=" + std::string(20, '\0');
+        std::vector<char*> envp, argv;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(pidEntry.data());
+        envp.push_back(nullptr);
+        for (auto& a : job.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<int> fds;
+        for (const auto& socket : job.sockets) fds.push_back(socket.fd);
+
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            char* digits = pidEntry.data() + 11;
+            char reversed[20];
+            int n = 0;
+            for (pid_t p = ::getpid(); p > 0 && n < 20; p /= 10) reversed[n++] = char('0' + p % 10);
+            for (int i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
+            std::vector<int>::size_type count = fds.size();
+            int moved[64];
+            for (size_t i = 0; i < count && i < 64; ++i) moved[i] = ::fcntl(fds[i], F_DUPFD_CLOEXEC, 200);
+            for (size_t i = 0; i < count && i < 64; ++i) {
+                ::dup2(moved[i], int(3 + i));
+                ::fcntl(int(3 + i), F_SETFL, ::fcntl(int(3 + i), F_GETFL) & ~O_NONBLOCK);
+            }
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        if (pid < 0) {
+            launcherLog()->error("%@: could not start: %s", job.label, std::strerror(errno));
+            return;
+        }
+        job.pid = pid;
+        job.launches += 1;
+        job.checkedIn = false;
+        job.ending = false;
+        job.transactions = 0;
+        job.streams.clear();
+        quiet(job);
+        launcherLog()->notice("%@: started, pid %d", job.label, int(pid));
+        job.pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+        if (job.pidfd >= 0) {
+            job.exitSource = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(job.pidfd), 0, queue.get());
+            Job* target = &job;
+            job.exitSource->setEventHandler([this, target] { reap(*target); });
+            job.exitSource->resume();
+        }
+    }
+
+    void reap(Job& job) {
+        int status = 0;
+        if (job.pid == 0 || ::waitpid(job.pid, &status, WNOHANG) != job.pid) return;
+        job.exitSource->cancel();
+        job.exitSource = nullptr;
+        ::close(job.pidfd);
+        job.pidfd = -1;
+        job.lastExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        bool failedEarly = !job.checkedIn && !job.ending && job.lastExitStatus != 0;
+        job.quickFailures = failedEarly ? job.quickFailures + 1 : 0;
+        launcherLog()->notice("%@: pid %d exited with status %d", job.label, int(job.pid), job.lastExitStatus);
+        job.pid = 0;
+        job.session = nullptr;
+        job.transactions = 0;
+        job.idleGeneration += 1;
+        for (auto& waiter : job.exitWaiters) waiter->say("OK " + std::to_string(job.lastExitStatus));
+        job.exitWaiters.clear();
+        if (stopping) {
+            finishStopIfDone();
+            return;
+        }
+        listen(job);
+        if (!job.queued.empty()) spawn(job);
+    }
+
+    void reconsiderIdle(Job& job) {
+        job.idleGeneration += 1;
+        if (job.pid == 0 || !job.checkedIn || job.transactions > 0) return;
+        uint64_t generation = job.idleGeneration;
+        Job* target = &job;
+        obDispatchAfterSeconds(job.idleInterval, queue.get(), [this, target, generation] {
+            if (target->idleGeneration != generation || target->pid == 0) return;
+            launcherLog()->notice("%@: idle, ending pid %d", target->label, int(target->pid));
+            target->ending = true;
+            ::kill(target->pid, SIGTERM);
+        });
+    }
+
+    void queueEvent(Job& job, QueuedEvent event) {
+        if (job.session && job.streams.count(event.stream)) {
+            job.session->say("EVENT " + event.stream + " " + event.name + " " + event.hex);
+            return;
+        }
+        job.queued.push_back(std::move(event));
+        spawn(job);
+    }
+
+    void scheduleActivity(Job& job, const std::string& name, double interval) {
+        Job* target = &job;
+        obDispatchAfterSeconds(interval, queue.get(), [this, target, name, interval] {
+            if (stopping) return;
+            fireActivity(*target, name);
+            scheduleActivity(*target, name, interval);
+        });
+    }
+
+    void fireActivity(Job& job, const std::string& name) {
+        queueEvent(job, {std::string(PSLaunchActivityStream), name,
+                         PSLaunchProtocol::encodePayload(OBValue::dictionary({{"state", int64_t(2)}}))});
+    }
+
+    // --- peers ------------------------------------------------------------------
+    void accept() {
+        int fd = ::accept4(controlFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        auto peer = std::make_shared<Peer>();
+        peer->fd = fd;
+        peer->source = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(fd), 0, queue.get());
+        std::weak_ptr<Peer> weak = peer;
+        peer->source->setEventHandler([this, weak] {
+            if (auto p = weak.lock()) readable(p);
+        });
+        peer->source->resume();
+        peers.insert(peer);
+    }
+
+    void drop(const PeerRef& peer) {
+        peer->source->cancel();
+        ::close(peer->fd);
+        peer->fd = -1;
+        for (auto& advance : advances) advance.waiting.erase(peer.get());
+        for (auto& [label, job] : jobs) {
+            if (job->session == peer) job->session = nullptr;
+            std::erase(job->exitWaiters, peer);
+        }
+        peers.erase(peer);
+        finishAdvances();
+    }
+
+    void readable(const PeerRef& peer) {
+        char chunk[8192];
+        ssize_t n = ::read(peer->fd, chunk, sizeof chunk);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        if (n <= 0) return drop(peer);
+        peer->buffer.append(chunk, size_t(n));
+        if (peer->buffer.overflowed()) return drop(peer);
+        while (auto line = peer->buffer.nextLine()) received(peer, PSLaunchProtocol::split(*line));
+    }
+
+    Job* jobNamed(const std::string& label) {
+        auto it = jobs.find(label);
+        return it == jobs.end() ? nullptr : it->second.get();
+    }
+
+    void received(const PeerRef& peer, const std::vector<std::string>& w) {
+        if (w.empty()) return;
+        const std::string& verb = w[0];
+        // A daemon's session.
+        if (verb == "HELLO" && w.size() == 3) {
+            Job* job = jobNamed(w[1]);
+            if (!job || job->pid != pid_t(std::strtol(w[2].c_str(), nullptr, 10))) return peer->say("ERR unknown job");
+            peer->label = w[1];
+            job->session = peer;
+            job->checkedIn = true;
+            reconsiderIdle(*job);
+            return;
+        }
+        if (!peer->label.empty()) {
+            Job* job = jobNamed(peer->label);
+            if (!job || job->session != peer) return;
+            if (verb == "T" && w.size() == 2) {
+                job->transactions = std::strtoll(w[1].c_str(), nullptr, 10);
+                reconsiderIdle(*job);
+            } else if (verb == "STREAM" && w.size() == 2) {
+                job->streams.insert(w[1]);
+                std::vector<QueuedEvent> keep;
+                for (auto& event : job->queued) {
+                    if (event.stream == w[1]) peer->say("EVENT " + event.stream + " " + event.name + " " + event.hex);
+                    else keep.push_back(event);
+                }
+                job->queued = std::move(keep);
+            } else if (verb == "ACK" && w.size() == 2) {
+                uint64_t id = std::strtoull(w[1].c_str(), nullptr, 10);
+                for (auto& advance : advances)
+                    if (advance.id == id) advance.waiting.erase(peer.get());
+                finishAdvances();
+            }
+            return;
+        }
+        // A control client.
+        if (verb == "STATUS" && w.size() == 2) {
+            Job* job = jobNamed(w[1]);
+            if (!job) return peer->say("ERR unknown job");
+            peer->say("OK " + std::to_string(job->pid != 0) + " " + std::to_string(job->pid) + " " +
+                      std::to_string(job->transactions) + " " + std::to_string(job->launches) + " " +
+                      std::to_string(job->lastExitStatus));
+        } else if (verb == "EVENT" && (w.size() == 4 || w.size() == 5)) {
+            Job* job = jobNamed(w[1]);
+            if (!job) return peer->say("ERR unknown job");
+            queueEvent(*job, {w[2], w[3], w.size() == 5 ? w[4] : PSLaunchProtocol::encodePayload({})});
+            peer->say("OK");
+        } else if (verb == "ACTIVITY" && w.size() == 3) {
+            Job* job = jobNamed(w[1]);
+            if (!job) return peer->say("ERR unknown job");
+            fireActivity(*job, w[2]);
+            peer->say("OK");
+        } else if (verb == "ADVANCE" && w.size() == 2) {
+            if (!manual) return peer->say("ERR the launcher runs on the real clock");
+            Advance advance{nextAdvance++, std::strtod(w[1].c_str(), nullptr), peer, {}};
+            for (auto& [label, job] : jobs) {
+                if (job->session) {
+                    job->session->say("ADVANCE " + std::to_string(advance.id) + " " + w[1]);
+                    advance.waiting.insert(job->session.get());
+                }
+            }
+            advances.push_back(std::move(advance));
+            finishAdvances();
+        } else if (verb == "WAIT-EXIT" && w.size() == 2) {
+            Job* job = jobNamed(w[1]);
+            if (!job) return peer->say("ERR unknown job");
+            if (job->pid == 0) return peer->say("OK " + std::to_string(job->lastExitStatus));
+            job->exitWaiters.push_back(peer);
+        } else if (verb == "STOP") {
+            peer->say("OK");
+            beginStop();
+        } else {
+            peer->say("ERR unknown command");
+        }
+    }
+
+    // The daemons moved first, so what they reported arrived before the launcher's own clock moves.
+    void finishAdvances() {
+        while (!advances.empty() && advances.front().waiting.empty()) {
+            Advance done = std::move(advances.front());
+            advances.erase(advances.begin());
+            OBClock::shared().advance(done.seconds);
+            done.requester->say("OK");
+        }
+    }
+
+    void beginStop() {
+        if (stopping) return;
+        stopping = true;
+        for (auto& [label, job] : jobs) {
+            if (job->pid != 0) {
+                job->ending = true;
+                ::kill(job->pid, SIGTERM);
+            }
+        }
+        finishStopIfDone();
+    }
+
+    void finishStopIfDone() {
+        for (auto& [label, job] : jobs)
+            if (job->pid != 0) return;
+        for (auto& [label, job] : jobs) {
+            listen(*job);
+            for (auto& socket : job->sockets) {
+                if (socket.source) socket.source->cancel();
+                ::unlink(socket.path.c_str());
+            }
+        }
+        if (controlSource) controlSource->cancel();
+        ::unlink(PSLaunchProtocol::socketPath().c_str());
+        if (stopped) obDispatchAsync(obDispatchGetMainQueue(), stopped);
+    }
+};
+
+Ref<PSServiceLauncher> PSServiceLauncher::make(bool manualClock) {
+    Ref<PSServiceLauncher> launcher = adopt(new PSServiceLauncher());
+    launcher->_impl = std::make_unique<Impl>();
+    launcher->_impl->manual = manualClock;
+    if (manualClock) {
+        OBClock::shared().useManualTime();
+        OBClock::shared().setAdvancesWhenIdle(false);
+    }
+    return launcher;
+}
+
+PSServiceLauncher::~PSServiceLauncher() = default;
+
+bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
+    auto fail = [&](std::string_view why) {
+        if (outError) *outError = OBError::make(std::string(OBPOSIXErrorDomain), EINVAL, why);
+        return false;
+    };
+    auto job = std::make_unique<Job>();
+    job->label = plist["Label"].string();
+    for (const auto& argument : plist["ProgramArguments"].array()) job->arguments.push_back(argument.stringValue());
+    if (job->label.empty() || job->arguments.empty()) return fail("a job needs a Label and ProgramArguments");
+    if (_impl->jobs.count(job->label)) return fail("a job of that label exists");
+    for (const auto& [name, path] : plist["Sockets"].dictionary())
+        job->sockets.push_back({name,
+                                path.string().starts_with("/") ? path.string()
+                                                               : OBDeviceRoot::runFolder() + "/" + path.string(),
+                                -1, nullptr});
+    for (const auto& [name, value] : plist["EnvironmentVariables"].dictionary())
+        job->environment.push_back(name + "=" + value.stringValue());
+    for (const auto& [name, activity] : plist["Activities"].dictionary())
+        job->activities[name] = activity["Interval"].doubleValue();
+    if (plist["IdleExitInterval"].isNumber()) job->idleInterval = plist["IdleExitInterval"].doubleValue();
+    _impl->jobs[job->label] = std::move(job);
+    return true;
+}
+
+bool PSServiceLauncher::start(Ref<OBError>* outError) {
+    Impl& impl = *_impl;
+    auto fail = [&](const std::string& path) {
+        if (outError) *outError = OBError::posix(errno, path);
+        return false;
+    };
+    impl.controlFd = PSUnixSocket::listenAt(PSLaunchProtocol::socketPath());
+    if (impl.controlFd < 0) return fail(PSLaunchProtocol::socketPath());
+    impl.controlSource = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(impl.controlFd), 0, impl.queue.get());
+    Impl* raw = &impl;
+    impl.controlSource->setEventHandler([raw] { raw->accept(); });
+    int control = impl.controlFd;
+    impl.controlSource->setCancelHandler([control] { ::close(control); });
+    impl.controlSource->resume();
+    for (auto& [label, job] : impl.jobs) {
+        for (auto& socket : job->sockets) {
+            socket.fd = PSUnixSocket::listenAt(socket.path);
+            if (socket.fd < 0) return fail(socket.path);
+            socket.source = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(socket.fd), 0, impl.queue.get());
+            Job* target = job.get();
+            int watched = socket.fd;
+            socket.source->setEventHandler([raw, target, watched] {
+                // A readiness noticed before the daemon took the socket over may come late: only a
+                // connection still waiting starts it.
+                pollfd pending{watched, POLLIN, 0};
+                if (::poll(&pending, 1, 0) > 0) raw->spawn(*target);
+            });
+            int fd = socket.fd;
+            socket.source->setCancelHandler([fd] { ::close(fd); });
+            socket.source->resume();
+        }
+        for (const auto& [name, interval] : job->activities)
+            if (interval > 0) impl.scheduleActivity(*job, name, interval);
+    }
+    return true;
+}
+
+void PSServiceLauncher::stop() {
+    Impl* raw = _impl.get();
+    obDispatchAsync(_impl->queue.get(), [raw] { raw->beginStop(); });
+}
+
+void PSServiceLauncher::setStoppedHandler(std::function<void()> handler) { _impl->stopped = std::move(handler); }
+
+void PSServiceLauncher::obRegister(OBRegistry& r) { r.def<PSServiceLauncher, OBObject>("PSServiceLauncher"); }

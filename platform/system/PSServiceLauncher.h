@@ -1,0 +1,49 @@
+#pragma once
+// The service launcher: a small supervisor that owns the listening sockets of
+// its jobs and starts a job's program on the first connection (handing the
+// sockets over by the LISTEN_FDS convention), on an event of a stream the job
+// takes, or when one of its scheduled activities falls due. A started program
+// checks in (PSLaunchSession) and reports its open process transactions; once
+// it has none for the job's idle interval, the launcher ends it. All its times
+// run on the dispatch clock, which tests make manual: then every daemon it
+// started moves with it (see PSLaunchProtocol.h).
+//
+// A job is a property list:
+//   "Label"                 "com.orivane.vendord"
+//   "ProgramArguments"      ["/path/to/vendord", …]
+//   "Sockets"               {"com.orivane.vendord": "com.orivane.vendord.sock"}  (paths under the run folder)
+//   "EnvironmentVariables"  {"NAME": "value"}
+//   "IdleExitInterval"      seconds without transactions before the daemon is ended (default 20)
+//   "Activities"            {"name": {"Interval": seconds}}  repeating activities
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <memory>
+#include <string>
+
+class OBRegistry;
+
+inline constexpr double PSServiceLauncherDefaultIdleExitInterval = 20;
+
+class PSServiceLauncher : public OBObject {
+public:
+    static Ref<PSServiceLauncher> make(bool manualClock);
+    ~PSServiceLauncher() override;
+
+    bool addJob(const OBValue& job, Ref<OBError>* outError);
+    // Listens on the control socket and every job's sockets; starts the activities' clocks.
+    bool start(Ref<OBError>* outError);
+    // Ends every job; `onStopped` (set before start) runs once the launcher has stopped.
+    void stop();
+    void setStoppedHandler(std::function<void()> handler);
+
+    static void obRegister(OBRegistry&);
+
+    struct Impl;
+
+private:
+    PSServiceLauncher() = default;
+    std::unique_ptr<Impl> _impl;
+};

@@ -1,0 +1,58 @@
+// vyn-launchd: the service launcher for one device root.
+//   vyn-launchd [--manual-clock] JOB.plist ...
+// Without job files it loads every "*.plist" of "/etc/vyn/launchd" under the root.
+// With --manual-clock its time (and its daemons') moves only by `vyn-launchctl advance`.
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/system/PSServiceLauncher.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    bool manual = false;
+    std::vector<std::string> jobs;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--manual-clock") manual = true;
+        else jobs.push_back(argument);
+    }
+    if (jobs.empty()) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(OBDeviceRoot::hostPath("/etc/vyn/launchd"), error))
+            if (entry.path().extension() == ".plist") jobs.push_back(entry.path());
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(manual);
+    for (const auto& path : jobs) {
+        Ref<OBError> error;
+        OBValue job = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, &error);
+        if (!launcher->addJob(job, &error)) {
+            std::fprintf(stderr, "vyn-launchd: %s: %s\n", path.c_str(), error ? error->localizedDescription().c_str() : "bad job");
+            return 1;
+        }
+    }
+    Ref<OBError> error;
+    if (!launcher->start(&error)) {
+        std::fprintf(stderr, "vyn-launchd: %s\n", error->localizedDescription().c_str());
+        return 1;
+    }
+    // Whoever started us may wait for this line before talking to the launcher.
+    std::printf("ready\n");
+    std::fflush(stdout);
+    bool stopped = false;
+    launcher->setStoppedHandler([&stopped] {
+        stopped = true;
+        OBRunLoop::mainRunLoop()->stop();
+    });
+    while (!stopped) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 3600, false);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The request queue of the requests that talk to the store's servers, on an
+// operation queue of its own (24 at once). Its handlers are class operations
+// and set "0" themselves where they want it. The handler here is the bag load
+// (25); the other numbers of this queue are claimed with their subsystems.
+
+#include "vendord/frame/RequestQueue.h"
+
+class OBRegistry;
+
+class NetworkRequestQueue : public RequestQueue {
+public:
+    static NetworkRequestQueue* sharedNetworkRequestQueue();
+    static void observeWyreServer(VSWyreServer* server);
+
+    static void loadURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 25
+
+    static void obRegister(OBRegistry&);
+
+private:
+    NetworkRequestQueue() = default;
+};
