@@ -55,7 +55,8 @@ Ref<FLBookParser> FLBookParser::parserForBook(DXBookInfo* book) {
 
 void FLBookParser::registerParserForContentType(int64_t contentType, Factory factory) {
     std::lock_guard<std::mutex> hold(registryLock());
-    registry()[contentType] = std::move(factory);
+    if (factory) registry()[contentType] = std::move(factory);
+    else registry().erase(contentType);
 }
 
 void FLBookParser::obRegister(OBRegistry& r) {

@@ -33,7 +33,7 @@ public:
     // "parserForBook:": the PDF parser for content type 2 (when registered), the
     // EPUB parser for 0, none for 3; any other type is logged and gets none.
     static Ref<FLBookParser> parserForBook(DXBookInfo* book);
-    // Adds (or replaces) the parser of a content type.
+    // Adds (or replaces) the parser of a content type; none takes it away.
     static void registerParserForContentType(int64_t contentType, Factory factory);
 
     static void obRegister(OBRegistry&);

@@ -176,7 +176,7 @@ std::optional<OBData> FLEpubBookFolder::readFile(std::string_view relativePath, 
 Ref<FLEpubXMLDocument> FLEpubBookFolder::readXMLDocument(std::string_view relativePath, Ref<OBError>* outError) const {
     auto data = readFile(relativePath, outError);
     if (!data) return nullptr;
-    return FLEpubXMLDocument::makeWithData(*data, std::string(relativePath), outError);
+    return FLEpubXMLDocument::makeWithData(*data, std::string(relativePath), outError, fullPath(relativePath));
 }
 
 bool FLEpubBookFolder::fileExists(std::string_view relativePath) const {

@@ -68,15 +68,16 @@ Ref<OBError> FLEpubBookParserMakeError(FLEpubBookParserError code, const std::st
 }
 
 Ref<FLEpubXMLDocument> FLEpubXMLDocument::makeWithData(const OBData& data, const std::string& name,
-                                                       Ref<OBError>* outError) {
+                                                       Ref<OBError>* outError, const std::string& path) {
+    const std::string& file = path.empty() ? name : path;
     initOnce();
     if (data.length() > size_t(INT32_MAX)) {
-        obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorTooLarge, name + " is too large", name));
+        obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorTooLarge, name + " is too large", file));
         return nullptr;
     }
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(reinterpret_cast<const char*>(data.bytes()), int(data.length()));
     if (!ctxt) {
-        obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorMalformedXML, "Out of memory", name));
+        obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorMalformedXML, "Out of memory", file));
         return nullptr;
     }
     ParseState state;
@@ -100,12 +101,12 @@ Ref<FLEpubXMLDocument> FLEpubXMLDocument::makeWithData(const OBData& data, const
             obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorForbiddenEntity,
                                                            name + " declares the external or nested entity \"" +
                                                                state.forbidden + "\"",
-                                                           name));
+                                                           file));
         else
             obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorMalformedXML,
                                                            name + " is not well-formed XML" +
                                                                (state.firstError.empty() ? "" : ": " + state.firstError),
-                                                           name));
+                                                           file));
         return nullptr;
     }
     return adopt(new FLEpubXMLDocument(doc, name));

@@ -50,8 +50,10 @@ public:
     using Node = _xmlNode;
 
     // Null with an error of FLEpubBookParserErrorDomain when the bytes are not
-    // a well-formed, acceptable document. `name` names it in the error.
-    static Ref<FLEpubXMLDocument> makeWithData(const OBData& data, const std::string& name, Ref<OBError>* outError);
+    // a well-formed, acceptable document. `name` names it in the error's text,
+    // `path` (the file's own path, when it has one) in its file-path key.
+    static Ref<FLEpubXMLDocument> makeWithData(const OBData& data, const std::string& name, Ref<OBError>* outError,
+                                               const std::string& path = {});
     ~FLEpubXMLDocument() override;
 
     Node* root() const;
