@@ -9,6 +9,7 @@
 #include "app/reader/bookmodel/FLMediaOverlayElement.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "platform/core/OBKeyValueCoding.h"
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBString.h"
 #include "platform/draw/GFImage.h"
 
@@ -298,4 +299,65 @@ TEST(DXBookInfo, UndesirableCoverImages) {
     EXPECT_FALSE(DXBookInfo::isUndesirableImageData(png(40, 60, false)));
     EXPECT_FALSE(DXBookInfo::isUndesirableImageData(
         *OBData::dataWithContentsOfFile(fixture("F1-reflowable/OEBPS/images/cover.png"))));
+}
+
+TEST(DXBookInfo, ResetForgetsWhatWasParsedAndPaginationFlagsAreObservable) {
+    BookDatabase db;
+    Ref<DXBookInfo> book = db.openFixture("F3-fixed-layout");
+    ASSERT_TRUE(book);
+    std::vector<OBValue> heard;
+    auto token = obObserve(book.get(), "tocIsVertical", OBKeyValueObservingOptionNew,
+                           [&](OBObject*, const OBDictionary& change) { heard.push_back(change[OBKeyValueChangeNewKey]); });
+    EXPECT_TRUE(book->tocIsVertical().isNull());
+    book->setTocIsVertical(true);
+    EXPECT_EQ(heard, std::vector<OBValue>{OBValue(true)});
+
+    std::string cache = db.root.path() + "/rendered.cache";
+    OBData::fromString("pixels").writeToFile_atomically(cache, true);
+    book->setPersistentCachePath(cache);
+    book->setIsPreorder(true);
+    book->resetAsNewlyDownloaded();
+    EXPECT_FALSE(book->wasParsed());
+    EXPECT_FALSE(book->isFixedLayout());
+    EXPECT_TRUE(book->hidesSpine()) << "only the fixed-layout and interactive bits go";
+    EXPECT_TRUE(book->documents().empty());
+    EXPECT_TRUE(book->navigationInfos().empty());
+    EXPECT_TRUE(book->isPreorder().isNull());
+    EXPECT_TRUE(book->persistentCachePath().empty());
+    EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(cache));
+    EXPECT_TRUE(book->tocIsVertical().isNull());
+    ASSERT_TRUE(db.context->save(nullptr));
+    // The next open parses it again.
+    Ref<DXBookInfo> again = db.openFixture("F3-fixed-layout");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isFixedLayout());
+    EXPECT_EQ(again->documents().size(), 4u);
+}
+
+TEST(DXBookInfo, PasswordQuestionsGoToThePdfReadersHooks) {
+    BookDatabase db;
+    auto book = DXBookInfo::newBlankBook(db.context.get());
+    book->setDatabaseKey("a-pdf");
+    book->setContentType(DXBookContentTypePdf);
+    EXPECT_FALSE(book->isPasswordDialogNeeded()) << "no reader to ask";
+    bool locked = true;
+    int retaken = 0;
+    DXBookInfo::setPdfHooks({[](DXBookInfo*) { return true; }, [&](DXBookInfo*) { return locked; },
+                             [](DXBookInfo*, const std::string& p) { return p == "sesame"; },
+                             [&](DXBookInfo*) { ++retaken; }});
+    EXPECT_TRUE(book->isPasswordDialogNeeded());
+    EXPECT_EQ(book->isPasswordRequired(), OBValue(true));
+    EXPECT_FALSE(book->isCorrectPassword(""));
+    EXPECT_FALSE(book->isCorrectPassword("open"));
+    EXPECT_TRUE(book->isCorrectPassword("sesame"));
+    book->setPassword("sesame");
+    EXPECT_EQ(book->password(), "sesame");
+    EXPECT_EQ(retaken, 1);
+    locked = false;
+    EXPECT_FALSE(book->isPasswordDialogNeeded());
+    book->setContentType(DXBookContentTypeEpub);
+    locked = true;
+    EXPECT_FALSE(book->isPasswordDialogNeeded()) << "only PDF books";
+    EXPECT_FALSE(book->isCorrectPassword("sesame"));
+    DXBookInfo::setPdfHooks({});
 }
