@@ -86,11 +86,7 @@ std::string uniqueIdentifierOfBook(const std::string& path) {
             if (auto document = FLEpubPackageDocument::parse(*folder, *package, nullptr);
                 document && !document->uniqueIdentifier.empty())
                 return document->uniqueIdentifier;
-    OBData digest = OBDigest::digest(OBDigest::Algorithm::MD5, path.data(), path.size());
-    static const char* hex = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : digest.vector()) text += {hex[b >> 4], hex[b & 15]};
-    return text;
+    return OBDigest::digest(OBDigest::Algorithm::MD5, path.data(), path.size()).hexadecimalString();
 }
 
 std::string currentParserVersion(DXBookInfo* book) {

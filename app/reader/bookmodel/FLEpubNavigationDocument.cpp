@@ -1,5 +1,6 @@
 #include "app/reader/bookmodel/FLEpubNavigationDocument.h"
 
+#include "app/reader/bookmodel/DXMinimalTemplateText.h"
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLEpubXMLDocument.h"
 #include "platform/core/OBError.h"
@@ -11,19 +12,6 @@ namespace {
 
 using X = FLEpubXMLDocument;
 namespace NS = FLEpubNamespace;
-
-std::string escapedHTML(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out.push_back(c);
-        }
-    }
-    return out;
-}
 
 // Resolves a link of the document; a remote link or one of no path is kept out.
 bool resolveLink(const std::string& raw, const std::string& documentPath, std::string& href, Ref<OBError>* outError) {
@@ -135,7 +123,7 @@ std::optional<FLEpubNavigationDocument> FLEpubNavigationDocument::parseNCX(const
             std::string href;
             if (!source(point, href)) return false;
             std::string title = label(point);
-            result.toc.push_back({title, escapedHTML(title), href, level});
+            result.toc.push_back({title, dxEscapeForHTML(title), href, level});
             if (!walk(point, std::min(level + 1, kMaxLevel))) return false;
         }
         return true;
