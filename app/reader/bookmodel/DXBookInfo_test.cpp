@@ -151,7 +151,8 @@ TEST(DXBookInfo, AnEpub2BookTakesItsNCXAndGuide) {
     EXPECT_EQ(entries[2]->indentationLevel(), 1);
     EXPECT_EQ(book->landmarks().size(), 3u);
     EXPECT_EQ(book->tocPageHref(), OBValue("contents.html"));
-    auto* anchor = dynamic_cast<FLAnchorLocation*>(book->firstDocumentLocation().get());
+    Ref<FLLocation> start = book->firstDocumentLocation();
+    auto* anchor = dynamic_cast<FLAnchorLocation*>(start.get());
     ASSERT_TRUE(anchor);
     EXPECT_EQ(anchor->ordinal(), 2);
     EXPECT_EQ(anchor->anchor(), "top");
