@@ -218,7 +218,11 @@ void OBOperation::finished() {
         completion = std::move(_completion);
         _finishedCV.notify_all();
     }
-    if (completion) obDispatchAsync(obDispatchGetGlobalQueueForQualityOfService(_qos), std::move(completion));
+    // The operation lives until its completion block has run, so a block that holds it
+    // weakly (the common way to reach it) still finds it.
+    if (completion)
+        obDispatchAsync(obDispatchGetGlobalQueueForQualityOfService(_qos),
+                        [self = Ref<OBOperation>(this), completion = std::move(completion)] { completion(); });
 }
 
 void OBOperation::waitUntilFinished() {

@@ -22,6 +22,10 @@ PSManagedBool PSManagedSettings::effectiveBoolValueForSetting(std::string_view s
     return v == 1 || v == 2 ? PSManagedBool(v) : PSManagedBoolNoData;
 }
 
+bool PSManagedSettings::isBoolSettingLockedDownByRestrictions(std::string_view setting) {
+    return effectiveBoolValueForSetting(setting) == PSManagedBoolExplicitNo;
+}
+
 bool PSManagedSettings::setEffectiveBoolValue(std::string_view setting, PSManagedBool value) {
     {
         std::lock_guard lock(gSettingsLock);

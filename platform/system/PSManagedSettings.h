@@ -10,6 +10,9 @@
 inline constexpr std::string_view PSManagedSettingsDidChangeNotification =
     "com.orivane.managedconfiguration.effectivesettingschanged";
 
+// The feature settings the programs ask about.
+inline constexpr std::string_view PSFeatureCloudBackupAllowed = "allowCloudBackup";
+
 enum PSManagedBool : int {
     PSManagedBoolNoData = 0,
     PSManagedBoolExplicitYes = 1,
@@ -19,6 +22,8 @@ enum PSManagedBool : int {
 class PSManagedSettings {
 public:
     static PSManagedBool effectiveBoolValueForSetting(std::string_view setting);
+    // A feature that a restriction forbids: its setting is an explicit no.
+    static bool isBoolSettingLockedDownByRestrictions(std::string_view setting);
     // For tests and tools: NoData removes the setting.
     static bool setEffectiveBoolValue(std::string_view setting, PSManagedBool value);
     static std::string storePath();

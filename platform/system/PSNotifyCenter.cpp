@@ -167,8 +167,13 @@ private:
         }
     }
 
+    // Connects to the root's hub, starting one when none answers. A hub comes up in
+    // milliseconds; on a loaded machine it may take seconds, and posts made before the
+    // registrations reach it would be missed, so this waits up to half a minute.
     void connectOrStart() {
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        auto start = std::chrono::steady_clock::now();
+        auto lastStart = start - std::chrono::hours(1);
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
             // A root that is gone (a finished test's) gets no hub again.
             if (::access(root.c_str(), F_OK) != 0) return;
             int fd = connectTo(_socket);
@@ -178,8 +183,11 @@ private:
                 for (const auto& name : _names()) writeLine("R " + name);
                 return;
             }
-            if (attempt % 20 == 0) startHub(root);
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            if (std::chrono::steady_clock::now() - lastStart > std::chrono::seconds(1)) {
+                startHub(root);
+                lastStart = std::chrono::steady_clock::now();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::lock_guard lock(_lock);
             if (_closed) return;
         }

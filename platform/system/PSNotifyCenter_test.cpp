@@ -46,7 +46,7 @@ TEST(PSNotifyCenter, NotificationWithItsStateCrossesProcesses) {
                                        [&](int t) { heard += t == token; }),
               PSNotifyStatusOK);
     ASSERT_EQ(runHelper(root.path(), "com.orivane.test.ping", "18446744073709551615"), 0);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return heard == 1; }));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return heard == 1; }, 60));  // a bound against a hang on a loaded machine
     uint64_t state = 0;
     EXPECT_EQ(center->getState(token, &state), PSNotifyStatusOK);
     EXPECT_EQ(state, 18446744073709551615ull);

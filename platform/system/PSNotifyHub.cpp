@@ -58,8 +58,8 @@ public:
 
 private:
     void accept() {
-        int fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd >= 0) _clients.emplace(fd, Client{fd, {}, {}, {}});
+        for (int fd; (fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;)
+            _clients.emplace(fd, Client{fd, {}, {}, {}});
     }
 
     void drop(int fd) {
@@ -77,13 +77,16 @@ private:
             if (n == 0 || (errno != EAGAIN && errno != EINTR)) drop(fd);
             return;
         }
-        Client& c = _clients.at(fd);
-        c.input.append(buffer, size_t(n));
+        std::string input = std::move(_clients.at(fd).input);
+        input.append(buffer, size_t(n));
         size_t start = 0;
-        for (size_t nl; (nl = c.input.find('\n', start)) != std::string::npos; start = nl + 1)
-            if (!handle(fd, std::string_view(c.input).substr(start, nl - start))) return drop(fd);
-        c.input.erase(0, start);
-        if (c.input.size() > kMaxLine) drop(fd);  // a line that never ends
+        for (size_t nl; (nl = input.find('\n', start)) != std::string::npos; start = nl + 1) {
+            if (!handle(fd, std::string_view(input).substr(start, nl - start))) return drop(fd);
+            if (!_clients.count(fd)) return;  // an answer could not be sent: the client is gone
+        }
+        input.erase(0, start);
+        if (input.size() > kMaxLine) return drop(fd);  // a line that never ends
+        _clients.at(fd).input = std::move(input);
     }
 
     // False for a line that breaks the protocol: the client is dropped.

@@ -10,6 +10,7 @@
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -110,6 +111,20 @@ TEST_F(VendordEndToEnd, RefusesTheBagToAnUnentitledClientWithoutFetchingIt) {
     EXPECT_NE(output.find("then: {"), std::string::npos) << output;
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "the bag was fetched for a refused client";
     ::close(listener);
+}
+
+TEST_F(VendordEndToEnd, LoadsTheBagFromTheServerForAnEntitledClient) {
+    OBTestHTTPServer server;
+    OBDictionary bag{{"storeFront", "143441-1,29"}, {"search-url", "https://search.example.invalid/search"}};
+    auto xml = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(bag),
+                                                                                      OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    ASSERT_TRUE(xml);
+    server.handle("/bag", OBTestHTTPResponse::text(xml->toString()).header("Content-Type", "text/xml"));
+    OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(server.URLString("/bag")), "URLBagURL");
+
+    std::string output = send(good, {"25", "1={\"bagType\":0}"});
+    EXPECT_NE(output.find("search.example.invalid"), std::string::npos) << output;
+    EXPECT_EQ(server.requestsForPath("/bag").size(), 1u);
 }
 
 TEST_F(VendordEndToEnd, MalformedFramesAreAnsweredOrClosedWhileOthersAreServed) {

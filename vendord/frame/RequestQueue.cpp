@@ -37,7 +37,11 @@ VIOperationQueue* RequestQueue::effectiveQueue() const {
 void RequestQueue::addOperation(OBOperation* operation) {
     Ref<OBOperation> held(operation);
     Ref<RequestQueue> self(this);
-    obDispatchAsync(_dispatchQueue.get(), [self, held] { self->effectiveQueue()->addOperation(held.get()); });
+    // On the queue already: read the operation queue directly rather than through its sync getter.
+    obDispatchAsync(_dispatchQueue.get(), [self, held] {
+        VIOperationQueue* queue = self->_operationQueue.get();
+        (queue ? queue : VIOperationQueue::mainQueue())->addOperation(held.get());
+    });
 }
 
 VIOperationQueue* RequestQueue::operationQueue() const {

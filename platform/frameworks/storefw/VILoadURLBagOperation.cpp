@@ -1,4 +1,10 @@
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/net/OBURLSessionConfiguration.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLSession.h"
 
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -83,16 +89,41 @@ void VILoadURLBagOperation::obRegister(OBRegistry& r) {
 
 namespace {
 
-std::optional<OBData> fetchBagDocument(const std::string& url, const OBDictionary&, Ref<OBError>* error) {
-    // HTTP comes with the network layer; until then only bags on disk load.
+std::optional<OBData> fetchBagDocument(const std::string& url, const OBDictionary& headers, Ref<OBError>* error) {
     if (url.starts_with("file://")) {
         Ref<OBError> readError;
         auto data = OBData::dataWithContentsOfFile_options_error(url.substr(7), 0, &readError);
         if (!data && error) *error = readError;
         return data;
     }
-    if (error) *error = VSError(VSErrorUnknown, "The network layer is not available.");
-    return std::nullopt;
+    Ref<OBURL> address = OBURL::URLWithString(url);
+    if (!address || (address->scheme() != "http" && address->scheme() != "https")) {
+        if (error) *error = VSError(VSErrorUnknown, "The URL bag address is not a web address.");
+        return std::nullopt;
+    }
+    Ref<OBMutableURLRequest> request = OBMutableURLRequest::requestWithURL(address);
+    request->setAllHTTPHeaderFields(headers);
+    Ref<OBURLSession> session =
+        OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
+    // The operation runs on a worker of its queue, so waiting here holds no other work up.
+    Ref<OBDispatchSemaphore> done = OBDispatchSemaphore::make(0);
+    std::optional<OBData> body;
+    Ref<OBError> failure;
+    session
+        ->dataTaskWithRequest_completionHandler(request, [&](const OBData& data, OBURLResponse* response, OBError* e) {
+            auto* http = dynamic_cast<OBHTTPURLResponse*>(response);
+            if (e) failure = e;
+            else if (!http || http->statusCode() < 200 || http->statusCode() >= 300)
+                failure = VSError(VSErrorUnknown, "The URL bag server answered " +
+                                                      std::to_string(http ? http->statusCode() : 0) + ".");
+            else body = data;
+            done->signal();
+        })
+        ->resume();
+    done->wait(OBDispatchTimeForever);
+    session->finishTasksAndInvalidate();
+    if (!body && error) *error = failure;
+    return body;
 }
 
 }  // namespace

@@ -1,0 +1,367 @@
+// The agent as a program: started the ways it is started, talking to a real host.
+#include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/tetherix/TXFrameChannel.h"
+#include "platform/frameworks/tetherix/TXHostConnection.h"
+#include "platform/frameworks/tetherix/TXSocket.h"
+#include "platform/system/PSPairgateService.h"
+#include "platform/system/PSUnixSocket.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+const std::string kAgent = VYN_BINARY_DIR "/bin/arkivo";
+const std::string kHost = VYN_BINARY_DIR "/bin/arkivo-host";
+const std::string kLaunch = VYN_HELPERS_DIR "/arkivo-launch";
+
+std::string readFile(const std::string& path) {
+    std::optional<OBData> d = OBData::dataWithContentsOfFile(path);
+    return d ? d->toString() : std::string();
+}
+
+// A process of ours with its output in files.
+struct Child {
+    pid_t pid = -1;
+    std::string out, err;
+    int port = 0;
+
+    int wait() {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string stdoutText() const { return readFile(out); }
+    std::string stderrText() const { return readFile(err); }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            wait();
+        }
+    }
+};
+
+struct AgentTest : ::testing::Test {
+    OBTemporaryDeviceRoot root;
+    int serial = 0;
+
+    std::vector<std::string> environment() const {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "VYN_ROOT=", 9) != 0 && std::strncmp(*e, "LISTEN_", 7) != 0) env.emplace_back(*e);
+        env.push_back("VYN_ROOT=" + root.path());
+        return env;
+    }
+
+    // Starts the program; with `withSocket` through the launcher stand-in, which hands it a
+    // listening loopback socket and tells us the port.
+    void start(Child& child, std::vector<std::string> args, bool withSocket = false) {
+        child.out = root.path() + "/out" + std::to_string(++serial);
+        child.err = root.path() + "/err" + std::to_string(serial);
+        int pipeFDs[2] = {-1, -1};
+        if (withSocket) {
+            ASSERT_EQ(::pipe(pipeFDs), 0);
+            args.insert(args.begin(), {kLaunch, std::to_string(pipeFDs[1])});
+        }
+        std::vector<std::string> env = environment();
+        std::vector<char*> argv, envp;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (withSocket) posix_spawn_file_actions_addclose(&actions, pipeFDs[0]);
+        ASSERT_EQ(posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        if (withSocket) {
+            ::close(pipeFDs[1]);
+            char text[16] = {};
+            ASSERT_GT(::read(pipeFDs[0], text, sizeof text - 1), 0);
+            ::close(pipeFDs[0]);
+            child.port = std::atoi(text);
+        }
+    }
+
+    int host(Child& agent, std::vector<std::string> args, std::string* output = nullptr) {
+        Child h;
+        std::vector<std::string> all = {kHost, "--connect", "127.0.0.1:" + std::to_string(agent.port), "--drive",
+                                        root.path()};
+        all.insert(all.end(), args.begin(), args.end());
+        start(h, all);
+        int status = h.wait();
+        if (output) *output = h.stdoutText();
+        return status;
+    }
+
+    std::string agentLog() const {
+        return readFile(OBDeviceRoot::hostPath("/var/mobile/Library/Logs/Rekeep/Rekeep.log"));
+    }
+    // Waits (with a bound against a hang) until the agent has logged the text.
+    bool logShows(const std::string& text) const {
+        for (int i = 0; i < 1000; ++i) {
+            if (agentLog().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+const char kUsageFormat[] =
+    "Usage: %s [options]\n\n  -k, --pairgate   check-in with pairgate\n  -l, --procmind    check-in with procmind\n"
+    "  -h, --help       print this message and exit\n";
+
+std::string usageFor(const std::string& program) {
+    char text[512];
+    std::snprintf(text, sizeof text, kUsageFormat, program.c_str());
+    return text;
+}
+
+}  // namespace
+
+TEST_F(AgentTest, HelpPrintsTheUsageAndEndsBeforeAnyCheckIn) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-h"}, {"--help"}, {"-k", "-h"}, {"-h", "-k"}, {"-l", "--help", "-k"}, {"--bogus", "-h"}};
+    for (const auto& args : cases) {
+        Child agent;
+        std::vector<std::string> all = {kAgent};
+        all.insert(all.end(), args.begin(), args.end());
+        start(agent, all);
+        EXPECT_EQ(agent.wait(), 0) << args[0];
+        EXPECT_EQ(agent.stdoutText(), usageFor(kAgent)) << args[0];
+    }
+    EXPECT_EQ(agentLog(), "") << "nothing started";
+}
+
+TEST_F(AgentTest, ExchangesMessagesWithTheHostOverTheLaunchersSocket) {
+    Child agent;
+    start(agent, {kAgent, "-l"}, true);
+    std::string out;
+    EXPECT_EQ(host(agent, {"hello", "erase"}, &out), 0) << out;
+    EXPECT_EQ(agent.wait(), 0) << "the host left without a reason";
+    EXPECT_NE(out.find("<- Response ErrorCode=0 ProtocolVersion=2.1"), std::string::npos) << out;
+    EXPECT_NE(out.find("-> EraseDevice\n<- Response ErrorCode=0"), std::string::npos) << out;
+    std::string log = agentLog();
+    EXPECT_NE(log.find("Checking in with procmind"), std::string::npos);
+    EXPECT_NE(log.find("Listening on procmind socket: 3"), std::string::npos);
+    EXPECT_NE(log.find("RKDeviceMain:"), std::string::npos);
+    EXPECT_NE(log.find(" main: Device UDID: "), std::string::npos);
+    EXPECT_NE(log.find("Computer disconnected"), std::string::npos);
+}
+
+TEST_F(AgentTest, AnUnknownOptionIsReportedAndTheAgentStartsAllTheSame) {
+    Child agent;
+    start(agent, {kAgent, "--bogus", "-z", "-l", "stray"}, true);
+    std::string out;
+    EXPECT_EQ(host(agent, {"hello"}, &out), 0) << out;
+    EXPECT_EQ(agent.wait(), 0);
+    EXPECT_NE(agent.stderrText().find("unrecognized option '--bogus'"), std::string::npos) << agent.stderrText();
+    EXPECT_NE(agent.stderrText().find("invalid option -- 'z'"), std::string::npos) << agent.stderrText();
+}
+
+TEST_F(AgentTest, TheLastCheckInOptionWins) {
+    {
+        Child agent;  // -k then -l: the launcher's socket
+        start(agent, {kAgent, "-k", "--procmind"}, true);
+        EXPECT_EQ(host(agent, {"hello"}), 0);
+        EXPECT_EQ(agent.wait(), 0);
+    }
+    {
+        Child agent;  // -l then -k: the pairing service, which is not running
+        start(agent, {kAgent, "-l", "--pairgate"}, true);
+        EXPECT_EQ(agent.wait(), 1);
+        EXPECT_NE(agentLog().find("Error opening connection: "), std::string::npos);
+        EXPECT_NE(agentLog().find("Could not check-in with pairgate"), std::string::npos);
+    }
+    // With the pairing service there, -k takes the host's connection from it.
+    std::string error;
+    Ref<PSPairgateService> service = PSPairgateService::make(&error);
+    ASSERT_TRUE(service) << error;
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    Child agent;
+    start(agent, {kAgent, "-k"});
+    ASSERT_TRUE(service->serveOneCheckIn("com.orivane.arkivo", pair[0], &error)) << error;
+    ::close(pair[0]);
+    Ref<TXHostConnection> c = TXHostConnection::makeWithSocket(pair[1], &error);
+    ASSERT_TRUE(c) << error;
+    c->sendMessage(OBDictionary{{"MessageName", OBValue("Hello")},
+                                {"SupportedProtocolVersions", OBValue::array({OBValue(2.0)})}},
+                   nullptr);
+    TXHostConnection::Event e = c->waitForMessage(nullptr);
+    EXPECT_EQ(e.message["ProtocolVersion"].doubleValue(), 2.0);
+    c->disconnect(std::nullopt, nullptr);
+    EXPECT_EQ(agent.wait(), 0);
+    EXPECT_NE(agentLog().find("Checking in with pairgate"), std::string::npos);
+}
+
+namespace {
+
+// The local addresses ("0100007F:19C7") of the listening TCP sockets the process holds.
+std::vector<std::string> listeningAddressesOf(pid_t pid) {
+    std::set<std::string> inodes;
+    std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const std::string& name : OBFileManager::defaultManager()->contentsOfDirectoryAtPath(folder)) {
+        char target[128] = {};
+        if (::readlink((folder + "/" + name).c_str(), target, sizeof target - 1) > 0 &&
+            std::strncmp(target, "socket:[", 8) == 0)
+            inodes.insert(std::string(target + 8, std::strlen(target) - 9));
+    }
+    std::vector<std::string> found;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::istringstream lines(readFile(table));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (state == "0A" && inodes.count(inode)) found.push_back(local);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(AgentTest, WithoutAnOptionItListensOnItsPortOfTheLoopbackOnly) {
+    Child agent;
+    start(agent, {kAgent});
+    EXPECT_TRUE(logShows("Listening on port 6599"));
+    // Another program may hold the port here; then the agent ends and there is nothing more to see.
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 500 && addresses.empty() && agentLog().find("Error opening connection") == std::string::npos;
+         ++i) {
+        addresses = listeningAddressesOf(agent.pid);
+        if (addresses.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (agentLog().find("Error opening connection") != std::string::npos) GTEST_SKIP() << "port 6599 is taken here";
+    EXPECT_EQ(addresses, std::vector<std::string>{"0100007F:19C7"});
+}
+
+TEST_F(AgentTest, TheExitStatusSaysHowTheSessionEnded) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> hostArgs;
+        int agentStatus;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"host leaves with a reason", {"--disconnect-reason", "user cancelled", "hello"}, 1,
+         "Computer disconnected: user cancelled"},
+        {"an unknown message", {"hello", "send", "Bogus"}, 1, "Error running connection: "},
+        {"a name in the wrong case", {"send", "hello"}, 1, "Unknown message name received: hello"},
+    };
+    for (const Case& c : cases) {
+        Child agent;
+        start(agent, {kAgent, "-l"}, true);
+        std::string out;
+        host(agent, c.hostArgs, &out);
+        EXPECT_EQ(agent.wait(), c.agentStatus) << c.name;
+        EXPECT_NE(agentLog().find(c.logged), std::string::npos) << c.name;
+        if (c.agentStatus == 1 && std::string(c.name) != "host leaves with a reason") {
+            EXPECT_NE(out.find("link failed"), std::string::npos) << c.name << ": no answer, no disconnect\n" << out;
+        }
+    }
+}
+
+TEST_F(AgentTest, ABrokenStreamEndsTheSessionAndNeverCrashesTheAgent) {
+    const std::vector<std::vector<uint8_t>> streams = {
+        {0, 0, 0, 5, 'j', 'u', 'n', 'k', '!'},  // not a property list
+        {0x7f, 0xff, 0xff, 0xff},               // a length past every limit
+        {0, 0, 0, 0},                            // an empty frame
+    };
+    for (bool afterLink : {false, true}) {
+        for (const auto& bytes : streams) {
+            Child agent;
+            start(agent, {kAgent, "-l"}, true);
+            int fd = TXSocket::connectTCP("127.0.0.1", agent.port, nullptr);
+            ASSERT_GE(fd, 0);
+            Ref<TXFrameChannel> channel = TXFrameChannel::make(fd);
+            if (afterLink) {
+                channel->send(OBDictionary{{"TXKind", OBValue("Connect")}, {"TXLinkVersion", OBValue(1)}}, nullptr);
+                OBDictionary connected;
+                ASSERT_EQ(channel->receive(&connected, nullptr), TXFrameChannel::Result::Frame);
+            }
+            channel->sendBytes(bytes.data(), bytes.size(), nullptr);
+            EXPECT_EQ(agent.wait(), 1) << "after link " << afterLink;
+            ::close(fd);
+        }
+    }
+    std::string log = agentLog();
+    EXPECT_NE(log.find("Malformed frame"), std::string::npos);
+    EXPECT_NE(log.find("Accepting connection failed: "), std::string::npos);
+}
+
+TEST_F(AgentTest, ACheckInWithNoSocketFailsTheOpen) {
+    Child agent;
+    start(agent, {kAgent, "-l"});  // no launcher: nothing handed over
+    EXPECT_EQ(agent.wait(), 1);
+    EXPECT_NE(agentLog().find("Could not check-in with procmind"), std::string::npos);
+}
+
+TEST_F(AgentTest, WaitingForADebuggerComesAfterTheHostConnectedAndAnswersNothing) {
+    OBUserDefaults::makeWithSuiteName("com.orivane.Rekeep")->setBool(true, "WaitForDebugger");
+    Child agent;
+    start(agent, {kAgent, "-l"}, true);
+    int fd = TXSocket::connectTCP("127.0.0.1", agent.port, nullptr);
+    ASSERT_GE(fd, 0);
+    Ref<TXFrameChannel> channel = TXFrameChannel::make(fd);
+    channel->send(OBDictionary{{"TXKind", OBValue("Connect")}, {"TXLinkVersion", OBValue(1)}}, nullptr);
+    channel->send(OBDictionary{{"TXKind", OBValue("Message")},
+                               {"TXMessage", OBValue(OBDictionary{{"MessageName", OBValue("Hello")}})}},
+                  nullptr);
+    EXPECT_TRUE(logShows("Waiting for debugger ..."));
+    char byte;
+    EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), -1) << "not even the link was opened";
+    EXPECT_EQ(agentLog().find("Received message"), std::string::npos);
+    ::close(fd);
+}
+
+TEST_F(AgentTest, TheServiceLauncherStartsItForAHostAndHandsItTheConnection) {
+    OBDictionary job{{"Label", OBValue("com.orivane.arkivo")},
+                     {"ProgramArguments", OBValue::array({OBValue(kAgent), OBValue("-l")})},
+                     {"Sockets", OBValue(OBDictionary{{"com.orivane.arkivo", OBValue("com.orivane.arkivo.sock")}})}};
+    std::string jobPath = root.makeFolder("/etc/vyn/launchd") + "/arkivo.plist";
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(job), jobPath,
+                                                                                    OBPropertyListXMLFormat_v1_0, nullptr));
+    OBTestProcess launcher({VYN_BINARY_DIR "/bin/vyn-launchd", jobPath});
+    ASSERT_EQ(launcher.readLine(), "ready");
+    int fd = PSUnixSocket::connectTo(OBDeviceRoot::runFolder() + "/com.orivane.arkivo.sock");
+    ASSERT_GE(fd, 0);
+    std::string error;
+    Ref<TXHostConnection> c = TXHostConnection::makeWithSocket(fd, &error);
+    ASSERT_TRUE(c) << error;
+    c->sendMessage(OBDictionary{{"MessageName", OBValue("Hello")},
+                                {"SupportedProtocolVersions", OBValue::array({OBValue(2.1)})}},
+                   nullptr);
+    TXHostConnection::Event e = c->waitForMessage(nullptr);
+    EXPECT_EQ(e.message["ErrorCode"].intValue(), 0);
+    EXPECT_EQ(e.message["ProtocolVersion"].doubleValue(), 2.1);
+    c->disconnect(std::nullopt, nullptr);
+    EXPECT_TRUE(logShows("Computer disconnected"));
+    EXPECT_EQ(OBTestProcess::run({VYN_BINARY_DIR "/bin/vyn-launchctl", "stop"}).status, 0);
+    launcher.wait();
+}

@@ -1,0 +1,216 @@
+#include "arkivo/drive/RKDrive.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
+#include "platform/frameworks/rekeep/RKError.h"
+#include "platform/frameworks/rekeep/RKLog.h"
+#include "platform/frameworks/rekeep/RKTemporaryPath.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kFile = "RKDrive";
+
+void removeTemporary(const std::string& devicePath) {
+    if (!devicePath.empty()) ::unlink(OBDeviceRoot::hostPath(devicePath).c_str());
+}
+
+}  // namespace
+
+void RKDrive::unrecognized(const char* selector) const { obdetail::unrecognizedSelector(this, obSel(selector)); }
+
+bool RKDrive::createDirectoryAtPath_options_error(const std::string&, const OBDictionary&, Ref<OBError>*) {
+    unrecognized("createDirectoryAtPath:options:error:");
+}
+std::optional<OBDictionary> RKDrive::contentsOfDirectoryAtPath_options_error(const std::string&, const OBDictionary&,
+                                                                             Ref<OBError>*) {
+    unrecognized("contentsOfDirectoryAtPath:options:error:");
+}
+bool RKDrive::copyItemAtPath_toPath_options_error(const std::string&, const std::string&, const OBDictionary&,
+                                                  Ref<OBError>*) {
+    unrecognized("copyItemAtPath:toPath:options:error:");
+}
+bool RKDrive::uploadFilesAtPaths_options_results_error(const OBDictionary&, const OBDictionary&, OBDictionary*,
+                                                       Ref<OBError>*) {
+    unrecognized("uploadFilesAtPaths:options:results:error:");
+}
+bool RKDrive::downloadFilesAtPaths_options_results_error(const OBDictionary&, const OBDictionary&, OBDictionary*,
+                                                         Ref<OBError>*) {
+    unrecognized("downloadFilesAtPaths:options:results:error:");
+}
+bool RKDrive::moveItemsAtPaths_options_results_error(const OBDictionary&, const OBDictionary&, OBDictionary*,
+                                                     Ref<OBError>*) {
+    unrecognized("moveItemsAtPaths:options:results:error:");
+}
+bool RKDrive::removeItemsAtPaths_options_results_error(const OBArray&, const OBDictionary&, OBDictionary*,
+                                                       Ref<OBError>*) {
+    unrecognized("removeItemsAtPaths:options:results:error:");
+}
+bool RKDrive::freeSpace_error(uint64_t*, Ref<OBError>*) { unrecognized("freeSpace:error:"); }
+
+// --- Single items through many ---------------------------------------------------
+
+bool RKDrive::singleFromMultiErrorWithReturnValue_results_error(bool value, const OBDictionary& results,
+                                                                Ref<OBError>* error) {
+    if (value) return true;
+    if (!error || !RKError::isError_withCode(error->get(), RKErrorCodeMultipleItems)) return false;
+    if (results.size() != 1)
+        OB_REPORT("+[RKDrive singleFromMultiErrorWithReturnValue:results:error:]", "Unexpected result count");
+    Ref<OBError> last;
+    for (const auto& [path, itemError] : results) last = itemError.objectAs<OBError>();
+    if (last) *error = last;
+    return false;
+}
+
+bool RKDrive::uploadFileAtPath_toPath_options_error(const std::string& devicePath, const std::string& drivePath,
+                                                    const OBDictionary& options, Ref<OBError>* error) {
+    OBDictionary results;
+    bool ok = uploadFilesAtPaths_options_results_error({{devicePath, OBValue(drivePath)}}, options, &results, error);
+    return singleFromMultiErrorWithReturnValue_results_error(ok, results, error);
+}
+
+bool RKDrive::downloadFileAtPath_toPath_options_error(const std::string& drivePath, const std::string& devicePath,
+                                                      const OBDictionary& options, Ref<OBError>* error) {
+    OBDictionary results;
+    bool ok = downloadFilesAtPaths_options_results_error({{drivePath, OBValue(devicePath)}}, options, &results, error);
+    return singleFromMultiErrorWithReturnValue_results_error(ok, results, error);
+}
+
+bool RKDrive::moveItemAtPath_toPath_options_error(const std::string& source, const std::string& destination,
+                                                  const OBDictionary& options, Ref<OBError>* error) {
+    OBDictionary results;
+    bool ok = moveItemsAtPaths_options_results_error({{source, OBValue(destination)}}, options, &results, error);
+    return singleFromMultiErrorWithReturnValue_results_error(ok, results, error);
+}
+
+bool RKDrive::removeItemAtPath_options_error(const std::string& path, const OBDictionary& options,
+                                             Ref<OBError>* error) {
+    OBDictionary results;
+    bool ok = removeItemsAtPaths_options_results_error({OBValue(path)}, options, &results, error);
+    return singleFromMultiErrorWithReturnValue_results_error(ok, results, error);
+}
+
+// --- Data through temporary files -----------------------------------------------------
+
+bool RKDrive::uploadData_toPath_options_error(const OBData& data, const std::string& path,
+                                              const OBDictionary& options, Ref<OBError>* error) {
+    std::string temporary = RKTemporaryPath();
+    Ref<OBError> writeError;
+    if (temporary.empty() ||
+        !data.writeToFile_options_error(OBDeviceRoot::hostPath(temporary), 0, &writeError)) {
+        removeTemporary(temporary);
+        return obSetError(error, RKError::errorWithCode_error_format(RKErrorCodeDeviceWrite, writeError,
+                                                                     "Error writing data to temporary file"));
+    }
+    bool ok = uploadFileAtPath_toPath_options_error(temporary, path, options, error);
+    removeTemporary(temporary);
+    return ok;
+}
+
+std::optional<OBData> RKDrive::dataAtPath_options_error(const std::string& path, const OBDictionary& options,
+                                                        Ref<OBError>* error) {
+    std::string temporary = RKTemporaryPath();
+    if (temporary.empty()) {
+        obSetError(error, RKError::errorWithCode_format(RKErrorCodeDeviceWrite, "Error making a temporary file"));
+        return std::nullopt;
+    }
+    if (!downloadFileAtPath_toPath_options_error(path, temporary, options, error)) {
+        removeTemporary(temporary);
+        return std::nullopt;
+    }
+    std::string host = OBDeviceRoot::hostPath(temporary);
+    struct stat st{};
+    ::stat(host.c_str(), &st);
+    unsigned long size = (unsigned long)st.st_size;
+    std::optional<OBData> data;
+    Ref<OBError> readError;
+    if (options[RKDriveOptionMemoryMapped].boolValue()) {
+        RK_LOG_INFO(kFile, "-[RKDrive dataAtPath:options:error:]", "Opening file mapped at '%@' (%{bytes}lu)",
+                    temporary, size);
+        if (Ref<OBMappedFile> mapped = OBMappedFile::make(host, &readError))
+            data = OBData(mapped->bytes(), mapped->length());
+    } else {
+        RK_LOG_INFO(kFile, "-[RKDrive dataAtPath:options:error:]", "Opening file unmapped at '%@' (%{bytes}lu)",
+                    temporary, size);
+        data = OBData::dataWithContentsOfFile_options_error(host, 0, &readError);
+    }
+    removeTemporary(temporary);
+    if (!data) obSetError(error, readError);
+    return data;
+}
+
+bool RKDrive::uploadPropertyList_toPath_options_error(const OBValue& plist, const std::string& path,
+                                                      const OBDictionary& options, Ref<OBError>* error) {
+    Ref<OBError> serializeError;
+    std::optional<OBData> data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+        plist, OBPropertyListBinaryFormat_v1_0, 0, &serializeError);
+    if (!data)
+        return obSetError(error, RKError::errorWithCode_format(
+                                     RKErrorCodeSerialization, "Error serializing property list: %@",
+                                     serializeError ? serializeError->localizedDescription() : std::string()));
+    return uploadData_toPath_options_error(*data, path, options, error);
+}
+
+OBValue RKDrive::propertyListAtPath_options_error(const std::string& path, const OBDictionary& options,
+                                                  Ref<OBError>* error) {
+    std::optional<OBData> data = dataAtPath_options_error(path, options, error);
+    if (!data) return OBValue();
+    Ref<OBError> parseError;
+    OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(
+        *data, OBPropertyListImmutable, nullptr, &parseError);
+    if (plist.isNull())
+        obSetError(error, RKError::errorWithCode_path_format(
+                              RKErrorCodeMalformed, path, "Error deserializing property list: %@",
+                              parseError ? parseError->localizedDescription() : std::string()));
+    return plist;
+}
+
+// --- Walks ----------------------------------------------------------------------------
+
+Ref<OBError> RKDrive::enumerateContentsOfDirectoryAtPath_options_foundItem(const std::string& path,
+                                                                           const OBDictionary& options,
+                                                                           const FoundItem& foundItem) {
+    Ref<OBError> error;
+    std::optional<OBDictionary> contents = contentsOfDirectoryAtPath_options_error(path, options, &error);
+    if (!contents) return error;
+    for (const auto& [name, attributes] : *contents) {
+        if (!foundItem(name, attributes.dictionary()))
+            return RKError::errorWithCode_format(RKErrorCodeGeneral, "Enumeration canceled");
+        if (attributes[OBFileType].string() != OBFileTypeDirectory) continue;
+        if (Ref<OBError> inner = enumerateContentsOfDirectoryAtPath_options_foundItem(
+                obStringByAppendingPathComponent(path, name), options, foundItem))
+            return inner;
+    }
+    return nullptr;
+}
+
+bool RKDrive::usageOfDirectoryAtPath_count_size_options_error(const std::string& path, uint64_t* count,
+                                                              uint64_t* size, const OBDictionary& options,
+                                                              Ref<OBError>* error) {
+    std::optional<OBDictionary> contents = contentsOfDirectoryAtPath_options_error(path, options, error);
+    if (!contents) return false;
+    for (const auto& [name, attributes] : *contents) {
+        const std::string& type = attributes[OBFileType].string();
+        if (type == OBFileTypeDirectory) {
+            if (!usageOfDirectoryAtPath_count_size_options_error(obStringByAppendingPathComponent(path, name), count,
+                                                                 size, options, error))
+                return false;
+        } else if (type == OBFileTypeRegular) {
+            if (count) *count += 1;
+            if (size) *size += attributes[OBFileSize].unsignedLongLongValue();
+        }
+    }
+    return true;
+}
+
+OB_REGISTERS(RKDrive);
+
+void RKDrive::obRegister(OBRegistry& r) {
+    r.def<RKDrive, OBObject>("RKDrive").factory(nullptr);
+}

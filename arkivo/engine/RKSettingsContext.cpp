@@ -1,0 +1,28 @@
+#include "arkivo/engine/RKSettingsContext.h"
+
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRuntime.h"
+
+RKSettingsContext::RKSettingsContext() = default;
+
+Ref<RKSettingsContext> RKSettingsContext::defaultSettingsContext() { return adopt(new RKSettingsContext); }
+
+Ref<RKSettingsContext> RKSettingsContext::copy() const {
+    Ref<RKSettingsContext> c = obCast<RKSettingsContext>(obClass()->makeInstance());
+    c->_setterling = _setterling;
+    c->_domainsByName = _domainsByName;  // a dictionary of its own holding the same domains
+    c->_restoreDir = _restoreDir;
+    c->_incompleteRestoreDir = _incompleteRestoreDir;
+    c->_safeHarborExpiration = _safeHarborExpiration;
+    c->_shouldPreserveSettings = _shouldPreserveSettings;
+    return c;
+}
+
+OB_REGISTERS(RKSettingsContext);
+
+void RKSettingsContext::obRegister(OBRegistry& r) {
+    r.def<RKSettingsContext, OBObject>("RKSettingsContext")
+        .factory([] { return Ref<OBObject>(RKSettingsContext::defaultSettingsContext()); })
+        .exposed("shouldPreserveSettings", &RKSettingsContext::shouldPreserveSettings)
+        .exposed("safeHarborExpiration", &RKSettingsContext::safeHarborExpiration);
+}

@@ -1,0 +1,182 @@
+// The object-graph store against raw SQLite doing the same through SQLiteCpp:
+// inserting 100,000 objects in one save, and fetching half of them with a
+// predicate, sorted by a text key. Both use a file in WAL mode.
+#include "platform/core/OBRuntime.h"
+#include "platform/persist/OBAttributeDescription.h"
+#include "platform/persist/OBEntityDescription.h"
+#include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBManagedObject.h"
+#include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBManagedObjectModel.h"
+#include "platform/persist/OBPersistentStore.h"
+#include "platform/persist/OBPersistentStoreCoordinator.h"
+#include "platform/persist/OBPredicate.h"
+#include "platform/persist/OBSortDescriptor.h"
+#include "platform/persist/OBStoreKeys.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+constexpr int kObjects = 100000;
+
+struct Row {
+    std::string storeID;
+    std::string title;
+    double price;
+    int count;
+    double purchasedAt;
+};
+
+Row rowAt(int i) {
+    // Titles in an order unrelated to the insertion order, so the sort has work to do.
+    int scrambled = int((int64_t(i) * 7919) % kObjects);
+    return {std::to_string(1000000 + i), "Title " + std::to_string(scrambled), i * 0.25, i, 600000000.0 + i};
+}
+
+std::string benchFile(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / "vyn-persist-bench";
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / name).string();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    return path;
+}
+
+Ref<OBManagedObjectModel> benchModel() {
+    static Ref<OBManagedObjectModel> model = [] {
+        obRegisterAllLibraries(OBRegistry::shared());
+        Ref<OBManagedObjectModel> m = OBManagedObjectModel::make();
+        Ref<OBEntityDescription> item = OBEntityDescription::make("Item");
+        item->addAttribute("storeID", OBStringAttributeType);
+        item->addAttribute("title", OBStringAttributeType);
+        item->addAttribute("price", OBDoubleAttributeType);
+        item->addAttribute("count", OBInteger32AttributeType);
+        item->addAttribute("purchasedAt", OBDateAttributeType);
+        m->addEntity(item);
+        return m;
+    }();
+    return model;
+}
+
+Ref<OBPersistentStoreCoordinator> openStore(const std::string& path) {
+    auto c = OBPersistentStoreCoordinator::makeWithManagedObjectModel(benchModel());
+    c->addPersistentStoreWithType_configuration_URL_options_error(OBSQLiteStoreType, "", path, {}, nullptr);
+    return c;
+}
+
+Ref<OBManagedObjectContext> contextOn(OBPersistentStoreCoordinator* c) {
+    auto ctx = OBManagedObjectContext::makeWithConcurrencyType(OBConfinementConcurrencyType);
+    ctx->setPersistentStoreCoordinator(c);
+    return ctx;
+}
+
+void storeInsert(const std::string& path) {
+    auto c = openStore(path);
+    auto ctx = contextOn(c.get());
+    OBEntityDescription* entity = c->managedObjectModel()->entityNamed("Item");
+    for (int i = 0; i < kObjects; ++i) {
+        Row r = rowAt(i);
+        auto o = OBManagedObject::initWithEntity_insertIntoManagedObjectContext(entity, ctx.get());
+        o->setValue_forKey(OBValue(std::move(r.storeID)), "storeID");
+        o->setValue_forKey(OBValue(std::move(r.title)), "title");
+        o->setValue_forKey(OBValue(r.price), "price");
+        o->setValue_forKey(OBValue(r.count), "count");
+        o->setValue_forKey(OBValue(OBDate::withTimeIntervalSinceReferenceDate(r.purchasedAt)), "purchasedAt");
+    }
+    if (!ctx->save(nullptr)) std::abort();
+}
+
+void rawInsert(const std::string& path) {
+    SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode = WAL");
+    db.exec("CREATE TABLE Item (pk INTEGER PRIMARY KEY, storeID TEXT, title TEXT, price REAL, count INTEGER, purchasedAt REAL)");
+    SQLite::Transaction t(db);
+    SQLite::Statement insert(db, "INSERT INTO Item (pk, storeID, title, price, count, purchasedAt) VALUES (?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < kObjects; ++i) {
+        Row r = rowAt(i);
+        insert.bind(1, int64_t(i + 1));
+        insert.bind(2, r.storeID);
+        insert.bind(3, r.title);
+        insert.bind(4, r.price);
+        insert.bind(5, r.count);
+        insert.bind(6, r.purchasedAt);
+        insert.exec();
+        insert.reset();
+    }
+    t.commit();
+}
+
+void BM_StoreInsert100k(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string path = benchFile("store-insert.sqlite");
+        state.ResumeTiming();
+        storeInsert(path);
+    }
+}
+
+void BM_RawSQLiteInsert100k(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string path = benchFile("raw-insert.sqlite");
+        state.ResumeTiming();
+        rawInsert(path);
+    }
+}
+
+void BM_StoreFetchPredicateSort(benchmark::State& state) {
+    static std::string path = [] {
+        std::string p = benchFile("store-fetch.sqlite");
+        storeInsert(p);
+        return p;
+    }();
+    auto c = openStore(path);
+    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
+    request->setPredicate(OBPredicate::predicateWithFormat("count < %d", kObjects / 2));
+    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("title", true)});
+    size_t found = 0;
+    for (auto _ : state) {
+        auto ctx = contextOn(c.get());
+        OBValue result = ctx->executeFetchRequest_error(request.get(), nullptr);
+        found = result.array().size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["objects"] = double(found);
+}
+
+void BM_RawSQLiteFetchPredicateSort(benchmark::State& state) {
+    static std::string path = [] {
+        std::string p = benchFile("raw-fetch.sqlite");
+        rawInsert(p);
+        return p;
+    }();
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    size_t found = 0;
+    for (auto _ : state) {
+        SQLite::Statement q(db, "SELECT pk, storeID, title, price, count, purchasedAt FROM Item WHERE count < ? ORDER BY title");
+        q.bind(1, kObjects / 2);
+        std::vector<Row> rows;
+        while (q.executeStep())
+            rows.push_back({q.getColumn(1).getString(), q.getColumn(2).getString(), q.getColumn(3).getDouble(),
+                            q.getColumn(4).getInt(), q.getColumn(5).getDouble()});
+        found = rows.size();
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["objects"] = double(found);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StoreInsert100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSQLiteInsert100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreFetchPredicateSort)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RawSQLiteFetchPredicateSort)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,162 @@
+#include "platform/frameworks/tetherix/TXDeviceIOSession.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tetherix/TXWire.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+OBDictionary reply(int64_t result, int err) {
+    OBDictionary r{{std::string(TXWire::Kind), OBValue(TXWire::KindDeviceIOReply)},
+                   {std::string(TXWire::Result), OBValue(result)}};
+    if (result < 0) r.set(std::string(TXWire::Errno), OBValue(err));
+    return r;
+}
+
+bool hasParentComponent(const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        if (path.compare(start, slash - start, "..") == 0 && slash - start == 2) return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
+std::string realPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+bool liesWithin(const std::string& path, const std::string& folder) {
+    if (folder == "/") return true;
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+// The library's own device I/O: plain descriptors on the device paths under the root.
+int plainOpen(void*, const char* path, int flags, mode_t mode) {
+    return ::open(OBDeviceRoot::hostPath(path).c_str(), flags | O_CLOEXEC, mode);
+}
+int plainClose(void*, int fd) { return ::close(fd); }
+int plainStat(void*, int fd, struct stat* buffer) { return ::fstat(fd, buffer); }
+ssize_t plainRead(void*, int fd, void* buffer, size_t length) { return ::read(fd, buffer, length); }
+ssize_t plainWrite(void*, int fd, const void* buffer, size_t length) { return ::write(fd, buffer, length); }
+
+// What the two accesses allow besides the access mode itself.
+constexpr int kHarmlessFlags = O_CLOEXEC | O_NOFOLLOW | O_LARGEFILE;
+constexpr int kWriteFlags = O_CREAT | O_TRUNC | O_EXCL | O_APPEND;
+
+}  // namespace
+
+const TXDeviceIOCallbacks* TXDeviceIOSession::defaultCallbacks() {
+    static const TXDeviceIOCallbacks callbacks{plainOpen, plainClose, plainStat, plainRead, plainWrite, nullptr};
+    return &callbacks;
+}
+
+Ref<TXDeviceIOSession> TXDeviceIOSession::make(const TXDeviceIOCallbacks* callbacks, Access access,
+                                               std::set<std::string> devicePaths) {
+    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths)));
+}
+
+int TXDeviceIOSession::checkOpen(const std::string& path, int flags, int* allowedFlags) const {
+    if (_access == Access::None || !_paths.count(path)) return EACCES;
+    if (path.empty() || path.find('\0') != std::string::npos || hasParentComponent(path)) return EACCES;
+    int rest = flags & ~(O_ACCMODE | kHarmlessFlags);
+    int mode = flags & O_ACCMODE;
+    if (_access == Access::Read && (mode != O_RDONLY || rest != 0)) return EACCES;
+    if (_access == Access::Write && ((mode != O_WRONLY && mode != O_RDWR) || (rest & ~kWriteFlags) != 0))
+        return EACCES;
+
+    // The folder must resolve inside the device root, and the name itself must not be a link.
+    std::string host = OBDeviceRoot::hostPath(path);
+    std::string root = realPath(OBDeviceRoot::path());
+    size_t slash = host.find_last_of('/');
+    std::string folder = realPath(slash == 0 ? "/" : host.substr(0, slash));
+    if (folder.empty()) return ENOENT;
+    if (root.empty() || !liesWithin(folder, root)) return EACCES;
+    struct stat st;
+    if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ELOOP;
+    if (allowedFlags) *allowedFlags = flags | O_NOFOLLOW;
+    return 0;
+}
+
+OBDictionary TXDeviceIOSession::serve(const OBDictionary& request) {
+    const std::string& op = request[TXWire::Operation].string();
+    if (op == TXWire::OperationOpen) return open(request);
+    if (op == TXWire::OperationClose || op == TXWire::OperationStat || op == TXWire::OperationRead ||
+        op == TXWire::OperationWrite)
+        return withDescriptor(request, op);
+    return reply(-1, ENOSYS);
+}
+
+OBDictionary TXDeviceIOSession::open(const OBDictionary& request) {
+    const OBValue& path = request[TXWire::Path];
+    if (!path.isString()) return reply(-1, EINVAL);
+    int flags = 0;
+    if (int err = checkOpen(path.string(), int(request[TXWire::Flags].longLongValue()), &flags)) return reply(-1, err);
+    mode_t mode = mode_t(request[TXWire::Mode].longLongValue()) & 0777;
+    errno = 0;
+    int fd = _callbacks.open(_callbacks.context, path.string().c_str(), flags, mode);
+    if (fd < 0) return reply(-1, errno ? errno : EIO);
+    _open.insert(fd);
+    return reply(fd, 0);
+}
+
+OBDictionary TXDeviceIOSession::withDescriptor(const OBDictionary& request, std::string_view op) {
+    int fd = int(request[TXWire::Descriptor].longLongValue());
+    if (!_open.count(fd)) return reply(-1, EBADF);
+    errno = 0;
+    if (op == TXWire::OperationClose) {
+        int r = _callbacks.close(_callbacks.context, fd);
+        if (r == 0) _open.erase(fd);
+        return reply(r, errno ? errno : EIO);
+    }
+    if (op == TXWire::OperationStat) {
+        struct stat st{};
+        int r = _callbacks.stat(_callbacks.context, fd, &st);
+        OBDictionary out = reply(r, errno ? errno : EIO);
+        if (r == 0)
+            out.set(std::string(TXWire::Stat),
+                    OBValue(OBDictionary{
+                        {std::string(TXWire::StatSize), OBValue(int64_t(st.st_size))},
+                        {std::string(TXWire::StatMode), OBValue(int64_t(st.st_mode))},
+                        {std::string(TXWire::StatModificationDate),
+                         OBValue(OBDate::withTimeIntervalSince1970(double(st.st_mtim.tv_sec) +
+                                                                    double(st.st_mtim.tv_nsec) / 1e9))}}));
+        return out;
+    }
+    if (op == TXWire::OperationRead) {
+        size_t length = size_t(std::max<int64_t>(0, request[TXWire::Length].longLongValue()));
+        length = std::min(length, TXWire::MaximumIOLength);
+        std::vector<uint8_t> buffer(length);
+        ssize_t n = _callbacks.read(_callbacks.context, fd, buffer.data(), length);
+        OBDictionary out = reply(n, errno ? errno : EIO);
+        if (n > 0) out.set(std::string(TXWire::Data), OBValue(OBData(buffer.data(), size_t(n))));
+        else if (n == 0) out.set(std::string(TXWire::Data), OBValue(OBData()));
+        return out;
+    }
+    const OBData& data = request[TXWire::Data].data();
+    ssize_t n = _callbacks.write(_callbacks.context, fd, data.bytes(), data.length());
+    return reply(n, errno ? errno : EIO);
+}
+
+void TXDeviceIOSession::closeLeftovers() {
+    for (int fd : _open) _callbacks.close(_callbacks.context, fd);
+    _open.clear();
+}
+
+OB_REGISTERS(TXDeviceIOSession);
+
+void TXDeviceIOSession::obRegister(OBRegistry& r) {
+    r.def<TXDeviceIOSession, OBObject>("TXDeviceIOSession").factory(nullptr);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The device's end of one host-link session. Bytes are read on a queue of
+// its own; the frames wait in an inbox and are delivered on the run loop the
+// connection was made on, one per turn, through the three callbacks. A drive
+// request sends its frame and runs that run loop in a private mode until the
+// host answers, serving the host's device I/O requests meanwhile; the host's
+// messages that arrive during the wait stay in the inbox, in order.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/tetherix/Tetherix.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class OBDispatchQueue;
+class OBDispatchSource;
+class OBRegistry;
+class OBRunLoop;
+class OBRunLoopSource;
+class TXDeviceIOSession;
+class TXFrameChannel;
+
+inline constexpr std::string_view TXDeviceLinkWaitMode = "TXDeviceLinkWaitMode";
+
+class TXDeviceLinkConnection : public OBObject {
+public:
+    static Ref<TXDeviceLinkConnection> make(const TXDeviceLinkCallbacks& callbacks, void* context);
+    ~TXDeviceLinkConnection() override;
+
+    void* context() const noexcept { return _context; }
+    int waitForConnection(const OBDictionary& info, std::string* errorText);
+    int sendMessage(const OBDictionary& message, std::string* errorText);
+    int disconnect(const std::string& reason, std::string* errorText);
+    // Ends reading and closes the socket; nothing more is delivered.
+    void close();
+
+    // Sends the request and waits for the host's reply; answers the reply's status.
+    int performDriveRequest(OBDictionary request, TXDeviceIOSession* io, OBDictionary* reply, std::string* errorText);
+    void sendProgress(double percentage, uint64_t size);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    struct Event {
+        enum class Kind { Frame, Closed, Broken } kind = Kind::Frame;
+        OBDictionary frame;
+        std::string text;
+    };
+    struct ReaderState;
+    enum class State { Created, Accepted, Linked, Ended };
+
+    TXDeviceLinkConnection(const TXDeviceLinkCallbacks& callbacks, void* context);
+    void startReading();
+    void readerFired();
+    void push(Event event);
+    void perform();
+    void serviceWait();
+    // Until the host has opened the link (or failed to): requests made right after the
+    // accept wait for it rather than fail.
+    void awaitLink();
+    void deliver(Event event);
+    void deliverBeforeLink(Event event);
+    void endWithReason(const std::string* reason);
+    void endBroken(const std::string& text);
+
+    TXDeviceLinkCallbacks _callbacks;
+    void* _context;
+    Ref<OBRunLoop> _runLoop;
+    Ref<OBRunLoopSource> _source;
+    Ref<OBDispatchQueue> _readQueue;
+    Ref<OBDispatchSource> _reader;
+    std::shared_ptr<ReaderState> _readerState;
+    Ref<TXFrameChannel> _channel;
+    int _fd = -1;
+    State _state = State::Created;
+
+    std::mutex _lock;
+    std::deque<Event> _inbox;
+
+    bool _awaitingLink = false;
+    int64_t _nextRequestID = 0;
+    int64_t _waitingID = 0;
+    Ref<TXDeviceIOSession> _waitingIO;
+    bool _waitDone = false;
+    bool _waitLost = false;
+    std::string _waitLostText;
+    OBDictionary _waitReply;
+};

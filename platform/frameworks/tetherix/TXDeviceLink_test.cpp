@@ -1,0 +1,435 @@
+#include "platform/frameworks/tetherix/Tetherix.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBProcessInfo.h"
+#include "platform/frameworks/tetherix/TXFrameChannel.h"
+#include "platform/frameworks/tetherix/TXHostDeviceIO.h"
+#include "platform/frameworks/tetherix/TXHostDriveHandler.h"
+#include "platform/frameworks/tetherix/TXTestLink.h"
+#include "platform/frameworks/tetherix/TXWire.h"
+#include "platform/system/PSPairgateService.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <map>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+OBDictionary named(const char* name) { return OBDictionary{{"MessageName", OBValue(name)}}; }
+
+// A host drive that answers each call with a canned reply and records what it was asked;
+// `during` runs inside each request, with the device's files reachable.
+struct ScriptedDrive : TXHostDriveHandler {
+    std::map<std::string, OBDictionary> replies;
+    std::vector<OBDictionary> requests;
+    std::function<void(const OBDictionary&, TXHostDeviceIO&)> during;
+    std::vector<std::pair<double, uint64_t>> progress;
+
+    OBDictionary handleDriveRequest(const OBDictionary& request, TXHostDeviceIO& io) override {
+        requests.push_back(request);
+        if (during) during(request, io);
+        auto found = replies.find(request["TXCall"].string());
+        return found != replies.end() ? found->second : OBDictionary{{"TXStatus", OBValue(0)}};
+    }
+    void progressUpdated(double percentage, uint64_t size) override { progress.emplace_back(percentage, size); }
+};
+
+// The host serves drive requests until the device ends the session.
+void serveUntilEnd(TXHostConnection& c, ScriptedDrive& drive) {
+    while (c.waitForMessage(&drive).kind == TXHostConnection::Event::Kind::Message) {
+    }
+}
+
+std::string writeDeviceFile(const std::string& devicePath, std::string_view contents) {
+    std::string host = OBDeviceRoot::hostPath(devicePath);
+    OBFileManager::defaultManager()->createDirectoryAtPath(host.substr(0, host.find_last_of('/')), true);
+    OBData::fromString(contents).writeToFile_atomically(host, false);
+    return host;
+}
+
+}  // namespace
+
+TEST(TXDeviceLink, MessagesTravelBothWaysAndTheDisconnectCarriesItsReason) {
+    const std::optional<std::string> reasons[] = {std::nullopt, std::string("Session complete")};
+    for (const auto& reason : reasons) {
+        TXTestLink link;
+        std::atomic<bool> answered{false};
+        link.start([&](TXHostConnection& c) {
+            c.sendMessage(named("Hello"), nullptr);
+            TXHostConnection::Event e = c.waitForMessage(nullptr);
+            answered = e.kind == TXHostConnection::Event::Kind::Message && e.message["MessageName"].string() == "Response";
+            c.disconnect(reason, nullptr);
+        });
+        ASSERT_TRUE(link.runUntil([&] { return !link.messages.empty(); }));
+        EXPECT_EQ(link.messages[0]["MessageName"].string(), "Hello");
+        EXPECT_EQ(TXProcessMessage(link.connection, named("Response"), nullptr), 0);
+        ASSERT_TRUE(link.runUntil([&] { return !link.disconnects.empty(); }));
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(link.disconnects[0], reason);
+        EXPECT_NE(TXProcessMessage(link.connection, named("Late"), nullptr), 0);
+    }
+}
+
+TEST(TXDeviceLink, ABrokenOrSilentlyClosedStreamEndsTheSessionWithAReason) {
+    struct Case {
+        const char* name;
+        std::function<void(TXHostConnection&)> host;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"closed", [](TXHostConnection& c) { ::shutdown(c.descriptor(), SHUT_RDWR); }, "without disconnecting"},
+        {"garbage", [](TXHostConnection& c) { c.channel()->sendBytes("\0\0\0\5junk!", 9, nullptr); }, "Malformed frame"},
+        {"message not a dictionary",
+         [](TXHostConnection& c) {
+             c.channel()->send(OBDictionary{{"TXKind", OBValue("Message")}, {"TXMessage", OBValue("Hello")}}, nullptr);
+         },
+         "not a dictionary"},
+        {"unknown kind", [](TXHostConnection& c) { c.channel()->send(OBDictionary{{"TXKind", OBValue("Shout")}}, nullptr); },
+         "Unexpected frame"},
+    };
+    for (const Case& k : cases) {
+        TXTestLink link;
+        link.start([&](TXHostConnection& c) {
+            k.host(c);
+            c.waitForMessage(nullptr);
+        });
+        ASSERT_TRUE(link.runUntil([&] { return !link.disconnects.empty(); })) << k.name;
+        ASSERT_TRUE(link.disconnects[0].has_value()) << k.name;
+        EXPECT_NE(link.disconnects[0]->find(k.reasonPart), std::string::npos) << k.name << ": " << *link.disconnects[0];
+        EXPECT_TRUE(link.messages.empty()) << k.name;
+    }
+}
+
+TEST(TXDeviceLink, AHostThatDoesNotOpenTheLinkFailsTheAccept) {
+    struct Case {
+        const char* name;
+        OBDictionary first;
+        const char* failurePart;
+    };
+    const Case cases[] = {
+        {"wrong version", {{"TXKind", OBValue("Connect")}, {"TXLinkVersion", OBValue(9)}}, "Unsupported link version"},
+        {"message first", {{"TXKind", OBValue("Message")}, {"TXMessage", OBValue(named("Hello"))}}, "did not open the link"},
+    };
+    for (const Case& k : cases) {
+        TXTestLink link;
+        std::string refusal;
+        link.startRaw([&](int fd) {
+            auto channel = TXFrameChannel::make(fd);
+            channel->send(k.first, nullptr);
+            OBDictionary answer;
+            if (channel->receive(&answer, nullptr) == TXFrameChannel::Result::Frame)
+                refusal = answer["TXKind"].string();
+            ::close(fd);
+        });
+        ASSERT_TRUE(link.runUntil([&] { return !link.acceptFailures.empty(); })) << k.name;
+        EXPECT_NE(link.acceptFailures[0].find(k.failurePart), std::string::npos) << link.acceptFailures[0];
+        link.host.join();
+        EXPECT_EQ(refusal, "Refused") << k.name;
+        EXPECT_TRUE(link.disconnects.empty());
+    }
+}
+
+TEST(TXDeviceLink, DriveRequestsCarryTheirArgumentsAndAnswers) {
+    OBTemporaryDeviceRoot root;
+    TXTestLink link;
+    ScriptedDrive drive;
+    drive.replies["ContentsOfDirectory"] = {
+        {"TXStatus", OBValue(0)},
+        {"TXContents", OBValue(OBDictionary{{"a", OBValue(OBDictionary{{"TXFileType", OBValue("TXFileTypeRegular")}})}})}};
+    drive.replies["MoveItems"] = {
+        {"TXStatus", OBValue(-13)},
+        {"TXErrorString", OBValue("1 item failed")},
+        {"TXResults", OBValue(OBDictionary{{"x", OBValue(OBDictionary{{"TXFileErrorCode", OBValue(-6)}})}})}};
+    drive.replies["GetFreeDiskSpace"] = {{"TXStatus", OBValue(0)}, {"TXFreeBytes", OBValue(uint64_t(1) << 40)}};
+    drive.replies["RemoveItem"] = {{"TXStatus", OBValue(-6)}, {"TXErrorString", OBValue("No such item: gone")}};
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    std::string error;
+    EXPECT_EQ(TXCreateDirectory(link.connection, "B/Snapshot", {}, &error), 0);
+    OBDictionary contents;
+    EXPECT_EQ(TXContentsOfDirectory(link.connection, "B", {}, &contents, &error), 0);
+    EXPECT_EQ(contents["a"]["TXFileType"].string(), "TXFileTypeRegular");
+    OBDictionary results;
+    EXPECT_EQ(TXMoveItems(link.connection, {{"x", OBValue("y")}}, {}, &results, &error), -13);
+    EXPECT_EQ(error, "1 item failed");
+    EXPECT_EQ(results["x"]["TXFileErrorCode"].intValue(), -6);
+    uint64_t freeBytes = 0;
+    EXPECT_EQ(TXGetFreeDiskSpace(link.connection, &freeBytes, &error), 0);
+    EXPECT_EQ(freeBytes, uint64_t(1) << 40);
+    EXPECT_EQ(TXRemoveItem(link.connection, "gone", {}, &error), -6);
+    EXPECT_EQ(error, "No such item: gone");
+    EXPECT_EQ(TXCopyItem(link.connection, "a", "b", {}, &error), 0);
+    EXPECT_EQ(TXRemoveItems(link.connection, {OBValue("p"), OBValue("q")}, {}, &results, &error), 0);
+    TXSetProgress(link.connection, 42.5, 1000);
+    EXPECT_EQ(TXCreateDirectory(link.connection, "last", {}, &error), 0);  // after the progress, in order
+
+    ASSERT_EQ(drive.requests.size(), 8u);
+    EXPECT_EQ(drive.requests[0]["TXCall"].string(), "CreateDirectory");
+    EXPECT_EQ(drive.requests[0]["TXPath"].string(), "B/Snapshot");
+    EXPECT_EQ(drive.requests[2]["TXPathMap"]["x"].string(), "y");
+    EXPECT_EQ(drive.requests[5]["TXPath"].string(), "a");
+    EXPECT_EQ(drive.requests[5]["TXDestination"].string(), "b");
+    EXPECT_EQ(drive.requests[6]["TXPaths"].count(), 2u);
+    ASSERT_EQ(drive.progress.size(), 1u);
+    EXPECT_EQ(drive.progress[0], std::make_pair(42.5, uint64_t(1000)));
+}
+
+TEST(TXDeviceLink, TheHostMovesFileContentsThroughDeviceIOWhileTheRequestWaits) {
+    OBTemporaryDeviceRoot root;
+    std::string contents(100000, 'x');
+    for (size_t i = 0; i < contents.size(); ++i) contents[i] = char('a' + i % 26);
+    writeDeviceFile("/var/mobile/up.bin", contents);
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
+
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::string readBack;
+    int64_t statSize = -1;
+    drive.during = [&](const OBDictionary& request, TXHostDeviceIO& io) {
+        if (request["TXCall"].string() == "UploadFile") {
+            int fd = io.open(request["TXPath"].string(), O_RDONLY, 0);
+            TXHostFileStat st;
+            if (io.stat(fd, &st) == 0) statSize = st.size;
+            OBData chunk;
+            while (io.read(fd, 4096, &chunk) > 0) readBack += chunk.toString();
+            io.close(fd);
+        } else if (request["TXCall"].string() == "DownloadFile") {
+            int fd = io.open(request["TXDestination"].string(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            std::string text = "downloaded";
+            for (size_t done = 0; done < text.size();) {
+                ssize_t n = io.write(fd, text.data() + done, text.size() - done);
+                if (n <= 0) break;
+                done += size_t(n);
+            }
+            io.close(fd);
+        }
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    EXPECT_EQ(TXUploadFile(link.connection, "/var/mobile/up.bin", "B/up", {}, nullptr), 0);
+    EXPECT_EQ(statSize, int64_t(contents.size()));
+    EXPECT_EQ(readBack, contents);
+    EXPECT_EQ(TXDownloadFile(link.connection, "B/down", "/var/mobile/down/file", {}, nullptr), 0);
+    EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/down/file"))->toString(), "downloaded");
+}
+
+namespace {
+
+// Device I/O through a record of the caller's that takes at most three bytes per
+// write, as an encrypting handle may, and counts opens and closes.
+struct ShortWrites {
+    int opens = 0;
+    int closes = 0;
+    TXDeviceIOCallbacks record{
+        [](void* c, const char* path, int flags, mode_t mode) {
+            static_cast<ShortWrites*>(c)->opens++;
+            return ::open(OBDeviceRoot::hostPath(path).c_str(), flags, mode);
+        },
+        [](void* c, int fd) {
+            static_cast<ShortWrites*>(c)->closes++;
+            return ::close(fd);
+        },
+        [](void*, int fd, struct stat* st) { return ::fstat(fd, st); },
+        [](void*, int fd, void* b, size_t n) { return ::read(fd, b, n); },
+        [](void*, int fd, const void* b, size_t n) { return ::write(fd, b, std::min<size_t>(n, 3)); },
+        this};
+    OBDictionary options() const {
+        return OBDictionary{{std::string(TXDeviceIOCallbacksKey), OBValue(uint64_t(uintptr_t(&record)))}};
+    }
+};
+
+}  // namespace
+
+TEST(TXDeviceLink, TheCallersCallbacksServeDeviceIOAndShortWritesAreOfferedAgain) {
+    OBTemporaryDeviceRoot root;
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile"), true);
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<ssize_t> counts;
+    drive.during = [&](const OBDictionary& request, TXHostDeviceIO& io) {
+        int fd = io.open(request["TXDestination"].string(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string text = "0123456789";
+        for (size_t done = 0; done < text.size();) {
+            ssize_t n = io.write(fd, text.data() + done, text.size() - done);
+            counts.push_back(n);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        io.close(fd);
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    ShortWrites io;
+    EXPECT_EQ(TXDownloadFile(link.connection, "B/f", "/var/mobile/f", io.options(), nullptr), 0);
+    EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/f"))->toString(), "0123456789");
+    EXPECT_EQ(counts, (std::vector<ssize_t>{3, 3, 3, 1}));
+    EXPECT_EQ(io.opens, 1);
+    EXPECT_EQ(io.closes, 1);
+}
+
+TEST(TXDeviceLink, TheHostReachesOnlyTheDeviceFilesTheRequestNamesInTheWayItAllows) {
+    OBTemporaryDeviceRoot root;
+    writeDeviceFile("/var/mobile/a.txt", "mine");
+    writeDeviceFile("/var/mobile/b.txt", "not named");
+    char outsidePattern[] = "/tmp/vyn-outside-XXXXXX";
+    std::string outside = ::mkdtemp(outsidePattern);
+    OBData::fromString("secret").writeToFile_atomically(outside + "/secret", false);
+    auto* fm = OBFileManager::defaultManager();
+    fm->createSymbolicLinkAtPath(OBDeviceRoot::hostPath("/var/mobile/linkdir"), outside);
+    fm->createSymbolicLinkAtPath(OBDeviceRoot::hostPath("/var/mobile/link.txt"), outside + "/secret");
+
+    struct Case {
+        const char* name;
+        const char* call;        // the request the device makes
+        std::string named;       // the device path it names
+        std::string opened;      // what the host then tries to open
+        int flags;
+        int expectedErrno;       // 0: allowed
+    };
+    const Case cases[] = {
+        {"named, read-only upload", "UploadFile", "/var/mobile/a.txt", "/var/mobile/a.txt", O_RDONLY, 0},
+        {"upload opened for writing", "UploadFile", "/var/mobile/a.txt", "/var/mobile/a.txt", O_WRONLY, EACCES},
+        {"upload opened read-write", "UploadFile", "/var/mobile/a.txt", "/var/mobile/a.txt", O_RDWR, EACCES},
+        {"upload opened to create", "UploadFile", "/var/mobile/a.txt", "/var/mobile/a.txt", O_RDONLY | O_CREAT, EACCES},
+        {"a path not named", "UploadFile", "/var/mobile/a.txt", "/var/mobile/b.txt", O_RDONLY, EACCES},
+        {"dot-dot to the named file", "UploadFile", "/var/mobile/a.txt", "/var/mobile/../mobile/a.txt", O_RDONLY, EACCES},
+        {"absolute path outside", "UploadFile", "/var/mobile/a.txt", outside + "/secret", O_RDONLY, EACCES},
+        {"named with dot-dot", "UploadFile", "/var/mobile/../../etc/passwd", "/var/mobile/../../etc/passwd", O_RDONLY,
+         EACCES},
+        {"folder links outside", "UploadFile", "/var/mobile/linkdir/secret", "/var/mobile/linkdir/secret", O_RDONLY,
+         EACCES},
+        {"name is a link", "UploadFile", "/var/mobile/link.txt", "/var/mobile/link.txt", O_RDONLY, ELOOP},
+        {"named, created by a download", "DownloadFile", "/var/mobile/new.txt", "/var/mobile/new.txt",
+         O_WRONLY | O_CREAT | O_TRUNC, 0},
+        {"download opened read-only", "DownloadFile", "/var/mobile/new.txt", "/var/mobile/new.txt", O_RDONLY, EACCES},
+        {"download into a folder outside", "DownloadFile", "/var/mobile/linkdir/new.txt", "/var/mobile/linkdir/new.txt",
+         O_WRONLY | O_CREAT, EACCES},
+        {"download over a link", "DownloadFile", "/var/mobile/link.txt", "/var/mobile/link.txt", O_WRONLY | O_TRUNC,
+         ELOOP},
+        {"download with odd flags", "DownloadFile", "/var/mobile/new.txt", "/var/mobile/new.txt",
+         O_WRONLY | O_DIRECTORY, EACCES},
+        {"a request that names no file", "CreateDirectory", "/var/mobile/a.txt", "/var/mobile/a.txt", O_RDONLY, EACCES},
+    };
+
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<int> outcome;
+    drive.during = [&](const OBDictionary& request, TXHostDeviceIO& io) {
+        const Case& k = cases[outcome.size()];
+        int fd = io.open(k.opened, k.flags, 0644);
+        outcome.push_back(fd >= 0 ? 0 : io.lastErrno());
+        if (fd >= 0) io.close(fd);
+        (void)request;
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    for (const Case& k : cases) {
+        std::string call = k.call;
+        if (call == "UploadFile") TXUploadFile(link.connection, k.named, "B/x", {}, nullptr);
+        else if (call == "DownloadFile") TXDownloadFile(link.connection, "B/x", k.named, {}, nullptr);
+        else TXCreateDirectory(link.connection, k.named, {}, nullptr);
+    }
+    ASSERT_EQ(outcome.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(outcome[i], cases[i].expectedErrno) << cases[i].name;
+    EXPECT_EQ(OBData::dataWithContentsOfFile(outside + "/secret")->toString(), "secret");
+    EXPECT_FALSE(fm->fileExistsAtPath(outside + "/new.txt"));
+    fm->removeItemAtPath(outside);
+}
+
+TEST(TXDeviceLink, DescriptorsEndWithTheirRequestAndDeviceIOOutsideOneIsRefused) {
+    OBTemporaryDeviceRoot root;
+    writeDeviceFile("/var/mobile/a.txt", "abc");
+    TXTestLink link;
+    ScriptedDrive drive;
+    int leftOpen = -1;
+    ssize_t laterRead = 0;
+    int laterErrno = 0;
+    drive.during = [&](const OBDictionary& request, TXHostDeviceIO& io) {
+        if (leftOpen < 0) {
+            leftOpen = io.open(request["TXPath"].string(), O_RDONLY, 0);  // and never closed
+        } else {
+            OBData data;
+            laterRead = io.read(leftOpen, 10, &data);
+            laterErrno = io.lastErrno();
+        }
+    };
+    int outsideResult = 0, outsideErrno = 0;
+    std::atomic<bool> outsideDone{false};
+    link.start([&](TXHostConnection& c) {
+        // Before any request: a device I/O frame of its own accord.
+        Ref<TXHostDeviceIO> io = TXHostDeviceIO::make(c.channel());
+        outsideResult = io->open("/var/mobile/a.txt", O_RDONLY, 0);
+        outsideErrno = io->lastErrno();
+        outsideDone = true;
+        serveUntilEnd(c, drive);
+    });
+    ASSERT_TRUE(link.runUntil([&] { return outsideDone.load(); }));
+    EXPECT_EQ(TXUploadFile(link.connection, "/var/mobile/a.txt", "B/a", {}, nullptr), 0);
+    EXPECT_EQ(TXUploadFile(link.connection, "/var/mobile/a.txt", "B/a", {}, nullptr), 0);
+    EXPECT_EQ(outsideResult, -1);
+    EXPECT_EQ(outsideErrno, EACCES);
+    ASSERT_GE(leftOpen, 0);
+    EXPECT_EQ(laterRead, -1);
+    EXPECT_EQ(laterErrno, EBADF);
+    EXPECT_EQ(::fcntl(leftOpen, F_GETFD), -1) << "the device closed what the host left open";
+}
+
+TEST(TXDeviceLink, HostMessagesDuringARequestWaitTheirTurnAndADisconnectEndsTheWait) {
+    OBTemporaryDeviceRoot root;
+    TXTestLink link;
+    ScriptedDrive drive;
+    TXHostConnection* host = nullptr;
+    drive.during = [&](const OBDictionary& request, TXHostDeviceIO&) {
+        if (request["TXPath"].string() == "first") host->sendMessage(named("During"), nullptr);
+        if (request["TXPath"].string() == "second") host->disconnect(std::string("host quit"), nullptr);
+    };
+    link.start([&](TXHostConnection& c) {
+        host = &c;
+        serveUntilEnd(c, drive);
+    });
+    std::string error;
+    EXPECT_EQ(TXCreateDirectory(link.connection, "first", {}, &error), 0);
+    EXPECT_TRUE(link.messages.empty()) << "delivered only once the request has returned";
+    ASSERT_TRUE(link.runUntil([&] { return !link.messages.empty(); }));
+    EXPECT_EQ(link.messages[0]["MessageName"].string(), "During");
+
+    EXPECT_EQ(TXCreateDirectory(link.connection, "second", {}, &error), TXStatusNotConnected);
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(link.runUntil([&] { return !link.disconnects.empty(); }));
+    EXPECT_EQ(link.disconnects[0], std::optional<std::string>("host quit"));
+}
+
+TEST(TXDeviceLink, CheckInsFindTheHandedOverSocketOrReportThatThereIsNone) {
+    OBTemporaryDeviceRoot root;
+    EXPECT_EQ(TXGetListenerSocketFromProcmind(60), 0);
+    OBDictionary info;
+    EXPECT_NE(TXPairgateCheckin(&info), 0) << "no pairing service runs";
+    EXPECT_FALSE(info.contains(TXInfoPairgateSocketKey));
+
+    std::string error;
+    Ref<PSPairgateService> service = PSPairgateService::make(&error);
+    ASSERT_TRUE(service) << error;
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    std::thread serving([&] { service->serveOneCheckIn(OBProcessInfo::processInfo()->processName(), pair[1], nullptr); });
+    EXPECT_EQ(TXPairgateCheckin(&info), 0);
+    serving.join();
+    ::close(pair[1]);
+    ASSERT_TRUE(info.contains(TXInfoPairgateSocketKey));
+    int handed = info[TXInfoPairgateSocketKey].intValue();
+    EXPECT_EQ(::write(handed, "hi", 2), 2);
+    char got[2];
+    EXPECT_EQ(::read(pair[0], got, 2), 2);
+    ::close(handed);
+    ::close(pair[0]);
+
+    std::thread refusing([&] { service->serveOneCheckIn("someone.else", 0, nullptr); });
+    EXPECT_NE(TXPairgateCheckin(&info), 0);
+    refusing.join();
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The frames both ends of the host link exchange. Each frame is a 4-byte
+// big-endian length and a binary property list: a dictionary whose "TXKind"
+// says what it is.
+//
+//   host → device   Connect {TXLinkVersion}             first frame of a session
+//   device → host   Connected {TXLinkVersion}           or Refused {TXReason}
+//   either way      Message {TXMessage: dictionary}     the agent's messages ("MessageName")
+//   either way      Disconnect {TXReason?}              the sender ends the session
+//   device → host   DriveRequest {TXRequestID, TXCall, arguments}
+//   host → device   DriveReply {TXRequestID, TXStatus, TXErrorString?, results}
+//   host → device   DeviceIO {TXOperation, …}          only while a drive request waits
+//   device → host   DeviceIOReply {TXResult, TXErrno, TXData?, TXStat?}
+//   device → host   Progress {TXPercentage, TXSize}
+
+#include <string_view>
+
+namespace TXWire {
+
+inline constexpr std::string_view Kind = "TXKind";
+inline constexpr std::string_view KindConnect = "Connect";
+inline constexpr std::string_view KindConnected = "Connected";
+inline constexpr std::string_view KindRefused = "Refused";
+inline constexpr std::string_view KindMessage = "Message";
+inline constexpr std::string_view KindDisconnect = "Disconnect";
+inline constexpr std::string_view KindDriveRequest = "DriveRequest";
+inline constexpr std::string_view KindDriveReply = "DriveReply";
+inline constexpr std::string_view KindDeviceIO = "DeviceIO";
+inline constexpr std::string_view KindDeviceIOReply = "DeviceIOReply";
+inline constexpr std::string_view KindProgress = "Progress";
+
+inline constexpr std::string_view LinkVersion = "TXLinkVersion";
+inline constexpr std::string_view Reason = "TXReason";
+inline constexpr std::string_view Message = "TXMessage";
+
+inline constexpr std::string_view RequestID = "TXRequestID";
+inline constexpr std::string_view Call = "TXCall";
+inline constexpr std::string_view Path = "TXPath";
+inline constexpr std::string_view Destination = "TXDestination";
+inline constexpr std::string_view PathMap = "TXPathMap";
+inline constexpr std::string_view Paths = "TXPaths";
+inline constexpr std::string_view Status = "TXStatus";
+inline constexpr std::string_view ErrorString = "TXErrorString";
+inline constexpr std::string_view Contents = "TXContents";
+inline constexpr std::string_view Results = "TXResults";
+inline constexpr std::string_view FreeBytes = "TXFreeBytes";
+inline constexpr std::string_view Percentage = "TXPercentage";
+inline constexpr std::string_view Size = "TXSize";
+
+inline constexpr std::string_view CallCreateDirectory = "CreateDirectory";
+inline constexpr std::string_view CallContentsOfDirectory = "ContentsOfDirectory";
+inline constexpr std::string_view CallCopyItem = "CopyItem";
+inline constexpr std::string_view CallUploadFile = "UploadFile";
+inline constexpr std::string_view CallUploadFiles = "UploadFiles";
+inline constexpr std::string_view CallDownloadFile = "DownloadFile";
+inline constexpr std::string_view CallDownloadFiles = "DownloadFiles";
+inline constexpr std::string_view CallMoveItem = "MoveItem";
+inline constexpr std::string_view CallMoveItems = "MoveItems";
+inline constexpr std::string_view CallRemoveItem = "RemoveItem";
+inline constexpr std::string_view CallRemoveItems = "RemoveItems";
+inline constexpr std::string_view CallGetFreeDiskSpace = "GetFreeDiskSpace";
+
+inline constexpr std::string_view Operation = "TXOperation";
+inline constexpr std::string_view OperationOpen = "Open";
+inline constexpr std::string_view OperationClose = "Close";
+inline constexpr std::string_view OperationStat = "Stat";
+inline constexpr std::string_view OperationRead = "Read";
+inline constexpr std::string_view OperationWrite = "Write";
+inline constexpr std::string_view Flags = "TXFlags";
+inline constexpr std::string_view Mode = "TXMode";
+inline constexpr std::string_view Descriptor = "TXDescriptor";
+inline constexpr std::string_view Length = "TXLength";
+inline constexpr std::string_view Data = "TXData";
+inline constexpr std::string_view Result = "TXResult";
+inline constexpr std::string_view Errno = "TXErrno";
+inline constexpr std::string_view Stat = "TXStat";
+inline constexpr std::string_view StatSize = "TXStatSize";
+inline constexpr std::string_view StatMode = "TXStatMode";
+inline constexpr std::string_view StatModificationDate = "TXStatModificationDate";
+
+// The most a device I/O read moves in one reply.
+inline constexpr size_t MaximumIOLength = 1 << 20;
+
+}  // namespace TXWire

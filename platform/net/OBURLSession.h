@@ -1,0 +1,120 @@
+#pragma once
+// URL sessions: tasks made from one configuration, whose delegate messages and
+// completion handlers all run on the session's delegate queue, in the order
+// their events happened. Each session keeps its own cookies in memory.
+//
+// The delegate (an object adopting OBURLSessionDelegate or one of the protocols
+// under it) is held weakly: it must outlive the tasks it is to hear of.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBSel.h"
+#include "platform/core/OBWeakDelegate.h"
+#include "platform/net/OBURLSessionDataTask.h"
+#include "platform/net/OBURLSessionDelegate.h"
+#include "platform/net/OBURLSessionDownloadTask.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class OBOperationQueue;
+class OBRegistry;
+class OBURL;
+class OBURLCookieJar;
+class OBURLSessionConfiguration;
+
+class OBURLSession : public OBObject {
+public:
+    // The process's session: default configuration, no delegate; it cannot be invalidated.
+    static OBURLSession* sharedSession();
+    static Ref<OBURLSession> sessionWithConfiguration(const Ref<OBURLSessionConfiguration>& configuration);
+    // Without a queue the session makes a serial one of its own.
+    static Ref<OBURLSession> sessionWithConfiguration_delegate_delegateQueue(
+        const Ref<OBURLSessionConfiguration>& configuration, OBObject* delegate, OBOperationQueue* queue);
+
+    ~OBURLSession() override;
+
+    // A copy: changing it changes nothing here.
+    Ref<OBURLSessionConfiguration> configuration() const;
+    OBOperationQueue* delegateQueue() const noexcept { return _delegateQueue.get(); }
+    Ref<OBObject> delegate() const;
+    std::string sessionDescription() const;
+    void setSessionDescription(std::string description);
+
+    // Tasks start suspended; resume() starts them. The request is copied.
+    Ref<OBURLSessionDataTask> dataTaskWithRequest(const Ref<OBURLRequest>& request);
+    Ref<OBURLSessionDataTask> dataTaskWithURL(const Ref<OBURL>& url);
+    Ref<OBURLSessionDataTask> dataTaskWithRequest_completionHandler(const Ref<OBURLRequest>& request,
+                                                                    OBURLSessionDataTask::CompletionHandler completion);
+    Ref<OBURLSessionDataTask> dataTaskWithURL_completionHandler(const Ref<OBURL>& url,
+                                                                OBURLSessionDataTask::CompletionHandler completion);
+    Ref<OBURLSessionDownloadTask> downloadTaskWithRequest(const Ref<OBURLRequest>& request);
+    Ref<OBURLSessionDownloadTask> downloadTaskWithURL(const Ref<OBURL>& url);
+    Ref<OBURLSessionDownloadTask> downloadTaskWithRequest_completionHandler(
+        const Ref<OBURLRequest>& request, OBURLSessionDownloadTask::CompletionHandler completion);
+    Ref<OBURLSessionDownloadTask> downloadTaskWithURL_completionHandler(const Ref<OBURL>& url,
+                                                                        OBURLSessionDownloadTask::CompletionHandler completion);
+
+    // The tasks that run or are suspended after starting, on the delegate queue.
+    void getAllTasksWithCompletionHandler(std::function<void(const std::vector<Ref<OBURLSessionTask>>&)> completion);
+
+    // No new tasks; once the running ones have ended, the delegate hears
+    // "URLSession:didBecomeInvalidWithError:" and the session lets go of it.
+    // Making a task afterwards raises "OBGenericException".
+    void finishTasksAndInvalidate();
+    // The same, cancelling the running tasks first.
+    void invalidateAndCancel();
+
+    static void obRegister(OBRegistry&);
+
+private:
+    friend class OBURLSessionTask;
+    friend class OBURLSessionDataTask;
+    friend class OBURLSessionDownloadTask;
+
+    OBURLSession(const Ref<OBURLSessionConfiguration>& configuration, OBObject* delegate, OBOperationQueue* queue);
+    void checkValid() const;
+    template <class Task, class Completion>
+    Ref<Task> makeTask(const Ref<OBURLRequest>& request, Completion completion);
+
+    // For tasks.
+    const Ref<OBURLSessionConfiguration>& liveConfiguration() const noexcept { return _configuration; }
+    std::shared_ptr<OBURLCookieJar> cookieJar() const noexcept { return _cookies; }
+    void enqueueDelivery(std::function<void()> block);
+    void runDeliveries();
+    void taskStarted(OBURLSessionTask* task);
+    void taskEnded(OBURLSessionTask* task);  // on the delegate queue, after the task's completion
+    void invalidateIfDone();
+    // The delegate viewed as P when it answers `selector` (any P for a null
+    // selector), held in `hold` for the call.
+    template <class P>
+    P* delegateAnswering(OBSel selector, Ref<OBObject>& hold) const {
+        OBWeakDelegate<OBURLSessionDelegate>::Held held;
+        {
+            std::lock_guard g(_lock);  // invalidation lets go of the delegate meanwhile
+            held = _delegate.lock();
+        }
+        if (!held || (selector && !obRespondsToSelector(held.object.get(), selector))) return nullptr;
+        P* view = dynamic_cast<P*>(held.view);
+        if (view) hold = held.object;
+        return view;
+    }
+
+    Ref<OBURLSessionConfiguration> _configuration;
+    OBWeakDelegate<OBURLSessionDelegate> _delegate;
+    Ref<OBOperationQueue> _delegateQueue;
+    std::shared_ptr<OBURLCookieJar> _cookies;
+    bool _isShared = false;
+
+    mutable std::mutex _lock;
+    uint64_t _nextTaskIdentifier = 1;
+    std::string _sessionDescription;
+    std::vector<Ref<OBURLSessionTask>> _tasks;  // started and not yet ended
+    bool _invalidated = false;
+    bool _invalidationDelivered = false;
+    std::deque<std::function<void()>> _deliveries;
+    bool _delivering = false;
+};

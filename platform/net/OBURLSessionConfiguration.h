@@ -1,0 +1,63 @@
+#pragma once
+// The settings a session fixes for all its tasks. The default and the ephemeral
+// configuration differ only in their flag here: sessions keep cookies in
+// memory, per session, and cache no responses, so neither stores anything.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/net/OBURLRequest.h"
+
+#include <optional>
+#include <string>
+
+class OBRegistry;
+
+class OBURLSessionConfiguration : public OBObject {
+public:
+    static Ref<OBURLSessionConfiguration> defaultSessionConfiguration();
+    static Ref<OBURLSessionConfiguration> ephemeralSessionConfiguration();
+
+    Ref<OBURLSessionConfiguration> copy() const;
+
+    // None: background sessions by identifier come with the download pipeline.
+    const std::optional<std::string>& identifier() const noexcept { return _identifier; }
+    bool isEphemeral() const noexcept { return _ephemeral; }
+
+    OBURLRequestCachePolicy requestCachePolicy() const noexcept { return _requestCachePolicy; }
+    void setRequestCachePolicy(OBURLRequestCachePolicy policy) { _requestCachePolicy = policy; }
+    // Seconds without traffic before a task fails (a request's own time-out wins).
+    double timeoutIntervalForRequest() const noexcept { return _timeoutIntervalForRequest; }
+    void setTimeoutIntervalForRequest(double seconds) { _timeoutIntervalForRequest = seconds; }
+    // Seconds a task may take in all.
+    double timeoutIntervalForResource() const noexcept { return _timeoutIntervalForResource; }
+    void setTimeoutIntervalForResource(double seconds) { _timeoutIntervalForResource = seconds; }
+    // Sent with every request that does not set the field itself.
+    const OBDictionary& HTTPAdditionalHeaders() const noexcept { return _HTTPAdditionalHeaders; }
+    void setHTTPAdditionalHeaders(OBDictionary headers) { _HTTPAdditionalHeaders = std::move(headers); }
+    // Whether requests send and keep cookies at all (each request may still say no).
+    bool HTTPShouldSetCookies() const noexcept { return _HTTPShouldSetCookies; }
+    void setHTTPShouldSetCookies(bool on) { _HTTPShouldSetCookies = on; }
+    bool HTTPShouldUsePipelining() const noexcept { return _HTTPShouldUsePipelining; }
+    void setHTTPShouldUsePipelining(bool on) { _HTTPShouldUsePipelining = on; }
+    // Kept for callers that choose sessions by them; this system has one kind of network.
+    bool allowsCellularAccess() const noexcept { return _allowsCellularAccess; }
+    void setAllowsCellularAccess(bool on) { _allowsCellularAccess = on; }
+    bool isDiscretionary() const noexcept { return _discretionary; }
+    void setDiscretionary(bool on) { _discretionary = on; }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    OBURLSessionConfiguration() = default;
+
+    std::optional<std::string> _identifier;
+    bool _ephemeral = false;
+    OBURLRequestCachePolicy _requestCachePolicy = OBURLRequestUseProtocolCachePolicy;
+    double _timeoutIntervalForRequest = 60;
+    double _timeoutIntervalForResource = 7 * 24 * 3600;
+    OBDictionary _HTTPAdditionalHeaders;
+    bool _HTTPShouldSetCookies = true;
+    bool _HTTPShouldUsePipelining = false;
+    bool _allowsCellularAccess = true;
+    bool _discretionary = false;
+};

@@ -1,0 +1,690 @@
+#include "platform/net/OBURLSession.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBException.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBOperationQueue.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLError.h"
+#include "platform/net/OBURLSessionConfiguration.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// Everything a session told its delegate, in order, with what the test wants
+// the delegate to answer.
+class TSessionRecorder : public OBObject, public OBURLSessionDataDelegate, public OBURLSessionDownloadDelegate {
+public:
+    struct Event {
+        std::string kind;  // "response", "data", "redirect", "write", "finish", "complete", "invalid"
+        std::string text;
+        int64_t a = 0, b = 0, c = 0;
+        bool onDelegateQueue = false;
+    };
+
+    bool followRedirects = true;
+    OBURLSessionResponseDisposition disposition = OBURLSessionResponseAllow;
+    bool cancelOnFirstData = false;
+    std::shared_ptr<OBTestGate> openOnFirstData;
+    std::function<void()> onFirstData;
+    std::string downloadedContents;
+    std::string downloadedPath;
+
+    std::vector<Event> events() const {
+        std::lock_guard g(_lock);
+        return _events;
+    }
+    bool completed() const { return _completed.load(); }
+    Ref<OBError> error() const {
+        std::lock_guard g(_lock);
+        return _error;
+    }
+    std::string body() const {
+        std::lock_guard g(_lock);
+        return _body;
+    }
+    size_t count(std::string_view kind) const {
+        auto all = events();
+        return size_t(std::count_if(all.begin(), all.end(), [&](const Event& e) { return e.kind == kind; }));
+    }
+
+    void URLSession_dataTask_didReceiveResponse_completionHandler(
+        OBURLSession* s, OBURLSessionDataTask*, OBURLResponse* response,
+        std::function<void(OBURLSessionResponseDisposition)> completionHandler) override {
+        auto* http = dynamic_cast<OBHTTPURLResponse*>(response);
+        record(s, {"response", response->MIMEType().value_or(""), http ? http->statusCode() : 0});
+        completionHandler(disposition);
+    }
+    void URLSession_dataTask_didReceiveData(OBURLSession* s, OBURLSessionDataTask* task, const OBData& data) override {
+        bool first;
+        {
+            std::lock_guard g(_lock);
+            first = _body.empty();
+            _body += data.toString();
+        }
+        record(s, {"data", data.toString()});
+        if (!first) return;
+        if (onFirstData) onFirstData();
+        if (openOnFirstData) openOnFirstData->open();
+        if (cancelOnFirstData) task->cancel();
+    }
+    void URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
+        OBURLSession* s, OBURLSessionTask*, OBHTTPURLResponse* response, OBURLRequest* request,
+        std::function<void(Ref<OBURLRequest>)> completionHandler) override {
+        record(s, {"redirect", request->URL()->path(), response->statusCode()});
+        completionHandler(followRedirects ? Ref<OBURLRequest>(request) : nullptr);
+    }
+    void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(OBURLSession* s,
+                                                                                         OBURLSessionDownloadTask*,
+                                                                                         int64_t written, int64_t total,
+                                                                                         int64_t expected) override {
+        record(s, {"write", "", written, total, expected});
+    }
+    void URLSession_downloadTask_didFinishDownloadingToURL(OBURLSession* s, OBURLSessionDownloadTask*, OBURL* location) override {
+        downloadedPath = *location->filePath();
+        std::ifstream in(downloadedPath, std::ios::binary);
+        std::stringstream contents;
+        contents << in.rdbuf();
+        downloadedContents = contents.str();
+        record(s, {"finish", downloadedPath});
+    }
+    void URLSession_task_didCompleteWithError(OBURLSession* s, OBURLSessionTask*, OBError* error) override {
+        {
+            std::lock_guard g(_lock);
+            _error = error;
+        }
+        record(s, {"complete", "", error ? error->code() : 0});
+        _completed = true;
+    }
+    void URLSession_didBecomeInvalidWithError(OBURLSession* s, OBError*) override { record(s, {"invalid", ""}); }
+    void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(OBURLSession* s, OBURLSessionTask*,
+                                                                                 int64_t sent, int64_t total,
+                                                                                 int64_t expected) override {
+        record(s, {"sent", "", sent, total, expected});
+    }
+
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TSessionRecorder, OBObject>("TSessionRecorder")
+                .adopts("OBURLSessionDataDelegate")
+                .adopts("OBURLSessionDownloadDelegate")
+                .exposed("URLSession:dataTask:didReceiveResponse:completionHandler:",
+                         &TSessionRecorder::URLSession_dataTask_didReceiveResponse_completionHandler)
+                .exposed("URLSession:dataTask:didReceiveData:", &TSessionRecorder::URLSession_dataTask_didReceiveData)
+                .exposed("URLSession:task:willPerformHTTPRedirection:newRequest:completionHandler:",
+                         &TSessionRecorder::URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler)
+                .exposed("URLSession:downloadTask:didWriteData:totalBytesWritten:totalBytesExpectedToWrite:",
+                         &TSessionRecorder::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite)
+                .exposed("URLSession:downloadTask:didFinishDownloadingToURL:",
+                         &TSessionRecorder::URLSession_downloadTask_didFinishDownloadingToURL)
+                .exposed("URLSession:task:didCompleteWithError:", &TSessionRecorder::URLSession_task_didCompleteWithError)
+                .exposed("URLSession:didBecomeInvalidWithError:", &TSessionRecorder::URLSession_didBecomeInvalidWithError)
+                .exposed("URLSession:task:didSendBodyData:totalBytesSent:totalBytesExpectedToSend:",
+                         &TSessionRecorder::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend);
+            return true;
+        }();
+        (void)once;
+    }
+
+private:
+    void record(OBURLSession* s, Event e) {
+        e.onDelegateQueue = OBOperationQueue::currentQueue() == s->delegateQueue();
+        std::lock_guard g(_lock);
+        _events.push_back(std::move(e));
+    }
+
+    mutable std::mutex _lock;
+    std::vector<Event> _events;
+    std::string _body;
+    Ref<OBError> _error;
+    std::atomic<bool> _completed{false};
+};
+
+// What a completion handler was given.
+struct TResult {
+    std::atomic<bool> done{false};
+    std::string data;
+    Ref<OBURLResponse> response;
+    Ref<OBError> error;
+    bool onDelegateQueue = false;
+
+    OBURLSessionDataTask::CompletionHandler handler(OBURLSession* session) {
+        return [this, session](const OBData& d, OBURLResponse* r, OBError* e) {
+            data = d.toString();
+            response = r;
+            error = e;
+            onDelegateQueue = OBOperationQueue::currentQueue() == session->delegateQueue();
+            done = true;
+        };
+    }
+    int64_t status() const {
+        auto* http = dynamic_cast<OBHTTPURLResponse*>(response.get());
+        return http ? http->statusCode() : 0;
+    }
+};
+
+// A session of the default configuration whose delegate is the recorder.
+Ref<OBURLSession> sessionFor(TSessionRecorder* recorder) {
+    return OBURLSession::sessionWithConfiguration_delegate_delegateQueue(OBURLSessionConfiguration::defaultSessionConfiguration(),
+                                                                        recorder, nullptr);
+}
+
+// Resumes the task and pumps until its delegate heard the end.
+testing::AssertionResult runToEnd(OBURLSessionTask* task, const TSessionRecorder& recorder, double bound = 10) {
+    task->resume();
+    if (OBTestPump::runUntil([&] { return recorder.completed(); }, bound)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the task did not end";
+}
+
+OBTestHTTPResponse chunked(std::vector<std::string> pieces) {
+    OBTestHTTPResponse r;
+    r.chunks = std::move(pieces);
+    return r;
+}
+
+class URLSessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TSessionRecorder::registerOnce();
+        recorder = make<TSessionRecorder>();
+        session = sessionFor(recorder.get());
+    }
+
+    // Runs a data task to its completion handler.
+    void fetch(const Ref<OBURLRequest>& request, TResult& result, OBURLSession* in = nullptr) {
+        OBURLSession* s = in ? in : session.get();
+        s->dataTaskWithRequest_completionHandler(request, result.handler(s))->resume();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return result.done.load(); }));
+    }
+    void fetch(std::string_view path, TResult& result, OBURLSession* in = nullptr) {
+        fetch(OBURLRequest::requestWithURL(server.URL(path)), result, in);
+    }
+
+    OBTestHTTPServer server;
+    Ref<TSessionRecorder> recorder;
+    Ref<OBURLSession> session;
+};
+
+std::string pattern(size_t length) {
+    std::string s(length, '\0');
+    for (size_t i = 0; i < length; ++i) s[i] = char('a' + (i * 7 + i / 251) % 26);
+    return s;
+}
+
+TEST_F(URLSessionTest, GetSendsHeadersAndAnswersJSONOnTheDelegateQueue) {
+    server.handle("/info", OBTestHTTPResponse::json(R"({"title":"Émile","pages":[1,2]})").header("X-Served-By", "loopback"));
+    auto configuration = OBURLSessionConfiguration::defaultSessionConfiguration();
+    configuration->setHTTPAdditionalHeaders({{"X-Device", OBValue("tablet")}, {"X-Client", OBValue("overridden")}});
+    auto s = OBURLSession::sessionWithConfiguration(configuration);
+    auto request = OBMutableURLRequest::requestWithURL(server.URL("/info?kind=book"));
+    request->setValue_forHTTPHeaderField("42", "X-Client");
+    request->addValue_forHTTPHeaderField("application/json", "Accept");
+
+    TResult result;
+    fetch(request, result, s.get());
+
+    ASSERT_EQ(result.error, nullptr);
+    EXPECT_TRUE(result.onDelegateQueue);
+    EXPECT_EQ(result.status(), 200);
+    EXPECT_EQ(result.response->MIMEType(), "application/json");
+    auto http = obCast<OBHTTPURLResponse>(result.response);
+    EXPECT_EQ(http->valueForHTTPHeaderField("x-served-by"), "loopback");
+    EXPECT_EQ(http->expectedContentLength(), int64_t(result.data.size()));
+    OBValue json = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(result.data), 0, nullptr);
+    EXPECT_EQ(json["title"].string(), "Émile");
+    EXPECT_EQ(json["pages"].count(), 2u);
+
+    auto seen = server.requestsForPath("/info");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].query, "kind=book");
+    EXPECT_EQ(seen[0].header("X-Client"), "42");  // the request's own field wins
+    EXPECT_EQ(seen[0].header("X-Device"), "tablet");
+    EXPECT_EQ(seen[0].header("Accept"), "application/json");
+}
+
+TEST_F(URLSessionTest, PostsAGzippedPropertyListTheServerReads) {
+    OBValue plist = OBValue::dictionary({{"domain", OBValue("com.orivane.Folians")},
+                                         {"keys", OBValue::array({OBValue::dictionary({{"key", OBValue("R-06132010-2-1")},
+                                                                                       {"since-version", OBValue(12)}})})}});
+    auto xml = OBPropertyListSerialization::dataWithPropertyList_format_options_error(plist, OBPropertyListXMLFormat_v1_0, 0,
+                                                                                       nullptr);
+    ASSERT_TRUE(xml);
+    OBValue received;
+    std::string encoding;
+    server.handle("/putall", [&](const OBTestHTTPRequest& r) {
+        encoding = r.header("Content-Encoding").value_or("");
+        received = OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(r.body), 0,
+                                                                                          nullptr, nullptr);
+        return OBTestHTTPResponse::text("ok");
+    });
+    auto request = OBMutableURLRequest::requestWithURL(server.URL("/putall"));
+    request->setHTTPMethod("POST");
+    request->setValue_forHTTPHeaderField("application/x-plist", "Content-Type");
+    request->setValue_forHTTPHeaderField("gzip", "Content-Encoding");
+    request->setHTTPBody(xml->gzipDeflated());
+
+    TResult result;
+    fetch(request, result);
+
+    ASSERT_EQ(result.error, nullptr);
+    EXPECT_EQ(result.status(), 200);
+    EXPECT_EQ(encoding, "gzip");
+    EXPECT_EQ(received, plist);
+    EXPECT_EQ(server.requestsForPath("/putall").at(0).header("Content-Type"), "application/x-plist");
+}
+
+TEST_F(URLSessionTest, ABodyStreamIsSentAsItIsReadWithProgress) {
+    struct Case {
+        bool declaresLength;
+        int64_t expectedToSend;
+    };
+    for (Case c : {Case{true, 200000}, Case{false, -1}}) {
+        SCOPED_TRACE(c.declaresLength ? "with a length" : "chunked");
+        std::string payload = pattern(200000);
+        auto offset = std::make_shared<size_t>(0);
+        auto request = OBMutableURLRequest::requestWithURL(server.URL("/upload"));
+        request->setHTTPMethod("PUT");
+        request->setValue_forHTTPHeaderField("application/octet-stream", "Content-Type");
+        if (c.declaresLength) request->setValue_forHTTPHeaderField("200000", "Content-Length");
+        request->setHTTPBodyStream([payload, offset](uint8_t* buffer, size_t capacity) -> int64_t {
+            size_t n = std::min({capacity, payload.size() - *offset, size_t(7000)});
+            std::memcpy(buffer, payload.data() + *offset, n);
+            *offset += n;
+            return int64_t(n);
+        });
+        std::string received;
+        server.handle("/upload", [&](const OBTestHTTPRequest& r) {
+            received = r.body;
+            return OBTestHTTPResponse::text("stored", 201);
+        });
+        auto recorder = make<TSessionRecorder>();
+        auto s = sessionFor(recorder.get());
+        auto task = s->dataTaskWithRequest(request);
+        ASSERT_TRUE(runToEnd(task.get(), *recorder));
+
+        EXPECT_EQ(recorder->error(), nullptr);
+        EXPECT_TRUE(received == payload) << received.size();
+        ASSERT_FALSE(server.requestsForPath("/upload").empty());
+        EXPECT_EQ(server.requestsForPath("/upload").back().method, "PUT");
+        int64_t last = 0;
+        for (const auto& e : recorder->events())
+            if (e.kind == "sent") {
+                EXPECT_GE(e.b, last);
+                last = e.b;
+            }
+        EXPECT_EQ(last, 200000);
+        EXPECT_EQ(task->countOfBytesSent(), 200000);
+        EXPECT_EQ(task->countOfBytesExpectedToSend(), c.expectedToSend);
+    }
+}
+
+TEST_F(URLSessionTest, GzippedResponseArrivesDecoded) {
+    std::string text = pattern(20000);
+    OBTestHTTPResponse gzipped = OBTestHTTPResponse::text(text);
+    gzipped.gzip = true;
+    server.handle("/packed", gzipped);
+    TResult result;
+    fetch("/packed", result);
+    ASSERT_EQ(result.error, nullptr);
+    EXPECT_EQ(result.data, text);
+    // The length on the wire says nothing about the decoded body.
+    EXPECT_EQ(result.response->expectedContentLength(), OBURLResponseUnknownLength);
+    EXPECT_NE(server.requestsForPath("/packed").at(0).header("Accept-Encoding").value_or("").find("gzip"), std::string::npos);
+}
+
+TEST_F(URLSessionTest, StreamedChunksReachTheDelegateBeforeTheEnd) {
+    // The server holds the rest back until the delegate has the first piece.
+    auto gate = server.makeGate();
+    OBTestHTTPResponse streamed = chunked({"<feed>", "<entry/>", "</feed>"});
+    streamed.contentType = "application/atom+xml";
+    streamed.gates[1] = gate;
+    server.handle("/feed", streamed);
+    recorder->openOnFirstData = gate;
+
+    auto task = session->dataTaskWithURL(server.URL("/feed"));
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
+
+    auto events = recorder->events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().kind, "response");
+    EXPECT_EQ(events.front().text, "application/atom+xml");
+    EXPECT_EQ(events[1].kind, "data");
+    EXPECT_EQ(events[1].text, "<feed>");
+    EXPECT_EQ(events.back().kind, "complete");
+    EXPECT_EQ(events.back().a, 0);
+    EXPECT_EQ(recorder->body(), "<feed><entry/></feed>");
+    for (const auto& e : events) EXPECT_TRUE(e.onDelegateQueue) << e.kind;
+    EXPECT_EQ(task->state(), OBURLSessionTaskStateCompleted);
+    EXPECT_EQ(task->countOfBytesReceived(), 21);
+}
+
+TEST_F(URLSessionTest, SuspendingMidTransferHoldsItUntilResumed) {
+    auto gate = server.makeGate();
+    std::string rest = pattern(100000);
+    OBTestHTTPResponse r = chunked({"head", rest});
+    r.gates[1] = gate;
+    server.handle("/paused", r);
+    Ref<OBURLSessionDataTask> task = session->dataTaskWithURL(server.URL("/paused"));
+    recorder->onFirstData = [&] {
+        task->suspend();
+        gate->open();
+    };
+    task->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return gate->isOpen(); }));
+    EXPECT_EQ(task->state(), OBURLSessionTaskStateSuspended);
+    EXPECT_FALSE(recorder->completed());
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
+    EXPECT_EQ(recorder->error(), nullptr);
+    EXPECT_TRUE(recorder->body() == "head" + rest);
+}
+
+TEST_F(URLSessionTest, ASlowDelegateHoldsTheTransferBackAndLosesNothing) {
+    std::string big = pattern(12 << 20);
+    server.handle("/big", OBTestHTTPResponse::text(big));
+    Ref<OBURLSessionDataTask> task = session->dataTaskWithURL(server.URL("/big"));
+    // The delegate sits on the first piece until more than it may be queued has arrived.
+    recorder->onFirstData = [&] {
+        for (int i = 0; i < 5000 && task->countOfBytesReceived() < (4 << 20); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    ASSERT_TRUE(runToEnd(task.get(), *recorder, 30));
+    EXPECT_EQ(recorder->error(), nullptr);
+    EXPECT_TRUE(recorder->body() == big);
+}
+
+TEST_F(URLSessionTest, DownloadGoesToAFileWithProgress) {
+    struct Case {
+        bool chunked;
+        int64_t expected;
+    };
+    for (Case c : {Case{false, 300000}, Case{true, OBURLSessionTransferSizeUnknown}}) {
+        SCOPED_TRACE(c.chunked ? "chunked" : "with a length");
+        std::string contents = pattern(300000);
+        OBTestHTTPResponse r;
+        r.contentType = "application/epub+zip";
+        if (c.chunked) r.chunks = {contents.substr(0, 100000), contents.substr(100000)};
+        else r.body = contents;
+        server.handle("/book.epub", r);
+        auto recorder = make<TSessionRecorder>();
+        auto s = sessionFor(recorder.get());
+        ASSERT_TRUE(runToEnd(s->downloadTaskWithURL(server.URL("/book.epub")).get(), *recorder));
+
+        EXPECT_EQ(recorder->error(), nullptr);
+        EXPECT_TRUE(recorder->downloadedContents == contents);
+        EXPECT_FALSE(std::ifstream(recorder->downloadedPath).good()) << "the file goes once the delegate has it";
+        int64_t sum = 0, last = 0;
+        for (const auto& e : recorder->events()) {
+            if (e.kind != "write") continue;
+            sum += e.a;
+            EXPECT_GT(e.b, last);
+            EXPECT_EQ(e.b, sum);
+            EXPECT_EQ(e.c, c.expected);
+            last = e.b;
+        }
+        EXPECT_EQ(last, 300000);
+        auto events = recorder->events();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2].kind, "finish");
+        EXPECT_EQ(events.back().kind, "complete");
+    }
+}
+
+TEST_F(URLSessionTest, DownloadWithACompletionHandlerHandsOverTheFile) {
+    server.handle("/cover.png", OBTestHTTPResponse::text("PNGDATA"));
+    std::atomic<bool> done{false};
+    std::string contents, path;
+    session->downloadTaskWithURL_completionHandler(server.URL("/cover.png"), [&](OBURL* location, OBURLResponse*, OBError* e) {
+        EXPECT_EQ(e, nullptr);
+        path = *location->filePath();
+        std::ifstream in(path);
+        std::getline(in, contents);
+        done = true;
+    })->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
+    EXPECT_EQ(contents, "PNGDATA");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !std::ifstream(path).good(); }));
+    EXPECT_EQ(recorder->count("complete"), 0u) << "a completion handler stands in for the delegate";
+}
+
+TEST_F(URLSessionTest, CancelMidTransferEndsWithCancelledAndNoMoreData) {
+    auto never = server.makeGate();
+    OBTestHTTPResponse r = chunked({"first piece", "never sent"});
+    r.gates[1] = never;
+    server.handle("/slow", r);
+    recorder->cancelOnFirstData = true;
+
+    auto task = session->dataTaskWithURL(server.URL("/slow"));
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
+
+    ASSERT_NE(recorder->error(), nullptr);
+    EXPECT_EQ(recorder->error()->domain(), OBURLErrorDomain);
+    EXPECT_EQ(recorder->error()->code(), OBURLErrorCancelled);
+    EXPECT_EQ(recorder->body(), "first piece");
+    EXPECT_EQ(task->state(), OBURLSessionTaskStateCompleted);
+    EXPECT_EQ(task->error()->code(), OBURLErrorCancelled);
+    EXPECT_FALSE(never->isOpen());
+    // Cancelling again, or resuming, changes nothing.
+    task->cancel();
+    task->resume();
+    OBTestPump::drain();
+    EXPECT_EQ(recorder->count("complete"), 1u);
+}
+
+TEST_F(URLSessionTest, ADelegateThatRefusesTheResponseCancelsTheTask) {
+    server.handle("/refused", OBTestHTTPResponse::text("body nobody wants"));
+    recorder->disposition = OBURLSessionResponseCancel;
+    ASSERT_TRUE(runToEnd(session->dataTaskWithURL(server.URL("/refused")).get(), *recorder));
+    EXPECT_EQ(recorder->error()->code(), OBURLErrorCancelled);
+    EXPECT_EQ(recorder->count("data"), 0u);
+}
+
+TEST_F(URLSessionTest, RedirectsAreFollowedUnlessTheDelegateRefuses) {
+    struct Case {
+        const char* name;
+        int status;
+        const char* method;
+        bool follow;
+        int64_t finalStatus;
+        std::string finalBody;
+        std::string targetMethod;  // empty: the target is not asked
+    };
+    const Case cases[] = {
+        {"302 followed", 302, "GET", true, 200, "at the target", "GET"},
+        {"302 refused", 302, "GET", false, 302, "redirected", ""},
+        {"303 after a post", 303, "POST", true, 200, "at the target", "GET"},
+        {"307 keeps the post", 307, "POST", true, 200, "at the target", "POST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OBTestHTTPServer server;
+        server.handle("/start", OBTestHTTPResponse::redirect(c.status, "/target"));
+        server.handle("/target", OBTestHTTPResponse::text("at the target"));
+        auto recorder = make<TSessionRecorder>();
+        recorder->followRedirects = c.follow;
+        auto s = sessionFor(recorder.get());
+        auto request = OBMutableURLRequest::requestWithURL(server.URL("/start"));
+        request->setHTTPMethod(c.method);
+        if (std::string_view(c.method) == "POST") request->setHTTPBody(OBData::fromString("a=1"));
+        request->setValue_forHTTPHeaderField("Bearer secret", "Authorization");
+
+        TResult result;
+        auto task = s->dataTaskWithRequest_completionHandler(request, result.handler(s.get()));
+        task->resume();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return result.done.load(); }));
+
+        EXPECT_EQ(result.error, nullptr);
+        EXPECT_EQ(result.status(), c.finalStatus);
+        EXPECT_EQ(result.data, c.finalBody);
+        EXPECT_EQ(recorder->count("redirect"), 1u);
+        auto target = server.requestsForPath("/target");
+        if (c.targetMethod.empty()) {
+            EXPECT_TRUE(target.empty());
+            EXPECT_EQ(task->currentRequest()->URL()->path(), "/start");
+        } else {
+            ASSERT_EQ(target.size(), 1u);
+            EXPECT_EQ(target[0].method, c.targetMethod);
+            EXPECT_EQ(target[0].body, c.targetMethod == "POST" ? "a=1" : "");
+            EXPECT_EQ(target[0].header("Authorization"), "Bearer secret") << "same server, same credentials";
+            EXPECT_EQ(task->currentRequest()->URL()->path(), "/target");
+        }
+    }
+}
+
+TEST_F(URLSessionTest, RedirectsEndAtTheLimitAndNeverReachLocalSchemes) {
+    server.handle("/loop", OBTestHTTPResponse::redirect(302, "/loop"));
+    server.handle("/local", OBTestHTTPResponse::redirect(302, "file:///etc/passwd"));
+    struct Case {
+        const char* path;
+        int64_t code;
+    };
+    for (Case c : {Case{"/loop", OBURLErrorHTTPTooManyRedirects}, Case{"/local", OBURLErrorUnsupportedURL}}) {
+        SCOPED_TRACE(c.path);
+        TResult result;
+        fetch(OBURLRequest::requestWithURL(server.URL(c.path)), result, OBURLSession::sharedSession());
+        ASSERT_NE(result.error, nullptr);
+        EXPECT_EQ(result.error->code(), c.code);
+    }
+    EXPECT_EQ(server.requestsForPath("/loop").size(), 17u);
+}
+
+TEST_F(URLSessionTest, HTTPStatusesAndTransportFailuresReachTheCaller) {
+    server.handle("/forbidden", OBTestHTTPResponse::text("expired", 403));
+    OBTestHTTPResponse cut = OBTestHTTPResponse::text(pattern(5000));
+    cut.failAfter = 1000;
+    server.handle("/cut", cut);
+    int closedPort;
+    {
+        OBTestHTTPServer gone;
+        closedPort = gone.port();
+    }
+    struct Case {
+        std::string url;
+        int64_t status;  // 0: no response
+        int64_t code;    // 0: no error
+    };
+    const Case cases[] = {
+        {server.URLString("/forbidden"), 403, 0},  // a status is the caller's to judge
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", 0, OBURLErrorCannotConnectToHost},
+        {server.URLString("/cut"), 200, OBURLErrorNetworkConnectionLost},
+        {"gopher://127.0.0.1/", 0, OBURLErrorUnsupportedURL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        TResult result;
+        fetch(OBURLRequest::requestWithURL(OBURL::URLWithString(c.url)), result);
+        EXPECT_EQ(result.status(), c.status);
+        if (c.code == 0) {
+            EXPECT_EQ(result.error, nullptr);
+            EXPECT_EQ(result.data, "expired");
+            continue;
+        }
+        ASSERT_NE(result.error, nullptr);
+        EXPECT_EQ(result.error->domain(), OBURLErrorDomain);
+        EXPECT_EQ(result.error->code(), c.code);
+        EXPECT_EQ(result.error->userInfo()[OBURLErrorFailingURLStringErrorKey].string(), c.url);
+        EXPECT_EQ(result.data, "");
+    }
+}
+
+TEST_F(URLSessionTest, CertificatesAreCheckedAndAnUntrustedOneFailsTheTask) {
+    OBTestHTTPServer secure(OBTestHTTPServer::Security::SelfSignedTLS);
+    secure.handle("/bag", OBTestHTTPResponse::text("secret"));
+    TResult result;
+    fetch(OBURLRequest::requestWithURL(secure.URL("/bag")), result);
+    ASSERT_NE(result.error, nullptr);
+    EXPECT_EQ(result.error->domain(), OBURLErrorDomain);
+    EXPECT_EQ(result.error->code(), OBURLErrorServerCertificateUntrusted);
+    EXPECT_TRUE(secure.requests().empty()) << "nothing is sent to a server that is not trusted";
+}
+
+TEST_F(URLSessionTest, SilenceLongerThanTheTimeOutFailsTheTaskOnTheClock) {
+    OBTestHTTPResponse late = OBTestHTTPResponse::text("too late");
+    late.delay = 120;  // real seconds; the server's stop cuts it short
+    server.handle("/late", late);
+    OBManualClockScope manual;
+    auto request = OBMutableURLRequest::requestWithURL(server.URL("/late"));
+    request->setTimeoutInterval(30);
+    TResult result;
+    session->dataTaskWithRequest_completionHandler(request, result.handler(session.get()))->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return server.requests().size() == 1; }));
+
+    OBClock::shared().advance(29);
+    OBTestPump::drain();
+    EXPECT_FALSE(result.done.load());
+    OBClock::shared().advance(1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return result.done.load(); }));
+    ASSERT_NE(result.error, nullptr);
+    EXPECT_EQ(result.error->code(), OBURLErrorTimedOut);
+    server.stop();
+}
+
+TEST_F(URLSessionTest, CookiesSetByOneResponseGoWithTheNextOfTheSameSession) {
+    server.handle("/login", OBTestHTTPResponse::text("welcome").header("Set-Cookie", "session=abc123; Path=/"));
+    server.handle("/next", OBTestHTTPResponse::text("again"));
+    auto other = OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
+    TResult login, next, noCookies, otherSession;
+    fetch("/login", login);
+    fetch("/next", next);
+    auto without = OBMutableURLRequest::requestWithURL(server.URL("/next"));
+    without->setHTTPShouldHandleCookies(false);
+    fetch(without, noCookies);
+    fetch("/next", otherSession, other.get());
+
+    auto seen = server.requestsForPath("/next");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].header("Cookie"), "session=abc123");
+    EXPECT_FALSE(seen[1].header("Cookie")) << "the request said no cookies";
+    EXPECT_FALSE(seen[2].header("Cookie")) << "cookies belong to one session";
+}
+
+TEST_F(URLSessionTest, InvalidationComesAfterTheLastTaskAndRefusesNewTasks) {
+    server.handle("/one", OBTestHTTPResponse::text("one"));
+    session->dataTaskWithURL(server.URL("/one"))->resume();
+    session->finishTasksAndInvalidate();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->count("invalid") == 1; }));
+    auto events = recorder->events();
+    EXPECT_EQ(events[events.size() - 2].kind, "complete");
+    EXPECT_EQ(session->delegate(), nullptr);
+    EXPECT_THROW(session->dataTaskWithURL(server.URL("/one")), OBException);
+}
+
+TEST_F(URLSessionTest, InvalidateAndCancelEndsRunningTasks) {
+    auto gate = server.makeGate();
+    OBTestHTTPResponse held = chunked({"a", "b"});
+    held.gates[0] = gate;
+    server.handle("/held", held);
+    session->dataTaskWithURL(server.URL("/held"))->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return server.requests().size() == 1; }));
+    session->invalidateAndCancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->count("invalid") == 1; }));
+    EXPECT_EQ(recorder->error()->code(), OBURLErrorCancelled);
+}
+
+TEST_F(URLSessionTest, SuspendedTaskWaitsUntilResumed) {
+    server.handle("/later", OBTestHTTPResponse::text("later"));
+    auto task = session->dataTaskWithURL(server.URL("/later"));
+    EXPECT_EQ(task->state(), OBURLSessionTaskStateSuspended);
+    OBTestPump::drain();
+    EXPECT_TRUE(server.requests().empty()) << "a task starts only when resumed";
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
+    EXPECT_EQ(recorder->body(), "later");
+    EXPECT_NE(task->taskIdentifier(), session->dataTaskWithURL(server.URL("/later"))->taskIdentifier());
+}
+
+}  // namespace

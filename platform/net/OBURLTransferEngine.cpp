@@ -1,0 +1,380 @@
+#include "platform/net/OBURLTransferEngine.h"
+
+#include "platform/net/OBURLError.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+#include <unordered_map>
+
+// --- Cookie jars --------------------------------------------------------------
+
+struct OBURLCookieJar::Locks {
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+};
+
+namespace {
+
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<std::mutex*>(user)[data].lock();
+}
+
+void unlockShare(CURL*, curl_lock_data data, void* user) { static_cast<std::mutex*>(user)[data].unlock(); }
+
+}  // namespace
+
+OBURLCookieJar::OBURLCookieJar() : _share(curl_share_init()), _locks(std::make_unique<Locks>()) {
+    curl_share_setopt(_share, CURLSHOPT_LOCKFUNC, lockShare);
+    curl_share_setopt(_share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+    curl_share_setopt(_share, CURLSHOPT_USERDATA, _locks->locks);
+    curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+}
+
+OBURLCookieJar::~OBURLCookieJar() { curl_share_cleanup(_share); }
+
+std::shared_ptr<OBURLCookieJar> OBURLCookieJar::make() {
+    curl_global_init(CURL_GLOBAL_ALL);
+    return std::shared_ptr<OBURLCookieJar>(new OBURLCookieJar());
+}
+
+// --- The engine ----------------------------------------------------------------
+
+namespace {
+
+struct Transfer {
+    OBURLTransferEngine::TransferID id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    OBURLTransferRequest request;
+    std::shared_ptr<OBURLTransferClient> client;
+    OBURLTransferResponse response;
+    bool inHeaders = false;
+    bool clientStopped = false;
+    bool bodyStreamFailed = false;
+    int64_t lastSent = -1;
+    int64_t streamed = 0;  // body bytes a stream has given
+    char error[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+};
+
+std::string_view withoutLineEnd(const char* bytes, size_t length) {
+    std::string_view line(bytes, length);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    return line;
+}
+
+std::string_view trimmedView(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+size_t onHeader(char* bytes, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t length = size * count;
+    std::string_view line = withoutLineEnd(bytes, length);
+    if (line.starts_with("HTTP/")) {
+        t->response = {};
+        t->response.HTTPVersion = std::string(line.substr(0, line.find(' ')));
+        t->inHeaders = true;
+    } else if (!t->inHeaders) {
+        // Trailers and the like: not part of the response.
+    } else if (line.empty()) {
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        t->inHeaders = false;
+        if (status >= 200) {
+            t->response.statusCode = status;
+            t->client->transferDidReceiveResponse(t->response);
+        }
+    } else if (line.front() == ' ' || line.front() == '\t') {
+        t->response.headers.continueLast(line);
+    } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+        t->response.headers.append(std::string(trimmedView(line.substr(0, colon))),
+                                   std::string(trimmedView(line.substr(colon + 1))));
+    }
+    return length;
+}
+
+size_t onWrite(char* bytes, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t length = size * count;
+    if (!t->client->transferWantsData()) return CURL_WRITEFUNC_PAUSE;
+    if (!t->client->transferDidReceiveData(reinterpret_cast<const uint8_t*>(bytes), length)) {
+        t->clientStopped = true;
+        return 0;
+    }
+    return length;
+}
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    int64_t got = t->request.bodyStream(reinterpret_cast<uint8_t*>(buffer), size * count);
+    if (got < 0) {
+        t->bodyStreamFailed = true;
+        return CURL_READFUNC_ABORT;
+    }
+    t->streamed += got;
+    return size_t(got);
+}
+
+// Body bytes only: a chunked stream's framing is not part of the body.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
+    auto* t = static_cast<Transfer*>(user);
+    bool streaming = bool(t->request.bodyStream);
+    int64_t sent = streaming ? t->streamed : int64_t(uploaded);
+    int64_t expected = streaming ? t->request.bodyStreamLength : (uploadTotal > 0 ? int64_t(uploadTotal) : -1);
+    if (sent != t->lastSent && sent > 0) {
+        t->lastSent = sent;
+        t->client->transferDidSendBodyData(sent, expected);
+    }
+    return 0;
+}
+
+int64_t certificateError(CURL* easy) {
+    long verify = 0;
+    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify);
+    switch (verify) {
+    case 9: return OBURLErrorServerCertificateNotYetValid;      // not yet valid
+    case 10: return OBURLErrorServerCertificateHasBadDate;      // expired
+    case 2:                                                     // unable to get the issuer
+    case 20:                                                    // unable to get the local issuer
+    case 21: return OBURLErrorServerCertificateHasUnknownRoot;  // unable to verify the leaf
+    default: return OBURLErrorServerCertificateUntrusted;
+    }
+}
+
+int64_t urlErrorFor(CURLcode code, const Transfer& t) {
+    switch (code) {
+    case CURLE_OK: return 0;
+    case CURLE_UNSUPPORTED_PROTOCOL: return OBURLErrorUnsupportedURL;
+    case CURLE_URL_MALFORMAT: return OBURLErrorBadURL;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST: return OBURLErrorCannotFindHost;
+    case CURLE_COULDNT_CONNECT: {
+        long osError = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osError);
+        return osError == ENETUNREACH ? OBURLErrorNotConnectedToInternet : OBURLErrorCannotConnectToHost;
+    }
+    case CURLE_OPERATION_TIMEDOUT: return OBURLErrorTimedOut;
+    case CURLE_WEIRD_SERVER_REPLY: return OBURLErrorCannotParseResponse;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return OBURLErrorNetworkConnectionLost;
+    case CURLE_BAD_CONTENT_ENCODING: return OBURLErrorCannotDecodeRawData;
+    case CURLE_PEER_FAILED_VERIFICATION: return certificateError(t.easy);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED: return OBURLErrorSecureConnectionFailed;
+    case CURLE_READ_ERROR: return OBURLErrorRequestBodyStreamExhausted;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return t.bodyStreamFailed ? OBURLErrorRequestBodyStreamExhausted : OBURLErrorCancelled;
+    case CURLE_WRITE_ERROR: return OBURLErrorCannotWriteToFile;
+    case CURLE_FILESIZE_EXCEEDED: return OBURLErrorDataLengthExceedsMaximum;
+    default: return OBURLErrorUnknown;
+    }
+}
+
+bool isMethod(const std::string& method, const char* name) { return method == name; }
+
+void setBody(Transfer& t) {
+    CURL* e = t.easy;
+    const auto& r = t.request;
+    if (isMethod(r.method, "GET")) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    if (isMethod(r.method, "HEAD")) {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (!isMethod(r.method, "POST")) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    if (r.bodyStream) {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
+        curl_easy_setopt(e, CURLOPT_READDATA, &t);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.bodyStreamLength));
+    } else if (r.body || isMethod(r.method, "POST")) {
+        static const uint8_t nothing = 0;
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body && !r.body->empty() ? r.body->bytes() : &nothing);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.body ? r.body->length() : 0));
+    }
+}
+
+void setHeaders(Transfer& t) {
+    const auto& fields = t.request.headers;
+    for (const auto& [name, value] : fields.fields()) {
+        // libcurl states the body's length itself, from the body or the declared stream length.
+        if (obHTTPHeaderNameEquals(name, "Content-Length")) continue;
+        // libcurl sends a field without a value only in the "Name;" form.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t.headerList = curl_slist_append(t.headerList, line.c_str());
+    }
+    // Bodies go at once, without waiting for a "100 Continue".
+    if (!fields.contains("Expect")) t.headerList = curl_slist_append(t.headerList, "Expect:");
+    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
+}
+
+bool configure(Transfer& t) {
+    t.easy = curl_easy_init();
+    if (!t.easy) return false;
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, t.request.URL.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    if (t.request.cookies) {
+        curl_easy_setopt(e, CURLOPT_SHARE, t.request.cookies->handle());
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+    }
+    setBody(t);
+    setHeaders(t);
+    return true;
+}
+
+enum class CommandKind { Start, Cancel, Suspend, Resume };
+
+struct Command {
+    CommandKind kind;
+    OBURLTransferEngine::TransferID id;
+    std::unique_ptr<Transfer> transfer;  // Start
+};
+
+}  // namespace
+
+struct OBURLTransferEngine::Impl {
+    CURLM* multi = nullptr;
+    std::mutex lock;
+    std::vector<Command> commands;
+    std::atomic<TransferID> nextID{1};
+    std::unordered_map<TransferID, std::unique_ptr<Transfer>> transfers;  // the engine thread's own
+
+    void post(Command command) {
+        {
+            std::lock_guard g(lock);
+            commands.push_back(std::move(command));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void run() {
+        pthread_setname_np(pthread_self(), "ob.net.transfers");
+        for (;;) {
+            runCommands();
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            finishDone();
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void runCommands() {
+        std::vector<Command> batch;
+        {
+            std::lock_guard g(lock);
+            batch.swap(commands);
+        }
+        for (auto& c : batch) runCommand(c);
+    }
+
+    void runCommand(Command& c) {
+        if (c.kind == CommandKind::Start) {
+            Transfer& t = *c.transfer;
+            if (!configure(t) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+                t.client->transferDidComplete({OBURLErrorUnknown, "the transfer could not be set up"});
+                return;
+            }
+            transfers.emplace(c.id, std::move(c.transfer));
+            return;
+        }
+        auto it = transfers.find(c.id);
+        if (it == transfers.end()) return;
+        CURL* easy = it->second->easy;
+        switch (c.kind) {
+        case CommandKind::Cancel:
+            curl_multi_remove_handle(multi, easy);
+            transfers.erase(it);
+            break;
+        case CommandKind::Suspend: curl_easy_pause(easy, CURLPAUSE_ALL); break;
+        case CommandKind::Resume: curl_easy_pause(easy, CURLPAUSE_CONT); break;
+        case CommandKind::Start: break;
+        }
+    }
+
+    void finishDone() {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* raw = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+            CURLcode code = msg->data.result;
+            curl_multi_remove_handle(multi, msg->easy_handle);
+            auto it = transfers.find(raw->id);
+            if (it == transfers.end()) continue;
+            std::unique_ptr<Transfer> t = std::move(it->second);
+            transfers.erase(it);
+            // A client that stopped the transfer reports its own failure.
+            OBURLTransferResult result;
+            if (!t->clientStopped) {
+                result.errorCode = urlErrorFor(code, *t);
+                if (code != CURLE_OK) result.detail = t->error[0] ? t->error : curl_easy_strerror(code);
+            }
+            t->client->transferDidComplete(result);
+        }
+    }
+};
+
+OBURLTransferEngine::OBURLTransferEngine() : _impl(new Impl) {
+    curl_global_init(CURL_GLOBAL_ALL);
+    _impl->multi = curl_multi_init();
+    std::thread([impl = _impl] { impl->run(); }).detach();
+}
+
+OBURLTransferEngine& OBURLTransferEngine::shared() {
+    // Made once and never destroyed: transfers may still run while the process exits.
+    static OBURLTransferEngine* engine = new OBURLTransferEngine();
+    return *engine;
+}
+
+OBURLTransferEngine::TransferID OBURLTransferEngine::start(OBURLTransferRequest request,
+                                                            std::shared_ptr<OBURLTransferClient> client) {
+    auto t = std::make_unique<Transfer>();
+    t->id = _impl->nextID++;
+    t->request = std::move(request);
+    t->client = std::move(client);
+    TransferID id = t->id;
+    _impl->post({CommandKind::Start, id, std::move(t)});
+    return id;
+}
+
+void OBURLTransferEngine::cancel(TransferID transfer) { _impl->post({CommandKind::Cancel, transfer, nullptr}); }
+void OBURLTransferEngine::suspend(TransferID transfer) { _impl->post({CommandKind::Suspend, transfer, nullptr}); }
+void OBURLTransferEngine::resume(TransferID transfer) { _impl->post({CommandKind::Resume, transfer, nullptr}); }

@@ -1,0 +1,139 @@
+#include "platform/persist/OBAttributeDescription.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/persist/OBStoreValueCoding.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+OB_REGISTERS(OBAttributeDescription);
+
+namespace {
+
+const std::pair<OBAttributeType, std::string_view> kTypeNames[] = {
+    {OBInteger16AttributeType, "integer16"}, {OBInteger32AttributeType, "integer32"},
+    {OBInteger64AttributeType, "integer64"}, {OBDoubleAttributeType, "double"},
+    {OBFloatAttributeType, "float"},         {OBStringAttributeType, "string"},
+    {OBBooleanAttributeType, "boolean"},     {OBDateAttributeType, "date"},
+    {OBBinaryDataAttributeType, "binary"},   {OBTransformableAttributeType, "transformable"},
+};
+
+template <class T>
+bool integerInRange(const OBValue& v) {
+    if (v.isReal()) {
+        double d = v.doubleValue();
+        return std::isfinite(d) && d >= double(std::numeric_limits<T>::min()) && d <= double(std::numeric_limits<T>::max());
+    }
+    if (v.isUnsigned()) return v.unsignedLongLongValue() <= uint64_t(std::numeric_limits<T>::max());
+    int64_t n = v.longLongValue();
+    return n >= int64_t(std::numeric_limits<T>::min()) && n <= int64_t(std::numeric_limits<T>::max());
+}
+
+}  // namespace
+
+Ref<OBAttributeDescription> OBAttributeDescription::make(std::string name, OBAttributeType type, bool optional,
+                                                         OBValue defaultValue) {
+    Ref<OBAttributeDescription> a = adopt(new OBAttributeDescription());
+    a->setName(std::move(name));
+    a->_type = type;
+    a->setOptional(optional);
+    a->setDefaultValue(std::move(defaultValue));
+    return a;
+}
+
+void OBAttributeDescription::setAttributeType(OBAttributeType type) {
+    checkMutable();
+    _type = type;
+}
+
+void OBAttributeDescription::setDefaultValue(OBValue value) {
+    checkMutable();
+    OBValue coerced;
+    if (!coerceValue(value, coerced))
+        OBException::raise(OBInvalidArgumentException, "The default value %s does not fit the attribute '%s' of type %s",
+                           value.description().c_str(), name().c_str(), std::string(typeName(_type)).c_str());
+    _default = std::move(coerced);
+}
+
+bool OBAttributeDescription::coerceValue(const OBValue& v, OBValue& out) const {
+    if (v.isNull()) {
+        out = OBValue();
+        return true;
+    }
+    switch (_type) {
+        case OBInteger16AttributeType:
+            if (!v.isNumber() || !integerInRange<int16_t>(v)) return false;
+            out = OBValue(short(v.longLongValue()));
+            return true;
+        case OBInteger32AttributeType:
+            if (!v.isNumber() || !integerInRange<int32_t>(v)) return false;
+            out = OBValue(int(v.longLongValue()));
+            return true;
+        case OBInteger64AttributeType:
+            if (!v.isNumber()) return false;
+            out = v.isUnsigned() ? OBValue(static_cast<unsigned long long>(v.unsignedLongLongValue()))
+                                 : OBValue(static_cast<long long>(v.longLongValue()));
+            return true;
+        case OBDoubleAttributeType:
+            if (!v.isNumber()) return false;
+            out = OBValue(v.doubleValue());
+            return true;
+        case OBFloatAttributeType:
+            if (!v.isNumber()) return false;
+            out = OBValue(v.floatValue());
+            return true;
+        case OBBooleanAttributeType:
+            if (!v.isNumber()) return false;
+            out = OBValue(v.boolValue());
+            return true;
+        case OBStringAttributeType:
+            if (!v.isString()) return false;
+            out = v;
+            return true;
+        case OBDateAttributeType:
+            if (!v.isDate()) return false;
+            out = v;
+            return true;
+        case OBBinaryDataAttributeType:
+            if (!v.isData()) return false;
+            out = v;
+            return true;
+        case OBTransformableAttributeType:
+            if (!obStoreValueIsStorable(v)) return false;
+            out = v;
+            return true;
+        case OBUndefinedAttributeType: break;
+    }
+    return false;
+}
+
+std::string OBAttributeDescription::versionHashText() const {
+    return "A|" + OBPropertyDescription::versionHashText() + "|" + std::string(typeName(_type));
+}
+
+OBDictionary OBAttributeDescription::dictionaryRepresentation() const {
+    OBDictionary d = OBPropertyDescription::dictionaryRepresentation();
+    d.set("type", OBValue(std::string(typeName(_type))));
+    if (!_default.isNull()) d.set("default", _default);
+    return d;
+}
+
+std::string_view OBAttributeDescription::typeName(OBAttributeType type) {
+    for (const auto& [t, n] : kTypeNames)
+        if (t == type) return n;
+    return "undefined";
+}
+
+OBAttributeType OBAttributeDescription::typeNamed(std::string_view name) {
+    for (const auto& [t, n] : kTypeNames)
+        if (n == name) return t;
+    return OBUndefinedAttributeType;
+}
+
+void OBAttributeDescription::obRegister(OBRegistry& r) {
+    r.def<OBAttributeDescription, OBPropertyDescription>("OBAttributeDescription")
+        .exposed("attributeType", &OBAttributeDescription::attributeType)
+        .exposed("defaultValue", &OBAttributeDescription::defaultValue)
+        .factory({});
+}

@@ -1,0 +1,142 @@
+#pragma once
+// A stored object: the values of its entity's properties, kept by its context.
+// Properties answer key-value coding and observation through the runtime (the
+// entity's class has an accessor per property: "title", "setTitle:",
+// "addItemsObject:" …), and C++ reads and writes them with valueForKey and
+// setValue_forKey. Setting a relationship keeps its inverse in step. An object
+// whose values were not read yet (a fault) reads them on first use.
+//
+// Entity classes of the system derive from OBManagedObject, register with the
+// runtime and have a public default constructor; their own accessors win over
+// the generated ones.
+
+#include "platform/core/OBBoxing.h"
+#include "platform/core/OBObject.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBValue.h"
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OBClass;
+class OBEntityDescription;
+class OBManagedObjectContext;
+class OBManagedObjectID;
+class OBPersistentStore;
+class OBPropertyDescription;
+class OBRegistry;
+class OBRelationshipDescription;
+
+class OBManagedObject : public OBObject {
+public:
+    OBManagedObject();
+    ~OBManagedObject() override;
+
+    // A new object of the entity, inserted into the context (and sent awakeFromInsert).
+    static Ref<OBManagedObject> initWithEntity_insertIntoManagedObjectContext(OBEntityDescription* entity,
+                                                                              OBManagedObjectContext* context);
+    // A new object of the entity whose class is `cls` in the context's model; raises
+    // "OBInvalidArgumentException" when no entity has that class.
+    static Ref<OBManagedObject> insertNewObjectOfClass_inManagedObjectContext(const OBClass* cls,
+                                                                              OBManagedObjectContext* context);
+    template <class T>
+    static Ref<T> insertNewObjectInContext(OBManagedObjectContext* context);
+
+    OBEntityDescription* entity() const noexcept { return _entity; }
+    // Made on first use; an object saved for the first time gets its permanent one.
+    OBManagedObjectID* objectID() const;
+    // Null once the context let go of the object (reset, deleted and saved, context gone).
+    OBManagedObjectContext* managedObjectContext() const noexcept { return _context; }
+    bool isInserted() const noexcept { return _inserted; }
+    bool isDeleted() const noexcept { return _deleted; }
+    bool isUpdated() const;
+    bool isFault() const noexcept { return _fault; }
+    bool hasChanges() const { return _inserted || _deleted || isUpdated(); }
+
+    // An unknown key raises "OBUndefinedKeyException". A to-many answers an array of its objects.
+    OBValue valueForKey(std::string_view key);
+    // A value of a kind the attribute cannot hold raises "OBInvalidArgumentException".
+    void setValue_forKey(const OBValue& value, std::string_view key);
+    template <class T>
+    T valueForKeyAs(std::string_view key) { return obUnbox<T>(valueForKey(key)); }
+    std::vector<Ref<OBManagedObject>> objectsForKey(std::string_view key);
+    void addObject_toRelationship(OBManagedObject* object, std::string_view key);
+    void removeObject_fromRelationship(OBManagedObject* object, std::string_view key);
+    // The stored value without observation or inverse upkeep, for custom accessors.
+    OBValue primitiveValueForKey(std::string_view key);
+    void setPrimitiveValue_forKey(const OBValue& value, std::string_view key);
+    // The runtime's generated setter: observers of the key hear the runtime, not this.
+    void setValueWithoutNotifying(const OBValue& value, std::string_view key);
+
+    // Attributes and to-one relationships changed since the last save or fetch, with their values.
+    OBDictionary changedValues();
+    // The values as last saved or fetched (all of them for no keys).
+    OBDictionary committedValuesForKeys(const std::vector<std::string>& keys);
+
+    // Dispatched: override points of entity classes.
+    void awakeFromInsert();
+    void awakeFromFetch();
+    void willSave();
+    void didSave();
+    void prepareForDeletion();
+
+    std::string description() const override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    friend class OBManagedObjectContext;
+
+    const OBPropertyDescription* propertyOrRaise(std::string_view key) const;
+    void fireFault();
+    void ensureLoaded(const OBRelationshipDescription* toMany);
+    void setValue(const OBPropertyDescription* property, const OBValue& value, bool notify);
+    // Relationship upkeep. The raw forms change one side and tell that key's observers.
+    void setToOneRaw(const OBRelationshipDescription* rel, OBManagedObject* target, bool notify = true);
+    bool changeToManyRaw(const OBRelationshipDescription* rel, OBManagedObject* member, bool add, bool notify = true);
+    void relateToOne(const OBRelationshipDescription* rel, OBManagedObject* target, bool notify);
+    void linkToMany(const OBRelationshipDescription* rel, OBManagedObject* member, bool add, bool notify);
+    OBManagedObject* toOne(size_t index) const;
+    bool isLoaded(size_t index) const noexcept { return _values[index].isArray(); }
+    bool isTemporary() const noexcept { return _key <= 0; }
+    // The key in the store; -1 for an unsaved object, unlike every stored key.
+    int64_t storedKey() const noexcept { return _key > 0 ? _key : -1; }
+    void setIdentity(OBPersistentStore* store, int64_t key);
+    void checkPartner(const OBRelationshipDescription* rel, const OBManagedObject* partner) const;
+    void attributeChanged(size_t index, OBValue value, bool notify);
+    void noteChange(size_t index);
+    void willChange();
+
+    void impl_awakeFromInsert() {}
+    void impl_awakeFromFetch() {}
+    void impl_willSave() {}
+    void impl_didSave() {}
+    void impl_prepareForDeletion() {}
+
+    OBEntityDescription* _entity = nullptr;
+    // Identity: the store and key of a saved object (key 0 before), and the identifier once asked for.
+    Ref<OBPersistentStore> _store;
+    int64_t _key = 0;
+    mutable std::atomic<OBManagedObjectID*> _id{nullptr};
+    OBManagedObjectContext* _context = nullptr;
+    // By property index; to-one as the object, to-many as an array of its objects once read (null before).
+    std::vector<OBValue> _values;
+    // The committed values as stored (to-one as the key, to-many as an array of identifiers),
+    // kept only once the object changes: empty means they are the current values.
+    std::vector<OBValue> _snapshot;
+    int64_t _version = 0;
+    Weak<OBPersistentStore> _assignedStore;
+    OBPersistentStore* _savingStore = nullptr;  // during a save, for a new object: its store and key
+    int64_t _savingKey = 0;
+    bool _fault = false;
+    bool _inserted = false;
+    bool _deleted = false;
+    bool _touched = false;
+};
+
+template <class T>
+Ref<T> OBManagedObject::insertNewObjectInContext(OBManagedObjectContext* context) {
+    return obCast<T>(insertNewObjectOfClass_inManagedObjectContext(obClassOf<T>(), context));
+}

@@ -1,0 +1,221 @@
+#pragma once
+// A scratch pad of objects on one store coordinator, used on one thread
+// (confinement), on its own private queue, or on the main queue; performBlock:
+// and performBlockAndWait: run work where the context lives. It fetches,
+// inserts, deletes and saves (one transaction per store), and merges what other
+// contexts saved. Conflicts between its changes and the store's are settled by
+// its merge policy.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBRange.h"
+#include "platform/core/OBValue.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class OBBatchDeleteRequest;
+class OBBatchDeleteResult;
+class OBDispatchQueue;
+class OBEntityDescription;
+class OBError;
+class OBFetchRequest;
+class OBManagedObject;
+class OBManagedObjectID;
+class OBManagedObjectModel;
+class OBNotification;
+class OBPersistentStore;
+class OBPersistentStoreCoordinator;
+class OBRegistry;
+class OBRelationshipDescription;
+struct OBStoreRow;
+
+enum OBManagedObjectContextConcurrencyType : uint64_t {
+    OBConfinementConcurrencyType = 0,
+    OBPrivateQueueConcurrencyType = 1,
+    OBMainQueueConcurrencyType = 2,
+};
+
+// How a conflict between unsaved changes and the store's newer values ends.
+enum OBMergePolicyType : uint64_t {
+    // The save fails with OBManagedObjectMergeError.
+    OBErrorMergePolicyType = 0x00,
+    // Properties changed both here and in the store take the store's value; others keep ours.
+    OBMergeByPropertyStoreTrumpMergePolicyType = 0x01,
+    // Properties changed here keep our value (the in-memory changed properties win); others take the store's.
+    OBMergeByPropertyObjectTrumpMergePolicyType = 0x02,
+    // Our object replaces the stored one entirely.
+    OBOverwriteMergePolicyType = 0x03,
+    // Our changes to the object are dropped: the store wins.
+    OBRollbackMergePolicyType = 0x04,
+};
+
+class OBManagedObjectContext : public OBObject {
+public:
+    static Ref<OBManagedObjectContext> makeWithConcurrencyType(OBManagedObjectContextConcurrencyType type);
+    ~OBManagedObjectContext() override;
+
+    OBManagedObjectContextConcurrencyType concurrencyType() const noexcept { return _concurrencyType; }
+    OBPersistentStoreCoordinator* persistentStoreCoordinator() const noexcept { return _coordinator.get(); }
+    void setPersistentStoreCoordinator(OBPersistentStoreCoordinator* coordinator);
+    Ref<OBManagedObjectModel> managedObjectModel() const;
+    OBMergePolicyType mergePolicy() const noexcept { return _mergePolicy; }
+    void setMergePolicy(OBMergePolicyType policy) { _mergePolicy = policy; }
+    const std::string& name() const noexcept { return _name; }
+    void setName(std::string name) { _name = std::move(name); }
+
+    // Private queue: the block runs on the context's queue; main queue: on the
+    // main queue. A confinement context runs performBlockAndWait: at once and
+    // refuses performBlock: with "OBInvalidArgumentException". A wait from the
+    // context's own queue runs the block at once.
+    void performBlock(std::function<void()> block);
+    void performBlockAndWait(const std::function<void()>& block);
+
+    void insertObject(OBManagedObject* object);
+    // Applies the delete rules at once (nullify, cascade; deny is checked by save).
+    void deleteObject(OBManagedObject* object);
+    void assignObject_toPersistentStore(OBManagedObject* object, OBPersistentStore* store);
+
+    // The registered object, or a fault for it (whose row is read on first use).
+    Ref<OBManagedObject> objectWithID(OBManagedObjectID* objectID);
+    // The object with its values, or null with OBManagedObjectReferentialIntegrityError when it does not exist.
+    Ref<OBManagedObject> existingObjectWithID_error(OBManagedObjectID* objectID, Ref<OBError>* outError);
+    Ref<OBManagedObject> objectRegisteredForID(OBManagedObjectID* objectID) const;
+
+    // An array (objects, identifiers, dictionaries, or one count) or null with an error.
+    OBValue executeFetchRequest_error(OBFetchRequest* request, Ref<OBError>* outError);
+    // The count, or OBNotFound with an error.
+    uint64_t countForFetchRequest_error(OBFetchRequest* request, Ref<OBError>* outError);
+    // Deletes the matching rows in the store at once, applying the delete rules
+    // there; this context forgets the deleted objects. Null with an error.
+    Ref<OBBatchDeleteResult> executeRequest_error(OBBatchDeleteRequest* request, Ref<OBError>* outError);
+
+    bool hasChanges() const;
+    std::vector<Ref<OBManagedObject>> insertedObjects() const;
+    std::vector<Ref<OBManagedObject>> updatedObjects() const;
+    std::vector<Ref<OBManagedObject>> deletedObjects() const;
+    std::vector<Ref<OBManagedObject>> registeredObjects() const;
+
+    // Validates, then writes every change in one transaction and posts the did-save notification.
+    bool save(Ref<OBError>* outError);
+    bool obtainPermanentIDsForObjects_error(const std::vector<Ref<OBManagedObject>>& objects, Ref<OBError>* outError);
+    // Without merging: drops the object's changes and makes it a fault; with: reads
+    // the store's values and keeps its changed properties on top.
+    void refreshObject_mergeChanges(OBManagedObject* object, bool mergeChanges);
+    void rollback();
+    // Forgets every object.
+    void reset();
+    // Nothing is pending between calls: delete rules apply at once.
+    void processPendingChanges() {}
+
+    // Brings this context up to date with another context's save (call it where this context lives).
+    void mergeChangesFromContextDidSaveNotification(OBNotification* notification);
+    // The same from identifiers (arrays under OBInserted/Updated/DeletedObjectIDsKey,
+    // or the objects' keys), for saves and batch deletions made elsewhere.
+    static void mergeChangesFromRemoteContextSave_intoContexts(const OBDictionary& changes,
+                                                               const std::vector<Ref<OBManagedObjectContext>>& contexts);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    friend class OBManagedObject;
+    struct ObjectKey {
+        uint64_t store;
+        const OBEntityDescription* entity;
+        int64_t key;
+        bool operator==(const ObjectKey&) const = default;
+    };
+    // Registered objects by key, in one array (open addressing): registering allocates nothing.
+    class ObjectTable {
+    public:
+        ObjectTable() = default;
+        ObjectTable(const ObjectTable&) = delete;
+        ObjectTable& operator=(const ObjectTable&) = delete;
+        ~ObjectTable() { clear(); }
+        OBManagedObject* find(const ObjectKey& key) const;
+        // Holds the object (in place of any other under the key).
+        void insert(const ObjectKey& key, OBManagedObject* object);
+        // Lets go of the object when it is the one under the key.
+        void erase(const ObjectKey& key, const OBManagedObject* object);
+        size_t size() const noexcept { return _count; }
+        template <class F>
+        void forEach(F&& f) const {
+            for (const auto& s : _slots)
+                if (s.object && s.object != tombstone()) f(s.object);
+        }
+        void clear();
+
+    private:
+        struct Slot {
+            ObjectKey key;
+            OBManagedObject* object = nullptr;
+        };
+        static OBManagedObject* tombstone() { return reinterpret_cast<OBManagedObject*>(uintptr_t(1)); }
+        size_t slotFor(const ObjectKey& key) const;
+        void grow();
+        std::vector<Slot> _slots;
+        size_t _count = 0;
+        size_t _used = 0;  // live and tombstones
+    };
+    struct SaveState;
+
+    explicit OBManagedObjectContext(OBManagedObjectContextConcurrencyType type);
+    ObjectKey keyOf(const OBManagedObjectID* id) const;
+    ObjectKey keyOf(const OBManagedObject* object) const;
+    OBEntityDescription* ownEntity(const OBEntityDescription* entity) const;
+    Ref<OBManagedObject> makeObject(OBEntityDescription* entity) const;
+    void registerObject(OBManagedObject* object);
+    // Every object of the context: registered ones and new ones.
+    void forEachObject(const std::function<void(OBManagedObject*)>& fn) const;
+    void unregisterObject(OBManagedObject* object);
+    Ref<OBManagedObject> objectForKey(OBEntityDescription* entity, OBPersistentStore* store, int64_t key);
+    Ref<OBManagedObject> objectForRow(OBEntityDescription* entity, OBPersistentStore* store, OBStoreRow row);
+    void fill(OBManagedObject* object, OBPersistentStore* store, OBStoreRow row);
+    void fulfillFault(OBManagedObject* object);
+    void loadToMany(OBManagedObject* object, const OBRelationshipDescription* toMany);
+    void noteChanged(OBManagedObject* object);
+    bool storedFormDiffers(OBManagedObject* object) const;
+    OBValue storedValue(const OBManagedObject* object, size_t index) const;
+    std::vector<OBValue> storedForm(const OBManagedObject* object) const;
+    // The committed values: the snapshot, or the current values when the object has not changed.
+    std::vector<OBValue> committedForm(const OBManagedObject* object) const;
+    // Before an object's first change: keeps what it had.
+    void keepCommittedValues(OBManagedObject* object);
+    void applyStoredValues(OBManagedObject* object, OBPersistentStore* store, const std::vector<OBValue>& values);
+    // Takes values that came from (or were settled with) the store, and the store's row as committed.
+    void adoptRow(OBManagedObject* object, OBPersistentStore* store, const std::vector<OBValue>& values,
+                  const std::vector<OBValue>& committed, int64_t version);
+    void forgetDeleted(OBManagedObject* object);
+    void makeFault(OBManagedObject* object);
+    void relinkMember(OBManagedObject* member);
+    void mergeIDs(const OBArray& inserted, const OBArray& updated, const OBArray& deleted);
+    Ref<OBPersistentStore> storeFor(const OBManagedObject* object) const;
+    Ref<OBPersistentStore> defaultStore() const;
+    bool validate(Ref<OBError>* outError) const;
+    bool writeChanges(SaveState& state, Ref<OBError>* outError);
+    void finishSave(SaveState& state);
+    bool fetchObjects(OBFetchRequest* request, OBEntityDescription* entity, std::vector<Ref<OBManagedObject>>& out,
+                      Ref<OBError>* outError);
+    bool fetchIDsFromStore(OBFetchRequest* request, OBEntityDescription* entity, OBArray& out, bool& done,
+                           Ref<OBError>* outError);
+    bool fetchDictionaries(OBFetchRequest* request, OBEntityDescription* entity, OBArray& out, Ref<OBError>* outError);
+    bool hasPendingChangesFor(const OBEntityDescription* entity) const;
+    OBEntityDescription* entityOf(OBFetchRequest* request) const;
+    OBDispatchQueue* queue();
+    bool isOnOwnQueue() const;
+
+    OBManagedObjectContextConcurrencyType _concurrencyType;
+    Ref<OBPersistentStoreCoordinator> _coordinator;
+    OBMergePolicyType _mergePolicy = OBErrorMergePolicyType;
+    std::string _name;
+    Ref<OBDispatchQueue> _queue;
+    ObjectTable _registered;
+    std::vector<Ref<OBManagedObject>> _inserted;
+    std::vector<Ref<OBManagedObject>> _deleted;
+    std::vector<Ref<OBManagedObject>> _touched;
+    // While changes that came from the store are applied: they change the committed values, not the pending ones.
+    bool _applyingStoreChanges = false;
+    uint64_t _mutations = 0;  // changes made, to see whether willSave changed anything
+};
+

@@ -1,0 +1,121 @@
+#include "platform/persist/OBManagedObject.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/persist/PersistTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace persisttest;
+
+namespace {
+
+struct Graph {
+    TempDir dir;
+    Ref<OBPersistentStoreCoordinator> coordinator = openStore(makeModel(), dir.file("graph.sqlite"));
+    Ref<OBManagedObjectContext> ctx = makeContext(coordinator.get());
+};
+
+std::vector<std::string> namesOf(const std::vector<Ref<OBManagedObject>>& objects, const char* key) {
+    std::vector<std::string> out;
+    for (const auto& o : objects) out.push_back(o->valueForKeyAs<std::string>(key));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(OBManagedObject, PropertiesAnswerKeyValueCodingThroughTheRuntime) {
+    Graph g;
+    auto server = insert(g.ctx.get(), "Server", {{"userUID", OBValue("42")}});
+    auto db = insert(g.ctx.get(), "Database");
+    auto item = insert(g.ctx.get(), "Item");
+    obSetValueForKey(item.get(), OBValue("Title"), "title");
+    obSetValueForKey(item.get(), OBValue(db), "database");
+    obSetValueForKey(db.get(), OBValue(server), "server");
+    EXPECT_EQ(obValueForKey(item.get(), "title"), OBValue("Title"));
+    EXPECT_EQ(obValueForKeyPath(item.get(), "database.server.userUID"), OBValue("42"));
+    EXPECT_EQ(obValueForKey(item.get(), "count").typeEncoding(), "i");  // the attribute's width, from its default
+    EXPECT_EQ(obValueForKey(item.get(), "isHidden").typeEncoding(), "B");
+    EXPECT_EQ(obValueForKey(db.get(), "items").array().size(), 1u);
+    EXPECT_EQ(item->valueForKeyAs<std::string>("title"), "Title");
+    EXPECT_THROW(obValueForKey(item.get(), "nothing"), OBException);
+    try {
+        item->setValue_forKey(OBValue(12), "title");
+        ADD_FAILURE() << "a number was taken for a string attribute";
+    } catch (const OBException& e) {
+        EXPECT_EQ(e.name(), OBInvalidArgumentException);
+    }
+    EXPECT_THROW(item->setValue_forKey(OBValue(int64_t(1) << 40), "count"), OBException);  // past 32 bits
+}
+
+TEST(OBManagedObject, SettingOneSideOfARelationshipKeepsTheInverseInStep) {
+    Graph g;
+    auto a = insert(g.ctx.get(), "Database", {{"identifier", OBValue("a")}});
+    auto b = insert(g.ctx.get(), "Database", {{"identifier", OBValue("b")}});
+    auto item = insert(g.ctx.get(), "Item", {{"storeID", OBValue("i")}});
+    auto tag = insert(g.ctx.get(), "Tag", {{"name", OBValue("t")}});
+
+    item->setValue_forKey(OBValue(a), "database");
+    EXPECT_EQ(a->objectsForKey("items").size(), 1u);
+    item->setValue_forKey(OBValue(b), "database");  // moves: the old owner lets go
+    EXPECT_TRUE(a->objectsForKey("items").empty());
+    EXPECT_EQ(b->objectsForKey("items").size(), 1u);
+    a->addObject_toRelationship(item.get(), "items");  // from the to-many side
+    EXPECT_EQ(item->valueForKey("database").objectAs<OBManagedObject>(), a);
+    EXPECT_TRUE(b->objectsForKey("items").empty());
+    a->removeObject_fromRelationship(item.get(), "items");
+    EXPECT_TRUE(item->valueForKey("database").isNull());
+    // Many to many, and the runtime's generated to-many accessors.
+    obSendBoxed(item.get(), obSel("addTagsObject:"), {OBValue(tag)});
+    EXPECT_EQ(namesOf(tag->objectsForKey("items"), "storeID"), std::vector<std::string>{"i"});
+    tag->setValue_forKey(OBValue(OBArray()), "items");
+    EXPECT_TRUE(item->objectsForKey("tags").empty());
+}
+
+TEST(OBManagedObject, ObserversOfAStoredPropertyHearEveryChange) {
+    Graph g;
+    auto item = insert(g.ctx.get(), "Item", {{"title", OBValue("one")}});
+    ASSERT_TRUE(g.ctx->save(nullptr));
+    std::vector<std::pair<OBValue, OBValue>> heard;
+    auto token = obObserve(item.get(), "title", OBKeyValueObservingOptionNew | OBKeyValueObservingOptionOld,
+                           [&](OBObject*, const OBDictionary& change) {
+                               heard.emplace_back(change[OBKeyValueChangeOldKey], change[OBKeyValueChangeNewKey]);
+                           });
+    obSetValueForKey(item.get(), OBValue("two"), "title");  // through the runtime's setter
+    item->setValue_forKey(OBValue("three"), "title");        // from C++
+    item->setValue_forKey(OBValue("three"), "title");        // no change, nothing heard
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], std::make_pair(OBValue("one"), OBValue("two")));
+    EXPECT_EQ(heard[1], std::make_pair(OBValue("two"), OBValue("three")));
+    // Observing across a relationship follows the object at the first step.
+    auto db = insert(g.ctx.get(), "Database", {{"identifier", OBValue("d")}});
+    int pathChanges = 0;
+    auto pathToken = obObserve(item.get(), "database.identifier", OBKeyValueObservingOptionNew,
+                               [&](OBObject*, const OBDictionary&) { ++pathChanges; });
+    item->setValue_forKey(OBValue(db), "database");
+    db->setValue_forKey(OBValue("e"), "identifier");
+    EXPECT_EQ(pathChanges, 2);
+}
+
+TEST(OBManagedObject, ChangedAndCommittedValuesFollowTheLastSave) {
+    Graph g;
+    auto db = insert(g.ctx.get(), "Database", {{"identifier", OBValue("d")}});
+    auto item = insert(g.ctx.get(), "Item", {{"title", OBValue("before")}, {"count", OBValue(2)}});
+    EXPECT_TRUE(item->isInserted());
+    ASSERT_TRUE(g.ctx->save(nullptr));
+    EXPECT_FALSE(item->hasChanges());
+    EXPECT_TRUE(item->changedValues().empty());
+    item->setValue_forKey(OBValue("after"), "title");
+    item->setValue_forKey(OBValue(db), "database");
+    EXPECT_TRUE(item->isUpdated());
+    OBDictionary changed = item->changedValues();
+    EXPECT_EQ(changed.keys(), (std::vector<std::string>{"title", "database"}));
+    OBDictionary committed = item->committedValuesForKeys({"title", "database", "count"});
+    EXPECT_EQ(committed["title"], OBValue("before"));
+    EXPECT_TRUE(committed["database"].isNull());
+    EXPECT_EQ(committed["count"], OBValue(2));
+    item->setValue_forKey(OBValue("before"), "title");
+    item->setValue_forKey(OBValue(), "database");
+    EXPECT_FALSE(item->isUpdated());  // back to what is stored: nothing to save
+    EXPECT_FALSE(g.ctx->hasChanges());
+}

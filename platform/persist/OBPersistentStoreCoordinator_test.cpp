@@ -1,0 +1,279 @@
+#include "platform/persist/OBPersistentStoreCoordinator.h"
+
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBPredicate.h"
+#include "platform/persist/PersistTestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <fstream>
+
+using namespace persisttest;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint64_t countOf(OBPersistentStoreCoordinator* c, const char* entity, const char* format = nullptr) {
+    auto request = OBFetchRequest::fetchRequestWithEntityName(entity);
+    if (format) request->setPredicate(OBPredicate::predicateWithFormat(format));
+    return makeContext(c)->countForFetchRequest_error(request.get(), nullptr);
+}
+
+void fill(OBPersistentStoreCoordinator* c, int n) {
+    auto ctx = makeContext(c);
+    for (int i = 0; i < n; ++i)
+        insert(ctx.get(), "Item", {{"storeID", OBValue(std::to_string(i))}, {"title", OBValue(std::string(100, 'x'))}});
+    ASSERT_TRUE(ctx->save(nullptr));
+}
+
+std::string pragma(const std::string& path, const char* name) {
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, std::string("PRAGMA ") + name);
+    return q.executeStep() ? q.getColumn(0).getString() : std::string();
+}
+
+}  // namespace
+
+TEST(OBPersistentStoreCoordinator, AddsASQLiteStoreInWALModeCreatingItsFolders) {
+    TempDir dir;
+    std::string path = dir.file("a/b/c/FLTolanoServerSource-v12052014.sqlite");
+    auto c = openStore(makeModel(), path, {{std::string(OBSQLitePragmasOption), OBValue::dictionary({{"synchronous", OBValue("0")}})}});
+    ASSERT_TRUE(c);
+    fill(c.get(), 3);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(pragma(path, "journal_mode"), "wal");
+    EXPECT_EQ(c->persistentStores().size(), 1u);
+    EXPECT_EQ(c->URLForPersistentStore(c->persistentStores()[0].get()), fs::weakly_canonical(path).string());
+    EXPECT_EQ(c->persistentStoreForURL(path), c->persistentStores()[0]);
+
+    // A second coordinator on the file (another process, in effect) reads what the first saved.
+    auto second = openStore(makeModel(), path);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(countOf(second.get(), "Item"), 3u);
+    // The same file twice on one coordinator, an unknown type, and pragmas that would be SQL are refused.
+    Ref<OBError> error;
+    EXPECT_FALSE(c->addPersistentStoreWithType_configuration_URL_options_error(OBSQLiteStoreType, "", path, {}, &error));
+    EXPECT_EQ(error->code(), OBPersistentStoreOpenError);
+    EXPECT_FALSE(c->addPersistentStoreWithType_configuration_URL_options_error("Binary", "", dir.file("x"), {}, &error));
+    EXPECT_EQ(error->code(), OBPersistentStoreInvalidTypeError);
+    for (auto bad : {OBValue::dictionary({{"synchronous", OBValue("0; DROP TABLE Item")}}),
+                     OBValue::dictionary({{"journal_mode = OFF; --", OBValue("1")}})}) {
+        auto third = OBPersistentStoreCoordinator::makeWithManagedObjectModel(makeModel());
+        EXPECT_FALSE(third->addPersistentStoreWithType_configuration_URL_options_error(
+            OBSQLiteStoreType, "", path, {{std::string(OBSQLitePragmasOption), bad}}, &error));
+        EXPECT_EQ(error->code(), OBPersistentStoreOpenError);
+    }
+    EXPECT_EQ(countOf(second.get(), "Item"), 3u);
+    // A journal mode the caller sets is the one used.
+    std::string other = dir.file("delete-journal.sqlite");
+    ASSERT_TRUE(openStore(makeModel(), other, {{std::string(OBSQLitePragmasOption), OBValue::dictionary({{"journal_mode", OBValue("DELETE")}})}}));
+    EXPECT_EQ(pragma(other, "journal_mode"), "delete");
+}
+
+TEST(OBPersistentStoreCoordinator, PostsStoresDidChangeWhenStoresComeAndGo) {
+    TempDir dir;
+    auto c = OBPersistentStoreCoordinator::makeWithManagedObjectModel(makeModel());
+    std::vector<std::string> heard;
+    auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBPersistentStoreCoordinatorStoresDidChangeNotification, nullptr, nullptr, [&](OBNotification* n) {
+            // Observers ask the sender for its coordinator.
+            OBValue sender = obSendBoxed(n->object(), obSel("persistentStoreCoordinator"));
+            EXPECT_EQ(sender.object().get(), c.get());
+            for (const auto& [key, stores] : n->userInfo()) heard.push_back(key + ":" + std::to_string(stores.array().size()));
+        });
+    auto store = c->addPersistentStoreWithType_configuration_URL_options_error(OBSQLiteStoreType, "", dir.file("s.sqlite"), {}, nullptr);
+    auto memory = c->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "", "", {}, nullptr);
+    ASSERT_TRUE(store && memory);
+    EXPECT_TRUE(c->removePersistentStore_error(memory.get(), nullptr));
+    EXPECT_TRUE(c->destroyPersistentStoreAtURL_withType_options_error(dir.file("s.sqlite"), OBSQLiteStoreType, {}, nullptr));
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    EXPECT_EQ(heard, (std::vector<std::string>{"OBAddedPersistentStoresKey:1", "OBAddedPersistentStoresKey:1",
+                                               "OBRemovedPersistentStoresKey:1", "OBRemovedPersistentStoresKey:1"}));
+    EXPECT_TRUE(c->persistentStores().empty());
+    EXPECT_FALSE(fs::exists(dir.file("s.sqlite")));
+    EXPECT_FALSE(fs::exists(dir.file("s.sqlite-wal")));
+    // Destroying a store that is not there is no error.
+    EXPECT_TRUE(c->destroyPersistentStoreAtURL_withType_options_error(dir.file("s.sqlite"), OBSQLiteStoreType, {}, nullptr));
+}
+
+TEST(OBPersistentStoreCoordinator, DamagedFilesAreReportedAndCanBeDestroyedAndMadeAgain) {
+    struct Damage {
+        const char* name;
+        std::function<void(const std::string&)> apply;
+    };
+    const Damage damages[] = {
+        {"not a database", [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "this is no store, just text\n"; }},
+        {"cut in half", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+        {"cut inside the header", [](const std::string& p) { fs::resize_file(p, 60); }},
+        {"header overwritten",
+         [](const std::string& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(0);
+             f.write("garbage garbage garbage garbage!", 32);
+         }},
+        {"schema page scrambled",
+         [](const std::string& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             std::string noise(3000, '\xA5');
+             f.seekp(100);
+             f.write(noise.data(), std::streamsize(noise.size()));
+         }},
+    };
+    for (const auto& d : damages) {
+        TempDir dir;
+        std::string path = dir.file("store.sqlite");
+        {
+            auto c = openStore(makeModel(), path);
+            ASSERT_TRUE(c);
+            fill(c.get(), 200);
+        }
+        d.apply(path);
+        Ref<OBError> error;
+        auto c = OBPersistentStoreCoordinator::makeWithManagedObjectModel(makeModel());
+        EXPECT_FALSE(c->addPersistentStoreWithType_configuration_URL_options_error(OBSQLiteStoreType, "", path, {}, &error)) << d.name;
+        ASSERT_TRUE(error) << d.name;
+        EXPECT_EQ(error->domain(), OBCocoaErrorDomain) << d.name;
+        EXPECT_EQ(error->code(), OBFileReadCorruptFileError) << d.name << ": " << describe(error);
+        // The caller's remedy: destroy the store at its path and add it again, empty.
+        EXPECT_TRUE(c->destroyPersistentStoreAtURL_withType_options_error(path, OBSQLiteStoreType, {}, &error)) << d.name;
+        ASSERT_TRUE(c->addPersistentStoreWithType_configuration_URL_options_error(OBSQLiteStoreType, "", path, {}, &error))
+            << d.name << ": " << describe(error);
+        EXPECT_EQ(countOf(c.get(), "Item"), 0u) << d.name;
+        fill(c.get(), 1);
+        EXPECT_EQ(countOf(c.get(), "Item"), 1u) << d.name;
+    }
+}
+
+TEST(OBPersistentStoreCoordinator, DamageFoundLaterIsAnErrorNotACrash) {
+    TempDir dir;
+    std::string path = dir.file("store.sqlite");
+    {
+        auto c = openStore(makeModel(), path);
+        fill(c.get(), 2000);
+    }
+    // Scramble the pages after the schema: the file opens, reading the rows fails.
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string noise(size_t(fs::file_size(path)) - 40960, '\x5A');
+        f.seekp(40960);
+        f.write(noise.data(), std::streamsize(noise.size()));
+    }
+    Ref<OBError> error;
+    auto c = openStore(makeModel(), path, {}, &error);
+    ASSERT_TRUE(c) << "the store's own tables come first in the file and are intact: " << describe(error);
+    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
+    OBValue result = makeContext(c.get())->executeFetchRequest_error(request.get(), &error);
+    EXPECT_TRUE(result.isNull());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), OBFileReadCorruptFileError) << describe(error);
+    // A full check at opening finds it at once.
+    auto checked = openStore(makeModel(), path, {{std::string(OBSQLitePragmasOption), OBValue::dictionary({{"integrity_check", OBValue("")}})}}, &error);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(error->code(), OBFileReadCorruptFileError);
+}
+
+TEST(OBPersistentStoreCoordinator, AProcessThatDiesMidSaveLosesNothingSavedBefore) {
+    TempDir dir;
+    std::string path = dir.file("crash.sqlite");
+    std::string helper = std::string(VYN_HELPERS_DIR) + "/persist_crash_helper";
+    int status = std::system((helper + " '" + path + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 3) << "the helper did not die inside its second save";
+    auto c = openStore(makeModel(), path);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(countOf(c.get(), "Item", "storeID BEGINSWITH 'first-'"), 100u);
+    EXPECT_EQ(countOf(c.get(), "Item", "storeID BEGINSWITH 'second-'"), 0u);
+    fill(c.get(), 5);
+    EXPECT_EQ(countOf(c.get(), "Item"), 105u);
+}
+
+TEST(OBPersistentStoreCoordinator, MetadataIsKeptInTheStoreFile) {
+    TempDir dir;
+    std::string path = dir.file("userdata_v0.sqlite");
+    std::string uuid;
+    {
+        auto c = openStore(makeModel(), path);
+        OBPersistentStore* store = c->persistentStores()[0].get();
+        OBDictionary metadata = c->metadataForPersistentStore(store);
+        uuid = metadata[OBStoreUUIDKey].string();
+        EXPECT_EQ(uuid, store->identifier());
+        EXPECT_EQ(metadata[OBStoreTypeKey], OBValue(std::string(OBSQLiteStoreType)));
+        EXPECT_EQ(metadata[OBStoreModelVersionHashesKey].dictionary(), c->managedObjectModel()->entityVersionHashesByName());
+        metadata.set("HXUserData-Metadata", OBValue::dictionary({{"lastPage", OBValue(12)}, {"when", OBValue(OBDate())}}));
+        metadata.set(std::string(OBStoreUUIDKey), OBValue("mine"));  // the store's own keys stay its own
+        c->setMetadata_forPersistentStore(metadata, store);
+        EXPECT_TRUE(makeContext(c.get())->save(nullptr));  // nothing to save but the metadata
+    }
+    Ref<OBError> error;
+    OBValue read = OBPersistentStoreCoordinator::metadataForPersistentStoreOfType_URL_options_error(OBSQLiteStoreType, path, {}, &error);
+    ASSERT_TRUE(read.isDictionary()) << describe(error);
+    EXPECT_EQ(read["HXUserData-Metadata"]["lastPage"], OBValue(12));
+    EXPECT_EQ(read[OBStoreUUIDKey], OBValue(uuid));
+    auto c = openStore(makeModel(), path);
+    EXPECT_EQ(c->persistentStores()[0]->identifier(), uuid);
+    EXPECT_TRUE(makeModel()->isConfiguration_compatibleWithStoreMetadata("", read.dictionary()));
+    EXPECT_FALSE(makeModel(true)->isConfiguration_compatibleWithStoreMetadata("", read.dictionary()));
+    EXPECT_TRUE(OBPersistentStoreCoordinator::metadataForPersistentStoreOfType_URL_options_error(OBSQLiteStoreType, dir.file("none.sqlite"), {}, &error).isNull());
+    EXPECT_EQ(error->code(), OBFileReadNoSuchFileError);
+}
+
+TEST(OBPersistentStoreCoordinator, LightweightMigrationAddsAttributesAndEntitiesWithoutLosingRows) {
+    TempDir dir;
+    std::string path = dir.file("migrate.sqlite");
+    {
+        auto c = openStore(makeModel(), path);
+        fill(c.get(), 10);
+    }
+    OBDictionary migrate{{std::string(OBMigratePersistentStoresAutomaticallyOption), OBValue(true)},
+                         {std::string(OBInferMappingModelAutomaticallyOption), OBValue(true)}};
+    auto later = [] {
+        Ref<OBManagedObjectModel> m = makeModel(true);  // adds the mandatory "rating", default 3
+        Ref<OBEntityDescription> note = OBEntityDescription::make("Note");
+        note->addAttribute("text", OBStringAttributeType);
+        m->addEntity(note);
+        return m;
+    };
+    Ref<OBError> error;
+    EXPECT_FALSE(openStore(later(), path, {}, &error)) << "without the options the store stays as it was";
+    EXPECT_EQ(error->code(), OBPersistentStoreIncompatibleVersionHashError);
+    auto c = openStore(later(), path, migrate, &error);
+    ASSERT_TRUE(c) << describe(error);
+    EXPECT_EQ(countOf(c.get(), "Item"), 10u);
+    EXPECT_EQ(countOf(c.get(), "Item", "rating == 3"), 10u) << "the stored rows take the new attribute's default";
+    auto ctx = makeContext(c.get());
+    insert(ctx.get(), "Note", {{"text", OBValue("new entity")}});
+    ASSERT_TRUE(ctx->save(&error)) << describe(error);
+    c = nullptr;
+    ctx = nullptr;
+    EXPECT_TRUE(openStore(later(), path, {}, &error)) << "once migrated, it opens without the options: " << describe(error);
+
+    // A change that cannot be inferred fails and leaves the store alone.
+    Ref<OBManagedObjectModel> retyped = later();
+    retyped->entityNamed("Item")->attributeNamed("title")->setAttributeType(OBInteger64AttributeType);
+    EXPECT_FALSE(openStore(retyped, path, migrate, &error));
+    EXPECT_EQ(error->code(), OBMigrationError);
+    auto again = openStore(later(), path, {}, &error);
+    ASSERT_TRUE(again) << describe(error);
+    EXPECT_EQ(countOf(again.get(), "Item"), 10u);
+}
+
+TEST(OBPersistentStoreCoordinator, AStoreOfAnotherKindIsNotTakenOver) {
+    TempDir dir;
+    std::string path = dir.file("foreign.sqlite");
+    {
+        SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE downloads (id INTEGER PRIMARY KEY, url TEXT)");
+        db.exec("INSERT INTO downloads (url) VALUES ('kept')");
+    }
+    Ref<OBError> error;
+    EXPECT_FALSE(openStore(makeModel(), path, {}, &error));
+    EXPECT_EQ(error->code(), OBPersistentStoreIncompatibleSchemaError);
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT url FROM downloads").getString(), "kept");
+}

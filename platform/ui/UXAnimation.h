@@ -1,0 +1,106 @@
+#pragma once
+// An animation of a layer, with the media timing every animation has: begin
+// time, duration, speed, offset, repeats, auto-reversing, fill mode and a
+// timing function. A layer copies what it is given; the copy runs on the
+// dispatch clock and tells its delegate when it starts and stops.
+//
+// The delegate is held strongly, as the platform holds it, and hears
+// "animationDidStart:" and "animationDidStop:finished:" when it answers them.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/ui/UXMediaTimingFunction.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OBRegistry;
+class UXLayer;
+struct UXTransactionGroup;
+
+inline constexpr std::string_view UXFillModeRemoved = "removed";
+inline constexpr std::string_view UXFillModeForwards = "forwards";
+inline constexpr std::string_view UXFillModeBackwards = "backwards";
+inline constexpr std::string_view UXFillModeBoth = "both";
+
+class UXAnimation : public OBObject {
+public:
+    static Ref<UXAnimation> animation();
+    // The platform's default duration for an animation left at 0.
+    static constexpr double defaultDuration = 0.25;
+
+    double beginTime() const noexcept { return _beginTime; }
+    void setBeginTime(double t) { _beginTime = t; }
+    double duration() const noexcept { return _duration; }
+    void setDuration(double d) { _duration = d; }
+    double speed() const noexcept { return _speed; }
+    void setSpeed(double s) { _speed = s; }
+    double timeOffset() const noexcept { return _timeOffset; }
+    void setTimeOffset(double t) { _timeOffset = t; }
+    // HUGE_VALF repeats for ever.
+    float repeatCount() const noexcept { return _repeatCount; }
+    void setRepeatCount(float c) { _repeatCount = c; }
+    double repeatDuration() const noexcept { return _repeatDuration; }
+    void setRepeatDuration(double d) { _repeatDuration = d; }
+    bool autoreverses() const noexcept { return _autoreverses; }
+    void setAutoreverses(bool on) { _autoreverses = on; }
+    const std::string& fillMode() const noexcept { return _fillMode; }
+    void setFillMode(std::string mode) { _fillMode = std::move(mode); }
+    const Ref<UXMediaTimingFunction>& timingFunction() const noexcept { return _timingFunction; }
+    void setTimingFunction(Ref<UXMediaTimingFunction> f) { _timingFunction = std::move(f); }
+    bool isRemovedOnCompletion() const noexcept { return _removedOnCompletion; }
+    void setRemovedOnCompletion(bool on) { _removedOnCompletion = on; }
+    const Ref<OBObject>& delegate() const noexcept { return _delegate; }
+    void setDelegate(Ref<OBObject> delegate) { _delegate = std::move(delegate); }
+
+    // The time from its start to its end in its own time; +infinity when it repeats for ever.
+    double activeDuration() const;
+    // The timed progress at a time of the layer it runs on, or none when it shows nothing then.
+    std::optional<double> progressAtLayerTime(double layerTime) const;
+    // The layer time at which it ends; +infinity when never.
+    double endLayerTime() const;
+
+    // Changes the presentation copy of the layer for the progress; nothing here.
+    virtual void applyToPresentation(UXLayer* presentation, double progress) const;
+    // An independent copy, as layers take them.
+    virtual Ref<UXAnimation> copy() const;
+    // The action protocol: an animation run as a layer's action adds itself under the key.
+    void runActionForKey_object_arguments(const std::string& key, OBObject* object, const OBDictionary& arguments);
+
+    // Set by the layer that runs it.
+    const std::string& key() const noexcept { return _key; }
+    std::vector<std::shared_ptr<UXTransactionGroup>>& transactionGroups() { return _groups; }
+    bool hasStarted() const noexcept { return _started; }
+    bool hasStopped() const noexcept { return _stopped; }
+    // It stopped because another animation with the same delegate took its key.
+    bool wasReplacedBySameDelegate() const noexcept { return _replacedBySameDelegate; }
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    UXAnimation() = default;
+    void copyTimingTo(UXAnimation& other) const;
+
+private:
+    friend class UXLayer;
+    double _beginTime = 0;
+    double _duration = 0;
+    double _speed = 1;
+    double _timeOffset = 0;
+    float _repeatCount = 0;
+    double _repeatDuration = 0;
+    bool _autoreverses = false;
+    std::string _fillMode{UXFillModeRemoved};
+    Ref<UXMediaTimingFunction> _timingFunction;
+    bool _removedOnCompletion = true;
+    Ref<OBObject> _delegate;
+
+    std::string _key;
+    std::vector<std::shared_ptr<UXTransactionGroup>> _groups;
+    bool _started = false;
+    bool _stopped = false;
+    bool _replacedBySameDelegate = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// What the application tells and asks its delegate. Every message is
+// optional: a delegate registers those it implements, and the application
+// sends only those.
+
+#include "platform/core/OBValue.h"
+
+class OBURL;
+class UXApplication;
+class UXWindow;
+
+class UXApplicationDelegate {
+public:
+    virtual ~UXApplicationDelegate() = default;
+    // "application:willFinishLaunchingWithOptions:"
+    virtual bool application_willFinishLaunchingWithOptions(UXApplication*, const OBDictionary&) { return true; }
+    // "application:didFinishLaunchingWithOptions:"
+    virtual bool application_didFinishLaunchingWithOptions(UXApplication*, const OBDictionary&) { return true; }
+    // "applicationDidBecomeActive:", "applicationWillResignActive:", "applicationDidEnterBackground:",
+    // "applicationWillEnterForeground:", "applicationWillTerminate:", "applicationDidReceiveMemoryWarning:"
+    virtual void applicationDidBecomeActive(UXApplication*) {}
+    virtual void applicationWillResignActive(UXApplication*) {}
+    virtual void applicationDidEnterBackground(UXApplication*) {}
+    virtual void applicationWillEnterForeground(UXApplication*) {}
+    virtual void applicationWillTerminate(UXApplication*) {}
+    virtual void applicationDidReceiveMemoryWarning(UXApplication*) {}
+    // "application:openURL:options:"
+    virtual bool application_openURL_options(UXApplication*, OBURL*, const OBDictionary&) { return false; }
+    // "application:supportedInterfaceOrientationsForWindow:"
+    virtual uint64_t application_supportedInterfaceOrientationsForWindow(UXApplication*, UXWindow*) { return ~uint64_t(0); }
+    // "window": the delegate's window, which the application shows when the launch did not.
+    virtual UXWindow* window() { return nullptr; }
+};

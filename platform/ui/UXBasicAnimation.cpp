@@ -1,0 +1,53 @@
+#include "platform/ui/UXBasicAnimation.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXValueInterpolation.h"
+
+OB_REGISTERS(UXBasicAnimation);
+
+Ref<UXBasicAnimation> UXBasicAnimation::animationWithKeyPath(std::string keyPath) {
+    Ref<UXBasicAnimation> a = adopt(new UXBasicAnimation());
+    a->setKeyPath(std::move(keyPath));
+    return a;
+}
+
+OBValue UXBasicAnimation::valueAtProgress(double progress, const OBValue& underlying) const {
+    bool hasFrom = !_from.isNull(), hasTo = !_to.isNull(), hasBy = !_by.isNull();
+    OBValue from, to;
+    if (hasFrom && hasTo) from = _from, to = _to;
+    else if (hasFrom && hasBy) from = _from, to = UXAddValues(_from, _by);
+    else if (hasBy && hasTo) from = UXSubtractValues(_to, _by), to = _to;
+    else if (hasFrom) from = _from, to = underlying;
+    else if (hasTo) from = underlying, to = _to;
+    else if (hasBy) from = underlying, to = UXAddValues(underlying, _by);
+    else from = to = underlying;
+    if (isAdditive()) {
+        OBValue delta = UXInterpolateValues(from, to, progress);
+        return UXAddValues(underlying, delta);
+    }
+    return UXInterpolateValues(from, to, progress);
+}
+
+void UXBasicAnimation::applyToPresentation(UXLayer* presentation, double progress) const {
+    if (!presentation || keyPath().empty()) return;
+    OBValue underlying = presentation->valueForAnimationKeyPath(keyPath());
+    presentation->setPresentationValueForKeyPath(keyPath(), valueAtProgress(progress, underlying));
+}
+
+Ref<UXAnimation> UXBasicAnimation::copy() const {
+    Ref<UXBasicAnimation> c = adopt(new UXBasicAnimation());
+    copyPropertyTo(*c);
+    c->_from = _from;
+    c->_to = _to;
+    c->_by = _by;
+    return c;
+}
+
+void UXBasicAnimation::obRegister(OBRegistry& r) {
+    r.def<UXBasicAnimation, UXPropertyAnimation>("UXBasicAnimation")
+        .classMethod("animationWithKeyPath:", &UXBasicAnimation::animationWithKeyPath)
+        .property("fromValue", &UXBasicAnimation::fromValue, &UXBasicAnimation::setFromValue)
+        .property("toValue", &UXBasicAnimation::toValue, &UXBasicAnimation::setToValue)
+        .property("byValue", &UXBasicAnimation::byValue, &UXBasicAnimation::setByValue);
+}

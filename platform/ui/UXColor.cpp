@@ -1,0 +1,137 @@
+#include "platform/ui/UXColor.h"
+
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(UXColor);
+
+Ref<UXColor> UXColor::colorWithRed_green_blue_alpha(GFFloat red, GFFloat green, GFFloat blue, GFFloat alpha) {
+    return adopt(new UXColor(GFColor::makeRGB(red, green, blue, alpha)));
+}
+
+Ref<UXColor> UXColor::colorWithWhite_alpha(GFFloat white, GFFloat alpha) {
+    return adopt(new UXColor(GFColor::makeGray(white, alpha)));
+}
+
+Ref<UXColor> UXColor::colorWithHue_saturation_brightness_alpha(GFFloat hue, GFFloat saturation, GFFloat brightness,
+                                                               GFFloat alpha) {
+    return adopt(new UXColor(GFColor::makeHSB(hue, saturation, brightness, alpha)));
+}
+
+Ref<UXColor> UXColor::colorWithGFColor(const Ref<GFColor>& color) {
+    return color ? adopt(new UXColor(color)) : nullptr;
+}
+
+// Named colours are made once and kept for the process.
+Ref<UXColor> UXColor::named(GFFloat r, GFFloat g, GFFloat b, GFFloat a) {
+    return colorWithRed_green_blue_alpha(r, g, b, a);
+}
+
+Ref<UXColor> UXColor::blackColor() {
+    static UXColor* const c = colorWithWhite_alpha(0, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::whiteColor() {
+    static UXColor* const c = colorWithWhite_alpha(1, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::clearColor() {
+    static UXColor* const c = colorWithWhite_alpha(0, 0).leak();
+    return c;
+}
+Ref<UXColor> UXColor::grayColor() {
+    static UXColor* const c = colorWithWhite_alpha(0.5, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::lightGrayColor() {
+    static UXColor* const c = colorWithWhite_alpha(2.0 / 3.0, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::darkGrayColor() {
+    static UXColor* const c = colorWithWhite_alpha(1.0 / 3.0, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::redColor() {
+    static UXColor* const c = named(1, 0, 0, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::greenColor() {
+    static UXColor* const c = named(0, 1, 0, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::blueColor() {
+    static UXColor* const c = named(0, 0, 1, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::yellowColor() {
+    static UXColor* const c = named(1, 1, 0, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::orangeColor() {
+    static UXColor* const c = named(1, 0.5, 0, 1).leak();
+    return c;
+}
+Ref<UXColor> UXColor::systemTintColor() {
+    static UXColor* const c = named(0, 122.0 / 255.0, 1, 1).leak();
+    return c;
+}
+
+Ref<UXColor> UXColor::colorWithAlphaComponent(GFFloat alpha) const {
+    return adopt(new UXColor(_color->copyWithAlpha(alpha)));
+}
+
+bool UXColor::getRed_green_blue_alpha(GFFloat* red, GFFloat* green, GFFloat* blue, GFFloat* alpha) const {
+    GFRGBA c = _color->rgba();
+    if (red) *red = c.red;
+    if (green) *green = c.green;
+    if (blue) *blue = c.blue;
+    if (alpha) *alpha = c.alpha;
+    return true;
+}
+
+bool UXColor::getWhite_alpha(GFFloat* white, GFFloat* alpha) const {
+    if (_color->model() != GFColorSpaceModel::Monochrome) return false;
+    if (white) *white = _color->components()[0];
+    if (alpha) *alpha = _color->alpha();
+    return true;
+}
+
+bool UXColor::getHue_saturation_brightness_alpha(GFFloat* hue, GFFloat* saturation, GFFloat* brightness,
+                                                 GFFloat* alpha) const {
+    GFHSBA c = _color->hsba();
+    if (hue) *hue = c.hue;
+    if (saturation) *saturation = c.saturation;
+    if (brightness) *brightness = c.brightness;
+    if (alpha) *alpha = c.alpha;
+    return true;
+}
+
+bool UXColor::isEqual(const OBObject* other) const {
+    auto* o = dynamic_cast<const UXColor*>(other);
+    return o && _color->isEqual(o->_color.get());
+}
+
+size_t UXColor::hash() const { return _color->hash(); }
+
+std::string UXColor::description() const { return "<UXColor " + _color->description() + ">"; }
+
+void UXColor::obRegister(OBRegistry& r) {
+    r.def<UXColor, OBObject>("UXColor")
+        .factory([] { return Ref<OBObject>(UXColor::clearColor()); })
+        .classMethod("colorWithRed:green:blue:alpha:", &UXColor::colorWithRed_green_blue_alpha)
+        .classMethod("colorWithWhite:alpha:", &UXColor::colorWithWhite_alpha)
+        .classMethod("colorWithHue:saturation:brightness:alpha:", &UXColor::colorWithHue_saturation_brightness_alpha)
+        .classMethod("blackColor", &UXColor::blackColor)
+        .classMethod("whiteColor", &UXColor::whiteColor)
+        .classMethod("clearColor", &UXColor::clearColor)
+        .classMethod("grayColor", &UXColor::grayColor)
+        .classMethod("lightGrayColor", &UXColor::lightGrayColor)
+        .classMethod("darkGrayColor", &UXColor::darkGrayColor)
+        .classMethod("redColor", &UXColor::redColor)
+        .classMethod("greenColor", &UXColor::greenColor)
+        .classMethod("blueColor", &UXColor::blueColor)
+        .classMethod("yellowColor", &UXColor::yellowColor)
+        .classMethod("orangeColor", &UXColor::orangeColor)
+        .classMethod("systemTintColor", &UXColor::systemTintColor)
+        .exposed("colorWithAlphaComponent:", &UXColor::colorWithAlphaComponent)
+        .exposed("gfColor", &UXColor::gfColor);
+}

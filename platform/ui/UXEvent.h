@@ -1,0 +1,41 @@
+#pragma once
+// An event the system delivers: for touches, every touch on the screen at
+// that moment, each in its own phase.
+
+#include "platform/core/OBObject.h"
+#include "platform/ui/UXResponder.h"
+
+class OBRegistry;
+class UXGestureRecognizer;
+class UXView;
+class UXWindow;
+
+enum UXEventType : int64_t {
+    UXEventTypeTouches = 0,
+    UXEventTypeMotion = 1,
+    UXEventTypeRemoteControl = 2,
+    UXEventTypePresses = 3,
+};
+
+class UXEvent : public OBObject {
+public:
+    static Ref<UXEvent> makeTouchEvent(UXTouchSet touches, double timestamp);
+    static Ref<UXEvent> make(UXEventType type, int64_t subtype, double timestamp);
+
+    UXEventType type() const noexcept { return _type; }
+    int64_t subtype() const noexcept { return _subtype; }
+    double timestamp() const noexcept { return _timestamp; }
+    const UXTouchSet& allTouches() const noexcept { return _touches; }
+    UXTouchSet touchesForView(const UXView* view) const;
+    UXTouchSet touchesForWindow(const UXWindow* window) const;
+    UXTouchSet touchesForGestureRecognizer(const UXGestureRecognizer* recognizer) const;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    UXEvent() = default;
+    UXEventType _type = UXEventTypeTouches;
+    int64_t _subtype = 0;
+    double _timestamp = 0;
+    UXTouchSet _touches;
+};

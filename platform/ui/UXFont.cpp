@@ -1,0 +1,62 @@
+#include "platform/ui/UXFont.h"
+
+#include "platform/core/OBRuntime.h"
+
+#include <map>
+
+OB_REGISTERS(UXFont);
+
+Ref<UXFont> UXFont::fontWithGFFont(const Ref<GFFont>& font) { return font ? adopt(new UXFont(font)) : nullptr; }
+
+Ref<UXFont> UXFont::fontWithName_size(std::string_view name, GFFloat size) {
+    return fontWithGFFont(GFFont::makeWithName(name, size));
+}
+
+Ref<UXFont> UXFont::systemFontOfSize(GFFloat size) { return fontWithGFFont(GFFont::systemFont(size)); }
+Ref<UXFont> UXFont::boldSystemFontOfSize(GFFloat size) { return fontWithGFFont(GFFont::boldSystemFont(size)); }
+Ref<UXFont> UXFont::italicSystemFontOfSize(GFFloat size) { return fontWithGFFont(GFFont::italicSystemFont(size)); }
+
+Ref<UXFont> UXFont::preferredFontForTextStyle(std::string_view style) {
+    struct Style {
+        GFFloat size;
+        bool bold;
+    };
+    static const std::map<std::string_view, Style> styles = {
+        {UXFontTextStyleTitle1, {28, false}},  {UXFontTextStyleTitle2, {22, false}},
+        {UXFontTextStyleTitle3, {20, false}},  {UXFontTextStyleHeadline, {17, true}},
+        {UXFontTextStyleSubheadline, {15, false}}, {UXFontTextStyleBody, {17, false}},
+        {UXFontTextStyleCallout, {16, false}}, {UXFontTextStyleFootnote, {13, false}},
+        {UXFontTextStyleCaption1, {12, false}}, {UXFontTextStyleCaption2, {11, false}},
+    };
+    auto it = styles.find(style);
+    Style s = it == styles.end() ? Style{17, false} : it->second;
+    return s.bold ? boldSystemFontOfSize(s.size) : systemFontOfSize(s.size);
+}
+
+Ref<UXFont> UXFont::fontWithSize(GFFloat size) const { return fontWithGFFont(_font->copyWithSize(size)); }
+
+bool UXFont::isEqual(const OBObject* other) const {
+    auto* o = dynamic_cast<const UXFont*>(other);
+    return o && _font->isEqual(o->_font.get());
+}
+
+std::string UXFont::description() const { return "<UXFont " + _font->description() + ">"; }
+
+void UXFont::obRegister(OBRegistry& r) {
+    r.def<UXFont, OBObject>("UXFont")
+        .factory({})
+        .classMethod("fontWithName:size:", &UXFont::fontWithName_size)
+        .classMethod("systemFontOfSize:", &UXFont::systemFontOfSize)
+        .classMethod("boldSystemFontOfSize:", &UXFont::boldSystemFontOfSize)
+        .classMethod("italicSystemFontOfSize:", &UXFont::italicSystemFontOfSize)
+        .classMethod("preferredFontForTextStyle:", &UXFont::preferredFontForTextStyle)
+        .exposed("fontName", &UXFont::fontName)
+        .exposed("familyName", &UXFont::familyName)
+        .exposed("pointSize", &UXFont::pointSize)
+        .exposed("ascender", &UXFont::ascender)
+        .exposed("descender", &UXFont::descender)
+        .exposed("lineHeight", &UXFont::lineHeight)
+        .exposed("capHeight", &UXFont::capHeight)
+        .exposed("xHeight", &UXFont::xHeight)
+        .exposed("fontWithSize:", &UXFont::fontWithSize);
+}

@@ -1,0 +1,75 @@
+#include "platform/ui/UXImage.h"
+
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/draw/GFContext.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXTesting.h"
+
+namespace {
+
+class UXImageTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        folder = root.path() + "/Images.bundle";
+        OBFileManager::defaultManager()->createDirectoryAtPath(folder, true);
+        previous = OBBundle::mainBundle();
+        OBBundle::setMainBundle(OBBundle::bundleWithPath(folder));
+        UXImage::flushNamedImageCache();
+    }
+    void TearDown() override {
+        OBBundle::setMainBundle(previous);
+        PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+        UXToolkitTest::TearDown();
+    }
+    // A square of the colour, `points` wide at the scale, written under the name.
+    void write(const std::string& name, GFFloat points, GFFloat scale, uint32_t rgb) {
+        Ref<GFImage> image = GFImage::makeByDrawing({points, points}, scale, true, [&](GFContext& c) {
+            c.setFillColor(GFColor::makeWithHexValue(rgb));
+            c.fillRect({{0, 0}, {points, points}});
+        });
+        ASSERT_TRUE(image->writeToFile(folder + "/" + name, GFImageFileType::PNG));
+    }
+    std::string folder;
+    Ref<OBBundle> previous;
+};
+
+}  // namespace
+
+TEST_F(UXImageTest, NamedImagesPreferTheDevicesIdiomAndScale) {
+    write("cover.png", 10, 1, 0xFF0000);
+    write("cover@2x.png", 10, 2, 0x00FF00);
+    write("cover~pad@2x.png", 10, 2, 0x0000FF);
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());  // scale 3: the nearest below is @2x
+    Ref<UXImage> phone = UXImage::imageNamed("cover");
+    ASSERT_TRUE(phone);
+    EXPECT_DOUBLE_EQ(phone->scale(), 2);
+    EXPECT_TRUE(GFSizeEqualToSize(phone->size(), {10, 10}));
+    EXPECT_TRUE(gfPixelNear(*phone->gfImage(), 5, 5, {0, 255, 0, 255}));
+    PSDevice::currentDevice()->setModel(PSDeviceModel::tablet());
+    EXPECT_TRUE(gfPixelNear(*UXImage::imageNamed("cover.png")->gfImage(), 5, 5, {0, 0, 255, 255}));
+    EXPECT_FALSE(UXImage::imageNamed("missing"));
+}
+
+TEST_F(UXImageTest, MaskedAndStretchedImagesDrawUpright) {
+    // Top half opaque red, bottom half clear.
+    Ref<GFImage> half = GFImage::makeByDrawing({4, 4}, 1, false, [](GFContext& c) {
+        c.setFillColor(GFColor::makeRGB(1, 0, 0));
+        c.fillRect({{0, 0}, {4, 2}});
+    });
+    Ref<UXImage> image = UXImage::imageWithGFImage(half);
+    Ref<UXImage> mask = image->imageMaskWithColor(UXColor::blueColor().get());
+    EXPECT_TRUE(gfPixelNear(*mask->gfImage(), 1, 0, {0, 0, 255, 255}));
+    EXPECT_TRUE(gfPixelNear(*mask->gfImage(), 1, 3, {0, 0, 0, 0}));
+
+    UXGraphicsBeginImageContextWithOptions({8, 8}, false, 1);
+    image->resizableImageWithCapInsets_resizingMode({1, 1, 1, 1}, UXImageResizingMode::Stretch)->drawInRect({{0, 0}, {8, 8}});
+    Ref<UXImage> drawn = UXGraphicsGetImageFromCurrentImageContext();
+    UXGraphicsEndImageContext();
+    EXPECT_TRUE(gfPixelNear(*drawn->gfImage(), 4, 0, {255, 0, 0, 255}));  // the top cap stays at the top
+    EXPECT_TRUE(gfPixelNear(*drawn->gfImage(), 4, 7, {0, 0, 0, 0}));
+    EXPECT_EQ(image->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate)->renderingMode(),
+              UXImageRenderingMode::AlwaysTemplate);
+}

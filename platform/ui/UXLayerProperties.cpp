@@ -1,0 +1,259 @@
+#include "platform/ui/UXLayerProperties.h"
+
+#include "platform/core/OBBoxing.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXImage.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+UXPlaneTransform UXLayerProperties::toSuperlayer() const {
+    GFPoint a = anchorInBounds();
+    UXPlaneTransform m = UXPlaneTransform::translation(-a.x, -a.y);
+    if (!UXTransform3DIsIdentity(transform)) m = m.then(UXPlaneTransform::fromTransform3D(transform));
+    return m.then(UXPlaneTransform::translation(position.x, position.y));
+}
+
+UXPlaneTransform UXLayerProperties::sublayerSpace() const {
+    UXPlaneTransform m;
+    if (geometryFlipped) {
+        UXPlaneTransform flip;
+        flip.m[1][1] = -1;
+        flip.m[2][1] = 2 * bounds.origin.y + bounds.size.height;
+        m = flip;
+    }
+    if (!UXTransform3DIsIdentity(sublayerTransform)) {
+        GFPoint a = anchorInBounds();
+        m = m.then(UXPlaneTransform::translation(-a.x, -a.y))
+                .then(UXPlaneTransform::fromTransform3D(sublayerTransform))
+                .then(UXPlaneTransform::translation(a.x, a.y));
+    }
+    return m;
+}
+
+namespace {
+
+using Getter = std::function<OBValue(const UXLayerProperties&)>;
+using Setter = std::function<void(UXLayerProperties&, const OBValue&)>;
+struct Accessor {
+    Getter get;
+    Setter set;
+};
+
+Ref<GFColor> colorFrom(const OBValue& v) {
+    if (auto c = v.objectAs<UXColor>()) return c->gfColor();
+    return v.objectAs<GFColor>();
+}
+
+template <class T>
+T structFrom(const OBValue& v, T fallback) {
+    return v.isStruct() && v.typeEncoding() == OBStructEncoding<T>::value ? v.structAs<T>() : fallback;
+}
+
+template <class T>
+Accessor structField(T UXLayerProperties::*field) {
+    return {[field](const UXLayerProperties& p) { return obBox(p.*field); },
+            [field](UXLayerProperties& p, const OBValue& v) { p.*field = structFrom<T>(v, p.*field); }};
+}
+
+template <class T>
+Accessor numberField(T UXLayerProperties::*field) {
+    return {[field](const UXLayerProperties& p) { return OBValue(double(p.*field)); },
+            [field](UXLayerProperties& p, const OBValue& v) { p.*field = T(v.doubleValue()); }};
+}
+
+Accessor boolField(bool UXLayerProperties::*field) {
+    return {[field](const UXLayerProperties& p) { return OBValue(p.*field); },
+            [field](UXLayerProperties& p, const OBValue& v) { p.*field = v.boolValue(); }};
+}
+
+Accessor colorField(Ref<GFColor> UXLayerProperties::*field) {
+    return {[field](const UXLayerProperties& p) { return p.*field ? OBValue(p.*field) : OBValue(); },
+            [field](UXLayerProperties& p, const OBValue& v) { p.*field = colorFrom(v); }};
+}
+
+// Sub-paths of the geometry structures, edited inside the whole value.
+using Editor = std::function<bool(OBValue& whole, std::string_view rest, const OBValue* newValue, OBValue* out)>;
+
+bool editNumber(double& field, const OBValue* newValue, OBValue* out) {
+    if (newValue) field = newValue->doubleValue();
+    if (out) *out = OBValue(field);
+    return true;
+}
+
+bool editPoint(GFPoint& p, std::string_view rest, const OBValue* newValue, OBValue* out) {
+    if (rest == "x") return editNumber(p.x, newValue, out);
+    if (rest == "y") return editNumber(p.y, newValue, out);
+    return false;
+}
+
+bool editSize(GFSize& s, std::string_view rest, const OBValue* newValue, OBValue* out) {
+    if (rest == "width") return editNumber(s.width, newValue, out);
+    if (rest == "height") return editNumber(s.height, newValue, out);
+    return false;
+}
+
+bool editRect(GFRect& r, std::string_view rest, const OBValue* newValue, OBValue* out) {
+    size_t dot = rest.find('.');
+    std::string_view head = rest.substr(0, dot);
+    std::string_view tail = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    if (head == "origin") {
+        if (tail.empty()) {
+            if (newValue) r.origin = structFrom<GFPoint>(*newValue, r.origin);
+            if (out) *out = obBox(r.origin);
+            return true;
+        }
+        return editPoint(r.origin, tail, newValue, out);
+    }
+    if (head == "size") {
+        if (tail.empty()) {
+            if (newValue) r.size = structFrom<GFSize>(*newValue, r.size);
+            if (out) *out = obBox(r.size);
+            return true;
+        }
+        return editSize(r.size, tail, newValue, out);
+    }
+    return false;
+}
+
+// "rotation", "rotation.z", "scale", "scale.x", "translation.y" …, on the affine part.
+bool editTransform(UXTransform3D& t, std::string_view rest, const OBValue* newValue, OBValue* out) {
+    UXAffineDecomposition d = UXAffineTransformDecompose(UXTransform3DGetAffineTransform(t));
+    double* field = nullptr;
+    double scratch = 0;
+    bool uniformScale = false, translation = false;
+    if (rest == "rotation" || rest == "rotation.z") field = &d.rotation;
+    else if (rest == "scale") field = &d.scaleX, uniformScale = true;
+    else if (rest == "scale.x") field = &d.scaleX;
+    else if (rest == "scale.y") field = &d.scaleY;
+    else if (rest == "translation.x") field = &t.m41, translation = true;
+    else if (rest == "translation.y") field = &t.m42, translation = true;
+    else if (rest == "translation.z") field = &t.m43, translation = true;
+    else if (rest == "scale.z") field = &t.m33, translation = true;
+    else if (rest == "rotation.x" || rest == "rotation.y") field = &scratch, translation = true;
+    else if (rest == "translation") {
+        GFSize s{t.m41, t.m42};
+        if (newValue) {
+            s = structFrom<GFSize>(*newValue, s);
+            t.m41 = s.width;
+            t.m42 = s.height;
+        }
+        if (out) *out = obBox(s);
+        return true;
+    } else return false;
+    if (out) *out = OBValue(uniformScale ? (d.scaleX + d.scaleY) / 2 : *field);
+    if (!newValue) return true;
+    *field = newValue->doubleValue();
+    if (uniformScale) d.scaleY = d.scaleX;
+    if (!translation) {
+        GFAffineTransform a = UXAffineTransformRecompose(d);
+        t.m11 = a.a, t.m12 = a.b, t.m21 = a.c, t.m22 = a.d, t.m41 = a.tx, t.m42 = a.ty;
+    }
+    return true;
+}
+
+template <class T>
+Editor editorFor(bool (*edit)(T&, std::string_view, const OBValue*, OBValue*)) {
+    return [edit](OBValue& whole, std::string_view rest, const OBValue* newValue, OBValue* out) {
+        T value = whole.structAs<T>();
+        if (!edit(value, rest, newValue, out)) return false;
+        if (newValue) whole = obBox(value);
+        return true;
+    };
+}
+
+const std::map<std::string, Accessor, std::less<>>& accessors() {
+    static const auto* table = new std::map<std::string, Accessor, std::less<>>{
+        {"bounds", structField(&UXLayerProperties::bounds)},
+        {"position", structField(&UXLayerProperties::position)},
+        {"zPosition", numberField(&UXLayerProperties::zPosition)},
+        {"anchorPoint", structField(&UXLayerProperties::anchorPoint)},
+        {"anchorPointZ", numberField(&UXLayerProperties::anchorPointZ)},
+        {"transform", structField(&UXLayerProperties::transform)},
+        {"sublayerTransform", structField(&UXLayerProperties::sublayerTransform)},
+        {"geometryFlipped", boolField(&UXLayerProperties::geometryFlipped)},
+        {"opacity", numberField(&UXLayerProperties::opacity)},
+        {"hidden", boolField(&UXLayerProperties::hidden)},
+        {"masksToBounds", boolField(&UXLayerProperties::masksToBounds)},
+        {"opaque", boolField(&UXLayerProperties::opaque)},
+        {"doubleSided", boolField(&UXLayerProperties::doubleSided)},
+        {"backgroundColor", colorField(&UXLayerProperties::backgroundColor)},
+        {"cornerRadius", numberField(&UXLayerProperties::cornerRadius)},
+        {"borderWidth", numberField(&UXLayerProperties::borderWidth)},
+        {"borderColor", colorField(&UXLayerProperties::borderColor)},
+        {"contents",
+         {[](const UXLayerProperties& p) { return p.contents ? OBValue(p.contents) : OBValue(); },
+          [](UXLayerProperties& p, const OBValue& v) { p.contents = v.object(); }}},
+        {"contentsRect", structField(&UXLayerProperties::contentsRect)},
+        {"contentsCenter", structField(&UXLayerProperties::contentsCenter)},
+        {"contentsGravity",
+         {[](const UXLayerProperties& p) { return OBValue(p.contentsGravity); },
+          [](UXLayerProperties& p, const OBValue& v) { p.contentsGravity = v.stringValue(); }}},
+        {"contentsScale", numberField(&UXLayerProperties::contentsScale)},
+        {"shadowColor", colorField(&UXLayerProperties::shadowColor)},
+        {"shadowOpacity", numberField(&UXLayerProperties::shadowOpacity)},
+        {"shadowOffset", structField(&UXLayerProperties::shadowOffset)},
+        {"shadowRadius", numberField(&UXLayerProperties::shadowRadius)},
+        {"shadowPath",
+         {[](const UXLayerProperties& p) { return p.shadowPath ? OBValue(p.shadowPath) : OBValue(); },
+          [](UXLayerProperties& p, const OBValue& v) { p.shadowPath = v.objectAs<GFPath>(); }}},
+        {"filters",
+         {[](const UXLayerProperties& p) { return p.filters; },
+          [](UXLayerProperties& p, const OBValue& v) { p.filters = v; }}},
+        {"shouldRasterize", boolField(&UXLayerProperties::shouldRasterize)},
+        {"rasterizationScale", numberField(&UXLayerProperties::rasterizationScale)},
+        {"allowsGroupOpacity", boolField(&UXLayerProperties::allowsGroupOpacity)},
+    };
+    return *table;
+}
+
+Editor subPathEditor(std::string_view head) {
+    if (head == "bounds" || head == "contentsRect" || head == "contentsCenter") return editorFor<GFRect>(&editRect);
+    if (head == "position" || head == "anchorPoint") return editorFor<GFPoint>(&editPoint);
+    if (head == "shadowOffset") return editorFor<GFSize>(&editSize);
+    if (head == "transform" || head == "sublayerTransform") return editorFor<UXTransform3D>(&editTransform);
+    return nullptr;
+}
+
+bool access(UXLayerProperties& p, std::string_view keyPath, const OBValue* newValue, OBValue* out) {
+    size_t dot = keyPath.find('.');
+    std::string_view head = keyPath.substr(0, dot);
+    auto it = accessors().find(head);
+    if (it == accessors().end()) return false;
+    if (dot == std::string_view::npos) {
+        if (newValue) it->second.set(p, *newValue);
+        if (out) *out = it->second.get(p);
+        return true;
+    }
+    Editor edit = subPathEditor(head);
+    if (!edit) return false;
+    OBValue whole = it->second.get(p);
+    if (!edit(whole, keyPath.substr(dot + 1), newValue, out)) return false;
+    if (newValue) it->second.set(p, whole);
+    return true;
+}
+
+}  // namespace
+
+bool UXLayerPropertiesGet(const UXLayerProperties& properties, std::string_view keyPath, OBValue* value) {
+    return access(const_cast<UXLayerProperties&>(properties), keyPath, nullptr, value);
+}
+
+bool UXLayerPropertiesSet(UXLayerProperties& properties, std::string_view keyPath, const OBValue& value) {
+    return access(properties, keyPath, &value, nullptr);
+}
+
+bool UXLayerPropertyIsAnimatable(std::string_view key) {
+    static const std::map<std::string_view, bool> animatable = {
+        {"bounds", true},          {"position", true},        {"zPosition", true},      {"anchorPoint", true},
+        {"anchorPointZ", true},    {"transform", true},       {"sublayerTransform", true}, {"opacity", true},
+        {"hidden", true},          {"masksToBounds", true},   {"doubleSided", true},    {"backgroundColor", true},
+        {"cornerRadius", true},    {"borderWidth", true},     {"borderColor", true},    {"contents", true},
+        {"contentsRect", true},    {"contentsCenter", true},  {"shadowColor", true},    {"shadowOpacity", true},
+        {"shadowOffset", true},    {"shadowRadius", true},    {"shadowPath", true},     {"filters", true},
+        {"rasterizationScale", true},
+    };
+    size_t dot = key.find('.');
+    return animatable.count(key.substr(0, dot)) > 0;
+}

@@ -1,0 +1,211 @@
+#include "platform/ui/UXLayerRenderer.h"
+
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFPath.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Offscreen groups larger than this (pixels a side) are drawn without the group.
+constexpr double UXMaximumGroupSide = 8192;
+
+struct Pass {
+    GFContext& context;
+    bool presentation;
+};
+
+UXLayerProperties shownProperties(UXLayer* layer, bool presentation) {
+    if (presentation && layer->hasAnimations()) return layer->presentationLayer()->properties();
+    return layer->properties();
+}
+
+std::vector<UXLayer*> sublayersInDrawingOrder(UXLayer* layer) {
+    std::vector<UXLayer*> order;
+    for (const auto& s : layer->sublayers()) order.push_back(s.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](UXLayer* a, UXLayer* b) { return a->zPosition() < b->zPosition(); });
+    return order;
+}
+
+void addRoundedRect(GFContext& c, GFRect r, GFFloat radius) {
+    if (radius <= 0) {
+        c.addRect(r);
+        return;
+    }
+    radius = std::min({radius, r.size.width / 2, r.size.height / 2});
+    c.addPath(*GFPath::makeWithRoundedRect(r, radius, radius));
+}
+
+// Draws an image upright into a rectangle of a space with y growing down.
+void drawUpright(GFContext& c, const GFImage& image, GFRect r) {
+    c.saveGState();
+    c.translateCTM(r.origin.x, r.origin.y + r.size.height);
+    c.scaleCTM(1, -1);
+    c.drawImage({{0, 0}, r.size}, image);
+    c.restoreGState();
+}
+
+Ref<GFImage> contentsImage(const UXLayerProperties& p) {
+    if (auto image = obCast<GFImage>(p.contents)) return image;
+    if (auto image = obCast<UXImage>(p.contents)) return image->renderedImageForSize(image->size());
+    return nullptr;
+}
+
+GFRect gravityRect(const UXLayerProperties& p, GFSize natural) {
+    GFRect b = p.bounds;
+    std::string_view g = p.contentsGravity;
+    if (g == UXGravityResize || natural.width <= 0 || natural.height <= 0) return b;
+    if (g == UXGravityResizeAspect || g == UXGravityResizeAspectFill) {
+        GFFloat sx = b.size.width / natural.width, sy = b.size.height / natural.height;
+        GFFloat s = g == UXGravityResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+        GFSize size{natural.width * s, natural.height * s};
+        return {{GFRectGetMidX(b) - size.width / 2, GFRectGetMidY(b) - size.height / 2}, size};
+    }
+    GFFloat x = GFRectGetMidX(b) - natural.width / 2, y = GFRectGetMidY(b) - natural.height / 2;
+    if (g == UXGravityLeft || g == UXGravityTopLeft || g == UXGravityBottomLeft) x = b.origin.x;
+    if (g == UXGravityRight || g == UXGravityTopRight || g == UXGravityBottomRight) x = GFRectGetMaxX(b) - natural.width;
+    if (g == UXGravityTop || g == UXGravityTopLeft || g == UXGravityTopRight) y = b.origin.y;
+    if (g == UXGravityBottom || g == UXGravityBottomLeft || g == UXGravityBottomRight) y = GFRectGetMaxY(b) - natural.height;
+    return {{x, y}, natural};
+}
+
+void drawContents(GFContext& c, const UXLayerProperties& p) {
+    Ref<GFImage> image = contentsImage(p);
+    if (!image) return;
+    GFRect unit{{0, 0}, {1, 1}};
+    if (!GFRectEqualToRect(p.contentsRect, unit)) {
+        GFRect part = GFRectIntersection(p.contentsRect, unit);
+        if (GFRectIsNull(part)) return;
+        image = image->imageInRect(GFRectMake(part.origin.x * image->width(), part.origin.y * image->height(),
+                                              part.size.width * image->width(), part.size.height * image->height()));
+        if (!image) return;
+    }
+    GFFloat scale = p.contentsScale > 0 ? p.contentsScale : 1;
+    GFSize natural{image->width() / scale, image->height() / scale};
+    GFRect target = gravityRect(p, natural);
+    if (!GFRectEqualToRect(p.contentsCenter, unit) && p.contentsGravity == UXGravityResize) {
+        GFRect m = p.contentsCenter;
+        GFEdgeInsets caps{m.origin.y * natural.height, m.origin.x * natural.width,
+                          (1 - GFRectGetMaxY(m)) * natural.height, (1 - GFRectGetMaxX(m)) * natural.width};
+        if (Ref<GFImage> stretched = image->copyWithScale(scale, GFImageOrientation::Up)->stretchedToSize(target.size, caps))
+            image = stretched;
+    }
+    drawUpright(c, *image, target);
+}
+
+void renderLayer(UXLayer* layer, const Pass& pass);
+
+void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
+    GFContext& c = pass.context;
+    GFRect b = p.bounds;
+    c.saveGState();
+    if (p.backgroundColor && p.backgroundColor->alpha() > 0) {
+        c.setFillColor(p.backgroundColor);
+        c.beginPath();
+        addRoundedRect(c, b, p.cornerRadius);
+        c.fillPath();
+    }
+    if (p.masksToBounds) {
+        c.beginPath();
+        addRoundedRect(c, b, p.cornerRadius);
+        c.clip();
+    }
+    drawContents(c, p);
+    UXPlaneTransform space = p.sublayerSpace();
+    for (UXLayer* sub : sublayersInDrawingOrder(layer)) {
+        UXLayerProperties sp = shownProperties(sub, pass.presentation);
+        c.saveGState();
+        c.concatCTM(sp.toSuperlayer().then(space).affinePart());
+        renderLayer(sub, pass);
+        c.restoreGState();
+    }
+    c.restoreGState();
+    if (p.borderWidth > 0 && p.borderColor && p.borderColor->alpha() > 0) {
+        c.saveGState();
+        c.setStrokeColor(p.borderColor);
+        c.setLineWidth(p.borderWidth);
+        GFRect inset = GFRectInset(b, p.borderWidth / 2, p.borderWidth / 2);
+        if (!GFRectIsNull(inset)) {
+            c.beginPath();
+            addRoundedRect(c, inset, std::max<GFFloat>(0, p.cornerRadius - p.borderWidth / 2));
+            c.strokePath();
+        }
+        c.restoreGState();
+    }
+}
+
+// The area the layer and its visible sublayers cover, in its own space.
+GFRect coveredArea(UXLayer* layer, const UXLayerProperties& p, bool presentation) {
+    GFRect area = p.bounds;
+    if (p.masksToBounds) return area;
+    UXPlaneTransform space = p.sublayerSpace();
+    for (const auto& s : layer->sublayers()) {
+        UXLayerProperties sp = shownProperties(s.get(), presentation);
+        if (sp.hidden) continue;
+        area = GFRectUnion(area, sp.toSuperlayer().then(space).apply(coveredArea(s.get(), sp, presentation)));
+    }
+    return area;
+}
+
+// Pixels a point of user space covers in the context now.
+GFFloat deviceScale(const GFContext& c) {
+    GFAffineTransform m = c.ctm();
+    return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+}
+
+Ref<GFImage> renderOffscreen(GFRect area, GFFloat scale, const std::function<void(GFContext&)>& draw) {
+    Ref<GFContext> offscreen = GFContext::makeBitmap(area.size, scale, GFBitmapFormat::RGBA, true);
+    if (!offscreen) return nullptr;
+    offscreen->translateCTM(-area.origin.x, -area.origin.y);
+    draw(*offscreen);
+    return offscreen->makeImage();
+}
+
+void renderGroup(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
+    GFContext& c = pass.context;
+    GFRect area = GFRectIntegral(coveredArea(layer, p, pass.presentation));
+    if (GFRectIsEmpty(area)) return;
+    GFFloat scale = std::max<GFFloat>(deviceScale(c), 1e-3);
+    if (area.size.width * scale > UXMaximumGroupSide || area.size.height * scale > UXMaximumGroupSide) {
+        drawBody(layer, p, pass);
+        return;
+    }
+    Ref<GFImage> body = renderOffscreen(area, scale, [&](GFContext& o) { drawBody(layer, p, {o, pass.presentation}); });
+    if (!body) return;
+    Ref<GFImage> mask;
+    if (UXLayer* m = layer->mask().get()) {
+        mask = renderOffscreen(area, scale, [&](GFContext& o) {
+            UXLayerProperties mp = shownProperties(m, pass.presentation);
+            o.concatCTM(mp.toSuperlayer().affinePart());
+            renderLayer(m, {o, pass.presentation});
+        });
+    }
+    c.saveGState();
+    c.setAlpha(p.opacity);
+    c.translateCTM(area.origin.x, area.origin.y + area.size.height);
+    c.scaleCTM(1, -1);
+    GFRect target{{0, 0}, area.size};
+    if (mask) c.clipToMask(target, *mask);
+    c.drawImage(target, *body);
+    c.restoreGState();
+}
+
+void renderLayer(UXLayer* layer, const Pass& pass) {
+    layer->displayIfNeeded();
+    UXLayerProperties p = shownProperties(layer, pass.presentation);
+    if (p.hidden || p.opacity <= 0) return;
+    if (p.opacity < 1 || layer->mask()) renderGroup(layer, p, pass);
+    else drawBody(layer, p, pass);
+}
+
+}  // namespace
+
+void UXRenderLayerTree(UXLayer* layer, GFContext& context, bool presentation) {
+    if (!layer) return;
+    Ref<UXLayer> keep(layer);
+    renderLayer(layer, {context, presentation});
+}

@@ -1,0 +1,233 @@
+#include "platform/ui/UXLayer.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFContext.h"
+#include "platform/ui/UXBasicAnimation.h"
+#include "platform/ui/UXTesting.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Hears an animation's start and stop, in order.
+class TAnimationListener : public OBObject {
+public:
+    std::vector<std::string> events;
+    void animationDidStart(UXAnimation*) { events.push_back("start@" + std::to_string(UXCurrentMediaTime())); }
+    void animationDidStop_finished(UXAnimation*, bool finished) {
+        events.push_back(std::string(finished ? "stop YES" : "stop NO") + "@" + std::to_string(UXCurrentMediaTime()));
+    }
+};
+
+// A layer class that wants no implicit animations.
+class TStillLayer : public UXLayer {
+public:
+    static Ref<OBObject> noAction(const std::string&) { return nullptr; }
+};
+
+void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TAnimationListener, OBObject>("TAnimationListener")
+            .exposed("animationDidStart:", &TAnimationListener::animationDidStart)
+            .exposed("animationDidStop:finished:", &TAnimationListener::animationDidStop_finished);
+        OBRegistry::shared().def<TStillLayer, UXLayer>("TStillLayer").classMethod("defaultActionForKey:", &TStillLayer::noAction);
+        return true;
+    }();
+    (void)once;
+}
+
+class UXLayerTest : public UXToolkitTest {
+protected:
+    void SetUp() override { registerTestClasses(); }
+    static double opacityShown(UXLayer* l) { return l->presentationLayer()->opacity(); }
+};
+
+}  // namespace
+
+TEST_F(UXLayerTest, ImplicitAnimationOnlyAfterTheLayerWasCommittedAndNotWhenActionsAreOff) {
+    Ref<UXLayer> layer = UXLayer::make();
+    layer->setOpacity(0.5f);  // a new layer shows its first values at once
+    EXPECT_FALSE(layer->hasAnimations());
+    commit();
+
+    layer->setOpacity(1);
+    ASSERT_TRUE(layer->animationForKey("opacity"));
+    EXPECT_DOUBLE_EQ(opacityShown(layer.get()), 0.5);
+    OBTestPump::runFor(UXAnimation::defaultDuration / 2);
+    EXPECT_GT(opacityShown(layer.get()), 0.5);
+    EXPECT_LT(opacityShown(layer.get()), 1);
+    OBTestPump::runFor(UXAnimation::defaultDuration / 2);
+    EXPECT_FALSE(layer->hasAnimations());
+
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    layer->setOpacity(0.2f);
+    UXTransaction::commit();
+    EXPECT_FALSE(layer->hasAnimations());
+    EXPECT_FLOAT_EQ(layer->presentationLayer()->opacity(), 0.2f);
+}
+
+TEST_F(UXLayerTest, ClassWithoutDefaultActionsChangesAtOnce) {
+    Ref<TStillLayer> layer = adopt(new TStillLayer());
+    commit();
+    layer->setPosition({10, 10});
+    EXPECT_FALSE(layer->hasAnimations());
+}
+
+TEST_F(UXLayerTest, BasicAnimationRunsOnTheClockAndTellsItsDelegate) {
+    Ref<UXLayer> layer = UXLayer::make();
+    Ref<TAnimationListener> listener = adopt(new TAnimationListener());
+    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath("position.x");
+    a->setFromValue(OBValue(0.0));
+    a->setToValue(OBValue(100.0));
+    a->setDuration(2);
+    a->setBeginTime(layer->localTime() + 1);
+    a->setFillMode(std::string(UXFillModeBackwards));
+    a->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionLinear));
+    a->setDelegate(listener);
+    layer->setPosition({50, 7});
+    layer->addAnimation_forKey(a.get(), "move");
+
+    EXPECT_DOUBLE_EQ(layer->presentationLayer()->position().x, 0);  // filled backwards while it waits
+    OBTestPump::runFor(1.5);
+    EXPECT_DOUBLE_EQ(layer->presentationLayer()->position().x, 25);
+    EXPECT_DOUBLE_EQ(layer->presentationLayer()->position().y, 7);
+    OBTestPump::runFor(1.5);
+    EXPECT_DOUBLE_EQ(layer->presentationLayer()->position().x, 50);  // the model again
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"start@1001.000000", "stop YES@1003.000000"}));
+}
+
+TEST_F(UXLayerTest, ReplacedOrRemovedAnimationsStopUnfinished) {
+    Ref<UXLayer> layer = UXLayer::make();
+    Ref<TAnimationListener> first = adopt(new TAnimationListener()), second = adopt(new TAnimationListener());
+    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath("opacity");
+    a->setFromValue(OBValue(0.0));
+    a->setDuration(1);
+    a->setDelegate(first);
+    layer->addAnimation_forKey(a.get(), "fade");
+    OBTestPump::runFor(0.25);
+    a->setDelegate(second);
+    layer->addAnimation_forKey(a.get(), "fade");
+    OBTestPump::drain();
+    EXPECT_EQ(first->events.back(), "stop NO@1000.250000");
+    layer->removeAllAnimations();
+    OBTestPump::drain();
+    EXPECT_EQ(second->events.back(), "stop NO@1000.250000");
+    EXPECT_FALSE(layer->hasAnimations());
+}
+
+TEST_F(UXLayerTest, KeptAnimationFillsForwardsAndRepeatsAutoreverse) {
+    Ref<UXLayer> layer = UXLayer::make();
+    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath("transform.rotation.z");
+    a->setFromValue(OBValue(0.0));
+    a->setToValue(OBValue(std::numbers::pi / 2));
+    a->setDuration(1);
+    a->setAutoreverses(true);
+    a->setRepeatCount(1.5f);
+    a->setRemovedOnCompletion(false);
+    a->setFillMode(std::string(UXFillModeForwards));
+    layer->addAnimation_forKey(a.get(), "spin");
+    struct Case {
+        double at;
+        double angle;
+    } cases[] = {{0.5, std::numbers::pi / 4}, {1.5, std::numbers::pi / 4}, {2.5, std::numbers::pi / 4}, {4, std::numbers::pi / 2}};
+    double now = 0;
+    for (const Case& c : cases) {
+        OBTestPump::runFor(c.at - now);
+        now = c.at;
+        UXAffineDecomposition d = UXAffineTransformDecompose(layer->presentationLayer()->affineTransform());
+        EXPECT_NEAR(d.rotation, c.angle, 1e-9) << "at " << c.at;
+    }
+    EXPECT_TRUE(layer->animationForKey("spin"));
+}
+
+TEST_F(UXLayerTest, TransactionCompletionWaitsForItsAnimations) {
+    Ref<UXLayer> layer = UXLayer::make();
+    commit();
+    double completedAt = 0;
+    UXTransaction::begin();
+    UXTransaction::setAnimationDuration(0.5);
+    UXTransaction::setCompletionBlock([&] { completedAt = UXCurrentMediaTime(); });
+    layer->setPosition({10, 10});
+    UXTransaction::commit();
+    OBTestPump::runFor(0.4);
+    EXPECT_EQ(completedAt, 0);
+    OBTestPump::runFor(0.1);
+    EXPECT_DOUBLE_EQ(completedAt, 1000.5);
+
+    bool emptyDone = false;
+    UXTransaction::begin();
+    UXTransaction::setCompletionBlock([&] { emptyDone = true; });
+    UXTransaction::commit();
+    OBTestPump::drain();
+    EXPECT_TRUE(emptyDone);
+}
+
+TEST_F(UXLayerTest, PausedLayerHoldsItsAnimation) {
+    Ref<UXLayer> parent = UXLayer::make(), child = UXLayer::make();
+    parent->addSublayer(child.get());
+    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath("opacity");
+    a->setFromValue(OBValue(0.0));
+    a->setToValue(OBValue(1.0));
+    a->setDuration(1);
+    a->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionLinear));
+    child->addAnimation_forKey(a.get(), "fade");
+    OBTestPump::runFor(0.5);
+    double paused = parent->localTime();
+    parent->setSpeed(0);
+    parent->setTimeOffset(paused);
+    OBTestPump::runFor(5);
+    EXPECT_NEAR(child->presentationLayer()->opacity(), 0.5, 1e-6);
+    EXPECT_TRUE(child->hasAnimations());
+}
+
+TEST_F(UXLayerTest, GeometryConvertsThroughTransformsAndHitTestsTheDeepestLayer) {
+    Ref<UXLayer> root = UXLayer::make(), box = UXLayer::make(), inner = UXLayer::make();
+    root->setFrame({{0, 0}, {200, 200}});  // hit-testing takes points of the superlayer's space
+    box->setFrame({{50, 50}, {100, 100}});
+    box->setAffineTransform(GFAffineTransformMakeScale(1.5, 1.5));  // about its centre: it covers 25…175
+    inner->setFrame({{0, 0}, {10, 10}});
+    root->addSublayer(box.get());
+    box->addSublayer(inner.get());
+    GFPoint p = inner->convertPoint_toLayer({5, 5}, root.get());
+    EXPECT_DOUBLE_EQ(p.x, 32.5);
+    EXPECT_DOUBLE_EQ(p.y, 32.5);
+    GFPoint back = root->convertPoint_toLayer(p, inner.get());
+    EXPECT_DOUBLE_EQ(back.x, 5);
+    EXPECT_EQ(root->hitTest({30, 30}), inner.get());
+    EXPECT_EQ(root->hitTest({170, 170}), box.get());
+    EXPECT_EQ(root->hitTest({190, 190}), root.get());
+    inner->setHidden(true);
+    EXPECT_EQ(root->hitTest({30, 30}), box.get());
+}
+
+TEST_F(UXLayerTest, RendersBackgroundsCornersOpacityAndContents) {
+    Ref<UXLayer> root = UXLayer::make();
+    root->setBounds({{0, 0}, {40, 40}});
+    root->setBackgroundColor(GFColor::white());
+    Ref<UXLayer> rounded = UXLayer::make();
+    rounded->setFrame({{0, 0}, {20, 20}});
+    rounded->setBackgroundColor(GFColor::makeRGB(1, 0, 0));
+    rounded->setCornerRadius(10);
+    Ref<UXLayer> faint = UXLayer::make();
+    faint->setFrame({{20, 20}, {20, 20}});
+    faint->setBackgroundColor(GFColor::makeRGB(0, 0, 1));
+    faint->setOpacity(0.5f);
+    Ref<UXLayer> picture = UXLayer::make();
+    picture->setFrame({{20, 0}, {20, 20}});
+    picture->setContents(GFImage::makeByDrawing({4, 8}, 1, true, [](GFContext& c) {
+        c.setFillColor(GFColor::makeRGB(0, 1, 0));
+        c.fillRect({{0, 0}, {4, 4}});  // the top half of a flipped context
+    }));
+    for (auto* l : {rounded.get(), faint.get(), picture.get()}) root->addSublayer(l);
+
+    Ref<GFContext> c = GFContext::makeBitmap(GFSize{40, 40}, 1, GFBitmapFormat::RGBA, true);
+    root->renderInContext(c.get());
+    EXPECT_TRUE(gfPixelNear(*c, 10, 10, {255, 0, 0, 255}));
+    EXPECT_TRUE(gfPixelNear(*c, 1, 1, {255, 255, 255, 255}));  // outside the rounded corner
+    EXPECT_TRUE(gfPixelNear(*c, 30, 30, {127, 127, 255, 255}, 3));
+    EXPECT_TRUE(gfPixelNear(*c, 30, 5, {0, 255, 0, 255}));   // the image's top half, stretched
+    EXPECT_TRUE(gfPixelNear(*c, 30, 15, {0, 0, 0, 255}));    // its black bottom half
+}

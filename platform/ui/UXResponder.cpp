@@ -1,0 +1,126 @@
+#include "platform/ui/UXResponder.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/ui/UXTouch.h"
+#include "platform/ui/UXWindow.h"
+
+OB_REGISTERS(UXResponder);
+
+UXResponder* UXResponder::nextResponder() {
+    static const OBSel sel = obSel("nextResponder");
+    return obSend<UXResponder*>(this, sel);
+}
+
+bool UXResponder::canBecomeFirstResponder() {
+    static const OBSel sel = obSel("canBecomeFirstResponder");
+    return obSend<bool>(this, sel);
+}
+
+bool UXResponder::becomeFirstResponder() {
+    static const OBSel sel = obSel("becomeFirstResponder");
+    return obSend<bool>(this, sel);
+}
+
+bool UXResponder::canResignFirstResponder() {
+    static const OBSel sel = obSel("canResignFirstResponder");
+    return obSend<bool>(this, sel);
+}
+
+bool UXResponder::resignFirstResponder() {
+    static const OBSel sel = obSel("resignFirstResponder");
+    return obSend<bool>(this, sel);
+}
+
+bool UXResponder::isFirstResponder() const {
+    UXWindow* window = responderWindow();
+    return window && window->firstResponder() == this;
+}
+
+bool UXResponder::impl_becomeFirstResponder() {
+    UXWindow* window = responderWindow();
+    if (!window) return false;
+    UXResponder* current = window->firstResponder();
+    if (current == this) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (current) {
+        Ref<UXResponder> keep(current);
+        if (!current->canResignFirstResponder() || !current->resignFirstResponder()) return false;
+        // A responder that answered YES but is still first is taken off here.
+        if (window->firstResponder() == current) window->setFirstResponder(nullptr);
+    }
+    window->setFirstResponder(this);
+    return true;
+}
+
+bool UXResponder::impl_resignFirstResponder() {
+    UXWindow* window = responderWindow();
+    if (window && window->firstResponder() == this) window->setFirstResponder(nullptr);
+    return true;
+}
+
+void UXResponder::touchesBegan_withEvent(const UXTouchSet& touches, UXEvent* event) {
+    static const OBSel sel = obSel("touchesBegan:withEvent:");
+    obSend<void>(this, sel, touches, event);
+}
+
+void UXResponder::touchesMoved_withEvent(const UXTouchSet& touches, UXEvent* event) {
+    static const OBSel sel = obSel("touchesMoved:withEvent:");
+    obSend<void>(this, sel, touches, event);
+}
+
+void UXResponder::touchesEnded_withEvent(const UXTouchSet& touches, UXEvent* event) {
+    static const OBSel sel = obSel("touchesEnded:withEvent:");
+    obSend<void>(this, sel, touches, event);
+}
+
+void UXResponder::touchesCancelled_withEvent(const UXTouchSet& touches, UXEvent* event) {
+    static const OBSel sel = obSel("touchesCancelled:withEvent:");
+    obSend<void>(this, sel, touches, event);
+}
+
+void UXResponder::impl_touchesBegan(const UXTouchSet& touches, UXEvent* event) {
+    if (UXResponder* next = nextResponder()) next->touchesBegan_withEvent(touches, event);
+}
+
+void UXResponder::impl_touchesMoved(const UXTouchSet& touches, UXEvent* event) {
+    if (UXResponder* next = nextResponder()) next->touchesMoved_withEvent(touches, event);
+}
+
+void UXResponder::impl_touchesEnded(const UXTouchSet& touches, UXEvent* event) {
+    if (UXResponder* next = nextResponder()) next->touchesEnded_withEvent(touches, event);
+}
+
+void UXResponder::impl_touchesCancelled(const UXTouchSet& touches, UXEvent* event) {
+    if (UXResponder* next = nextResponder()) next->touchesCancelled_withEvent(touches, event);
+}
+
+bool UXResponder::canPerformAction_withSender(OBSel action, OBObject* sender) {
+    static const OBSel sel = obSel("canPerformAction:withSender:");
+    return obSend<bool>(this, sel, action, sender);
+}
+
+bool UXResponder::impl_canPerformAction(OBSel action, OBObject*) { return obRespondsToSelector(this, action); }
+
+OBObject* UXResponder::targetForAction_withSender(OBSel action, OBObject* sender) {
+    for (UXResponder* r = this; r; r = r->nextResponder())
+        if (r->canPerformAction_withSender(action, sender)) return r;
+    return nullptr;
+}
+
+void UXResponder::obRegister(OBRegistry& r) {
+    r.def<UXResponder, OBObject>("UXResponder")
+        .factory({})
+        .exposed("isFirstResponder", &UXResponder::isFirstResponder)
+        .exposed("targetForAction:withSender:", &UXResponder::targetForAction_withSender)
+        .dispatched("nextResponder", &UXResponder::impl_nextResponder)
+        .dispatched("canBecomeFirstResponder", &UXResponder::impl_canBecomeFirstResponder)
+        .dispatched("becomeFirstResponder", &UXResponder::impl_becomeFirstResponder)
+        .dispatched("canResignFirstResponder", &UXResponder::impl_canResignFirstResponder)
+        .dispatched("resignFirstResponder", &UXResponder::impl_resignFirstResponder)
+        .dispatched("touchesBegan:withEvent:", &UXResponder::impl_touchesBegan)
+        .dispatched("touchesMoved:withEvent:", &UXResponder::impl_touchesMoved)
+        .dispatched("touchesEnded:withEvent:", &UXResponder::impl_touchesEnded)
+        .dispatched("touchesCancelled:withEvent:", &UXResponder::impl_touchesCancelled)
+        .dispatched("canPerformAction:withSender:", &UXResponder::impl_canPerformAction);
+}

@@ -1,0 +1,139 @@
+#include "platform/ui/UXTouchDriver.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXTouch.h"
+#include "platform/ui/UXWindow.h"
+
+#include <cmath>
+
+OB_REGISTERS(UXTouchDriver);
+
+Ref<UXTouchDriver> UXTouchDriver::driverForWindow(UXWindow* window) {
+    Ref<UXTouchDriver> d = adopt(new UXTouchDriver());
+    d->_window = Weak<UXWindow>(window);
+    return d;
+}
+
+int64_t UXTouchDriver::tapCountFor(GFPoint point, double time) {
+    bool close = time - _lastUpTime <= UXTapGestureRecognizer::maximumIntervalBetweenTaps &&
+                 std::hypot(point.x - _lastUpPoint.x, point.y - _lastUpPoint.y) <= UXTapGestureRecognizer::maximumTapSeparation;
+    return close ? _lastTapCount + 1 : 1;
+}
+
+void UXTouchDriver::deliver(const std::vector<size_t>& changed) {
+    Ref<UXWindow> window = _window.lock();
+    if (!window) return;
+    double now = UXCurrentMediaTime();
+    UXTouchSet touches;
+    for (size_t i = 0; i < _fingers.size(); ++i) {
+        Ref<UXTouch> t = _fingers[i];
+        if (!t) continue;
+        bool moved = std::find(changed.begin(), changed.end(), i) != changed.end();
+        if (!moved) t->setPhase(UXTouchPhaseStationary);
+        t->setTimestamp(now);
+        touches.push_back(t);
+    }
+    Ref<UXEvent> event = UXEvent::makeTouchEvent(touches, now);
+    if (UXApplication* app = UXApplication::sharedApplication()) app->sendEvent(event.get());
+    else window->sendEvent(event.get());
+    for (size_t i : changed)
+        if (i < _fingers.size() && _fingers[i] && _fingers[i]->isEnded()) _fingers[i] = nullptr;
+}
+
+size_t UXTouchDriver::touchDown(GFPoint point) {
+    Ref<UXWindow> window = _window.lock();
+    double now = UXCurrentMediaTime();
+    Ref<UXTouch> t = UXTouch::make(window.get(), point, now);
+    t->setPhase(UXTouchPhaseBegan);
+    t->setTapCount(tapCountFor(point, now));
+    size_t index = _fingers.size();
+    for (size_t i = 0; i < _fingers.size(); ++i)
+        if (!_fingers[i]) {
+            index = i;
+            break;
+        }
+    if (index == _fingers.size()) _fingers.push_back(t);
+    else _fingers[index] = t;
+    deliver({index});
+    return index;
+}
+
+void UXTouchDriver::touchMove(size_t finger, GFPoint point) {
+    if (finger >= _fingers.size() || !_fingers[finger]) return;
+    _fingers[finger]->setLocationInWindow(point);
+    _fingers[finger]->setPhase(UXTouchPhaseMoved);
+    deliver({finger});
+}
+
+void UXTouchDriver::touchUp(size_t finger) {
+    if (finger >= _fingers.size() || !_fingers[finger]) return;
+    Ref<UXTouch> t = _fingers[finger];
+    t->setPhase(UXTouchPhaseEnded);
+    _lastUpTime = UXCurrentMediaTime();
+    _lastUpPoint = t->locationInWindow();
+    _lastTapCount = t->tapCount();
+    deliver({finger});
+}
+
+void UXTouchDriver::touchCancel(size_t finger) {
+    if (finger >= _fingers.size() || !_fingers[finger]) return;
+    _fingers[finger]->setPhase(UXTouchPhaseCancelled);
+    deliver({finger});
+}
+
+void UXTouchDriver::wait(double seconds) { OBTestPump::runFor(seconds); }
+
+void UXTouchDriver::tap(GFPoint point, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) wait(tapGap);
+        size_t f = touchDown(point);
+        wait(tapHoldDuration);
+        touchUp(f);
+    }
+}
+
+void UXTouchDriver::tapWithFingers(const std::vector<GFPoint>& points) {
+    Ref<UXWindow> window = _window.lock();
+    if (!window || points.empty()) return;
+    double now = UXCurrentMediaTime();
+    std::vector<size_t> fingers;
+    for (const GFPoint& p : points) {
+        Ref<UXTouch> t = UXTouch::make(window.get(), p, now);
+        t->setTapCount(tapCountFor(p, now));
+        fingers.push_back(_fingers.size());
+        _fingers.push_back(t);
+    }
+    deliver(fingers);
+    wait(tapHoldDuration);
+    for (size_t f : fingers) _fingers[f]->setPhase(UXTouchPhaseEnded);
+    _lastUpTime = UXCurrentMediaTime();
+    _lastUpPoint = points.front();
+    _lastTapCount = _fingers[fingers.front()]->tapCount();
+    deliver(fingers);
+}
+
+void UXTouchDriver::longPress(GFPoint point, double duration) {
+    size_t f = touchDown(point);
+    wait(duration);
+    touchUp(f);
+}
+
+void UXTouchDriver::pan(GFPoint from, GFPoint to, double duration, int steps) {
+    steps = std::max(1, steps);
+    size_t f = touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        wait(duration / steps);
+        double k = double(i) / steps;
+        touchMove(f, {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
+    }
+    touchUp(f);
+}
+
+void UXTouchDriver::obRegister(OBRegistry& r) {
+    r.def<UXTouchDriver, OBObject>("UXTouchDriver").factory({});
+}

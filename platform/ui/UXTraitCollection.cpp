@@ -1,0 +1,127 @@
+#include "platform/ui/UXTraitCollection.h"
+
+#include "platform/core/OBRuntime.h"
+
+#include <cstdio>
+#include <functional>
+
+OB_REGISTERS(UXTraitCollection);
+
+namespace {
+
+// Below this width a tablet window is compact: a third or two fifths of the screen.
+constexpr GFFloat UXTabletCompactWidthLimit = 660;
+// A landscape phone this wide gets the regular width of the large phones.
+constexpr GFFloat UXPhoneRegularLandscapeWidth = 736;
+
+}  // namespace
+
+Ref<UXTraitCollection> UXTraitCollection::make() { return adopt(new UXTraitCollection()); }
+
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithHorizontalSizeClass(UXUserInterfaceSizeClass sizeClass) {
+    Ref<UXTraitCollection> t = make();
+    t->_horizontal = sizeClass;
+    return t;
+}
+
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithVerticalSizeClass(UXUserInterfaceSizeClass sizeClass) {
+    Ref<UXTraitCollection> t = make();
+    t->_vertical = sizeClass;
+    return t;
+}
+
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithUserInterfaceIdiom(UXUserInterfaceIdiom idiom) {
+    Ref<UXTraitCollection> t = make();
+    t->_idiom = idiom;
+    return t;
+}
+
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithDisplayScale(GFFloat scale) {
+    Ref<UXTraitCollection> t = make();
+    t->_scale = scale;
+    return t;
+}
+
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithLayoutDirection(UXUserInterfaceLayoutDirection direction) {
+    Ref<UXTraitCollection> t = make();
+    t->_direction = direction;
+    return t;
+}
+
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithTraitsFromCollections(
+    const std::vector<Ref<UXTraitCollection>>& collections) {
+    Ref<UXTraitCollection> t = make();
+    for (const auto& c : collections) {
+        if (!c) continue;
+        if (c->_horizontal != UXUserInterfaceSizeClassUnspecified) t->_horizontal = c->_horizontal;
+        if (c->_vertical != UXUserInterfaceSizeClassUnspecified) t->_vertical = c->_vertical;
+        if (c->_idiom != UXUserInterfaceIdiomUnspecified) t->_idiom = c->_idiom;
+        if (c->_scale != 0) t->_scale = c->_scale;
+        if (c->_direction != UXUserInterfaceLayoutDirectionUnspecified) t->_direction = c->_direction;
+    }
+    return t;
+}
+
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionForWindowSize(GFSize size, UXUserInterfaceIdiom idiom,
+                                                                       GFFloat scale) {
+    Ref<UXTraitCollection> t = make();
+    t->_idiom = idiom;
+    t->_scale = scale;
+    t->_direction = UXUserInterfaceLayoutDirectionLeftToRight;
+    bool landscape = size.width > size.height;
+    if (idiom == UXUserInterfaceIdiomPad) {
+        t->_horizontal = size.width < UXTabletCompactWidthLimit ? UXUserInterfaceSizeClassCompact
+                                                                : UXUserInterfaceSizeClassRegular;
+        t->_vertical = UXUserInterfaceSizeClassRegular;
+    } else {
+        t->_horizontal = landscape && size.width >= UXPhoneRegularLandscapeWidth ? UXUserInterfaceSizeClassRegular
+                                                                                 : UXUserInterfaceSizeClassCompact;
+        t->_vertical = landscape ? UXUserInterfaceSizeClassCompact : UXUserInterfaceSizeClassRegular;
+    }
+    return t;
+}
+
+bool UXTraitCollection::containsTraitsInCollection(const UXTraitCollection* o) const {
+    if (!o) return true;
+    return (o->_horizontal == UXUserInterfaceSizeClassUnspecified || o->_horizontal == _horizontal) &&
+           (o->_vertical == UXUserInterfaceSizeClassUnspecified || o->_vertical == _vertical) &&
+           (o->_idiom == UXUserInterfaceIdiomUnspecified || o->_idiom == _idiom) &&
+           (o->_scale == 0 || o->_scale == _scale) &&
+           (o->_direction == UXUserInterfaceLayoutDirectionUnspecified || o->_direction == _direction);
+}
+
+bool UXTraitCollection::isEqual(const OBObject* other) const {
+    auto* o = dynamic_cast<const UXTraitCollection*>(other);
+    return o && o->_horizontal == _horizontal && o->_vertical == _vertical && o->_idiom == _idiom &&
+           o->_scale == _scale && o->_direction == _direction;
+}
+
+size_t UXTraitCollection::hash() const {
+    return std::hash<int64_t>{}(_horizontal * 31 + _vertical * 7 + _idiom) ^ std::hash<double>{}(_scale);
+}
+
+std::string UXTraitCollection::description() const {
+    auto sizeClass = [](UXUserInterfaceSizeClass s) {
+        return s == UXUserInterfaceSizeClassCompact ? "Compact" : s == UXUserInterfaceSizeClassRegular ? "Regular" : "Unspecified";
+    };
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "<UXTraitCollection: %p; HorizontalSizeClass = %s, VerticalSizeClass = %s, Idiom = %lld, DisplayScale = %g>",
+                  static_cast<const void*>(this), sizeClass(_horizontal), sizeClass(_vertical), (long long)_idiom, _scale);
+    return buffer;
+}
+
+void UXTraitCollection::obRegister(OBRegistry& r) {
+    r.def<UXTraitCollection, OBObject>("UXTraitCollection")
+        .classMethod("traitCollectionWithHorizontalSizeClass:", &UXTraitCollection::traitCollectionWithHorizontalSizeClass)
+        .classMethod("traitCollectionWithVerticalSizeClass:", &UXTraitCollection::traitCollectionWithVerticalSizeClass)
+        .classMethod("traitCollectionWithUserInterfaceIdiom:", &UXTraitCollection::traitCollectionWithUserInterfaceIdiom)
+        .classMethod("traitCollectionWithDisplayScale:", &UXTraitCollection::traitCollectionWithDisplayScale)
+        .classMethod("traitCollectionWithTraitsFromCollections:",
+                     &UXTraitCollection::traitCollectionWithTraitsFromCollections)
+        .exposed("horizontalSizeClass", &UXTraitCollection::horizontalSizeClass)
+        .exposed("verticalSizeClass", &UXTraitCollection::verticalSizeClass)
+        .exposed("userInterfaceIdiom", &UXTraitCollection::userInterfaceIdiom)
+        .exposed("displayScale", &UXTraitCollection::displayScale)
+        .exposed("layoutDirection", &UXTraitCollection::layoutDirection)
+        .exposed("containsTraitsInCollection:", &UXTraitCollection::containsTraitsInCollection);
+}

@@ -1,0 +1,40 @@
+#include "platform/ui/UXTraitCollection.h"
+
+#include <gtest/gtest.h>
+
+TEST(UXTraitCollection, SizeClassesFollowTheWindowsSizeAndIdiom) {
+    const auto C = UXUserInterfaceSizeClassCompact, R = UXUserInterfaceSizeClassRegular;
+    struct Case {
+        GFSize size;
+        UXUserInterfaceIdiom idiom;
+        UXUserInterfaceSizeClass horizontal, vertical;
+    } cases[] = {
+        {{375, 812}, UXUserInterfaceIdiomPhone, C, R},  {{812, 375}, UXUserInterfaceIdiomPhone, R, C},
+        {{667, 375}, UXUserInterfaceIdiomPhone, C, C},  {{768, 1024}, UXUserInterfaceIdiomPad, R, R},
+        {{1024, 768}, UXUserInterfaceIdiomPad, R, R},   {{375, 1024}, UXUserInterfaceIdiomPad, C, R},  // a third
+        {{639, 1366}, UXUserInterfaceIdiomPad, C, R},   {{678, 1024}, UXUserInterfaceIdiomPad, R, R},  // a half
+    };
+    for (const Case& c : cases) {
+        auto t = UXTraitCollection::traitCollectionForWindowSize(c.size, c.idiom, 2);
+        EXPECT_EQ(t->horizontalSizeClass(), c.horizontal) << c.size.width << "x" << c.size.height;
+        EXPECT_EQ(t->verticalSizeClass(), c.vertical) << c.size.width << "x" << c.size.height;
+    }
+}
+
+TEST(UXTraitCollection, ContainmentLooksOnlyAtTheTraitsTheOtherSpecifies) {
+    auto phone = UXTraitCollection::traitCollectionForWindowSize({375, 812}, UXUserInterfaceIdiomPhone, 3);
+    auto compact = UXTraitCollection::traitCollectionWithHorizontalSizeClass(UXUserInterfaceSizeClassCompact);
+    auto threeX = UXTraitCollection::traitCollectionWithDisplayScale(3);
+    auto both = UXTraitCollection::traitCollectionWithTraitsFromCollections({compact, threeX});
+    EXPECT_TRUE(phone->containsTraitsInCollection(compact.get()));
+    EXPECT_TRUE(phone->containsTraitsInCollection(both.get()));
+    EXPECT_TRUE(phone->containsTraitsInCollection(UXTraitCollection::make().get()));
+    EXPECT_FALSE(phone->containsTraitsInCollection(UXTraitCollection::traitCollectionWithDisplayScale(2).get()));
+    EXPECT_FALSE(compact->containsTraitsInCollection(both.get()));
+    // Later collections win.
+    auto regular = UXTraitCollection::traitCollectionWithHorizontalSizeClass(UXUserInterfaceSizeClassRegular);
+    auto merged = UXTraitCollection::traitCollectionWithTraitsFromCollections({phone, regular});
+    EXPECT_EQ(merged->horizontalSizeClass(), UXUserInterfaceSizeClassRegular);
+    EXPECT_EQ(merged->verticalSizeClass(), UXUserInterfaceSizeClassRegular);
+    EXPECT_DOUBLE_EQ(merged->displayScale(), 3);
+}

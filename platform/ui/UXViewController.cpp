@@ -1,0 +1,366 @@
+#include "platform/ui/UXViewController.h"
+
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/ui/UXTouch.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+OB_REGISTERS(UXViewController);
+
+UXViewController::~UXViewController() {
+    if (_memoryObserver) OBNotificationCenter::defaultCenter()->removeObserver(_memoryObserver.get());
+    for (auto& c : _children) c->_parent = nullptr;
+    if (_view && _view->viewController() == this) _view->setViewController(nullptr);
+}
+
+void UXViewController::initWithNibName_bundle(std::string nibName, OBBundle* bundle) {
+    static const OBSel sel = obSel("initWithNibName:bundle:");
+    obSend<void>(this, sel, nibName, bundle);
+}
+
+void UXViewController::impl_initWithNibName(const std::string& nibName, OBBundle* bundle) {
+    _nibName = nibName;
+    _nibBundle = bundle;
+    Weak<UXViewController> weak(this);
+    _memoryObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        UXApplicationDidReceiveMemoryWarningNotification, nullptr, nullptr, [weak](OBNotification*) {
+            if (Ref<UXViewController> vc = weak.lock()) vc->didReceiveMemoryWarning();
+        });
+}
+
+// --- The view ---------------------------------------------------------------------------------
+
+UXView* UXViewController::view() {
+    if (_view) return _view.get();
+    Ref<UXViewController> keep(this);
+    loadView();
+    if (!_view) setView(UXView::make(UXScreen::mainScreen()->bounds()).get());
+    viewDidLoad();
+    return _view.get();
+}
+
+void UXViewController::setView(UXView* view) {
+    if (view == _view.get()) return;
+    if (_view && _view->viewController() == this) _view->setViewController(nullptr);
+    _view = view;
+    if (view) view->setViewController(this);
+}
+
+void UXViewController::loadView() {
+    static const OBSel sel = obSel("loadView");
+    obSend<void>(this, sel);
+}
+
+void UXViewController::impl_loadView() {
+    Ref<UXView> v = UXView::make(UXScreen::mainScreen()->bounds());
+    v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    setView(v.get());
+}
+
+void UXViewController::viewDidLoad() {
+    static const OBSel sel = obSel("viewDidLoad");
+    obSend<void>(this, sel);
+}
+
+// --- Appearance ----------------------------------------------------------------------------------
+
+void UXViewController::viewWillAppear(bool animated) {
+    static const OBSel sel = obSel("viewWillAppear:");
+    obSend<void>(this, sel, animated);
+}
+
+void UXViewController::viewDidAppear(bool animated) {
+    static const OBSel sel = obSel("viewDidAppear:");
+    obSend<void>(this, sel, animated);
+}
+
+void UXViewController::viewWillDisappear(bool animated) {
+    static const OBSel sel = obSel("viewWillDisappear:");
+    obSend<void>(this, sel, animated);
+}
+
+void UXViewController::viewDidDisappear(bool animated) {
+    static const OBSel sel = obSel("viewDidDisappear:");
+    obSend<void>(this, sel, animated);
+}
+
+void UXViewController::beginAppearanceTransition_animated(bool isAppearing, bool animated) {
+    Ref<UXViewController> keep(this);
+    if (isAppearing && (_appearance == Appearance::Disappeared || _appearance == Appearance::Disappearing)) {
+        _appearance = Appearance::Appearing;
+        _appearanceAnimated = animated;
+        viewWillAppear(animated);
+    } else if (!isAppearing && (_appearance == Appearance::Appeared || _appearance == Appearance::Appearing)) {
+        _appearance = Appearance::Disappearing;
+        _appearanceAnimated = animated;
+        viewWillDisappear(animated);
+    }
+}
+
+void UXViewController::endAppearanceTransition() {
+    Ref<UXViewController> keep(this);
+    if (_appearance == Appearance::Appearing) {
+        _appearance = Appearance::Appeared;
+        viewDidAppear(_appearanceAnimated);
+    } else if (_appearance == Appearance::Disappearing) {
+        _appearance = Appearance::Disappeared;
+        viewDidDisappear(_appearanceAnimated);
+    }
+}
+
+bool UXViewController::shouldAutomaticallyForwardAppearanceMethods() {
+    static const OBSel sel = obSel("shouldAutomaticallyForwardAppearanceMethods");
+    return obSend<bool>(this, sel);
+}
+
+bool UXViewController::forwardsAppearanceFromViews() {
+    UXViewController* parent = parentViewController();
+    return !parent || parent->shouldAutomaticallyForwardAppearanceMethods();
+}
+
+// --- Containment ------------------------------------------------------------------------------------
+
+UXViewController* UXViewController::parentViewController() const { return _parent.lock().get(); }
+
+void UXViewController::addChildViewController(UXViewController* child) {
+    if (!child || child == this || child->parentViewController() == this) return;
+    Ref<UXViewController> keep(child);
+    if (child->parentViewController()) child->removeFromParentViewController();
+    child->_movingToParent = true;
+    child->willMoveToParentViewController(this);
+    _children.push_back(keep);
+    child->_parent = Weak<UXViewController>(this);
+    if (child->isViewLoaded()) child->view()->updateEnvironmentFromController();
+}
+
+void UXViewController::removeFromParentViewController() {
+    UXViewController* parent = parentViewController();
+    if (!parent) return;
+    Ref<UXViewController> keep(this);
+    auto& list = parent->_children;
+    list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    parent->_overrides.erase(this);
+    _parent = nullptr;
+    didMoveToParentViewController(nullptr);
+}
+
+void UXViewController::willMoveToParentViewController(UXViewController* parent) {
+    static const OBSel sel = obSel("willMoveToParentViewController:");
+    if (!parent) _movingFromParent = true;
+    obSend<void>(this, sel, parent);
+}
+
+void UXViewController::didMoveToParentViewController(UXViewController* parent) {
+    static const OBSel sel = obSel("didMoveToParentViewController:");
+    obSend<void>(this, sel, parent);
+    _movingToParent = false;
+    _movingFromParent = false;
+}
+
+// --- Layout ------------------------------------------------------------------------------------------
+
+void UXViewController::viewWillLayoutSubviews() {
+    static const OBSel sel = obSel("viewWillLayoutSubviews");
+    obSend<void>(this, sel);
+}
+
+void UXViewController::viewDidLayoutSubviews() {
+    static const OBSel sel = obSel("viewDidLayoutSubviews");
+    obSend<void>(this, sel);
+}
+
+void UXViewController::viewSafeAreaInsetsDidChange() {
+    static const OBSel sel = obSel("viewSafeAreaInsetsDidChange");
+    obSend<void>(this, sel);
+}
+
+void UXViewController::viewLayoutMarginsDidChange() {
+    static const OBSel sel = obSel("viewLayoutMarginsDidChange");
+    obSend<void>(this, sel);
+}
+
+void UXViewController::setAdditionalSafeAreaInsets(GFEdgeInsets insets) {
+    _additionalSafeArea = insets;
+    if (_view) _view->updateEnvironmentFromController();
+}
+
+GFEdgeInsets UXViewController::systemMinimumLayoutMargins() const {
+    GFFloat side = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad ? 20 : 16;
+    return {0, side, 0, side};
+}
+
+// --- Traits and sizes ------------------------------------------------------------------------------------
+
+Ref<UXTraitCollection> UXViewController::traitCollection() const {
+    if (UXViewController* parent = parentViewController()) {
+        Ref<UXTraitCollection> base = parent->traitCollection();
+        UXTraitCollection* over = parent->overrideTraitCollectionForChildViewController(const_cast<UXViewController*>(this));
+        return over ? UXTraitCollection::traitCollectionWithTraitsFromCollections({base, Ref<UXTraitCollection>(over)})
+                    : base;
+    }
+    if (_view && _view->superview()) return _view->superview()->traitCollection();
+    return UXScreen::mainScreen()->traitCollection();
+}
+
+void UXViewController::traitCollectionDidChange(UXTraitCollection* previous) {
+    static const OBSel sel = obSel("traitCollectionDidChange:");
+    obSend<void>(this, sel, previous);
+}
+
+void UXViewController::traitsDidChange(UXTraitCollection* previous) { traitCollectionDidChange(previous); }
+
+void UXViewController::setOverrideTraitCollection_forChildViewController(UXTraitCollection* traits,
+                                                                         UXViewController* child) {
+    if (!child || child->parentViewController() != this) return;
+    if (traits) _overrides[child] = traits;
+    else _overrides.erase(child);
+    if (child->isViewLoaded()) child->view()->updateEnvironmentFromController();
+}
+
+UXTraitCollection* UXViewController::overrideTraitCollectionForChildViewController(UXViewController* child) const {
+    auto it = _overrides.find(child);
+    return it == _overrides.end() ? nullptr : it->second.get();
+}
+
+void UXViewController::willTransitionToTraitCollection_withTransitionCoordinator(UXTraitCollection* traits,
+                                                                                 OBObject* coordinator) {
+    static const OBSel sel = obSel("willTransitionToTraitCollection:withTransitionCoordinator:");
+    obSend<void>(this, sel, traits, coordinator);
+}
+
+void UXViewController::impl_willTransitionToTraits(UXTraitCollection* traits, OBObject* coordinator) {
+    for (auto& c : std::vector<Ref<UXViewController>>(_children))
+        c->willTransitionToTraitCollection_withTransitionCoordinator(traits, coordinator);
+}
+
+void UXViewController::viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator) {
+    static const OBSel sel = obSel("viewWillTransitionToSize:withTransitionCoordinator:");
+    obSend<void>(this, sel, size, coordinator);
+}
+
+void UXViewController::impl_willTransitionToSize(GFSize size, OBObject* coordinator) {
+    for (auto& c : std::vector<Ref<UXViewController>>(_children))
+        c->viewWillTransitionToSize_withTransitionCoordinator(size, coordinator);
+}
+
+// --- Rotation, status bar, memory ----------------------------------------------------------------------------
+
+uint64_t UXViewController::supportedInterfaceOrientations() {
+    static const OBSel sel = obSel("supportedInterfaceOrientations");
+    return obSend<uint64_t>(this, sel);
+}
+
+uint64_t UXViewController::impl_supportedInterfaceOrientations() {
+    return traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad ? UXInterfaceOrientationMaskAll
+                                                                              : UXInterfaceOrientationMaskAllButUpsideDown;
+}
+
+bool UXViewController::shouldAutorotate() {
+    static const OBSel sel = obSel("shouldAutorotate");
+    return obSend<bool>(this, sel);
+}
+
+UXStatusBarStyle UXViewController::preferredStatusBarStyle() {
+    static const OBSel sel = obSel("preferredStatusBarStyle");
+    return obSend<UXStatusBarStyle>(this, sel);
+}
+
+bool UXViewController::prefersStatusBarHidden() {
+    static const OBSel sel = obSel("prefersStatusBarHidden");
+    return obSend<bool>(this, sel);
+}
+
+UXViewController* UXViewController::childViewControllerForStatusBarStyle() {
+    static const OBSel sel = obSel("childViewControllerForStatusBarStyle");
+    return obSend<UXViewController*>(this, sel);
+}
+
+UXViewController* UXViewController::childViewControllerForStatusBarHidden() {
+    static const OBSel sel = obSel("childViewControllerForStatusBarHidden");
+    return obSend<UXViewController*>(this, sel);
+}
+
+void UXViewController::setNeedsStatusBarAppearanceUpdate() {
+    if (UXApplication* app = UXApplication::sharedApplication()) app->updateStatusBarAppearance();
+}
+
+void UXViewController::didReceiveMemoryWarning() {
+    static const OBSel sel = obSel("didReceiveMemoryWarning");
+    obSend<void>(this, sel);
+}
+
+UXWindow* UXViewController::responderWindow() const { return _view ? _view->window() : nullptr; }
+
+UXResponder* UXViewController::impl_nextResponder() {
+    if (_view && _view->superview()) return _view->superview();
+    return parentViewController();
+}
+
+std::string UXViewController::description() const {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "<%s: %p>", obClassNameOf(this).c_str(), static_cast<const void*>(this));
+    return buffer;
+}
+
+void UXViewController::obRegister(OBRegistry& r) {
+    r.def<UXViewController, UXResponder>("UXViewController")
+        .adopts("UXTraitEnvironment")
+        .exposed("view", &UXViewController::view)
+        .exposed("setView:", &UXViewController::setView)
+        .exposed("viewIfLoaded", &UXViewController::viewIfLoaded)
+        .exposed("isViewLoaded", &UXViewController::isViewLoaded)
+        .exposed("loadViewIfNeeded", &UXViewController::loadViewIfNeeded)
+        .property("title", &UXViewController::title, &UXViewController::setTitle)
+        .exposed("nibName", &UXViewController::nibName)
+        .exposed("nibBundle", &UXViewController::nibBundle)
+        .exposed("parentViewController", &UXViewController::parentViewController)
+        .exposed("childViewControllers", &UXViewController::childViewControllers)
+        .exposed("addChildViewController:", &UXViewController::addChildViewController)
+        .exposed("removeFromParentViewController", &UXViewController::removeFromParentViewController)
+        .exposed("beginAppearanceTransition:animated:", &UXViewController::beginAppearanceTransition_animated)
+        .exposed("endAppearanceTransition", &UXViewController::endAppearanceTransition)
+        .exposed("isMovingToParentViewController", &UXViewController::isMovingToParentViewController)
+        .exposed("isMovingFromParentViewController", &UXViewController::isMovingFromParentViewController)
+        .exposed("traitCollection", &UXViewController::traitCollection)
+        .exposed("setOverrideTraitCollection:forChildViewController:",
+                 &UXViewController::setOverrideTraitCollection_forChildViewController)
+        .exposed("overrideTraitCollectionForChildViewController:",
+                 &UXViewController::overrideTraitCollectionForChildViewController)
+        .property("additionalSafeAreaInsets", &UXViewController::additionalSafeAreaInsets,
+                  &UXViewController::setAdditionalSafeAreaInsets)
+        .exposed("setNeedsStatusBarAppearanceUpdate", &UXViewController::setNeedsStatusBarAppearanceUpdate)
+        .dispatched("initWithNibName:bundle:", &UXViewController::impl_initWithNibName)
+        .dispatched("loadView", &UXViewController::impl_loadView)
+        .dispatched("viewDidLoad", &UXViewController::impl_viewDidLoad)
+        .dispatched("viewWillAppear:", &UXViewController::impl_appearance)
+        .dispatched("viewDidAppear:", &UXViewController::impl_appearance)
+        .dispatched("viewWillDisappear:", &UXViewController::impl_appearance)
+        .dispatched("viewDidDisappear:", &UXViewController::impl_appearance)
+        .dispatched("shouldAutomaticallyForwardAppearanceMethods", &UXViewController::impl_shouldAutomaticallyForward)
+        .dispatched("willMoveToParentViewController:", &UXViewController::impl_moveToParent)
+        .dispatched("didMoveToParentViewController:", &UXViewController::impl_moveToParent)
+        .dispatched("viewWillLayoutSubviews", &UXViewController::impl_layoutStep)
+        .dispatched("viewDidLayoutSubviews", &UXViewController::impl_layoutStep)
+        .dispatched("viewSafeAreaInsetsDidChange", &UXViewController::impl_layoutStep)
+        .dispatched("viewLayoutMarginsDidChange", &UXViewController::impl_layoutStep)
+        .dispatched("traitCollectionDidChange:", &UXViewController::impl_traitCollectionDidChange)
+        .dispatched("willTransitionToTraitCollection:withTransitionCoordinator:",
+                    &UXViewController::impl_willTransitionToTraits)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &UXViewController::impl_willTransitionToSize)
+        .dispatched("supportedInterfaceOrientations", &UXViewController::impl_supportedInterfaceOrientations)
+        .dispatched("shouldAutorotate", &UXViewController::impl_shouldAutorotate)
+        .dispatched("preferredStatusBarStyle", &UXViewController::impl_preferredStatusBarStyle)
+        .dispatched("prefersStatusBarHidden", &UXViewController::impl_prefersStatusBarHidden)
+        .dispatched("childViewControllerForStatusBarStyle", &UXViewController::impl_childForStatusBar)
+        .dispatched("childViewControllerForStatusBarHidden", &UXViewController::impl_childForStatusBar)
+        .dispatched("didReceiveMemoryWarning", &UXViewController::impl_didReceiveMemoryWarning)
+        .dispatched("nextResponder", &UXViewController::impl_nextResponder);
+}

@@ -1,0 +1,171 @@
+#pragma once
+// The base view controller: it loads its view on first use, hears the
+// appearance callbacks in the platform's order as its view enters or leaves a
+// visible window (or as a container forwards them), holds child controllers
+// with the containment calls, and carries traits, rotation and status-bar
+// preferences. Presentations, navigation and the other containers build on it.
+
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBObject.h"
+#include "platform/ui/UXResponder.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTraitCollection.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class OBBundle;
+class OBRegistry;
+class UXView;
+class UXWindow;
+
+enum UXStatusBarStyle : int64_t {
+    UXStatusBarStyleDefault = 0,
+    UXStatusBarStyleLightContent = 1,
+    UXStatusBarStyleDarkContent = 3,
+};
+
+class UXViewController : public UXResponder, public UXTraitEnvironment {
+public:
+    static Ref<UXViewController> make() { return makeController<UXViewController>(); }
+    // A controller of a subclass with its designated initializer run.
+    template <class T>
+    static Ref<T> makeController(std::string nibName = {}, OBBundle* bundle = nullptr) {
+        Ref<T> c = adopt(new T());
+        c->initWithNibName_bundle(std::move(nibName), bundle);
+        return c;
+    }
+    ~UXViewController() override;
+
+    // Dispatched: the designated initializer. There are no interface files here: the name is
+    // kept for those who ask, and loadView makes a plain view.
+    void initWithNibName_bundle(std::string nibName, OBBundle* bundle);
+    const std::string& nibName() const noexcept { return _nibName; }
+    OBBundle* nibBundle() const noexcept { return _nibBundle.get(); }
+    const std::string& title() const noexcept { return _title; }
+    void setTitle(std::string title) { _title = std::move(title); }
+
+    // --- The view ------------------------------------------------------------------
+    // Loads it first when needed: loadView, then viewDidLoad.
+    UXView* view();
+    UXView* viewIfLoaded() const noexcept { return _view.get(); }
+    bool isViewLoaded() const noexcept { return bool(_view); }
+    void setView(UXView* view);
+    void loadViewIfNeeded() { view(); }
+    // Dispatched: a plain view the size of the screen, resizing with its superview.
+    void loadView();
+    // Dispatched; empty by default.
+    void viewDidLoad();
+
+    // --- Appearance --------------------------------------------------------------------
+    // Dispatched; each empty by default.
+    void viewWillAppear(bool animated);
+    void viewDidAppear(bool animated);
+    void viewWillDisappear(bool animated);
+    void viewDidDisappear(bool animated);
+    // For containers that forward appearance themselves.
+    void beginAppearanceTransition_animated(bool isAppearing, bool animated);
+    void endAppearanceTransition();
+    // Dispatched: YES; a container answering NO calls the two above for its children.
+    bool shouldAutomaticallyForwardAppearanceMethods();
+    // Its view's moves drive its appearance: it has no parent, or the parent forwards.
+    bool forwardsAppearanceFromViews();
+    bool isMovingToParentViewController() const noexcept { return _movingToParent; }
+    bool isMovingFromParentViewController() const noexcept { return _movingFromParent; }
+    // Between viewWillAppear and viewDidDisappear.
+    bool isVisible() const noexcept { return _appearance == Appearance::Appearing || _appearance == Appearance::Appeared; }
+
+    // --- Containment ----------------------------------------------------------------------
+    UXViewController* parentViewController() const;
+    const std::vector<Ref<UXViewController>>& childViewControllers() const noexcept { return _children; }
+    // Tells the child willMoveToParentViewController: with this one.
+    void addChildViewController(UXViewController* child);
+    // Tells it didMoveToParentViewController: with none.
+    void removeFromParentViewController();
+    // Dispatched; empty by default.
+    void willMoveToParentViewController(UXViewController* parent);
+    void didMoveToParentViewController(UXViewController* parent);
+
+    // --- Layout -----------------------------------------------------------------------------
+    // Dispatched; each empty by default.
+    void viewWillLayoutSubviews();
+    void viewDidLayoutSubviews();
+    void viewSafeAreaInsetsDidChange();
+    void viewLayoutMarginsDidChange();
+    GFEdgeInsets additionalSafeAreaInsets() const noexcept { return _additionalSafeArea; }
+    void setAdditionalSafeAreaInsets(GFEdgeInsets insets);
+    bool viewRespectsSystemMinimumLayoutMargins() const noexcept { return _respectsMinimumMargins; }
+    void setViewRespectsSystemMinimumLayoutMargins(bool on) { _respectsMinimumMargins = on; }
+    // 16 points at the sides on a phone, 20 on a tablet.
+    GFEdgeInsets systemMinimumLayoutMargins() const;
+
+    // --- Traits and sizes ----------------------------------------------------------------------
+    Ref<UXTraitCollection> traitCollection() const override;
+    void traitCollectionDidChange(UXTraitCollection* previous) override;
+    void setOverrideTraitCollection_forChildViewController(UXTraitCollection* traits, UXViewController* child);
+    UXTraitCollection* overrideTraitCollectionForChildViewController(UXViewController* child) const;
+    // Dispatched; by default both pass the news to the children. The coordinator may be null.
+    void willTransitionToTraitCollection_withTransitionCoordinator(UXTraitCollection* traits, OBObject* coordinator);
+    void viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
+    // The view's environment update found new traits.
+    void traitsDidChange(UXTraitCollection* previous);
+
+    // --- Rotation, status bar, memory ------------------------------------------------------------
+    // Dispatched: all but upside down on a phone, all on a tablet.
+    uint64_t supportedInterfaceOrientations();
+    // Dispatched: YES.
+    bool shouldAutorotate();
+    // Dispatched: the default style, not hidden, no child deciding.
+    UXStatusBarStyle preferredStatusBarStyle();
+    bool prefersStatusBarHidden();
+    UXViewController* childViewControllerForStatusBarStyle();
+    UXViewController* childViewControllerForStatusBarHidden();
+    // Asks the application to apply the key window's preferences again.
+    void setNeedsStatusBarAppearanceUpdate();
+    // Dispatched; empty by default. Every controller hears the application's memory warnings.
+    void didReceiveMemoryWarning();
+
+    UXWindow* responderWindow() const override;
+    std::string description() const override;
+    static void obRegister(OBRegistry&);
+
+protected:
+    UXViewController() = default;
+
+private:
+    enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+
+    void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
+    void impl_loadView();
+    void impl_viewDidLoad() {}
+    void impl_appearance(bool) {}
+    bool impl_shouldAutomaticallyForward() { return true; }
+    void impl_moveToParent(UXViewController*) {}
+    void impl_layoutStep() {}
+    void impl_traitCollectionDidChange(UXTraitCollection*) {}
+    void impl_willTransitionToTraits(UXTraitCollection* traits, OBObject* coordinator);
+    void impl_willTransitionToSize(GFSize size, OBObject* coordinator);
+    uint64_t impl_supportedInterfaceOrientations();
+    bool impl_shouldAutorotate() { return true; }
+    UXStatusBarStyle impl_preferredStatusBarStyle() { return UXStatusBarStyleDefault; }
+    bool impl_prefersStatusBarHidden() { return false; }
+    UXViewController* impl_childForStatusBar() { return nullptr; }
+    void impl_didReceiveMemoryWarning() {}
+    UXResponder* impl_nextResponder();
+
+    std::string _nibName;
+    Ref<OBBundle> _nibBundle;
+    std::string _title;
+    Ref<UXView> _view;
+    Weak<UXViewController> _parent;
+    std::vector<Ref<UXViewController>> _children;
+    std::map<const UXViewController*, Ref<UXTraitCollection>> _overrides;
+    Appearance _appearance = Appearance::Disappeared;
+    bool _appearanceAnimated = false;
+    bool _movingToParent = false;
+    bool _movingFromParent = false;
+    GFEdgeInsets _additionalSafeArea{};
+    bool _respectsMinimumMargins = true;
+    Ref<OBObject> _memoryObserver;
+};

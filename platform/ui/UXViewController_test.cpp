@@ -1,0 +1,172 @@
+#include "platform/ui/UXViewController.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXView.h"
+
+namespace {
+
+// Writes every callback it hears into a list it may share with others.
+class TController : public UXViewController {
+public:
+    TController() = default;
+    std::string name = "vc";
+    std::vector<std::string>* log = nullptr;
+    bool forwards = true;
+    void note(const std::string& s) {
+        if (log) log->push_back(name + " " + s);
+    }
+    void impl_viewDidLoad() { note("viewDidLoad"); }
+    void impl_viewWillAppear(bool) { note("viewWillAppear"); }
+    void impl_viewDidAppear(bool) { note("viewDidAppear"); }
+    void impl_viewWillDisappear(bool) { note("viewWillDisappear"); }
+    void impl_viewDidDisappear(bool) { note("viewDidDisappear"); }
+    void impl_willMove(UXViewController* p) { note(p ? "willMoveToParent" : "willMoveToParent(nil)"); }
+    void impl_didMove(UXViewController* p) { note(p ? "didMoveToParent" : "didMoveToParent(nil)"); }
+    void impl_traits(UXTraitCollection*) {
+        note(traitCollection()->horizontalSizeClass() == UXUserInterfaceSizeClassRegular ? "traits regular width"
+                                                                                       : "traits compact width");
+    }
+    void impl_size(GFSize size, OBObject* coordinator) {
+        note("size " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        obSendSuper<void>(this, obClassOf<UXViewController>(), obSel("viewWillTransitionToSize:withTransitionCoordinator:"),
+                          size, coordinator);
+    }
+    void impl_memory() { note("memory warning"); }
+    bool impl_forwards() { return forwards; }
+};
+
+void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TController, UXViewController>("TController")
+            .dispatched("viewDidLoad", &TController::impl_viewDidLoad)
+            .dispatched("viewWillAppear:", &TController::impl_viewWillAppear)
+            .dispatched("viewDidAppear:", &TController::impl_viewDidAppear)
+            .dispatched("viewWillDisappear:", &TController::impl_viewWillDisappear)
+            .dispatched("viewDidDisappear:", &TController::impl_viewDidDisappear)
+            .dispatched("willMoveToParentViewController:", &TController::impl_willMove)
+            .dispatched("didMoveToParentViewController:", &TController::impl_didMove)
+            .dispatched("traitCollectionDidChange:", &TController::impl_traits)
+            .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &TController::impl_size)
+            .dispatched("didReceiveMemoryWarning", &TController::impl_memory)
+            .dispatched("shouldAutomaticallyForwardAppearanceMethods", &TController::impl_forwards);
+        return true;
+    }();
+    (void)once;
+}
+
+class UXViewControllerTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        registerTestClasses();
+        PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+    }
+    void TearDown() override {
+        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+        UXToolkitTest::TearDown();
+    }
+    Ref<TController> controller(std::string name) {
+        Ref<TController> c = UXViewController::makeController<TController>();
+        c->name = std::move(name);
+        c->log = &log;
+        return c;
+    }
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(UXViewControllerTest, RootControllerAppearsWithItsWindow) {
+    Ref<TController> root = controller("root");
+    Ref<UXWindow> window = UXWindow::make();
+    window->setRootViewController(root.get());
+    EXPECT_EQ(log, std::vector<std::string>{"root viewDidLoad"});  // loaded, but the window is not shown yet
+    window->makeKeyAndVisible();
+    window->setHidden(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"root viewDidLoad", "root viewWillAppear", "root viewDidAppear",
+                                             "root viewWillDisappear", "root viewDidDisappear"}));
+    GFRect f = root->view()->frame();
+    EXPECT_TRUE(GFRectEqualToRect(f, window->bounds()));
+}
+
+TEST_F(UXViewControllerTest, ChildAddedAndRemovedHearsItsCallbacksInOrder) {
+    Ref<TController> parent = controller("parent");
+    Ref<UXWindow> window = UXWindow::make();
+    window->setRootViewController(parent.get());
+    window->makeKeyAndVisible();
+    log.clear();
+
+    Ref<TController> child = controller("child");
+    parent->addChildViewController(child.get());
+    parent->view()->addSubview(child->view());
+    child->didMoveToParentViewController(parent.get());
+    EXPECT_EQ(child->parentViewController(), parent.get());
+
+    child->willMoveToParentViewController(nullptr);
+    child->view()->removeFromSuperview();
+    child->removeFromParentViewController();
+    EXPECT_EQ(log, (std::vector<std::string>{"child willMoveToParent", "child viewDidLoad", "child viewWillAppear",
+                                             "child viewDidAppear", "child didMoveToParent",
+                                             "child willMoveToParent(nil)", "child viewWillDisappear",
+                                             "child viewDidDisappear", "child didMoveToParent(nil)"}));
+    EXPECT_TRUE(parent->childViewControllers().empty());
+    EXPECT_FALSE(child->parentViewController());
+}
+
+TEST_F(UXViewControllerTest, ContainerThatForwardsByHandDrivesItsChildren) {
+    Ref<TController> parent = controller("parent");
+    parent->forwards = false;
+    Ref<UXWindow> window = UXWindow::make();
+    window->setRootViewController(parent.get());
+    window->makeKeyAndVisible();
+    Ref<TController> child = controller("child");
+    parent->addChildViewController(child.get());
+    log.clear();
+    parent->view()->addSubview(child->view());
+    EXPECT_EQ(log, std::vector<std::string>{"child viewDidLoad"});
+    child->beginAppearanceTransition_animated(true, true);
+    child->beginAppearanceTransition_animated(true, true);  // a second begin changes nothing
+    child->endAppearanceTransition();
+    EXPECT_EQ(log, (std::vector<std::string>{"child viewDidLoad", "child viewWillAppear", "child viewDidAppear"}));
+}
+
+TEST_F(UXViewControllerTest, RotationTellsTheSizeThenTheTraits) {
+    Ref<TController> root = controller("root");
+    Ref<TController> child = controller("child");
+    Ref<UXWindow> window = UXWindow::make();
+    window->setRootViewController(root.get());
+    root->addChildViewController(child.get());
+    root->view()->addSubview(child->view());
+    child->didMoveToParentViewController(root.get());
+    window->makeKeyAndVisible();
+    log.clear();
+    EXPECT_TRUE(window->rotateToInterfaceOrientation(UXInterfaceOrientationLandscapeLeft));
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[0], "root size 812x375");
+    EXPECT_EQ(log[1], "child size 812x375");
+    EXPECT_EQ(root->traitCollection()->verticalSizeClass(), UXUserInterfaceSizeClassCompact);
+    EXPECT_NE(std::find(log.begin(), log.end(), "root traits regular width"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "child traits regular width"), log.end());
+    EXPECT_TRUE(GFSizeEqualToSize(root->view()->bounds().size, {812, 375}));
+    // Upside down is not for phones.
+    EXPECT_FALSE(window->rotateToInterfaceOrientation(UXInterfaceOrientationPortraitUpsideDown));
+}
+
+TEST_F(UXViewControllerTest, OverriddenTraitsReachTheChildAndMemoryWarningsEveryController) {
+    Ref<TController> root = controller("root");
+    Ref<TController> child = controller("child");
+    root->addChildViewController(child.get());
+    root->view()->addSubview(child->view());
+    log.clear();
+    root->setOverrideTraitCollection_forChildViewController(
+        UXTraitCollection::traitCollectionWithHorizontalSizeClass(UXUserInterfaceSizeClassRegular).get(), child.get());
+    EXPECT_EQ(child->traitCollection()->horizontalSizeClass(), UXUserInterfaceSizeClassRegular);
+    EXPECT_EQ(log, std::vector<std::string>{"child traits regular width"});
+    log.clear();
+    Ref<UXApplication> app = UXApplication::make();
+    app->deliverMemoryWarning();
+    EXPECT_EQ(log, (std::vector<std::string>{"root memory warning", "child memory warning"}));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The faults a test host answers with: a status for every request of a kind
+// ("UploadFiles=-15"), or for one item wherever it appears ("B/x=-6"), which a
+// many-items request reports as that item's error beside status -13; and
+// device files to try opening during each transfer, to show what the device allows.
+
+#include "platform/core/OBObject.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class OBRegistry;
+
+struct AHFault {
+    int status = 0;
+    std::string text;
+};
+
+struct AHProbe {
+    std::string devicePath;
+    bool write = false;  // try to create and write it, else to read it
+};
+
+class AHFaultPlan : public OBObject {
+public:
+    static Ref<AHFaultPlan> make() { return adopt(new AHFaultPlan); }
+
+    // "CALL=STATUS[:TEXT]", CALL a request's name or "*"; false when it does not parse.
+    bool addCallFault(const std::string& spec);
+    // "PATH=STATUS[:TEXT]".
+    bool addPathFault(const std::string& spec);
+    // "PATH[:r|w]".
+    bool addProbe(const std::string& spec);
+
+    std::optional<AHFault> faultForCall(const std::string& call) const;
+    std::optional<AHFault> faultForPath(const std::string& path) const;
+    const std::vector<AHProbe>& probes() const noexcept { return _probes; }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    AHFaultPlan() = default;
+    static bool parse(const std::string& spec, std::string* key, AHFault* fault);
+
+    std::map<std::string, AHFault> _byCall;
+    std::map<std::string, AHFault> _byPath;
+    std::vector<AHProbe> _probes;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The desktop host's drive: a local folder that serves the agent's drive
+// requests. Drive paths are taken relative to the folder and may not climb out
+// of it. File contents cross the link through the device I/O of the request:
+// device files are read in whole 16-byte blocks (which encrypted files need),
+// and what the device does not take of a write is offered again. Every request
+// is printed as it is answered; a fault plan can make chosen requests or items fail.
+
+#include "platform/core/OBObject.h"
+#include "platform/frameworks/tetherix/TXHostDriveHandler.h"
+
+#include <cstdio>
+#include <string>
+
+class AHFaultPlan;
+class OBRegistry;
+
+class AHFolderDrive : public OBObject, public TXHostDriveHandler {
+public:
+    // Lines go to `out` (null: nowhere).
+    static Ref<AHFolderDrive> make(std::string folder, Ref<AHFaultPlan> faults, std::FILE* out);
+
+    OBDictionary handleDriveRequest(const OBDictionary& request, TXHostDeviceIO& io) override;
+    void progressUpdated(double percentage, uint64_t size) override;
+
+    // The host path of a drive path; empty when the path would leave the folder.
+    std::string hostPathForDrivePath(const std::string& drivePath) const;
+
+    // How much a read of a device file asks for: whole blocks of 16 bytes.
+    static constexpr size_t ReadLength = 64 * 1024;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    struct Outcome {
+        int status = 0;
+        std::string text;
+    };
+
+    AHFolderDrive(std::string folder, Ref<AHFaultPlan> faults, std::FILE* out);
+    Outcome serve(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
+    Outcome serveItems(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
+    Outcome serveOne(const std::string& call, const std::string& path, const std::string& destination,
+                     TXHostDeviceIO& io);
+    Outcome createDirectory(const std::string& path);
+    Outcome contents(const std::string& path, OBDictionary* reply);
+    Outcome copy(const std::string& source, const std::string& destination);
+    Outcome upload(const std::string& devicePath, const std::string& drivePath, TXHostDeviceIO& io);
+    Outcome download(const std::string& drivePath, const std::string& devicePath, TXHostDeviceIO& io);
+    Outcome move(const std::string& source, const std::string& destination);
+    Outcome remove(const std::string& path);
+    Outcome freeSpace(OBDictionary* reply);
+    void probe(TXHostDeviceIO& io);
+    void print(const std::string& line);
+
+    std::string _folder;
+    Ref<AHFaultPlan> _faults;
+    std::FILE* _out;
+};

@@ -1,0 +1,116 @@
+// arkivo-host: the desktop host of the backup agent, with a local folder as its drive.
+#include "platform/core/OBProcessInfo.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tetherix/TXHostConnection.h"
+#include "platform/frameworks/tetherix/Tetherix.h"
+#include "tools/arkivo-host/AHCommand.h"
+#include "tools/arkivo-host/AHFaultPlan.h"
+#include "tools/arkivo-host/AHFolderDrive.h"
+#include "tools/arkivo-host/AHSession.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+const char kUsage[] =
+    "Usage: arkivo-host [options] command [arguments] [command [arguments]]...\n"
+    "\n"
+    "Options:\n"
+    "  --connect HOST:PORT        the agent to connect to (default 127.0.0.1:6599)\n"
+    "  --fd N                     use this connected socket instead\n"
+    "  --drive FOLDER             the folder that is the drive (default: the current folder)\n"
+    "  --fault CALL=STATUS[:TEXT] answer every request CALL (or *) with STATUS\n"
+    "  --fault-path PATH=STATUS[:TEXT]\n"
+    "                             fail the item PATH with STATUS (many-items requests answer -13)\n"
+    "  --probe-open PATH[:r|w]    during each transfer, try to open PATH on the device first\n"
+    "  --disconnect-reason TEXT   the reason given when the session ends (default: none)\n"
+    "\n"
+    "Commands:\n"
+    "  hello [VERSION...]\n"
+    "  backup --target ID [--password P] [--option KEY=VALUE]...\n"
+    "  restore --source ID [--target ID] [--app ID]... [--password P] [--option KEY=VALUE]...\n"
+    "  change-password --target ID [--old P] [--new P]\n"
+    "  extract|remove --source ID [--target ID] --domain NAME --path PATH [--password P]\n"
+    "  info|list|unback --source ID [--target ID] [--password P]\n"
+    "  enable-cloud-backup on|off\n"
+    "  erase\n"
+    "  send NAME [KEY=VALUE]...   any message; must come last\n"
+    "  serve                      serve the drive until the agent disconnects\n"
+    "\n"
+    "The exit status is 0 when every answer succeeded, 1 otherwise, 2 for a usage error.\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "arkivo-host: %s\n\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    OBProcessInfo::processInfo()->setArguments(argc, argv);
+    std::string host = "127.0.0.1";
+    int port = TXDefaultDevicePort;
+    int fd = -1;
+    std::string folder = ".";
+    std::optional<std::string> reason;
+    Ref<AHFaultPlan> faults = AHFaultPlan::make();
+
+    int i = 1;
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+        std::string flag = argv[i];
+        if (flag == "--help") {
+            std::printf("%s", kUsage);
+            return 0;
+        }
+        if (i + 1 >= argc) return usage(flag + " needs a value");
+        std::string value = argv[i + 1];
+        if (flag == "--connect") {
+            size_t colon = value.rfind(':');
+            if (colon == std::string::npos) return usage("--connect takes HOST:PORT");
+            host = value.substr(0, colon);
+            port = std::atoi(value.c_str() + colon + 1);
+        } else if (flag == "--fd") {
+            fd = std::atoi(value.c_str());
+        } else if (flag == "--drive") {
+            folder = value;
+        } else if (flag == "--fault") {
+            if (!faults->addCallFault(value)) return usage("bad fault: " + value);
+        } else if (flag == "--fault-path") {
+            if (!faults->addPathFault(value)) return usage("bad fault: " + value);
+        } else if (flag == "--probe-open") {
+            if (!faults->addProbe(value)) return usage("bad probe: " + value);
+        } else if (flag == "--disconnect-reason") {
+            reason = value;
+        } else {
+            return usage("unknown option " + flag);
+        }
+    }
+    std::vector<AHCommand> commands;
+    std::string error;
+    if (!AHCommand::parse(std::vector<std::string>(argv + i, argv + argc), &commands, &error)) return usage(error);
+
+    Ref<TXHostConnection> connection =
+        fd >= 0 ? TXHostConnection::makeWithSocket(fd, &error) : TXHostConnection::connectToDevice(host, port, &error);
+    if (!connection) {
+        std::fprintf(stderr, "arkivo-host: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("connected\n");
+    std::fflush(stdout);
+    Ref<AHSession> session = AHSession::make(connection, AHFolderDrive::make(folder, faults, stdout), stdout);
+    bool ok = true;
+    for (const AHCommand& command : commands) {
+        if (command.serveOnly) ok = session->serveUntilDisconnect() && ok;
+        else session->sendMessage(command.message);
+    }
+    session->finish(reason);
+    return ok && session->allSucceeded() ? 0 : 1;
+}

@@ -1,0 +1,303 @@
+// ux-render: lays out a window's view tree on the headless toolkit and writes
+// the screen as PNG, so a person can look at what the toolkit renders. The
+// tree comes from a property list or JSON file, or is a built-in sample.
+//
+//     ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe] OUTPUT.png [TREE]
+//
+// A view of the tree is a dictionary: "class" (a registered view class, UXView when absent),
+// "frame" [x, y, width, height], "backgroundColor" and "borderColor" ("#RRGGBB" or
+// "#RRGGBBAA"), "alpha", "hidden", "clipsToBounds", "cornerRadius", "borderWidth",
+// "autoresizingMask", "contentMode", "transform" [a, b, c, d, tx, ty], "image" (a PNG or JPEG
+// path, relative to the tree's file), "text" with "textColor" and "fontSize" (drawn text),
+// and "subviews", an array of views. The top level is the window's root view, sized to the
+// window when it has no frame.
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFAttributedString.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFFont.h"
+#include "platform/draw/GFGradient.h"
+#include "platform/draw/GFLine.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTransaction.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <string>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+// A view that draws one line of text, left-aligned and centred vertically.
+class UXRenderTextView : public UXView {
+public:
+    UXRenderTextView() = default;
+    std::string text;
+    Ref<GFColor> color = GFColor::black();
+    GFFloat fontSize = 17;
+    bool bold = false;
+
+    void impl_drawRect(GFRect) {
+        GFContext* c = UXGraphicsGetCurrentContext();
+        Ref<GFFont> font = bold ? GFFont::boldSystemFont(fontSize) : GFFont::systemFont(fontSize);
+        OBDictionary attributes{{std::string(GFFontAttributeName), OBValue(font)},
+                                {std::string(GFForegroundColorAttributeName), OBValue(color)}};
+        Ref<GFLine> line = GFLine::makeWithAttributedString(*GFAttributedString::make(text, attributes));
+        GFFloat baseline = bounds().size.height / 2 + (font->ascent() - font->descent()) / 2;
+        c->setTextMatrix(GFAffineTransformMake(1, 0, 0, -1, 0, baseline));
+        line->draw(*c);
+    }
+    static void obRegister(OBRegistry& r) {
+        r.def<UXRenderTextView, UXView>("UXRenderTextView").dispatched("drawRect:", &UXRenderTextView::impl_drawRect);
+    }
+};
+
+namespace {
+
+struct Options {
+    std::string device = "phone";
+    bool landscape = false;
+    GFFloat scale = 0;
+    bool describe = false;
+    std::string output;
+    std::string tree;
+};
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe] OUTPUT.png [TREE]\n");
+    return 2;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--device" && i + 1 < argc) o.device = argv[++i];
+        else if (a == "--landscape") o.landscape = true;
+        else if (a == "--scale" && i + 1 < argc) o.scale = std::atof(argv[++i]);
+        else if (a == "--describe") o.describe = true;
+        else if (!a.empty() && a[0] == '-') return false;
+        else if (o.output.empty()) o.output = a;
+        else if (o.tree.empty()) o.tree = a;
+        else return false;
+    }
+    return !o.output.empty() && (o.device == "phone" || o.device == "tablet");
+}
+
+Ref<UXColor> color(const OBValue& v) {
+    Ref<GFColor> c = v.isString() ? GFColor::makeWithHexString(v.string()) : nullptr;
+    return c ? UXColor::colorWithGFColor(c) : nullptr;
+}
+
+Ref<UXColor> hex(uint32_t rgb, GFFloat alpha = 1) { return UXColor::colorWithGFColor(GFColor::makeWithHexValue(rgb, alpha)); }
+
+bool numbers(const OBValue& v, size_t count, std::vector<double>& out) {
+    if (!v.isArray() || v.array().size() != count) return false;
+    out.clear();
+    for (const auto& n : v.array()) {
+        if (!n.isNumber()) return false;
+        out.push_back(n.doubleValue());
+    }
+    return true;
+}
+
+Ref<UXRenderTextView> textView(GFRect frame, std::string text, GFFloat size, Ref<GFColor> c, bool bold = false) {
+    Ref<UXRenderTextView> v = UXView::makeWithFrame<UXRenderTextView>(frame);
+    v->text = std::move(text);
+    v->fontSize = size;
+    v->color = std::move(c);
+    v->bold = bold;
+    v->setNeedsDisplay();
+    return v;
+}
+
+// Builds the view a dictionary describes; null with a message on stderr when it cannot.
+Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFrame) {
+    if (!d.isDictionary()) {
+        std::fprintf(stderr, "ux-render: a view must be a dictionary\n");
+        return nullptr;
+    }
+    Ref<UXView> view;
+    if (d["text"].isString()) {
+        view = textView(GFRectZero, d["text"].string(), d["fontSize"].isNumber() ? d["fontSize"].doubleValue() : 17,
+                        color(d["textColor"]) ? color(d["textColor"])->gfColor() : GFColor::black());
+    } else if (d["class"].isString()) {
+        OBClass* cls = obClassNamed(d["class"].string());
+        view = cls && cls->isSubclassOf(obClassOf<UXView>()) ? obCast<UXView>(cls->makeInstance()) : nullptr;
+        if (!view) {
+            std::fprintf(stderr, "ux-render: no view class named %s\n", d["class"].string().c_str());
+            return nullptr;
+        }
+    } else {
+        view = UXView::make();
+    }
+    std::vector<double> n;
+    if (numbers(d["frame"], 4, n)) view->setFrame(GFRectMake(n[0], n[1], n[2], n[3]));
+    else view->setFrame(fallbackFrame);
+    if (Ref<UXColor> c = color(d["backgroundColor"])) view->setBackgroundColor(c);
+    if (d["alpha"].isNumber()) view->setAlpha(d["alpha"].doubleValue());
+    if (d["hidden"].isBool()) view->setHidden(d["hidden"].boolValue());
+    if (d["clipsToBounds"].isBool()) view->setClipsToBounds(d["clipsToBounds"].boolValue());
+    if (d["cornerRadius"].isNumber()) view->layer()->setCornerRadius(d["cornerRadius"].doubleValue());
+    if (d["borderWidth"].isNumber()) view->layer()->setBorderWidth(d["borderWidth"].doubleValue());
+    if (Ref<UXColor> c = color(d["borderColor"])) view->layer()->setBorderColor(c->gfColor());
+    if (d["autoresizingMask"].isNumber()) view->setAutoresizingMask(d["autoresizingMask"].unsignedLongLongValue());
+    if (d["contentMode"].isNumber()) view->setContentMode(UXViewContentMode(d["contentMode"].longLongValue()));
+    if (numbers(d["transform"], 6, n)) view->setTransform(GFAffineTransformMake(n[0], n[1], n[2], n[3], n[4], n[5]));
+    if (d["image"].isString()) {
+        std::string path = d["image"].string();
+        if (!path.empty() && path[0] != '/') path = folder + "/" + path;
+        Ref<UXImage> image = UXImage::imageWithContentsOfFile(path);
+        if (!image) {
+            std::fprintf(stderr, "ux-render: cannot read the image %s\n", path.c_str());
+            return nullptr;
+        }
+        view->layer()->setContents(image->gfImage());
+        view->layer()->setContentsScale(image->scale());
+    }
+    for (const auto& sub : d["subviews"].array()) {
+        Ref<UXView> child = build(sub, folder, GFRectZero);
+        if (!child) return nullptr;
+        view->addSubview(child.get());
+    }
+    return view;
+}
+
+// A cover of a book: a gradient drawn once into the layer's contents.
+Ref<UXView> cover(GFRect frame, uint32_t top, uint32_t bottom, const char* title) {
+    Ref<UXView> v = UXView::make(frame);
+    Ref<GFImage> art = GFImage::makeByDrawing(frame.size, 2, true, [&](GFContext& c) {
+        Ref<GFGradient> g = GFGradient::makeWithColors({GFColor::makeWithHexValue(top), GFColor::makeWithHexValue(bottom)});
+        c.drawLinearGradient(*g, {0, 0}, {0, frame.size.height}, 0);
+    });
+    v->layer()->setContents(art);
+    v->layer()->setContentsScale(2);
+    v->layer()->setCornerRadius(4);
+    v->setClipsToBounds(true);
+    v->addSubview(textView({{8, frame.size.height - 30}, {frame.size.width - 16, 20}}, title, 13, GFColor::white(), true).get());
+    return v;
+}
+
+// A library screen: a bar with a title, a shelf of covers, a ribbon, a translucent toolbar.
+Ref<UXView> sample(GFRect bounds, GFFloat topInset, GFFloat bottomInset) {
+    const uint64_t W = UXViewAutoresizingFlexibleWidth, H = UXViewAutoresizingFlexibleHeight;
+    Ref<UXView> root = UXView::make(bounds);
+    root->setBackgroundColor(hex(0xF4F1EA));
+    root->setAutoresizingMask(W | H);
+
+    Ref<UXView> bar = UXView::make({{0, 0}, {bounds.size.width, topInset + 44}});
+    bar->setBackgroundColor(hex(0xFFFFFF, 0.94));
+    bar->setAutoresizingMask(W);
+    bar->addSubview(textView({{16, topInset}, {240, 44}}, "Library", 20, GFColor::makeWithHexValue(0x1F2A44), true).get());
+    Ref<UXView> hairline = UXView::make({{0, topInset + 43.5}, {bounds.size.width, 0.5}});
+    hairline->setBackgroundColor(hex(0xB8B4AC));
+    hairline->setAutoresizingMask(W);
+    bar->addSubview(hairline.get());
+
+    struct Book {
+        uint32_t top, bottom;
+        const char* title;
+    } books[] = {{0x3A7BD5, 0x1B3F73, "Atlas"}, {0xE96443, 0x904E95, "Harbour"}, {0x11998E, 0x0B5D55, "Fieldnotes"},
+                 {0xF7B733, 0xC16B10, "Quince"},  {0x5C258D, 0x2B0F45, "Nocturne"}, {0x485563, 0x29323C, "Ledger"}};
+    GFFloat margin = 20, gap = 16;
+    // As many columns of covers at most 150 points wide as fit, at least three.
+    int columns = std::max(3, int((bounds.size.width - 2 * margin + gap) / (150 + gap)));
+    GFFloat width = std::floor((bounds.size.width - 2 * margin - gap * (columns - 1)) / columns);
+    GFFloat height = std::round(width * 1.5);
+    Ref<UXView> shelf = UXView::make({{0, topInset + 44}, {bounds.size.width, bounds.size.height - topInset - 44}});
+    shelf->setAutoresizingMask(W | H);
+    for (int i = 0; i < 6; ++i) {
+        GFFloat x = margin + (i % columns) * (width + gap), y = 24 + (i / columns) * (height + 40);
+        Ref<UXView> book = cover({{x, y}, {width, height}}, books[i].top, books[i].bottom, books[i].title);
+        shelf->addSubview(book.get());
+        Ref<UXView> ledge = UXView::make({{x - 6, y + height + 6}, {width + 12, 4}});
+        ledge->setBackgroundColor(hex(0xD9D2C5));
+        ledge->layer()->setCornerRadius(2);
+        shelf->addSubview(ledge.get());
+        if (i == 1) {
+            // A "new" ribbon across the cover's corner.
+            Ref<UXView> ribbon = UXView::make({{width - 46, 10}, {70, 16}});
+            ribbon->setBackgroundColor(hex(0xD7263D));
+            ribbon->setTransform(GFAffineTransformMakeRotation(std::numbers::pi / 4));
+            ribbon->addSubview(textView({{20, 0}, {40, 16}}, "NEW", 10, GFColor::white(), true).get());
+            book->addSubview(ribbon.get());
+        }
+    }
+    Ref<UXView> toolbar = UXView::make({{0, bounds.size.height - bottomInset - 49}, {bounds.size.width, bottomInset + 49}});
+    toolbar->setBackgroundColor(hex(0xFFFFFF, 0.8));
+    toolbar->setAutoresizingMask(W | UXViewAutoresizingFlexibleTopMargin);
+    Ref<UXView> button = UXView::make({{bounds.size.width / 2 - 18, 6.5}, {36, 36}});
+    button->setBackgroundColor(hex(0x2F80ED));
+    button->layer()->setCornerRadius(18);
+    button->layer()->setBorderWidth(2);
+    button->layer()->setBorderColor(GFColor::white());
+    button->setAutoresizingMask(UXViewAutoresizingFlexibleLeftMargin | UXViewAutoresizingFlexibleRightMargin);
+    toolbar->addSubview(button.get());
+    for (UXView* v : {shelf.get(), bar.get(), toolbar.get()}) root->addSubview(v);
+    return root;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    UXRenderTextView::obRegister(OBRegistry::shared());
+    Options o;
+    if (!parse(argc, argv, o)) return usage();
+
+    PSDevice::currentDevice()->setModel(o.device == "tablet" ? PSDeviceModel::tablet() : PSDeviceModel::phone());
+    if (o.landscape) UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    Ref<UXWindow> window = UXWindow::make();
+    window->setBackgroundColor(UXColor::whiteColor());
+    GFRect bounds = window->bounds();
+    GFEdgeInsets safe = window->windowSafeAreaInsets();
+
+    Ref<UXView> root;
+    if (o.tree.empty()) {
+        root = sample(bounds, safe.top, safe.bottom);
+    } else {
+        Ref<OBError> error;
+        OBValue tree;
+        if (o.tree.size() > 5 && o.tree.compare(o.tree.size() - 5, 5, ".json") == 0) {
+            std::optional<OBData> data = OBData::dataWithContentsOfFile(o.tree);
+            if (data) tree = OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, &error);
+        } else {
+            tree = OBPropertyListSerialization::propertyListWithContentsOfFile(o.tree, 0, nullptr, &error);
+        }
+        if (tree.isNull()) {
+            std::fprintf(stderr, "ux-render: cannot read %s%s%s\n", o.tree.c_str(), error ? ": " : "",
+                         error ? error->localizedDescription().c_str() : "");
+            return 1;
+        }
+        size_t slash = o.tree.rfind('/');
+        root = build(tree, slash == std::string::npos ? "." : o.tree.substr(0, slash), bounds);
+        if (!root) return 1;
+    }
+    window->addSubview(root.get());
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    UXTransaction::flush();
+
+    Ref<UXImage> image = UXWindow::screenImage(o.scale);
+    Ref<OBError> error;
+    if (!image || !image->gfImage()->writeToFile(o.output, GFImageFileType::PNG, 0.9, &error)) {
+        std::fprintf(stderr, "ux-render: cannot write %s%s%s\n", o.output.c_str(), error ? ": " : "",
+                     error ? error->localizedDescription().c_str() : "");
+        return 1;
+    }
+    if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
+    return 0;
+}

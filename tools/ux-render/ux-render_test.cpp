@@ -1,0 +1,63 @@
+#include "platform/core/OBData.h"
+#include "platform/draw/GFImage.h"
+#include "platform/draw/GFTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UXRender : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ux-render-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string at(const char* name) const { return (dir / name).string(); }
+    int run(const std::string& args) const {
+        std::string command = std::string(UX_RENDER_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string read(const char* name) const {
+        std::optional<OBData> d = OBData::dataWithContentsOfFile(at(name));
+        return d ? d->toString() : std::string();
+    }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(UXRender, RendersATreeFileAtTheDevicesSizeAndScale) {
+    std::ofstream(at("tree.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
+        {"frame": [0, 0, 100, 50], "backgroundColor": "#FF0000"},
+        {"frame": [100, 100, 40, 40], "backgroundColor": "#0000FF", "cornerRadius": 20, "alpha": 0.5}]})";
+    ASSERT_EQ(run("--device tablet --scale 1 --describe " + at("out.png") + " " + at("tree.json")), 0) << read("stderr");
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("out.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 768u);
+    EXPECT_EQ(image->height(), 1024u);
+    EXPECT_TRUE(gfPixelNear(*image, 50, 25, {255, 0, 0, 255}));
+    EXPECT_TRUE(gfPixelNear(*image, 120, 120, {127, 127, 255, 255}, 3));  // half the blue over white
+    EXPECT_TRUE(gfPixelNear(*image, 101, 101, {255, 255, 255, 255}));      // outside the rounded corner
+    EXPECT_NE(read("stdout").find("   |    | <UXView: "), std::string::npos);
+}
+
+TEST_F(UXRender, SampleScreenAndBadInput) {
+    EXPECT_EQ(run(at("sample.png")), 0) << read("stderr");
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("sample.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 1125u);  // the phone at its scale of 3
+
+    std::ofstream(at("bad.json")) << R"({"class": "NoSuchView"})";
+    EXPECT_EQ(run(at("x.png") + " " + at("bad.json")), 1);
+    EXPECT_NE(read("stderr").find("no view class named NoSuchView"), std::string::npos);
+    EXPECT_EQ(run("--device watch " + at("x.png")), 2);
+}
