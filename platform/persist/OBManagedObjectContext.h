@@ -7,7 +7,7 @@
 // its merge policy.
 
 #include "platform/core/OBObject.h"
-#include "platform/core/OBRange.h"
+#include "platform/core/OBRange.h"  // OBNotFound, which counts answer on failure
 #include "platform/core/OBValue.h"
 
 #include <functional>
