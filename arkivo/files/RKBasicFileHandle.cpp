@@ -1,12 +1,14 @@
 #include "arkivo/files/RKBasicFileHandle.h"
 
-#include "platform/core/OBDeviceRoot.h"
+#include "arkivo/files/RKPOSIXError.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKLog.h"
+#include "platform/frameworks/rekeep/RKPathSplit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+
+OB_REGISTERS(RKBasicFileHandle);
 
 RKBasicFileHandle::RKBasicFileHandle(std::string path, int fd) : _path(std::move(path)), _fd(fd) {
     RK_LOG_DEBUG("RKBasicFileHandle", "-[RKBasicFileHandle initWithPath:fd:]", "Opened file at %@", _path);
@@ -17,10 +19,19 @@ Ref<RKBasicFileHandle> RKBasicFileHandle::make(std::string path, int fd) {
 }
 
 Ref<RKBasicFileHandle> RKBasicFileHandle::basicFileHandleWithPath_flags_mode_error(const std::string& path, int flags,
-                                                                                   uint16_t mode, Ref<OBError>* outError) {
-    int fd = ::open(OBDeviceRoot::hostPath(path).c_str(), flags | O_CLOEXEC, mode_t(mode));
+                                                                                   uint16_t mode,
+                                                                                   Ref<OBError>* outError) {
+    int base = -1;
+    std::string name;
+    int fd = -1;
+    if (splitIntoBase_andRelativePath(path, &base, &name)) {
+        fd = ::openat(base, name.c_str(), flags | O_CLOEXEC, mode_t(mode));
+        int saved = errno;
+        ::close(base);
+        errno = saved;
+    }
     if (fd < 0) {
-        obSetError(outError, RKError::posixErrorWithPath_format(path, "open error"));
+        obSetError(outError, RKPOSIXError(errno, path, "open error"));
         return nullptr;
     }
     return make(path, fd);
@@ -33,29 +44,33 @@ std::optional<OBData> RKBasicFileHandle::encryptionKeyWithError(Ref<OBError>* ou
 
 bool RKBasicFileHandle::statWithBuffer_error(struct stat* buffer, Ref<OBError>* outError) {
     if (::fstat(_fd, buffer) == 0) return true;
-    return obSetError(outError, RKError::posixErrorWithFormat("fstat error"));
+    return obSetError(outError, RKPOSIXError(errno, {}, "fstat error"));
 }
 
 int64_t RKBasicFileHandle::readWithBytes_length_error(void* bytes, uint64_t length, Ref<OBError>* outError) {
-    ssize_t n = ::read(_fd, bytes, size_t(length));
-    if (n < 0) obSetError(outError, RKError::posixErrorWithFormat("read error"));
+    ssize_t n;
+    do {
+        n = ::read(_fd, bytes, size_t(length));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) obSetError(outError, RKPOSIXError(errno, {}, "read error"));
     return n;
 }
 
 int64_t RKBasicFileHandle::writeWithBytes_length_error(const void* bytes, uint64_t length, Ref<OBError>* outError) {
-    ssize_t n = ::write(_fd, bytes, size_t(length));
-    if (n < 0) obSetError(outError, RKError::posixErrorWithFormat("write error"));
+    ssize_t n;
+    do {
+        n = ::write(_fd, bytes, size_t(length));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) obSetError(outError, RKPOSIXError(errno, {}, "write error"));
     return n;
 }
 
 bool RKBasicFileHandle::closeWithError(Ref<OBError>* outError) {
-    if (::close(_fd) != 0) return obSetError(outError, RKError::posixErrorWithFormat("close error"));
+    int fd = _fd;
+    _fd = -1;
+    if (::close(fd) != 0) return obSetError(outError, RKPOSIXError(errno, {}, "close error"));
     RK_LOG_DEBUG("RKBasicFileHandle", "-[RKBasicFileHandle closeWithError:]", "Closed file at %@", _path);
     return true;
 }
 
-OB_REGISTERS(RKBasicFileHandle);
-
-void RKBasicFileHandle::obRegister(OBRegistry& r) {
-    r.def<RKBasicFileHandle, RKFileHandle>("RKBasicFileHandle").factory(nullptr);
-}
+void RKBasicFileHandle::obRegister(OBRegistry& r) { r.def<RKBasicFileHandle, RKFileHandle>("RKBasicFileHandle").factory({}); }

@@ -6,7 +6,8 @@
 
 class RKBasicFileHandle : public RKFileHandle {
 public:
-    // Opens the device path (under the device root) with the flags and mode.
+    // Opens the device path with the flags and mode, never following a link on the way
+    // (a final link is followed only when the flags allow it, as open(2) does).
     static Ref<RKBasicFileHandle> basicFileHandleWithPath_flags_mode_error(const std::string& path, int flags,
                                                                            uint16_t mode, Ref<OBError>* outError);
     static Ref<RKBasicFileHandle> make(std::string path, int fd);

@@ -1,32 +1,36 @@
 #include "arkivo/files/RKFileHandle.h"
 
-#include "platform/core/OBDeviceRoot.h"
+#include "arkivo/files/RKPOSIXError.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/rekeep/RKError.h"
+#include "platform/frameworks/rekeep/RKPathSplit.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
+OB_REGISTERS(RKFileHandle);
+
 namespace {
+constexpr size_t kCopyBuffer = 4096;
 
-constexpr size_t kChunk = 4096;
-
-bool failWithClose(int fd, Ref<OBError>* outError, Ref<OBError> error) {
-    ::close(fd);
-    return obSetError(outError, std::move(error));
+// Opens the device file's last component without following a link anywhere on its way.
+int openDeviceFile(const std::string& path, int flags, mode_t mode) {
+    int base = -1;
+    std::string name;
+    if (!splitIntoBase_andRelativePath(path, &base, &name)) return -1;
+    int fd = ::openat(base, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    int saved = errno;
+    ::close(base);
+    errno = saved;
+    return fd;
 }
-
 }  // namespace
 
 void RKFileHandle::unrecognized(const char* selector) const { obdetail::unrecognizedSelector(this, obSel(selector)); }
 
 std::string RKFileHandle::path() const { unrecognized("path"); }
-int RKFileHandle::fd() const { unrecognized("fd"); }
+int RKFileHandle::fd() const { return -1; }
 std::optional<OBData> RKFileHandle::encryptionKeyWithError(Ref<OBError>*) { return std::nullopt; }
-bool RKFileHandle::validateEncryptionKey_error(const OBData&, Ref<OBError>*) {
-    unrecognized("validateEncryptionKey:error:");
-}
+bool RKFileHandle::validateEncryptionKey_error(const OBData&, Ref<OBError>*) { unrecognized("validateEncryptionKey:error:"); }
 bool RKFileHandle::statWithBuffer_error(struct stat*, Ref<OBError>*) { unrecognized("statWithBuffer:error:"); }
 int64_t RKFileHandle::readWithBytes_length_error(void*, uint64_t, Ref<OBError>*) {
     unrecognized("readWithBytes:length:error:");
@@ -37,46 +41,64 @@ int64_t RKFileHandle::writeWithBytes_length_error(const void*, uint64_t, Ref<OBE
 bool RKFileHandle::closeWithError(Ref<OBError>*) { unrecognized("closeWithError:"); }
 
 bool RKFileHandle::readFromPath_error(const std::string& path, Ref<OBError>* outError) {
-    int fd = ::open(OBDeviceRoot::hostPath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return obSetError(outError, RKError::posixErrorWithPath_format(path, "open error"));
-    uint8_t buffer[kChunk];
+    int fd = openDeviceFile(path, O_RDONLY, 0);
+    if (fd < 0) return obSetError(outError, RKPOSIXError(errno, path, "open error"));
+    uint8_t buffer[kCopyBuffer];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            if (errno == EINTR) continue;
-            return failWithClose(fd, outError, RKError::posixErrorWithPath_format(path, "read error"));
+            Ref<OBError> error = RKPOSIXError(errno, path, "read error");
+            ::close(fd);
+            return obSetError(outError, error);
         }
-        Ref<OBError> error;
-        if (writeWithBytes_length_error(buffer, uint64_t(n), &error) < 0) return failWithClose(fd, outError, error);
+        if (n == 0) break;
+        // A handle may take less than it is offered (an encrypted restore keeps whole
+        // blocks): the rest is offered again, as a caller of write(2) would.
+        for (ssize_t done = 0; done < n;) {
+            int64_t taken = writeWithBytes_length_error(buffer + done, uint64_t(n - done), outError);
+            if (taken < 0) {
+                ::close(fd);
+                return false;
+            }
+            done += ssize_t(taken);
+        }
     }
     ::close(fd);
     return true;
 }
 
 bool RKFileHandle::writeToPath_error(const std::string& path, Ref<OBError>* outError) {
-    int fd = ::open(OBDeviceRoot::hostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return obSetError(outError, RKError::posixErrorWithPath_format(path, "open error"));
-    uint8_t buffer[kChunk];
+    int fd = openDeviceFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return obSetError(outError, RKPOSIXError(errno, path, "open error"));
+    uint8_t buffer[kCopyBuffer];
     for (;;) {
-        Ref<OBError> error;
-        int64_t n = readWithBytes_length_error(buffer, sizeof buffer, &error);
+        int64_t n = readWithBytes_length_error(buffer, sizeof buffer, outError);
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
         if (n == 0) break;
-        if (n < 0) return failWithClose(fd, outError, error);
         for (int64_t done = 0; done < n;) {
-            ssize_t w = ::write(fd, buffer + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return failWithClose(fd, outError, RKError::posixErrorWithPath_format(path, "write error"));
-            done += w;
+            ssize_t written = ::write(fd, buffer + done, size_t(n - done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) {
+                Ref<OBError> error = RKPOSIXError(errno, path, "write error");
+                ::close(fd);
+                return obSetError(outError, error);
+            }
+            done += written;
         }
     }
     ::close(fd);
     return true;
 }
 
-OB_REGISTERS(RKFileHandle);
-
 void RKFileHandle::obRegister(OBRegistry& r) {
-    r.def<RKFileHandle, OBObject>("RKFileHandle").factory(nullptr);
-    r.protocol("RKFileHandleFactory");
+    r.def<RKFileHandle, OBObject>("RKFileHandle")
+        .factory({})
+        .property("path", &RKFileHandle::path)
+        .property("fd", &RKFileHandle::fd);
+    r.protocol("RKFileHandleFactory").required<Ref<RKFileHandle>(const std::string&, int, uint16_t, Ref<OBError>*)>(
+        "fileHandleWithPath:flags:mode:error:");
 }

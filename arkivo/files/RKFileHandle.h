@@ -37,7 +37,7 @@ public:
 
 protected:
     RKFileHandle() = default;
-    // An operation the handle's class does not answer.
+    // An operation the handle's class does not answer: raises, as an unrecognised selector does.
     [[noreturn]] void unrecognized(const char* selector) const;
 };
 

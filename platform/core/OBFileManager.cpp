@@ -103,8 +103,10 @@ bool walk(const std::string& root, const std::string& relative, size_t level, st
         if (failure) return obSetError(error, failure);
         entry.level = level;
         bool descend = entry.isDirectory();
+        // A copy: the walk below grows `out`, which would move the string under a reference.
+        std::string child = entry.relativePath;
         out.push_back(std::move(entry));
-        if (descend && !walk(root, out.back().relativePath, level + 1, out, manager, error)) return false;
+        if (descend && !walk(root, child, level + 1, out, manager, error)) return false;
     }
     return true;
 }

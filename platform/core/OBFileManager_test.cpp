@@ -93,6 +93,28 @@ TEST(OBFileManager, CreateMoveCopyLinkAndRemove) {
     EXPECT_EQ(error->code(), OBFileNoSuchFileError);
 }
 
+TEST(OBFileManager, EnumerationKeepsNestedPathsWhileItsListGrows) {
+    OBTemporaryDeviceRoot root;
+    std::string base = root.makeFolder("/tree");
+    // Names past the short-string size, in folders whose walk grows the list many times.
+    const std::string folder = "a-folder-whose-name-is-long-enough";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i) {
+        std::string sub = folder + std::to_string(i);
+        fm()->createDirectoryAtPath(base + "/" + sub + "/inner-folder-with-a-long-name", true);
+        expected.push_back(sub);
+        expected.push_back(sub + "/inner-folder-with-a-long-name");
+        for (int j = 0; j < 5; ++j) {
+            std::string file = sub + "/inner-folder-with-a-long-name/file-number-" + std::to_string(j);
+            write(base + "/" + file, "x");
+            expected.push_back(file);
+        }
+    }
+    std::vector<std::string> paths;
+    for (const auto& e : fm()->enumerateDirectoryAtPath(base)) paths.push_back(e.relativePath);
+    EXPECT_EQ(paths, expected);
+}
+
 TEST(OBFileManager, EnumerationAttributesAndLongLinks) {
     OBTemporaryDeviceRoot root;
     std::string base = root.makeFolder("/tree");

@@ -7,6 +7,7 @@
 // its merge policy.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBRange.h"  // OBNotFound, which counts answer on failure
 #include "platform/core/OBValue.h"
 
 #include <functional>
@@ -218,4 +219,3 @@ private:
     uint64_t _mutations = 0;  // changes made, to see whether willSave changed anything
 };
 
-inline constexpr uint64_t OBNotFound = uint64_t(INT64_MAX);

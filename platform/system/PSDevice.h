@@ -24,7 +24,7 @@ public:
     std::string uniqueIdentifier() const { return model().hostUUID; }
 
     // The platform's device-property query by key ("DeviceClassNumber", "InternalBuild",
-    // "ProductType", "BuildVersion", "ProductVersion", "UniqueDeviceID", "DeviceName");
+    // "ProductType", "CompatibleProductType", "BuildVersion", "ProductVersion", "UniqueDeviceID", "DeviceName");
     // null for a key it does not know.
     OBValue propertyForKey(std::string_view key) const;
 

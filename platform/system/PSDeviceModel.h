@@ -19,6 +19,8 @@ struct PSDeviceModel {
     double scale = 3;
     std::string modelName;      // "Vyn Phone"
     std::string productType;    // "VynPhone1,1"
+    // The older product type whose store variants this device also runs ("" for none).
+    std::string compatibleProductType;
     int64_t deviceClassNumber = 1;
     std::string systemName = "Vyn";
     std::string systemVersion;  // the release version, "15.2"

@@ -8,15 +8,23 @@
 //       daemon handles one connection's messages in order).
 //   vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]
 //       Adds the executable, as it is now, to the entitlement registry.
+//   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--count N] [--before ID | --after ID]
+//       Adds N downloads of the kind (message 15), each with the title (numbered when N > 1) and
+//       one media asset at the URL, and prints the reply ("0": success, "1": error code).
+//   vendorctl watch [--count N] KIND...
+//       Registers as a download manager for the kinds (message 18) and prints each message the
+//       daemon sends it, one line each, until N of them came after the first (or the time-out).
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -30,7 +38,9 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: vendorctl [--service NAME] [--timeout SECONDS] send NUMBER [KEY=JSON ...] [--endpoint] [--then NUMBER]\n"
-                 "       vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]\n");
+                 "       vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]\n"
+                 "       vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--count N] [--before ID | --after ID]\n"
+                 "       vendorctl watch [--count N] KIND...\n");
     return 2;
 }
 
@@ -120,6 +130,91 @@ int send(const std::string& service, double timeout, const std::vector<std::stri
     return answer ? 0 : 1;
 }
 
+Ref<VSWyreChannel> connect(const std::string& service) {
+    Ref<OBError> error;
+    auto channel = VSWyreChannel::connectToService(service, &error);
+    if (!channel) std::fprintf(stderr, "vendorctl: cannot reach %s: %s\n", service.c_str(), error->localizedDescription().c_str());
+    return channel;
+}
+
+int addDownload(const std::string& service, double timeout, const std::vector<std::string>& args) {
+    std::string kind(VSDownloadKindEBook), title = "Download", url = "https://store.example/book.epub";
+    int64_t count = 1, before = 0, after = 0;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        const std::string& option = args[i];
+        const std::string& value = args[i + 1];
+        if (option == "--kind") kind = value;
+        else if (option == "--title") title = value;
+        else if (option == "--url") url = value;
+        else if (option == "--count") count = std::strtoll(value.c_str(), nullptr, 10);
+        else if (option == "--before") before = std::strtoll(value.c_str(), nullptr, 10);
+        else if (option == "--after") after = std::strtoll(value.c_str(), nullptr, 10);
+        else return usage();
+    }
+    if (args.size() % 2) return usage();
+    OBArray downloads;
+    for (int64_t n = 1; n <= count; ++n) {
+        OBDictionary properties{{std::string(VSDownloadPropertyKind), kind},
+                                {std::string(VSDownloadPropertyTitle), count > 1 ? title + " " + std::to_string(n) : title}};
+        OBDictionary asset{{"1", OBDictionary{{std::string(VSDownloadAssetPropertyURL), url}}}};
+        downloads.push_back(OBDictionary{{"0", int64_t(0)}, {"1", properties},
+                                         {"2", OBDictionary{{std::string(VSDownloadAssetTypeMedia), OBArray{asset}}}}});
+    }
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(15));
+    VSWyreDictionarySetObject(request.get(), "1", before);
+    VSWyreDictionarySetObject(request.get(), "2", after);
+    VSWyreDictionarySetObject(request.get(), "3", OBValue(downloads));
+    auto channel = connect(service);
+    if (!channel) return 1;
+    channel->resume();
+    Waiter reply;
+    channel->sendMessageWithReply(request.get(), nullptr, [&reply](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
+        reply.put(r ? r->dictionary() : OBValue(OBDictionary{{"error", e ? e->localizedDescription() : std::string()}}));
+    });
+    auto answer = reply.take(timeout);
+    std::printf("reply: %s\n", answer ? show(*answer).c_str() : "none");
+    return answer && (*answer)["0"].boolValue() ? 0 : 1;
+}
+
+int watch(const std::string& service, double timeout, const std::vector<std::string>& args) {
+    int64_t count = 1;
+    OBArray kinds;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--count" && i + 1 < args.size()) count = std::strtoll(args[++i].c_str(), nullptr, 10);
+        else kinds.push_back(args[i]);
+    }
+    auto channel = connect(service);
+    if (!channel) return 1;
+    auto callback = VSWyreConnection::make();
+    auto messages = OBDispatchSemaphore::make(0);
+    std::mutex lock;
+    int64_t received = 0;
+    callback->setMessageBlock([&](const Ref<VSWyreMessage>& message) {
+        {
+            std::lock_guard guard(lock);
+            // The first message says the registration is done; the daemon's news come after it.
+            if (received++ == 0) std::printf("registered\n");
+            else {
+                std::string text = show(message->dictionary());
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                std::printf("message: %s\n", text.c_str());
+            }
+            std::fflush(stdout);
+        }
+        if (auto reply = message->createReply()) callback->wyreConnection()->sendMessage(reply.get());
+        messages->signal();
+    });
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(18));
+    VSWyreDictionarySetObject(request.get(), "1", OBValue(kinds));
+    request->setValue("2", OBValue(callback->createWyreEndpoint()));
+    VSWyreDictionarySetObject(request.get(), "3", OBValue(OBDictionary{}));
+    channel->resume();
+    channel->sendMessage(request.get());
+    for (int64_t n = 0; n <= count; ++n)
+        if (messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) return 1;
+    return 0;
+}
+
 int registerExecutable(const std::vector<std::string>& args) {
     if (args.size() < 2) return usage();
     OBValue entitlements = args.size() > 2 ? parseJSON(args[2]) : OBValue(OBDictionary{});
@@ -149,5 +244,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest(argv + i + 1, argv + argc);
     if (command == "send") return send(service, timeout, rest);
     if (command == "register") return registerExecutable(rest);
+    if (command == "add-download") return addDownload(service, timeout, rest);
+    if (command == "watch") return watch(service, timeout, rest);
     return usage();
 }

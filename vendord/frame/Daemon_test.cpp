@@ -14,6 +14,7 @@
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestServiceLauncher.h"
 
 #include <gtest/gtest.h>
 
@@ -33,25 +34,14 @@ const std::string Label = "com.orivane.vendord";
 class VendordEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        OBDictionary job{{"Label", Label},
-                         {"ProgramArguments", OBArray{Bin + "vendord"}},
-                         {"Sockets", OBDictionary{{"com.orivane.vendord", "com.orivane.vendord.sock"}}},
-                         {"IdleExitInterval", 20}};
-        std::string jobPath = root.makeFolder("/etc/vyn/launchd") + "/vendord.plist";
-        ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(job), jobPath,
-                                                                                        OBPropertyListXMLFormat_v1_0, nullptr));
         // The entitled client, and a copy of it elsewhere carrying its Info.plist.
         good = installClient("/Applications/Good.app");
         evil = installClient("/Applications/Evil.app");
         auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
         OBDictionary entitlements{{"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"ebook"}}}}};
         ASSERT_TRUE(registry->registerExecutable(good, "com.orivane.goodclient", "2.0", entitlements, nullptr));
-        launcher = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "vyn-launchd", "--manual-clock", jobPath});
-        ASSERT_EQ(launcher->readLine(), "ready");
-    }
-    void TearDown() override {
-        control({"stop"});
-        if (launcher) launcher->wait();
+        launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
+        ASSERT_TRUE(launcher->isReady());
     }
 
     std::string installClient(const std::string& bundle) {
@@ -84,7 +74,7 @@ protected:
 
     OBTemporaryDeviceRoot root;
     std::string good, evil;
-    std::unique_ptr<OBTestProcess> launcher;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
 };
 
 TEST_F(VendordEndToEnd, StartsOnDemandAndAnswersOnlyTheEntitledClient) {

@@ -51,37 +51,41 @@ WyreClient::WyreClient() : _dispatchQueue(obDispatchQueueCreate("com.orivane.ven
 
 Ref<WyreClient> WyreClient::initWithInputConnection(VSWyreChannel* connection) {
     Ref<WyreClient> client = adopt(new WyreClient());
-    if (!connection) return client;
+    client->setUpWithInputConnection(connection);
+    return client;
+}
+
+void WyreClient::setUpWithInputConnection(VSWyreChannel* connection) {
+    if (!connection) return;
     std::string path = VSWyreConnectionCopyExecutablePath(connection);
     // Identity comes from the entitlement registry only: what the client wrote itself
     // (an Info.plist beside it) names nothing and grants nothing.
     std::string identifier = VSWyreConnectionCopyClientIdentifier(connection);
     if (!identifier.empty()) {
-        client->_clientIdentifier = identifier;
+        _clientIdentifier = identifier;
         std::string version = VSWyreConnectionCopyClientVersion(connection);
-        client->_clientVersion = version.empty() ? "1.0" : version;
-        client->_hasBundle = true;
+        _clientVersion = version.empty() ? "1.0" : version;
+        _hasBundle = true;
     } else if (!path.empty()) {
-        client->_clientIdentifier = std::filesystem::path(path).filename().string();
-        client->_clientVersion = "1.0";
+        _clientIdentifier = std::filesystem::path(path).filename().string();
+        _clientVersion = "1.0";
     }
-    client->_auditTokenData = connection->peer()->auditTokenData();
-    client->_inputConnection = Ref<VSWyreChannel>(connection);
-    client->_pid = connection->peer()->pid();
+    _auditTokenData = connection->peer()->auditTokenData();
+    _inputConnection = Ref<VSWyreChannel>(connection);
+    _pid = connection->peer()->pid();
 
     OBValue entitlement = VSWyreConnectionCopyValueForEntitlement(connection, "com.orivane.vendord.private");
     if (entitlement.isDictionary()) {
-        client->_entitlements = entitlement.dictionary();
+        _entitlements = entitlement.dictionary();
     } else if (entitlement.isBool() && entitlement.boolValue()) {
-        client->_entitlements = OBDictionary{};
-        client->_legacyEntitlements = true;
+        _entitlements = OBDictionary{};
+        _legacyEntitlements = true;
     }
 
-    if (client->_clientIdentifier == WyreClientTilehomeIdentifier) client->_clientType = 3;
-    else if (client->_clientIdentifier == WyreClientTVHomeIdentifier) client->_clientType = 0;
-    else if (!client->_hasBundle) client->_clientType = path.empty() ? -1 : 2;
-    else client->observeStateChanges();
-    return client;
+    if (_clientIdentifier == WyreClientTilehomeIdentifier) _clientType = 3;
+    else if (_clientIdentifier == WyreClientTVHomeIdentifier) _clientType = 0;
+    else if (!_hasBundle) _clientType = path.empty() ? -1 : 2;
+    else observeStateChanges();
 }
 
 Ref<WyreClient> WyreClient::initWithApplicationIdentifier_isOrivaneSigned(std::string identifier, bool orivaneSigned) {
@@ -195,29 +199,33 @@ uint32_t WyreClient::applicationState() {
     return state;
 }
 
+OBArray WyreClient::_applicationBackgroundModes_locked() {
+    if (!_backgroundModes) {
+        OBValue value = _clientType_locked() == 1
+                            ? TilehomeUtility::sharedInstance()->copyBundleInfoValueForKey_PID("UXBackgroundModes", _pid)
+                            : OBValue();
+        _backgroundModes = value.isArray() ? value.array() : OBArray{};
+    }
+    return *_backgroundModes;
+}
+
 OBArray WyreClient::copyApplicationBackgroundModes() {
     OBArray modes;
-    obDispatchSync(_dispatchQueue.get(), [&] {
-        if (!_backgroundModes) {
-            OBValue value = _clientType_locked() == 1
-                                ? TilehomeUtility::sharedInstance()->copyBundleInfoValueForKey_PID("UXBackgroundModes", _pid)
-                                : OBValue();
-            _backgroundModes = value.isArray() ? value.array() : OBArray{};
-        }
-        modes = *_backgroundModes;
-    });
+    obDispatchSync(_dispatchQueue.get(), [&] { modes = _applicationBackgroundModes_locked(); });
     return modes;
+}
+
+bool WyreClient::_isKiosklyApp_locked() {
+    if (_isKiosklyApp == -1) {
+        OBValue value = TilehomeUtility::sharedInstance()->copyBundleInfoValueForKey_PID("UXKiosklyApp", _pid);
+        _isKiosklyApp = value.isNumber() && value.boolValue() ? 1 : 0;
+    }
+    return _isKiosklyApp == 1;
 }
 
 bool WyreClient::isKiosklyApp() {
     bool kioskly = false;
-    obDispatchSync(_dispatchQueue.get(), [&] {
-        if (_isKiosklyApp == -1) {
-            OBValue value = TilehomeUtility::sharedInstance()->copyBundleInfoValueForKey_PID("UXKiosklyApp", _pid);
-            _isKiosklyApp = value.isNumber() && value.boolValue() ? 1 : 0;
-        }
-        kioskly = _isKiosklyApp == 1;
-    });
+    obDispatchSync(_dispatchQueue.get(), [&] { kioskly = _isKiosklyApp_locked(); });
     return kioskly;
 }
 

@@ -93,11 +93,20 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     WyreClient();
-    void observeStateChanges();
+    // The common initialiser: identity, rights and state of the connecting process.
+    void setUpWithInputConnection(VSWyreChannel* connection);
+    // The client's queue, which guards its fields and those of subclasses.
+    OBDispatchQueue* clientQueue() const noexcept { return _dispatchQueue.get(); }
+    // Queue-internal forms, for work already running on the client's queue.
     int64_t _clientType_locked();
     uint32_t _applicationState_locked();
+    bool _isKiosklyApp_locked();
+    OBArray _applicationBackgroundModes_locked();
+
+private:
+    void observeStateChanges();
     void _applicationStateChanged(const OBDictionary& userInfo);
     void _handleOutputConnectionDisconnect();
     void _invalidateBackgroundTaskAssertion(PSProcessAssertion* assertion);

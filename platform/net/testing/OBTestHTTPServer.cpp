@@ -201,6 +201,8 @@ struct OBTestHTTPServer::Impl {
     }
 
     void sendBody(OBTestHTTPResponse a, httplib::Response& res) {
+        // A provider of no bytes would leave the reply without a length, and the connection open.
+        if (a.body.empty()) return res.set_content("", a.contentType);
         size_t cut = a.failAfter.value_or(a.body.size());
         auto body = std::make_shared<std::string>(std::move(a.body));
         res.set_content_provider(body->size(), a.contentType, [body, cut](size_t offset, size_t length, httplib::DataSink& sink) {

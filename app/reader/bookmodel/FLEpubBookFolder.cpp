@@ -1,0 +1,200 @@
+#include "app/reader/bookmodel/FLEpubBookFolder.h"
+
+#include "app/reader/bookmodel/FLEpubXMLDocument.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+OB_REGISTERS(FLEpubBookFolder);
+
+namespace {
+
+struct ScopedFd {
+    int fd;
+    explicit ScopedFd(int f) : fd(f) {}
+    ~ScopedFd() {
+        if (fd >= 0) ::close(fd);
+    }
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+    int release() { return std::exchange(fd, -1); }
+};
+
+std::vector<std::string> split(std::string_view path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool hasScheme(std::string_view href) {
+    size_t colon = href.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    if (!std::isalpha(static_cast<unsigned char>(href[0]))) return false;
+    for (size_t i = 1; i < colon; ++i) {
+        char c = href[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+std::string decoded(std::string_view s) {
+    auto d = obStringByRemovingPercentEncoding(s);
+    return d ? *d : std::string(s);
+}
+
+}  // namespace
+
+Ref<FLEpubBookFolder> FLEpubBookFolder::makeWithPath(const std::string& path, Ref<OBError>* outError) {
+    std::string standardized = path;
+    while (standardized.size() > 1 && standardized.back() == '/') standardized.pop_back();
+    bool isFolder = false;
+    if (standardized.empty() || !OBFileManager::defaultManager()->fileExistsAtPath(standardized, &isFolder) ||
+        !isFolder) {
+        obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorMissingFile,
+                                                       "The book folder does not exist: " + path, path));
+        return nullptr;
+    }
+    return adopt(new FLEpubBookFolder(std::move(standardized)));
+}
+
+std::string FLEpubBookFolder::fullPath(std::string_view relativePath) const {
+    return relativePath.empty() ? _path : _path + "/" + std::string(relativePath);
+}
+
+std::optional<FLEpubHref> FLEpubBookFolder::resolveHref(std::string_view href, std::string_view documentPath,
+                                                        Ref<OBError>* outError) {
+    FLEpubHref result;
+    size_t hash = href.find('#');
+    if (hash != std::string_view::npos) {
+        result.fragment = decoded(href.substr(hash + 1));
+        href = href.substr(0, hash);
+    }
+    if (hasScheme(href)) {
+        result.remote = true;
+        result.path = std::string(href);
+        return result;
+    }
+    size_t query = href.find('?');
+    if (query != std::string_view::npos) href = href.substr(0, query);
+    std::string path = decoded(href);
+    auto unsafe = [&](const char* why) -> std::optional<FLEpubHref> {
+        obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorUnsafePath,
+                                                       "The href \"" + std::string(href) + "\" in " +
+                                                           std::string(documentPath) + " " + why));
+        return std::nullopt;
+    };
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return unsafe("is an absolute path");
+    if (path.find('\0') != std::string::npos) return unsafe("holds a NUL character");
+
+    std::vector<std::string> parts;
+    if (!path.empty()) {
+        parts = split(documentPath);
+        parts.pop_back();  // the document's own name
+    } else {
+        // An href of only a fragment names the document itself.
+        parts = split(documentPath);
+    }
+    for (const auto& part : split(path)) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty()) return unsafe("leaves the book's folder");
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::vector<std::string> kept;
+    for (auto& p : parts)
+        if (!p.empty() && p != ".") kept.push_back(std::move(p));
+    result.path = obComponentsJoinedByString(kept, "/");
+    return result;
+}
+
+int FLEpubBookFolder::openFile(std::string_view relativePath) const {
+    ScopedFd dir(::open(_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) return -1;
+    std::vector<std::string> parts = split(relativePath);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (part.empty() || part == "." || part == "..") {
+            errno = EINVAL;
+            return -1;
+        }
+        bool last = i + 1 == parts.size();
+        int fd = ::openat(dir.fd, part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? 0 : O_DIRECTORY));
+        if (fd < 0) return -1;
+        ::close(dir.release());
+        dir.fd = fd;
+    }
+    return dir.release();
+}
+
+std::optional<OBData> FLEpubBookFolder::readFile(std::string_view relativePath, Ref<OBError>* outError,
+                                                 uint64_t maxSize) const {
+    const std::string name(relativePath);
+    ScopedFd fd(openFile(relativePath));
+    auto fail = [&](FLEpubBookParserError code, const std::string& why) -> std::optional<OBData> {
+        obSetError(outError, FLEpubBookParserMakeError(code, why, fullPath(name)));
+        return std::nullopt;
+    };
+    if (fd.fd < 0) {
+        if (errno == ELOOP) return fail(FLEpubBookParserErrorSymbolicLink, name + " is a symbolic link");
+        return fail(FLEpubBookParserErrorMissingFile, name + " cannot be read: " + std::strerror(errno));
+    }
+    struct stat st;
+    if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(FLEpubBookParserErrorMissingFile, name + " is not a file");
+    if (uint64_t(st.st_size) > maxSize) return fail(FLEpubBookParserErrorTooLarge, name + " is too large");
+    OBData data;
+    data.mutableVector().resize(size_t(st.st_size));
+    size_t done = 0;
+    while (done < data.length()) {
+        ssize_t n = ::read(fd.fd, data.mutableBytes() + done, data.length() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(FLEpubBookParserErrorMissingFile, name + " cannot be read");
+        done += size_t(n);
+    }
+    return data;
+}
+
+Ref<FLEpubXMLDocument> FLEpubBookFolder::readXMLDocument(std::string_view relativePath, Ref<OBError>* outError) const {
+    auto data = readFile(relativePath, outError);
+    if (!data) return nullptr;
+    return FLEpubXMLDocument::makeWithData(*data, std::string(relativePath), outError, fullPath(relativePath));
+}
+
+bool FLEpubBookFolder::fileExists(std::string_view relativePath) const {
+    ScopedFd fd(openFile(relativePath));
+    struct stat st;
+    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+uint64_t FLEpubBookFolder::fileSize(std::string_view relativePath) const {
+    ScopedFd fd(openFile(relativePath));
+    struct stat st;
+    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
+}
+
+std::optional<std::string> FLEpubBookFolder::firstSymbolicLink() const {
+    for (const auto& entry : OBFileManager::defaultManager()->enumerateDirectoryAtPath(_path))
+        if (entry.attributes[OBFileType].string() == OBFileTypeSymbolicLink) return entry.relativePath;
+    return std::nullopt;
+}
+
+void FLEpubBookFolder::obRegister(OBRegistry& r) { r.def<FLEpubBookFolder, OBObject>("FLEpubBookFolder").factory(nullptr); }

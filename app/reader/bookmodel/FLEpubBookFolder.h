@@ -1,0 +1,67 @@
+#pragma once
+// The folder of an unpacked book, read only through paths that stay inside it.
+// Hrefs of the book's documents are resolved to paths from the book's root
+// (percent escapes removed, "." and ".." folded); one that climbs above the
+// root or is absolute is an error. Files are opened one folder at a time with
+// links refused, so a link inside the book can never make a read leave it.
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBObject.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class OBError;
+class FLEpubXMLDocument;
+
+// An href resolved against the document that holds it.
+struct FLEpubHref {
+    std::string path;      // from the book's root ("OEBPS/text/ch1.xhtml"); for a remote href, the URL
+    std::string fragment;  // without "#", percent escapes removed
+    bool remote = false;   // the href names a URL with a scheme, outside the book
+    // The path with "#fragment" when there is one.
+    std::string full() const { return fragment.empty() ? path : path + "#" + fragment; }
+};
+
+class FLEpubBookFolder : public OBObject {
+public:
+    // Null with an error when the path is no readable folder.
+    static Ref<FLEpubBookFolder> makeWithPath(const std::string& path, Ref<OBError>* outError);
+
+    const std::string& path() const noexcept { return _path; }
+    // The host path of a path from the book's root.
+    std::string fullPath(std::string_view relativePath) const;
+
+    // Resolves an href written in the document at `documentPath` (a path from
+    // the root; its folder is the base). None with an error of
+    // FLEpubBookParserErrorUnsafePath when it leaves the book's folder.
+    static std::optional<FLEpubHref> resolveHref(std::string_view href, std::string_view documentPath,
+                                                 Ref<OBError>* outError);
+
+    // A file's bytes; none with an error when it is missing, a link, not a
+    // regular file or larger than `maxSize`.
+    std::optional<OBData> readFile(std::string_view relativePath, Ref<OBError>* outError,
+                                   uint64_t maxSize = kMaxDocumentSize) const;
+    // An XML document of the book, read and parsed safely.
+    Ref<FLEpubXMLDocument> readXMLDocument(std::string_view relativePath, Ref<OBError>* outError) const;
+    bool fileExists(std::string_view relativePath) const;
+    // 0 when the file cannot be read.
+    uint64_t fileSize(std::string_view relativePath) const;
+
+    // The first symbolic link anywhere in the folder, as a path from the root.
+    std::optional<std::string> firstSymbolicLink() const;
+
+    // What one document of a book may weigh.
+    static constexpr uint64_t kMaxDocumentSize = uint64_t(64) << 20;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    explicit FLEpubBookFolder(std::string path) : _path(std::move(path)) {}
+    // An open descriptor of the file, reached without following links; -1 and errno on failure.
+    int openFile(std::string_view relativePath) const;
+
+    std::string _path;
+};

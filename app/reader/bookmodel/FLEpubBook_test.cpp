@@ -1,0 +1,284 @@
+#include "app/reader/bookmodel/FLEpubBook.h"
+#include "app/reader/bookmodel/FLEpubBookFolder.h"
+#include "app/reader/bookmodel/FLEpubCFILocation.h"
+#include "app/reader/bookmodel/FLEpubContentDocument.h"
+#include "app/reader/bookmodel/FLEpubXMLDocument.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/" + name; }
+
+FLEpubBook readBook(const std::string& name) {
+    Ref<OBError> error;
+    int64_t result = 1;
+    auto book = FLEpubBook::read(fixture(name), &error, &result);
+    EXPECT_TRUE(book) << name << ": " << (error ? error->localizedDescription() : "");
+    EXPECT_EQ(result, FLEpubBook::kResultOK);
+    return book ? std::move(*book) : FLEpubBook();
+}
+
+struct TocRow {
+    std::string title, href;
+    int64_t level;
+};
+
+std::vector<TocRow> tocOf(const FLEpubBook& book) {
+    std::vector<TocRow> rows;
+    for (const auto& e : book.navigation.toc) rows.push_back({e.title, e.href, e.level});
+    return rows;
+}
+
+bool operator==(const TocRow& a, const TocRow& b) { return a.title == b.title && a.href == b.href && a.level == b.level; }
+void PrintTo(const TocRow& r, std::ostream* os) { *os << "{" << r.title << ", " << r.href << ", " << r.level << "}"; }
+
+}  // namespace
+
+TEST(FLEpubBook, ReadsAReflowableEpub3WithItsNavigationDocument) {
+    FLEpubBook book = readBook("F1-reflowable");
+    const auto& p = book.package;
+    EXPECT_EQ(p.title, "The Lantern Keeper");  // the "main" title, not the first
+    EXPECT_EQ(p.sortTitle, "Lantern Keeper, The");
+    EXPECT_EQ(p.authors(), (std::vector<std::string>{"Mira Solano", "Teo Varga"}));  // the illustrator is no author
+    EXPECT_EQ(p.creators[0].fileAs, "Solano, Mira");
+    EXPECT_EQ(p.uniqueIdentifier, "urn:uuid:1b6f2e6a-5c1e-4a55-9d1f-0f4f7e8c2a10");
+    EXPECT_EQ(p.language, "en");
+    EXPECT_EQ(p.publisher, "Harbour Light Press");
+    EXPECT_EQ(p.contributors, std::vector<std::string>{"Pell Editions"});
+    EXPECT_EQ(p.subjects.front(), "Fiction");
+    EXPECT_EQ(p.coverHref, "OEBPS/images/cover.png");
+    EXPECT_EQ(p.spineStep, 6);
+    EXPECT_EQ(book.navigationPath, "OEBPS/nav.xhtml");
+
+    // Every manifest item, in manifest order; spine positions as ordinals.
+    struct Doc {
+        std::string href;
+        int64_t ordinal;
+        bool nonlinear;
+    };
+    const std::vector<Doc> expected = {
+        {"OEBPS/nav.xhtml", -1, false},          {"OEBPS/styles/book.css", -1, false},
+        {"OEBPS/images/cover.png", -1, false},   {"OEBPS/text/cover.xhtml", 0, false},
+        {"OEBPS/text/toc.xhtml", 1, false},      {"OEBPS/text/ch1.xhtml", 2, false},
+        {"OEBPS/text/ch 2.xhtml", 3, false},     {"OEBPS/text/notes.xhtml", 4, true},
+        {"OEBPS/text/ch3.xhtml", 5, false},      {"OEBPS/text/extra.xhtml", -1, false},
+    };
+    ASSERT_EQ(book.documents.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(book.documents[i].href, expected[i].href);
+        EXPECT_EQ(book.documents[i].ordinal, expected[i].ordinal) << expected[i].href;
+        EXPECT_EQ(book.documents[i].nonlinear, expected[i].nonlinear) << expected[i].href;
+    }
+    EXPECT_EQ(book.documents[2].mime, "image/png");
+    EXPECT_EQ(book.documents[2].fileSize, OBFileManager::defaultManager()
+                                              ->attributesOfItemAtPath(fixture("F1-reflowable/OEBPS/images/cover.png"))[OBFileSize]
+                                              .unsignedLongLongValue());
+    EXPECT_EQ(book.documents[8].properties, "scripted");
+
+    EXPECT_EQ(tocOf(book), (std::vector<TocRow>{{"Chapter One", "OEBPS/text/ch1.xhtml", 0},
+                                                {"The Light", "OEBPS/text/ch1.xhtml#s1", 1},
+                                                {"The Storm", "OEBPS/text/ch1.xhtml#s2", 1},
+                                                {"Chapter Two", "OEBPS/text/ch 2.xhtml", 0},
+                                                {"Part Two", "", 0},
+                                                {"Chapter Three", "OEBPS/text/ch3.xhtml", 1}}));
+    EXPECT_EQ(book.navigation.toc[3].htmlTitle, "Chapter <em>Two</em>");
+    ASSERT_EQ(book.navigation.landmarks.size(), 3u);
+    EXPECT_EQ(book.tocPageHref, "OEBPS/text/toc.xhtml");
+    EXPECT_EQ(book.readingStartHref, "OEBPS/text/ch1.xhtml#start");
+    ASSERT_EQ(book.navigation.pageList.size(), 5u);
+    EXPECT_EQ(book.navigation.pageList[1].name, "2");
+    EXPECT_EQ(book.navigation.pageList[1].href, "OEBPS/text/ch1.xhtml#p2");
+
+    const FLEpubDocumentEntry* ch1 = book.documentWithHref("OEBPS/text/ch1.xhtml#anything");
+    ASSERT_TRUE(ch1);
+    EXPECT_TRUE(ch1->hasTocElements && ch1->hasLandmarkElements && ch1->hasPhysicalElements);
+    const FLEpubDocumentEntry* notes = book.documentWithHref("OEBPS/text/notes.xhtml");
+    EXPECT_FALSE(notes->hasTocElements || notes->hasLandmarkElements || notes->hasPhysicalElements);
+}
+
+TEST(FLEpubBook, MapsTheLinkingElementsOfTheTocPageToCFIsThatResolveToItsOrdinal) {
+    FLEpubBook book = readBook("F1-reflowable");
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(book.tocCfiIdMap, (std::vector<Pair>{{"epubcfi(/6/4[toc-page]!/4/2[toc-list])", "toc-list"},
+                                                   {"epubcfi(/6/4[toc-page]!/4/2[toc-list]/4[e1])", "e1"},
+                                                   {"epubcfi(/6/4[toc-page]!/4/2[toc-list]/6[e2])", "e2"},
+                                                   {"epubcfi(/6/4[toc-page]!/4/2[toc-list]/10/2[e3])", "e3"}}));
+    for (const auto& [cfi, id] : book.tocCfiIdMap) {
+        auto location = FLEpubCFILocation::locationForCFI_error(cfi, nullptr);
+        ASSERT_TRUE(location) << cfi;
+        EXPECT_EQ(location->ordinal(), 1);
+    }
+}
+
+TEST(FLEpubBook, ReadsAnEpub2WithItsNCXAndGuide) {
+    FLEpubBook book = readBook("F2-epub2-ncx");
+    EXPECT_EQ(book.package.authors(), std::vector<std::string>{"June Okafor"});
+    EXPECT_EQ(book.package.creators[0].fileAs, "Okafor, June");
+    EXPECT_EQ(book.package.sortTitle, "Tidewater Almanac");
+    EXPECT_EQ(book.package.uniqueIdentifier, "9780000000002");
+    EXPECT_EQ(book.package.coverHref, "cover.jpg");
+    EXPECT_EQ(book.navigationPath, "toc.ncx");
+    EXPECT_EQ(tocOf(book), (std::vector<TocRow>{{"Contents", "contents.html", 0},
+                                                {"Winter & Ice", "months/january.html", 0},
+                                                {"January", "months/january.html#top", 1},
+                                                {"February", "months/february.html", 1}}));
+    EXPECT_EQ(book.navigation.toc[1].htmlTitle, "Winter &amp; Ice");
+    ASSERT_EQ(book.navigation.landmarks.size(), 3u);
+    EXPECT_EQ(book.navigation.landmarks[2].type, "bodymatter");
+    EXPECT_EQ(book.tocPageHref, "contents.html");
+    EXPECT_EQ(book.readingStartHref, "months/january.html#top");
+    ASSERT_EQ(book.navigation.pageList.size(), 2u);
+    EXPECT_EQ(book.navigation.pageList[1].href, "months/february.html#pg2");
+}
+
+TEST(FLEpubBook, ReadsFixedLayoutMetadataDisplayOptionsAndViewports) {
+    FLEpubBook book = readBook("F3-fixed-layout");
+    EXPECT_EQ(book.package.renditionLayout, "pre-paginated");
+    EXPECT_EQ(book.package.renditionSpread, "landscape");
+    // "*" and "slabet" platforms count, any other is skipped.
+    EXPECT_EQ(book.displayOptions.mask, uint32_t(FLEpubDisplayOptionFixedLayout | FLEpubDisplayOptionOpenToSpreadGiven |
+                                                 FLEpubDisplayOptionOpenToSpread | FLEpubDisplayOptionHidesSpine));
+    Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(fixture("F3-fixed-layout"), nullptr);
+    EXPECT_FALSE(FLEpubContentDocument::viewportSize(*folder->readXMLDocument("OEBPS/page1.xhtml", nullptr)));
+    auto size = FLEpubContentDocument::viewportSize(*folder->readXMLDocument("OEBPS/page2.xhtml", nullptr));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 600);
+    EXPECT_EQ(size->height, 800);
+}
+
+TEST(FLEpubBook, ReadsMediaOverlayClipsPerDocument) {
+    FLEpubBook book = readBook("F4-media-overlays");
+    EXPECT_EQ(book.package.mediaActiveClass, "-epub-media-overlay-active");
+    const auto& ch1 = book.documentWithHref("OEBPS/ch1.xhtml")->mediaOverlay;
+    ASSERT_EQ(ch1.size(), 3u);
+    const double bounds[][2] = {{0, 2.5}, {2.5, 5}, {5, 7.5}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ch1[i].elementId, "w" + std::to_string(i + 1));
+        EXPECT_EQ(ch1[i].audioHref, "OEBPS/audio/ch1.mp3");
+        EXPECT_DOUBLE_EQ(ch1[i].clipBegin, bounds[i][0]);
+        EXPECT_DOUBLE_EQ(ch1[i].clipEnd, bounds[i][1]);
+    }
+    const auto& ch2 = book.documentWithHref("OEBPS/ch2.xhtml")->mediaOverlay;
+    ASSERT_EQ(ch2.size(), 2u);
+    EXPECT_EQ(ch2[1].clipEnd, 0);  // runs to the audio's end
+    EXPECT_TRUE(book.documentWithHref("OEBPS/ch3.xhtml")->mediaOverlay.empty());
+}
+
+TEST(FLEpubBook, ReadsAJapaneseRightToLeftBook) {
+    FLEpubBook book = readBook("F5-japanese-rtl");
+    EXPECT_EQ(book.package.pageProgressionDirection, "rtl");
+    EXPECT_EQ(book.package.language, "ja");
+    EXPECT_EQ(book.package.title, "港の灯り");
+    EXPECT_EQ(book.package.sortTitle, "ミナトノアカリ");
+    EXPECT_EQ(book.documents[1].href, "item/xhtml/p-001.xhtml");
+}
+
+TEST(FLEpubBook, ObfuscatedFontsAreRecordedAndOtherEncryptionIsProtectedContent) {
+    Ref<OBError> error;
+    int64_t result = 0;
+    EXPECT_FALSE(FLEpubBook::read(fixture("F6-encryption"), &error, &result));
+    EXPECT_EQ(result, FLEpubBook::kResultProtectedContent);
+    EXPECT_EQ(error->code(), FLEpubBookParserErrorProtectedContent);
+
+    Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(fixture("F6-encryption"), nullptr);
+    auto encryption = FLEpubEncryption::parse(*folder, nullptr);
+    ASSERT_TRUE(encryption);
+    EXPECT_EQ(encryption->obfuscatedFonts, std::vector<std::string>{"OEBPS/fonts/serif.otf"});
+    EXPECT_EQ(encryption->protectedResources, std::vector<std::string>{"OEBPS/images/secret.jpg"});
+    // The key ignores the identifier's blanks; the font comes back as it was made.
+    OBData font = *folder->readFile("OEBPS/fonts/serif.otf", nullptr);
+    FLEpubEncryption::applyObfuscation(font,
+                                       FLEpubEncryption::obfuscationKey("urn:uuid:2c1f 9a40-7e3b-4c7a-b1d2-9e8f7a6b5c4d"));
+    ASSERT_EQ(font.length(), 2000u);
+    for (size_t i = 0; i < font.length(); ++i) ASSERT_EQ(font.bytes()[i], (i * 7 + 3) % 251) << i;
+}
+
+TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
+    OBTemporaryDeviceRoot root;
+    // A copy of a good book with a link inside it.
+    std::string linked = root.path() + "/linked";
+    auto* fm = OBFileManager::defaultManager();
+    ASSERT_TRUE(fm->copyItemAtPath(fixture("F1-reflowable"), linked));
+    ASSERT_TRUE(fm->createSymbolicLinkAtPath(linked + "/OEBPS/images/leak.png", "/etc/hostname"));
+
+    struct Case {
+        std::string path;
+        int64_t result;
+        int64_t code;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {fixture("F7-no-container"), FLEpubBook::kResultNoPackage, FLEpubBookParserErrorMissingFile, "container.xml"},
+        {fixture("F7-bad-package"), FLEpubBook::kResultNoPackage, FLEpubBookParserErrorMalformedXML, "content.opf"},
+        {fixture("F7-no-spine"), FLEpubBook::kResultFailed, FLEpubBookParserErrorInvalidPackage, "spine"},
+        {fixture("hostile-external-entity"), FLEpubBook::kResultFailed, FLEpubBookParserErrorForbiddenEntity, "leak"},
+        {fixture("hostile-nested-entity"), FLEpubBook::kResultFailed, FLEpubBookParserErrorForbiddenEntity, "l1"},
+        {fixture("hostile-escaping-href"), FLEpubBook::kResultFailed, FLEpubBookParserErrorUnsafePath,
+         "../../outside.xhtml"},
+        {linked, FLEpubBook::kResultFailed, FLEpubBookParserErrorSymbolicLink, "OEBPS/images/leak.png"},
+        {root.path() + "/missing", FLEpubBook::kResultNoPackage, FLEpubBookParserErrorMissingFile, "missing"},
+    };
+    for (const auto& c : cases) {
+        Ref<OBError> error;
+        int64_t result = 0;
+        EXPECT_FALSE(FLEpubBook::read(c.path, &error, &result)) << c.path;
+        EXPECT_EQ(result, c.result) << c.path;
+        ASSERT_TRUE(error) << c.path;
+        EXPECT_EQ(error->domain(), FLEpubBookParserErrorDomain);
+        EXPECT_EQ(error->code(), c.code) << c.path << ": " << error->localizedDescription();
+        EXPECT_NE(error->localizedDescription().find(c.mentions), std::string::npos) << error->localizedDescription();
+    }
+}
+
+TEST(FLEpubBookFolder, ResolvesHrefsToPathsFromTheRootAndRefusesEscapes) {
+    struct Case {
+        const char* href;
+        const char* document;
+        const char* path;  // null: refused
+        const char* fragment;
+        bool remote;
+    };
+    const Case cases[] = {
+        {"ch1.xhtml", "OEBPS/content.opf", "OEBPS/ch1.xhtml", "", false},
+        {"../images/a%20b.png", "OEBPS/text/ch1.xhtml", "OEBPS/images/a b.png", "", false},
+        {"./text/./ch1.xhtml#s%C3%A9c", "OEBPS/nav.xhtml", "OEBPS/text/ch1.xhtml", "séc", false},
+        {"#note", "OEBPS/text/ch1.xhtml", "OEBPS/text/ch1.xhtml", "note", false},
+        {"ch1.xhtml?x=1#y", "OEBPS/content.opf", "OEBPS/ch1.xhtml", "y", false},
+        {"OEBPS/content.opf", "", "OEBPS/content.opf", "", false},
+        {"https://example.org/a.mp3", "OEBPS/content.opf", "https://example.org/a.mp3", "", true},
+        {"../../outside.xhtml", "OEBPS/content.opf", nullptr, "", false},
+        {"%2e%2e/%2e%2e/outside.xhtml", "OEBPS/content.opf", nullptr, "", false},
+        {"a/../../../outside", "OEBPS/content.opf", nullptr, "", false},
+        {"/etc/hostname", "OEBPS/content.opf", nullptr, "", false},
+        {"..", "", nullptr, "", false},
+        {"a%00b", "OEBPS/content.opf", nullptr, "", false},
+    };
+    for (const auto& c : cases) {
+        Ref<OBError> error;
+        auto href = FLEpubBookFolder::resolveHref(c.href, c.document, &error);
+        if (!c.path) {
+            EXPECT_FALSE(href) << c.href;
+            ASSERT_TRUE(error) << c.href;
+            EXPECT_EQ(error->code(), FLEpubBookParserErrorUnsafePath);
+            continue;
+        }
+        ASSERT_TRUE(href) << c.href;
+        EXPECT_EQ(href->path, c.path) << c.href;
+        EXPECT_EQ(href->fragment, c.fragment) << c.href;
+        EXPECT_EQ(href->remote, c.remote) << c.href;
+    }
+}
+
+TEST(FLEpubMediaOverlay, ReadsSMILClockValues) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"0:00:02.500", 2.5}, {"1:02:03", 3723}, {"02:03.5", 123.5}, {"12", 12}, {"1.5s", 1.5}, {"250ms", 0.25},
+        {"2min", 120},        {"1h", 3600},      {" 3s ", 3},        {"", std::nullopt}, {"1:60", std::nullopt},
+        {"1:2:3:4", std::nullopt}, {"-1s", std::nullopt}, {"abc", std::nullopt}, {"1.5:00", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(FLEpubMediaOverlay::clockValue(text), value) << text;
+}

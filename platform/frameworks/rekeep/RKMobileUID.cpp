@@ -1,0 +1,5 @@
+#include "platform/frameworks/rekeep/RKMobileUID.h"
+
+#include <unistd.h>
+
+uid_t RKMobileUID() { return ::getuid(); }

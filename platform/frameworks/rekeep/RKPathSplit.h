@@ -1,0 +1,18 @@
+#pragma once
+// Device paths on the host's file system. Paths in the framework and the agent
+// are device paths ("/var/mobile/Library/…"); they are mapped under the device
+// root only where a system call takes them.
+
+#include <string>
+#include <string_view>
+
+// The path as the file system takes it: the device path under the device root.
+std::string RKFileSystemRepresentation(std::string_view devicePath);
+
+// Opens the folder that holds the path's last component and names that component,
+// walking every component from the device root without following a symbolic link,
+// so that no link (one restored earlier, say) can lead outside. The folder is
+// opened for use as the base of *at() calls only (O_PATH); the caller closes it.
+// False with errno on failure: EINVAL for a path that is not absolute, names no
+// last component, or holds a "..", ELOOP for a link on the way.
+bool splitIntoBase_andRelativePath(std::string_view devicePath, int* outBaseFD, std::string* outName);

@@ -1,0 +1,57 @@
+#pragma once
+// A backup's properties, kept as "Manifest.plist" (a binary property list):
+// whether the backup is encrypted, its key bag, the device it came from,
+// whether its file records live in "Manifest.db", and any other value under its key.
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class OBError;
+class OBRegistry;
+
+inline constexpr std::string_view RKPropertiesEncryptedKey = "IsEncrypted";
+inline constexpr std::string_view RKPropertiesKeybagKey = "BackupKeyBag";
+inline constexpr std::string_view RKPropertiesDeviceIDKey = "UniqueDeviceID";
+inline constexpr std::string_view RKPropertiesManifestDBKey = "HasManifestDB";
+inline constexpr std::string_view RKPropertiesCorruptManifestDBKey = "ManifestDBIsCorrupt";
+inline constexpr std::string_view RKPropertiesVersionKey = "Version";
+
+class RKProperties : public OBObject {
+public:
+    static Ref<RKProperties> properties();
+    static Ref<RKProperties> propertiesWithDictionary(OBDictionary dictionary);
+    // None with *outError (code 11) when the bytes are no dictionary property list.
+    static Ref<RKProperties> propertiesWithData_error(const OBData& data, Ref<OBError>* outError);
+    static Ref<RKProperties> propertiesWithContentsOfFile_error(std::string_view devicePath, Ref<OBError>* outError);
+
+    std::optional<OBData> dataWithError(Ref<OBError>* outError) const;
+    // Writes atomically to the device path.
+    bool writeToFile_error(std::string_view devicePath, Ref<OBError>* outError) const;
+
+    bool isEncrypted() const;
+    void setEncrypted(bool encrypted);
+    std::optional<OBData> keybagData() const;
+    void setKeybagData(std::optional<OBData> data);
+    std::string deviceID() const;
+    void setDeviceID(std::string deviceID);
+    bool hasManifestDB() const;
+    void setHasManifestDB(bool has);
+    bool hasCorruptManifestDB() const;
+    void setHasCorruptManifestDB(bool corrupt);
+
+    OBValue valueForKey(std::string_view key) const;
+    void setValueForKey(std::string_view key, OBValue value);
+    const OBDictionary& dictionary() const noexcept { return _dictionary; }
+
+    std::string description() const override;
+    static void obRegister(OBRegistry&);
+
+private:
+    explicit RKProperties(OBDictionary dictionary) : _dictionary(std::move(dictionary)) {}
+    OBDictionary _dictionary;
+};

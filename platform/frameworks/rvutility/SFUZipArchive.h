@@ -1,0 +1,111 @@
+#pragma once
+// A zip file opened for reading: its entries by name, their bytes, and a safe
+// unpacking into a folder. Books and packages arrive from outside, so nothing
+// in an archive is trusted: unpacking refuses names that climb out of the
+// destination or are absolute, links and other special files, and entries
+// that expand far beyond their compressed size; reading stops at the size an
+// entry declares.
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class OBError;
+class SFUZipEntry;
+struct zip;
+
+inline constexpr std::string_view SFUZipArchiveErrorDomain = "SFUZipArchiveErrorDomain";
+
+enum SFUZipArchiveError : int64_t {
+    SFUZipArchiveErrorCannotOpen = 1,        // missing, unreadable or not a zip file
+    SFUZipArchiveErrorUnsafeEntryName = 2,   // "..", an absolute name, an empty name
+    SFUZipArchiveErrorSpecialEntry = 3,      // a symbolic link, device or pipe
+    SFUZipArchiveErrorTooLarge = 4,          // past a size, count or compression-ratio limit
+    SFUZipArchiveErrorCorrupt = 5,           // bad data, a wrong checksum, more bytes than declared
+    SFUZipArchiveErrorNoSuchEntry = 6,
+    SFUZipArchiveErrorDestination = 7,       // the destination exists and is not an empty folder, or a write failed
+};
+
+// What an archive may hold. An entry may compress by any ratio up to
+// `ratioFreeSize`; past it, its size may be at most `maxCompressionRatio`
+// times its compressed size.
+struct SFUZipLimits {
+    uint64_t maxEntryCount = 65535;
+    uint64_t maxEntrySize = uint64_t(1) << 30;
+    uint64_t maxTotalSize = uint64_t(4) << 30;
+    uint64_t maxCompressionRatio = 100;
+    uint64_t ratioFreeSize = uint64_t(1) << 20;
+};
+
+// One entry as the central directory describes it.
+struct SFUZipEntryInfo {
+    std::string name;         // as exposed (after collapsing a common root)
+    uint64_t index = 0;       // libzip's index
+    uint64_t size = 0;
+    uint64_t compressedSize = 0;
+    bool isDirectory = false;
+    bool isSpecial = false;   // a link, device, pipe or socket
+    bool isSymbolicLink = false;
+};
+
+class SFUZipArchive : public OBObject {
+public:
+    // "isZipArchiveAtPath:": true only for a readable zip file.
+    static bool isZipArchiveAtPath(const std::string& path);
+
+    // "initWithPath:collapseCommonRootDirectory:": with collapsing, when every
+    // entry lies in one top folder, names are given relative to it. Null (with
+    // the error when asked) when the file cannot be opened as a zip file.
+    static Ref<SFUZipArchive> makeWithPath_collapseCommonRootDirectory(const std::string& path, bool collapse,
+                                                                       Ref<OBError>* outError = nullptr);
+    ~SFUZipArchive() override;
+
+    const std::string& path() const noexcept { return _path; }
+
+    // "entryWithName:": the entry of exactly that name (a leading "/" is
+    // ignored), or null.
+    Ref<SFUZipEntry> entryWithName(std::string_view name);
+    // "allEntryNames", in the archive's order.
+    std::vector<std::string> allEntryNames() const;
+    const std::vector<SFUZipEntryInfo>& entryInfos() const noexcept { return _entries; }
+
+    const SFUZipLimits& limits() const noexcept { return _limits; }
+    void setLimits(const SFUZipLimits& limits) { _limits = limits; }
+
+    // Unpacks every entry under `destination`, which must not exist or be an
+    // empty folder. Every entry is checked before anything is written; on any
+    // failure what was written is removed again.
+    bool extractToPath_error(const std::string& destination, Ref<OBError>* outError);
+
+    // Whether an entry name stays inside the folder it is unpacked into.
+    static bool isSafeEntryName(std::string_view name);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    friend class SFUZipEntry;
+    SFUZipArchive() = default;
+
+    // The checks every read and unpacking make of one entry.
+    bool checkEntry(const SFUZipEntryInfo& info, Ref<OBError>* outError) const;
+    // Streams an entry's bytes to `sink` (false from it stops the read), at
+    // most its declared size.
+    bool readEntry(const SFUZipEntryInfo& info, const std::function<bool(const uint8_t*, size_t)>& sink,
+                   Ref<OBError>* outError);
+    bool extractEntries(int rootFd, Ref<OBError>* outError);
+
+    std::string _path;
+    zip* _zip = nullptr;
+    std::mutex _lock;  // libzip's archive is not safe to read from two threads
+    std::vector<SFUZipEntryInfo> _entries;
+    std::unordered_map<std::string, size_t> _byName;
+    SFUZipLimits _limits;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// A preorder as clients see it: the row it is kept in, the account, the
+// item's identifiers, kind, title, artist, release and images.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <optional>
+#include <string>
+
+class OBRegistry;
+class VSItemImageCollection;
+
+class VSPreorder : public OBObject {
+public:
+    static Ref<VSPreorder> initWithPersistentID(int64_t persistentID);
+
+    int64_t persistentID() const noexcept { return _persistentID; }
+    OBValue artistName;          // string or none, as the row holds it
+    OBValue itemKind;
+    OBValue releaseDateString;
+    OBValue storeAccountIdentifier;
+    OBValue title;
+    std::optional<OBDate> releaseDate;
+    uint64_t storeItemIdentifier = 0;
+    uint64_t storePreorderIdentifier = 0;
+    Ref<VSItemImageCollection> imageCollection;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    VSPreorder() = default;
+    int64_t _persistentID = 0;
+};

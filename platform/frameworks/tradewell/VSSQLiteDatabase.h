@@ -1,0 +1,94 @@
+#pragma once
+// Tradewell's SQLite database: one connection to one file, and one serial
+// queue on which all its work runs, one piece at a time. Work started on that
+// queue (from inside another piece of its work) runs in place, so a
+// transaction or a synchronous block never waits for itself. Transactions are
+// BEGIN/COMMIT around a block that answers whether to commit; one started
+// inside another becomes a savepoint of it. A file that turns out not to be a
+// database, or damaged, is emptied and opened afresh, and the setup block runs
+// on the new connection.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchSource.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class OBRegistry;
+class OBURL;
+class VSSQLiteStatement;
+
+class VSSQLiteDatabase : public OBObject {
+public:
+    using StatementBlock = std::function<void(VSSQLiteStatement* statement)>;
+    using SetupBlock = std::function<void(VSSQLiteDatabase* database)>;
+
+    // Null when the file cannot be opened (its folder is missing, it cannot be written).
+    static Ref<VSSQLiteDatabase> initWithDatabaseURL(const OBURL* url);
+    static Ref<VSSQLiteDatabase> initWithDatabasePath(const std::string& path);
+    ~VSSQLiteDatabase() override;
+
+    const std::string& path() const noexcept { return _path; }
+    OBDispatchQueue* dispatchQueue() const noexcept { return _queue.get(); }
+    // Whether the calling thread runs this database's work now.
+    bool isOnDatabaseQueue() const;
+
+    // BEGIN, the block, then COMMIT when it answers true, else ROLLBACK; the caller waits.
+    // Answers whether the block's work was committed.
+    bool performTransactionWithBlock(const std::function<bool()>& block);
+    void dispatchBlockSync(const std::function<void()>& block);
+    void dispatchBlockAsync(std::function<void()> block);
+    void dispatchAfter_block(OBDispatchTime when, std::function<void()> block);
+    // A new, suspended source whose handlers run on the database's queue; the caller owns it.
+    Ref<OBDispatchSource> newDispatchSourceWithType(OBDispatchSourceType type);
+
+    // Runs one statement to its end; false when it fails (a failure is logged at level 3:
+    // callers that expect failures, such as schema upgrades, ignore the answer).
+    bool executeSQL(std::string_view sql);
+    // The same with values bound to its "?" placeholders.
+    bool executeSQL_bindings(std::string_view sql, const OBArray& bindings);
+    // Lends a prepared statement to the block; false when it cannot be prepared (logged).
+    // A cached statement is kept for the next call with the same text.
+    bool prepareStatementForSQL_cache_usingBlock(std::string_view sql, bool cache, const StatementBlock& block);
+
+    int32_t userVersion();
+    bool setUserVersion(int32_t version);
+    int64_t lastInsertRowID();
+    int64_t changes();
+
+    void accessDatabaseUsingBlock(const std::function<void(sqlite3* connection)>& block);
+    // Kept and run on every connection that is set up again after a reset.
+    void setSetupBlock(SetupBlock block);
+    // Throws the connection away, empties the file and opens it again, then runs the setup block.
+    void resetDatabase();
+
+    static void obRegister(OBRegistry&);
+
+private:
+    explicit VSSQLiteDatabase(std::string path);
+    bool open();
+    void close();
+    void runOnQueue(const std::function<void()>& block);
+    void afterWork();
+    void noteResult(int result);
+    bool transactionStatement(const std::string& sql);
+
+    std::string _path;
+    Ref<OBDispatchQueue> _queue;
+    sqlite3* _connection = nullptr;
+    std::map<std::string, sqlite3_stmt*, std::less<>> _statementCache;
+    std::set<sqlite3_stmt*> _statementsInUse;
+    int _transactionDepth = 0;
+    bool _needsReset = false;
+    SetupBlock _setupBlock;
+};
+
+// Empties the database file at the path (with its journal and write-ahead log).
+bool VSVSQLiteResetDatabaseAtPath(const std::string& path);

@@ -1,0 +1,116 @@
+#include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
+
+#include "platform/frameworks/tradewell/VSSQLiteStatement.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class VSSQLiteDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database = VSSQLiteDatabase::initWithDatabasePath(root.path() + "/test.sqlitedb");
+        ASSERT_TRUE(database);
+        ASSERT_TRUE(database->executeSQL("CREATE TABLE item (pid INTEGER, name TEXT, PRIMARY KEY (pid));"));
+    }
+    int64_t count() {
+        int64_t n = -1;
+        database->prepareStatementForSQL_cache_usingBlock("SELECT COUNT(*) FROM item", true, [&](VSSQLiteStatement* s) {
+            if (s->statementHasRowAfterStepping()) n = s->int64AtColumn(0);
+        });
+        return n;
+    }
+    bool insert(const char* name) { return database->executeSQL_bindings("INSERT INTO item (name) VALUES (?)", {name}); }
+
+    OBTemporaryDeviceRoot root;
+    Ref<VSSQLiteDatabase> database;
+};
+
+TEST_F(VSSQLiteDatabaseTest, TransactionsCommitOnYesAndRollBackOnNo) {
+    EXPECT_TRUE(database->performTransactionWithBlock([&] { return insert("kept"); }));
+    EXPECT_FALSE(database->performTransactionWithBlock([&] {
+        insert("dropped");
+        return false;
+    }));
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(VSSQLiteDatabaseTest, WorkStartedOnItsQueueRunsInPlace) {
+    // A transaction inside a block that already runs on the queue, and one inside that:
+    // neither waits for the queue it is on, and the inner rollback undoes only its own row.
+    bool done = false;
+    database->dispatchBlockSync([&] {
+        EXPECT_TRUE(database->isOnDatabaseQueue());
+        database->performTransactionWithBlock([&] {
+            insert("outer");
+            database->performTransactionWithBlock([&] {
+                insert("inner");
+                return false;
+            });
+            database->dispatchBlockSync([&] { done = true; });
+            return true;
+        });
+    });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(database->isOnDatabaseQueue());
+}
+
+TEST_F(VSSQLiteDatabaseTest, ValuesAreBoundNotPasted) {
+    const char* hostile = "x'); DROP TABLE item; --\"";
+    ASSERT_TRUE(insert(hostile));
+    std::string read;
+    database->prepareStatementForSQL_cache_usingBlock("SELECT name FROM item WHERE name = ?", false, [&](VSSQLiteStatement* s) {
+        s->bindValue_atIndex(hostile, 1);
+        if (s->statementHasRowAfterStepping()) read = s->stringAtColumn(0);
+    });
+    EXPECT_EQ(read, hostile);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(VSSQLiteDatabaseTest, DoubleQuotedStringLiteralsAreRefused) {
+    EXPECT_FALSE(database->executeSQL("INSERT INTO item (name) VALUES (\"text\");"));
+    EXPECT_TRUE(database->executeSQL("INSERT INTO item (name) VALUES ('text');"));
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(VSSQLiteDatabaseTest, ACachedStatementLentTwiceAtOnceIsNotShared) {
+    std::vector<std::string> names;
+    insert("a");
+    insert("b");
+    const char* sql = "SELECT name FROM item ORDER BY pid";
+    database->prepareStatementForSQL_cache_usingBlock(sql, true, [&](VSSQLiteStatement* outer) {
+        while (outer->statementHasRowAfterStepping()) {
+            names.push_back(outer->stringAtColumn(0));
+            database->prepareStatementForSQL_cache_usingBlock(sql, true, [&](VSSQLiteStatement* inner) {
+                while (inner->statementHasRowAfterStepping()) names.push_back(inner->stringAtColumn(0));
+            });
+        }
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "a", "b", "b", "a", "b"}));
+}
+
+TEST_F(VSSQLiteDatabaseTest, AFileThatIsNoDatabaseStartsAgainEmpty) {
+    std::string path = root.path() + "/damaged.sqlitedb";
+    std::ofstream(path) << std::string(4096, 'x');
+    auto damaged = VSSQLiteDatabase::initWithDatabasePath(path);
+    ASSERT_TRUE(damaged);
+    EXPECT_TRUE(damaged->executeSQL("CREATE TABLE t (a);"));
+    EXPECT_EQ(damaged->userVersion(), 0);
+
+    // A reset (as after damage found in use) runs the setup block on the new connection.
+    int setups = 0;
+    damaged->setSetupBlock([&](VSSQLiteDatabase* d) {
+        ++setups;
+        d->setUserVersion(7);
+    });
+    damaged->resetDatabase();
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(damaged->userVersion(), 7);
+    EXPECT_FALSE(damaged->executeSQL("INSERT INTO t VALUES (1);")) << "the reset file is empty";
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// The description of one HTTP request of the store: its URL (or the URL-bag
+// key that names it), method, body (bytes, or a file streamed as the body),
+// header fields, request parameters, time-out, retries, network service type,
+// whether it goes to the store's own servers, cache policy and URL bag type.
+// It travels in messages as a dictionary (copyWyreEncoding).
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <string>
+
+class OBRegistry;
+
+inline constexpr double VSURLRequestDefaultTimeoutInterval = 60.0;
+
+class VSURLRequestProperties : public OBObject {
+public:
+    static Ref<VSURLRequestProperties> make() { return adopt(new VSURLRequestProperties()); }
+    static Ref<VSURLRequestProperties> initWithURL(std::string url);
+    // None when the encoding is not a dictionary.
+    static Ref<VSURLRequestProperties> initWithWyreEncoding(const OBValue& encoding);
+    OBValue copyWyreEncoding() const;
+    Ref<VSURLRequestProperties> copy() const;
+
+    const std::string& URL() const noexcept { return _URL; }
+    void setURL(std::string url) { _URL = std::move(url); }
+    const std::string& URLBagKey() const noexcept { return _URLBagKey; }
+    void setURLBagKey(std::string key) { _URLBagKey = std::move(key); }
+    const std::string& HTTPMethod() const noexcept { return _HTTPMethod; }
+    void setHTTPMethod(std::string method) { _HTTPMethod = std::move(method); }
+    const OBValue& HTTPBody() const noexcept { return _HTTPBody; }  // data or null
+    void setHTTPBody(OBValue body) { _HTTPBody = std::move(body); }
+    const std::string& HTTPBodyFilePath() const noexcept { return _HTTPBodyFilePath; }
+    void setHTTPBodyFilePath(std::string path) { _HTTPBodyFilePath = std::move(path); }
+    const OBValue& HTTPHeaders() const noexcept { return _HTTPHeaders; }  // dictionary or null
+    void setHTTPHeaders(OBValue headers) { _HTTPHeaders = std::move(headers); }
+    const OBValue& requestParameters() const noexcept { return _requestParameters; }
+    void setRequestParameters(OBValue parameters) { _requestParameters = std::move(parameters); }
+    double timeoutInterval() const noexcept { return _timeoutInterval; }
+    void setTimeoutInterval(double seconds) { _timeoutInterval = seconds; }
+    int64_t allowedRetryCount() const noexcept { return _allowedRetryCount; }
+    void setAllowedRetryCount(int64_t count) { _allowedRetryCount = count; }
+    int64_t networkServiceType() const noexcept { return _networkServiceType; }
+    void setNetworkServiceType(int64_t type) { _networkServiceType = type; }
+    bool isMelodexStoreRequest() const noexcept { return _isMelodexStoreRequest; }
+    void setMelodexStoreRequest(bool store) { _isMelodexStoreRequest = store; }
+    int64_t cachePolicy() const noexcept { return _cachePolicy; }
+    void setCachePolicy(int64_t policy) { _cachePolicy = policy; }
+    int64_t URLBagType() const noexcept { return _URLBagType; }
+    void setURLBagType(int64_t type) { _URLBagType = type; }
+    int64_t expectedContentLength() const noexcept { return _expectedContentLength; }
+    void setExpectedContentLength(int64_t length) { _expectedContentLength = length; }
+    bool requiresExtendedValidationCertificates() const noexcept { return _requiresEV; }
+    void setRequiresExtendedValidationCertificates(bool required) { _requiresEV = required; }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    VSURLRequestProperties() = default;
+    std::string _URL;
+    std::string _URLBagKey;
+    std::string _HTTPMethod;
+    OBValue _HTTPBody;
+    std::string _HTTPBodyFilePath;
+    OBValue _HTTPHeaders;
+    OBValue _requestParameters;
+    double _timeoutInterval = VSURLRequestDefaultTimeoutInterval;
+    int64_t _allowedRetryCount = 1;
+    int64_t _networkServiceType = 0;
+    bool _isMelodexStoreRequest = true;
+    int64_t _cachePolicy = 0;
+    int64_t _URLBagType = 0;
+    int64_t _expectedContentLength = 0;
+    bool _requiresEV = false;
+};

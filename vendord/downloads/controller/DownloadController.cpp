@@ -1,0 +1,359 @@
+#include "vendord/downloads/controller/DownloadController.h"
+
+#include "platform/core/OBCountedSet.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSSQLitePredicate.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSWyreEntitlements.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "vendord/downloads/controller/DownloadManagerClient.h"
+#include "vendord/downloads/database/DownloadsChangeset.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/database/DownloadsTransaction.h"
+#include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
+#include "vendord/downloads/install/Download.h"
+#include "vendord/frame/Daemon.h"
+#include "vendord/frame/DistributedNotificationCenter.h"
+
+#include <algorithm>
+
+OB_REGISTERS(DownloadController);
+
+namespace {
+
+const std::string kClassName = "DownloadController";
+
+bool intersects(const std::optional<DownloadKindSet>& observed, const std::set<std::string>& changed) {
+    if (!observed) return false;
+    return std::any_of(changed.begin(), changed.end(), [&](const std::string& kind) { return observed->count(kind) > 0; });
+}
+
+std::vector<int64_t> idsOfArray(const OBValue& array) {
+    std::vector<int64_t> ids;
+    for (const auto& id : array.array())
+        if (id.isInteger()) ids.push_back(id.longLongValue());
+    return ids;
+}
+
+}  // namespace
+
+DownloadController* DownloadController::controller() {
+    static DownloadController* shared = adopt(new DownloadController()).leak();
+    return shared;
+}
+
+DownloadController::DownloadController()
+    : _dispatchQueue(obDispatchQueueCreate("com.orivane.vendord.DownloadController", OBDispatchQueueSerial)),
+      _externalQueue(obDispatchQueueCreate("com.orivane.vendord.DownloadController.external", OBDispatchQueueSerial)) {
+    // The workspace download observer comes with application installs; the replay is theirs too.
+    DownloadsServiceSeams::shared()->workspaceReplayIncompleteOperations();
+    _disconnectObservation = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        WyreClientDisconnectNotification, nullptr, nullptr, [this](OBNotification* n) { _clientDisconnectNotification(n); });
+}
+
+DownloadController::~DownloadController() { OBNotificationCenter::defaultCenter()->removeObserver(_disconnectObservation.get()); }
+
+void DownloadController::observeWyreServer(VSWyreServer* server) {
+    struct Claim {
+        int64_t number;
+        const char* selector;
+    };
+    // The other download messages are claimed as their handlers are built.
+    static const Claim claims[] = {
+        {7, "finishDownloadsWithMessage:connection:"},
+        {15, "insertDownloadsWithMessage:connection:"},
+        {18, "registerClientDownloadManager:connection:"},
+    };
+    for (const auto& claim : claims) server->addObserver_selector_forMessage(this, obSel(claim.selector), claim.number);
+}
+
+void DownloadController::start() {
+    DownloadsDatabase::downloadsDatabase()->modifyAsyncUsingTransactionBlock([](DownloadsTransaction* transaction) {
+        auto queueManager = PersistentDownloadManagerEntity::anyInDatabase_predicate(
+            transaction->database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                                         {VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("client_id", "com.orivane.tilehome"),
+                                          VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("persistence_id", "VSDownloadQueue")}));
+        if (queueManager) queueManager->deleteFromDatabase();
+        DownloadsServiceSeams::shared()->pipelineReconnectWithURLSessionTasks();
+        return true;
+    });
+    DownloadsServiceSeams::shared()->storeDownloadQueueRestoreAllRestorableDownloadsWithReason("other");
+}
+
+// --- the queue and the clients -------------------------------------------------------------
+
+void DownloadController::_dispatchAsync(std::function<void()> block) {
+    std::string assertion(DownloadControllerKeepAliveAssertion);
+    Daemon::daemon()->takeKeepAliveAssertion(assertion);
+    obDispatchAsync(_dispatchQueue.get(), [block = std::move(block), assertion] {
+        block();
+        Daemon::daemon()->releaseKeepAliveAssertion(assertion);
+    });
+}
+
+void DownloadController::_handleMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ClientBlock block) {
+    Ref<DownloadController> self(this);
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _dispatchAsync([self, request, channel, block = std::move(block)] {
+        Ref<DownloadManagerClient> client = self->_managerClientForConnection(channel.get());
+        block(client.get());
+    });
+}
+
+void DownloadController::_handleMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, ReplyBlock block) {
+    Ref<DownloadController> self(this);
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _dispatchAsync([self, request, channel, block = std::move(block)] {
+        Ref<VSWyreMessage> reply = request->createReply();
+        Ref<DownloadManagerClient> client = self->_managerClientForConnection(channel.get());
+        block(client.get(), reply.get());
+        // The reply goes whatever the block put into it.
+        if (reply) channel->sendMessage(reply.get());
+    });
+}
+
+Ref<DownloadManagerClient> DownloadController::_managerClientForConnection(VSWyreChannel* connection) {
+    for (const auto& client : _managerClients)
+        if (client->copyInputConnection().get() == connection) return client;
+    Ref<DownloadManagerClient> client = DownloadManagerClient::initWithInputConnection(connection);
+    _managerClients.push_back(client);
+    return client;
+}
+
+std::vector<Ref<DownloadManagerClient>> DownloadController::managerClients() {
+    std::vector<Ref<DownloadManagerClient>> clients;
+    obDispatchSync(_dispatchQueue.get(), [&] { clients = _managerClients; });
+    return clients;
+}
+
+void DownloadController::_clientDisconnectNotification(OBNotification* notification) {
+    Ref<OBObject> object = notification->object();
+    Ref<DownloadController> self(this);
+    _dispatchAsync([self, object] {
+        for (auto it = self->_managerClients.rbegin(); it != self->_managerClients.rend(); ++it) {
+            if (it->get() != object.get()) continue;
+            VSDebugLog(2, "%@: Client disconnect: %@", kClassName, (*it)->description());
+            (*it)->setOutputConnectionWithConnection(nullptr);
+            self->_managerClients.erase(std::next(it).base());
+            return;
+        }
+    });
+}
+
+// --- telling clients ----------------------------------------------------------------------
+
+void DownloadController::notifyClientsOfChangeset(DownloadsChangeset* changeset) {
+    if (!changeset) return;
+    Ref<DownloadsChangeset> sent(changeset);
+    if (!changeset->changedDownloadKinds().empty()) {
+        Ref<DownloadController> self(this);
+        obDispatchAsync(_dispatchQueue.get(), [self, sent] {
+            for (const auto& client : self->_managerClients)
+                if (intersects(client->downloadKinds(), sent->changedDownloadKinds())) client->sendChangeset(sent.get());
+        });
+    }
+    if (const auto& finished = changeset->finishedDownloadKinds())
+        for (const auto& kind : *finished)
+            DistributedNotificationCenter::defaultCenter()->postNotificationName(
+                obStringWithFormat(std::string(DownloadControllerDownloadCompletedNotificationFormat), kind));
+}
+
+void DownloadController::notifyClientsOfPropertyChanges_forDownloadID_downloadKind(const OBDictionary& properties, int64_t downloadID,
+                                                                                   const std::string& kind) {
+    if (properties.empty()) return;
+    Ref<DownloadController> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, properties, downloadID, kind] {
+        for (const auto& client : self->_managerClients)
+            if (auto kinds = client->downloadKinds(); kinds && kinds->count(kind))
+                client->sendDownloadStateChangedWithID_externalValues_propertyValues(downloadID, std::nullopt, properties);
+    });
+}
+
+void DownloadController::notifyClientsOfExternalPropertyChanges_forDownloadID_downloadKind(const OBDictionary& values,
+                                                                                           int64_t downloadID, const std::string& kind) {
+    if (values.empty()) return;
+    Ref<DownloadController> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, values, downloadID, kind] {
+        for (const auto& client : self->_managerClients)
+            if (auto kinds = client->downloadKinds(); kinds && kinds->count(kind))
+                client->sendDownloadStateChangedWithID_externalValues_propertyValues(downloadID, values, std::nullopt);
+    });
+}
+
+void DownloadController::beginUsingNetworkForDownloadKind(std::string kind) {
+    Ref<DownloadController> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, kind] {
+        if (!self->_networkKinds) self->_networkKinds = OBCountedSet::make();
+        self->_networkKinds->addObject(kind);
+        if (self->_networkKinds->countForObject(kind) == 1) self->_sendDownloadKindsUsingNetwork();
+    });
+}
+
+void DownloadController::endUsingNetworkForDownloadKind(std::string kind) {
+    Ref<DownloadController> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, kind] {
+        if (!self->_networkKinds) return;
+        uint64_t count = self->_networkKinds->countForObject(kind);
+        self->_networkKinds->removeObject(kind);
+        if (count == 1) self->_sendDownloadKindsUsingNetwork();
+    });
+}
+
+void DownloadController::_sendDownloadKindsUsingNetwork() {
+    OBArray kinds;
+    if (_networkKinds)
+        for (const auto& kind : _networkKinds->allObjects()) kinds.push_back(kind);
+    for (const auto& client : _managerClients) client->sendDownloadKindsUsingNetwork(kinds);
+}
+
+// --- registering and adding ---------------------------------------------------------------
+
+void DownloadController::registerClientDownloadManager_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    std::string identifier = VSWyreConnectionCopyClientIdentifier(connection);
+    OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(message, "2", "VSWyreEndpoint");
+    if (endpoint.isNull()) {
+        VSDebugLog(1, "%@: No endpoint for client manager: %@", kClassName, identifier);
+        return;
+    }
+    if (identifier.empty()) {
+        VSDebugLog(1, "%@: No client identifier for client manager", kClassName);
+        return;
+    }
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingBlock(message, connection, [self, request, endpoint](DownloadManagerClient* client) {
+        Ref<VSWyreChannel> output = VSWyreChannel::makeWithEndpoint(endpoint.objectAs<VSWyreEndpoint>().get());
+        if (!output) {
+            VSDebugLog(1, "%@: Could not create connection for endpoint: %@", kClassName, endpoint.description());
+            return;
+        }
+        client->setClientOptions(VSWyreDictionaryCopyObjectWithClass(request.get(), "3", ""));
+        client->setOutputConnectionWithConnection(output.get());
+        OBValue kinds = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBArray");
+        std::optional<DownloadKindSet> requested;
+        if (!kinds.isNull()) {
+            requested.emplace();
+            for (const auto& kind : kinds.array())
+                if (kind.isString()) requested->insert(kind.string());
+        }
+        client->setDownloadKinds(requested);
+        VSDebugLog(2, "%@: Registered client: %@, %@, %@", kClassName, client->description(),
+                   client->persistenceIdentifier().value_or("(null)"), kinds.description());
+        self->_registerClient(client, request.get());
+    });
+}
+
+void DownloadController::_registerClient(DownloadManagerClient* client, VSWyreMessage*) {
+    Ref<DownloadManagerClient> held(client);
+    client->loadTilehomeStateWithCompletionBlock([held] {
+        uint32_t state = held->applicationState();
+        OBArray modes = held->copyApplicationBackgroundModes();
+        int64_t type = held->clientType();
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            held->reloadPersistenceStateInDatabase(transaction->database());
+            if (type == 1) {
+                bool periodicals = std::find(modes.begin(), modes.end(), OBValue("kioskly-content")) != modes.end();
+                if ((state == 8 || state == 32) && periodicals)
+                    transaction->prioritizeDownloadsWithKind_clientID(std::string(VSDownloadKindKiosklyContent), held->clientIdentifier());
+                held->addClientEntityToDatabase(transaction->database());
+            }
+            return true;
+        });
+    });
+    if (auto output = client->outputConnection()) output->sendMessage(OBValue(OBDictionary{}));
+}
+
+void DownloadController::insertDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        bool success = false;
+        int64_t errorCode = 100;
+        OBValue elements = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBArray");
+        if (elements.isArray()) {
+            int64_t before = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+            int64_t after = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").longLongValue();
+            bool divert = VSDebugShouldUseGallimartd();
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                std::vector<Ref<Download>> downloads, diverted;
+                bool decoded = true;
+                for (const auto& element : elements.array()) {
+                    Ref<OBError> error;
+                    Ref<Download> download = client->newDownloadWithClientWyreDownload_error(element, &error);
+                    if (!download) {
+                        errorCode = error ? error->code() : 100;
+                        decoded = false;
+                        break;
+                    }
+                    if (divert && VSDownloadKindIsSoftwareKind(download->valueForProperty("kind").stringValue())) {
+                        bool alreadyDiverted = download->valueForProperty("is_diverted").boolValue();
+                        VSDebugLog(2, alreadyDiverted ? "%@: Skipping diverted software downloadID: %lli for client: %@"
+                                                      : "%@: Adding diverted software downloadID: %lli for client: %@",
+                                   kClassName, (long long)download->databaseID(), client->clientIdentifier());
+                        if (!alreadyDiverted) diverted.push_back(download);
+                    }
+                    downloads.push_back(download);
+                }
+                if (decoded) {
+                    VSDebugLog(2, "%@: Inserting %lu downloads for %@", kClassName, (unsigned long)downloads.size(),
+                               client->clientIdentifier());
+                    auto added = before ? transaction->insertDownloads_beforeDownloadWithID(downloads, before)
+                                 : after ? transaction->insertDownloads_afterDownloadWithID(downloads, after)
+                                         : transaction->addDownloads(downloads);
+                    success = added && added->size() == downloads.size();
+                    if (!success) errorCode = 112;
+                }
+                if (divert && !diverted.empty()) {
+                    VSDebugLog(2, "%@: Sending %lu downloads for %@ to gallimartd", kClassName, (unsigned long)diverted.size(),
+                               client->clientIdentifier());
+                    transaction->importDownloads_initialOrderKey_orderKeyIncrement(diverted, 0.0, 1.0);
+                    std::vector<Ref<OBObject>> objects(diverted.begin(), diverted.end());
+                    DownloadsServiceSeams::shared()->gallimartdDivertExternalDownloads(objects, client->clientIdentifier());
+                }
+                return success;
+            });
+        }
+        if (!success) VSDebugLog(1, "%@: Download insert failed: %ld, %@", kClassName, long(errorCode), client->clientIdentifier());
+        if (!reply) return;
+        reply->setValue("0", success);
+        reply->setValue("1", errorCode);
+    });
+}
+
+void DownloadController::finishDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        std::vector<int64_t> ids = idsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBArray"));
+        if (!ids.empty()) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                if (auto manager = client->persistentDownloadManagerInDatabase(transaction->database())) {
+                    VSDebugLog(2, "%@: Finishing %lu downloads for client: %@", kClassName, (unsigned long)ids.size(),
+                               client->clientIdentifier());
+                    transaction->unionChangeset(manager->finishPersistentDownloadsWithDownloadIDs(ids).get());
+                }
+                return true;
+            });
+        }
+        if (reply) reply->setValue("0", true);
+    });
+}
+
+void DownloadController::obRegister(OBRegistry& r) {
+    r.def<DownloadController, OBObject>("DownloadController")
+        .classMethod("controller", &DownloadController::controller)
+        .exposed("observeWyreServer:", &DownloadController::observeWyreServer)
+        .exposed("start", &DownloadController::start)
+        .exposed("notifyClientsOfChangeset:", &DownloadController::notifyClientsOfChangeset)
+        .exposed("registerClientDownloadManager:connection:", &DownloadController::registerClientDownloadManager_connection)
+        .exposed("insertDownloadsWithMessage:connection:", &DownloadController::insertDownloadsWithMessage_connection)
+        .exposed("finishDownloadsWithMessage:connection:", &DownloadController::finishDownloadsWithMessage_connection);
+}

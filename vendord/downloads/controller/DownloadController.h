@@ -1,0 +1,75 @@
+#pragma once
+// The inter-process face of downloads: the handlers of the download messages
+// on the daemon's server, one DownloadManagerClient per client connection,
+// every message's work on one serial queue under a keep-alive, and the
+// changes of the downloads database pushed to the clients that follow the
+// kinds concerned.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class DownloadManagerClient;
+class DownloadsChangeset;
+class OBCountedSet;
+class OBNotification;
+class OBRegistry;
+class VSWyreChannel;
+class VSWyreMessage;
+class VSWyreServer;
+
+inline constexpr std::string_view DownloadControllerKeepAliveAssertion = "com.orivane.vendord.DownloadController";
+inline constexpr std::string_view DownloadControllerDownloadCompletedNotificationFormat =
+    "com.orivane.vendord.VSDownloadManager.downloadCompleted.%@";
+
+class DownloadController : public OBObject {
+public:
+    using ClientBlock = std::function<void(DownloadManagerClient* client)>;
+    using ReplyBlock = std::function<void(DownloadManagerClient* client, VSWyreMessage* reply)>;
+
+    static DownloadController* controller();
+    ~DownloadController() override;
+
+    void observeWyreServer(VSWyreServer* server);
+    void start();
+    void notifyClientsOfChangeset(DownloadsChangeset* changeset);
+    void notifyClientsOfPropertyChanges_forDownloadID_downloadKind(const OBDictionary& properties, int64_t downloadID,
+                                                                   const std::string& kind);
+    void notifyClientsOfExternalPropertyChanges_forDownloadID_downloadKind(const OBDictionary& values, int64_t downloadID,
+                                                                           const std::string& kind);
+    void beginUsingNetworkForDownloadKind(std::string kind);
+    void endUsingNetworkForDownloadKind(std::string kind);
+
+    // Message handlers.
+    void registerClientDownloadManager_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 18
+    void insertDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);     // 15
+    void finishDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);     // 7
+
+    // The clients, in the order of first contact (for diagnostics and tests; waits on the queue).
+    std::vector<Ref<DownloadManagerClient>> managerClients();
+
+    static void obRegister(OBRegistry&);
+
+private:
+    DownloadController();
+    void _dispatchAsync(std::function<void()> block);
+    void _handleMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ClientBlock block);
+    void _handleMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, ReplyBlock block);
+    Ref<DownloadManagerClient> _managerClientForConnection(VSWyreChannel* connection);
+    void _clientDisconnectNotification(OBNotification* notification);
+    void _sendDownloadKindsUsingNetwork();
+    void _registerClient(DownloadManagerClient* client, VSWyreMessage* message);
+
+    Ref<OBDispatchQueue> _dispatchQueue;
+    Ref<OBDispatchQueue> _externalQueue;
+    std::vector<Ref<DownloadManagerClient>> _managerClients;
+    Ref<OBCountedSet> _networkKinds;
+    std::set<std::string> _rescuingBundleIdentifiers;
+    Ref<OBObject> _disconnectObservation;
+};

@@ -1,0 +1,113 @@
+// Adding downloads from outside: the launcher starts vendord on a client's
+// connection, real client processes (vendorctl) send message 15, and the rows
+// are read back from the database file itself.
+#include "vendord/downloads/controller/DownloadController.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestSQLiteFile.h"
+#include "platform/testing/OBTestServiceLauncher.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
+const std::string Label = "com.orivane.vendord";
+
+std::vector<std::vector<std::string>> rows(const std::string& sql) {
+    return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
+}
+
+class DownloadControllerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A store client entitled to e-books, as the book app is.
+        std::string folder = root.makeFolder("/Applications/Reader.app");
+        reader = folder + "/client";
+        fs::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", reader);
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        OBDictionary entitlements{
+            {"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"VSDownloadKindEBook"}}}}};
+        ASSERT_TRUE(registry->registerExecutable(reader, "com.orivane.reader", "1.0", entitlements, nullptr));
+        // The daemon reads the registry of this device root, whatever registry this process uses.
+        const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+        std::string saved = own ? own : "";
+        ::unsetenv("VYN_ENTITLEMENTS_DIR");
+        launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
+        if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+        ASSERT_TRUE(launcher->isReady());
+    }
+    static OBTestProcess::Result addDownload(const std::string& client, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {client, "--timeout", "10", "add-download"});
+        return OBTestProcess::run(arguments);
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string reader;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+TEST_F(DownloadControllerEndToEnd, AClientAddsADownloadAndTheClientsThatFollowTheKindHearOfIt) {
+    OBTestProcess watcher({reader, "--timeout", "10", "watch", "--count", "1", "VSDownloadKindEBook"});
+    ASSERT_EQ(watcher.readLine(), "registered");
+
+    const std::string title = "It's a \"quoted\" title'); DROP TABLE download; --";
+    auto added = addDownload(reader, {"--title", title, "--url", "https://store.example/books/emma.epub"});
+    EXPECT_EQ(added.status, 0) << added.output;
+    EXPECT_NE(added.output.find("1 = 100;"), std::string::npos) << added.output;
+    EXPECT_NE(watcher.readLine().find("0 = 1003;"), std::string::npos) << "the list changed: the watcher is told to reload";
+
+    auto downloads = rows("SELECT pid, title, kind, client_id, effective_client_id, order_key, transaction_id FROM download");
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0][1], title) << "stored literally";
+    EXPECT_EQ(downloads[0][2], "VSDownloadKindEBook");
+    EXPECT_EQ(downloads[0][3], "com.orivane.reader") << "the client is who the registry says, not who it claims to be";
+    EXPECT_EQ(downloads[0][4], "1000");
+    EXPECT_EQ(downloads[0][5], "100.0");
+    EXPECT_EQ(rows("SELECT bundle_id FROM application_id WHERE effective_client_id = 1000"),
+              (std::vector<std::vector<std::string>>{{"com.orivane.reader"}}));
+    EXPECT_EQ(rows("SELECT download_id, url, asset_type, asset_order FROM asset"),
+              (std::vector<std::vector<std::string>>{{downloads[0][0], "https://store.example/books/emma.epub", "VSDownloadAssetTypeMedia", "0"}}));
+    EXPECT_EQ(rows("SELECT type FROM trnsaction WHERE pid = " + downloads[0][6]), (std::vector<std::vector<std::string>>{{"0"}}));
+    EXPECT_TRUE(rows("SELECT client_id FROM client").empty()) << "only an application's registration writes a client row";
+    EXPECT_EQ(watcher.wait(), 0);
+}
+
+TEST_F(DownloadControllerEndToEnd, AKindTheClientMayNotUseIsRefused) {
+    // vendorctl itself is in no registry: private kinds are refused, public ones taken.
+    auto refused = addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindEBook"});
+    EXPECT_NE(refused.output.find("0 = 0;"), std::string::npos) << refused.output;
+    EXPECT_NE(refused.output.find("1 = 107;"), std::string::npos) << refused.output;
+    auto movie = addDownload(reader, {"--kind", "VSDownloadKindMovie"});
+    EXPECT_NE(movie.output.find("1 = 107;"), std::string::npos) << "the reader may use e-books only: " << movie.output;
+    EXPECT_TRUE(rows("SELECT pid FROM download").empty());
+    auto inApp = addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"});
+    EXPECT_EQ(inApp.status, 0) << inApp.output;
+    EXPECT_EQ(rows("SELECT client_id FROM download"), (std::vector<std::vector<std::string>>{{"vendorctl"}}));
+}
+
+TEST_F(DownloadControllerEndToEnd, TwoClientsAddingAtOnceLoseNothing) {
+    auto client = [&](const char* title) {
+        for (int i = 0; i < 8; ++i) addDownload(reader, {"--title", title, "--count", "5"});
+    };
+    std::thread first(client, "first"), second(client, "second");
+    first.join();
+    second.join();
+    auto counts = rows("SELECT substr(title, 1, instr(title, ' ') - 1), COUNT(*) FROM download GROUP BY 1 ORDER BY 1");
+    EXPECT_EQ(counts, (std::vector<std::vector<std::string>>{{"first", "40"}, {"second", "40"}}));
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT order_key) FROM download"), (std::vector<std::vector<std::string>>{{"80"}}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM asset"), (std::vector<std::vector<std::string>>{{"80"}}));
+}
+
+}  // namespace

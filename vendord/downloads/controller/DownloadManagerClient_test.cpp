@@ -1,0 +1,159 @@
+// A client's rights and what it is told, with this test process as the client:
+// its executable is registered with the entitlements of each case, and the
+// client is made from a real connection to itself.
+#include "vendord/downloads/controller/DownloadManagerClient.h"
+
+#include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsTestFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The registry is the process's shared one: its folder is fixed before anything reads it,
+// and removed when the process ends.
+std::string gRegistryParent;
+const std::string& registryFolder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/vyn-entitlements-XXXXXX";
+        gRegistryParent = ::mkdtemp(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(gRegistryParent, ignored);
+        });
+        std::string registry = gRegistryParent + "/registry";
+        ::mkdir(registry.c_str(), 0700);
+        ::setenv("VYN_ENTITLEMENTS_DIR", registry.c_str(), 1);
+        return registry;
+    }();
+    return folder;
+}
+const bool kRegistryFixed = !registryFolder().empty();
+
+class DownloadManagerClientTest : public DownloadsTestFixture {
+protected:
+    // A client of this process, holding the entitlements.
+    Ref<DownloadManagerClient> clientWith(const OBDictionary& entitlements) {
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        EXPECT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.tester", "1.0", entitlements, nullptr));
+        Ref<VSWyreChannel> kept;
+        auto endpoint = VSWyreChannel::makeEndpointPair(&kept);
+        channels.push_back(kept);
+        auto input = VSWyreChannel::makeWithEndpoint(endpoint.get());
+        channels.push_back(input);
+        return DownloadManagerClient::initWithInputConnection(input.get());
+    }
+    // Gives the client an output connection whose messages this test reads.
+    void listen(DownloadManagerClient* client) {
+        Ref<VSWyreChannel> reading;
+        auto endpoint = VSWyreChannel::makeEndpointPair(&reading);
+        reading->setMessageHandler([this](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+            std::lock_guard guard(lock);
+            received.push_back(message->dictionary());
+            arrived->signal();
+        });
+        reading->resume();
+        channels.push_back(reading);
+        auto output = VSWyreChannel::makeWithEndpoint(endpoint.get());
+        client->setOutputConnectionWithConnection(output.get());
+    }
+    OBValue next() {
+        EXPECT_EQ(arrived->wait(obDispatchTime(OBDispatchTimeNow, 10 * OBNanosecondsPerSecond)), 0) << "no message came";
+        std::lock_guard guard(lock);
+        OBValue message = received.empty() ? OBValue() : received.front();
+        if (!received.empty()) received.erase(received.begin());
+        return message;
+    }
+
+    std::vector<Ref<VSWyreChannel>> channels;
+    std::mutex lock;
+    OBArray received;
+    Ref<OBDispatchSemaphore> arrived = OBDispatchSemaphore::make(0);
+};
+
+DownloadKindSet kinds(std::initializer_list<std::string_view> list) {
+    DownloadKindSet set;
+    for (auto kind : list) set.insert(std::string(kind));
+    return set;
+}
+
+TEST_F(DownloadManagerClientTest, AClientKeepsOnlyTheKindsItsEntitlementsAllow) {
+    struct Case {
+        const char* what;
+        OBDictionary entitlements;
+        DownloadKindSet requested, kept;
+    };
+    const Case cases[] = {
+        {"private kinds listed", {{"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"VSDownloadKindEBook"}}}}},
+         kinds({VSDownloadKindEBook, VSDownloadKindMovie}), kinds({VSDownloadKindEBook})},
+        {"the downloads entitlement", {{"com.orivane.vendord.downloads", true}},
+         kinds({VSDownloadKindEBook, VSDownloadKindMovie, VSDownloadKindKiosklyContent}),
+         kinds({VSDownloadKindEBook, VSDownloadKindMovie, VSDownloadKindKiosklyContent})},
+        {"legacy private entitlement", {{"com.orivane.vendord.private", true}}, kinds({VSDownloadKindMusic}), kinds({VSDownloadKindMusic})},
+        {"none, and no application", {}, kinds({VSDownloadKindMovie, VSDownloadKindInAppContent}), kinds({VSDownloadKindInAppContent})},
+    };
+    for (const auto& c : cases) {
+        auto client = clientWith(c.entitlements);
+        client->setDownloadKinds(c.requested);
+        EXPECT_EQ(client->downloadKinds(), c.kept) << c.what;
+    }
+    auto unregistered = clientWith({});
+    EXPECT_FALSE(unregistered->downloadKinds()) << "until it registers kinds";
+    EXPECT_TRUE(unregistered->supportsDownloadKind(VSDownloadKindInAppContent));
+    EXPECT_FALSE(unregistered->supportsDownloadKind(VSDownloadKindEBook));
+    EXPECT_TRUE(unregistered->shouldFilterExternalDownloads()) << "a client without rights sees only its own downloads";
+}
+
+TEST_F(DownloadManagerClientTest, AnotherClientsPrivateDownloadIsInvisible) {
+    auto client = clientWith({{"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"VSDownloadKindEBook"}}}}});
+    auto ids = add({download(VSDownloadKindEBook, {{"is_private", 1}, {"client_id", "com.example.other"}}),
+                    download(VSDownloadKindEBook, {{"is_private", 1}, {"client_id", "com.example.tester"}}),
+                    download(VSDownloadKindEBook, {{"client_id", "com.example.other"}}),
+                    download(VSDownloadKindMovie, {{"client_id", "com.example.tester"}})});
+    std::vector<bool> access;
+    database->readUsingTransactionBlock([&](DownloadsSession* s) {
+        for (int64_t id : ids) access.push_back(client->canAccezuDadoriza(DownloadEntity::initWithPersistentID_inDatabase(id, s->database()).get()));
+    });
+    EXPECT_EQ(access, (std::vector<bool>{false, true, true, false}));
+}
+
+TEST_F(DownloadManagerClientTest, ChangesetsBecomeTheMessagesTheClientNeeds) {
+    auto client = clientWith({});
+    listen(client.get());
+    client->setClientOptions(OBValue(OBDictionary{{"0", "queue"}}));
+
+    auto single = DownloadsChangeset::make();
+    single->addDownloadChangeTypes(DownloadChangeTypeState);
+    single->addStatusChangedDownloadID(4);
+    single->setChangedDownloadProperties(OBDictionary{{"phase", "p"}});
+    client->sendChangeset(single.get());
+    OBValue one = next();
+    EXPECT_EQ(one["0"], OBValue(1004));
+    EXPECT_EQ(one["1"], OBValue(OBArray{4}));
+    EXPECT_EQ(one["3"]["phase"].string(), "p");
+
+    single->addStatusChangedDownloadID(5);
+    client->sendChangeset(single.get());
+    OBValue two = next();
+    EXPECT_EQ(two["1"], OBValue(OBArray{4, 5}));
+    EXPECT_TRUE(two["3"].isNull()) << "the array form carries no property values";
+
+    // With a persistence identifier, a download its manager still holds is updated, not removed.
+    auto removal = DownloadsChangeset::make();
+    removal->addDownloadChangeTypes(DownloadChangeTypeRemoved);
+    removal->addRemovedPersistentDownloadID(8);
+    client->sendChangeset(removal.get());
+    OBValue updated = next();
+    EXPECT_EQ(updated["0"], OBValue(1003));
+    EXPECT_EQ(updated["1"], OBValue(OBArray{8}));
+}
+
+}  // namespace

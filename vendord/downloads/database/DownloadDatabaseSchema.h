@@ -1,0 +1,46 @@
+#pragma once
+// The file format of the downloads database "downloads.28.sqlitedb": its
+// place, its sixteen tables with their columns, keys and indices, the rows a
+// new file starts with, the SQL function every connection registers, and the
+// walk that brings a file of an earlier version to the current one.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class VSSQLiteDatabase;
+
+inline constexpr int32_t DownloadDatabaseSchemaCurrentVersion = 10004;
+inline constexpr std::string_view DownloadDatabaseFileName = "downloads.28.sqlitedb";
+
+// One table: its name, its column declarations in order ("asset_order INTEGER DEFAULT 0")
+// and its table constraints.
+struct DownloadDatabaseTable {
+    std::string_view name;
+    std::vector<std::string_view> columns;
+    std::vector<std::string_view> constraints;
+};
+
+class DownloadDatabaseSchema {
+public:
+    // The downloads root (DownloadsRootDirectoryPath) plus the file name.
+    static std::string databasePath();
+    // Creates the missing tables and indices; a new file gets its seed rows and the
+    // current version, an existing one is migrated. Run inside one write transaction.
+    static void createSchemaInDatabase(VSSQLiteDatabase* database);
+    // Registers VNDDGetAssetPath on the database's connection.
+    static void createFunctionsInDatabase(VSSQLiteDatabase* database);
+    // Walks the file's version forward step by step; true when it reached the current one.
+    static bool _migrateToCurrentUserVersionUsingDatabase(VSSQLiteDatabase* database);
+
+    // The tables in the order they are created.
+    static const std::vector<DownloadDatabaseTable>& tables();
+    static const DownloadDatabaseTable* tableNamed(std::string_view name);
+    // The column names of a table, in order.
+    static std::vector<std::string> columnNamesOfTable(std::string_view name);
+    // "CREATE TABLE IF NOT EXISTS <name> (<columns>, <constraints>);"
+    static std::string createStatementForTable(const DownloadDatabaseTable& table);
+    // Columns a file keeps from its earlier versions that the current tables no longer declare.
+    static const std::vector<std::string>& legacyColumnsOfTable(std::string_view name);
+};

@@ -1,0 +1,44 @@
+#include "vendord/downloads/database/DownloadsDirectory.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string madeFolder(const fs::path& folder) {
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder.string();
+}
+
+}  // namespace
+
+std::string DownloadsRootDirectoryPath() { return madeFolder(fs::path(OBDeviceRoot::mobileHome()) / "Media" / "Downloads"); }
+
+std::string DownloadDirectoryPathForDownloadID(int64_t downloadID, bool create) {
+    fs::path folder = fs::path(DownloadsRootDirectoryPath()) / std::to_string(downloadID);
+    return create ? madeFolder(folder) : folder.string();
+}
+
+std::string PurchasesDirectoryPathForDownloadKind(std::string_view kind) {
+    fs::path media = fs::path(OBDeviceRoot::mobileHome()) / "Media";
+    if (VSDownloadKindIsPodcastKind(kind)) return madeFolder(media / "Podcasts");
+    if (VSDownloadKindIsEBookKind(kind)) return madeFolder(media / "Books" / "Purchases");
+    return madeFolder(media / "Purchases");
+}
+
+bool DownloadsPathIsInsideDownloadsRoot(std::string_view path) {
+    if (path.empty() || path.front() != '/') return false;
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(fs::path(path), error);
+    fs::path root = fs::weakly_canonical(fs::path(DownloadsRootDirectoryPath()), error);
+    if (error) return false;
+    auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    // Strictly inside: the root itself is no file of a download.
+    return rootEnd == root.end() && pathAt != resolved.end();
+}

@@ -1,0 +1,190 @@
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
+
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(DownloadsServiceSeams);
+
+namespace {
+
+std::mutex gSharedLock;
+Ref<DownloadsServiceSeams> gShared;
+
+OBValue stringsValue(const std::set<std::string>& strings) {
+    OBArray values;
+    for (const auto& s : strings) values.push_back(s);
+    return values;
+}
+
+}  // namespace
+
+OBValue DownloadsIDsValue(const DownloadIDOrderedSet& ids) {
+    OBArray values;
+    for (int64_t id : ids) values.push_back(id);
+    return values;
+}
+
+OBValue DownloadsIDsValue(const std::set<int64_t>& ids) {
+    OBArray values;
+    for (int64_t id : ids) values.push_back(id);
+    return values;
+}
+
+DownloadsServiceSeams* DownloadsServiceSeams::shared() {
+    std::lock_guard lock(gSharedLock);
+    if (!gShared) gShared = make();
+    return gShared.get();
+}
+
+void DownloadsServiceSeams::setShared(Ref<DownloadsServiceSeams> seams) {
+    std::lock_guard lock(gSharedLock);
+    gShared = std::move(seams);
+}
+
+void DownloadsServiceSeams::record(std::string name, OBArray arguments) {
+    std::lock_guard lock(_lock);
+    _calls.push_back({std::move(name), std::move(arguments)});
+}
+
+std::vector<DownloadsServiceSeams::Call> DownloadsServiceSeams::calls() const {
+    std::lock_guard lock(_lock);
+    return _calls;
+}
+
+std::vector<DownloadsServiceSeams::Call> DownloadsServiceSeams::callsNamed(std::string_view name) const {
+    std::vector<Call> found;
+    for (auto& call : calls())
+        if (call.name == name) found.push_back(call);
+    return found;
+}
+
+void DownloadsServiceSeams::clearCalls() {
+    std::lock_guard lock(_lock);
+    _calls.clear();
+}
+
+DownloadIDOrderedSet DownloadsServiceSeams::pipelineRestartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
+    record("-[DownloadPipeline restartDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});
+    return ids;
+}
+
+void DownloadsServiceSeams::pipelineAddDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
+    record("-[DownloadPipeline addDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});
+}
+
+void DownloadsServiceSeams::pipelinePrioritizeDownloadWithIdentifier(int64_t id) {
+    record("-[DownloadPipeline prioritizeDownloadWithIdentifier:]", {id});
+}
+
+void DownloadsServiceSeams::pipelineUpdateAfterSessionsChanged(const OBValue& sessions) {
+    record("-[DownloadPipeline updateAfterSessionsChanged:]", {sessions});
+}
+
+void DownloadsServiceSeams::pipelineReconnectWithURLSessionTasks() { record("-[DownloadPipeline reconnectWithURLSessionTasks]"); }
+
+// The records name the observer's class only: they must not keep it alive.
+void DownloadsServiceSeams::handlerManagerAddHandlerObserver(OBObject* observer) {
+    record("-[DownloadHandlerManager addHandlerObserver:]", {observer ? observer->obClass()->name() : std::string()});
+}
+
+void DownloadsServiceSeams::handlerManagerRemoveHandlerObserver(OBObject* observer) {
+    record("-[DownloadHandlerManager removeHandlerObserver:]", {observer ? observer->obClass()->name() : std::string()});
+}
+
+void DownloadsServiceSeams::restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs) {
+    record("+[RestoreBackupOperation cancelApplicationRestoresWithBundleIDs:]", {stringsValue(bundleIDs)});
+}
+
+void DownloadsServiceSeams::workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes) {
+    OBArray values;
+    for (const auto& change : changes) values.push_back(OBValue(change));
+    record("-[ApplicationWorkspace applyWorkspaceChanges:]", {values});
+}
+
+void DownloadsServiceSeams::workspaceReplayIncompleteOperations() { record("-[ApplicationWorkspace replayIncompleteOperations]"); }
+
+bool DownloadsServiceSeams::workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID,
+                                                                 const std::string& bundleID) {
+    record("+[ApplicationWorkspaceState incompleteNotificationFor" + std::string(phase) + "Download:bundleIdentifier:]",
+           {downloadID, bundleID});
+    return true;
+}
+
+bool DownloadsServiceSeams::gallimartdShouldUseGallimartdForUpdates() { return false; }
+
+void DownloadsServiceSeams::gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads,
+                                                              const std::string& clientID) {
+    OBArray values;
+    for (const auto& download : downloads) values.push_back(OBValue(download));
+    record("-[GallimartdHelper divertExternalDownloads:forClientIdentifier:]", {values, clientID});
+}
+
+OBArray DownloadsServiceSeams::cookieStoreCookiesForURL(const std::string&) { return {}; }
+
+void DownloadsServiceSeams::cookieStoreDeleteCookie(const OBValue& cookie) { record("-[HTTPCookieStorage deleteCookie:]", {cookie}); }
+void DownloadsServiceSeams::cookieStoreSetCookie(const OBValue& cookie) { record("-[HTTPCookieStorage setCookie:]", {cookie}); }
+void DownloadsServiceSeams::cookieStoreSave() { record("-[HTTPCookieStorage save]"); }
+
+void DownloadsServiceSeams::audetLibraryScheduleLibraryItems(const OBArray& items) {
+    record("-[AudetLibrary scheduleLibraryItems:]", {items});
+}
+
+void DownloadsServiceSeams::audetLibraryRemoveDownloadsWithIdentifiers(const std::set<int64_t>& ids, bool canceled) {
+    record("-[AudetLibrary removeDownloadsWithIdentifiers:canceled:]", {DownloadsIDsValue(ids), canceled});
+}
+
+void DownloadsServiceSeams::purchaseControllerCancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& ids) {
+    record("-[PurchaseController cancelPurchasesForDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});
+}
+
+void DownloadsServiceSeams::microPaymentQueueFinishDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
+    record("-[MicroPaymentQueue finishDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});
+}
+
+void DownloadsServiceSeams::microPaymentQueueFailDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
+    record("-[MicroPaymentQueue failDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});
+}
+
+OBValue DownloadsServiceSeams::appWakeRequestKiosklyFinishRequest(const std::string& appIdentifier, const OBArray& issueIdentifiers) {
+    return OBValue::dictionary({{"applicationIdentifier", appIdentifier},
+                                {"launchOptions", OBValue::dictionary({{"UXApplicationLaunchOptionsKiosklyDownloadsKey",
+                                                                         OBValue(issueIdentifiers)}})},
+                                {"shouldLaunchApplication", true},
+                                {"processAssertionName", "com.orivane.vendord.finishdownload"},
+                                {"processAssertionDuration", 10},
+                                {"processAssertionReason", "ProcessAssertionReasonBackgroundDownload"}});
+}
+
+void DownloadsServiceSeams::tilehomeWakeAppUsingRequest(const OBValue& request) {
+    record("-[TilehomeUtility wakeAppUsingRequest:]", {request});
+}
+
+void DownloadsServiceSeams::tilehomeResetEnabledRemoteNotificationTypes() {
+    record("-[TilehomeUtility resetEnabledRemoteNotificationTypes]");
+}
+
+void DownloadsServiceSeams::queueFinishDownloadsOperation() { record("-[FinishDownloadsOperation init]"); }
+
+void DownloadsServiceSeams::storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason) {
+    record("-[StoreDownloadQueue restoreAllRestorableDownloadsWithReason:]", {reason});
+}
+
+void DownloadsServiceSeams::storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids,
+                                                                            const std::string& reason) {
+    record("-[StoreDownloadQueue restoreDownloadsWithIdentifiers:reason:]", {DownloadsIDsValue(ids), reason});
+}
+
+void DownloadsServiceSeams::downloadErrorControllerShowError(const OBValue& error, int64_t downloadID, const std::string& kind,
+                                                             const std::string& title) {
+    record("-[DownloadErrorController showDownloadError:]", {error, downloadID, kind, title});
+}
+
+void DownloadsServiceSeams::downloadControllerNotifyClientsOfChangeset(DownloadsChangeset* changeset) {
+    record("-[DownloadController notifyClientsOfChangeset:]", {OBValue(changeset)});
+    OBClass* controllerClass = obClassNamed("DownloadController");
+    if (!controllerClass || !obRespondsToSelector(controllerClass, obSel("controller"))) return;
+    OBValue controller = obSendBoxed(controllerClass, obSel("controller"));
+    if (auto receiver = controller.object(); receiver && obRespondsToSelector(receiver.get(), obSel("notifyClientsOfChangeset:")))
+        obSendBoxed(receiver.get(), obSel("notifyClientsOfChangeset:"), {OBValue(changeset)});
+}
+
+void DownloadsServiceSeams::obRegister(OBRegistry& r) { r.def<DownloadsServiceSeams, OBObject>("DownloadsServiceSeams"); }

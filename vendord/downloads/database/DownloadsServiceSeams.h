@@ -1,0 +1,93 @@
+#pragma once
+// The services a committed download write reaches that are not built yet:
+// the download pipeline, the handler manager, the application workspace and
+// its state, the cookie store, the media library, purchases and in-app
+// payments, the home-screen utility, the finish-downloads operation, the store
+// download queue's restores, the application-store daemon and the download
+// error controller. Each call is recorded (tests read the record) and answers
+// what the database needs to go on; the issues that build a service replace
+// its method (subclass and `setShared`). Clients are told of a changeset for
+// real: `downloadControllerNotifyClientsOfChangeset` reaches the download
+// controller by name when it is part of the program.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "vendord/downloads/database/DownloadsChangeset.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class OBRegistry;
+
+class DownloadsServiceSeams : public OBObject {
+public:
+    struct Call {
+        std::string name;  // the system's receiver and selector, "-[DownloadPipeline addDownloadsWithIdentifiers:]"
+        OBArray arguments;
+    };
+
+    static DownloadsServiceSeams* shared();
+    static void setShared(Ref<DownloadsServiceSeams> seams);
+    static Ref<DownloadsServiceSeams> make() { return adopt(new DownloadsServiceSeams()); }
+
+    std::vector<Call> calls() const;
+    std::vector<Call> callsNamed(std::string_view name) const;
+    void clearCalls();
+
+    // The download pipeline. A restart answers the downloads it restarted (here: all of them).
+    virtual DownloadIDOrderedSet pipelineRestartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    virtual void pipelineAddDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    virtual void pipelinePrioritizeDownloadWithIdentifier(int64_t id);
+    virtual void pipelineUpdateAfterSessionsChanged(const OBValue& sessions);
+    virtual void pipelineReconnectWithURLSessionTasks();
+    // The download handler manager.
+    virtual void handlerManagerAddHandlerObserver(OBObject* observer);
+    virtual void handlerManagerRemoveHandlerObserver(OBObject* observer);
+    // Application installs.
+    virtual void restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs);
+    virtual void workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
+    virtual void workspaceReplayIncompleteOperations();
+    virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
+    virtual bool gallimartdShouldUseGallimartdForUpdates();
+    virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
+    // The shared cookie store.
+    virtual OBArray cookieStoreCookiesForURL(const std::string& url);
+    virtual void cookieStoreDeleteCookie(const OBValue& cookie);
+    virtual void cookieStoreSetCookie(const OBValue& cookie);
+    virtual void cookieStoreSave();
+    // The media library.
+    virtual void audetLibraryScheduleLibraryItems(const OBArray& items);
+    virtual void audetLibraryRemoveDownloadsWithIdentifiers(const std::set<int64_t>& ids, bool canceled);
+    // Purchases and in-app payments.
+    virtual void purchaseControllerCancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& ids);
+    virtual void microPaymentQueueFinishDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    virtual void microPaymentQueueFailDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    // The home-screen utility: a periodicals app's finish wake request (its fields), waking, notification types.
+    virtual OBValue appWakeRequestKiosklyFinishRequest(const std::string& appIdentifier, const OBArray& issueIdentifiers);
+    virtual void tilehomeWakeAppUsingRequest(const OBValue& request);
+    virtual void tilehomeResetEnabledRemoteNotificationTypes();
+    // Finish reports, restores and error dialogs.
+    virtual void queueFinishDownloadsOperation();
+    virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
+    virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);
+    virtual void downloadErrorControllerShowError(const OBValue& error, int64_t downloadID, const std::string& kind,
+                                                  const std::string& title);
+    // The download controller (real, reached by name).
+    virtual void downloadControllerNotifyClientsOfChangeset(DownloadsChangeset* changeset);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    DownloadsServiceSeams() = default;
+    void record(std::string name, OBArray arguments = {});
+
+private:
+    mutable std::mutex _lock;
+    std::vector<Call> _calls;
+};
+
+// Ids as a value, for records and messages.
+OBValue DownloadsIDsValue(const DownloadIDOrderedSet& ids);
+OBValue DownloadsIDsValue(const std::set<int64_t>& ids);

@@ -1,0 +1,50 @@
+#pragma once
+// A read session of the downloads database, and the base of every write
+// transaction: the database and its companions, and the external values of
+// downloads (what clients reported, with the policy values worked out from the
+// database).
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "vendord/downloads/database/DownloadsSessionDescriptor.h"
+
+#include <string_view>
+#include <vector>
+
+class DownloadEntity;
+class DownloadPolicyManager;
+class DownloadsSessionDescriptor;
+class ExternalDownloadState;
+class OBRegistry;
+class VSSQLiteDatabase;
+
+class DownloadsSession : public OBObject {
+public:
+    static Ref<DownloadsSession> initWithSessionDescriptor(DownloadsSessionDescriptor* descriptor);
+
+    DownloadsSessionDescriptor* descriptor() const noexcept { return _descriptor.get(); }
+    VSSQLiteDatabase* database() const;
+    DownloadPolicyManager* policyManager() const;
+    ExternalDownloadState* externalState() const;
+    // No list is kept of active downloads here.
+    std::vector<int64_t> activeDownloadIdentifiers() const { return {}; }
+
+    // The reported value, except the policy (archived, from the download's "policy_id"), the size
+    // limit (the override, else the policy's) and percent complete (0 when nothing was reported).
+    OBValue valueForExternalProperty_ofDownloadID(std::string_view property, int64_t downloadID) const;
+    OBValue valueForExternalProperty_ofAssetID(std::string_view property, int64_t assetID) const;
+    OBDictionary externalValuesForDownloadID(int64_t downloadID) const;
+    // Both ids, and the asset's size and URL when known.
+    OBDictionary newEventDictionaryWithDownloadIdentifier_assetIdentifier(int64_t downloadID, int64_t assetID) const;
+    // The purchase's placeholder download ("is_purchase" 1 with that "purchase_id"), or none.
+    Ref<DownloadEntity> placeholderDownloadForPurchaseIdentifier(int64_t purchaseID) const;
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    DownloadsSession() = default;
+    void setUpWithSessionDescriptor(DownloadsSessionDescriptor* descriptor);
+
+private:
+    Ref<DownloadsSessionDescriptor> _descriptor;
+};

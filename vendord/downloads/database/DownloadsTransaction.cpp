@@ -1,0 +1,272 @@
+#include "vendord/downloads/database/DownloadsTransaction.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSAuditToken.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDownloadPolicy.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSSQLitePredicate.h"
+#include "platform/frameworks/tradewell/VSSQLiteQuery.h"
+#include "platform/frameworks/tradewell/VSSQLiteQueryDescriptor.h"
+#include "vendord/downloads/database/ApplicationHandle.h"
+#include "vendord/downloads/database/DownloadApplicationIdentifierEntity.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadPolicyManager.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/database/TransactionEntity.h"
+#include "vendord/downloads/install/Download.h"
+
+#include <cmath>
+#include <random>
+
+OB_REGISTERS(DownloadsTransaction);
+
+namespace {
+
+const std::string kClassName = "DownloadsTransaction";
+
+Ref<VSSQLitePredicate> compare(const char* property, OBValue value, VSSQLiteComparisonType type) {
+    return VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(property, std::move(value), type);
+}
+
+int64_t newOrderSeed() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    return int64_t(std::uniform_int_distribution<uint32_t>(0, DownloadsTransaction::orderingBucketSize() / 2 - 1)(generator));
+}
+
+// The order keys of the downloads the query finds, in the query's order.
+std::vector<std::pair<int64_t, double>> orderKeys(VSSQLiteDatabase* database, Ref<VSSQLiteQueryDescriptor> descriptor) {
+    std::vector<std::pair<int64_t, double>> keys;
+    auto query = VSSQLiteQuery::queryWithDatabase_descriptor(database, descriptor.get());
+    query->enumeratePersistentIDsAndProperties_usingBlock({"order_key"}, [&](int64_t pid, const OBArray& values, bool*) {
+        keys.emplace_back(pid, values[0].doubleValue());
+    });
+    return keys;
+}
+
+}  // namespace
+
+Ref<DownloadsTransaction> DownloadsTransaction::initWithSessionDescriptor(DownloadsSessionDescriptor* descriptor) {
+    Ref<DownloadsTransaction> transaction = adopt(new DownloadsTransaction());
+    transaction->setUpWithSessionDescriptor(descriptor);
+    return transaction;
+}
+
+double DownloadsTransaction::_orderKeyAdjacentToOrderKey(double key, Side side) {
+    bool after = side == Side::After;
+    auto descriptor = VSSQLiteQueryDescriptor::makeWithEntityClass_predicate(
+        DownloadEntity::entityClass(),
+        compare("order_key", key, after ? VSSQLiteComparisonTypeGreaterThan : VSSQLiteComparisonTypeLessThan));
+    descriptor->setOrderingProperties({"order_key"});
+    descriptor->setOrderingDirections({after ? VSSQLiteOrdering::Ascending : VSSQLiteOrdering::Descending});
+    descriptor->setLimitCount(1);
+    auto keys = orderKeys(database(), descriptor);
+    if (!keys.empty()) return keys.front().second;
+    return after ? key + orderKeyIncrement() : key - orderKeyIncrement();
+}
+
+std::optional<double> DownloadsTransaction::orderKeyOfDownload(int64_t downloadID) {
+    auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database());
+    if (!download->existsInDatabase()) return std::nullopt;
+    return download->valueForProperty("order_key").doubleValue();
+}
+
+std::string DownloadsTransaction::_copyEffectiveBundleIDForDownload(const Download* download) {
+    OBValue token = download->valueForProperty("override_audit_token_data");
+    if (!token.isNull()) return token.isData() ? VSCopyBundleIdentifierForAuditToken(token.data()) : std::string();
+    OBValue bundle = download->valueForProperty("application_id.bundle_id");
+    if (bundle.isString() && !bundle.string().empty()) return bundle.string();
+    return download->valueForProperty("client_id").stringValue();
+}
+
+int64_t DownloadsTransaction::_addEffectiveClientWithBundleID(const std::string& bundleID, VSSQLiteDatabase* database) {
+    auto existing = DownloadApplicationIdentifierEntity::anyInDatabase_predicate(
+        database, VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("bundle_id", bundleID));
+    if (existing) return existing->valueForProperty("effective_client_id").longLongValue();
+    int64_t greatest =
+        DownloadApplicationIdentifierEntity::maxValueForProperty_predicate_database("effective_client_id", nullptr, database).longLongValue();
+    // Ids below 1000 stay reserved for the built-in clients.
+    int64_t next = greatest + 1 >= 1000 ? greatest + 1 : 1000;
+    auto row = DownloadApplicationIdentifierEntity::initWithPropertyValues_inDatabase(
+        OBDictionary{{"effective_client_id", next}, {"bundle_id", bundleID}}, database);
+    return row ? next : 0;
+}
+
+Ref<TransactionEntity> DownloadsTransaction::_newTransactionForDownload(const Download* download, VSSQLiteDatabase* database) {
+    int64_t type = TransactionTypeOther;
+    if (download->valueForProperty("kind").string() == VSDownloadKindSoftwareApplication)
+        type = download->valueForProperty("is_automatic").longLongValue() == 2 ? TransactionTypeUpdate : TransactionTypeInstall;
+    OBDictionary values{{"type", type}};
+    OBValue bundleID = download->valueForProperty("bundle_id");
+    if (bundleID.isString()) values.set("bundle_id", bundleID);
+    return TransactionEntity::initWithPropertyValues_inDatabase(values, database);
+}
+
+std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initialOrderKey_orderKeyIncrement(
+    const std::vector<Ref<Download>>& downloads, double initialOrderKey, double increment) {
+    DownloadIDOrderedSet added;
+    std::map<std::string, int64_t> effectiveClients;
+    double key = initialOrderKey;
+    auto* seams = DownloadsServiceSeams::shared();
+    for (const auto& download : downloads) {
+        key += increment;
+        download->setValue_forProperty(key, "order_key");
+        download->setValue_forProperty(newOrderSeed(), "order_seed");
+        if (download->valueForExternalProperty(VSDownloadExternalPropertyPolicy).isNull() && download->downloadPolicy()) {
+            int64_t policyID = policyManager()->addDownloadPolicy(download->downloadPolicy(), database());
+            if (policyID > 0) download->setValue_forProperty(policyID, "policy_id");
+        }
+        std::string bundleID = _copyEffectiveBundleIDForDownload(download.get());
+        if (!bundleID.empty()) {
+            auto known = effectiveClients.find(bundleID);
+            int64_t clientID = known != effectiveClients.end() ? known->second : _addEffectiveClientWithBundleID(bundleID, database());
+            if (clientID) {
+                download->setValue_forProperty(clientID, "effective_client_id");
+                effectiveClients[bundleID] = clientID;
+            }
+        }
+        download->setValue_forProperty(OBValue(), "application_id.bundle_id");
+        auto row = DownloadEntity::initWithPropertyValues_inDatabase(download->propertyValues(), database());
+        if (!row) break;
+        int64_t id = row->persistentID();
+        download->setDatabaseID(id);
+        if (auto transaction = _newTransactionForDownload(download.get(), database()))
+            row->setValue_forProperty(transaction->persistentID(), "transaction_id");
+        if (!download->externalPropertyValues().empty())
+            setExternalPropertyValues_forDownloadWithID(download->externalPropertyValues(), id);
+        Ref<DownloadsChangeset> assets = row->setAssetsUsingDownload(download.get());
+        if (!assets) break;
+        added.add(id);
+        const OBValue& kind = download->valueForProperty("kind");
+        if (kind.isString()) {
+            if (VSDownloadKindIsMediaKind(kind.string())) {
+                transactionChangeset()->addAudetLibraryItem(row->copyDownloadingAudetLibraryItem());
+            } else if (VSDownloadKindIsSoftwareKind(kind.string())) {
+                if (VSDebugShouldUseGallimartd()) {
+                    VSDebugLog(2, "[%@]: Not installing placeholder because gallimartd will handle it", kClassName);
+                } else if (download->valueForProperty("is_automatic").longLongValue() != 2) {
+                    OBValue bundle = download->valueForProperty("bundle_id");
+                    transactionChangeset()->addAppPlaceholderWithHandle(
+                        ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(
+                            row->valueForProperty("transaction_id").longLongValue(), id,
+                            bundle.isString() ? std::optional(bundle.string()) : std::nullopt));
+                    if (!bundle.stringValue().empty())
+                        seams->workspaceStateIncompleteNotification("Installing", id, bundle.string());
+                }
+            }
+            transactionChangeset()->addDownloadKind(kind.string());
+        }
+        if (download->valueForProperty("is_restore").boolValue()) {
+            transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeRestorable);
+            transactionChangeset()->addRestorableDownloadID(id);
+        }
+        unionChangeset(assets.get());
+    }
+    transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
+    if (added.size() != downloads.size()) return std::nullopt;
+    return added;
+}
+
+std::optional<DownloadIDOrderedSet> DownloadsTransaction::addDownloads(const std::vector<Ref<Download>>& downloads) {
+    double greatest = DownloadEntity::maxValueForProperty_predicate_database("order_key", nullptr, database()).doubleValue();
+    auto added = importDownloads_initialOrderKey_orderKeyIncrement(downloads, greatest, orderKeyIncrement());
+    if (added) transactionChangeset()->addDownloadsToPipelineWithIDs(*added);
+    return added;
+}
+
+std::optional<DownloadIDOrderedSet> DownloadsTransaction::insertNextTo(const std::vector<Ref<Download>>& downloads,
+                                                                      int64_t downloadID, Side side) {
+    std::optional<double> key = orderKeyOfDownload(downloadID);
+    if (!key) return addDownloads(downloads);
+    double adjacent = _orderKeyAdjacentToOrderKey(*key, side);
+    double increment = std::fabs(adjacent - *key) / double(downloads.size() + 1);
+    auto added = importDownloads_initialOrderKey_orderKeyIncrement(downloads, side == Side::After ? *key : adjacent, increment);
+    if (added) transactionChangeset()->addDownloadsToPipelineWithIDs(*added);
+    return added;
+}
+
+std::optional<DownloadIDOrderedSet> DownloadsTransaction::insertDownloads_afterDownloadWithID(const std::vector<Ref<Download>>& downloads,
+                                                                                             int64_t downloadID) {
+    return insertNextTo(downloads, downloadID, Side::After);
+}
+
+std::optional<DownloadIDOrderedSet> DownloadsTransaction::insertDownloads_beforeDownloadWithID(const std::vector<Ref<Download>>& downloads,
+                                                                                              int64_t downloadID) {
+    return insertNextTo(downloads, downloadID, Side::Before);
+}
+
+bool DownloadsTransaction::_moveDownloadWithID_relativeToDownloadWithID(int64_t downloadID, int64_t neighbourID, Side side) {
+    auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database());
+    std::string kind = download->downloadKind();
+    std::optional<double> key = orderKeyOfDownload(neighbourID);
+    if (!key) return false;
+    double adjacent = _orderKeyAdjacentToOrderKey(*key, side);
+    double moved = side == Side::Before ? adjacent + std::fabs(*key - adjacent) / 2 : *key + std::fabs(adjacent - *key) / 2;
+    download->setValue_forProperty(moved, "order_key");
+    transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
+    transactionChangeset()->addDownloadKind(kind);
+    return true;
+}
+
+bool DownloadsTransaction::moveDownloadWithID_afterDownloadWithID(int64_t downloadID, int64_t neighbourID) {
+    return _moveDownloadWithID_relativeToDownloadWithID(downloadID, neighbourID, Side::After);
+}
+
+bool DownloadsTransaction::moveDownloadWithID_beforeDownloadWithID(int64_t downloadID, int64_t neighbourID) {
+    return _moveDownloadWithID_relativeToDownloadWithID(downloadID, neighbourID, Side::Before);
+}
+
+bool DownloadsTransaction::prioritizeDownloadWithID_aboveDownloadWithID_error(int64_t downloadID, int64_t neighbourID,
+                                                                             Ref<OBError>* outError) {
+    auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database());
+    if (!download->existsInDatabase()) {
+        if (outError) *outError = VSError(108);
+        return false;
+    }
+    if (VSDownloadPhaseIsFinishedPhase(download->valueForProperty(DownloadEntityPropertyPhaseOrWaiting).string())) {
+        if (outError) *outError = VSError(137);
+        return false;
+    }
+    VSDebugLog(2, "%@: Prioritizing download: %lld", kClassName, (long long)downloadID);
+    download->setValue_forProperty(1, "priority");
+    if (neighbourID == 0) {
+        transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
+        transactionChangeset()->addDownloadKind(download->downloadKind());
+        DownloadsServiceSeams::shared()->pipelinePrioritizeDownloadWithIdentifier(downloadID);
+        return true;
+    }
+    return moveDownloadWithID_beforeDownloadWithID(downloadID, neighbourID);
+}
+
+bool DownloadsTransaction::prioritizeDownloadsWithKind_clientID(const std::string& kind, const std::string& clientID) {
+    auto ofKind = VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("kind", kind);
+    auto others = VSSQLiteQueryDescriptor::makeWithEntityClass_predicate(
+        DownloadEntity::entityClass(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                                           {ofKind, compare("client_id", clientID, VSSQLiteComparisonTypeNotEqual)}));
+    others->setOrderingProperties({"order_key"});
+    others->setLimitCount(1);
+    auto first = orderKeys(database(), others);
+    if (first.empty()) return true;
+    double f = first.front().second;
+    double a = _orderKeyAdjacentToOrderKey(f, Side::Before);
+    auto mine = VSSQLiteQueryDescriptor::makeWithEntityClass_predicate(
+        DownloadEntity::entityClass(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                                           {ofKind, compare("client_id", clientID, VSSQLiteComparisonTypeEqual)}));
+    mine->setOrderingProperties({"priority", "order_key"});
+    mine->setOrderingDirections({VSSQLiteOrdering::Descending, VSSQLiteOrdering::Ascending});
+    auto downloads = orderKeys(database(), mine);
+    if (downloads.empty()) return true;
+    VSDebugLog(2, "%@: Prioritizing downloads of kind: %@ for client: %@", kClassName, kind, clientID);
+    double step = (f - a) / double(downloads.size() + 1);
+    for (size_t i = 0; i < downloads.size(); ++i)
+        DownloadEntity::initWithPersistentID_inDatabase(downloads[i].first, database())
+            ->setValue_forProperty(a + step * double(i + 1), "order_key");
+    transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
+    transactionChangeset()->addDownloadKind(kind);
+    return true;
+}
+
+void DownloadsTransaction::obRegister(OBRegistry& r) {
+    r.def<DownloadsTransaction, DownloadsExternalTransaction>("DownloadsTransaction");
+}

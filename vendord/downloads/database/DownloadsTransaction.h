@@ -1,0 +1,55 @@
+#pragma once
+// A write transaction of the downloads database: adds downloads to the queue
+// (with their install transactions, effective clients and asset rows), places
+// them before or after others, moves and prioritises them. The queue is read
+// by "priority" descending, then "order_key" ascending; keys are never
+// renumbered, new ones go between existing ones. Everything it does is
+// recorded in its changeset, which the database acts on after the commit.
+
+#include "vendord/downloads/database/DownloadsExternalTransaction.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class Download;
+class DownloadEntity;
+class OBError;
+class TransactionEntity;
+
+class DownloadsTransaction : public DownloadsExternalTransaction {
+public:
+    static Ref<DownloadsTransaction> initWithSessionDescriptor(DownloadsSessionDescriptor* descriptor);
+
+    // A copy of the changeset as it is now.
+    Ref<DownloadsChangeset> changeset() const { return transactionChangeset()->copy(); }
+    static double orderKeyIncrement() { return 100.0; }
+    static uint32_t orderingBucketSize() { return 1000000; }
+
+    // Each answers the new download ids in order, or none when not every download was added.
+    std::optional<DownloadIDOrderedSet> addDownloads(const std::vector<Ref<Download>>& downloads);
+    // Does not hand the downloads to the pipeline.
+    std::optional<DownloadIDOrderedSet> importDownloads_initialOrderKey_orderKeyIncrement(const std::vector<Ref<Download>>& downloads,
+                                                                                         double initialOrderKey, double increment);
+    std::optional<DownloadIDOrderedSet> insertDownloads_afterDownloadWithID(const std::vector<Ref<Download>>& downloads, int64_t downloadID);
+    std::optional<DownloadIDOrderedSet> insertDownloads_beforeDownloadWithID(const std::vector<Ref<Download>>& downloads, int64_t downloadID);
+    bool moveDownloadWithID_afterDownloadWithID(int64_t downloadID, int64_t neighbourID);
+    bool moveDownloadWithID_beforeDownloadWithID(int64_t downloadID, int64_t neighbourID);
+    bool prioritizeDownloadWithID_aboveDownloadWithID_error(int64_t downloadID, int64_t neighbourID, Ref<OBError>* outError);
+    bool prioritizeDownloadsWithKind_clientID(const std::string& kind, const std::string& clientID);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    DownloadsTransaction() = default;
+
+private:
+    enum class Side { Before, After };
+    double _orderKeyAdjacentToOrderKey(double key, Side side);
+    bool _moveDownloadWithID_relativeToDownloadWithID(int64_t downloadID, int64_t neighbourID, Side side);
+    std::optional<DownloadIDOrderedSet> insertNextTo(const std::vector<Ref<Download>>& downloads, int64_t downloadID, Side side);
+    std::string _copyEffectiveBundleIDForDownload(const Download* download);
+    static int64_t _addEffectiveClientWithBundleID(const std::string& bundleID, VSSQLiteDatabase* database);
+    Ref<TransactionEntity> _newTransactionForDownload(const Download* download, VSSQLiteDatabase* database);
+    std::optional<double> orderKeyOfDownload(int64_t downloadID);
+};

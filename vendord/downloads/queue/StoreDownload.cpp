@@ -1,0 +1,223 @@
+#include "vendord/downloads/queue/StoreDownload.h"
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/storefw/VISoftwareMap.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSItemImageCollection.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+
+OB_REGISTERS(StoreDownload);
+
+namespace {
+
+const std::string kClassName = "StoreDownload";
+
+bool hasHost(const std::string& url) {
+    Ref<OBURL> parsed = url.empty() ? nullptr : OBURL::URLWithString(url);
+    return parsed && !parsed->host().value_or("").empty();
+}
+
+Ref<DownloadAsset> storeAssetForURL(const std::string& url, std::string_view type) {
+    Ref<VSURLRequestProperties> request = VSURLRequestProperties::initWithURL(url);
+    request->setMelodexStoreRequest(true);
+    Ref<DownloadAsset> asset = DownloadAsset::initWithURLRequestProperties(request.get());
+    asset->setValue_forProperty(std::string(type), "asset_type");
+    return asset;
+}
+
+}  // namespace
+
+Ref<StoreDownload> StoreDownload::initWithDictionary(OBDictionary dictionary) {
+    Ref<StoreDownload> record = adopt(new StoreDownload());
+    for (const auto& [key, value] : dictionary) record->setValue_forMetadataKey(value, key);
+    return record;
+}
+
+Ref<StoreDownload> StoreDownload::initWithContentsOfFile(const std::string& path) {
+    OBValue plist = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
+    return plist.isDictionary() ? initWithDictionary(plist.dictionary()) : nullptr;
+}
+
+Ref<StoreDownload> StoreDownload::initWithDownload(DownloadEntity* download) {
+    Ref<StoreDownload> record = initWithDictionary({});
+    if (!download) return record;
+    const auto& table = downloadPropertyTable();
+    std::vector<std::string> columns;
+    for (const auto& entry : table) columns.push_back(DownloadEntity::entityClass()->databasePropertyToGetClientProperty(entry.downloadProperty));
+    OBArray values = download->getValues_forProperties(columns);
+    if (VSDownloadKindIsPodcastKind(values[0].stringValue())) record->setKeyStyle(1);
+    for (size_t i = 0; i < table.size(); ++i) {
+        const OBValue& value = values[i];
+        OBValue applied = value;
+        switch (table[i].conversion) {
+        case VSDownloadMetadataConversion::Clearing: break;
+        case VSDownloadMetadataConversion::BoolAlways: applied = value.boolValue(); break;
+        case VSDownloadMetadataConversion::Bool:
+            if (value.isNull()) continue;
+            applied = value.boolValue();
+            break;
+        case VSDownloadMetadataConversion::Date:
+            if (!value.isNumber()) continue;
+            applied = OBDate::withTimeIntervalSinceReferenceDate(value.doubleValue());
+            break;
+        case VSDownloadMetadataConversion::Identifier: {
+            uint64_t identifier = VSGetItemIdentifierFromValue(value);
+            if (!identifier) continue;
+            applied = OBValue(identifier);
+            break;
+        }
+        default:
+            if (value.isNull()) continue;
+        }
+        record->setValue_forMetadataKey(applied, table[i].metadataKey);
+    }
+    return record;
+}
+
+bool StoreDownload::writeToFile_options_error(const std::string& path, uint64_t options, Ref<OBError>* outError) const {
+    Ref<OBError> error;
+    auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(dictionary()),
+                                                                                     OBPropertyListBinaryFormat_v1_0, 0, &error);
+    if (!data) {
+        if (outError) *outError = error;
+        return false;
+    }
+    return data->writeToFile_options_error(path, options, outError);
+}
+
+OBValue StoreDownload::matchedStatus() const {
+    OBValue status = valueForMetadataKey(VSDownloadMetadataKeyMatchedStatus);
+    return status.isNumber() ? status : OBValue();
+}
+
+OBValue StoreDownload::redownloadedStatus() const {
+    OBValue status = valueForMetadataKey(VSDownloadMetadataKeyRedownloadedStatus);
+    return status.isNumber() ? status : OBValue();
+}
+
+OBValue StoreDownload::purchaserAccountIdentifier() const { return valueForMetadataKey(VSDownloadMetadataKeyPurchaserAccountIdentifier); }
+OBValue StoreDownload::downloaderAccountIdentifier() const { return valueForMetadataKey(VSDownloadMetadataKeyDownloaderAccountIdentifier); }
+OBValue StoreDownload::familyAccountIdentifier() const { return valueForMetadataKey(VSDownloadMetadataKeyFamilyAccountIdentifier); }
+
+OBDictionary StoreDownload::newDownloadProperties() const {
+    OBDictionary properties = VSDownloadMetadata::newDownloadProperties();
+    if (!matchedStatus().isNull()) properties.set(std::string(VSDownloadPropertyStoreMatchStatus), matchedStatus());
+    if (!redownloadedStatus().isNull()) properties.set(std::string(VSDownloadPropertyStoreRedownloadStatus), redownloadedStatus());
+    return properties;
+}
+
+std::optional<OBDictionary> StoreDownload::_newAssetPropertiesWithStoreDictionary_assetType(const OBValue& dictionary,
+                                                                                           std::string_view assetType) const {
+    OBValue url = dictionary[VSDownloadMetadataKeyURL];
+    if (url.isNull()) url = dictionary[VSDownloadMetadataKeyURL2];
+    if (!url.isString() || url.string().empty()) return std::nullopt;
+    OBDictionary columns{{"asset_type", std::string(assetType)}, {"url", url}};
+    if (dictionary[VSDownloadMetadataKeyDownloadKey].isString()) columns.set("store_download_key", dictionary[VSDownloadMetadataKeyDownloadKey]);
+    OBValue extension = dictionary[VSDownloadMetadataKeyFileExtension];
+    if (!extension.isString() && assetType == VSDownloadAssetTypeMedia) extension = dictionary["metadata"][VSDownloadMetadataKeyFileExtension];
+    if (extension.isString()) columns.set("path_extension", extension);
+    OBValue streamable = dictionary[VSDownloadMetadataKeyIsZipStreamable];
+    if (streamable.isNull()) streamable = valueForMetadataKey(VSDownloadMetadataKeyIsZipStreamable);
+    if (streamable.isNumber()) columns.set("is_zip_streamable", streamable);
+    OBValue uncompressed = dictionary[VSDownloadMetadataKeyUncompressedSize];
+    if (uncompressed.isNull()) uncompressed = valueForMetadataKey(VSDownloadMetadataKeyUncompressedSize);
+    if (uncompressed.isNumber()) columns.set("uncompressed_size", int64_t(uncompressed.unsignedLongLongValue()));
+    const OBValue& info = dictionary[VSDownloadMetadataKeyAssetInfo].isDictionary() ? dictionary[VSDownloadMetadataKeyAssetInfo] : dictionary;
+    OBValue size = info[VSDownloadMetadataKeyAssetFileSize];
+    if (size.isNumber()) columns.set("bytes_total", size);
+    if (info[VSDownloadMetadataKeyAssetFlavor].isString()) columns.set("store_flavor", info[VSDownloadMetadataKeyAssetFlavor]);
+    if (dictionary[VSDownloadMetadataKeyVariantIdentifier].isString())
+        columns.set("variant_id", dictionary[VSDownloadMetadataKeyVariantIdentifier]);
+    OBValue hashes, chunkSize;
+    if (dictionary[VSDownloadMetadataKeyHashChunks].isDictionary()) {
+        hashes = dictionary[VSDownloadMetadataKeyHashChunks][VSDownloadMetadataKeyHashChunkHashes];
+        chunkSize = dictionary[VSDownloadMetadataKeyHashChunks][VSDownloadMetadataKeyHashChunkSize];
+    } else if (dictionary[VSDownloadMetadataKeyMD5].isString()) {
+        hashes = OBArray{dictionary[VSDownloadMetadataKeyMD5]};
+        chunkSize = size;  // one chunk covers the whole file
+    }
+    if (chunkSize.isNumber()) columns.set("bytes_to_hash", chunkSize);
+    if (hashes.isArray())
+        if (auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(hashes, OBPropertyListBinaryFormat_v1_0, 0,
+                                                                                             nullptr))
+            columns.set("hash_array", *data);
+    OBValue odr = dictionary[VSDownloadMetadataKeyInitialODRSize];
+    columns.set("initial_odr_size", odr.isNumber() ? odr : OBValue());
+    return columns;
+}
+
+std::vector<Ref<DownloadAsset>> StoreDownload::_newPrimaryAssetsWithAssetDictionary_assetType(const OBValue& dictionary,
+                                                                                            std::string_view assetType) const {
+    auto columns = _newAssetPropertiesWithStoreDictionary_assetType(dictionary, assetType);
+    if (!columns) return {};
+    if (dictionary["local-server-info"].isDictionary()) columns->set("is_local_cache_server", true);
+    if (!columns->contains("path_extension") && !fileExtension().empty()) columns->set("path_extension", fileExtension());
+    Ref<DownloadAsset> asset = DownloadAsset::make();
+    // The explicit null of "initial_odr_size" is kept as a value: the row gets NULL written.
+    for (const auto& [key, value] : *columns)
+        if (!value.isNull()) asset->setValue_forProperty(value, key);
+    return {asset};
+}
+
+std::vector<Ref<DownloadAsset>> StoreDownload::_newDeltaPackageAssetsWithAssetDictionary(const OBValue& dictionary) const {
+    const OBValue& packages = dictionary[VSDownloadMetadataKeyDeltaPackages];
+    if (!packages.isArray()) return {};
+    OBValue application = VISoftwareMap::loadedMap()->applicationForBundleIdentifier(bundleIdentifier());
+    if (!application.isDictionary() || application["accountDSID"].isNull()) return {};
+    VSDebugLog(2, "[%@]: Enumerating delta packages for: %@", kClassName, bundleIdentifier());
+    const OBValue& installedVariant = application["MelodexMetadataDictionary"][VSDownloadMetadataKeyVariantIdentifier];
+    for (const auto& package : packages.array()) {
+        if (!package.isDictionary()) continue;
+        const OBValue& prior = package[VSDownloadMetadataKeyPriorVersionExternalIdentifier];
+        if (application["versionIdentifier"].isNull() || !(application["versionIdentifier"] == prior)) continue;
+        VSDebugLog(2, "[%@]: Found version match for %@: %@ -> %@", kClassName, bundleIdentifier(), application["versionIdentifier"], prior);
+        const OBValue& variant = package[VSDownloadMetadataKeyVariantIdentifier];
+        if (!(installedVariant == variant)) continue;
+        VSDebugLog(2, "[%@]: Found variant match for %@: %@ -> %@", kClassName, bundleIdentifier(), installedVariant, variant);
+        VSDebugLog(2, "[%@]: Found delta package for: %@", kClassName, bundleIdentifier());
+        return _newPrimaryAssetsWithAssetDictionary_assetType(package, VSDownloadAssetTypeDeltaPackage);
+    }
+    return {};
+}
+
+std::vector<Ref<DownloadAsset>> StoreDownload::assets() const {
+    std::vector<Ref<DownloadAsset>> assets;
+    OBValue primary = primaryAssetDictionary();
+    if (primary.isNull()) primary = OBValue(dictionary());
+    if (!primary.isNull()) {
+        assets = _newDeltaPackageAssetsWithAssetDictionary(primary);
+        for (auto& asset : _newPrimaryAssetsWithAssetDictionary_assetType(primary, VSDownloadAssetTypeMedia)) assets.push_back(asset);
+        for (size_t i = 0; i < assets.size(); ++i) assets[i]->setValue_forProperty(int64_t(i), "asset_order");
+    }
+    std::string kiosklyIcon;
+    if (auto images = thumbnailImageCollection()) {
+        OBArray icons = images->imagesForKind(VSItemArtworkKindKiosklyIcon);
+        if (!icons.empty()) kiosklyIcon = icons.back()["url"].stringValue();
+    }
+    const std::pair<std::string, std::string_view> extras[] = {{fullSizeImageURL(), VSDownloadAssetTypeArtwork},
+                                                              {podcastFeedURL(), VSDownloadAssetTypeXMLFeed},
+                                                              {transitMapDataURL(), VSDownloadAssetTypeTransitMapsData},
+                                                              {kiosklyIcon, VSDownloadAssetTypeKiosklyArtwork}};
+    for (const auto& [url, type] : extras)
+        if (hasHost(url)) assets.push_back(storeAssetForURL(url, type));
+    return assets;
+}
+
+std::string StoreDownload::description() const {
+    return obStringWithFormat("%@: %llu / %@", VSDownloadMetadata::description(), (unsigned long long)itemIdentifier(),
+                              transactionIdentifier());
+}
+
+bool StoreDownload::isEqual(const OBObject* other) const {
+    auto record = dynamic_cast<const StoreDownload*>(other);
+    return record && record->itemIdentifier() == itemIdentifier() && record->transactionIdentifier() == transactionIdentifier();
+}
+
+void StoreDownload::obRegister(OBRegistry& r) { r.def<StoreDownload, VSDownloadMetadata>("StoreDownload"); }
