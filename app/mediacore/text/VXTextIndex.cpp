@@ -78,9 +78,10 @@ Ref<VXTextIndex> VXTextIndex::makeWithCaseRule(int32_t caseRule) {
 VXTextIndex::~VXTextIndex() = default;
 
 void VXTextIndex::addUnit(const std::string& text, const std::string& identifier) {
-    Monitor m(_monitor.get());
+    // Normalising needs no lock, so units indexed in the background do it side by side.
     std::string normalized = stringByConvertingNewlineCharacterSetToSpace(text);
     if (_caseRule == 1) normalized = obLowercaseString(normalized);
+    Monitor m(_monitor.get());
     _library->addDocument_withIdentifier(normalized, identifier);
 }
 

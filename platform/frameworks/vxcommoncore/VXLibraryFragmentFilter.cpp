@@ -141,8 +141,8 @@ std::vector<uint64_t> VXLibraryFragmentFilter::fragmentKeys(const std::vector<ch
             if (len >= shortest) keys.push_back(h);
         }
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // Repeats are left in: a posting for the document being added is found at
+    // once, which costs less than sorting the keys away first.
     return keys;
 }
 
@@ -202,6 +202,7 @@ void VXLibraryFragmentFilter::addPosting(uint64_t key, uint32_t document) {
         rest.push_back(document);
         return;
     }
+    if (rest.back() == document) return;
     auto it = std::lower_bound(rest.begin(), rest.end(), document);
     if (it == rest.end() || *it != document) rest.insert(it, document);
 }
