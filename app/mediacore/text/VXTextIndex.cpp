@@ -78,11 +78,13 @@ Ref<VXTextIndex> VXTextIndex::makeWithCaseRule(int32_t caseRule) {
 VXTextIndex::~VXTextIndex() = default;
 
 void VXTextIndex::addUnit(const std::string& text, const std::string& identifier) {
-    // Normalising needs no lock, so units indexed in the background do it side by side.
+    // Normalising and cutting into fragments need no lock, so units indexed in
+    // the background do them side by side.
     std::string normalized = stringByConvertingNewlineCharacterSetToSpace(text);
     if (_caseRule == 1) normalized = obLowercaseString(normalized);
+    std::vector<uint64_t> keys = _library->fragmentKeysOfText(normalized);
     Monitor m(_monitor.get());
-    _library->addDocument_withIdentifier(normalized, identifier);
+    _library->addFragmentKeys_withIdentifier(keys, identifier);
 }
 
 void VXTextIndex::indexTextUnit_withIdentifier_indexSynchronously(const std::string& text, const std::string& identifier,

@@ -214,10 +214,18 @@ std::vector<uint32_t> VXLibraryFragmentFilter::documentsOf(const Slot& slot) con
 }
 
 void VXLibraryFragmentFilter::addDocument_withIdentifier(std::string_view text, const std::string& identifier) {
+    addFragmentKeys_withIdentifier(fragmentKeysOfText(text), identifier);
+}
+
+std::vector<uint64_t> VXLibraryFragmentFilter::fragmentKeysOfText(std::string_view text) const {
+    return fragmentKeys(VXLibraryFragmentFilterFold(text));
+}
+
+void VXLibraryFragmentFilter::addFragmentKeys_withIdentifier(const std::vector<uint64_t>& keys, const std::string& identifier) {
     auto [it, added] = _numbers.try_emplace(identifier, uint32_t(_identifiers.size()));
     if (added) _identifiers.push_back(identifier);
     uint32_t document = it->second;
-    for (uint64_t key : fragmentKeys(VXLibraryFragmentFilterFold(text))) addPosting(key, document);
+    for (uint64_t key : keys) addPosting(key, document);
 }
 
 bool VXLibraryFragmentFilter::containsDocumentWithIdentifier(const std::string& identifier) const {
