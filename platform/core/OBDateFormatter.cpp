@@ -3,14 +3,18 @@
 #include "platform/core/OBICUSupport.h"
 #include "platform/core/OBRuntime.h"
 
+#include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
+#include <chrono>
+#include <cmath>
 #include <map>
 
 struct OBDateFormatter::Impl {
     std::unique_ptr<icu::DateFormat> format;
+    std::unique_ptr<icu::DateFormat> plain;  // the same styles without relative words
     std::string builtLocale;       // what the ICU formatter was made for,
     Ref<OBTimeZone> builtZone;     // to notice a change of the current locale or default zone
 };
@@ -29,6 +33,29 @@ icu::DateFormat::EStyle icuStyle(OBDateFormatterStyle style) {
 
 OBDateFormatterStyle clampStyle(OBDateFormatterStyle style) {
     return style > OBDateFormatterFullStyle ? OBDateFormatterNoStyle : style;
+}
+
+// ICU picks its relative words ("Today", "Yesterday") by the wall clock. When a
+// test has pinned now(), a date near the pinned day moves by the whole days
+// between that day and the wall clock's, keeping its time of day; when that
+// gives a relative word, the word is the answer, else the date as it is.
+UDate movedToWallClockDay(UDate date, const icu::TimeZone& zone) {
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    UDate pinned = obICUDate(OBDate::now());
+    if (std::abs(wall - pinned) < 1000) return date;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(zone.clone(), icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) return date;
+    auto day = [&](UDate at) {
+        cal->setTime(at, status);
+        return cal->get(UCAL_JULIAN_DAY, status);
+    };
+    int32_t shift = day(wall) - day(pinned);
+    if (shift == 0 || std::abs(day(date) - day(pinned)) > 2 || U_FAILURE(status)) return date;
+    cal->setTime(date, status);
+    cal->add(UCAL_DATE, shift, status);
+    UDate moved = cal->getTime(status);
+    return U_FAILURE(status) ? date : moved;
 }
 
 }  // namespace
@@ -78,7 +105,10 @@ std::optional<std::string> OBDateFormatter::dateFormatFromTemplate_options_local
     return obFromICU(pattern);
 }
 
-void OBDateFormatter::invalidate() { _impl->format.reset(); }
+void OBDateFormatter::invalidate() {
+    _impl->format.reset();
+    _impl->plain.reset();
+}
 
 bool OBDateFormatter::prepare() const {
     std::string localeId = _locale ? _locale->localeIdentifier() : OBLocale::currentLocaleIdentifier();
@@ -87,6 +117,7 @@ bool OBDateFormatter::prepare() const {
     icu::Locale locale = icu::Locale::createCanonical(localeId.c_str());
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateFormat> f;
+    _impl->plain.reset();
     if (_usesStyles) {
         if (_dateStyle == OBDateFormatterNoStyle && _timeStyle == OBDateFormatterNoStyle) {
             _impl->format.reset();
@@ -95,6 +126,10 @@ bool OBDateFormatter::prepare() const {
         auto date = icuStyle(_dateStyle);
         if (_relative && date != icu::DateFormat::kNone) date = icu::DateFormat::EStyle(date | icu::DateFormat::kRelative);
         f.reset(icu::DateFormat::createDateTimeInstance(date, icuStyle(_timeStyle), locale));
+        if (_relative && date != icu::DateFormat::kNone) {
+            _impl->plain.reset(icu::DateFormat::createDateTimeInstance(icuStyle(_dateStyle), icuStyle(_timeStyle), locale));
+            if (_impl->plain) _impl->plain->adoptTimeZone(obICUTimeZone(zone.get()));
+        }
     } else {
         if (_format.empty()) {
             _impl->format.reset();
@@ -168,7 +203,18 @@ std::string OBDateFormatter::stringFromDate(OBDate date) const {
     std::lock_guard lock(_lock);
     if (!prepare()) return "";
     icu::UnicodeString out;
-    _impl->format->format(obICUDate(date), out);
+    UDate at = obICUDate(date);
+    if (_impl->plain) {
+        UDate moved = movedToWallClockDay(at, _impl->format->getTimeZone());
+        if (moved != at) {
+            icu::UnicodeString plain;
+            _impl->format->format(moved, out);
+            _impl->plain->format(moved, plain);
+            if (out != plain) return obFromICU(out);
+            out.remove();
+        }
+    }
+    _impl->format->format(at, out);
     return obFromICU(out);
 }
 

@@ -109,6 +109,20 @@ TEST(OBDateFormatter, RelativeFormattingNamesTodayAndYesterday) {
     EXPECT_EQ(de->stringFromDate(now.dateByAddingTimeInterval(-86400)), "Gestern");
 }
 
+TEST(OBDateFormatter, RelativeWordsFollowAPinnedNow) {
+    // 2006-01-02 15:04:05 UTC; the words must come from that day, not the wall clock's.
+    OBDate::setNowForTesting(kMoment);
+    auto f = formatter("en_US", "GMT");
+    f->setDateStyle(OBDateFormatterShortStyle);
+    f->setDoesRelativeDateFormatting(true);
+    EXPECT_EQ(f->stringFromDate(kMoment), "Today");
+    EXPECT_EQ(f->stringFromDate(kMoment.dateByAddingTimeInterval(-86400)), "Yesterday");
+    EXPECT_EQ(f->stringFromDate(kMoment.dateByAddingTimeInterval(-3 * 86400)), "12/30/05");
+    f->setTimeStyle(OBDateFormatterShortStyle);
+    EXPECT_NE(f->stringFromDate(kMoment).find("3:04"), std::string::npos);  // the time of day is kept
+    OBDate::setNowForTesting(std::nullopt);
+}
+
 TEST(OBDateFormatter, TemplatesAndTheCurrentLocale) {
     auto us = OBLocale::localeWithLocaleIdentifier("en_US"), de = OBLocale::localeWithLocaleIdentifier("de_DE");
     EXPECT_EQ(OBDateFormatter::dateFormatFromTemplate_options_locale("yMMMd", 0, us.get()), "MMM d, y");

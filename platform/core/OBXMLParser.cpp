@@ -257,6 +257,11 @@ xmlSAXHandler makeHandler() {
 
 Ref<OBXMLParser> OBXMLParser::makeWithData(OBData data) { return adopt(new OBXMLParser(std::move(data))); }
 Ref<OBXMLParser> OBXMLParser::make() { return adopt(new OBXMLParser(OBData())); }
+Ref<OBXMLParser> OBXMLParser::makeWithReader(Reader reader) {
+    Ref<OBXMLParser> p = adopt(new OBXMLParser(OBData()));
+    p->_reader = std::move(reader);
+    return p;
+}
 
 OBXMLParser::OBXMLParser(OBData data) : _data(std::move(data)) {}
 OBXMLParser::~OBXMLParser() = default;
@@ -264,7 +269,14 @@ OBXMLParser::~OBXMLParser() = default;
 bool OBXMLParser::parse() {
     Ref<OBXMLParser> keep(this);
     _state.reset();
-    return parseChunk(_data) && finishParsing();
+    if (!_reader) return parseChunk(_data) && finishParsing();
+    std::vector<uint8_t> buffer(16384);
+    for (;;) {
+        int64_t n = _reader(buffer.data(), buffer.size());
+        if (n <= 0) break;
+        if (!parseChunk(buffer.data(), size_t(n))) return false;
+    }
+    return finishParsing();
 }
 
 bool OBXMLParser::parseChunk(const OBData& chunk) { return parseChunk(chunk.bytes(), chunk.length()); }

@@ -10,6 +10,8 @@
 #include "platform/core/OBValue.h"
 #include "platform/core/OBWeakDelegate.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +62,11 @@ public:
     static Ref<OBXMLParser> makeWithData(OBData data);
     // For a document pushed in chunks.
     static Ref<OBXMLParser> make();
+    // initWithStream: the document comes from a reader that fills the buffer and answers
+    // how many bytes it gave, 0 at the end of the stream and -1 when the stream failed.
+    // parse() reads it to its end (a failed stream ends the document where it stopped).
+    using Reader = std::function<int64_t(uint8_t* buffer, size_t capacity)>;
+    static Ref<OBXMLParser> makeWithReader(Reader reader);
     ~OBXMLParser() override;
 
     Ref<OBObject> delegate() const { return _delegate.object(); }
@@ -72,7 +79,7 @@ public:
     bool shouldResolveExternalEntities() const { return false; }
     void setShouldResolveExternalEntities(bool) {}
 
-    // Parses the data given at creation; true when the document was well-formed to its end.
+    // Parses the data (or reads the stream) given at creation; true when the document was well-formed to its end.
     bool parse();
     // Pushes the next bytes of a document (the first call starts it); false once the parse failed.
     bool parseChunk(const OBData& chunk);
@@ -96,6 +103,7 @@ private:
     explicit OBXMLParser(OBData data);
 
     OBData _data;
+    Reader _reader;
     OBWeakDelegate<OBXMLParserDelegate> _delegate;
     bool _processNamespaces = false;
     bool _reportPrefixes = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -94,20 +95,31 @@ struct Parsed {
     Ref<OBError> error;
 };
 
-// chunk 0: the whole document through parse(); otherwise pushed that many bytes at a time.
+// chunk 0: the whole document through parse(); from kReader on, read from a stream
+// kReader - chunk bytes at a time; otherwise pushed that many bytes at a time.
+constexpr size_t kReader = 1000;
 template <class D = TXMLRecorder>
 Parsed parseXML(const std::string& xml, size_t chunk, bool namespaces = false, bool prefixes = false,
                 std::function<void(D&)> setUp = {}) {
     registerDelegates();
     Ref<D> delegate = make<D>();
     if (setUp) setUp(*delegate);
-    Ref<OBXMLParser> parser = chunk ? OBXMLParser::make() : OBXMLParser::makeWithData(OBData::fromString(xml));
+    size_t offset = 0;
+    Ref<OBXMLParser> parser =
+        chunk >= kReader ? OBXMLParser::makeWithReader([&, step = chunk - kReader](uint8_t* buffer, size_t capacity) {
+            size_t n = std::min({step, capacity, xml.size() - offset});
+            std::copy_n(xml.data() + offset, n, buffer);
+            offset += n;
+            return int64_t(n);
+        })
+        : chunk ? OBXMLParser::make()
+                : OBXMLParser::makeWithData(OBData::fromString(xml));
     parser->setDelegate(delegate.get());
     parser->setShouldProcessNamespaces(namespaces);
     parser->setShouldReportNamespacePrefixes(prefixes);
     parser->setShouldResolveExternalEntities(true);  // asked for, never done
     bool ok;
-    if (chunk == 0) {
+    if (chunk == 0 || chunk >= kReader) {
         ok = parser->parse();
     } else {
         ok = true;
@@ -117,7 +129,7 @@ Parsed parseXML(const std::string& xml, size_t chunk, bool namespaces = false, b
     return {ok, delegate->events, parser->parserError()};
 }
 
-const size_t kChunkings[] = {0, 1, 3, 64};
+const size_t kChunkings[] = {0, 1, 3, 64, kReader + 2};
 
 TEST(OBXMLParser, DeliversTheSameEventsWholeOrInChunks) {
     struct Case {
@@ -211,6 +223,23 @@ TEST(OBXMLParser, ErrorsAreReportedOnceAndEndTheParse) {
     EXPECT_TRUE(p.ok);
     for (const std::string& e : p.events) EXPECT_EQ(e.find("SECRET"), std::string::npos);
     std::filesystem::remove(secret);
+}
+
+TEST(OBXMLParser, AStreamThatFailsEndsTheDocumentWhereItStopped) {
+    registerDelegates();
+    std::string xml = "<feed><item>one</item><item>tw";
+    bool given = false;
+    Ref<OBXMLParser> parser = OBXMLParser::makeWithReader([&](uint8_t* buffer, size_t capacity) -> int64_t {
+        if (given) return -1;
+        given = true;
+        std::copy_n(xml.data(), std::min(capacity, xml.size()), buffer);
+        return int64_t(xml.size());
+    });
+    auto delegate = make<TXMLRecorder>();
+    parser->setDelegate(delegate.get());
+    EXPECT_FALSE(parser->parse());
+    ASSERT_TRUE(parser->parserError());
+    EXPECT_NE(std::find(delegate->events.begin(), delegate->events.end(), "text one"), delegate->events.end());
 }
 
 TEST(OBXMLParser, DelegateCanAbortAndItsExceptionsComeOutOfTheParse) {

@@ -5,6 +5,7 @@
 // and a completion block. A subclass overrides main; a concurrent one
 // overrides start and the state getters and posts the key changes itself.
 
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBObject.h"
 #include "platform/dispatch/OBThread.h"
 
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class OBKeyValueObservation;
 class OBOperationQueue;
 class OBRegistry;
 

@@ -184,6 +184,21 @@ void OBOperationQueue::operationFinished(OBOperation* operation) {
 }
 
 std::vector<Ref<OBOperation>> OBOperationQueue::operations() const {
+    static const OBSel sel = obSel("operations");
+    return obSend<std::vector<Ref<OBOperation>>>(this, sel);
+}
+
+uint64_t OBOperationQueue::operationCount() const {
+    static const OBSel sel = obSel("operationCount");
+    return obSend<uint64_t>(this, sel);
+}
+
+void OBOperationQueue::cancelAllOperations() {
+    static const OBSel sel = obSel("cancelAllOperations");
+    obSend<void>(this, sel);
+}
+
+std::vector<Ref<OBOperation>> OBOperationQueue::impl_operations() const {
     std::lock_guard g(_lock);
     std::vector<Ref<OBOperation>> out;
     out.reserve(_entries.size());
@@ -191,7 +206,7 @@ std::vector<Ref<OBOperation>> OBOperationQueue::operations() const {
     return out;
 }
 
-uint64_t OBOperationQueue::operationCount() const {
+uint64_t OBOperationQueue::impl_operationCount() const {
     std::lock_guard g(_lock);
     return _entries.size();
 }
@@ -261,8 +276,8 @@ void OBOperationQueue::setUnderlyingQueue(OBDispatchQueue* queue) {
     _underlying = queue;
 }
 
-void OBOperationQueue::cancelAllOperations() {
-    for (auto& op : operations()) op->cancel();
+void OBOperationQueue::impl_cancelAllOperations() {
+    for (auto& op : impl_operations()) op->cancel();
 }
 
 void OBOperationQueue::waitUntilAllOperationsAreFinished() {
@@ -280,8 +295,8 @@ void OBOperationQueue::obRegister(OBRegistry& r) {
         .exposed("addOperation:", &OBOperationQueue::addOperation)
         .exposed("addOperations:waitUntilFinished:", &OBOperationQueue::addOperations_waitUntilFinished)
         .exposed("addOperationWithBlock:", &OBOperationQueue::addOperationWithBlock)
-        .exposed("operations", &OBOperationQueue::operations)
-        .exposed("operationCount", &OBOperationQueue::operationCount)
+        .dispatched("operations", &OBOperationQueue::impl_operations)
+        .dispatched("operationCount", &OBOperationQueue::impl_operationCount)
         .property("maxConcurrentOperationCount", &OBOperationQueue::maxConcurrentOperationCount,
                   &OBOperationQueue::setMaxConcurrentOperationCount)
         .exposed("isSuspended", &OBOperationQueue::isSuspended)
@@ -289,7 +304,7 @@ void OBOperationQueue::obRegister(OBRegistry& r) {
         .exposed("setSuspended:", &OBOperationQueue::setSuspended)
         .property("name", &OBOperationQueue::name, &OBOperationQueue::setName)
         .property("qualityOfService", &OBOperationQueue::qualityOfService, &OBOperationQueue::setQualityOfService)
-        .exposed("cancelAllOperations", &OBOperationQueue::cancelAllOperations)
+        .dispatched("cancelAllOperations", &OBOperationQueue::impl_cancelAllOperations)
         .exposed("waitUntilAllOperationsAreFinished", &OBOperationQueue::waitUntilAllOperationsAreFinished)
         .classMethod("mainQueue", &classMainQueue)
         .classMethod("currentQueue", &classCurrentQueue);

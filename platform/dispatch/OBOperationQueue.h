@@ -35,6 +35,7 @@ public:
     void addOperations_waitUntilFinished(const std::vector<Ref<OBOperation>>& operations, bool wait);
     void addOperationWithBlock(const std::function<void()>& block);
 
+    // Dispatched: a subclass may count operations of its own.
     std::vector<Ref<OBOperation>> operations() const;
     uint64_t operationCount() const;
     long maxConcurrentOperationCount() const;
@@ -50,15 +51,21 @@ public:
     OBDispatchQueue* underlyingQueue() const;
     void setUnderlyingQueue(OBDispatchQueue* queue);
 
+    // Dispatched.
     void cancelAllOperations();
     // Blocks until the queue is empty (a wait drain() does not count as busy).
     void waitUntilAllOperationsAreFinished();
 
     static void obRegister(OBRegistry&);
 
+protected:
+    OBOperationQueue();
+    std::vector<Ref<OBOperation>> impl_operations() const;
+    uint64_t impl_operationCount() const;
+    void impl_cancelAllOperations();
+
 private:
     struct Entry;
-    OBOperationQueue();
     void schedule();
     void launch(const Ref<OBOperation>& operation);
     void operationFinished(OBOperation* operation);

@@ -1,0 +1,7 @@
+#include "app/mediacore/base/VXAssertion.h"
+
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS_FN(obRegisterVXAssertion);
+
+void obRegisterVXAssertion(OBRegistry& r) { r.protocol("VXAssertion").required<void()>("invalidate"); }

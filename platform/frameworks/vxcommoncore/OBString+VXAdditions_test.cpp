@@ -1,0 +1,42 @@
+#include "platform/frameworks/vxcommoncore/OBString+VXAdditions.h"
+
+#include <gtest/gtest.h>
+
+TEST(OBStringVXAdditions, NewlinesBecomeOneSpaceEach) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"one\ntwo", "one two"},
+        {"a\r\nb", "a  b"},
+        {"a\rb\x0B" "c\x0C" "d", "a b c d"},
+        {"x\xC2\x85y\xE2\x80\xA8z\xE2\x80\xA9", "x y z "},
+        {"tab\tstays, é and \xE2\x80\xA7 too", "tab\tstays, é and \xE2\x80\xA7 too"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stringByConvertingNewlineCharacterSetToSpace(c.in), c.out) << c.in;
+}
+
+TEST(OBStringVXAdditions, BlankTextAndDurations) {
+    EXPECT_TRUE(isWhitespace(""));
+    EXPECT_TRUE(isWhitespace(" \t\n\xE2\x80\xA8"));
+    EXPECT_FALSE(isWhitespace(" x "));
+    EXPECT_TRUE(isNotWhitespace("x"));
+
+    struct Case {
+        const char* text;
+        double seconds;
+    } cases[] = {{"1:02:03", 3723}, {"02:03", 123}, {"45", 45}, {" 1 : 30 ", 90}, {"1:2:3:4", 0}, {"x:10", 10}, {"", 0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(durationWithHMSString(c.text), c.seconds) << c.text;
+}
+
+TEST(OBStringVXAdditions, PathsRelativeToABase) {
+    struct Case {
+        const char* path;
+        const char* base;
+        const char* relative;
+    } cases[] = {
+        {"/a/b/c", "/a", "b/c"},     {"/a/b/c/", "/a/", "b/c"}, {"/a", "/a", ""},
+        {"/a/x", "/a/b", "../x"},   {"rel/p", "rel", "p"},    {"rel/p", "/abs", "rel/p"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vx_stringWithPathRelativeTo(c.path, c.base), c.relative) << c.path << " to " << c.base;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The type identifiers of the kinds of files the media core tells apart by
+// extension. Their values are names of our own, not registered types.
+
+#include <string_view>
+
+inline constexpr std::string_view VXUTTypePDF = "VXUTTypePDF";
+inline constexpr std::string_view VXUTTypeEPUB = "VXUTTypeEPUB";
+inline constexpr std::string_view VXUTTypeMovie = "VXUTTypeMovie";
+inline constexpr std::string_view VXUTTypeAudio = "VXUTTypeAudio";
