@@ -344,10 +344,10 @@ TEST_F(AgentTest, TheServiceLauncherStartsItForAHostAndHandsItTheConnection) {
     OBDictionary job{{"Label", OBValue("com.orivane.arkivo")},
                      {"ProgramArguments", OBValue::array({OBValue(kAgent), OBValue("-l")})},
                      {"Sockets", OBValue(OBDictionary{{"com.orivane.arkivo", OBValue("com.orivane.arkivo.sock")}})}};
-    std::string jobPath = root.makeFolder("/etc/vyn/launchd") + "/arkivo.plist";
+    std::string jobPath = root.makeFolder("/etc/vyn/launcher") + "/arkivo.plist";
     ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(job), jobPath,
                                                                                     OBPropertyListXMLFormat_v1_0, nullptr));
-    OBTestProcess launcher({VYN_BINARY_DIR "/bin/vyn-launchd", jobPath});
+    OBTestProcess launcher({VYN_BINARY_DIR "/bin/vyn-launcher", jobPath});
     ASSERT_EQ(launcher.readLine(), "ready");
     int fd = PSUnixSocket::connectTo(OBDeviceRoot::runFolder() + "/com.orivane.arkivo.sock");
     ASSERT_GE(fd, 0);
@@ -362,6 +362,6 @@ TEST_F(AgentTest, TheServiceLauncherStartsItForAHostAndHandsItTheConnection) {
     EXPECT_EQ(e.message["ProtocolVersion"].doubleValue(), 2.1);
     c->disconnect(std::nullopt, nullptr);
     EXPECT_TRUE(logShows("Computer disconnected"));
-    EXPECT_EQ(OBTestProcess::run({VYN_BINARY_DIR "/bin/vyn-launchctl", "stop"}).status, 0);
+    EXPECT_EQ(OBTestProcess::run({VYN_BINARY_DIR "/bin/vyn-launcherctl", "stop"}).status, 0);
     launcher.wait();
 }

@@ -2,7 +2,7 @@
 // The background-task agent: named jobs of a service, kept on disk so a job
 // added by one process can wake the next one, and their wakes. A wake arrives
 // as an event of the launcher's stream "com.orivane.backgroundtaskagent"
-// (vyn-launchctl fire-job) naming the service, the job and its status; the
+// (vyn-launcherctl fire-job) naming the service, the job and its status; the
 // service's handler gets the job's dictionary with that status under
 // "PSBackgroundTaskAgentJobStatus". Status 2 means the job's conditions are met.
 

@@ -3,7 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 
-std::string PSLaunchProtocol::socketPath() { return OBDeviceRoot::runFolder() + "/vyn-launchd.sock"; }
+std::string PSLaunchProtocol::socketPath() { return OBDeviceRoot::runFolder() + "/vyn-launcher.sock"; }
 
 std::string PSLaunchProtocol::encodePayload(const OBValue& value) {
     auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(

@@ -9,7 +9,7 @@
 //   "ACK id"                  a clock advance is done
 // The launcher to a daemon:
 //   "EVENT stream name hex"   an event of a stream        "ADVANCE id seconds"  move the manual clock
-// A control client (vyn-launchctl, tests), each answered by one line "OK …" or "ERR reason":
+// A control client (vyn-launcherctl, tests), each answered by one line "OK …" or "ERR reason":
 //   "STATUS label"            → "OK running pid transactions launches lastExitStatus"
 //   "EVENT label stream name [hex]"   queue an event, starting the daemon when it is not running
 //   "ACTIVITY label name"     fire a scheduled activity now
@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::string_view PSLaunchSocketEnvironmentKey = "VYN_LAUNCHD_SOCKET";
+inline constexpr std::string_view PSLaunchSocketEnvironmentKey = "VYN_LAUNCHER_SOCKET";
 inline constexpr std::string_view PSLaunchLabelEnvironmentKey = "VYN_LAUNCH_LABEL";
 inline constexpr std::string_view PSLaunchManualClockEnvironmentKey = "VYN_LAUNCH_MANUAL_CLOCK";
 // The stream that scheduled activities arrive on; the event's name is the activity's.
@@ -32,7 +32,7 @@ inline constexpr std::string_view PSLaunchActivityStream = "com.orivane.xpc.acti
 
 class PSLaunchProtocol {
 public:
-    // "<run folder>/vyn-launchd.sock" of the current device root.
+    // "<run folder>/vyn-launcher.sock" of the current device root.
     static std::string socketPath();
     static std::string encodePayload(const OBValue& value);
     static OBValue decodePayload(std::string_view hex);

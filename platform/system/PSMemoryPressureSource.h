@@ -1,7 +1,7 @@
 #pragma once
 // Memory-pressure events: the system-wide notification
 // "com.orivane.system.memorypressure" carries the level in its state (1 normal,
-// 2 warning, 4 critical; vyn-launchctl memory-pressure posts it). A source
+// 2 warning, 4 critical; vyn-launcherctl memory-pressure posts it). A source
 // calls its handler, on its queue, for the levels of its mask.
 
 #include "platform/core/OBObject.h"

@@ -29,7 +29,7 @@ extern char** environ;
 namespace {
 
 const Ref<OBLog>& launcherLog() {
-    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("vyn-launchd", "launcher");
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("vyn-launcher", "launcher");
     return log;
 }
 
@@ -83,7 +83,7 @@ struct Job {
 
 struct PSServiceLauncher::Impl {
     bool manual = false;
-    Ref<OBDispatchQueue> queue = obDispatchQueueCreate("com.orivane.vyn-launchd", OBDispatchQueueSerial);
+    Ref<OBDispatchQueue> queue = obDispatchQueueCreate("com.orivane.vyn-launcher", OBDispatchQueueSerial);
     std::map<std::string, std::unique_ptr<Job>> jobs;
     int controlFd = -1;
     Ref<OBDispatchSource> controlSource;

@@ -11,13 +11,13 @@ OBTestServiceLauncher::OBTestServiceLauncher(const std::string& binFolder, const
                      {"ProgramArguments", OBArray{binFolder + program}},
                      {"Sockets", OBDictionary{{socketName, socketName + ".sock"}}},
                      {"IdleExitInterval", idleExitInterval}};
-    std::string folder = OBDeviceRoot::hostPath("/etc/vyn/launchd");
+    std::string folder = OBDeviceRoot::hostPath("/etc/vyn/launcher");
     OBFileManager::defaultManager()->createDirectoryAtPath(folder, true);
     std::string jobPath = folder + "/" + program + ".plist";
     if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(job), jobPath, OBPropertyListXMLFormat_v1_0,
                                                                             nullptr))
         return;
-    _launcher = std::make_unique<OBTestProcess>(std::vector<std::string>{binFolder + "vyn-launchd", "--manual-clock", jobPath});
+    _launcher = std::make_unique<OBTestProcess>(std::vector<std::string>{binFolder + "vyn-launcher", "--manual-clock", jobPath});
     _ready = _launcher->readLine() == "ready";
 }
 
@@ -28,6 +28,6 @@ OBTestServiceLauncher::~OBTestServiceLauncher() {
 }
 
 OBTestProcess::Result OBTestServiceLauncher::control(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), _bin + "vyn-launchctl");
+    arguments.insert(arguments.begin(), _bin + "vyn-launcherctl");
     return OBTestProcess::run(arguments);
 }

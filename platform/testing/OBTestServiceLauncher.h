@@ -1,7 +1,7 @@
 #pragma once
 // The service launcher for an end-to-end test: a job for one program that
 // owns a named socket, written under the current device root, and
-// `vyn-launchd` started on it with a manual clock; stopped when the object goes.
+// `vyn-launcher` started on it with a manual clock; stopped when the object goes.
 
 #include "platform/testing/OBTestProcess.h"
 
@@ -10,7 +10,7 @@
 
 class OBTestServiceLauncher {
 public:
-    // `binFolder` holds vyn-launchd, vyn-launchctl and the program. Answers once the launcher is ready
+    // `binFolder` holds vyn-launcher, vyn-launcherctl and the program. Answers once the launcher is ready
     // (`isReady()` says whether it came up).
     OBTestServiceLauncher(const std::string& binFolder, const std::string& label, const std::string& program,
                           const std::string& socketName, int idleExitInterval);
@@ -19,7 +19,7 @@ public:
     OBTestServiceLauncher& operator=(const OBTestServiceLauncher&) = delete;
 
     bool isReady() const noexcept { return _ready; }
-    // vyn-launchctl with the arguments, run to its end.
+    // vyn-launcherctl with the arguments, run to its end.
     OBTestProcess::Result control(std::vector<std::string> arguments) const;
 
 private:

@@ -54,7 +54,7 @@ protected:
     }
 
     static OBTestProcess::Result control(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), Bin + "vyn-launchctl");
+        arguments.insert(arguments.begin(), Bin + "vyn-launcherctl");
         return OBTestProcess::run(arguments);
     }
     static std::vector<std::string> status() {

@@ -3,12 +3,12 @@
 #include "app/mediacore/configuration/OBValue+VXConfigurationExtensions.h"
 #include "app/mediacore/configuration/VXConfigurationAdder.h"
 #include "app/mediacore/configuration/VXConfigurationHosting.h"
-#include "app/mediacore/configuration/VXConfigurationLogging.h"
 #include "app/mediacore/configuration/VXConfigurationPredicate.h"
 #include "app/mediacore/configuration/VXConfigurationPredicateValuePair.h"
 
 #include "platform/core/OBException.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/vxcommoncore/VXLogger.h"
 
 #include <limits>
 
@@ -42,7 +42,7 @@ OBValue VXConfiguration::valueForKey_context(std::string_view key, OBObject* con
     if (matching.empty()) {
         // An absent list prints as the platform prints a null object.
         const std::string list = pairs ? pairsValue(*pairs).description() : std::string("(null)");
-        vxConfigurationLog(__FILE__, __LINE__, "Failed to match for {%@} in {%@} ctx {%@}", key, list, context);
+        VX_LOG("Failed to match for {%@} in {%@} ctx {%@}", key, list, context);
         return {};
     }
     VXConfigurationPredicateValuePair* chosen =

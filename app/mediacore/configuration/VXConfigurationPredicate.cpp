@@ -2,7 +2,6 @@
 
 #include "app/mediacore/configuration/VXBlockConfigurationPredicate.h"
 #include "app/mediacore/configuration/VXBoolValueConfigurationPredicate.h"
-#include "app/mediacore/configuration/VXConfigurationLogging.h"
 #include "app/mediacore/configuration/VXOSConfigurationPredicate.h"
 #include "app/mediacore/configuration/VXOrientationConfigurationPredicate.h"
 #include "app/mediacore/configuration/VXSizeConfigurationPredicate.h"
@@ -12,6 +11,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXTraitCollection.h"
+#include "platform/frameworks/vxcommoncore/VXLogger.h"
 
 OB_REGISTERS(VXConfigurationPredicate);
 
@@ -45,7 +45,7 @@ Ref<VXConfigurationPredicate> constant(bool value, std::string identifier) {
 Ref<VXConfigurationPredicate> VXConfigurationPredicate::make() { return adopt(new VXConfigurationPredicate()); }
 
 bool VXConfigurationPredicate::evaluateWithContext(OBObject*) {
-    vxConfigurationLog(__FILE__, __LINE__, "This is an abstract method");
+    VX_LOG("This is an abstract method");
     return false;
 }
 

@@ -288,7 +288,7 @@ TEST(VXConfigurationPredicate, MisuseRaisesOrNeverMatches) {
     EXPECT_EQ(abstract->score(), 1);
     EXPECT_FALSE(abstract->evaluateWithContext(TDisplayEnvironment::make({320, 480}).get()));
     ASSERT_EQ(log.records().size(), 1u);
-    EXPECT_EQ(log.records()[0].subsystem, "VXCommonCore");
+    EXPECT_EQ(log.records()[0].category, "VXCommonCore");
     EXPECT_NE(log.records()[0].message.find("VXConfigurationPredicate.cpp:"), std::string::npos);
     EXPECT_NE(log.records()[0].message.find("This is an abstract method"), std::string::npos);
 

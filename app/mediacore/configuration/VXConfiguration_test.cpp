@@ -171,7 +171,7 @@ TEST(VXConfiguration, AKeyWithoutAMatchLogsEveryTimeAndReadsAsZero) {
     EXPECT_EQ(c->stringForKey_context("inset", tablet.get()), "");
     auto records = log.records();
     ASSERT_EQ(records.size(), 9u);
-    EXPECT_EQ(records[0].subsystem, "VXCommonCore");
+    EXPECT_EQ(records[0].category, "VXCommonCore");
     EXPECT_NE(records[0].message.find("VXConfiguration.cpp:"), std::string::npos);
     EXPECT_NE(records[0].message.find("Failed to match for {missing} in {(null)} ctx {tablet 768x1024@2x}"),
               std::string::npos);

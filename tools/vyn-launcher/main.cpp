@@ -1,7 +1,7 @@
-// vyn-launchd: the service launcher for one device root.
-//   vyn-launchd [--manual-clock] JOB.plist ...
-// Without job files it loads every "*.plist" of "/etc/vyn/launchd" under the root.
-// With --manual-clock its time (and its daemons') moves only by `vyn-launchctl advance`.
+// vyn-launcher: the service launcher for one device root.
+//   vyn-launcher [--manual-clock] JOB.plist ...
+// Without job files it loads every "*.plist" of "/etc/vyn/launcher" under the root.
+// With --manual-clock its time (and its daemons') moves only by `vyn-launcherctl advance`.
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     if (jobs.empty()) {
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(OBDeviceRoot::hostPath("/etc/vyn/launchd"), error))
+        for (const auto& entry : std::filesystem::directory_iterator(OBDeviceRoot::hostPath("/etc/vyn/launcher"), error))
             if (entry.path().extension() == ".plist") jobs.push_back(entry.path());
     }
     ::signal(SIGPIPE, SIG_IGN);
@@ -36,13 +36,13 @@ int main(int argc, char** argv) {
         Ref<OBError> error;
         OBValue job = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, &error);
         if (!launcher->addJob(job, &error)) {
-            std::fprintf(stderr, "vyn-launchd: %s: %s\n", path.c_str(), error ? error->localizedDescription().c_str() : "bad job");
+            std::fprintf(stderr, "vyn-launcher: %s: %s\n", path.c_str(), error ? error->localizedDescription().c_str() : "bad job");
             return 1;
         }
     }
     Ref<OBError> error;
     if (!launcher->start(&error)) {
-        std::fprintf(stderr, "vyn-launchd: %s\n", error->localizedDescription().c_str());
+        std::fprintf(stderr, "vyn-launcher: %s\n", error->localizedDescription().c_str());
         return 1;
     }
     // Whoever started us may wait for this line before talking to the launcher.

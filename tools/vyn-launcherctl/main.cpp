@@ -1,4 +1,4 @@
-// vyn-launchctl: tells the service launcher of the device root what to do.
+// vyn-launcherctl: tells the service launcher of the device root what to do.
 //   status LABEL                     running pid transactions launches last-exit-status
 //   event LABEL STREAM NAME [JSON]   an event of a stream (starts the daemon when needed)
 //   activity LABEL NAME              fires a scheduled activity now
@@ -26,7 +26,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: vyn-launchctl status|event|activity|fire-job|advance|wait-exit|memory-pressure|post|stop …\n");
+    std::fprintf(stderr, "usage: vyn-launcherctl status|event|activity|fire-job|advance|wait-exit|memory-pressure|post|stop …\n");
     return 2;
 }
 
@@ -34,7 +34,7 @@ int usage() {
 int ask(const std::string& line) {
     int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
     if (fd < 0) {
-        std::fprintf(stderr, "vyn-launchctl: no launcher at %s\n", PSLaunchProtocol::socketPath().c_str());
+        std::fprintf(stderr, "vyn-launcherctl: no launcher at %s\n", PSLaunchProtocol::socketPath().c_str());
         return 1;
     }
     PSUnixSocket::writeAll(fd, line + "\n");
