@@ -4,6 +4,11 @@
 
 #include "platform/core/OBCalendar.h"
 
+struct OBMediaTime;
+
 // "initWithDuration:": day, hour, minute and second set, each truncated toward
-// zero; a negative duration gives negative components.
+// zero; a negative duration gives negative components. A duration that is no
+// finite number of seconds within the 64-bit range leaves all four undefined.
 OBDateComponents dateComponentsWithDuration(double seconds);
+// "initWithCMTime:": the same for the media time's seconds.
+OBDateComponents dateComponentsWithCMTime(const OBMediaTime& time);

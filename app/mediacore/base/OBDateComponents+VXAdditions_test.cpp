@@ -1,5 +1,7 @@
 #include "app/mediacore/base/OBDateComponents+VXAdditions.h"
 
+#include "platform/media/OBMediaTime.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,5 +18,19 @@ TEST(OBDateComponentsVXAdditions, SplitsADurationIntoDaysHoursMinutesAndSeconds)
         OBDateComponents d = dateComponentsWithDuration(c.seconds);
         EXPECT_EQ((std::vector<int64_t>{d.day, d.hour, d.minute, d.second}), (std::vector<int64_t>{c.day, c.hour, c.minute, c.second}))
             << c.seconds;
+    }
+}
+
+TEST(OBDateComponentsVXAdditions, MediaTimesSplitByTheirSecondsAndNonNumbersStayUndefined) {
+    OBDateComponents d = dateComponentsWithCMTime(OBMediaTime::make(90061'500'000'000, 1'000'000'000));
+    EXPECT_EQ((std::vector<int64_t>{d.day, d.hour, d.minute, d.second}), (std::vector<int64_t>{1, 1, 1, 1}));
+
+    OBMediaTime indefinite = OBMediaTime::make(0, 600);
+    indefinite.flags |= OBMediaTimeFlagsIndefinite;
+    OBMediaTime infinite = OBMediaTime::make(0, 600);
+    infinite.flags |= OBMediaTimeFlagsPositiveInfinity;
+    for (const OBDateComponents& c : {dateComponentsWithCMTime(OBMediaTime{}), dateComponentsWithCMTime(indefinite),
+                                      dateComponentsWithCMTime(infinite), dateComponentsWithDuration(1e300)}) {
+        EXPECT_EQ(c, OBDateComponents{});
     }
 }
