@@ -155,6 +155,14 @@ TEST(VXXMLStreamOperation, ADownloadThatFailsHalfWayEndsTheParse) {
     EXPECT_TRUE(recorder->saw("text entry number 0 with some words to fill it"));
     EXPECT_FALSE(recorder->saw("</list>"));
     EXPECT_TRUE(recorder->saw("error"));  // the document ended early
+
+    // A download that never starts ends the parse the same way.
+    Ref<OBURL> gone = server.URL("/cut.xml");
+    server.stop();
+    auto nothing = TParseRecorder::make();
+    auto refused = VXXMLStreamOperation::operationWithURL_parseDelegate(gone, nothing.get());
+    runToEnd(queue.get(), refused.get());
+    EXPECT_TRUE(nothing->saw("error"));
 }
 
 TEST(VXXMLStreamOperation, AParseThatFailsEarlyFinishesWithoutReadingTheRest) {
