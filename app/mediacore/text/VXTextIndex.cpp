@@ -78,10 +78,13 @@ Ref<VXTextIndex> VXTextIndex::makeWithCaseRule(int32_t caseRule) {
 VXTextIndex::~VXTextIndex() = default;
 
 void VXTextIndex::addUnit(const std::string& text, const std::string& identifier) {
-    Monitor m(_monitor.get());
+    // Normalising and cutting into fragments need no lock, so units indexed in
+    // the background do them side by side.
     std::string normalized = stringByConvertingNewlineCharacterSetToSpace(text);
     if (_caseRule == 1) normalized = obLowercaseString(normalized);
-    _library->addDocument_withIdentifier(normalized, identifier);
+    std::vector<uint64_t> keys = _library->fragmentKeysOfText(normalized);
+    Monitor m(_monitor.get());
+    _library->addFragmentKeys_withIdentifier(keys, identifier);
 }
 
 void VXTextIndex::indexTextUnit_withIdentifier_indexSynchronously(const std::string& text, const std::string& identifier,

@@ -141,8 +141,8 @@ std::vector<uint64_t> VXLibraryFragmentFilter::fragmentKeys(const std::vector<ch
             if (len >= shortest) keys.push_back(h);
         }
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // Repeats are left in: a posting for the document being added is found at
+    // once, which costs less than sorting the keys away first.
     return keys;
 }
 
@@ -202,6 +202,7 @@ void VXLibraryFragmentFilter::addPosting(uint64_t key, uint32_t document) {
         rest.push_back(document);
         return;
     }
+    if (rest.back() == document) return;
     auto it = std::lower_bound(rest.begin(), rest.end(), document);
     if (it == rest.end() || *it != document) rest.insert(it, document);
 }
@@ -213,10 +214,18 @@ std::vector<uint32_t> VXLibraryFragmentFilter::documentsOf(const Slot& slot) con
 }
 
 void VXLibraryFragmentFilter::addDocument_withIdentifier(std::string_view text, const std::string& identifier) {
+    addFragmentKeys_withIdentifier(fragmentKeysOfText(text), identifier);
+}
+
+std::vector<uint64_t> VXLibraryFragmentFilter::fragmentKeysOfText(std::string_view text) const {
+    return fragmentKeys(VXLibraryFragmentFilterFold(text));
+}
+
+void VXLibraryFragmentFilter::addFragmentKeys_withIdentifier(const std::vector<uint64_t>& keys, const std::string& identifier) {
     auto [it, added] = _numbers.try_emplace(identifier, uint32_t(_identifiers.size()));
     if (added) _identifiers.push_back(identifier);
     uint32_t document = it->second;
-    for (uint64_t key : fragmentKeys(VXLibraryFragmentFilterFold(text))) addPosting(key, document);
+    for (uint64_t key : keys) addPosting(key, document);
 }
 
 bool VXLibraryFragmentFilter::containsDocumentWithIdentifier(const std::string& identifier) const {

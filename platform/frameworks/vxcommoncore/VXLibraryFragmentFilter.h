@@ -43,6 +43,10 @@ public:
 
     // Adding text under an identifier already present adds to that document.
     void addDocument_withIdentifier(std::string_view text, const std::string& identifier);
+    // The same in two steps, so a caller that locks the filter can cut the text
+    // into fragments outside its lock: the first step reads only the specification.
+    std::vector<uint64_t> fragmentKeysOfText(std::string_view text) const;
+    void addFragmentKeys_withIdentifier(const std::vector<uint64_t>& keys, const std::string& identifier);
     bool containsDocumentWithIdentifier(const std::string& identifier) const;
     uint64_t documentCount() const { return _identifiers.size(); }
     // In the order they were first added.
