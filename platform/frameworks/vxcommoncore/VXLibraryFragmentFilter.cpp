@@ -263,7 +263,7 @@ std::set<std::string> VXLibraryFragmentFilter::candidateIdentifiersForQuery(std:
     return out;
 }
 
-// Archived form: the specification, the identifiers in order, and the table as
+// Archived form: the filter settings, the identifiers in order, and the table as
 // bytes: for each key, the key (8 bytes, little-endian), the number of its
 // documents and their numbers as rising differences (varints).
 void VXLibraryFragmentFilter::encodeWithCoder(OBCoder* coder) {

@@ -3,8 +3,8 @@
 // a query string, names the documents that may contain it. It never leaves out
 // a document whose text contains the query; it may name some that do not.
 //
-// Each document is cut into fragments: every run of 1 to 4 characters (by the
-// specification) at every position. Characters are compared folded: decomposed,
+// Each document is cut into fragments: every run of 1 to 4 characters (by the filter
+// settings) at every position. Characters are compared folded: decomposed,
 // fully case-folded ("ß" as "ss"), without their combining marks, with line ends
 // as spaces, so a query matches through case, accents and the way a character
 // is composed, as a case- and diacritic-insensitive search would. A
@@ -38,13 +38,13 @@ class VXLibraryFragmentFilter : public OBObject, public OBSecureCoding {
 public:
     // initWithFilterSpecification:
     static Ref<VXLibraryFragmentFilter> makeWithFilterSpecification(const VXLibraryFragmentFilterSpecification& spec);
-    // The by-name factory (for the unarchiver): the default specification.
+    // The by-name factory (for the unarchiver): the default settings.
     static Ref<VXLibraryFragmentFilter> make() { return makeWithFilterSpecification({}); }
 
     // Adding text under an identifier already present adds to that document.
     void addDocument_withIdentifier(std::string_view text, const std::string& identifier);
     // The same in two steps, so a caller that locks the filter can cut the text
-    // into fragments outside its lock: the first step reads only the specification.
+    // into fragments outside its lock: the first step reads only the filter settings.
     std::vector<uint64_t> fragmentKeysOfText(std::string_view text) const;
     void addFragmentKeys_withIdentifier(const std::vector<uint64_t>& keys, const std::string& identifier);
     bool containsDocumentWithIdentifier(const std::string& identifier) const;
@@ -53,7 +53,7 @@ public:
     std::vector<std::string> allIdentifiers() const { return _identifiers; }
     std::set<std::string> candidateIdentifiersForQuery(std::string_view query) const;
 
-    const VXLibraryFragmentFilterSpecification& specification() const noexcept { return _spec; }
+    const VXLibraryFragmentFilterSpecification& filterSpecification() const noexcept { return _spec; }
 
     void encodeWithCoder(OBCoder* coder) override;
     bool initWithCoder(OBCoder* coder) override;

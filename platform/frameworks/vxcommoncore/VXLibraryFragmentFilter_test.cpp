@@ -92,7 +92,7 @@ TEST(VXLibraryFragmentFilter, ArchiveRoundTripAnswersAsBeforeAndADamagedOneIsRef
     auto back = OBKeyedUnarchiver::unarchivedObjectOfClass_fromData_error<VXLibraryFragmentFilter>(*data, &error);
     ASSERT_TRUE(back) << (error ? error->description() : "");
     EXPECT_EQ(back->allIdentifiers(), filter->allIdentifiers());
-    EXPECT_EQ(back->specification().queryFragmentCoverage, 0.5);
+    EXPECT_EQ(back->filterSpecification().queryFragmentCoverage, 0.5);
     expectNoMisses(*back, c, rng, "unarchived");
     for (const char* q : {"chapter", "zzzz", "日本", "ab"})
         EXPECT_EQ(back->candidateIdentifiersForQuery(q), filter->candidateIdentifiersForQuery(q)) << q;
