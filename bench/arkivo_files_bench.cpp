@@ -22,7 +22,6 @@
 #include <unistd.h>
 #include <vector>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -46,10 +45,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture* f = [] {
-        obRegisterAllLibraries(OBRegistry::shared());
-        return new Fixture();
-    }();
+    static Fixture* f = new Fixture();
     return *f;
 }
 
@@ -143,4 +139,3 @@ BENCHMARK(EncryptedHandleBackup100MB)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::
 BENCHMARK(EncryptedHandleRestore100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(OpenSSLEnc100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-BENCHMARK_MAIN();

@@ -21,7 +21,6 @@
 #include <fstream>
 #include <string>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -96,8 +95,6 @@ long peakResidentKiB() {
 }
 
 void BM_ParseZippedBookIntoFreshStore(benchmark::State& state) {
-    static bool once = (obRegisterAllLibraries(OBRegistry::shared()), true);
-    (void)once;
     char pattern[] = "/tmp/vyn-bench-XXXXXX";
     std::string folder = ::mkdtemp(pattern);
     // The books' cached data lands in the run's folder too.
@@ -143,4 +140,3 @@ BENCHMARK(BM_ParseZippedBookIntoFreshStore)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <vector>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -22,7 +21,6 @@ public:
 
 void registerBench() {
     static bool done = [] {
-        obRegisterAllLibraries(OBRegistry::shared());
         OBRegistry::shared().def<BenchObserver, OBObject>("BenchObserver").exposed("heard:", &BenchObserver::heard);
         return true;
     }();
@@ -75,4 +73,3 @@ BENCHMARK(NotificationPostTenSelectorObservers);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -130,10 +129,3 @@ void BM_CountFinishedDownloads(benchmark::State& state) {
 BENCHMARK(BM_CountFinishedDownloads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    obRegisterAllLibraries(OBRegistry::shared());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

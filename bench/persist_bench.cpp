@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -51,7 +50,6 @@ std::string benchFile(const char* name) {
 
 Ref<OBManagedObjectModel> benchModel() {
     static Ref<OBManagedObjectModel> model = [] {
-        obRegisterAllLibraries(OBRegistry::shared());
         Ref<OBManagedObjectModel> m = OBManagedObjectModel::make();
         Ref<OBEntityDescription> item = OBEntityDescription::make("Item");
         item->addAttribute("storeID", OBStringAttributeType);
@@ -179,4 +177,3 @@ BENCHMARK(BM_RawSQLiteInsert100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreFetchPredicateSort)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RawSQLiteFetchPredicateSort)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-BENCHMARK_MAIN();

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -34,10 +33,7 @@ OBValue library(int books) {
 
 // The document at the size asked for, built once.
 const OBValue& document() {
-    static const OBValue* doc = [] {
-        obRegisterAllLibraries(OBRegistry::shared());
-        return new OBValue(library(9500));
-    }();
+    static const OBValue* doc = new OBValue(library(9500));
     return *doc;
 }
 
@@ -72,4 +68,3 @@ BENCHMARK(BinaryPlistRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -35,7 +34,6 @@ std::string listingItem(uint32_t i) {
 
 const std::string& response() {
     static const std::string* bytes = [] {
-        obRegisterAllLibraries(OBRegistry::shared());
         std::string items;
         for (uint32_t i = 0; i < 10000; ++i) items += listingItem(i);
         return new std::string(entry("adbs", cat({entry("mstt", u32(200)), entry("muty", u8(0)),
@@ -64,4 +62,3 @@ BENCHMARK(BM_ParseTenThousandItems)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -27,7 +26,6 @@ void registerBench() {
     static bool done = false;
     if (done) return;
     done = true;
-    obRegisterAllLibraries(OBRegistry::shared());
     OBRegistry::shared()
         .def<BenchBase, OBObject>("BenchBase")
         .dispatched("dispatchedAdd:", &BenchBase::impl_dispatchedAdd)
@@ -59,4 +57,3 @@ BENCHMARK(KeyValueRead);
 
 }  // namespace
 
-BENCHMARK_MAIN();

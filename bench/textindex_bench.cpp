@@ -11,7 +11,6 @@
 #include <random>
 #include <sys/resource.h>
 
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -117,10 +116,3 @@ void BM_ThousandCandidateQueries(benchmark::State& state) {
 BENCHMARK(BM_ThousandCandidateQueries)->Arg(0)->Arg(1)->Arg(7)->ArgName("caseRule")->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    obRegisterAllLibraries(OBRegistry::shared());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -18,7 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-void obRegisterAllLibraries(OBRegistry& r);
 extern char** environ;
 
 namespace {
@@ -29,7 +28,6 @@ struct Daemon {
     Ref<VSWyreChannel> channel;
 
     Daemon() {
-        obRegisterAllLibraries(OBRegistry::shared());
         char pattern[] = "/tmp/vyn-bench-XXXXXX";
         root = ::mkdtemp(pattern);
         OBDeviceRoot::setPath(root);
@@ -96,4 +94,3 @@ BENCHMARK(BM_WyreThroughput)->Arg(1000)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
