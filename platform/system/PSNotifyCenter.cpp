@@ -333,6 +333,9 @@ uint32_t PSNotifyCenter::add(std::string_view name, int* outToken, OBDispatchQue
         _tokens[token] = r;
     }
     l->send("R " + r->name);
+    // The hub reads each connection in order: once it has answered a question sent after
+    // the registration, it knows it, so a post another process makes next is not missed.
+    l->state(r->name);
     if (outToken) *outToken = token;
     return PSNotifyStatusOK;
 }
