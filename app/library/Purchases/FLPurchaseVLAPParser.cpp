@@ -371,6 +371,19 @@ void storeChecksumString(const uint8_t* value, size_t length, FLVLAPTarget targe
         P::setString_size_inDict_forKey(value, length, target, key);
 }
 
+// Listings nest in items ('cmvl') and items in listings. Real responses go a
+// few levels deep; a hostile one could nest until the stack runs out, so
+// listings below this depth are left out.
+constexpr int kMaximumNestedListings = 64;
+thread_local int tNestedListings = 0;
+
+struct NestedListing {
+    NestedListing() { ++tNestedListings; }
+    ~NestedListing() { --tNestedListings; }
+    NestedListing(const NestedListing&) = delete;
+    NestedListing& operator=(const NestedListing&) = delete;
+};
+
 }  // namespace
 
 // --- Targets -----------------------------------------------------------------
@@ -689,8 +702,11 @@ void FLPurchaseVLAPParser::parseItemEntry(FLPurchaseVLAPItem* item, uint32_t cod
     }
     case FLVLAPCode("aefl"):
         return target.setObject("com.orivane.melodex.item-flavor-listing", processFlavors_size(value, length));
-    case FLVLAPCode("cmvl"):
+    case FLVLAPCode("cmvl"): {
+        if (tNestedListings >= kMaximumNestedListings) return;
+        NestedListing nested;
         return target.setObject("context", parseListingCollection_count_capacity(value, length, 0));
+    }
     case FLVLAPCode("cmvo"): return storeVolume(value, length, target);
     case FLVLAPCode("cmvt"):
         if (length == 2) {

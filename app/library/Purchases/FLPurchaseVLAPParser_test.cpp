@@ -451,3 +451,26 @@ TEST(FLPurchaseVLAPParser, FuzzedInputsNeverCrashOrOverread) {
     }
     EXPECT_GT(parsed, 0u);  // the mutations still reach the body parsers
 }
+
+// Items nest through 'cmvl' listings; a response nested far deeper than any
+// real one (16 bytes a level) must not exhaust the stack.
+TEST(FLPurchaseVLAPParser, DeeplyNestedListingsDoNotOverflowTheStack) {
+    const uint32_t depth = 100000;
+    std::string response = "medc" + u32(16 * depth);
+    response.reserve(response.size() + 16 * size_t(depth));
+    for (uint32_t level = 0; level < depth; ++level)
+        response += "cmvl" + u32(16 * (depth - level) - 8) + "mlit" + u32(16 * (depth - level) - 16);
+    Ref<FLPurchaseVLAPItem> item = decode(response).objectAs<FLPurchaseVLAPItem>();
+    ASSERT_TRUE(item);
+    // The levels a real response uses are kept; the rest is left out.
+    uint32_t levels = 0;
+    while (item) {
+        const OBValue& context = item->objectForKey("context");
+        if (!context.isArray()) break;
+        ++levels;
+        ASSERT_EQ(context.count(), 1u);
+        item = context[0].objectAs<FLPurchaseVLAPItem>();
+    }
+    EXPECT_GE(levels, 8u);
+    EXPECT_LT(levels, depth);
+}
