@@ -487,22 +487,12 @@ OBValue FLPurchaseVLAPParser::decodeData(const uint8_t* bytes, size_t length) {
 }
 
 OBValue FLPurchaseVLAPParser::decodeHexString(std::string_view text) {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     std::string digits;
     for (char c : text)
         if (c != ' ') digits.push_back(c);
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        int high = nibble(digits[i]), low = nibble(digits[i + 1]);
-        if (high < 0 || low < 0) break;  // not hexadecimal: the bytes so far
-        bytes.push_back(uint8_t(high * 16 + low));
-    }
-    return decodeData(bytes.data(), bytes.size());
+    digits.resize(digits.size() & ~size_t(1));  // an odd last digit is dropped
+    std::optional<OBData> bytes = OBData::fromHexadecimalString(digits);
+    return bytes ? decodeData(*bytes) : OBValue();
 }
 
 OBValue FLPurchaseVLAPParser::processResponseCode_bytes_count(uint32_t code, const uint8_t* bytes,

@@ -371,6 +371,7 @@ TEST(FLPurchaseVLAPParser, RemoteControlResponses) {
 
 TEST(FLPurchaseVLAPParser, HexStringsAndTheBuffer) {
     EXPECT_EQ(FLPurchaseVLAPParser::decodeHexString("6d6c6f67 0000000c 6d6c6964 00000004 0000002a 7"), OBValue(42));
+    EXPECT_TRUE(FLPurchaseVLAPParser::decodeHexString("6d6c6f67 0000000c 6d6c6964 00000004 0000002a zz").isNull());
 
     Ref<FLVLAPBuffer> buffer = FLVLAPBuffer::make();
     EXPECT_EQ(buffer->appendHeader_size(FLVLAPCode("mlog"), 12 + 9), 4u);
