@@ -371,6 +371,19 @@ void storeChecksumString(const uint8_t* value, size_t length, FLVLAPTarget targe
         P::setString_size_inDict_forKey(value, length, target, key);
 }
 
+// Listings nest in items ('cmvl') and items in listings. Real responses go a
+// few levels deep; a hostile one could nest until the stack runs out, so
+// listings below this depth are left out.
+constexpr int kMaximumNestedListings = 64;
+thread_local int tNestedListings = 0;
+
+struct NestedListing {
+    NestedListing() { ++tNestedListings; }
+    ~NestedListing() { --tNestedListings; }
+    NestedListing(const NestedListing&) = delete;
+    NestedListing& operator=(const NestedListing&) = delete;
+};
+
 }  // namespace
 
 // --- Targets -----------------------------------------------------------------
@@ -474,22 +487,12 @@ OBValue FLPurchaseVLAPParser::decodeData(const uint8_t* bytes, size_t length) {
 }
 
 OBValue FLPurchaseVLAPParser::decodeHexString(std::string_view text) {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     std::string digits;
     for (char c : text)
         if (c != ' ') digits.push_back(c);
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        int high = nibble(digits[i]), low = nibble(digits[i + 1]);
-        if (high < 0 || low < 0) break;  // not hexadecimal: the bytes so far
-        bytes.push_back(uint8_t(high * 16 + low));
-    }
-    return decodeData(bytes.data(), bytes.size());
+    digits.resize(digits.size() & ~size_t(1));  // an odd last digit is dropped
+    std::optional<OBData> bytes = OBData::fromHexadecimalString(digits);
+    return bytes ? decodeData(*bytes) : OBValue();
 }
 
 OBValue FLPurchaseVLAPParser::processResponseCode_bytes_count(uint32_t code, const uint8_t* bytes,
@@ -689,8 +692,11 @@ void FLPurchaseVLAPParser::parseItemEntry(FLPurchaseVLAPItem* item, uint32_t cod
     }
     case FLVLAPCode("aefl"):
         return target.setObject("com.orivane.melodex.item-flavor-listing", processFlavors_size(value, length));
-    case FLVLAPCode("cmvl"):
+    case FLVLAPCode("cmvl"): {
+        if (tNestedListings >= kMaximumNestedListings) return;
+        NestedListing nested;
         return target.setObject("context", parseListingCollection_count_capacity(value, length, 0));
+    }
     case FLVLAPCode("cmvo"): return storeVolume(value, length, target);
     case FLVLAPCode("cmvt"):
         if (length == 2) {

@@ -371,6 +371,7 @@ TEST(FLPurchaseVLAPParser, RemoteControlResponses) {
 
 TEST(FLPurchaseVLAPParser, HexStringsAndTheBuffer) {
     EXPECT_EQ(FLPurchaseVLAPParser::decodeHexString("6d6c6f67 0000000c 6d6c6964 00000004 0000002a 7"), OBValue(42));
+    EXPECT_TRUE(FLPurchaseVLAPParser::decodeHexString("6d6c6f67 0000000c 6d6c6964 00000004 0000002a zz").isNull());
 
     Ref<FLVLAPBuffer> buffer = FLVLAPBuffer::make();
     EXPECT_EQ(buffer->appendHeader_size(FLVLAPCode("mlog"), 12 + 9), 4u);
@@ -450,4 +451,27 @@ TEST(FLPurchaseVLAPParser, FuzzedInputsNeverCrashOrOverread) {
         if (!decode(input).isNull()) ++parsed;
     }
     EXPECT_GT(parsed, 0u);  // the mutations still reach the body parsers
+}
+
+// Items nest through 'cmvl' listings; a response nested far deeper than any
+// real one (16 bytes a level) must not exhaust the stack.
+TEST(FLPurchaseVLAPParser, DeeplyNestedListingsDoNotOverflowTheStack) {
+    const uint32_t depth = 100000;
+    std::string response = "medc" + u32(16 * depth);
+    response.reserve(response.size() + 16 * size_t(depth));
+    for (uint32_t level = 0; level < depth; ++level)
+        response += "cmvl" + u32(16 * (depth - level) - 8) + "mlit" + u32(16 * (depth - level) - 16);
+    Ref<FLPurchaseVLAPItem> item = decode(response).objectAs<FLPurchaseVLAPItem>();
+    ASSERT_TRUE(item);
+    // The levels a real response uses are kept; the rest is left out.
+    uint32_t levels = 0;
+    while (item) {
+        const OBValue& context = item->objectForKey("context");
+        if (!context.isArray()) break;
+        ++levels;
+        ASSERT_EQ(context.count(), 1u);
+        item = context[0].objectAs<FLPurchaseVLAPItem>();
+    }
+    EXPECT_GE(levels, 8u);
+    EXPECT_LT(levels, depth);
 }

@@ -122,9 +122,10 @@ void FLTolanoArtworkImageCache::fetchAllImageAssetsIgnoringLocalCache(bool ignor
     OBValue items = context->executeFetchRequest_error(request.get(), nullptr);
     if (!items.isArray()) return;
 
+    // A cancelled download stays queued until its turn but fetches nothing.
     std::set<std::string> queued;
     for (const auto& operation : _downloadQueue->operations())
-        if (auto download = obCast<FLTolanoArtworkDownloadOperation>(operation))
+        if (auto download = obCast<FLTolanoArtworkDownloadOperation>(operation); download && !download->isCancelled())
             if (Ref<OBURL> url = download->artworkURL()) queued.insert(url->absoluteString());
 
     auto rejected = std::make_shared<std::atomic<bool>>(false);

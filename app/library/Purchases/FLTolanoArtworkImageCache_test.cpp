@@ -196,6 +196,21 @@ TEST_F(ArtworkTest, BackToBackPassesQueueAnAddressOnce) {
     EXPECT_TRUE(cache->imageExistsForStoreID("3"));
 }
 
+TEST_F(ArtworkTest, APassAfterCancellingQueuesTheCancelledAddressesAgain) {
+    server.handle("/a.png", image(pngOf(1)));
+    addItems({{"1", server.URLString("/a.png"), 0}});
+    cache->downloadQueue()->setSuspended(true);
+    cache->fetchAllImageAssetsIgnoringLocalCache(false);
+    // The network goes and comes back before the queue has run: the cancelled
+    // download never fetches, so the new pass must queue it again.
+    cache->downloadQueue()->cancelAllOperations();
+    cache->fetchAllImageAssetsIgnoringLocalCache(false);
+    cache->downloadQueue()->setSuspended(false);
+    settle();
+    EXPECT_EQ(server.requestsForPath("/a.png").size(), 1u);
+    EXPECT_TRUE(cache->imageExistsForStoreID("1"));
+}
+
 TEST_F(ArtworkTest, LosingTheNetworkCancelsQueuedDownloads) {
     OBReachability* system = OBReachability::reachabilityForInternetConnection();
     system->setTestingStatus(OBNotReachable);

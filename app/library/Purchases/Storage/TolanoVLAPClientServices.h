@@ -27,7 +27,8 @@ public:
 
     // A new confinement context on the cache; the caller owns it.
     virtual Ref<OBManagedObjectContext> newManagedObjectContext() = 0;
-    // The cache's fetch request of the signed-in account's visible items.
+    // The cache's fetch request of the signed-in account's visible items, a new
+    // one on every call: callers narrow it to what they fetch.
     virtual Ref<OBFetchRequest> itemsFetchRequest() = 0;
     // Forgets every account's last full update; whether that was saved.
     virtual bool resetPoliteTimers() = 0;
