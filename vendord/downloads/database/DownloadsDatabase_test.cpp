@@ -155,4 +155,24 @@ TEST_F(DownloadsDatabaseTest, ADownloadWithoutStateReadsAsWaitingWithSingleQuote
     EXPECT_EQ(phase, VSDownloadPhaseWaiting);
 }
 
+TEST_F(DownloadsDatabaseTest, AWriteWhoseCommitFailsAnswersNothingAndTellsNobody) {
+    // A deferred foreign key is checked only at COMMIT: the block says yes, the commit fails.
+    ASSERT_TRUE(sql()->executeSQL("PRAGMA foreign_keys = ON;"));
+    ASSERT_TRUE(sql()->executeSQL("CREATE TABLE parent (id INTEGER PRIMARY KEY);"));
+    ASSERT_TRUE(sql()->executeSQL(
+        "CREATE TABLE child (parent_id INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED);"));
+    seams()->clearCalls();
+    Ref<DownloadsChangeset> changeset = database->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        return transaction->addDownloads({download(VSDownloadKindEBook)}).has_value() &&
+               transaction->database()->executeSQL("INSERT INTO child (parent_id) VALUES (7);");
+    });
+    EXPECT_FALSE(changeset);
+    EXPECT_TRUE(seams()->callsNamed("-[DownloadController notifyClientsOfChangeset:]").empty());
+    int64_t count = -1;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        count = DownloadEntity::queryWithDatabase_predicate(session->database(), nullptr)->countOfEntities();
+    });
+    EXPECT_EQ(count, 0);
+}
+
 }  // namespace
