@@ -85,6 +85,9 @@ DownloadsDatabase::~DownloadsDatabase() {
 void DownloadsDatabase::_setupDatabase(VSSQLiteDatabase* database) {
     // The path is bound, not pasted into the statement.
     std::string updates = VSSoftwareUpdatesDatabaseSchema::databasePath();
+    // A damaged updates file is emptied on a connection of its own first: found by the ATTACH,
+    // its damage would read as the downloads database's and empty every download.
+    VSSQLiteDatabase::initWithDatabasePath(updates);
     const char* attach = "ATTACH DATABASE ? AS software_updates_db;";
     if (!database->executeSQL_bindings(attach, {updates})) {
         VSVSQLiteResetDatabaseAtPath(updates);
