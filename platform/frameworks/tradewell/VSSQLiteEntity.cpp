@@ -149,7 +149,8 @@ int64_t VSSQLiteEntity::insertRowWithPropertyValues(const VSSQLiteEntityDescript
     Split split;
     if (!splitWrite(*entityClass, kept, split)) return 0;
     int64_t persistentID = 0;
-    database->performTransactionWithBlock([&] {
+    // The row exists only once its transaction committed: a failed COMMIT answers no row.
+    bool committed = database->performTransactionWithBlock([&] {
         const auto& own = split[""];
         std::string columns;
         OBArray bindings;
@@ -170,7 +171,7 @@ int64_t VSSQLiteEntity::insertRowWithPropertyValues(const VSSQLiteEntityDescript
             }
         return true;
     });
-    return persistentID;
+    return committed ? persistentID : 0;
 }
 
 bool VSSQLiteEntity::deleteFromDatabase() {

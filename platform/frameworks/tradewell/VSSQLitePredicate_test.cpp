@@ -160,4 +160,14 @@ TEST_F(VSSQLiteEntityTest, JoinedRowsAreReadWithDefaultsAndMadeOnFirstWrite) {
     EXPECT_FALSE(second->existsInDatabase());
 }
 
+TEST_F(VSSQLiteEntityTest, ARowWhoseCommitFailsIsNoRow) {
+    // A deferred foreign key is checked only at COMMIT, after the INSERT itself went well.
+    ASSERT_TRUE(database->executeSQL("PRAGMA foreign_keys = ON;"));
+    ASSERT_TRUE(database->executeSQL("DROP TABLE book;"));
+    ASSERT_TRUE(database->executeSQL("CREATE TABLE book (pid INTEGER, title TEXT, shelf_id INTEGER REFERENCES shelf (pid) "
+                                     "DEFERRABLE INITIALLY DEFERRED, rank INTEGER, PRIMARY KEY (pid));"));
+    EXPECT_FALSE(TBookEntity::initWithPropertyValues_inDatabase(OBDictionary{{"title", "lost"}, {"shelf_id", 99}}, database.get()));
+    EXPECT_EQ(TBookEntity::queryWithDatabase_predicate(database.get(), nullptr)->countOfEntities(), 0);
+}
+
 }  // namespace

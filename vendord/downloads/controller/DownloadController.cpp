@@ -283,7 +283,7 @@ void DownloadController::insertDownloadsWithMessage_connection(VSWyreMessage* me
             int64_t before = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
             int64_t after = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").longLongValue();
             bool divert = VSDebugShouldUseGallimartd();
-            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            auto committed = DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
                 std::vector<Ref<Download>> downloads, diverted;
                 bool decoded = true;
                 for (const auto& element : elements.array()) {
@@ -321,6 +321,8 @@ void DownloadController::insertDownloadsWithMessage_connection(VSWyreMessage* me
                 }
                 return success;
             });
+            // Rows that could not be committed were not added, whatever the block found.
+            success = success && committed;
         }
         if (!success) VSDebugLog(1, "%@: Download insert failed: %ld, %@", kClassName, long(errorCode), client->clientIdentifier());
         if (!reply) return;

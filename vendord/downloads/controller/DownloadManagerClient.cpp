@@ -298,6 +298,7 @@ Ref<Download> DownloadManagerClient::newDownloadWithClientWyreDownload_error(con
     if (!description.isDictionary()) return fail(400);
     Ref<Download> download;
     int64_t code = 0;
+    bool entitled = hasEntitlements();
     obDispatchSync(clientQueue(), [&] {
         OBValue kind = description["1"][VSDownloadPropertyKind];
         if (!kind.isString() || !_supportsDownloadKind(kind.string())) {
@@ -312,6 +313,13 @@ Ref<Download> DownloadManagerClient::newDownloadWithClientWyreDownload_error(con
             return;
         }
         download->setValue_forProperty(clientIdentifier(), "client_id");
+        // The audit token names the application a download is queued for and so becomes its
+        // effective client: only an entitled client queues for others.
+        if (!entitled && !download->valueForProperty("override_audit_token_data").isNull()) {
+            VSDebugLog(1, "%@: Dropping the audit token of a download from client '%@' that is not entitled", kClassName,
+                       clientIdentifier());
+            download->setValue_forProperty(OBValue(), "override_audit_token_data");
+        }
         if (kind.string() == VSDownloadKindKiosklyContent) {
             if (_isBackgroundApp()) {
                 auto cellular = VSNetworkConstraints::make();

@@ -125,6 +125,30 @@ TEST_F(DownloadManagerClientTest, AnotherClientsPrivateDownloadIsInvisible) {
     EXPECT_EQ(access, (std::vector<bool>{false, true, true, false}));
 }
 
+TEST_F(DownloadManagerClientTest, OnlyAnEntitledClientQueuesADownloadForAnotherApplication) {
+    // A token of the right length: the download would be counted as that token's application's.
+    OBData token(std::vector<uint8_t>(32, 1));
+    struct Case {
+        const char* what;
+        OBDictionary entitlements;
+        std::string_view kind;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"no rights", {}, VSDownloadKindInAppContent, false},
+        {"the downloads entitlement", {{"com.orivane.vendord.downloads", true}}, VSDownloadKindEBook, true},
+    };
+    for (const auto& c : cases) {
+        auto client = clientWith(c.entitlements);
+        OBDictionary properties{{std::string(VSDownloadPropertyKind), std::string(c.kind)},
+                                {std::string(VSDownloadPropertyClientAuditTokenData), token}};
+        Ref<OBError> error;
+        auto made = client->newDownloadWithClientWyreDownload_error(OBValue(OBDictionary{{"1", properties}}), &error);
+        ASSERT_TRUE(made) << c.what;
+        EXPECT_EQ(!made->valueForProperty("override_audit_token_data").isNull(), c.kept) << c.what;
+    }
+}
+
 TEST_F(DownloadManagerClientTest, ChangesetsBecomeTheMessagesTheClientNeeds) {
     auto client = clientWith({});
     listen(client.get());

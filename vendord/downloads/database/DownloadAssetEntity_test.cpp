@@ -28,6 +28,9 @@ TEST_F(DownloadAssetEntityTest, ClientPathsMustLieInsideTheDownloadsFolder) {
         {DownloadsRootDirectoryPath() + "/7/../../../../etc/shadow", false},
         {DownloadsRootDirectoryPath() + "/7/out/passwd", false},
         {DownloadsRootDirectoryPath(), false},
+        {DownloadDatabaseSchema::databasePath(), false},
+        {DownloadDatabaseSchema::databasePath() + "-wal", false},
+        {DownloadsRootDirectoryPath() + "/7/../" + std::string(DownloadDatabaseFileName), false},
         {"relative/path", false},
     };
     for (const auto& c : cases) {

@@ -85,6 +85,9 @@ DownloadsDatabase::~DownloadsDatabase() {
 void DownloadsDatabase::_setupDatabase(VSSQLiteDatabase* database) {
     // The path is bound, not pasted into the statement.
     std::string updates = VSSoftwareUpdatesDatabaseSchema::databasePath();
+    // A damaged updates file is emptied on a connection of its own first: found by the ATTACH,
+    // its damage would read as the downloads database's and empty every download.
+    VSSQLiteDatabase::initWithDatabasePath(updates);
     const char* attach = "ATTACH DATABASE ? AS software_updates_db;";
     if (!database->executeSQL_bindings(attach, {updates})) {
         VSVSQLiteResetDatabaseAtPath(updates);
@@ -129,7 +132,7 @@ Ref<DownloadsChangeset> DownloadsDatabase::_modifyUsingTransaction_block(Downloa
     auto* seams = DownloadsServiceSeams::shared();
     takeAssertion();
     bool answer = false;
-    _database->performTransactionWithBlock([&] {
+    bool committed = _database->performTransactionWithBlock([&] {
         answer = block();
         if (!answer) return false;
         // Still inside the transaction: the pipeline restarts and takes its downloads.
@@ -148,13 +151,15 @@ Ref<DownloadsChangeset> DownloadsDatabase::_modifyUsingTransaction_block(Downloa
         if (!additions.empty()) seams->pipelineAddDownloadsWithIdentifiers(additions);
         return true;
     });
-    Ref<DownloadsChangeset> committed;
-    if (answer) {
-        committed = transaction->changeset();
-        _commitExternalChangesForChangeset(committed.get());
+    // A block that said yes but whose COMMIT failed changed nothing: nobody is told of it.
+    if (answer && !committed) VSDebugLog(0, "%@: Could not commit a write transaction", kClassName);
+    Ref<DownloadsChangeset> changeset;
+    if (committed) {
+        changeset = transaction->changeset();
+        _commitExternalChangesForChangeset(changeset.get());
     }
     releaseAssertion();
-    return committed;
+    return changeset;
 }
 
 Ref<DownloadsChangeset> DownloadsDatabase::modifyUsingTransactionBlock(const WriteBlock& block) {

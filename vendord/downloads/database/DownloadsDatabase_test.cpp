@@ -1,12 +1,14 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSSoftwareUpdatesDatabaseSchema.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -153,6 +155,44 @@ TEST_F(DownloadsDatabaseTest, ADownloadWithoutStateReadsAsWaitingWithSingleQuote
                     .string();
     });
     EXPECT_EQ(phase, VSDownloadPhaseWaiting);
+}
+
+TEST_F(DownloadsDatabaseTest, AWriteWhoseCommitFailsAnswersNothingAndTellsNobody) {
+    // A deferred foreign key is checked only at COMMIT: the block says yes, the commit fails.
+    ASSERT_TRUE(sql()->executeSQL("PRAGMA foreign_keys = ON;"));
+    ASSERT_TRUE(sql()->executeSQL("CREATE TABLE parent (id INTEGER PRIMARY KEY);"));
+    ASSERT_TRUE(sql()->executeSQL(
+        "CREATE TABLE child (parent_id INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED);"));
+    seams()->clearCalls();
+    Ref<DownloadsChangeset> changeset = database->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        return transaction->addDownloads({download(VSDownloadKindEBook)}).has_value() &&
+               transaction->database()->executeSQL("INSERT INTO child (parent_id) VALUES (7);");
+    });
+    EXPECT_FALSE(changeset);
+    EXPECT_TRUE(seams()->callsNamed("-[DownloadController notifyClientsOfChangeset:]").empty());
+    int64_t count = -1;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        count = DownloadEntity::queryWithDatabase_predicate(session->database(), nullptr)->countOfEntities();
+    });
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(DownloadsDatabaseTest, ADamagedUpdatesFileIsStartedAgainWithoutEmptyingTheDownloads) {
+    add({download(VSDownloadKindEBook)});
+    database = nullptr;
+    std::ofstream(VSSoftwareUpdatesDatabaseSchema::databasePath(), std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+
+    database = DownloadsDatabase::makeWithPath(DownloadDatabaseSchema::databasePath());
+    int64_t count = 0;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        count = DownloadEntity::queryWithDatabase_predicate(session->database(), nullptr)->countOfEntities();
+    });
+    EXPECT_EQ(count, 1) << "only the updates file was damaged";
+    bool attached = false;
+    database->readUpdatesUsingTransactionBlock([&](VSSoftwareUpdatesSession*) {
+        attached = database->database()->executeSQL("SELECT COUNT(*) FROM software_updates_db.sqlite_master;");
+    });
+    EXPECT_TRUE(attached) << "the updates file is attached again, empty";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -40,5 +41,9 @@ bool DownloadsPathIsInsideDownloadsRoot(std::string_view path) {
     if (error) return false;
     auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
     // Strictly inside: the root itself is no file of a download.
-    return rootEnd == root.end() && pathAt != resolved.end();
+    if (rootEnd != root.end() || pathAt == resolved.end()) return false;
+    // Nor is the database beside the downloads, or its journal and write-ahead log: written
+    // over, or uploaded, they would lose or give away every client's downloads.
+    bool topLevel = std::next(pathAt) == resolved.end();
+    return !(topLevel && pathAt->string().starts_with(DownloadDatabaseFileName));
 }

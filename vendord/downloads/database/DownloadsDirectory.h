@@ -15,6 +15,7 @@ std::string DownloadDirectoryPathForDownloadID(int64_t downloadID, bool create);
 // "Media/Podcasts", "Media/Books/Purchases" or "Media/Purchases" by kind, made when missing.
 std::string PurchasesDirectoryPathForDownloadKind(std::string_view kind);
 // Whether a path a client gave lies inside the downloads root, once "." and "..",
-// and any links that exist, are resolved. Client paths must: the daemon writes and
-// uploads the files they name.
+// and any links that exist, are resolved, and is not the downloads database or one
+// of its journal files. Client paths must: the daemon writes and uploads the files
+// they name.
 bool DownloadsPathIsInsideDownloadsRoot(std::string_view path);

@@ -42,6 +42,9 @@ void DownloadsServiceSeams::setShared(Ref<DownloadsServiceSeams> seams) {
 
 void DownloadsServiceSeams::record(std::string name, OBArray arguments) {
     std::lock_guard lock(_lock);
+    // The older half goes at once, so the record is trimmed now and then rather than on every call.
+    if (_calls.size() >= maximumRecordedCalls)
+        _calls.erase(_calls.begin(), _calls.begin() + std::ptrdiff_t(maximumRecordedCalls / 2));
     _calls.push_back({std::move(name), std::move(arguments)});
 }
 

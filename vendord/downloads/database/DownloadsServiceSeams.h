@@ -32,6 +32,8 @@ public:
     static void setShared(Ref<DownloadsServiceSeams> seams);
     static Ref<DownloadsServiceSeams> make() { return adopt(new DownloadsServiceSeams()); }
 
+    // The record keeps the latest calls only: the daemon records for as long as it runs.
+    static constexpr size_t maximumRecordedCalls = 4096;
     std::vector<Call> calls() const;
     std::vector<Call> callsNamed(std::string_view name) const;
     void clearCalls();

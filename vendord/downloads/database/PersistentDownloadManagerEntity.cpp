@@ -38,13 +38,22 @@ const VSSQLiteEntityDescription* PersistentDownloadManagerEntity::entityClass() 
 
 Ref<DownloadsChangeset> PersistentDownloadManagerEntity::finishPersistentDownloadsWithDownloadIDs(const std::vector<int64_t>& downloadIDs) {
     Ref<DownloadsChangeset> changeset = DownloadsChangeset::make();
+    OBValue clientID = valueForProperty("client_id");
     for (int64_t downloadID : downloadIDs) {
         auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database());
-        OBArray v = download->getValues_forProperties({"kind", std::string(DownloadEntityPropertyPhase)});
+        OBArray v = download->getValues_forProperties({"kind", std::string(DownloadEntityPropertyPhase), "client_id"});
         const std::string& phase = v[1].string();
         if (!VSDownloadPhaseIsFinishedPhase(phase) && phase != VSDownloadPhaseFailed) continue;
+        // A client lets go of what its manager holds, or of its own downloads; another
+        // client's download that no manager holds is not its to remove.
+        auto held = holdsQuery(database(), downloadID, persistentID());
+        if (held->countOfEntities() == 0 && !(v[2] == clientID)) {
+            VSDebugLog(1, "%@: Not finishing download %lld of another client: %@", std::string("PersistentDownloadManagerEntity"),
+                       (long long)downloadID, clientID.stringValue());
+            continue;
+        }
         VSDebugLog(2, "%@: Finishing persistent download: %lld", std::string("PersistentDownloadManagerEntity"), (long long)downloadID);
-        holdsQuery(database(), downloadID, persistentID())->deleteAllEntities();
+        held->deleteAllEntities();
         if (holdsQuery(database(), downloadID, std::nullopt)->countOfEntities() > 0) continue;
         if (download->deleteFromDatabase()) {
             changeset->addDownloadChangeTypes(DownloadChangeTypeRemoved);

@@ -67,6 +67,18 @@ TEST_F(PersistentDownloadManagerTest, ADownloadGoesWhenTheLastManagerLetsGo) {
     EXPECT_FALSE(exists(ids[0]));
 }
 
+TEST_F(PersistentDownloadManagerTest, AManagerCannotRemoveAnotherClientsDownloadItNeverHeld) {
+    int64_t mine = manager("com.example.mine");
+    auto ids = add({download(VSDownloadKindEBook, {{"client_id", "com.example.other"}}),
+                    download(VSDownloadKindInAppContent, {{"client_id", "com.example.mine"}})});
+    for (int64_t id : ids) setPhase(id, VSDownloadPhaseFailed);
+
+    EXPECT_EQ(finish(mine, {ids[0]})->downloadChangeTypes(), 0);
+    EXPECT_TRUE(exists(ids[0])) << "a failed download of another client, held by no manager, stays for its client";
+    EXPECT_TRUE(finish(mine, {ids[1]})->removedDownloadIDs().contains(ids[1])) << "its own download goes, held or not";
+    EXPECT_FALSE(exists(ids[1]));
+}
+
 TEST_F(PersistentDownloadManagerTest, TheMigrationPrunesOtherClientsDownloads) {
     int64_t periodicals = manager("com.example.kiosk"), other = manager("com.example.other");
     auto ids = add({download(VSDownloadKindKiosklyContent, {{"client_id", "com.example.kiosk"}}),

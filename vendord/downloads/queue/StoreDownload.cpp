@@ -160,9 +160,9 @@ std::vector<Ref<DownloadAsset>> StoreDownload::_newPrimaryAssetsWithAssetDiction
     if (dictionary["local-server-info"].isDictionary()) columns->set("is_local_cache_server", true);
     if (!columns->contains("path_extension") && !fileExtension().empty()) columns->set("path_extension", fileExtension());
     Ref<DownloadAsset> asset = DownloadAsset::make();
-    // The explicit null of "initial_odr_size" is kept as a value: the row gets NULL written.
-    for (const auto& [key, value] : *columns)
-        if (!value.isNull()) asset->setValue_forProperty(value, key);
+    // Set whole, so the explicit null of "initial_odr_size" stays a value: a row it is written
+    // over loses the size it had.
+    asset->setPropertyValues(std::move(*columns));
     return {asset};
 }
 

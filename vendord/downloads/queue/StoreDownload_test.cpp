@@ -2,6 +2,7 @@
 
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
@@ -59,6 +60,29 @@ TEST_F(StoreDownloadTest, AssetsComeFromTheItemsFilesWithTheirHashes) {
     EXPECT_FALSE(read->isEqual(StoreDownload::initWithDictionary({{std::string(VSDownloadMetadataKeyItemIdentifier), 7},
                                                                   {std::string(VSDownloadMetadataKeyTransactionIdentifier), "t2"}})
                                     .get()));
+}
+
+TEST_F(StoreDownloadTest, AnItemWithoutAnOnDemandSizeClearsTheSizeOfTheAssetItIsWrittenOver) {
+    const std::string url = "https://dl.example/app.ipa";
+    Ref<Download> stored = download(VSDownloadKindSoftwareApplication);
+    auto asset = DownloadAsset::make();
+    asset->setPropertyValues(OBDictionary{{"asset_type", std::string(VSDownloadAssetTypeMedia)}, {"url", url}, {"initial_odr_size", 500}});
+    stored->setAssets({asset});
+    int64_t id = add({stored}).at(0);
+
+    auto item = StoreDownload::initWithDictionary({{std::string(VSDownloadMetadataKeyAssets),
+                                                    OBArray{OBDictionary{{std::string(VSDownloadMetadataKeyURL), url}}}}});
+    Ref<Download> again = Download::make();
+    again->setAssets(item->assets());
+    OBArray sizes;
+    database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) {
+        auto row = DownloadEntity::initWithPersistentID_inDatabase(id, t->database());
+        if (!row->setAssetsUsingDownload(again.get())) return false;
+        auto media = row->anyAssetForAssetType(VSDownloadAssetTypeMedia);
+        if (media) sizes.push_back(media->valueForProperty("initial_odr_size"));
+        return true;
+    });
+    EXPECT_EQ(sizes, (OBArray{OBValue()})) << "the one asset row, its size cleared";
 }
 
 }  // namespace
