@@ -186,14 +186,19 @@ int watch(const std::string& service, double timeout, const std::vector<std::str
     auto channel = connect(service);
     if (!channel) return 1;
     auto callback = VSWyreConnection::make();
-    auto messages = OBDispatchSemaphore::make(0);
-    std::mutex lock;
-    int64_t received = 0;
-    callback->setMessageBlock([&](const Ref<VSWyreMessage>& message) {
+    // Shared with the message block, which the daemon's messages may still run after we return.
+    struct Heard {
+        std::mutex lock;
+        int64_t received = 0;
+        Ref<OBDispatchSemaphore> messages = OBDispatchSemaphore::make(0);
+    };
+    auto heard = std::make_shared<Heard>();
+    Weak<VSWyreConnection> weakCallback(callback.get());
+    callback->setMessageBlock([heard, weakCallback](const Ref<VSWyreMessage>& message) {
         {
-            std::lock_guard guard(lock);
+            std::lock_guard guard(heard->lock);
             // The first message says the registration is done; the daemon's news come after it.
-            if (received++ == 0) std::printf("registered\n");
+            if (heard->received++ == 0) std::printf("registered\n");
             else {
                 std::string text = show(message->dictionary());
                 std::replace(text.begin(), text.end(), '\n', ' ');
@@ -201,8 +206,9 @@ int watch(const std::string& service, double timeout, const std::vector<std::str
             }
             std::fflush(stdout);
         }
-        if (auto reply = message->createReply()) callback->wyreConnection()->sendMessage(reply.get());
-        messages->signal();
+        if (auto self = weakCallback.lock())
+            if (auto reply = message->createReply()) self->wyreConnection()->sendMessage(reply.get());
+        heard->messages->signal();
     });
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(18));
     VSWyreDictionarySetObject(request.get(), "1", OBValue(kinds));
@@ -210,9 +216,11 @@ int watch(const std::string& service, double timeout, const std::vector<std::str
     VSWyreDictionarySetObject(request.get(), "3", OBValue(OBDictionary{}));
     channel->resume();
     channel->sendMessage(request.get());
-    for (int64_t n = 0; n <= count; ++n)
-        if (messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) return 1;
-    return 0;
+    int status = 0;
+    for (int64_t n = 0; n <= count && status == 0; ++n)
+        if (heard->messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) status = 1;
+    callback->cancel();
+    return status;
 }
 
 int registerExecutable(const std::vector<std::string>& args) {
