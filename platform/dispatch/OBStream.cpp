@@ -29,13 +29,12 @@ void OBStream::open() {
     didOpen();
 }
 
+// Also for a stream that never opened: it may be scheduled, and the other end
+// of a pair waits to hear of it.
 void OBStream::close() {
     {
         std::lock_guard g(_lock);
-        if (_status == OBStreamStatusClosed || _status == OBStreamStatusNotOpen) {
-            _status = OBStreamStatusClosed;
-            return;
-        }
+        if (_status == OBStreamStatusClosed) return;
         _status = OBStreamStatusClosed;
         _pending = 0;
     }

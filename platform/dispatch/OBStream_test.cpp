@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBOutputStream.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/dispatch/OBThread.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +126,32 @@ TEST(OBStream, WritingAfterTheReaderClosedFails) {
     ASSERT_TRUE(out->streamError());
     uint8_t b;
     EXPECT_EQ(in->read_maxLength(&b, 1), -1);
+}
+
+TEST(OBStream, ClosingAStreamThatNeverOpenedLeavesItsRunLoopsAndEndsThePair) {
+    Ref<OBInputStream> in;
+    Ref<OBOutputStream> out;
+    OBStream::getBoundStreamsWithBufferSize_inputStream_outputStream(8, &in, &out);
+    std::atomic<bool> done{false};
+    std::atomic<OBRunLoopRunResult> result{OBRunLoopRunTimedOut};
+    Ref<OBThread> thread = OBThread::make([&] {
+        OBRunLoop* loop = OBRunLoop::currentRunLoop();
+        out->scheduleInRunLoop_forMode(loop, OBDefaultRunLoopMode);
+        out->close();
+        result = loop->runInMode(OBDefaultRunLoopMode, 0, false);  // nothing left to run
+        done = true;
+    });
+    thread->start();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
+    EXPECT_EQ(result.load(), OBRunLoopRunFinished);
+
+    // The reader hears the end instead of waiting for a writer that is gone.
+    in->open();
+    std::atomic<int64_t> read{-2};
+    obDispatchAsync(obDispatchGetGlobalQueue(), [&] {
+        uint8_t b;
+        read = in->read_maxLength(&b, 1);
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return read.load() != -2; }, 2));
+    EXPECT_EQ(read.load(), 0);
 }

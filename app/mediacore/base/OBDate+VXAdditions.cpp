@@ -6,6 +6,8 @@
 #include "platform/core/OBLocale.h"
 #include "platform/core/OBStringFormat.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -49,8 +51,16 @@ struct Clock {
     int64_t total;
 };
 
+// Whole seconds, truncated toward zero. A duration that is no number (an
+// indefinite media time) reads as 0 and one past the 32-bit range as its end,
+// as the device's own conversion gives them; C++ leaves both undefined.
+int64_t wholeSeconds(double seconds) {
+    if (std::isnan(seconds)) return 0;
+    return int64_t(std::clamp(seconds, double(INT32_MIN), double(INT32_MAX)));
+}
+
 Clock clock(double seconds) {
-    int64_t s = int64_t(seconds);
+    int64_t s = wholeSeconds(seconds);
     return {int32_t(s / 3600), int32_t((s / 60) % 60), int32_t(s % 60), s};
 }
 
@@ -192,5 +202,5 @@ std::string stringWithDurationRentalDuration(double seconds) {
 }
 
 std::string stringWithDurationLongMinutes(double seconds) {
-    return obStringWithFormat(text("%d minutes"), int32_t(seconds / 60));
+    return obStringWithFormat(text("%d minutes"), int32_t(wholeSeconds(seconds) / 60));
 }

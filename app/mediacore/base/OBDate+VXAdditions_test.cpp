@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // "now" is Wednesday 2025-03-12 15:30 in New York (EDT), in the en_US locale.
@@ -133,4 +135,14 @@ TEST(VXDurationStrings, ClockAndSpelledOutForms) {
         EXPECT_EQ(downloadDurationStringFromTime(c.seconds), c.rental) << c.seconds;
     }
     EXPECT_EQ(stringWithDurationLongMinutes(3725), "62 minutes");
+
+    // An indefinite duration reads as none; one too long to count, as the longest.
+    for (double indefinite : {NAN, -NAN}) {
+        EXPECT_EQ(stringWithDuration(indefinite), "0:00");
+        EXPECT_EQ(stringWithDurationRentalDuration(indefinite), "less than a minute");
+        EXPECT_EQ(stringWithDurationLongMinutes(indefinite), "0 minutes");
+    }
+    EXPECT_EQ(stringWithDuration(INFINITY), "596523:14:07");
+    EXPECT_EQ(stringWithDurationSongWithHours(1e30), "596523:14");
+    EXPECT_EQ(stringWithDurationRentalDuration(1e30), "596523 hours, 14 minutes");
 }

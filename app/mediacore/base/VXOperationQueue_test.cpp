@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -52,6 +53,23 @@ TEST_F(VXOperationQueueTest, DelayedOperationIsQueuedWhenItsMomentComesAndCounte
     OBTestPump::runUntil([&] { return op->isFinished(); });
     EXPECT_EQ(runs.load(), 1);
     OBTestPump::runUntil([&] { return queue->operationCount() == 0; });
+    EXPECT_EQ(queue->operationCount(), 0u);
+}
+
+TEST_F(VXOperationQueueTest, ADelayTheClockCannotCountNeverComes) {
+    auto queue = VXOperationQueue::make();
+    std::atomic<int> late{0}, runs{0};
+    auto never = counting(late), centuries = counting(late), noNumber = counting(late), past = counting(runs);
+    queue->addOperation_afterDelay(never.get(), INFINITY);
+    queue->addOperation_afterDelay(centuries.get(), 1e12);
+    queue->addOperation_afterDelay(noNumber.get(), NAN);
+    queue->addOperation_afterDelay(past.get(), -1e30);  // already due
+    OBTestPump::runUntil([&] { return past->isFinished(); });
+    OBTestPump::runFor(3600);
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_EQ(queue->operationCount(), 3u);
+    queue->cancelAllOperations();
     EXPECT_EQ(queue->operationCount(), 0u);
 }
 

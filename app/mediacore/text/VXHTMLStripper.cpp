@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/frameworks/vxcommoncore/OBString+VXAdditions.h"
 
 OB_REGISTERS(VXHTMLStripper);
 
@@ -15,8 +16,6 @@ std::string_view trimSpacesAndTabs(std::string_view s) {
     size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
 }
-
-bool isBlank(std::string_view s) { return obStringByTrimmingCharactersInSet(s, *OBCharacterSet::whitespaceAndNewlineCharacterSet()).empty(); }
 
 // A scanner that skips white space and line ends before each token, as the body search reads.
 struct BodyScanner {
@@ -58,7 +57,7 @@ std::vector<std::string>& VXHTMLStripper::enclosingListTags() {
 }
 
 std::string VXHTMLStripper::htmlBody(std::string_view html) {
-    if (isBlank(html)) return std::string(html);
+    if (isWhitespace(html)) return std::string(html);
     BodyScanner scanner{html};
     std::string body;
     bool found = false;

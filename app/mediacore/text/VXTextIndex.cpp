@@ -32,18 +32,6 @@ Registry& registry() {
     return *r;
 }
 
-// Held by the caller's lock guard: the monitor of an index.
-class Monitor {
-public:
-    explicit Monitor(OBRecursiveLock* lock) : _lock(lock) { _lock->lock(); }
-    ~Monitor() { _lock->unlock(); }
-    Monitor(const Monitor&) = delete;
-    Monitor& operator=(const Monitor&) = delete;
-
-private:
-    OBRecursiveLock* _lock;
-};
-
 }  // namespace
 
 // The registry forgets everything on a memory warning; indexes that clients
@@ -83,7 +71,7 @@ void VXTextIndex::addUnit(const std::string& text, const std::string& identifier
     std::string normalized = stringByConvertingNewlineCharacterSetToSpace(text);
     if (_caseRule == 1) normalized = obLowercaseString(normalized);
     std::vector<uint64_t> keys = _library->fragmentKeysOfText(normalized);
-    Monitor m(_monitor.get());
+    std::lock_guard m(*_monitor);
     _library->addFragmentKeys_withIdentifier(keys, identifier);
 }
 
@@ -123,17 +111,17 @@ void VXTextIndex::_waitAndCleanupDispatchGroup() {
 void VXTextIndex::closeIndex() { _waitAndCleanupDispatchGroup(); }
 
 bool VXTextIndex::containsTextUnitWithIdentifier(const std::string& identifier) const {
-    Monitor m(_monitor.get());
+    std::lock_guard m(*_monitor);
     return _library->containsDocumentWithIdentifier(identifier);
 }
 
 uint64_t VXTextIndex::textUnitCount() const {
-    Monitor m(_monitor.get());
+    std::lock_guard m(*_monitor);
     return _library->documentCount();
 }
 
 std::vector<std::string> VXTextIndex::allIdentifiers() const {
-    Monitor m(_monitor.get());
+    std::lock_guard m(*_monitor);
     return _library->allIdentifiers();
 }
 
@@ -146,19 +134,19 @@ std::vector<std::string> VXTextIndex::queryStringsForCaseRule(int32_t caseRule, 
 }
 
 std::set<std::string> VXTextIndex::_candidateIdentifiersForStringQueries(const std::vector<std::string>& queries) const {
-    Monitor m(_monitor.get());
+    std::lock_guard m(*_monitor);
     std::set<std::string> candidates;
     for (const std::string& q : queries) candidates.merge(_library->candidateIdentifiersForQuery(q));
     return candidates;
 }
 
 std::set<std::string> VXTextIndex::candidateIdentifiersForStringQuery(const std::string& query) const {
-    Monitor m(_monitor.get());
+    std::lock_guard m(*_monitor);
     return _candidateIdentifiersForStringQueries(queryStringsForCaseRule(_caseRule, query));
 }
 
 void VXTextIndex::encodeWithCoder(OBCoder* coder) {
-    Monitor m(_monitor.get());
+    std::lock_guard m(*_monitor);
     coder->encodeInt32_forKey(_caseRule, "caseRule");
     coder->encodeObject_forKey(OBValue(_library), "library");
 }
