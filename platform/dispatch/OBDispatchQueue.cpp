@@ -333,6 +333,12 @@ OBDispatchTime obDispatchTime(OBDispatchTime when, int64_t delta) {
     return OBDispatchTime(t);
 }
 
+OBDispatchTime obDispatchTimeAfterSeconds(double seconds) {
+    double ns = std::trunc(seconds * double(OBNanosecondsPerSecond));
+    if (!(ns < 9.0e18)) return OBDispatchTimeForever;  // also NaN
+    return obDispatchTime(OBDispatchTimeNow, int64_t(std::max(ns, 0.0)));
+}
+
 double obDispatchTimeSeconds(OBDispatchTime when) {
     if (when == OBDispatchTimeForever) return INFINITY;
     if (when == OBDispatchTimeNow) return OBClock::shared().now();
@@ -421,7 +427,7 @@ void obDispatchAfter(OBDispatchTime when, OBDispatchQueue* queue, OBDispatchBloc
 }
 
 void obDispatchAfterSeconds(double seconds, OBDispatchQueue* queue, OBDispatchBlock block) {
-    obDispatchAfter(obDispatchTime(OBDispatchTimeNow, int64_t(seconds * 1e9)), queue, std::move(block));
+    obDispatchAfter(obDispatchTimeAfterSeconds(seconds), queue, std::move(block));
 }
 
 void obDispatchApply(size_t iterations, OBDispatchQueue* queue, const std::function<void(size_t)>& block) {

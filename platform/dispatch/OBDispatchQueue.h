@@ -29,6 +29,9 @@ inline constexpr int64_t OBNanosecondsPerMillisecond = 1000000;
 
 // `when` plus `deltaNanoseconds`; OBDispatchTimeNow means the clock's present.
 OBDispatchTime obDispatchTime(OBDispatchTime when, int64_t deltaNanoseconds);
+// Now plus a delay in seconds. A delay the clock cannot count in whole nanoseconds
+// (infinite, not a number, or about 285 years and more) is forever; a negative one is now.
+OBDispatchTime obDispatchTimeAfterSeconds(double seconds);
 // Seconds on the clock of a dispatch time (+infinity for forever).
 double obDispatchTimeSeconds(OBDispatchTime when);
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -51,6 +52,16 @@ TEST_F(DispatchTest, DelaysFireInOrderUnderTheManualClock) {
     EXPECT_EQ(log.get(), (std::vector<std::string>{"25ms"}));
     OBTestPump::runFor(4 * 3600);
     EXPECT_EQ(log.get(), (std::vector<std::string>{"25ms", "1.5s", "3s", "10s", "900s", "4h"}));
+}
+
+TEST_F(DispatchTest, DelaysTheClockCannotCountNeverComeAndNegativeOnesComeAtOnce) {
+    Log log;
+    const double never[] = {INFINITY, NAN, 1e10, 1e300};
+    for (double delay : never) obDispatchAfterSeconds(delay, obDispatchGetMainQueue(), [&log] { log.add("never"); });
+    obDispatchAfterSeconds(-INFINITY, obDispatchGetMainQueue(), [&log] { log.add("past"); });
+    obDispatchAfterSeconds(-2, obDispatchGetMainQueue(), [&log] { log.add("just past"); });
+    OBTestPump::runFor(1e6);
+    EXPECT_EQ(log.get(), (std::vector<std::string>{"past", "just past"}));
 }
 
 TEST_F(DispatchTest, WorkScheduledByAFiringFiresInsideTheSameSpan) {

@@ -6,23 +6,8 @@
 #include "platform/dispatch/OBOperation.h"
 
 #include <algorithm>
-#include <cmath>
 
 OB_REGISTERS(VXOperationQueue);
-
-namespace {
-
-// The time of the call plus the delay, in the dispatch clock's whole
-// nanoseconds. A delay the clock cannot count (infinite, not a number, or
-// centuries) never comes, as a launch time-out of that kind never fires;
-// truncating it would be undefined.
-OBDispatchTime dueAfter(double delay) {
-    double ns = std::trunc(delay * double(OBNanosecondsPerSecond));
-    if (!(ns < 9.0e18)) return OBDispatchTimeForever;
-    return obDispatchTime(OBDispatchTimeNow, int64_t(std::max(ns, -9.0e18)));
-}
-
-}  // namespace
 
 VXOperationQueue::VXOperationQueue()
     : _queue(obDispatchQueueCreate(obStringWithFormat("%@-%p", std::string("VXOperationQueue"), static_cast<const void*>(this)))) {}
@@ -45,7 +30,8 @@ void VXOperationQueue::onQueue(const std::function<void()>& block) const {
 
 void VXOperationQueue::addOperation_afterDelay(OBOperation* operation, double delay) {
     if (!operation) return;
-    OBDispatchTime due = dueAfter(delay);
+    // A delay no clock counts never comes, as a launch time-out of that kind never fires.
+    OBDispatchTime due = obDispatchTimeAfterSeconds(delay);
     Ref<OBOperation> op(operation);
     Weak<VXOperationQueue> weak(this);
     Ref<OBDispatchQueue> queue = _queue;

@@ -34,14 +34,6 @@ uint64_t conditionBit(uint64_t condition, const char* method, int line) {
     return 0;
 }
 
-// The dispatch clock counts whole nanoseconds; a time-out it cannot count waits for ever.
-bool timeoutNanoseconds(double seconds, int64_t* nanoseconds) {
-    double ns = std::trunc(seconds * double(OBNanosecondsPerSecond));
-    if (!(ns < 9.0e18)) return false;  // also NaN
-    *nanoseconds = std::max<int64_t>(0, int64_t(ns));
-    return true;
-}
-
 }  // namespace
 
 FLAppLaunchCoordinator::FLAppLaunchCoordinator() : _queue(obDispatchQueueCreate("FLAppLaunchCoordinator")) {}
@@ -217,10 +209,11 @@ void FLAppLaunchCoordinator::appLaunchCoordinatorOnConditionMask_timeout_perform
 void FLAppLaunchCoordinator::_appLaunchCoordinatorOnConditionMask_timeout_flags_performBlock(
     uint64_t mask, double timeout, uint64_t flags, FLAppLaunchBlock::Block block) {
     Ref<FLAppLaunchBlock> waiting = _onConditionMask_flags_performBlock(mask, flags, std::move(block));
-    int64_t nanoseconds = 0;
-    if (!waiting || !timeoutNanoseconds(timeout, &nanoseconds)) return;
+    // A time-out the clock cannot count waits for ever (obDispatchAfter drops it).
+    OBDispatchTime due = obDispatchTimeAfterSeconds(timeout);
+    if (!waiting || due == OBDispatchTimeForever) return;
     Ref<FLAppLaunchCoordinator> self(this);
-    obDispatchAfter(obDispatchTime(OBDispatchTimeNow, nanoseconds), obDispatchGetMainQueue(),
+    obDispatchAfter(due, obDispatchGetMainQueue(),
                     [self, waiting] { self->_launchBlockTimedout(waiting.get()); });
 }
 
