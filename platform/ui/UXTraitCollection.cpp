@@ -19,33 +19,23 @@ constexpr GFFloat UXPhoneRegularLandscapeWidth = 736;
 Ref<UXTraitCollection> UXTraitCollection::make() { return adopt(new UXTraitCollection()); }
 
 Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithHorizontalSizeClass(UXUserInterfaceSizeClass sizeClass) {
-    Ref<UXTraitCollection> t = make();
-    t->_horizontal = sizeClass;
-    return t;
+    return withTrait(&UXTraitCollection::_horizontal, sizeClass);
 }
 
 Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithVerticalSizeClass(UXUserInterfaceSizeClass sizeClass) {
-    Ref<UXTraitCollection> t = make();
-    t->_vertical = sizeClass;
-    return t;
+    return withTrait(&UXTraitCollection::_vertical, sizeClass);
 }
 
 Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithUserInterfaceIdiom(UXUserInterfaceIdiom idiom) {
-    Ref<UXTraitCollection> t = make();
-    t->_idiom = idiom;
-    return t;
+    return withTrait(&UXTraitCollection::_idiom, idiom);
 }
 
 Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithDisplayScale(GFFloat scale) {
-    Ref<UXTraitCollection> t = make();
-    t->_scale = scale;
-    return t;
+    return withTrait(&UXTraitCollection::_scale, scale);
 }
 
 Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithLayoutDirection(UXUserInterfaceLayoutDirection direction) {
-    Ref<UXTraitCollection> t = make();
-    t->_direction = direction;
-    return t;
+    return withTrait(&UXTraitCollection::_direction, direction);
 }
 
 Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithTraitsFromCollections(

@@ -60,6 +60,13 @@ public:
 
 private:
     UXTraitCollection() = default;
+    // A new collection with only one trait given.
+    template <class T>
+    static Ref<UXTraitCollection> withTrait(T UXTraitCollection::*field, T value) {
+        Ref<UXTraitCollection> t = make();
+        t.get()->*field = value;
+        return t;
+    }
     UXUserInterfaceSizeClass _horizontal = UXUserInterfaceSizeClassUnspecified;
     UXUserInterfaceSizeClass _vertical = UXUserInterfaceSizeClassUnspecified;
     UXUserInterfaceIdiom _idiom = UXUserInterfaceIdiomUnspecified;
