@@ -19,11 +19,49 @@
 #   vyn_bundle(NAME program DIR folder)
 #       A program's resources folder, copied to ${VYN_BIN_DIR}/<program>.bundle by the
 #       build (where the program's main bundle is found) and installed to share/vyn.
+#
+# Every target these helpers make is recorded with its folder; at the end of the
+# configuration each one's folder, sources and links are written to
+# ${VYN_LINK_GRAPH}, which the layer check (tests/layers) reads.
 
 set(VYN_HELPERS_DIR ${CMAKE_BINARY_DIR}/helpers CACHE INTERNAL "")
 set(VYN_BIN_DIR ${CMAKE_BINARY_DIR}/bin CACHE INTERNAL "")
 set(VYN_REGISTRATION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VynRegistration.cmake CACHE INTERNAL "")
 set(VYN_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/main/VynTestMain.cpp CACHE INTERNAL "")
+set(VYN_LINK_GRAPH ${CMAKE_BINARY_DIR}/vyn-link-graph.txt CACHE INTERNAL "")
+
+# Remembers a target of the helpers for the link graph: its kind and its folder.
+function(vyn_record_target target kind)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES VYN_KIND ${kind} VYN_FOLDER "${rel}")
+  set_property(GLOBAL APPEND PROPERTY VYN_RECORDED_TARGETS ${target})
+endfunction()
+
+# One line per recorded target, tab-separated: name, kind, folder, the links it was
+# given (public and private), the links it passes on, and its sources (";" between
+# items). Written once every folder is added, so links added after a folder's own
+# CMakeLists.txt (the downloads cycle) are in it too.
+function(vyn_write_link_graph)
+  get_property(targets GLOBAL PROPERTY VYN_RECORDED_TARGETS)
+  set(lines "")
+  foreach(t IN LISTS targets)
+    get_target_property(kind ${t} VYN_KIND)
+    get_target_property(folder ${t} VYN_FOLDER)
+    get_target_property(links ${t} LINK_LIBRARIES)
+    get_target_property(passed ${t} INTERFACE_LINK_LIBRARIES)
+    get_target_property(sources ${t} SOURCES)
+    foreach(v links passed sources)
+      if(NOT ${v})
+        set(${v} "")
+      endif()
+    endforeach()
+    string(APPEND lines "${t}\t${kind}\t${folder}\t${links}\t${passed}\t${sources}\n")
+  endforeach()
+  file(WRITE ${VYN_LINK_GRAPH}.new "${lines}")
+  file(COPY_FILE ${VYN_LINK_GRAPH}.new ${VYN_LINK_GRAPH} ONLY_IF_DIFFERENT)
+  file(REMOVE ${VYN_LINK_GRAPH}.new)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_write_link_graph)
 
 function(vyn_folder_target out)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -76,6 +114,7 @@ function(vyn_library)
 
   add_library(${target} STATIC ${sources} ${reg})
   set_target_properties(${target} PROPERTIES VYN_LIBRARY TRUE)
+  vyn_record_target(${target} library)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} Threads::Threads PRIVATE ${ARG_PRIVATE_LINKS})
   set(VYN_CURRENT_TARGET ${target} PARENT_SCOPE)
@@ -118,6 +157,7 @@ function(vyn_tests)
     list(PREPEND links ${target})
   endif()
   target_link_libraries(${exe} PRIVATE ${links} GTest::gtest GTest::gmock Threads::Threads)
+  vyn_record_target(${exe} tests)
   vyn_link_registration(${exe} LENIENT ${links})
   target_compile_definitions(${exe} PRIVATE
     VYN_HELPERS_DIR="${VYN_HELPERS_DIR}"
@@ -136,6 +176,7 @@ function(vyn_test_helper)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} Threads::Threads)
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   vyn_link_registration(${ARG_NAME} ${ARG_LINKS})
+  vyn_record_target(${ARG_NAME} helper)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VYN_HELPERS_DIR})
 endfunction()
 
@@ -145,6 +186,7 @@ function(vyn_executable)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} Threads::Threads)
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   vyn_link_registration(${ARG_NAME} ${ARG_LINKS})
+  vyn_record_target(${ARG_NAME} executable)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VYN_BIN_DIR})
   install(TARGETS ${ARG_NAME} RUNTIME DESTINATION bin)
 endfunction()
@@ -159,6 +201,7 @@ function(vyn_benchmark)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} benchmark::benchmark Threads::Threads)
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   vyn_link_registration(${ARG_NAME} ${ARG_LINKS})
+  vyn_record_target(${ARG_NAME} benchmark)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

@@ -221,6 +221,8 @@ void setHeaders(Transfer& t) {
     for (const auto& [name, value] : fields.fields()) {
         // libcurl states the body's length itself, from the body or the declared stream length.
         if (obHTTPHeaderNameEquals(name, "Content-Length")) continue;
+        // libcurl sends a line as it is given: a field with a line break in it would add lines to the request.
+        if ((name + value).find_first_of("\r\n") != std::string::npos) continue;
         // libcurl sends a field without a value only in the "Name;" form.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         t.headerList = curl_slist_append(t.headerList, line.c_str());

@@ -4,6 +4,7 @@
 // its clients hear of each transfer on that thread and hand the work on.
 // Redirects are not followed here (the task asks its delegate first), and
 // time-outs are not kept here (they run on the dispatch clock).
+// vyn: internal
 
 #include "platform/core/OBData.h"
 #include "platform/net/OBHTTPHeaderFields.h"

@@ -1,7 +1,6 @@
 #include "tools/arkivo-host/AHCommand.h"
 
 #include "tools/arkivo-host/AHFaultPlan.h"
-#include "tools/arkivo-host/AHFolderDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -59,16 +58,6 @@ TEST(AHCommand, CommandsFollowOneAnotherAndBadWordsAreRefused) {
     }
 }
 
-TEST(AHFolderDrive, DrivePathsStayInsideTheFolder) {
-    auto drive = AHFolderDrive::make("/tmp/drive", AHFaultPlan::make(), nullptr);
-    EXPECT_EQ(drive->hostPathForDrivePath("B/Status.plist"), "/tmp/drive/B/Status.plist");
-    EXPECT_EQ(drive->hostPathForDrivePath("/B"), "/tmp/drive/B");
-    EXPECT_EQ(drive->hostPathForDrivePath(""), "/tmp/drive");
-    EXPECT_EQ(drive->hostPathForDrivePath("../etc/passwd"), "");
-    EXPECT_EQ(drive->hostPathForDrivePath("B/../../x"), "");
-    EXPECT_EQ(drive->hostPathForDrivePath(std::string("B\0x", 3)), "");
-}
-
 TEST(AHFaultPlan, FaultsAndProbesParseOrAreRefused) {
     auto plan = AHFaultPlan::make();
     EXPECT_TRUE(plan->addCallFault("UploadFiles=-15"));
@@ -80,6 +69,10 @@ TEST(AHFaultPlan, FaultsAndProbesParseOrAreRefused) {
     EXPECT_EQ(plan->faultForPath("B/x")->text, "gone");
     EXPECT_FALSE(plan->faultForPath("B/y"));
     EXPECT_TRUE(plan->probes()[0].write);
-    for (const char* bad : {"UploadFiles", "=-1", "X=0", "X=abc"}) EXPECT_FALSE(plan->addCallFault(bad)) << bad;
+    EXPECT_TRUE(plan->addCallFault("MoveItem=-2147483648"));
+    EXPECT_EQ(plan->faultForCall("MoveItem")->status, -2147483648LL);
+    // Statuses the link cannot carry are refused, not cut to another.
+    for (const char* bad : {"UploadFiles", "=-1", "X=0", "X=abc", "X=4294967286", "X=-2147483649", "X=99999999999999999999"})
+        EXPECT_FALSE(plan->addCallFault(bad)) << bad;
     EXPECT_FALSE(plan->addProbe("/x:rw"));
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/OBRuntime.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 bool AHFaultPlan::parse(const std::string& spec, std::string* key, AHFault* fault) {
@@ -12,8 +14,11 @@ bool AHFaultPlan::parse(const std::string& spec, std::string* key, AHFault* faul
     size_t colon = rest.find(':');
     std::string number = rest.substr(0, colon);
     char* end = nullptr;
+    errno = 0;
     long status = std::strtol(number.c_str(), &end, 10);
-    if (number.empty() || *end != '\0' || status == 0) return false;
+    // A status is an int on the link: one it cannot carry is refused, never cut short.
+    if (number.empty() || *end != '\0' || status == 0 || errno == ERANGE || status < INT_MIN || status > INT_MAX)
+        return false;
     fault->status = int(status);
     fault->text = colon == std::string::npos ? "Injected fault " + number : rest.substr(colon + 1);
     return true;

@@ -27,7 +27,8 @@ class AHFaultPlan : public OBObject {
 public:
     static Ref<AHFaultPlan> make() { return adopt(new AHFaultPlan); }
 
-    // "CALL=STATUS[:TEXT]", CALL a request's name or "*"; false when it does not parse.
+    // "CALL=STATUS[:TEXT]", CALL a request's name or "*"; false when it does not parse
+    // or STATUS is 0 or no int.
     bool addCallFault(const std::string& spec);
     // "PATH=STATUS[:TEXT]".
     bool addPathFault(const std::string& spec);

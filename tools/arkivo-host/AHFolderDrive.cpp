@@ -3,8 +3,8 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/core/OBString.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/tetherix/TXHostDeviceIO.h"
 #include "platform/frameworks/tetherix/Tetherix.h"
 #include "tools/arkivo-host/AHFaultPlan.h"
@@ -32,10 +32,22 @@ int errnoOf(const Ref<OBError>& error) {
 
 std::string describeErrno(int err) { return std::string(std::strerror(err)) + " (errno " + std::to_string(err) + ")"; }
 
-bool hasParentComponent(const std::string& path) {
-    for (const std::string& c : obPathComponents(path))
-        if (c == "..") return true;
-    return false;
+// The names of a drive path, with empty ones and "." left out: none for the drive's root.
+std::vector<std::string> namesOf(const std::string& drivePath) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at <= drivePath.size();) {
+        size_t end = std::min(drivePath.find('/', at), drivePath.size());
+        std::string name = drivePath.substr(at, end - at);
+        if (!name.empty() && name != ".") names.push_back(std::move(name));
+        at = end + 1;
+    }
+    return names;
+}
+
+// Whether `inner` lies strictly below `outer`.
+bool liesBelow(const std::string& inner, const std::string& outer) {
+    std::vector<std::string> in = namesOf(inner), out = namesOf(outer);
+    return in.size() > out.size() && std::equal(out.begin(), out.end(), in.begin());
 }
 
 // Writes the whole buffer to a host descriptor.
@@ -51,6 +63,31 @@ bool writeAll(int fd, const uint8_t* bytes, size_t length) {
 
 }  // namespace
 
+// An item of the drive: the folder that holds it, reached from the drive folder one
+// name at a time without following a link, and its name there ("." for the root).
+struct AHFolderDrive::Item {
+    int base = -1;
+    std::string name;
+    Item() = default;
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
+    ~Item() {
+        if (base >= 0) ::close(base);
+    }
+    // For the file manager's whole-tree work: the path through the folder's descriptor,
+    // which nothing on the way can redirect (and inside the item it follows no link).
+    std::string hostPath() const { return "/proc/self/fd/" + std::to_string(base) + "/" + name; }
+    // Opens the item itself, never through a link (ELOOP for one).
+    int open(int flags, mode_t mode = 0) const {
+        int fd = ::openat(base, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+        struct stat st;
+        if (fd < 0 && errno == ENOTDIR && ::fstatat(base, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode))
+            errno = ELOOP;
+        return fd;
+    }
+};
+
 AHFolderDrive::AHFolderDrive(std::string folder, Ref<AHFaultPlan> faults, std::FILE* out)
     : _folder(std::move(folder)), _faults(faults ? std::move(faults) : AHFaultPlan::make()), _out(out) {}
 
@@ -64,11 +101,36 @@ void AHFolderDrive::print(const std::string& line) {
     std::fflush(_out);
 }
 
-std::string AHFolderDrive::hostPathForDrivePath(const std::string& drivePath) const {
-    if (drivePath.find('\0') != std::string::npos || hasParentComponent(drivePath)) return {};
-    std::string relative = drivePath;
-    while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
-    return relative.empty() ? _folder : obStringByAppendingPathComponent(_folder, relative);
+AHFolderDrive::Outcome AHFolderDrive::failure(const std::string& doing, const std::string& drivePath, int err) {
+    // A link anywhere on the way, or at the end where the item itself is used, leads out of the drive.
+    if (err == ELOOP) return {TXStatusPermissionDenied, "Not permitted: " + drivePath + " leads out of the drive"};
+    return {TXStatusForErrno(err), "Could not " + doing + " " + drivePath + ": " + describeErrno(err)};
+}
+
+AHFolderDrive::Outcome AHFolderDrive::refusal(const std::string& drivePath) {
+    std::vector<std::string> names = namesOf(drivePath);
+    if (drivePath.find('\0') != std::string::npos || std::count(names.begin(), names.end(), "..") > 0)
+        return {TXStatusInvalidArgument, "Invalid drive path: " + drivePath};
+    return {};
+}
+
+AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool rootAllowed, Item* item) const {
+    if (Outcome o = refusal(drivePath); o.status != 0) return o;
+    bool root = namesOf(drivePath).empty();
+    if (root && !rootAllowed) return {TXStatusInvalidArgument, "The drive's root is no item: \"" + drivePath + "\""};
+    // The drive folder itself is opened as it was given.
+    int folder = ::open(_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return failure("open the drive for", drivePath, errno);
+    if (root) {
+        item->base = folder;
+        item->name = ".";
+        return {};
+    }
+    bool found = RKSplitPathInFolder(folder, drivePath, &item->base, &item->name);
+    int err = errno;
+    ::close(folder);
+    if (!found) return failure("reach", drivePath, err);
+    return {};
 }
 
 void AHFolderDrive::progressUpdated(double percentage, uint64_t size) {
@@ -136,30 +198,44 @@ AHFolderDrive::Outcome AHFolderDrive::serveItems(const std::string& call, const 
 }
 
 AHFolderDrive::Outcome AHFolderDrive::createDirectory(const std::string& path) {
-    std::string host = hostPathForDrivePath(path);
-    if (host.empty()) return {TXStatusInvalidArgument, "Invalid drive path: " + path};
-    struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return {TXStatusExists, "Not a directory: " + path};
-    Ref<OBError> error;
-    if (!OBFileManager::defaultManager()->createDirectoryAtPath(host, true, nullptr, &error))
-        return {TXStatusForErrno(errnoOf(error)), "Could not create " + path + ": " + describeErrno(errnoOf(error))};
+    if (Outcome o = refusal(path); o.status != 0) return o;
+    // Every missing folder on the way is made, one name at a time.
+    std::vector<std::string> names = namesOf(path);
+    std::string prefix;
+    for (const std::string& name : names) {
+        prefix += (prefix.empty() ? "" : "/") + name;
+        Item item;
+        if (Outcome o = locate(prefix, false, &item); o.status != 0) return o;
+        if (::mkdirat(item.base, item.name.c_str(), 0755) == 0) continue;
+        int err = errno;
+        struct stat st;
+        if (err != EEXIST || ::fstatat(item.base, item.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return failure("create", path, err);
+        if (S_ISLNK(st.st_mode)) return failure("create", path, ELOOP);
+        if (!S_ISDIR(st.st_mode) && &name != &names.back()) return failure("create", path, ENOTDIR);
+        if (!S_ISDIR(st.st_mode)) return {TXStatusExists, "Not a directory: " + path};
+    }
     return {};
 }
 
 AHFolderDrive::Outcome AHFolderDrive::contents(const std::string& path, OBDictionary* reply) {
-    std::string host = hostPathForDrivePath(path);
-    if (host.empty()) return {TXStatusInvalidArgument, "Invalid drive path: " + path};
-    DIR* dir = ::opendir(host.c_str());
-    if (!dir) return {TXStatusForErrno(errno), "Could not list " + path + ": " + describeErrno(errno)};
+    Item item;
+    if (Outcome o = locate(path, true, &item); o.status != 0) return o;
+    int fd = item.open(O_RDONLY | O_DIRECTORY);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        int err = errno;
+        if (fd >= 0) ::close(fd);
+        return failure("list", path, err);
+    }
     std::vector<std::string> names;
     while (dirent* e = ::readdir(dir))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-    ::closedir(dir);
     std::sort(names.begin(), names.end());
     OBDictionary items;
     for (const std::string& name : names) {
         struct stat st;
-        if (::lstat((host + "/" + name).c_str(), &st) != 0) continue;
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         std::string_view type = S_ISDIR(st.st_mode)   ? TXFileTypeDirectory
                                 : S_ISREG(st.st_mode) ? TXFileTypeRegular
                                 : S_ISLNK(st.st_mode) ? TXFileTypeSymbolicLink
@@ -171,34 +247,43 @@ AHFolderDrive::Outcome AHFolderDrive::contents(const std::string& path, OBDictio
                              OBValue(OBDate::withTimeIntervalSince1970(double(st.st_mtim.tv_sec) +
                                                                         double(st.st_mtim.tv_nsec) / 1e9))}}));
     }
+    ::closedir(dir);
     reply->set("TXContents", OBValue(std::move(items)));
     return {};
 }
 
+AHFolderDrive::Outcome AHFolderDrive::locatePair(const std::string& source, const std::string& destination,
+                                                 Item* from, Item* to) const {
+    if (Outcome o = locate(source, false, from); o.status != 0) return o;
+    if (liesBelow(destination, source))
+        return {TXStatusInvalidArgument, "Cannot put " + source + " inside itself at " + destination};
+    return locate(destination, false, to);
+}
+
 AHFolderDrive::Outcome AHFolderDrive::copy(const std::string& source, const std::string& destination) {
-    std::string from = hostPathForDrivePath(source), to = hostPathForDrivePath(destination);
-    if (from.empty() || to.empty()) return {TXStatusInvalidArgument, "Invalid drive path: " + source};
+    Item from, to;
+    if (Outcome o = locatePair(source, destination, &from, &to); o.status != 0) return o;
     Ref<OBError> error;
-    if (!OBFileManager::defaultManager()->copyItemAtPath(from, to, &error))
-        return {TXStatusForErrno(errnoOf(error)), "Could not copy " + source + ": " + describeErrno(errnoOf(error))};
+    if (!OBFileManager::defaultManager()->copyItemAtPath(from.hostPath(), to.hostPath(), &error))
+        return failure("copy", source, errnoOf(error));
     return {};
 }
 
 AHFolderDrive::Outcome AHFolderDrive::upload(const std::string& devicePath, const std::string& drivePath,
                                              TXHostDeviceIO& io) {
-    std::string host = hostPathForDrivePath(drivePath);
-    if (host.empty()) return {TXStatusInvalidArgument, "Invalid drive path: " + drivePath};
+    Item item;
+    if (Outcome o = locate(drivePath, false, &item); o.status != 0) return o;
     int fd = io.open(devicePath, O_RDONLY, 0);
     if (fd < 0)
         return {TXStatusForErrno(io.lastErrno()), "Could not open " + devicePath + " on the device: " +
                                                       describeErrno(io.lastErrno())};
     // Written beside the destination and renamed over it, so a broken transfer leaves the old file.
-    std::string partial = obStringByDeletingLastPathComponent(host) + "/." + obLastPathComponent(host) + ".part";
-    int out = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string partial = "." + item.name + ".part";
+    int out = ::openat(item.base, partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) {
         int err = errno;
         io.close(fd);
-        return {TXStatusForErrno(err), "Could not write " + drivePath + ": " + describeErrno(err)};
+        return failure("write", drivePath, err);
     }
     Outcome outcome;
     for (;;) {
@@ -211,26 +296,25 @@ AHFolderDrive::Outcome AHFolderDrive::upload(const std::string& devicePath, cons
             break;
         }
         if (!writeAll(out, chunk.bytes(), chunk.length())) {
-            outcome = {TXStatusForErrno(errno), "Could not write " + drivePath + ": " + describeErrno(errno)};
+            outcome = failure("write", drivePath, errno);
             break;
         }
     }
     if (io.close(fd) != 0 && outcome.status == 0)
         outcome = {TXStatusForErrno(io.lastErrno()), "Could not close " + devicePath + " on the device"};
-    if (::close(out) != 0 && outcome.status == 0)
-        outcome = {TXStatusForErrno(errno), "Could not write " + drivePath + ": " + describeErrno(errno)};
-    if (outcome.status == 0 && ::rename(partial.c_str(), host.c_str()) != 0)
-        outcome = {TXStatusForErrno(errno), "Could not write " + drivePath + ": " + describeErrno(errno)};
-    if (outcome.status != 0) ::unlink(partial.c_str());
+    if (::close(out) != 0 && outcome.status == 0) outcome = failure("write", drivePath, errno);
+    if (outcome.status == 0 && ::renameat(item.base, partial.c_str(), item.base, item.name.c_str()) != 0)
+        outcome = failure("write", drivePath, errno);
+    if (outcome.status != 0) ::unlinkat(item.base, partial.c_str(), 0);
     return outcome;
 }
 
 AHFolderDrive::Outcome AHFolderDrive::download(const std::string& drivePath, const std::string& devicePath,
                                                TXHostDeviceIO& io) {
-    std::string host = hostPathForDrivePath(drivePath);
-    if (host.empty()) return {TXStatusInvalidArgument, "Invalid drive path: " + drivePath};
-    int in = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return {TXStatusForErrno(errno), "Could not read " + drivePath + ": " + describeErrno(errno)};
+    Item item;
+    if (Outcome o = locate(drivePath, false, &item); o.status != 0) return o;
+    int in = item.open(O_RDONLY);
+    if (in < 0) return failure("read", drivePath, errno);
     int fd = io.open(devicePath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
         ::close(in);
@@ -243,7 +327,7 @@ AHFolderDrive::Outcome AHFolderDrive::download(const std::string& drivePath, con
         ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            outcome = {TXStatusForErrno(errno), "Could not read " + drivePath + ": " + describeErrno(errno)};
+            outcome = failure("read", drivePath, errno);
             break;
         }
         done = n == 0;
@@ -270,19 +354,18 @@ AHFolderDrive::Outcome AHFolderDrive::download(const std::string& drivePath, con
 }
 
 AHFolderDrive::Outcome AHFolderDrive::move(const std::string& source, const std::string& destination) {
-    std::string from = hostPathForDrivePath(source), to = hostPathForDrivePath(destination);
-    if (from.empty() || to.empty()) return {TXStatusInvalidArgument, "Invalid drive path: " + source};
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        return {TXStatusForErrno(errno), "Could not move " + source + ": " + describeErrno(errno)};
+    Item from, to;
+    if (Outcome o = locatePair(source, destination, &from, &to); o.status != 0) return o;
+    if (::renameat(from.base, from.name.c_str(), to.base, to.name.c_str()) != 0) return failure("move", source, errno);
     return {};
 }
 
 AHFolderDrive::Outcome AHFolderDrive::remove(const std::string& path) {
-    std::string host = hostPathForDrivePath(path);
-    if (host.empty() || host == _folder) return {TXStatusInvalidArgument, "Invalid drive path: " + path};
+    Item item;
+    if (Outcome o = locate(path, false, &item); o.status != 0) return o;
     Ref<OBError> error;
-    if (!OBFileManager::defaultManager()->removeItemAtPath(host, &error))
-        return {TXStatusForErrno(errnoOf(error)), "Could not remove " + path + ": " + describeErrno(errnoOf(error))};
+    if (!OBFileManager::defaultManager()->removeItemAtPath(item.hostPath(), &error))
+        return failure("remove", path, errnoOf(error));
     return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop host's drive: a local folder that serves the agent's drive
-// requests. Drive paths are taken relative to the folder and may not climb out
-// of it. File contents cross the link through the device I/O of the request:
+// requests. Drive paths are taken relative to the folder and may not leave it:
+// each is walked from the folder one name at a time without following a
+// symbolic link, and the folder's root is no item to remove, move or copy. File contents cross the link through the device I/O of the request:
 // device files are read in whole 16-byte blocks (which encrypted files need),
 // and what the device does not take of a write is offered again. Every request
 // is printed as it is answered; a fault plan can make chosen requests or items fail.
@@ -23,9 +24,6 @@ public:
     OBDictionary handleDriveRequest(const OBDictionary& request, TXHostDeviceIO& io) override;
     void progressUpdated(double percentage, uint64_t size) override;
 
-    // The host path of a drive path; empty when the path would leave the folder.
-    std::string hostPathForDrivePath(const std::string& drivePath) const;
-
     // How much a read of a device file asks for: whole blocks of 16 bytes.
     static constexpr size_t ReadLength = 64 * 1024;
 
@@ -37,7 +35,16 @@ private:
         std::string text;
     };
 
+    struct Item;
+
     AHFolderDrive(std::string folder, Ref<AHFaultPlan> faults, std::FILE* out);
+    // Why a drive path is refused before anything is looked at (a NUL, a ".."), or success.
+    static Outcome refusal(const std::string& drivePath);
+    // The item a drive path names; "not permitted" for a path that would leave the drive.
+    Outcome locate(const std::string& drivePath, bool rootAllowed, Item* item) const;
+    // Two items, neither the root, the destination not inside the source.
+    Outcome locatePair(const std::string& source, const std::string& destination, Item* from, Item* to) const;
+    static Outcome failure(const std::string& doing, const std::string& drivePath, int err);
     Outcome serve(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
     Outcome serveItems(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
     Outcome serveOne(const std::string& call, const std::string& path, const std::string& destination,

@@ -46,8 +46,9 @@ const char kUsage[] =
     "\n"
     "The exit status is 0 when every answer succeeded, 1 otherwise, 2 for a usage error.\n";
 
+// A usage error is one line; the whole usage comes with --help, or when nothing is asked.
 int usage(const std::string& problem) {
-    std::fprintf(stderr, "arkivo-host: %s\n\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "arkivo-host: %s (arkivo-host --help lists the usage)\n", problem.c_str());
     return 2;
 }
 
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
         } else {
             return usage("unknown option " + flag);
         }
+    }
+    if (argc == 1) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
     }
     std::vector<AHCommand> commands;
     std::string error;

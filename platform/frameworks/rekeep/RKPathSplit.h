@@ -16,3 +16,7 @@ std::string RKFileSystemRepresentation(std::string_view devicePath);
 // False with errno on failure: EINVAL for a path that is not absolute, names no
 // last component, or holds a "..", ELOOP for a link on the way.
 bool splitIntoBase_andRelativePath(std::string_view devicePath, int* outBaseFD, std::string* outName);
+
+// The same walk from a folder the caller holds open (and keeps), for a path relative
+// to it, a leading "/" or not: what a host does with the paths of its drive.
+bool RKSplitPathInFolder(int folderFD, std::string_view path, int* outBaseFD, std::string* outName);

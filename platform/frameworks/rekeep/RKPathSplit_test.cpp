@@ -54,3 +54,31 @@ TEST(RKPathSplit, WalksToTheParentWithoutFollowingLinks) {
         EXPECT_EQ(errno, c.error) << c.path;
     }
 }
+
+TEST(RKPathSplit, WalksFromAFolderTheCallerHolds) {
+    OBTemporaryDeviceRoot root;
+    root.makeFolder("/drive/B");
+    root.makeFolder("/outside");
+    ASSERT_EQ(::symlink((root.path() + "/outside").c_str(), (root.path() + "/drive/Evil").c_str()), 0);
+    ASSERT_EQ(::close(::open((root.path() + "/drive/File").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    int folder = ::open((root.path() + "/drive").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+
+    int base = -1;
+    std::string name;
+    for (const char* path : {"B/x", "/B/x", "./B//x"}) {
+        ASSERT_TRUE(RKSplitPathInFolder(folder, path, &base, &name)) << path;
+        EXPECT_EQ(name, "x") << path;
+        EXPECT_EQ(::faccessat(base, ".", F_OK, 0), 0) << path;
+        ::close(base);
+    }
+    struct Case { const char* path; int error; };
+    const Case refused[] = {{"Evil/x", ELOOP}, {"File/x", ENOTDIR}, {"B/../../x", EINVAL}, {"", EINVAL}, {".", EINVAL}};
+    for (const Case& c : refused) {
+        errno = 0;
+        EXPECT_FALSE(RKSplitPathInFolder(folder, c.path, &base, &name)) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+    }
+    EXPECT_EQ(::fcntl(folder, F_GETFD), FD_CLOEXEC) << "the caller's folder stays open";
+    ::close(folder);
+}

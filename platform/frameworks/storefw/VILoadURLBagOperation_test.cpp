@@ -1,0 +1,140 @@
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
+
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+const char kPlistBag[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+    "<key>storefront</key><string>143441-1,29</string><key>bag-expiry</key><integer>60</integer>"
+    "<key>availableStorefrontItemKinds</key><array><string>ebook</string><string>audiobook</string></array>"
+    "</dict></plist>";
+const char kJSONBag[] =
+    R"({"storefront": "143441-1,29", "bag-expiry": 60, "availableStorefrontItemKinds": ["ebook", "audiobook"]})";
+
+// A store server on the loopback interface and the store's preferences pointing at it.
+class VILoadURLBag : public ::testing::Test {
+protected:
+    void SetUp() override { VIURLBagCache::sharedCache()->invalidateAllURLBags(); }
+    void TearDown() override { VIURLBagCache::sharedCache()->invalidateAllURLBags(); }
+
+    void setBagAddress(const std::string& key, const std::string& address) {
+        OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(address), key);
+    }
+    Ref<VILoadURLBagOperation> load(Ref<VSURLBagContext> context) {
+        Ref<VILoadURLBagOperation> op = VILoadURLBagOperation::initWithBagContext(context.get());
+        queue->addOperation(op.get());
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return op->isFinished(); }));
+        return op;
+    }
+
+    OBTemporaryDeviceRoot root;
+    OBTestHTTPServer server;
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("bags");
+};
+
+}  // namespace
+
+TEST_F(VILoadURLBag, LoadsAPropertyListOrJSONBagAndKeepsIt) {
+    for (const char* body : {kPlistBag, kJSONBag}) {
+        SCOPED_TRACE(body);
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        server.handle("/bag", OBTestHTTPResponse::text(body));
+        setBagAddress("URLBagURL", server.URLString("/bag"));
+        size_t before = server.requestsForPath("/bag").size();
+
+        Ref<VILoadURLBagOperation> op = load(VSURLBagContext::contextWithBagType(0));
+        ASSERT_TRUE(op->success()) << (op->error() ? op->error()->localizedDescription() : "");
+        ASSERT_TRUE(op->URLBag());
+        EXPECT_EQ(op->URLBag()->storeFrontIdentifier(), "143441-1,29");
+        OBValue kinds = OBValue::array({OBValue("ebook"), OBValue("audiobook")});
+        EXPECT_EQ(op->URLBag()->availableStorefrontItemKinds(), kinds);
+        EXPECT_EQ(VSDevice::currentDevice()->availableItemKinds(), kinds) << "the kinds are kept on the device";
+
+        Ref<VILoadURLBagOperation> again = load(VSURLBagContext::contextWithBagType(0));
+        EXPECT_TRUE(again->success());
+        EXPECT_EQ(again->URLBag(), op->URLBag()) << "the second load is the cached bag";
+        EXPECT_EQ(server.requestsForPath("/bag").size(), before + 1);
+    }
+}
+
+TEST_F(VILoadURLBag, SendsTheContextsFieldsToTheAddressOfItsBagTypeWhileUsingTheNetwork) {
+    std::atomic<bool> usingNetwork{false};
+    server.handle("/bag-3", [&](const OBTestHTTPRequest&) {
+        usingNetwork = VINetworkObserver::sharedObserver()->isUsingNetwork();
+        return OBTestHTTPResponse::text(kJSONBag);
+    });
+    setBagAddress("URLBagURL", server.URLString("/bag-0"));
+    setBagAddress("URLBagURL-3", server.URLString("/bag-3"));
+    Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(3);
+    context->setUserAgent("Folians/1.0");
+    context->setValue_forHTTPHeaderField("143441-1,29", "X-Store-Front");
+
+    Ref<VILoadURLBagOperation> op = load(context);
+    ASSERT_TRUE(op->success());
+    std::vector<OBTestHTTPRequest> requests = server.requestsForPath("/bag-3");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("User-Agent"), "Folians/1.0");
+    EXPECT_EQ(requests[0].header("X-Store-Front"), "143441-1,29");
+    EXPECT_TRUE(usingNetwork);
+    EXPECT_FALSE(VINetworkObserver::sharedObserver()->isUsingNetwork());
+    EXPECT_TRUE(server.requestsForPath("/bag-0").empty());
+}
+
+TEST_F(VILoadURLBag, AFieldCannotAddLinesToTheRequest) {
+    server.handle("/bag", OBTestHTTPResponse::text(kJSONBag));
+    setBagAddress("URLBagURL", server.URLString("/bag"));
+    Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(0);
+    context->setUserAgent("Folians/1.0\r\nX-Injected: yes");
+    context->setValue_forHTTPHeaderField("1", "X-Bad\r\nX-Name-Injected: yes");
+
+    Ref<VILoadURLBagOperation> op = load(context);
+    std::vector<OBTestHTTPRequest> requests = server.requestsForPath("/bag");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].header("X-Injected"));
+    EXPECT_FALSE(requests[0].header("X-Name-Injected"));
+}
+
+TEST_F(VILoadURLBag, AStaleBagIsLoadedAgain) {
+    OBManualClockScope clock(0);
+    server.handle("/bag", OBTestHTTPResponse::text(kJSONBag));
+    setBagAddress("URLBagURL", server.URLString("/bag"));
+    ASSERT_TRUE(load(VSURLBagContext::contextWithBagType(0))->success());
+    OBClock::shared().advance(59);
+    ASSERT_TRUE(load(VSURLBagContext::contextWithBagType(0))->success());
+    EXPECT_EQ(server.requestsForPath("/bag").size(), 1u);
+    OBClock::shared().advance(1);
+    ASSERT_TRUE(load(VSURLBagContext::contextWithBagType(0))->success());
+    EXPECT_EQ(server.requestsForPath("/bag").size(), 2u);
+}
+
+TEST_F(VILoadURLBag, WhatCannotBeLoadedIsAnErrorAndNotKept) {
+    server.handle("/broken", OBTestHTTPResponse::text("down", 500));
+    server.handle("/list", OBTestHTTPResponse::json("[1, 2]"));
+    server.handle("/junk", OBTestHTTPResponse::text("not a bag"));
+    const std::string addresses[] = {"", server.URLString("/broken"), server.URLString("/list"),
+                                     server.URLString("/junk"), server.URLString("/missing"), "ftp://127.0.0.1/bag"};
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        setBagAddress("URLBagURL", address);
+        Ref<VILoadURLBagOperation> op = load(VSURLBagContext::contextWithBagType(0));
+        EXPECT_FALSE(op->success());
+        EXPECT_TRUE(op->error());
+        EXPECT_FALSE(op->URLBag());
+        EXPECT_FALSE(VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get()));
+    }
+}

@@ -1,0 +1,36 @@
+#include "platform/frameworks/storefw/VISoftwareMap.h"
+
+#include "platform/system/PSApplicationRecord.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+TEST(VISoftwareMap, ListsTheInstalledApplicationsByTypeAndIdentifier) {
+    OBTemporaryDeviceRoot root;
+    const std::tuple<const char*, const char*, bool> records[] = {
+        {"com.orivane.Tools", "Internal", false}, {"com.orivane.Folians", "System", false}, {"org.example.Reader", "User", true}};
+    for (const auto& [bundle, type, validated] : records)
+        ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", OBValue(bundle)},
+                                                         {"BundlePath", OBValue(std::string("/Applications/") + bundle + ".app")},
+                                                         {"ApplicationType", OBValue(type)},
+                                                         {"ProfileValidated", OBValue(validated)},
+                                                         {"ShortVersionString", OBValue("1.2")}}));
+    Ref<VISoftwareMap> map = VISoftwareMap::loadedMap();
+
+    ASSERT_EQ(map->applications().size(), 3u);
+    std::vector<std::string> order;
+    for (const OBValue& a : map->applications()) order.push_back(a["bundleIdentifier"].string());
+    EXPECT_EQ(order, (std::vector<std::string>{"com.orivane.Folians", "com.orivane.Tools", "org.example.Reader"}));
+    OBValue reader = map->applicationForBundleIdentifier("org.example.Reader");
+    EXPECT_EQ(reader["applicationType"].longLongValue(), 0);
+    EXPECT_EQ(reader["bundlePath"].string(), "/Applications/org.example.Reader.app");
+    EXPECT_EQ(reader["shortVersionString"].string(), "1.2");
+    EXPECT_TRUE(reader["profileValidated"].boolValue());
+    EXPECT_EQ(map->applicationForBundleIdentifier("com.orivane.Folians")["applicationType"].longLongValue(), 1);
+    EXPECT_EQ(map->applicationForBundleIdentifier_applicationType("com.orivane.Tools", 2)["bundleIdentifier"].string(),
+              "com.orivane.Tools");
+    EXPECT_TRUE(map->applicationForBundleIdentifier_applicationType("com.orivane.Tools", 0).isNull());
+    EXPECT_TRUE(map->applicationForBundleIdentifier("com.example.None").isNull());
+    for (int64_t type : {0, 1, 2}) EXPECT_TRUE(map->haveApplicationsOfType(type)) << type;
+    EXPECT_FALSE(map->haveApplicationsOfType(3));
+}

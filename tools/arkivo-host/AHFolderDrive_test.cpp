@@ -1,0 +1,195 @@
+#include "tools/arkivo-host/AHFolderDrive.h"
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/frameworks/tetherix/TXSocket.h"
+#include "platform/frameworks/tetherix/Tetherix.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kHost = VYN_BINARY_DIR "/bin/arkivo-host";
+
+const TXDeviceLinkCallbacks kCallbacks = {
+    [](TXDeviceLinkConnectionRef, const std::string&) {},
+    [](TXDeviceLinkConnectionRef, const std::string*) {},
+    [](TXDeviceLinkConnectionRef, const OBDictionary&) {},
+};
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string readFile(const std::string& path) {
+    std::optional<OBData> data = OBData::dataWithContentsOfFile(path);
+    return data ? data->toString() : std::string("(none)");
+}
+
+// This process is the device; a real arkivo-host serves a small drive made here. Beside
+// the drive lies a folder the device must never reach, and links inside lead to it.
+class AHDrive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drive = root.makeFolder("/host/drive");
+        outside = root.makeFolder("/host/outside");
+        writeFile(outside + "/secret", "secret");
+        writeFile(outside + "/victim", "victim");
+        root.makeFolder("/host/drive/B");
+        writeFile(drive + "/B/x", "x");
+        ASSERT_EQ(::symlink(outside.c_str(), (drive + "/Out").c_str()), 0);
+        ASSERT_EQ(::symlink((outside + "/secret").c_str(), (drive + "/Secret").c_str()), 0);
+        ASSERT_EQ(::symlink((outside + "/victim").c_str(), (drive + "/B/.up.part").c_str()), 0);
+        root.makeFolder("/var/mobile");
+        writeFile(root.path() + "/var/mobile/up", "from the device");
+
+        std::string error;
+        int listener = TXSocket::listenOnLoopback(0, &error);
+        ASSERT_GE(listener, 0) << error;
+        host = std::make_unique<OBTestProcess>(
+            std::vector<std::string>{kHost, "--connect", "127.0.0.1:" + std::to_string(TXSocket::boundPort(listener)),
+                                     "--drive", drive, "serve"},
+            root.path() + "/host.out");
+        ASSERT_EQ(TXCreateDeviceLinkConnectionForDevice(1, &kCallbacks, this, &connection, &error), 0) << error;
+        ASSERT_EQ(TXWaitForConnection(connection, {{std::string(TXInfoSocketKey), OBValue(listener)}}, &error), 0)
+            << error;
+    }
+
+    void TearDown() override {
+        if (connection) {
+            TXDisconnect(connection, "Session complete", nullptr);
+            TXDeleteDeviceLinkConnection(connection);
+        }
+        if (host) host->wait();
+    }
+
+    // Every name below a folder, links as links.
+    std::vector<std::string> listing(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const OBDirectoryEntry& e : OBFileManager::defaultManager()->enumerateDirectoryAtPath(folder))
+            names.push_back(e.relativePath);
+        return names;
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string drive, outside;
+    std::unique_ptr<OBTestProcess> host;
+    TXDeviceLinkConnectionRef connection = nullptr;
+};
+
+struct Call {
+    const char* what;
+    std::function<int(TXDeviceLinkConnectionRef, std::string*)> send;
+};
+
+void expectEachAnswers(TXDeviceLinkConnectionRef c, const std::vector<Call>& calls, int status) {
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.what);
+        std::string text;
+        EXPECT_EQ(call.send(c, &text), status) << text;
+    }
+}
+
+}  // namespace
+
+TEST_F(AHDrive, NoPathLeadsOutOfTheDrive) {
+    std::vector<std::string> before = listing(outside);
+    std::vector<Call> calls = {
+        {"create through a link", [](auto c, auto t) { return TXCreateDirectory(c, "Out/new", {}, t); }},
+        {"create a link's name", [](auto c, auto t) { return TXCreateDirectory(c, "Out", {}, t); }},
+        {"list through a link", [](auto c, auto t) { return TXContentsOfDirectory(c, "Out", {}, nullptr, t); }},
+        {"upload through a link", [](auto c, auto t) { return TXUploadFile(c, "/var/mobile/up", "Out/up", {}, t); }},
+        {"upload beside a linked part file", [](auto c, auto t) { return TXUploadFile(c, "/var/mobile/up", "B/up", {}, t); }},
+        {"download a link", [](auto c, auto t) { return TXDownloadFile(c, "Secret", "/var/mobile/got", {}, t); }},
+        {"download through a link", [](auto c, auto t) { return TXDownloadFile(c, "Out/secret", "/var/mobile/got", {}, t); }},
+        {"copy out of a link", [](auto c, auto t) { return TXCopyItem(c, "Out/secret", "B/copy", {}, t); }},
+        {"copy into a link", [](auto c, auto t) { return TXCopyItem(c, "B", "Out/B", {}, t); }},
+        {"move out of a link", [](auto c, auto t) { return TXMoveItem(c, "Out/secret", "B/moved", {}, t); }},
+        {"move into a link", [](auto c, auto t) { return TXMoveItem(c, "B/x", "Out/x", {}, t); }},
+        {"remove through a link", [](auto c, auto t) { return TXRemoveItem(c, "Out/secret", {}, t); }},
+    };
+    expectEachAnswers(connection, calls, TXStatusPermissionDenied);
+    // A ".." is refused as no drive path at all, before anything is looked at.
+    expectEachAnswers(connection,
+                      {{"download above",
+                        [](auto c, auto t) { return TXDownloadFile(c, "B/../../outside/secret", "/var/mobile/got", {}, t); }},
+                       {"remove above", [](auto c, auto t) { return TXRemoveItem(c, "../outside", {}, t); }}},
+                      TXStatusInvalidArgument);
+
+    OBDictionary results;
+    std::string text;
+    EXPECT_EQ(TXUploadFiles(connection, {{"/var/mobile/up", OBValue("Out/many")}}, {}, &results, &text),
+              TXStatusItemsFailed);
+    EXPECT_EQ(results["/var/mobile/up"][TXFileErrorCode].intValue(), TXStatusPermissionDenied);
+
+    EXPECT_EQ(listing(outside), before);
+    EXPECT_EQ(readFile(outside + "/secret"), "secret");
+    EXPECT_EQ(readFile(outside + "/victim"), "victim");
+    EXPECT_EQ(readFile(root.path() + "/var/mobile/got"), "(none)") << "no byte of a file outside reaches the device";
+    EXPECT_EQ(readFile(drive + "/B/x"), "x");
+
+    // A link is an item of the drive like any other: a file uploaded over it takes its place,
+    // removing it leaves what it names.
+    EXPECT_EQ(TXUploadFile(connection, "/var/mobile/up", "Secret", {}, &text), 0) << text;
+    EXPECT_EQ(readFile(drive + "/Secret"), "from the device");
+    EXPECT_EQ(TXRemoveItem(connection, "Out", {}, &text), 0) << text;
+    EXPECT_EQ(listing(outside), before);
+    EXPECT_EQ(readFile(outside + "/secret"), "secret");
+}
+
+TEST_F(AHDrive, TheRootIsNoItemAndNothingGoesInsideItself) {
+    std::vector<std::string> before = listing(drive);
+    std::vector<Call> calls = {
+        {"remove .", [](auto c, auto t) { return TXRemoveItem(c, ".", {}, t); }},
+        {"remove nothing", [](auto c, auto t) { return TXRemoveItem(c, "", {}, t); }},
+        {"remove /", [](auto c, auto t) { return TXRemoveItem(c, "/", {}, t); }},
+        {"remove B/..", [](auto c, auto t) { return TXRemoveItems(c, {OBValue("./")}, {}, nullptr, t); }},
+        {"move the root", [](auto c, auto t) { return TXMoveItem(c, ".", "B/root", {}, t); }},
+        {"move onto the root", [](auto c, auto t) { return TXMoveItem(c, "B", "", {}, t); }},
+        {"copy the root", [](auto c, auto t) { return TXCopyItem(c, ".", "B/root", {}, t); }},
+        {"copy into itself", [](auto c, auto t) { return TXCopyItem(c, "B", "B/sub/B", {}, t); }},
+        {"copy into itself, spelled otherwise", [](auto c, auto t) { return TXCopyItem(c, "./B/", "/B//C", {}, t); }},
+        {"move into itself", [](auto c, auto t) { return TXMoveItem(c, "B", "B/C", {}, t); }},
+        {"upload as the root", [](auto c, auto t) { return TXUploadFile(c, "/var/mobile/up", ".", {}, t); }},
+    };
+    // A many-items request fails its items and answers -13: only the single requests answer -2.
+    calls.erase(calls.begin() + 3);
+    expectEachAnswers(connection, calls, TXStatusInvalidArgument);
+    OBDictionary results;
+    EXPECT_EQ(TXRemoveItems(connection, {OBValue("./")}, {}, &results, nullptr), TXStatusItemsFailed);
+    EXPECT_EQ(results["./"][TXFileErrorCode].intValue(), TXStatusInvalidArgument);
+    EXPECT_EQ(listing(drive), before) << "nothing was touched";
+}
+
+TEST_F(AHDrive, ItemsInsideTheDriveAreServed) {
+    std::string text;
+    ASSERT_EQ(TXCreateDirectory(connection, "A/deep/er", {}, &text), 0) << text;
+    EXPECT_EQ(TXCreateDirectory(connection, "B/x/y", {}, &text), TXStatusNotADirectory) << text;
+    EXPECT_EQ(TXCreateDirectory(connection, "B/x", {}, &text), TXStatusExists) << text;
+    ASSERT_EQ(TXUploadFile(connection, "/var/mobile/up", "/A/deep/f", {}, &text), 0) << text;
+    EXPECT_EQ(readFile(drive + "/A/deep/f"), "from the device");
+    ASSERT_EQ(TXCopyItem(connection, "A", "A2", {}, &text), 0) << text;
+    ASSERT_EQ(TXMoveItem(connection, "A2/deep/f", "B/f", {}, &text), 0) << text;
+    ASSERT_EQ(TXDownloadFile(connection, "B/f", "/var/mobile/back", {}, &text), 0) << text;
+    EXPECT_EQ(readFile(root.path() + "/var/mobile/back"), "from the device");
+    OBDictionary contents;
+    ASSERT_EQ(TXContentsOfDirectory(connection, "", {}, &contents, &text), 0) << text;
+    EXPECT_EQ(contents["Out"][TXFileType].string(), TXFileTypeSymbolicLink);
+    EXPECT_EQ(contents["A2"][TXFileType].string(), TXFileTypeDirectory);
+    ASSERT_EQ(TXRemoveItem(connection, "A2", {}, &text), 0) << text;
+    EXPECT_EQ(listing(drive + "/A"), (std::vector<std::string>{"deep", "deep/er", "deep/f"}));
+    EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(drive + "/A2"));
+}
+
+TEST(AHMain, AStatusTheLinkCannotCarryIsAUsageError) {
+    OBTemporaryDeviceRoot root;
+    OBTestProcess::Result r =
+        OBTestProcess::run({"/bin/sh", "-c", kHost + " --fault UploadFiles=4294967286 serve 2>&1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "arkivo-host: bad fault: UploadFiles=4294967286 (arkivo-host --help lists the usage)\n");
+}
