@@ -50,6 +50,20 @@ TEST_F(RequestQueueControl, ACancelledOperationIsNeverAnsweredAndOnlyTheFirstOfA
     EXPECT_EQ(value(second->received()[0], "0"), OBValue(1011));
 }
 
+TEST_F(RequestQueueControl, ACancelledRequestGetsNoReplyEither) {
+    seams->hold("PurchaseHistoryOperation");
+    auto channel = connectWith(entitled());
+    auto history = send(channel.get(), 68, {{"1", OBDictionary{}}, {"2", OBArray{}}}, false);
+    untilWorking("PurchaseHistoryOperation", 1);
+    sendAndSettle(channel.get(), 64);
+    seams->release("PurchaseHistoryOperation");
+    untilFinished(seams->operations()[0].get());
+    // A reply sent at completion would be on the connection before the next round trip's.
+    OBTestPump::drain();
+    settle(channel.get());
+    EXPECT_FALSE(history->replied());
+}
+
 TEST_F(RequestQueueControl, AfterADisconnectTheReplyStillComesAndTheResponseDoesNot) {
     seams->hold("PurchaseHistoryOperation");
     auto replying = connectWith(entitled());
