@@ -23,7 +23,24 @@ protected:
     void untilFinished(FrameServiceOperation* operation) {
         ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
     }
+    struct Interrupted {
+        Ref<VSWyreChannel> channel;
+        std::shared_ptr<RequestQueueExchange> exchange;
+    };
+    // A request of a new client whose operation is held at work while 64 or 65 arrives.
+    Interrupted interrupt(int64_t number, const OBDictionary& request, bool endpoint, const std::string& className,
+                          int64_t control) {
+        seams->hold(className);
+        size_t working = seams->callsNamed("-[" + className + " main]").size();
+        Interrupted interrupted{connectWith(entitled()), nullptr};
+        interrupted.exchange = send(interrupted.channel.get(), number, request, endpoint);
+        untilWorking(className, working + 1);
+        sendAndSettle(interrupted.channel.get(), control);
+        return interrupted;
+    }
 };
+
+const OBDictionary kHistory{{"1", OBDictionary{}}, {"2", OBArray{}}};
 
 TEST_F(RequestQueueControl, ACancelledOperationIsNeverAnsweredAndOnlyTheFirstOfAConnectionIsCancelled) {
     seams->hold("RedeemCodesOperation");
@@ -51,11 +68,7 @@ TEST_F(RequestQueueControl, ACancelledOperationIsNeverAnsweredAndOnlyTheFirstOfA
 }
 
 TEST_F(RequestQueueControl, ACancelledRequestGetsNoReplyEither) {
-    seams->hold("PurchaseHistoryOperation");
-    auto channel = connectWith(entitled());
-    auto history = send(channel.get(), 68, {{"1", OBDictionary{}}, {"2", OBArray{}}}, false);
-    untilWorking("PurchaseHistoryOperation", 1);
-    sendAndSettle(channel.get(), 64);
+    auto [channel, history] = interrupt(68, kHistory, false, "PurchaseHistoryOperation", 64);
     seams->release("PurchaseHistoryOperation");
     untilFinished(seams->operations()[0].get());
     // A reply sent at completion would be on the connection before the next round trip's.
@@ -65,21 +78,13 @@ TEST_F(RequestQueueControl, ACancelledRequestGetsNoReplyEither) {
 }
 
 TEST_F(RequestQueueControl, AfterADisconnectTheReplyStillComesAndTheResponseDoesNot) {
-    seams->hold("PurchaseHistoryOperation");
-    auto replying = connectWith(entitled());
-    auto history = send(replying.get(), 68, {{"1", OBDictionary{}}, {"2", OBArray{}}}, false);
-    untilWorking("PurchaseHistoryOperation", 1);
-    sendAndSettle(replying.get(), 65);
+    auto history = interrupt(68, kHistory, false, "PurchaseHistoryOperation", 65).exchange;
     seams->release("PurchaseHistoryOperation");
     ASSERT_TRUE(OBTestPump::runUntil([&] { return history->replied(); }));
     EXPECT_EQ(value(*history->reply, "0"), OBValue(1011));
     EXPECT_EQ(value(*history->reply, "1"), OBValue(OBArray{"purchased"}));
 
-    seams->hold("RedeemCodesOperation");
-    auto responding = connectWith(entitled());
-    auto redeem = send(responding.get(), 93, kRedeem);
-    untilWorking("RedeemCodesOperation", 1);
-    sendAndSettle(responding.get(), 65);
+    auto redeem = interrupt(93, kRedeem, true, "RedeemCodesOperation", 65).exchange;
     ASSERT_TRUE(OBTestPump::runUntil([&] { return redeem->isClosed(); })) << "the client was let go";
     seams->release("RedeemCodesOperation");
     auto operation = seams->operations().back();
