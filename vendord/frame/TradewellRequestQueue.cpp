@@ -170,7 +170,7 @@ bool TradewellRequestQueue::admits(Right right, Refusal refusal, std::string_vie
                                    VSWyreChannel* connection, WyreClient* client) {
     bool allowed = false;
     switch (right) {
-    case Right::Entitlements: allowed = client->hasEntitlements(); break;
+    case Right::Entitlements: allowed = client && client->hasEntitlements(); break;
     case Right::Private: allowed = VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement); break;
     case Right::PrivateOrSoftwareLibrary: allowed = privateOr(connection, kVSMelodexStoreEntitlementSoftwareLibrary); break;
     case Right::PrivateOrKeyValueStore: allowed = privateOr(connection, kVSMelodexStoreEntitlementKeyValueStore); break;
@@ -178,9 +178,11 @@ bool TradewellRequestQueue::admits(Right right, Refusal refusal, std::string_vie
     case Right::PrivateOrUploads: allowed = privateOr(connection, kVSMelodexStoreEntitlementUploads); break;
     }
     if (allowed) return true;
-    VSDebugLog(1, "%@: %@ denied for unentitled client: %@", obClass()->name(), what, client->description());
+    // Handlers that answer by reply make the client only to name it here.
+    Ref<WyreClient> named = client ? Ref<WyreClient>(client) : WyreClient::initWithInputConnection(connection);
+    VSDebugLog(1, "%@: %@ denied for unentitled client: %@", obClass()->name(), what, named->description());
     if (refusal == Refusal::Reply) _sendUnentitledReplyForMessage_connection(message, connection);
-    else if (refusal == Refusal::Response) _sendUnentitledMessageToClient(client);
+    else if (refusal == Refusal::Response) _sendUnentitledMessageToClient(named.get());
     return false;
 }
 
@@ -289,16 +291,14 @@ void TradewellRequestQueue::getAvailableItemKindsWithMessage_connection(VSWyreMe
 }
 
 void TradewellRequestQueue::showServerPromptWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
-    if (!admits(Right::Private, Refusal::Reply, "Show prompt", message, connection, client.get())) return;
+    if (!admits(Right::Private, Refusal::Reply, "Show prompt", message, connection, nullptr)) return;
     OBValue identifier = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBString");
     auto operation = makeOperation("ShowServerPromptOperation", "initWithPromptIdentifier:", {identifier});
     replyWhenDone(operation.get(), message, connection, {{"1", "error"}});
 }
 
 void TradewellRequestQueue::getSoftwareLibraryItemsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
-    if (!admits(Right::PrivateOrSoftwareLibrary, Refusal::Reply, "Software library lookup", message, connection, client.get()))
+    if (!admits(Right::PrivateOrSoftwareLibrary, Refusal::Reply, "Software library lookup", message, connection, nullptr))
         return;
     OBValue itemIdentifiers = VSWyreDictionaryCopyObjectWithClass(message, "2", "OBArray");
     Ref<FrameServiceOperation> operation;
@@ -316,8 +316,7 @@ void TradewellRequestQueue::getSoftwareLibraryItemsWithMessage_connection(VSWyre
 
 void TradewellRequestQueue::softwareLibraryItemSetValuesWithMessage_connection(VSWyreMessage* message,
                                                                               VSWyreChannel* connection) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
-    if (!admits(Right::Private, Refusal::Reply, "Software library update", message, connection, client.get())) return;
+    if (!admits(Right::Private, Refusal::Reply, "Software library update", message, connection, nullptr)) return;
     OBValue identifier = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBString");
     if (!isBundleIdentifier(identifier.string())) return replyInvalidBundleIdentifier(message, connection);
     OBValue changeset = VSWyreDictionaryCopyObjectWithClass(message, "2", "OBDictionary");
@@ -338,8 +337,7 @@ void TradewellRequestQueue::redeemCodesWithMessage_connection(VSWyreMessage* mes
 }
 
 void TradewellRequestQueue::setStoreFrontWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
-    if (!admits(Right::PrivateOrKeyValueStore, Refusal::LogOnly, "Set storefront", message, connection, client.get())) return;
+    if (!admits(Right::PrivateOrKeyValueStore, Refusal::LogOnly, "Set storefront", message, connection, nullptr)) return;
     OBValue identifier = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBString");
     OBValue transient = VSWyreDictionaryCopyObjectWithClass(message, "2", "OBNumber");
     VSDevice::currentDevice()->setStoreFrontIdentifier_isTransient(identifier.string(), transient.boolValue());
@@ -369,8 +367,7 @@ void TradewellRequestQueue::showDialogRequestWithMessage_connection(VSWyreMessag
 
 void TradewellRequestQueue::softwareLibraryRequest(VSWyreMessage* message, VSWyreChannel* connection, const char* what,
                                                    std::function<void(VSWyreMessage* reply)> fill) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
-    if (!admits(Right::PrivateOrSoftwareLibrary, Refusal::Reply, what, message, connection, client.get())) return;
+    if (!admits(Right::PrivateOrSoftwareLibrary, Refusal::Reply, what, message, connection, nullptr)) return;
     Ref<VSWyreMessage> request(message);
     Ref<VSWyreChannel> channel(connection);
     obDispatchAsync(obDispatchGetGlobalQueue(), [request, channel, fill] {
@@ -456,8 +453,7 @@ void TradewellRequestQueue::getMediaSocialShareExtensionVisibilityWithMessage_co
 }
 
 void TradewellRequestQueue::demoteApplicationWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
-    if (!admits(Right::Private, Refusal::Reply, "Demote application", message, connection, client.get())) return;
+    if (!admits(Right::Private, Refusal::Reply, "Demote application", message, connection, nullptr)) return;
     OBValue identifier = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBString");
     if (!isBundleIdentifier(identifier.string())) return replyInvalidBundleIdentifier(message, connection);
     auto operation = makeOperation("DemoteApplicationOperation", "initWithBundleIdentifier:", {identifier});
@@ -490,8 +486,7 @@ void TradewellRequestQueue::restoreRemovedSystemAppWithMessage_connection(VSWyre
 }
 
 void TradewellRequestQueue::hasDemotedApplicationsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
-    if (!admits(Right::PrivateOrSoftwareLibrary, Refusal::Reply, "Has demoted applications", message, connection, client.get()))
+    if (!admits(Right::PrivateOrSoftwareLibrary, Refusal::Reply, "Has demoted applications", message, connection, nullptr))
         return;
     auto operation = makeOperation("CheckForDemotedApplicationsOperation", "init");
     replyWhenDone(operation.get(), message, connection, {{"1", "hasDemotedApplications"}, {"2", "error"}});
@@ -511,9 +506,8 @@ void TradewellRequestQueue::hasDemotedApplicationsWithMessage2_connection(VSWyre
 
 void TradewellRequestQueue::getRemovableSytemApplicationsWithMessage_connection(VSWyreMessage* message,
                                                                                VSWyreChannel* connection) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
     if (!admits(Right::PrivateOrSoftwareLibrary, Refusal::Reply, "Removable system applications", message, connection,
-                client.get()))
+                nullptr))
         return;
     auto operation = makeOperation("RemoveableSoftwareLookupOperation", "init");
     replyWhenDone(operation.get(), message, connection, {{"1", "softwareLibraryItems"}, {"2", "error"}});

@@ -71,7 +71,8 @@ private:
     // Answer keys and the operation's results they carry ("1" ← "purchasedItems").
     using ResultKeys = std::initializer_list<std::pair<const char*, const char*>>;
 
-    // The right's test; on refusal logs "<class>: <what> denied for client: <client>" and refuses.
+    // The right's test (the client may be none where the right is the connection's); on refusal logs
+    // "<class>: <what> denied for unentitled client: <client>" and refuses.
     bool admits(Right right, Refusal refusal, std::string_view what, VSWyreMessage* message, VSWyreChannel* connection,
                 WyreClient* client);
     // A stand-in's results as a queued response to the client, or a queued reply to the message.
