@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 OB_REGISTERS(TradewellRequestQueue);
 
@@ -64,6 +64,14 @@ OBValue requestFrom(VSWyreMessage* message, std::string_view className) {
 
 Ref<FrameServiceOperation> makeOperation(std::string className, std::string_view initializer, OBArray arguments = {}) {
     return FrameServiceSeams::shared()->makeOperation(std::move(className), initializer, std::move(arguments));
+}
+
+// The operation's results under the answer's keys, once it is done.
+void fillResults(VSWyreMessage* answer, const Weak<FrameServiceOperation>& weak,
+                 const std::vector<std::pair<const char*, const char*>>& keys) {
+    auto done = weak.lock();
+    if (!done) return;
+    for (const auto& [key, result] : keys) VSWyreDictionarySetObject(answer, key, done->result(result));
 }
 
 }  // namespace
@@ -185,17 +193,6 @@ bool TradewellRequestQueue::admits(Right right, Refusal refusal, std::string_vie
     else if (refusal == Refusal::Response) _sendUnentitledMessageToClient(named.get());
     return false;
 }
-
-namespace {
-
-void fillResults(VSWyreMessage* answer, const Weak<FrameServiceOperation>& weak,
-                 const std::vector<std::pair<const char*, const char*>>& keys) {
-    auto done = weak.lock();
-    if (!done) return;
-    for (const auto& [key, result] : keys) VSWyreDictionarySetObject(answer, key, done->result(result));
-}
-
-}  // namespace
 
 void TradewellRequestQueue::respondWhenDone(FrameServiceOperation* operation, WyreClient* client, ResultKeys keys) {
     Weak<FrameServiceOperation> weak(operation);
