@@ -7,6 +7,7 @@
 #include "vendord/frame/WyreClient.h"
 
 #include <mutex>
+#include <utility>
 
 OB_REGISTERS(RequestQueue);
 
@@ -87,27 +88,38 @@ void RequestQueue::impl_addOperation_forClient_withMessageBlock(OBOperation* ope
         // Read at completion: a cancel or disconnect meanwhile has taken the client away.
         if (auto attached = clientForOperation(finished.get()))
             if (auto output = attached->outputConnection()) output->sendMessage(response->dictionary());
-        setClient_forOperation(nullptr, finished.get());
+        finishAnswer(finished.get());
     });
     addOperation(operation);
 }
 
 void RequestQueue::impl_addOperation_forMessage_connection_replyBlock(OBOperation* operation, VSWyreMessage* message,
                                                                      VSWyreChannel* connection, MessageBlock block) {
-    Ref<VSWyreMessage> request(message);
-    Ref<VSWyreChannel> channel(connection);
+    // Held until the reply is sent, then let go even while someone still holds the block.
+    struct Held {
+        Ref<VSWyreMessage> request;
+        Ref<VSWyreChannel> channel;
+    };
+    auto held = std::make_shared<Held>(Held{Ref<VSWyreMessage>(message), Ref<VSWyreChannel>(connection)});
     Weak<OBOperation> weak(operation);
-    operation->setCompletionBlock([weak, request, channel, block] {
+    operation->setCompletionBlock([weak, held, block] {
         auto finished = weak.lock();
-        if (auto reply = request->createReply()) {
+        Held answer = std::exchange(*held, Held{});
+        if (!answer.request) return;
+        if (auto reply = answer.request->createReply()) {
             if (block) block(reply.get());
-            channel->sendMessage(reply.get());
+            answer.channel->sendMessage(reply.get());
         }
-        if (finished) setClient_forOperation(nullptr, finished.get());
+        if (finished) finishAnswer(finished.get());
     });
     // So that 64 and 65 find the operation by its connection.
     setClient_forOperation(WyreClient::initWithInputConnection(connection).get(), operation);
     addOperation(operation);
+}
+
+void RequestQueue::finishAnswer(OBOperation* operation) {
+    operation->setCompletionBlock(nullptr);
+    setClient_forOperation(nullptr, operation);
 }
 
 Ref<OBOperation> RequestQueue::operationForConnection(const VSWyreChannel* connection) const {

@@ -50,6 +50,8 @@ protected:
     void impl_addOperation_forMessage_connection_replyBlock(OBOperation* operation, VSWyreMessage* message,
                                                             VSWyreChannel* connection, MessageBlock block);
     VIOperationQueue* effectiveQueue() const;
+    // After an answer: the operation keeps neither its completion block nor its client.
+    static void finishAnswer(OBOperation* operation);
 
 private:
     Ref<OBDispatchQueue> _dispatchQueue;

@@ -1,0 +1,48 @@
+#include "vendord/frame/FrameServiceOperation.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBStringFormat.h"
+#include "vendord/frame/FrameServiceSeams.h"
+
+#include <cctype>
+
+OB_REGISTERS(FrameServiceOperation);
+
+Ref<FrameServiceOperation> FrameServiceOperation::make(std::string className, OBArray initArguments) {
+    return adopt(new FrameServiceOperation(std::move(className), std::move(initArguments)));
+}
+
+void FrameServiceOperation::setSetting(std::string_view key, OBValue value) {
+    std::string setter = "set" + std::string(key) + ":";
+    setter[3] = char(std::toupper(static_cast<unsigned char>(setter[3])));
+    FrameServiceSeams::shared()->record("-[" + _className + " " + setter + "]", {value});
+    std::lock_guard lock(_lock);
+    _settings.set(std::string(key), std::move(value));
+}
+
+OBValue FrameServiceOperation::setting(std::string_view key) const {
+    std::lock_guard lock(_lock);
+    return _settings[key];
+}
+
+OBValue FrameServiceOperation::result(std::string_view key) const {
+    if (key == "error") return OBValue(error());
+    std::lock_guard lock(_lock);
+    return _results[key];
+}
+
+std::string FrameServiceOperation::description() const {
+    return obStringWithFormat("<%@ (not built here): %p>", _className, this);
+}
+
+void FrameServiceOperation::run() {
+    OBDictionary outcome = FrameServiceSeams::shared()->outcomeOfOperation(this);
+    setError(outcome["error"].objectAs<OBError>());
+    setSuccess(!error());
+    std::lock_guard lock(_lock);
+    _results = std::move(outcome);
+}
+
+void FrameServiceOperation::obRegister(OBRegistry& r) {
+    r.def<FrameServiceOperation, VIOperation>("FrameServiceOperation");
+}

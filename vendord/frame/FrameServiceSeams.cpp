@@ -1,0 +1,85 @@
+#include "vendord/frame/FrameServiceSeams.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "vendord/frame/FrameServiceOperation.h"
+#include "vendord/frame/WyreClient.h"
+
+OB_REGISTERS(FrameServiceSeams);
+
+namespace {
+
+std::mutex gSharedLock;
+Ref<FrameServiceSeams> gShared;
+
+}  // namespace
+
+FrameServiceSeams* FrameServiceSeams::shared() {
+    std::lock_guard lock(gSharedLock);
+    if (!gShared) gShared = make();
+    return gShared.get();
+}
+
+void FrameServiceSeams::setShared(Ref<FrameServiceSeams> seams) {
+    std::lock_guard lock(gSharedLock);
+    gShared = std::move(seams);
+}
+
+void FrameServiceSeams::record(std::string name, OBArray arguments) {
+    std::lock_guard lock(_lock);
+    // The older half goes at once, so the record is trimmed now and then rather than on every call.
+    if (_calls.size() >= maximumRecordedCalls)
+        _calls.erase(_calls.begin(), _calls.begin() + std::ptrdiff_t(maximumRecordedCalls / 2));
+    _calls.push_back({std::move(name), std::move(arguments)});
+}
+
+std::vector<FrameServiceSeams::Call> FrameServiceSeams::calls() const {
+    std::lock_guard lock(_lock);
+    return _calls;
+}
+
+std::vector<FrameServiceSeams::Call> FrameServiceSeams::callsNamed(std::string_view name) const {
+    std::vector<Call> found;
+    for (auto& call : calls())
+        if (call.name == name) found.push_back(call);
+    return found;
+}
+
+void FrameServiceSeams::clearCalls() {
+    std::lock_guard lock(_lock);
+    _calls.clear();
+}
+
+Ref<FrameServiceOperation> FrameServiceSeams::makeOperation(std::string className, std::string_view initializer,
+                                                            OBArray arguments) {
+    record("-[" + className + " " + std::string(initializer) + "]", arguments);
+    return FrameServiceOperation::make(std::move(className), std::move(arguments));
+}
+
+OBDictionary FrameServiceSeams::outcomeOfOperation(FrameServiceOperation* operation) {
+    record("-[" + operation->serviceClassName() + " main]");
+    return {{"error", OBValue(VSError(VSErrorUnknown, operation->serviceClassName() + " is not part of this build"))}};
+}
+
+OBValue FrameServiceSeams::decodeRequest(std::string_view className, const OBValue& encoding) {
+    record("-[" + std::string(className) + " initWithWyreEncoding:]", {encoding});
+    return encoding.isDictionary() ? encoding : OBValue();
+}
+
+OBValue FrameServiceSeams::activeAccountIdentifier(std::string_view store) {
+    record("-[" + std::string(store) + " activeAccount]");
+    return {};
+}
+
+bool FrameServiceSeams::workspaceAnswer(std::string_view selector, const std::string& bundleIdentifier) {
+    record("-[ApplicationWorkspace " + std::string(selector) + "]", {bundleIdentifier});
+    return false;
+}
+
+void FrameServiceSeams::directUploadAddMediaSocialPost(const OBValue& description, WyreClient* client) {
+    // The record names the client only: it must not keep the client alive.
+    record("-[DirectUploadController addMediaSocialPostWithDescription:client:]",
+           {description, client ? client->clientIdentifier() : std::string()});
+}
+
+void FrameServiceSeams::obRegister(OBRegistry& r) { r.def<FrameServiceSeams, OBObject>("FrameServiceSeams"); }
