@@ -3,7 +3,11 @@
 // are read back from the database file itself.
 #include "vendord/downloads/controller/DownloadController.h"
 
+#include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/system/PSDevice.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -47,6 +52,16 @@ protected:
         launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
         if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
         ASSERT_TRUE(launcher->isReady());
+    }
+    // How many clients the daemon has let go of, by its log.
+    static size_t clientsLetGo() {
+        bool internal = PSDevice::currentDevice()->propertyForKey("InternalBuild").boolValue();
+        auto log = OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/Library/Logs/") + (internal ? "" : "CrashReporter/") +
+                                                  "com.orivane.vendord/vendord.log");
+        std::string text = log ? log->toString() : std::string();
+        size_t count = 0;
+        for (size_t at = text.find("Client disconnect"); at != std::string::npos; at = text.find("Client disconnect", at + 1)) ++count;
+        return count;
     }
     static OBTestProcess::Result addDownload(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10", "add-download"});
@@ -108,6 +123,37 @@ TEST_F(DownloadControllerEndToEnd, TwoClientsAddingAtOnceLoseNothing) {
     EXPECT_EQ(counts, (std::vector<std::vector<std::string>>{{"first", "40"}, {"second", "40"}}));
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT order_key) FROM download"), (std::vector<std::vector<std::string>>{{"80"}}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM asset"), (std::vector<std::vector<std::string>>{{"80"}}));
+}
+
+TEST_F(DownloadControllerEndToEnd, ClientsThatNeverRegisterAreLetGoWhenTheyGo) {
+    // A thousand one-shot processes, each sending one message 7 or 15 and ending.
+    std::vector<std::thread> senders;
+    std::atomic<int> answered{0};
+    for (int t = 0; t < 8; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < 125; ++i) {
+                std::vector<std::string> message = (t + i) % 2 ? std::vector<std::string>{"7", "1=[1]"} : std::vector<std::string>{"15", "3=[]"};
+                message.insert(message.begin(), {Bin + "vendorctl", "--timeout", "10", "send"});
+                if (OBTestProcess::run(message).status == 0) ++answered;
+            }
+        });
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(answered, 1000);
+    EXPECT_TRUE(OBTestPump::runUntil([] { return clientsLetGo() >= 1000; }, 60)) << clientsLetGo();
+    EXPECT_EQ(clientsLetGo(), 1000u);
+
+    // Connections that a process still running opened and closed go when the next client comes.
+    for (int i = 0; i < 3; ++i) {
+        auto channel = VSWyreChannel::connectToService(Label, nullptr);
+        ASSERT_TRUE(channel);
+        channel->resume();
+        auto request = VSWyreMessage::make(OBValue::dictionary({{"0", int64_t(7)}, {"1", OBArray{int64_t(1)}}}));
+        ASSERT_TRUE(channel->sendMessageWithReplySync(request.get(), nullptr));
+        channel->cancel();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return !channel->isValid(); }));
+    }
+    EXPECT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    EXPECT_TRUE(OBTestPump::runUntil([] { return clientsLetGo() >= 1004; }, 10)) << clientsLetGo();
 }
 
 }  // namespace
