@@ -6,8 +6,6 @@
 #include "tools/support/ToolArguments.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>

@@ -173,7 +173,7 @@ void DownloadController::_watchClientProcess(VSWyreChannel* connection) {
     bool gone = !watch->isValid() || (peer->isIdentified() && VSWyrePeer::processStartTime(process.first) != process.second);
     if (gone) {
         Ref<DownloadController> self(this);
-        obDispatchAsync(_dispatchQueue.get(), [self, process] { self->_clientProcessEnded(process); });
+        _dispatchAsync([self, process] { self->_clientProcessEnded(process); });
     }
 }
 
