@@ -93,15 +93,20 @@ bool canTravel(VSWyreMessage* request) {
     return false;
 }
 
-// A message: its number, then KEY=JSON words up to the next option.
-Ref<VSWyreMessage> takeMessage(ToolArguments& args) {
-    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(args.takeInteger("the message number")));
+// KEY=JSON words, up to the next option, into the request.
+void takeValues(ToolArguments& args, VSWyreMessage* request) {
     while (!args.atEnd() && !args.nextIsOption()) {
         std::string word = args.takeWord("KEY=JSON");
         size_t eq = word.find('=');
         if (eq == std::string::npos || eq == 0) ToolArguments::fail("'" + word + "' is not KEY=JSON");
-        VSWyreDictionarySetObject(request.get(), word.substr(0, eq), ToolArguments::json(word.substr(eq + 1), "the value of " + word.substr(0, eq)));
+        VSWyreDictionarySetObject(request, word.substr(0, eq), ToolArguments::json(word.substr(eq + 1), "the value of " + word.substr(0, eq)));
     }
+}
+
+// A message: its number, then its KEY=JSON words.
+Ref<VSWyreMessage> takeMessage(ToolArguments& args) {
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(args.takeInteger("the message number")));
+    takeValues(args, request.get());
     return request;
 }
 
@@ -112,7 +117,8 @@ int send(const std::string& service, double timeout, ToolArguments& args) {
     while (!args.atEnd()) {
         if (args.take("--endpoint")) endpoint = true;
         else if (args.take("--then")) then = takeMessage(args);
-        else args.failUnexpected();
+        else if (args.nextIsOption()) args.failUnexpected();
+        else takeValues(args, then ? then.get() : request.get());
     }
     Waiter response;
     Ref<VSWyreConnection> callback;
