@@ -14,11 +14,10 @@
 #include "platform/draw/GFImage.h"
 #include "platform/draw/GFLine.h"
 #include "platform/draw/GFPath.h"
+#include "tools/support/ToolArguments.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -255,21 +254,15 @@ int render(const char* path, GFFloat scale) {
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    GFFloat scale = 1;
-    const char* output = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
-            scale = std::atof(argv[++i]);
-        } else if (argv[i][0] == '-' || output) {
-            output = nullptr;
-            break;
-        } else {
-            output = argv[i];
+    return ToolArguments::run("gf-render-sample", argc, argv, [](ToolArguments& args) {
+        GFFloat scale = 1;
+        std::string output;
+        while (!args.atEnd()) {
+            if (args.take("--scale")) scale = args.takeNumber("--scale", 1, 4);
+            else if (args.nextIsOption() || !output.empty()) args.failUnexpected();
+            else output = args.takeWord("OUTPUT.png");
         }
-    }
-    if (!output || !(scale > 0 && scale <= 4)) {
-        std::fprintf(stderr, "usage: gf-render-sample [--scale 1-4] OUTPUT.png\n");
-        return 2;
-    }
-    return render(output, scale);
+        if (output.empty()) ToolArguments::fail("OUTPUT.png is missing");
+        return render(output.c_str(), scale);
+    });
 }

@@ -30,12 +30,11 @@
 #include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
+#include "tools/support/ToolArguments.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -76,25 +75,19 @@ struct Options {
     std::string tree;
 };
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe] OUTPUT.png [TREE]\n");
-    return 2;
-}
-
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--device" && i + 1 < argc) o.device = argv[++i];
-        else if (a == "--landscape") o.landscape = true;
-        else if (a == "--scale" && i + 1 < argc) o.scale = std::atof(argv[++i]);
-        else if (a == "--describe") o.describe = true;
-        else if (!a.empty() && a[0] == '-') return false;
-        else if (o.output.empty()) o.output = a;
-        else if (o.tree.empty()) o.tree = a;
-        else return false;
+Options parse(ToolArguments& args) {
+    Options o;
+    while (!args.atEnd()) {
+        if (args.take("--device")) o.device = args.takeWord("--device");
+        else if (args.take("--landscape")) o.landscape = true;
+        else if (args.take("--scale")) o.scale = args.takeNumber("--scale", 1, 4);
+        else if (args.take("--describe")) o.describe = true;
+        else if (args.nextIsOption() || !o.tree.empty()) args.failUnexpected();
+        else (o.output.empty() ? o.output : o.tree) = args.takeWord("OUTPUT.png");
     }
-    return !o.output.empty() && (o.device == "phone" || o.device == "tablet");
+    if (o.output.empty()) ToolArguments::fail("OUTPUT.png is missing");
+    if (o.device != "phone" && o.device != "tablet") ToolArguments::fail("--device needs phone or tablet, not '" + o.device + "'");
+    return o;
 }
 
 Ref<UXColor> color(const OBValue& v) {
@@ -252,11 +245,8 @@ Ref<UXView> sample(GFRect bounds, GFFloat topInset, GFFloat bottomInset) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    obRegisterAllLibraries(OBRegistry::shared());
-    UXRenderTextView::obRegister(OBRegistry::shared());
-    Options o;
-    if (!parse(argc, argv, o)) return usage();
+int render(ToolArguments& args) {
+    Options o = parse(args);
 
     PSDevice::currentDevice()->setModel(o.device == "tablet" ? PSDeviceModel::tablet() : PSDeviceModel::phone());
     if (o.landscape) UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
@@ -300,4 +290,10 @@ int main(int argc, char** argv) {
     }
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    UXRenderTextView::obRegister(OBRegistry::shared());
+    return ToolArguments::run("ux-render", argc, argv, render);
 }

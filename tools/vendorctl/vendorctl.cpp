@@ -1,32 +1,36 @@
 // vendorctl: talks to vendord as a store client does.
 //
-//   vendorctl [--service NAME] [--timeout SECONDS] send NUMBER [KEY=JSON ...] [--endpoint] [--then NUMBER]
-//       Sends {"0": NUMBER, KEY: value, …} and prints the reply. --endpoint puts a callback
-//       endpoint under "2" and also prints the first response that arrives on it. --then sends a
-//       second message after the first on the same connection and prints both answers: the
-//       first's is "none" when it had not come by the time the second was answered (the
-//       daemon handles one connection's messages in order).
+//   vendorctl [--service NAME] [--timeout SECONDS] send NUMBER [KEY=JSON ...] [--endpoint] [--then NUMBER [KEY=JSON ...]]
+//       Sends {"0": NUMBER, KEY: value, …} and prints the reply (a string value is written as JSON,
+//       "1=\"queue\""). --endpoint puts a callback endpoint under "2" and also prints the first
+//       response that arrives on it. --then sends a second message, with the KEY=JSON words after
+//       it, after the first on the same connection and prints both answers: the first's is "none"
+//       when it had not come by the time the second was answered (the daemon handles one
+//       connection's messages in order).
 //   vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]
 //       Adds the executable, as it is now, to the entitlement registry.
-//   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--count N] [--before ID | --after ID]
-//       Adds N downloads of the kind (message 15), each with the title (numbered when N > 1) and
-//       one media asset at the URL, and prints the reply ("0": success, "1": error code).
+//   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--count N] [--before ID] [--after ID]
+//       Adds N (at least 1) downloads of the kind (message 15), each with the title (numbered when
+//       N > 1) and one media asset at the URL, and prints the reply ("0": success, "1": error code).
 //   vendorctl watch [--count N] KIND...
 //       Registers as a download manager for the kinds (message 18) and prints each message the
 //       daemon sends it, one line each, until N of them came after the first (or the time-out).
+// Words that are wrong are a usage error: one line saying what, status 2. A request too large
+// to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreCoding.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "tools/support/ToolArguments.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,19 +38,6 @@
 void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: vendorctl [--service NAME] [--timeout SECONDS] send NUMBER [KEY=JSON ...] [--endpoint] [--then NUMBER]\n"
-                 "       vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]\n"
-                 "       vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--count N] [--before ID | --after ID]\n"
-                 "       vendorctl watch [--count N] KIND...\n");
-    return 2;
-}
-
-OBValue parseJSON(const std::string& text) {
-    return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(text), 4, nullptr);
-}
 
 std::string show(const OBValue& wyre) { return VSWyreCreateCFObjectFromWyreObject(wyre).description(); }
 
@@ -74,25 +65,60 @@ struct Waiter {
     }
 };
 
-int send(const std::string& service, double timeout, const std::vector<std::string>& args) {
-    if (args.empty()) return usage();
-    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(std::strtoll(args[0].c_str(), nullptr, 10)));
-    bool endpoint = false;
-    std::optional<int64_t> then;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--endpoint") endpoint = true;
-        else if (args[i] == "--then" && i + 1 < args.size()) then = std::strtoll(args[++i].c_str(), nullptr, 10);
-        else if (size_t eq = args[i].find('='); eq != std::string::npos) {
-            OBValue value = parseJSON(args[i].substr(eq + 1));
-            if (value.isNull()) value = args[i].substr(eq + 1);  // a bare word is a string
-            VSWyreDictionarySetObject(request.get(), args[i].substr(0, eq), value);
-        } else return usage();
-    }
+Ref<VSWyreChannel> connect(const std::string& service) {
     Ref<OBError> error;
     auto channel = VSWyreChannel::connectToService(service, &error);
-    if (!channel) {
-        std::fprintf(stderr, "vendorctl: cannot reach %s: %s\n", service.c_str(), error->localizedDescription().c_str());
-        return 1;
+    if (!channel) std::fprintf(stderr, "vendorctl: cannot reach %s: %s\n", service.c_str(), error->localizedDescription().c_str());
+    return channel;
+}
+
+// How deep the value nests.
+int depth(const OBValue& value) {
+    int deepest = 0;
+    if (value.isArray())
+        for (const auto& element : value.array()) deepest = std::max(deepest, depth(element));
+    if (value.isDictionary())
+        for (const auto& [key, element] : value.dictionary()) deepest = std::max(deepest, depth(element));
+    return deepest + (value.isArray() || value.isDictionary());
+}
+
+// Whether the request can travel; when not, says why.
+bool canTravel(VSWyreMessage* request) {
+    std::vector<int> descriptors;
+    if (VSWyreCoding::encode(VSWyreFrame{1, 0, true, request->dictionary()}, descriptors)) return true;
+    if (depth(request->dictionary()) > VSWyreMaximumDepth)
+        std::fprintf(stderr, "vendorctl: the request nests deeper than the %d levels a message may have\n", VSWyreMaximumDepth);
+    else
+        std::fprintf(stderr, "vendorctl: the request is larger than the %u MiB a message may carry\n", VSWyreMaximumFrameLength >> 20);
+    return false;
+}
+
+// KEY=JSON words, up to the next option, into the request.
+void takeValues(ToolArguments& args, VSWyreMessage* request) {
+    while (!args.atEnd() && !args.nextIsOption()) {
+        std::string word = args.takeWord("KEY=JSON");
+        size_t eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) ToolArguments::fail("'" + word + "' is not KEY=JSON");
+        VSWyreDictionarySetObject(request, word.substr(0, eq), ToolArguments::json(word.substr(eq + 1), "the value of " + word.substr(0, eq)));
+    }
+}
+
+// A message: its number, then its KEY=JSON words.
+Ref<VSWyreMessage> takeMessage(ToolArguments& args) {
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(args.takeInteger("the message number")));
+    takeValues(args, request.get());
+    return request;
+}
+
+int send(const std::string& service, double timeout, ToolArguments& args) {
+    auto request = takeMessage(args);
+    bool endpoint = false;
+    Ref<VSWyreMessage> then;
+    while (!args.atEnd()) {
+        if (args.take("--endpoint")) endpoint = true;
+        else if (args.take("--then")) then = takeMessage(args);
+        else if (args.nextIsOption()) args.failUnexpected();
+        else takeValues(args, then ? then.get() : request.get());
     }
     Waiter response;
     Ref<VSWyreConnection> callback;
@@ -101,6 +127,9 @@ int send(const std::string& service, double timeout, const std::vector<std::stri
         request->setValue("2", OBValue(callback->createWyreEndpoint()));
         callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
     }
+    if (!canTravel(request.get()) || (then && !canTravel(then.get()))) return 1;
+    auto channel = connect(service);
+    if (!channel) return 1;
     channel->resume();
     // Both answers are handled on one serial queue, in the order they arrived.
     auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
@@ -113,8 +142,7 @@ int send(const std::string& service, double timeout, const std::vector<std::stri
     channel->sendMessageWithReply(request.get(), answers.get(), recorder(reply));
     if (then) {
         Waiter second;
-        channel->sendMessageWithReply(VSWyreMessage::make(VSWyreCreateMessageDictionary(*then)).get(), answers.get(),
-                                      recorder(second));
+        channel->sendMessageWithReply(then.get(), answers.get(), recorder(second));
         auto secondAnswer = second.take(timeout);
         auto first = reply.peek();
         std::printf("reply: %s\n", first ? show(*first).c_str() : "none");
@@ -130,28 +158,18 @@ int send(const std::string& service, double timeout, const std::vector<std::stri
     return answer ? 0 : 1;
 }
 
-Ref<VSWyreChannel> connect(const std::string& service) {
-    Ref<OBError> error;
-    auto channel = VSWyreChannel::connectToService(service, &error);
-    if (!channel) std::fprintf(stderr, "vendorctl: cannot reach %s: %s\n", service.c_str(), error->localizedDescription().c_str());
-    return channel;
-}
-
-int addDownload(const std::string& service, double timeout, const std::vector<std::string>& args) {
+int addDownload(const std::string& service, double timeout, ToolArguments& args) {
     std::string kind(VSDownloadKindEBook), title = "Download", url = "https://store.example/book.epub";
     int64_t count = 1, before = 0, after = 0;
-    for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        const std::string& option = args[i];
-        const std::string& value = args[i + 1];
-        if (option == "--kind") kind = value;
-        else if (option == "--title") title = value;
-        else if (option == "--url") url = value;
-        else if (option == "--count") count = std::strtoll(value.c_str(), nullptr, 10);
-        else if (option == "--before") before = std::strtoll(value.c_str(), nullptr, 10);
-        else if (option == "--after") after = std::strtoll(value.c_str(), nullptr, 10);
-        else return usage();
+    while (!args.atEnd()) {
+        if (args.take("--kind")) kind = args.takeWord("--kind");
+        else if (args.take("--title")) title = args.takeWord("--title");
+        else if (args.take("--url")) url = args.takeWord("--url");
+        else if (args.take("--count")) count = args.takeInteger("--count", 1);
+        else if (args.take("--before")) before = args.takeInteger("--before");
+        else if (args.take("--after")) after = args.takeInteger("--after");
+        else args.failUnexpected();
     }
-    if (args.size() % 2) return usage();
     OBArray downloads;
     for (int64_t n = 1; n <= count; ++n) {
         OBDictionary properties{{std::string(VSDownloadPropertyKind), kind},
@@ -164,6 +182,7 @@ int addDownload(const std::string& service, double timeout, const std::vector<st
     VSWyreDictionarySetObject(request.get(), "1", before);
     VSWyreDictionarySetObject(request.get(), "2", after);
     VSWyreDictionarySetObject(request.get(), "3", OBValue(downloads));
+    if (!canTravel(request.get())) return 1;
     auto channel = connect(service);
     if (!channel) return 1;
     channel->resume();
@@ -176,12 +195,13 @@ int addDownload(const std::string& service, double timeout, const std::vector<st
     return answer && (*answer)["0"].boolValue() ? 0 : 1;
 }
 
-int watch(const std::string& service, double timeout, const std::vector<std::string>& args) {
+int watch(const std::string& service, double timeout, ToolArguments& args) {
     int64_t count = 1;
     OBArray kinds;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--count" && i + 1 < args.size()) count = std::strtoll(args[++i].c_str(), nullptr, 10);
-        else kinds.push_back(args[i]);
+    while (!args.atEnd()) {
+        if (args.take("--count")) count = args.takeInteger("--count", 0);
+        else if (args.nextIsOption()) args.failUnexpected();
+        else kinds.push_back(args.takeWord("KIND"));
     }
     auto channel = connect(service);
     if (!channel) return 1;
@@ -223,11 +243,14 @@ int watch(const std::string& service, double timeout, const std::vector<std::str
     return status;
 }
 
-int registerExecutable(const std::vector<std::string>& args) {
-    if (args.size() < 2) return usage();
-    OBValue entitlements = args.size() > 2 ? parseJSON(args[2]) : OBValue(OBDictionary{});
+int registerExecutable(ToolArguments& args) {
+    std::string executable = args.takeWord("EXECUTABLE");
+    std::string bundle = args.takeWord("BUNDLE-IDENTIFIER");
+    OBValue entitlements = args.atEnd() ? OBValue(OBDictionary{}) : ToolArguments::json(args.takeWord("ENTITLEMENTS-JSON"), "ENTITLEMENTS-JSON");
+    if (!entitlements.isDictionary()) ToolArguments::fail("ENTITLEMENTS-JSON must be a JSON object");
+    if (!args.atEnd()) args.failUnexpected();
     Ref<OBError> error;
-    if (!VSEntitlementRegistry::shared()->registerExecutable(args[0], args[1], "1.0", entitlements.dictionary(), &error)) {
+    if (!VSEntitlementRegistry::shared()->registerExecutable(executable, bundle, "1.0", entitlements.dictionary(), &error)) {
         std::fprintf(stderr, "vendorctl: %s\n", error ? error->localizedDescription().c_str() : "cannot register");
         return 1;
     }
@@ -238,21 +261,19 @@ int registerExecutable(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    std::string service(VSWyreMainServiceName);
-    double timeout = 30;
-    int i = 1;
-    for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
-        std::string option = argv[i];
-        if (option == "--service") service = argv[i + 1];
-        else if (option == "--timeout") timeout = std::strtod(argv[i + 1], nullptr);
-        else return usage();
-    }
-    if (i >= argc) return usage();
-    std::string command = argv[i];
-    std::vector<std::string> rest(argv + i + 1, argv + argc);
-    if (command == "send") return send(service, timeout, rest);
-    if (command == "register") return registerExecutable(rest);
-    if (command == "add-download") return addDownload(service, timeout, rest);
-    if (command == "watch") return watch(service, timeout, rest);
-    return usage();
+    return ToolArguments::run("vendorctl", argc, argv, [](ToolArguments& args) {
+        std::string service(VSWyreMainServiceName);
+        double timeout = 30;
+        while (args.nextIsOption()) {
+            if (args.take("--service")) service = args.takeWord("--service");
+            else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
+            else args.failUnexpected();
+        }
+        std::string command = args.takeWord("the command (send, register, add-download or watch)");
+        if (command == "send") return send(service, timeout, args);
+        if (command == "register") return registerExecutable(args);
+        if (command == "add-download") return addDownload(service, timeout, args);
+        if (command == "watch") return watch(service, timeout, args);
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download or watch)");
+    });
 }

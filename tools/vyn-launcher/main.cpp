@@ -7,6 +7,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/system/PSServiceLauncher.h"
+#include "tools/support/ToolArguments.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,14 +17,15 @@
 
 void obRegisterAllLibraries(OBRegistry& r);
 
-int main(int argc, char** argv) {
-    obRegisterAllLibraries(OBRegistry::shared());
+namespace {
+
+int serve(ToolArguments& args) {
     bool manual = false;
     std::vector<std::string> jobs;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument == "--manual-clock") manual = true;
-        else jobs.push_back(argument);
+    while (!args.atEnd()) {
+        if (args.take("--manual-clock")) manual = true;
+        else if (args.nextIsOption()) args.failUnexpected();
+        else jobs.push_back(args.takeWord("JOB.plist"));
     }
     if (jobs.empty()) {
         std::error_code error;
@@ -55,4 +57,11 @@ int main(int argc, char** argv) {
     });
     while (!stopped) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 3600, false);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    return ToolArguments::run("vyn-launcher", argc, argv, serve);
 }

@@ -15,6 +15,7 @@
 #include "platform/system/PSMemoryPressureSource.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUnixSocket.h"
+#include "tools/support/ToolArguments.h"
 
 #include <cstdio>
 #include <string>
@@ -24,11 +25,6 @@
 void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
-
-int usage() {
-    std::fprintf(stderr, "usage: vyn-launcherctl status|event|activity|fire-job|advance|wait-exit|memory-pressure|post|stop …\n");
-    return 2;
-}
 
 // One line to the launcher, its one-line answer printed.
 int ask(const std::string& line) {
@@ -52,33 +48,66 @@ int ask(const std::string& line) {
     return 1;
 }
 
+// The words of a verb: `needed` of them, and up to `optional` more.
+std::vector<std::string> takeWords(ToolArguments& args, const std::string& verb, std::initializer_list<const char*> needed,
+                                   std::initializer_list<const char*> optional = {}) {
+    std::vector<std::string> words;
+    for (const char* what : needed) {
+        if (args.atEnd()) ToolArguments::fail(verb + " needs " + what);
+        words.push_back(args.takeWord(what));
+    }
+    for (const char* what : optional)
+        if (!args.atEnd()) words.push_back(args.takeWord(what));
+    if (!args.atEnd()) args.failUnexpected();
+    return words;
+}
+
+int control(ToolArguments& args) {
+    const std::string verb = args.takeWord("the verb (status, event, activity, fire-job, advance, wait-exit, memory-pressure, post or stop)");
+    if (verb == "status") return ask("STATUS " + takeWords(args, verb, {"LABEL"})[0]);
+    if (verb == "event") {
+        auto a = takeWords(args, verb, {"LABEL", "STREAM", "NAME"}, {"JSON"});
+        OBValue payload = a.size() == 4 ? ToolArguments::json(a[3], "the event's payload") : OBValue();
+        return ask("EVENT " + a[0] + " " + a[1] + " " + a[2] + " " + PSLaunchProtocol::encodePayload(payload));
+    }
+    if (verb == "activity") {
+        auto a = takeWords(args, verb, {"LABEL", "NAME"});
+        return ask("ACTIVITY " + a[0] + " " + a[1]);
+    }
+    if (verb == "fire-job") {
+        auto a = takeWords(args, verb, {"LABEL", "SERVICE", "JOB"}, {"STATUS"});
+        int64_t status = a.size() == 4 ? ToolArguments::integer(a[3], "the job's STATUS") : PSBackgroundTaskAgentJobSatisfied;
+        OBValue payload = OBValue::dictionary({{"service", a[1]}, {"status", status}});
+        return ask("EVENT " + a[0] + " " + std::string(PSBackgroundTaskAgentEventStream) + " " + a[2] + " " +
+                   PSLaunchProtocol::encodePayload(payload));
+    }
+    if (verb == "advance") {
+        auto a = takeWords(args, verb, {"SECONDS"});
+        ToolArguments::number(a[0], "advance", 0, std::numeric_limits<double>::max());
+        return ask("ADVANCE " + a[0]);
+    }
+    if (verb == "wait-exit") return ask("WAIT-EXIT " + takeWords(args, verb, {"LABEL"})[0]);
+    if (verb == "stop") {
+        takeWords(args, verb, {});
+        return ask("STOP");
+    }
+    if (verb == "memory-pressure") {
+        const std::string level = takeWords(args, verb, {"a level"})[0];
+        if (level != "normal" && level != "warning" && level != "critical")
+            ToolArguments::fail("memory-pressure needs normal, warning or critical, not '" + level + "'");
+        return PSMemoryPressureSource::post(level == "critical" ? PSMemoryPressureCritical
+                                            : level == "warning" ? PSMemoryPressureWarning
+                                                                 : PSMemoryPressureNormal)
+                   ? 0
+                   : 1;
+    }
+    if (verb == "post") return PSNotifyCenter::shared()->post(takeWords(args, verb, {"NAME"})[0]) == PSNotifyStatusOK ? 0 : 1;
+    ToolArguments::fail("unknown verb '" + verb + "'");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    std::vector<std::string> a(argv + 1, argv + argc);
-    if (a.empty()) return usage();
-    const std::string& verb = a[0];
-    if (verb == "status" && a.size() == 2) return ask("STATUS " + a[1]);
-    if (verb == "event" && (a.size() == 4 || a.size() == 5)) {
-        OBValue payload = a.size() == 5 ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(a[4]), 0, nullptr)
-                                        : OBValue();
-        return ask("EVENT " + a[1] + " " + a[2] + " " + a[3] + " " + PSLaunchProtocol::encodePayload(payload));
-    }
-    if (verb == "activity" && a.size() == 3) return ask("ACTIVITY " + a[1] + " " + a[2]);
-    if (verb == "fire-job" && (a.size() == 4 || a.size() == 5)) {
-        int64_t status = a.size() == 5 ? std::strtoll(a[4].c_str(), nullptr, 10) : PSBackgroundTaskAgentJobSatisfied;
-        OBValue payload = OBValue::dictionary({{"service", a[2]}, {"status", status}});
-        return ask("EVENT " + a[1] + " " + std::string(PSBackgroundTaskAgentEventStream) + " " + a[3] + " " +
-                   PSLaunchProtocol::encodePayload(payload));
-    }
-    if (verb == "advance" && a.size() == 2) return ask("ADVANCE " + a[1]);
-    if (verb == "wait-exit" && a.size() == 2) return ask("WAIT-EXIT " + a[1]);
-    if (verb == "stop" && a.size() == 1) return ask("STOP");
-    if (verb == "memory-pressure" && a.size() == 2) {
-        uint64_t level = a[1] == "critical" ? PSMemoryPressureCritical : a[1] == "warning" ? PSMemoryPressureWarning : PSMemoryPressureNormal;
-        return PSMemoryPressureSource::post(level) ? 0 : 1;
-    }
-    if (verb == "post" && a.size() == 2) return PSNotifyCenter::shared()->post(a[1]) == PSNotifyStatusOK ? 0 : 1;
-    return usage();
+    return ToolArguments::run("vyn-launcherctl", argc, argv, control);
 }

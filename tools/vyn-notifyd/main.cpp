@@ -3,27 +3,24 @@
 // Programs start it on demand; it exits when no program has used it for a while.
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/system/PSNotifyHub.h"
+#include "tools/support/ToolArguments.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
-int main(int argc, char** argv) {
+namespace {
+
+int serve(ToolArguments& args) {
     std::string root = OBDeviceRoot::path();
     double idle = 30;
     bool daemonize = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc) root = argv[++i];
-        else if (arg == "--idle" && i + 1 < argc) idle = std::atof(argv[++i]);
-        else if (arg == "--daemonize") daemonize = true;
-        else {
-            std::fprintf(stderr, "usage: vyn-notifyd [--root PATH] [--idle SECONDS] [--daemonize]\n");
-            return 2;
-        }
+    while (!args.atEnd()) {
+        if (args.take("--root")) root = args.takeWord("--root");
+        else if (args.take("--idle")) idle = args.takeNumber("--idle", 0, std::numeric_limits<double>::max());
+        else if (args.take("--daemonize")) daemonize = true;
+        else args.failUnexpected();
     }
     if (daemonize) {
         // Single-threaded here, so forking is safe; the starter reaps the first process.
@@ -41,3 +38,7 @@ int main(int argc, char** argv) {
     }
     return PSNotifyHub::serve(root, idle) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return ToolArguments::run("vyn-notifyd", argc, argv, serve); }

@@ -12,7 +12,9 @@
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
+#include "platform/frameworks/tradewell/VSWyrePeer.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSProcessAssertion.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
@@ -125,8 +127,13 @@ void DownloadController::_handleMessage_connection_usingReplyBlock(VSWyreMessage
 Ref<DownloadManagerClient> DownloadController::_managerClientForConnection(VSWyreChannel* connection) {
     for (const auto& client : _managerClients)
         if (client->copyInputConnection().get() == connection) return client;
+    _removeClientsWithEndedInputConnections();
     Ref<DownloadManagerClient> client = DownloadManagerClient::initWithInputConnection(connection);
-    _managerClients.push_back(client);
+    // A connection that has already gone is served this once and not kept.
+    if (connection->isValid()) {
+        _managerClients.push_back(client);
+        _watchClientProcess(connection);
+    }
     return client;
 }
 
@@ -136,15 +143,60 @@ std::vector<Ref<DownloadManagerClient>> DownloadController::managerClients() {
     return clients;
 }
 
+std::vector<Ref<DownloadManagerClient>>::iterator DownloadController::_removeClientAt(
+    std::vector<Ref<DownloadManagerClient>>::iterator position) {
+    VSDebugLog(2, "%@: Client disconnect: %@", kClassName, (*position)->description());
+    (*position)->setOutputConnectionWithConnection(nullptr);
+    return _managerClients.erase(position);
+}
+
+void DownloadController::_removeClientsWithEndedInputConnections() {
+    for (auto it = _managerClients.begin(); it != _managerClients.end();) {
+        Ref<VSWyreChannel> input = (*it)->copyInputConnection();
+        if (input && input->isValid()) ++it;
+        else it = _removeClientAt(it);
+    }
+}
+
+void DownloadController::_watchClientProcess(VSWyreChannel* connection) {
+    VSWyrePeer* peer = connection->peer();
+    if (!peer || peer->pid() <= 0) return;
+    ClientProcess process{peer->pid(), peer->startTime()};
+    if (_clientProcesses.count(process)) return;
+    Ref<PSProcessAssertion> watch = PSProcessAssertion::make(process.first, 0, 0, std::string(DownloadControllerKeepAliveAssertion));
+    _clientProcesses[process] = watch;
+    Weak<DownloadController> weak(this);
+    watch->setInvalidationHandler([weak, process] {
+        if (auto self = weak.lock()) self->_dispatchAsync([self, process] { self->_clientProcessEnded(process); });
+    });
+    // The process may have ended already, and its pid gone to a later one.
+    bool gone = !watch->isValid() || (peer->isIdentified() && VSWyrePeer::processStartTime(process.first) != process.second);
+    if (gone) {
+        Ref<DownloadController> self(this);
+        _dispatchAsync([self, process] { self->_clientProcessEnded(process); });
+    }
+}
+
+void DownloadController::_clientProcessEnded(ClientProcess process) {
+    auto watched = _clientProcesses.find(process);
+    if (watched == _clientProcesses.end()) return;
+    watched->second->invalidate();
+    _clientProcesses.erase(watched);
+    for (auto it = _managerClients.begin(); it != _managerClients.end();) {
+        Ref<VSWyreChannel> input = (*it)->copyInputConnection();
+        VSWyrePeer* peer = input ? input->peer() : nullptr;
+        if (peer && ClientProcess{peer->pid(), peer->startTime()} == process) it = _removeClientAt(it);
+        else ++it;
+    }
+}
+
 void DownloadController::_clientDisconnectNotification(OBNotification* notification) {
     Ref<OBObject> object = notification->object();
     Ref<DownloadController> self(this);
     _dispatchAsync([self, object] {
         for (auto it = self->_managerClients.rbegin(); it != self->_managerClients.rend(); ++it) {
             if (it->get() != object.get()) continue;
-            VSDebugLog(2, "%@: Client disconnect: %@", kClassName, (*it)->description());
-            (*it)->setOutputConnectionWithConnection(nullptr);
-            self->_managerClients.erase(std::next(it).base());
+            self->_removeClientAt(std::next(it).base());
             return;
         }
     });

@@ -20,6 +20,7 @@ class DownloadsChangeset;
 class OBCountedSet;
 class OBNotification;
 class OBRegistry;
+class PSProcessAssertion;
 class VSWyreChannel;
 class VSWyreMessage;
 class VSWyreServer;
@@ -63,12 +64,20 @@ private:
     void _handleMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, ReplyBlock block);
     Ref<DownloadManagerClient> _managerClientForConnection(VSWyreChannel* connection);
     void _clientDisconnectNotification(OBNotification* notification);
+    // A client leaves the list when its output connection goes (the notification), when its input
+    // connection has gone (looked at whenever a new client comes), or when its process ends.
+    using ClientProcess = std::pair<int, uint64_t>;  // pid and start time
+    std::vector<Ref<DownloadManagerClient>>::iterator _removeClientAt(std::vector<Ref<DownloadManagerClient>>::iterator position);
+    void _removeClientsWithEndedInputConnections();
+    void _watchClientProcess(VSWyreChannel* connection);
+    void _clientProcessEnded(ClientProcess process);
     void _sendDownloadKindsUsingNetwork();
     void _registerClient(DownloadManagerClient* client, VSWyreMessage* message);
 
     Ref<OBDispatchQueue> _dispatchQueue;
     Ref<OBDispatchQueue> _externalQueue;
     std::vector<Ref<DownloadManagerClient>> _managerClients;
+    std::map<ClientProcess, Ref<PSProcessAssertion>> _clientProcesses;
     Ref<OBCountedSet> _networkKinds;
     std::set<std::string> _rescuingBundleIdentifiers;
     Ref<OBObject> _disconnectObservation;

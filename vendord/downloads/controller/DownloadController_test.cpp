@@ -3,7 +3,11 @@
 // are read back from the database file itself.
 #include "vendord/downloads/controller/DownloadController.h"
 
+#include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/system/PSDevice.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -47,6 +52,20 @@ protected:
         launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
         if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
         ASSERT_TRUE(launcher->isReady());
+    }
+    // How many clients the daemon has let go of, by its log.
+    static size_t clientsLetGo() {
+        bool internal = PSDevice::currentDevice()->propertyForKey("InternalBuild").boolValue();
+        auto log = OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/Library/Logs/") + (internal ? "" : "CrashReporter/") +
+                                                  "com.orivane.vendord/vendord.log");
+        std::string text = log ? log->toString() : std::string();
+        size_t count = 0;
+        for (size_t at = text.find("Client disconnect"); at != std::string::npos; at = text.find("Client disconnect", at + 1)) ++count;
+        return count;
+    }
+    static OBTestProcess::Result send(const std::string& client, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {client, "--timeout", "10", "send"});
+        return OBTestProcess::run(arguments);
     }
     static OBTestProcess::Result addDownload(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10", "add-download"});
@@ -108,6 +127,110 @@ TEST_F(DownloadControllerEndToEnd, TwoClientsAddingAtOnceLoseNothing) {
     EXPECT_EQ(counts, (std::vector<std::vector<std::string>>{{"first", "40"}, {"second", "40"}}));
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT order_key) FROM download"), (std::vector<std::vector<std::string>>{{"80"}}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM asset"), (std::vector<std::vector<std::string>>{{"80"}}));
+}
+
+TEST_F(DownloadControllerEndToEnd, InsertRepliesSayWhatBecameOfTheDownloads) {
+    const std::string vendorctl = Bin + "vendorctl";  // in no registry: entitled to nothing
+    struct Case {
+        const char* what;
+        const std::string& client;
+        bool addsDownload;  // add-download, else send
+        std::vector<std::string> words;
+        const char* success;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"no array", reader, false, {"15"}, "0 = 0;", "1 = 100;"},
+        {"a number for the array", reader, false, {"15", "3=5"}, "0 = 0;", "1 = 100;"},
+        {"an empty array", reader, false, {"15", "3=[]"}, "0 = 1;", "1 = 100;"},
+        {"a kind in the wrong case", reader, true, {"--kind", "VSDownloadKindebook"}, "0 = 0;", "1 = 400;"},
+        {"a path for a kind", reader, true, {"--kind", "../VSDownloadKindEBook"}, "0 = 0;", "1 = 400;"},
+        {"a system file", vendorctl, true, {"--kind", "VSDownloadKindInAppContent", "--url", "file:///etc/passwd"}, "0 = 0;", "1 = 400;"},
+    };
+    for (const auto& c : cases) {
+        auto result = c.addsDownload ? addDownload(c.client, c.words) : send(c.client, c.words);
+        EXPECT_NE(result.output.find(c.success), std::string::npos) << c.what << ": " << result.output;
+        EXPECT_NE(result.output.find(c.code), std::string::npos) << c.what << ": " << result.output;
+    }
+    EXPECT_TRUE(rows("SELECT pid FROM download").empty());
+}
+
+TEST_F(DownloadControllerEndToEnd, AnInsertThatCannotWriteEveryDownloadWritesNone) {
+    ASSERT_EQ(addDownload(reader, {"--title", "first"}).status, 0);
+    OBTestSQLiteFile(DownloadDatabaseSchema::databasePath())
+        .exec("CREATE TRIGGER refuse BEFORE INSERT ON download WHEN NEW.title = 'Download 2' BEGIN SELECT RAISE(ABORT, 'no'); END");
+    auto refused = addDownload(reader, {"--count", "3"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("1 = 112;"), std::string::npos) << refused.output;
+    EXPECT_EQ(rows("SELECT title FROM download"), (std::vector<std::vector<std::string>>{{"first"}}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM asset"), (std::vector<std::vector<std::string>>{{"1"}}));
+}
+
+TEST_F(DownloadControllerEndToEnd, BeforeWinsWhenBothNeighboursAreGiven) {
+    ASSERT_EQ(addDownload(reader, {"--count", "3"}).status, 0);
+    auto ids = rows("SELECT pid FROM download ORDER BY order_key");
+    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_EQ(addDownload(reader, {"--title", "new", "--before", ids[0][0], "--after", ids[2][0]}).status, 0);
+    EXPECT_EQ(rows("SELECT order_key FROM download WHERE title = 'new'"), (std::vector<std::vector<std::string>>{{"50.0"}}));
+}
+
+TEST_F(DownloadControllerEndToEnd, AManagerLetsGoOfTheFinishedDownloadsItMayRemove) {
+    ASSERT_EQ(addDownload(reader, {"--count", "3"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    // Downloads 1 and 2 (the reader's) and 4 (another client's) are finished; the reader's manager holds 1.
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    ASSERT_TRUE(file.exec("DELETE FROM download_state WHERE download_id IN (1, 2, 4)"));
+    ASSERT_TRUE(file.exec("INSERT INTO download_state (download_id, phase) VALUES (1, 'VSDownloadPhaseFinished'), "
+                          "(2, 'VSDownloadPhaseFinished'), (4, 'VSDownloadPhaseFinished')"));
+    ASSERT_TRUE(file.exec("INSERT INTO persistent_manager (pid, client_id, persistence_id) VALUES (1, 'com.orivane.reader', 'queue')"));
+    ASSERT_TRUE(file.exec("INSERT INTO persistent_download (download_id, manager_id) VALUES (1, 1)"));
+    const std::vector<std::vector<std::string>> all{{"1"}, {"2"}, {"3"}, {"4"}};
+
+    // Without a persistent manager nothing goes, and the reply is true all the same.
+    for (const char* ids : {"1=[1,2,3,4]", "1=[]"}) {
+        auto unregistered = send(reader, {"7", ids});
+        EXPECT_NE(unregistered.output.find("0 = 1;"), std::string::npos) << unregistered.output;
+    }
+    EXPECT_EQ(rows("SELECT pid FROM download ORDER BY pid"), all);
+
+    // Registered with the manager's persistence id, on the same connection.
+    auto registered = send(reader, {"18", "1=[\"VSDownloadKindEBook\"]", "3={\"0\":\"queue\"}", "--endpoint", "--then", "7", "1=[1,2,3,4]"});
+    EXPECT_NE(registered.output.find("then: {"), std::string::npos) << registered.output;
+    EXPECT_NE(registered.output.find("0 = 1;"), std::string::npos) << registered.output;
+    EXPECT_EQ(rows("SELECT pid FROM download ORDER BY pid"), (std::vector<std::vector<std::string>>{{"3"}, {"4"}}))
+        << "the held one and the reader's own finished one go; the unfinished and the other client's stay";
+    EXPECT_TRUE(rows("SELECT download_id FROM persistent_download").empty());
+}
+
+TEST_F(DownloadControllerEndToEnd, ClientsThatNeverRegisterAreLetGoWhenTheyGo) {
+    // A thousand one-shot processes, each sending one message 7 or 15 and ending.
+    std::vector<std::thread> senders;
+    std::atomic<int> answered{0};
+    for (int t = 0; t < 8; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < 125; ++i) {
+                std::vector<std::string> message = (t + i) % 2 ? std::vector<std::string>{"7", "1=[1]"} : std::vector<std::string>{"15", "3=[]"};
+                message.insert(message.begin(), {Bin + "vendorctl", "--timeout", "10", "send"});
+                if (OBTestProcess::run(message).status == 0) ++answered;
+            }
+        });
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(answered, 1000);
+    EXPECT_TRUE(OBTestPump::runUntil([] { return clientsLetGo() >= 1000; }, 60)) << clientsLetGo();
+    EXPECT_EQ(clientsLetGo(), 1000u);
+
+    // Connections that a process still running opened and closed go when the next client comes.
+    for (int i = 0; i < 3; ++i) {
+        auto channel = VSWyreChannel::connectToService(Label, nullptr);
+        ASSERT_TRUE(channel);
+        channel->resume();
+        auto request = VSWyreMessage::make(OBValue::dictionary({{"0", int64_t(7)}, {"1", OBArray{int64_t(1)}}}));
+        ASSERT_TRUE(channel->sendMessageWithReplySync(request.get(), nullptr));
+        channel->cancel();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return !channel->isValid(); }));
+    }
+    EXPECT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    EXPECT_TRUE(OBTestPump::runUntil([] { return clientsLetGo() >= 1004; }, 10)) << clientsLetGo();
 }
 
 }  // namespace

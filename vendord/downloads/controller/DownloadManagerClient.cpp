@@ -1,6 +1,8 @@
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
+#include "platform/core/OBURL.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -47,6 +49,28 @@ std::string describe(const std::optional<DownloadKindSet>& kinds) {
     return kinds ? OBValue(kindsValue(*kinds)).description() : std::string("(null)");
 }
 
+// A title longer than this (in bytes) is refused: nothing shows or stores that much.
+constexpr size_t kLongestTitle = 4096;
+
+// Why a download a client describes holds a value no reader can use, or "" when it holds none.
+std::string unusableClientValue(const Download* download, bool mayNameLocalFiles) {
+    const OBValue& title = download->valueForProperty("title");
+    if (!title.isNull() && !(title.isString() && obIsValidUTF8(title.string()) && title.string().size() <= kLongestTitle))
+        return "a title that is not text of at most 4096 bytes";
+    for (const auto& asset : download->assets()) {
+        const OBValue& url = asset->valueForProperty("url");
+        if (url.isNull()) continue;
+        Ref<OBURL> parsed = url.isString() ? OBURL::URLWithString(url.string()) : nullptr;
+        std::string scheme = parsed ? parsed->scheme().value_or("") : std::string();
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        bool fetched = (scheme == "http" || scheme == "https") && !parsed->host().value_or("").empty();
+        // A file URL's file is moved into the downloads folder: only an entitled client names one.
+        if (!fetched && !(scheme == "file" && mayNameLocalFiles))
+            return "an asset URL that is not http or https: " + url.stringValue();
+    }
+    return "";
+}
+
 OBValue idsValue(const std::vector<int64_t>& ids) {
     OBArray values;
     for (int64_t id : ids) values.push_back(id);
@@ -54,6 +78,17 @@ OBValue idsValue(const std::vector<int64_t>& ids) {
 }
 
 }  // namespace
+
+const DownloadKindSet& DownloadManagerClient::knownDownloadKinds() {
+    static const DownloadKindSet kinds = [] {
+        DownloadKindSet known = privateDownloadKinds();
+        for (auto kind : {VSDownloadKindDocument, VSDownloadKindInAppContent, VSDownloadKindKiosklyContent, VSDownloadKindOther,
+                          VSDownloadKindVPNPlugin})
+            known.insert(std::string(kind));
+        return known;
+    }();
+    return kinds;
+}
 
 const DownloadKindSet& DownloadManagerClient::privateDownloadKinds() {
     static const DownloadKindSet kinds = {
@@ -301,6 +336,11 @@ Ref<Download> DownloadManagerClient::newDownloadWithClientWyreDownload_error(con
     bool entitled = hasEntitlements();
     obDispatchSync(clientQueue(), [&] {
         OBValue kind = description["1"][VSDownloadPropertyKind];
+        if (kind.isString() && !knownDownloadKinds().count(kind.string())) {
+            VSDebugLog(1, "%@: Client '%@' gave an unknown kind: %@", kClassName, clientIdentifier(), kind.string());
+            code = 400;
+            return;
+        }
         if (!kind.isString() || !_supportsDownloadKind(kind.string())) {
             VSDebugLog(1, "%@: Client '%@' cannot access kind: %@", kClassName, clientIdentifier(), kind.stringValue());
             code = kind.isString() ? VSErrorNotEntitled : 400;
@@ -309,6 +349,12 @@ Ref<Download> DownloadManagerClient::newDownloadWithClientWyreDownload_error(con
         download = Download::initWithClientWyreDownload(description);
         if (!download) {
             VSDebugLog(1, "%@: Could not create import download for client download", kClassName);
+            code = 400;
+            return;
+        }
+        if (std::string unusable = unusableClientValue(download.get(), entitled); !unusable.empty()) {
+            VSDebugLog(1, "%@: Refusing a download of client '%@' with %@", kClassName, clientIdentifier(), unusable);
+            download = nullptr;
             code = 400;
             return;
         }

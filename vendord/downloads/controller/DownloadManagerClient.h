@@ -28,6 +28,8 @@ public:
     static Ref<DownloadManagerClient> initWithInputConnection(VSWyreChannel* connection);
     // The kinds a client may manage only when entitled.
     static const DownloadKindSet& privateDownloadKinds();
+    // Every kind there is; a download of another is refused.
+    static const DownloadKindSet& knownDownloadKinds();
 
     bool hasEntitlements();
     std::optional<DownloadKindSet> downloadKinds();
@@ -51,7 +53,9 @@ public:
     Ref<PersistentDownloadManagerEntity> persistentDownloadManagerInDatabase(VSSQLiteDatabase* database);
     bool reloadPersistenceStateInDatabase(VSSQLiteDatabase* database);
     void addClientEntityToDatabase(VSSQLiteDatabase* database);
-    // None with VSErrorDomain 400 (malformed) or 107 (a kind the client may not use).
+    // None with VSErrorDomain 400 (malformed: also an unknown kind, a title that is not text of at
+    // most 4096 bytes, an asset URL that is not http or https, or file for an entitled client) or
+    // 107 (a kind the client may not use).
     Ref<Download> newDownloadWithClientWyreDownload_error(const OBValue& description, Ref<OBError>* outError);
 
     void sendChangeset(const DownloadsChangeset* changeset);

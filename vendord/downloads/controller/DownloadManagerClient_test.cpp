@@ -149,6 +149,43 @@ TEST_F(DownloadManagerClientTest, OnlyAnEntitledClientQueuesADownloadForAnotherA
     }
 }
 
+TEST_F(DownloadManagerClientTest, ValuesNoReaderCanUseAreRefused) {
+    auto describe = [](OBValue kind, OBValue title, OBValue url) {
+        OBDictionary properties{{std::string(VSDownloadPropertyKind), kind}};
+        if (!title.isNull()) properties.set(std::string(VSDownloadPropertyTitle), title);
+        OBDictionary asset{{"1", OBDictionary{{std::string(VSDownloadAssetPropertyURL), url}}}};
+        return OBValue(OBDictionary{{"1", properties}, {"2", OBDictionary{{std::string(VSDownloadAssetTypeMedia), OBArray{asset}}}}});
+    };
+    const std::string inApp(VSDownloadKindInAppContent), https = "https://store.example/a.epub";
+    struct Case {
+        const char* what;
+        bool entitled;
+        OBValue description;
+        int64_t code;  // 0: made
+    };
+    const Case cases[] = {
+        {"an ordinary download", false, describe(inApp, "Emma", https), 0},
+        {"an empty kind", false, describe("", "Emma", https), 400},
+        {"a path as kind", false, describe("../../etc/passwd", "Emma", https), 400},
+        {"a kind in the wrong case", false, describe("vsdownloadkindinappcontent", "Emma", https), 400},
+        {"data as title", false, describe(inApp, OBData::fromString("Emma"), https), 400},
+        {"a title that is not UTF-8", false, describe(inApp, std::string("Em\xff\xfema"), https), 400},
+        {"a title too long", false, describe(inApp, std::string(4097, 'e'), https), 400},
+        {"a title at the bound", false, describe(inApp, std::string(4096, 'e'), https), 0},
+        {"a system file", false, describe(inApp, "Emma", "file:///etc/passwd"), 400},
+        {"another scheme", false, describe(inApp, "Emma", "ftp://store.example/a.epub"), 400},
+        {"no host", false, describe(inApp, "Emma", "https:///a.epub"), 400},
+        {"a scheme in capitals", false, describe(inApp, "Emma", "HTTPS://store.example/a.epub"), 0},
+        {"a local file from an entitled client", true, describe(inApp, "Emma", "file:///var/mobile/Media/Books/a.epub"), 0},
+    };
+    for (const auto& c : cases) {
+        auto client = clientWith(c.entitled ? OBDictionary{{"com.orivane.vendord.downloads", true}} : OBDictionary{});
+        Ref<OBError> error;
+        auto made = client->newDownloadWithClientWyreDownload_error(c.description, &error);
+        EXPECT_EQ(made ? 0 : error->code(), c.code) << c.what;
+    }
+}
+
 TEST_F(DownloadManagerClientTest, ChangesetsBecomeTheMessagesTheClientNeeds) {
     auto client = clientWith({});
     listen(client.get());

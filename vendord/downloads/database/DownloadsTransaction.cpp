@@ -30,6 +30,24 @@ Ref<VSSQLitePredicate> compare(const char* property, OBValue value, VSSQLiteComp
     return VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(property, std::move(value), type);
 }
 
+// A gap whose keys would be closer than this is used up: the rows around it are spread first.
+constexpr double kSmallestOrderKeyStep = 100.0 / (1 << 20);
+// A spread between two rows leaves its keys at least this far apart (or gives up the
+// neighbourhood for a wider one).
+constexpr double kSpreadOrderKeyStep = 100.0 / (1 << 10);
+
+// Whether `count` keys, `step` apart after `low`, stay distinct and below `high`.
+bool keysFit(double low, double high, double step, size_t count) {
+    if (!(step >= kSmallestOrderKeyStep)) return false;
+    double key = low;
+    for (size_t i = 0; i < count; ++i) {
+        double next = key + step;
+        if (!(next > key)) return false;
+        key = next;
+    }
+    return key < high;
+}
+
 int64_t newOrderSeed() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     return int64_t(std::uniform_int_distribution<uint32_t>(0, DownloadsTransaction::orderingBucketSize() / 2 - 1)(generator));
@@ -53,7 +71,7 @@ Ref<DownloadsTransaction> DownloadsTransaction::initWithSessionDescriptor(Downlo
     return transaction;
 }
 
-double DownloadsTransaction::_orderKeyAdjacentToOrderKey(double key, Side side) {
+std::optional<double> DownloadsTransaction::_neighbouringOrderKey(double key, Side side) {
     bool after = side == Side::After;
     auto descriptor = VSSQLiteQueryDescriptor::makeWithEntityClass_predicate(
         DownloadEntity::entityClass(),
@@ -62,8 +80,65 @@ double DownloadsTransaction::_orderKeyAdjacentToOrderKey(double key, Side side) 
     descriptor->setOrderingDirections({after ? VSSQLiteOrdering::Ascending : VSSQLiteOrdering::Descending});
     descriptor->setLimitCount(1);
     auto keys = orderKeys(database(), descriptor);
-    if (!keys.empty()) return keys.front().second;
-    return after ? key + orderKeyIncrement() : key - orderKeyIncrement();
+    if (keys.empty()) return std::nullopt;
+    return keys.front().second;
+}
+
+double DownloadsTransaction::_orderKeyAdjacentToOrderKey(double key, Side side) {
+    if (auto neighbour = _neighbouringOrderKey(key, side)) return *neighbour;
+    return side == Side::After ? key + orderKeyIncrement() : key - orderKeyIncrement();
+}
+
+DownloadsTransaction::OrderGap DownloadsTransaction::_orderGapNextToDownload(int64_t downloadID, double key, Side side,
+                                                                           size_t count) {
+    auto gap = [&](double at, double* high) {
+        double adjacent = _orderKeyAdjacentToOrderKey(at, side);
+        *high = std::max(at, adjacent);
+        double low = std::min(at, adjacent);
+        return OrderGap{low, (*high - low) / double(count + 1)};
+    };
+    double high = 0;
+    OrderGap found = gap(key, &high);
+    if (keysFit(found.base, high, found.increment, count)) return found;
+    _spreadOrderKeysAround(key, side, count);
+    return gap(orderKeyOfDownload(downloadID).value_or(key), &high);
+}
+
+// Renumbers the rows around `key` evenly, in their order, leaving `count` free places on the side
+// of it; rows outside the neighbourhood keep their keys. The neighbourhood widens until its rows
+// and the new ones fit with room to spare, or it reaches an end of the queue, past which keys
+// are free.
+void DownloadsTransaction::_spreadOrderKeysAround(double key, Side side, size_t count) {
+    for (double reach = orderKeyIncrement();; reach *= 2) {
+        std::optional<double> below = _neighbouringOrderKey(key - reach, Side::Before);
+        std::optional<double> above = _neighbouringOrderKey(key + reach, Side::After);
+        auto window = VSSQLiteQueryDescriptor::makeWithEntityClass_predicate(
+            DownloadEntity::entityClass(),
+            VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                {compare("order_key", key - reach, VSSQLiteComparisonTypeGreaterThanOrEqual),
+                 compare("order_key", key + reach, VSSQLiteComparisonTypeLessThanOrEqual)}));
+        window->setOrderingProperties({"order_key", "pid"});
+        auto rows = orderKeys(database(), window);
+        if (rows.empty()) return;
+        double places = double(rows.size() + count + 1);
+        if (below && above && (*above - *below) / places < kSpreadOrderKeyStep) continue;
+        double low = below ? *below : above ? *above - places * orderKeyIncrement() : rows.front().second - orderKeyIncrement();
+        double step = ((above ? *above : low + places * orderKeyIncrement()) - low) / places;
+        VSDebugLog(2, "%@: Renumbering %lu downloads around order key %@", kClassName, (unsigned long)rows.size(),
+                   OBValue(key).description());
+        double position = 0;
+        bool freed = false;
+        for (const auto& [pid, old] : rows) {
+            bool pastGap = side == Side::Before ? old >= key : old > key;
+            if (pastGap && !freed) {
+                position += double(count);
+                freed = true;
+            }
+            position += 1;
+            DownloadEntity::initWithPersistentID_inDatabase(pid, database())->setValue_forProperty(low + step * position, "order_key");
+        }
+        return;
+    }
 }
 
 std::optional<double> DownloadsTransaction::orderKeyOfDownload(int64_t downloadID) {
@@ -179,9 +254,8 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::insertNextTo(const std
                                                                       int64_t downloadID, Side side) {
     std::optional<double> key = orderKeyOfDownload(downloadID);
     if (!key) return addDownloads(downloads);
-    double adjacent = _orderKeyAdjacentToOrderKey(*key, side);
-    double increment = std::fabs(adjacent - *key) / double(downloads.size() + 1);
-    auto added = importDownloads_initialOrderKey_orderKeyIncrement(downloads, side == Side::After ? *key : adjacent, increment);
+    OrderGap gap = _orderGapNextToDownload(downloadID, *key, side, downloads.size());
+    auto added = importDownloads_initialOrderKey_orderKeyIncrement(downloads, gap.base, gap.increment);
     if (added) transactionChangeset()->addDownloadsToPipelineWithIDs(*added);
     return added;
 }
@@ -201,9 +275,8 @@ bool DownloadsTransaction::_moveDownloadWithID_relativeToDownloadWithID(int64_t 
     std::string kind = download->downloadKind();
     std::optional<double> key = orderKeyOfDownload(neighbourID);
     if (!key) return false;
-    double adjacent = _orderKeyAdjacentToOrderKey(*key, side);
-    double moved = side == Side::Before ? adjacent + std::fabs(*key - adjacent) / 2 : *key + std::fabs(adjacent - *key) / 2;
-    download->setValue_forProperty(moved, "order_key");
+    OrderGap gap = _orderGapNextToDownload(neighbourID, *key, side, 1);
+    download->setValue_forProperty(gap.base + gap.increment, "order_key");
     transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
     transactionChangeset()->addDownloadKind(kind);
     return true;
@@ -248,8 +321,6 @@ bool DownloadsTransaction::prioritizeDownloadsWithKind_clientID(const std::strin
     others->setLimitCount(1);
     auto first = orderKeys(database(), others);
     if (first.empty()) return true;
-    double f = first.front().second;
-    double a = _orderKeyAdjacentToOrderKey(f, Side::Before);
     auto mine = VSSQLiteQueryDescriptor::makeWithEntityClass_predicate(
         DownloadEntity::entityClass(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
                                            {ofKind, compare("client_id", clientID, VSSQLiteComparisonTypeEqual)}));
@@ -258,10 +329,10 @@ bool DownloadsTransaction::prioritizeDownloadsWithKind_clientID(const std::strin
     auto downloads = orderKeys(database(), mine);
     if (downloads.empty()) return true;
     VSDebugLog(2, "%@: Prioritizing downloads of kind: %@ for client: %@", kClassName, kind, clientID);
-    double step = (f - a) / double(downloads.size() + 1);
+    OrderGap gap = _orderGapNextToDownload(first.front().first, first.front().second, Side::Before, downloads.size());
     for (size_t i = 0; i < downloads.size(); ++i)
         DownloadEntity::initWithPersistentID_inDatabase(downloads[i].first, database())
-            ->setValue_forProperty(a + step * double(i + 1), "order_key");
+            ->setValue_forProperty(gap.base + gap.increment * double(i + 1), "order_key");
     transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
     transactionChangeset()->addDownloadKind(kind);
     return true;

@@ -2,9 +2,10 @@
 // A write transaction of the downloads database: adds downloads to the queue
 // (with their install transactions, effective clients and asset rows), places
 // them before or after others, moves and prioritises them. The queue is read
-// by "priority" descending, then "order_key" ascending; keys are never
-// renumbered, new ones go between existing ones. Everything it does is
-// recorded in its changeset, which the database acts on after the commit.
+// by "priority" descending, then "order_key" ascending; new keys go between
+// existing ones, and when a gap holds no more distinct keys the rows around
+// it are renumbered first, in their order. Everything it does is recorded in
+// its changeset, which the database acts on after the commit.
 
 #include "vendord/downloads/database/DownloadsExternalTransaction.h"
 
@@ -45,7 +46,17 @@ protected:
 
 private:
     enum class Side { Before, After };
+    // Where `count` new keys go: after `base`, `increment` apart.
+    struct OrderGap {
+        double base;
+        double increment;
+    };
+    std::optional<double> _neighbouringOrderKey(double key, Side side);
     double _orderKeyAdjacentToOrderKey(double key, Side side);
+    // The gap between the download (which exists, at `key`) and its neighbour on the side, made
+    // wide enough for `count` distinct keys.
+    OrderGap _orderGapNextToDownload(int64_t downloadID, double key, Side side, size_t count);
+    void _spreadOrderKeysAround(double key, Side side, size_t count);
     bool _moveDownloadWithID_relativeToDownloadWithID(int64_t downloadID, int64_t neighbourID, Side side);
     std::optional<DownloadIDOrderedSet> insertNextTo(const std::vector<Ref<Download>>& downloads, int64_t downloadID, Side side);
     std::string _copyEffectiveBundleIDForDownload(const Download* download);

@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
+#include "platform/testing/OBTestSQLiteFile.h"
 #include "vendord/downloads/database/DownloadApplicationIdentifierEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsSession.h"
@@ -61,6 +62,33 @@ TEST_F(DownloadsTransactionTest, NewKeysFallBetweenTheirNeighbours) {
     std::vector<int64_t> missing;
     write([&](DownloadsTransaction* t) { missing = t->insertDownloads_afterDownloadWithID({download(VSDownloadKindEBook)}, 999)->ids(); });
     expectKeys(keysOf(missing), {300 + 200.0 / 3 + 150}, "inserted next to no download: at the end");
+}
+
+TEST_F(DownloadsTransactionTest, AThousandInsertsBeforeOneDownloadKeepDistinctKeysInTheirOrder) {
+    struct Case {
+        const char* what;
+        size_t queued;  // added first, 100 apart
+        size_t next;    // the one inserted before
+    };
+    for (auto c : {Case{"alone in the queue", 1, 0}, Case{"amid others", 10, 4}}) {
+        OBTestSQLiteFile(DownloadDatabaseSchema::databasePath()).exec("DELETE FROM download");
+        std::vector<Ref<Download>> queued;
+        for (size_t i = 0; i < c.queued; ++i) queued.push_back(download(VSDownloadKindEBook));
+        auto ids = add(queued);
+        std::vector<int64_t> expected(ids.begin(), ids.begin() + c.next);
+        write([&](DownloadsTransaction* t) {
+            for (int i = 0; i < 1000; ++i)
+                expected.push_back(t->insertDownloads_beforeDownloadWithID({download(VSDownloadKindEBook)}, ids[c.next])->ids()[0]);
+        });
+        expected.insert(expected.end(), ids.begin() + c.next, ids.end());
+
+        OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath(), true);
+        std::vector<int64_t> order;
+        for (const auto& row : file.rows("SELECT pid FROM download ORDER BY order_key, pid")) order.push_back(std::stoll(row[0]));
+        EXPECT_EQ(order, expected) << c.what;
+        EXPECT_EQ(file.value("SELECT COUNT(DISTINCT order_key) FROM download"), std::to_string(c.queued + 1000)) << c.what;
+        if (c.next > 0) expectKeys(keysOf({ids.front()}), {100}, "a download far from the gap keeps its key");
+    }
 }
 
 TEST_F(DownloadsTransactionTest, EffectiveClientsAreSharedPerBundleAndStartAtOneThousand) {
