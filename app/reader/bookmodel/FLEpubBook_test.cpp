@@ -1,4 +1,5 @@
 #include "app/reader/bookmodel/FLEpubBook.h"
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
 #include "app/reader/bookmodel/FLEpubContentDocument.h"
@@ -233,6 +234,99 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
         EXPECT_EQ(error->code(), c.code) << c.path << ": " << error->localizedDescription();
         EXPECT_NE(error->localizedDescription().find(c.mentions), std::string::npos) << error->localizedDescription();
     }
+}
+
+namespace {
+
+// `document` with an internal subset declaring the entity "big" of `size`
+// letters and "name", after its XML declaration.
+std::string withEntities(const std::string& document, size_t size) {
+    size_t line = document.find('\n') + 1;
+    return document.substr(0, line) + "<!DOCTYPE x [<!ENTITY big \"" + std::string(size, 'x') +
+           "\"><!ENTITY name \"Lantern\">]>\n" + document.substr(line);
+}
+
+std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+const char* kNavManifest = "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>";
+const char* kNcxManifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
+
+std::string navDocument(const std::string& label) {
+    return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+           "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>Contents</title></head><body>"
+           "<nav epub:type=\"toc\"><ol><li><a href=\"ch1.xhtml\">" +
+           label + "</a></li></ol></nav></body></html>\n";
+}
+
+std::string ncxDocument(const std::string& label) {
+    return "<?xml version=\"1.0\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>"
+           "<navPoint id=\"p1\"><navLabel><text>" +
+           label + "</text></navLabel><content src=\"ch1.xhtml\"/></navPoint></navMap></ncx>\n";
+}
+
+}  // namespace
+
+TEST(FLEpubBook, EntitiesExpandOnlyWithinTheirBounds) {
+    OBTemporaryDeviceRoot root;
+    using bookdbtest::packageDocument;
+    const std::string identifier = "<dc:identifier id=\"uid\">bounded</dc:identifier>";
+    // 32 KiB referenced 40 times passes what one text may be; 30 times, 100 times over, what a document may.
+    const size_t big = 32 << 10;
+    const std::string tooLong = repeated("&big;", 40), long30 = repeated("&big;", 30);
+    struct Case {
+        std::string what;
+        std::map<std::string, std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"title", {{"OEBPS/content.opf",
+                    withEntities(packageDocument(identifier + "<dc:title>" + tooLong + "</dc:title>"), big)}}},
+        {"subject", {{"OEBPS/content.opf",
+                      withEntities(packageDocument(identifier + "<dc:title>T</dc:title><dc:subject>" + tooLong +
+                                                   "</dc:subject>"),
+                                   big)}}},
+        {"attribute", {{"OEBPS/content.opf",
+                        withEntities(packageDocument(identifier + "<dc:title>T</dc:title><dc:creator opf:file-as=\"" +
+                                                     tooLong + "\">C</dc:creator>"),
+                                     big)}}},
+        {"document", {{"OEBPS/content.opf",
+                       withEntities(packageDocument(identifier + "<dc:title>T</dc:title>" +
+                                                    repeated("<dc:subject>" + long30 + "</dc:subject>", 100)),
+                                    big)}}},
+        {"navigation label", {{"OEBPS/content.opf", packageDocument(identifier + "<dc:title>T</dc:title>", kNavManifest)},
+                              {"OEBPS/nav.xhtml", withEntities(navDocument(tooLong), big)}}},
+        {"NCX label", {{"OEBPS/content.opf", packageDocument(identifier + "<dc:title>T</dc:title>", kNcxManifest)},
+                       {"OEBPS/toc.ncx", withEntities(ncxDocument(tooLong), big)}}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = bookdbtest::writeBook(root.path() + "/" + c.what, c.files);
+        Ref<OBError> error;
+        int64_t result = 0;
+        EXPECT_FALSE(FLEpubBook::read(path, &error, &result)) << c.what;
+        EXPECT_EQ(result, FLEpubBook::kResultFailed) << c.what;
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->code(), FLEpubBookParserErrorTooLarge) << c.what << ": " << error->localizedDescription();
+    }
+
+    // Entities within their bounds read as their text, in the package and in the navigation.
+    const std::string path = bookdbtest::writeBook(
+        root.path() + "/fine",
+        {{"OEBPS/content.opf",
+          withEntities(packageDocument(identifier + "<dc:title>&name; Keeper</dc:title><dc:subject>" + long30 +
+                                           "</dc:subject>",
+                                       kNavManifest),
+                       big)},
+         {"OEBPS/nav.xhtml", withEntities(navDocument("The &name;"), big)}});
+    Ref<OBError> error;
+    auto book = FLEpubBook::read(path, &error, nullptr);
+    ASSERT_TRUE(book) << error->localizedDescription();
+    EXPECT_EQ(book->package.title, "Lantern Keeper");
+    EXPECT_EQ(book->package.subjects.front().size(), 30 * big);
+    ASSERT_EQ(book->navigation.toc.size(), 1u);
+    EXPECT_EQ(book->navigation.toc[0].title, "The Lantern");
 }
 
 TEST(FLEpubBookFolder, ResolvesHrefsToPathsFromTheRootAndRefusesEscapes) {

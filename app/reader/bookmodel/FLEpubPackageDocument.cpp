@@ -203,6 +203,7 @@ std::optional<FLEpubPackageDocument> FLEpubPackageDocument::parse(const FLEpubBo
             }
         }
     }
+    if (!document->checkTextReads(outError)) return std::nullopt;
     if (!spine) return invalid("has no spine");
     package.pageProgressionDirection = X::attribute(spine, "page-progression-direction");
     std::unordered_set<std::string> inSpine;
