@@ -119,12 +119,9 @@ std::optional<FLEpubBook> FLEpubBook::read(const std::string& path, Ref<OBError>
     };
     Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(path, &error);
     if (!folder) return fail(kResultNoPackage);
-    // A link inside the book could make a later read or serve leave it.
-    if (auto link = folder->firstSymbolicLink()) {
-        error = FLEpubBookParserMakeError(FLEpubBookParserErrorSymbolicLink,
-                                          "The book holds the symbolic link \"" + *link + "\"", folder->fullPath(*link));
-        return fail(kResultFailed);
-    }
+    // A link inside the book could make a later read or serve leave it; a
+    // pipe or device could hold or feed a read without end.
+    if (!folder->checkHoldsOnlyFilesAndFolders(&error)) return fail(kResultFailed);
 
     FLEpubBook book;
     book.path = folder->path();

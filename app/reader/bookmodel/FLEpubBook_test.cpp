@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 std::string fixture(const std::string& name) { return std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/" + name; }
@@ -206,6 +212,21 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
     auto* fm = OBFileManager::defaultManager();
     ASSERT_TRUE(fm->copyItemAtPath(fixture("F1-reflowable"), linked));
     ASSERT_TRUE(fm->createSymbolicLinkAtPath(linked + "/OEBPS/images/leak.png", "/etc/hostname"));
+    // Copies holding a pipe (where the package should be, so a read would wait
+    // on it) and a socket.
+    std::string piped = root.path() + "/piped", socketed = root.path() + "/socketed";
+    ASSERT_TRUE(fm->copyItemAtPath(fixture("F1-reflowable"), piped));
+    ASSERT_TRUE(fm->removeItemAtPath(piped + "/OEBPS/content.opf"));
+    ASSERT_EQ(::mkfifo((piped + "/OEBPS/content.opf").c_str(), 0600), 0);
+    ASSERT_TRUE(fm->copyItemAtPath(fixture("F1-reflowable"), socketed));
+    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = socketed + "/OEBPS/s";
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(listener);
 
     struct Case {
         std::string path;
@@ -222,6 +243,8 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
         {fixture("hostile-escaping-href"), FLEpubBook::kResultFailed, FLEpubBookParserErrorUnsafePath,
          "../../outside.xhtml"},
         {linked, FLEpubBook::kResultFailed, FLEpubBookParserErrorSymbolicLink, "OEBPS/images/leak.png"},
+        {piped, FLEpubBook::kResultFailed, FLEpubBookParserErrorSpecialFile, "OEBPS/content.opf"},
+        {socketed, FLEpubBook::kResultFailed, FLEpubBookParserErrorSpecialFile, "OEBPS/s"},
         {root.path() + "/missing", FLEpubBook::kResultNoPackage, FLEpubBookParserErrorMissingFile, "missing"},
     };
     for (const auto& c : cases) {
@@ -234,6 +257,13 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
         EXPECT_EQ(error->code(), c.code) << c.path << ": " << error->localizedDescription();
         EXPECT_NE(error->localizedDescription().find(c.mentions), std::string::npos) << error->localizedDescription();
     }
+    // Read directly, past the folder's check, a pipe is no file and is never waited on.
+    Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(piped, nullptr);
+    Ref<OBError> error;
+    EXPECT_FALSE(folder->readFile("OEBPS/content.opf", &error));
+    EXPECT_EQ(error->code(), FLEpubBookParserErrorMissingFile);
+    EXPECT_FALSE(folder->fileExists("OEBPS/content.opf"));
+    EXPECT_EQ(folder->fileSize("OEBPS/content.opf"), 0u);
 }
 
 namespace {

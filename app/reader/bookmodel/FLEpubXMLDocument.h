@@ -34,6 +34,7 @@ enum FLEpubBookParserError : int64_t {
     FLEpubBookParserErrorProtectedContent = 7,   // encrypted other than by font obfuscation
     FLEpubBookParserErrorTooLarge = 8,           // a file past the size a book's document may have, or a
                                                  // document or text whose entities expand past their bound
+    FLEpubBookParserErrorSpecialFile = 9,        // a device, pipe or socket inside the book's folder
 };
 
 // An error of FLEpubBookParserErrorDomain naming the file it concerns.
