@@ -181,16 +181,13 @@ Ref<FLEpubXMLDocument> FLEpubBookFolder::readXMLDocument(std::string_view relati
     return FLEpubXMLDocument::makeWithData(*data, std::string(relativePath), outError, fullPath(relativePath));
 }
 
-bool FLEpubBookFolder::fileExists(std::string_view relativePath) const {
-    ScopedFd fd(openFile(relativePath));
-    struct stat st;
-    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode);
-}
+bool FLEpubBookFolder::fileExists(std::string_view relativePath) const { return fileSize(relativePath).has_value(); }
 
-uint64_t FLEpubBookFolder::fileSize(std::string_view relativePath) const {
+std::optional<uint64_t> FLEpubBookFolder::fileSize(std::string_view relativePath) const {
     ScopedFd fd(openFile(relativePath));
     struct stat st;
-    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return uint64_t(st.st_size);
 }
 
 bool FLEpubBookFolder::checkHoldsOnlyFilesAndFolders(Ref<OBError>* outError) const {

@@ -48,8 +48,8 @@ public:
     // An XML document of the book, read and parsed safely.
     Ref<FLEpubXMLDocument> readXMLDocument(std::string_view relativePath, Ref<OBError>* outError) const;
     bool fileExists(std::string_view relativePath) const;
-    // 0 when the file cannot be read.
-    uint64_t fileSize(std::string_view relativePath) const;
+    // None when the path is no regular file of the book.
+    std::optional<uint64_t> fileSize(std::string_view relativePath) const;
 
     // False with an error naming the first item anywhere in the folder that is
     // neither a regular file nor a folder: FLEpubBookParserErrorSymbolicLink

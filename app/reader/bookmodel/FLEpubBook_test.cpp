@@ -227,6 +227,11 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::close(listener);
+    // A book whose only spine document is not there.
+    std::string hollow = bookdbtest::writeBook(
+        root.path() + "/hollow",
+        {{"OEBPS/content.opf", bookdbtest::packageDocument("<dc:identifier id=\"uid\">hollow</dc:identifier>")}});
+    ASSERT_TRUE(fm->removeItemAtPath(hollow + "/OEBPS/ch1.xhtml"));
 
     struct Case {
         std::string path;
@@ -245,6 +250,7 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
         {linked, FLEpubBook::kResultFailed, FLEpubBookParserErrorSymbolicLink, "OEBPS/images/leak.png"},
         {piped, FLEpubBook::kResultFailed, FLEpubBookParserErrorSpecialFile, "OEBPS/content.opf"},
         {socketed, FLEpubBook::kResultFailed, FLEpubBookParserErrorSpecialFile, "OEBPS/s"},
+        {hollow, FLEpubBook::kResultFailed, FLEpubBookParserErrorMissingFile, "\"OEBPS/ch1.xhtml\" is not in the book"},
         {root.path() + "/missing", FLEpubBook::kResultNoPackage, FLEpubBookParserErrorMissingFile, "missing"},
     };
     for (const auto& c : cases) {
@@ -263,7 +269,7 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
     EXPECT_FALSE(folder->readFile("OEBPS/content.opf", &error));
     EXPECT_EQ(error->code(), FLEpubBookParserErrorMissingFile);
     EXPECT_FALSE(folder->fileExists("OEBPS/content.opf"));
-    EXPECT_EQ(folder->fileSize("OEBPS/content.opf"), 0u);
+    EXPECT_FALSE(folder->fileSize("OEBPS/content.opf"));
 }
 
 namespace {
