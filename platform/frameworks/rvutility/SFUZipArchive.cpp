@@ -251,7 +251,10 @@ bool SFUZipArchive::extractToPath_error(const std::string& destination, Ref<OBEr
         total += e.size;
         if (total > _limits.maxTotalSize)
             return obSetError(outError,
-                              zipError(SFUZipArchiveErrorTooLarge, "The archive expands past the size limit", _path));
+                              zipError(SFUZipArchiveErrorTooLarge,
+                                       obStringWithFormat("The archive expands to more than %llu bytes",
+                                                          (unsigned long long)_limits.maxTotalSize),
+                                       _path));
     }
 
     auto* fm = OBFileManager::defaultManager();
