@@ -365,6 +365,33 @@ TEST(FLEpubBook, EntitiesExpandOnlyWithinTheirBounds) {
     EXPECT_EQ(book->navigation.toc[0].title, "The Lantern");
 }
 
+TEST(FLEpubBook, ItemsNamingOneFileAreOneDocumentWithOnePlaceInTheSpine) {
+    // One manifest item per fragment of a file, each in the spine, as some makers write them.
+    OBTemporaryDeviceRoot root;
+    const std::string path = bookdbtest::writeBook(
+        root.path() + "/fragments",
+        {{"OEBPS/content.opf",
+          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\" "
+          "unique-identifier=\"uid\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier "
+          "id=\"uid\">fragments</dc:identifier></metadata><manifest>"
+          "<item id=\"ch1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"ch1.xhtml#a\" href=\"ch1.xhtml#a\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"ch1.xhtml#b\" href=\"ch1.xhtml#b\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"ch2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/></manifest><spine>"
+          "<itemref idref=\"ch1\"/><itemref idref=\"ch1.xhtml#a\"/><itemref idref=\"ch1.xhtml#b\"/>"
+          "<itemref idref=\"ch2\"/></spine></package>\n"},
+         {"OEBPS/ch2.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>"}});
+    Ref<OBError> error;
+    auto book = FLEpubBook::read(path, &error, nullptr);
+    ASSERT_TRUE(book) << error->localizedDescription();
+    ASSERT_EQ(book->documents.size(), 2u);
+    EXPECT_EQ(book->documents[0].href, "OEBPS/ch1.xhtml");
+    EXPECT_EQ(book->documents[0].ordinal, 0);
+    EXPECT_EQ(book->documents[1].href, "OEBPS/ch2.xhtml");
+    EXPECT_EQ(book->documents[1].ordinal, 1);
+    EXPECT_EQ(book->package.itemWithId("ch1.xhtml#b")->href, "OEBPS/ch1.xhtml");
+}
+
 TEST(FLEpubBookFolder, ResolvesHrefsToPathsFromTheRootAndRefusesEscapes) {
     struct Case {
         const char* href;
