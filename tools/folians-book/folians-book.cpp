@@ -1,17 +1,21 @@
 // folians-book: shows what the app makes of a book.
 //
-//   folians-book info PATH
+//   folians-book info [--max-unpacked-size SIZE] PATH
 //
 // PATH is an unpacked EPUB folder or a zipped EPUB, which is unpacked safely
 // into a temporary folder first (names that climb out of it, absolute names,
-// links and entries that expand far beyond their size are refused). The book
-// is parsed into a temporary book database, as a first open does, and printed
-// as JSON: "title", "authors", "language", "documents" (the spine, in reading
-// order: "href", "ordinal", "linear") and "toc" ("title", "href", "level"),
-// with the record's other facts beside them. Nothing is written outside the
-// temporary folder, which is removed at the end. A book that cannot be parsed
-// exits 1 with its error's domain, code and message on one line of standard
-// error; a usage error exits 2.
+// links and entries that expand far beyond their size are refused, and so is
+// a book whose entries would unpack to more than SIZE bytes in all: a number
+// with an optional K, M or G, 1G unless given). The book is parsed into a
+// temporary book database, as a first open does, and printed as JSON:
+// "title", "authors", "language", "documents" (the spine, in reading order:
+// "href", "ordinal", "linear") and "toc" ("title", "href", "level"), with the
+// record's other facts beside them. Nothing is written outside the temporary
+// folder, which is removed at the end; one left by an earlier run that was
+// killed is removed by the next run (its name holds its process's id and
+// start time). A book that cannot be parsed exits 1 with its error's domain,
+// code and message on one line of standard error; a usage error exits 2 with
+// one line saying what was wrong.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
@@ -29,23 +33,131 @@
 #include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage = "usage: folians-book info PATH\n"
-                               "PATH is an unpacked EPUB folder or a zipped EPUB.\n";
+constexpr const char* kUsage = "usage: folians-book info [--max-unpacked-size SIZE] PATH";
+// What a zipped book may unpack to unless the command says otherwise.
+constexpr uint64_t kDefaultMaxUnpackedSize = uint64_t(1) << 30;
+constexpr std::string_view kScratchPrefix = "folians-book-";
+
+struct Options {
+    std::string path;
+    uint64_t maxUnpackedSize = kDefaultMaxUnpackedSize;
+};
+
+// "1048576", "512K", "64M", "1G"; none for anything else, zero or past 2^64.
+std::optional<uint64_t> parseSize(std::string_view text) {
+    uint64_t shift = 0;
+    if (!text.empty()) {
+        switch (text.back()) {
+        case 'K': shift = 10; break;
+        case 'M': shift = 20; break;
+        case 'G': shift = 30; break;
+        default: break;
+        }
+        if (shift) text.remove_suffix(1);
+    }
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value == 0 ||
+        value > (UINT64_MAX >> shift))
+        return std::nullopt;
+    return value << shift;
+}
+
+// The options of a command line, or what was wrong with it.
+std::optional<Options> parseArguments(const std::vector<std::string>& args, std::string& problem) {
+    auto wrong = [&](std::string what) -> std::optional<Options> {
+        problem = std::move(what);
+        return std::nullopt;
+    };
+    if (args.empty()) return wrong("no command given");
+    if (args[0] != "info") return wrong("unknown command \"" + args[0] + "\"");
+    Options options;
+    bool havePath = false, optionsEnd = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnd && arg == "--") {
+            optionsEnd = true;
+        } else if (!optionsEnd && (arg == "--max-unpacked-size" || arg.rfind("--max-unpacked-size=", 0) == 0)) {
+            const bool joined = arg.size() > std::string_view("--max-unpacked-size").size();
+            if (!joined && i + 1 == args.size()) return wrong("--max-unpacked-size needs a size");
+            const std::string value = joined ? arg.substr(arg.find('=') + 1) : args[++i];
+            auto size = parseSize(value);
+            if (!size) return wrong("--max-unpacked-size takes a size such as 512M, not \"" + value + "\"");
+            options.maxUnpackedSize = *size;
+        } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            return wrong("unknown option \"" + arg + "\"");
+        } else if (havePath) {
+            return wrong("unexpected argument \"" + arg + "\"");
+        } else {
+            options.path = arg;
+            havePath = true;
+        }
+    }
+    if (!havePath || options.path.empty()) return wrong("info needs a PATH");
+    return options;
+}
+
+// When the process started, in clock ticks since boot; 0 when it is gone.
+// With its id, it names one process even once the id is used again.
+uint64_t processStartTime(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name may hold blanks and parentheses: fields count from the last ')'.
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+    return 0;
+}
+
+// Removes the scratch folders of runs that are no longer alive (killed, say,
+// by a time-out): ours, named "folians-book-<pid>-<start time>-…".
+void sweepDeadScratch(const std::string& tmp) {
+    auto* fm = OBFileManager::defaultManager();
+    for (const std::string& name : fm->contentsOfDirectoryAtPath(tmp)) {
+        if (name.rfind(kScratchPrefix, 0) != 0) continue;
+        unsigned long long pid = 0, start = 0;
+        int used = 0;
+        if (std::sscanf(name.c_str() + kScratchPrefix.size(), "%llu-%llu-%n", &pid, &start, &used) != 2 || used == 0 ||
+            pid == 0 || pid > INT32_MAX)
+            continue;
+        const std::string path = tmp + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (processStartTime(pid_t(pid)) != start) fm->removeItemAtPath(path);
+    }
+}
 
 // The temporary folder of one run, removed when the run ends.
 class Scratch {
 public:
     Scratch() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/folians-book-XXXXXX";
+        const std::string folder = tmp && *tmp ? tmp : "/tmp";
+        sweepDeadScratch(folder);
+        std::string pattern = folder + "/" + std::string(kScratchPrefix) + std::to_string(::getpid()) + "-" +
+                              std::to_string(processStartTime(::getpid())) + "-XXXXXX";
         if (::mkdtemp(pattern.data())) _path = pattern;
     }
     ~Scratch() {
@@ -63,6 +175,11 @@ std::string oneLine(std::string text) {
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     return text;
+}
+
+int usageError(const std::string& problem) {
+    std::cerr << "folians-book: " << oneLine(problem) << "; " << kUsage << "\n";
+    return 2;
 }
 
 int failed(const Ref<OBError>& error) {
@@ -108,7 +225,8 @@ OBDictionary describe(DXBookInfo* book) {
     return out;
 }
 
-int info(const std::string& path) {
+int info(const Options& options) {
+    const std::string& path = options.path;
     Scratch scratch;
     if (scratch.path().empty()) return failed(OBError::posix(errno, "temporary folder"));
     // Every device path (caches, cached book data) lands in the scratch folder.
@@ -121,8 +239,12 @@ int info(const std::string& path) {
     if (!isFolder) {
         Ref<OBError> error;
         auto archive = SFUZipArchive::makeWithPath_collapseCommonRootDirectory(path, true, &error);
+        if (!archive) return failed(error);
+        SFUZipLimits limits = archive->limits();
+        limits.maxTotalSize = options.maxUnpackedSize;
+        archive->setLimits(limits);
         folder = scratch.path() + "/book";
-        if (!archive || !archive->extractToPath_error(folder, &error)) return failed(error);
+        if (!archive->extractToPath_error(folder, &error)) return failed(error);
     }
 
     Ref<OBError> error;
@@ -149,9 +271,8 @@ int main(int argc, char** argv) {
     // The error line says what went wrong; the log's copy would only repeat it.
     OBLog::setStandardErrorLevel(std::nullopt);
     OBLog::setSystemLogEnabled(false);
-    if (argc != 3 || std::string(argv[1]) != "info") {
-        std::cerr << kUsage;
-        return 2;
-    }
-    return info(argv[2]);
+    std::string problem;
+    auto options = parseArguments(std::vector<std::string>(argv + 1, argv + argc), problem);
+    if (!options) return usageError(problem);
+    return info(*options);
 }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +50,44 @@ void zipFolder(const std::string& folder, const std::string& zip) {
         out->writeBuffer_size(bytes.data(), bytes.size());
     }
     ASSERT_TRUE(out->close());
+}
+
+// A zip of the entries given, in order ("mimetype" stored, the rest compressed).
+void zipEntries(const std::string& zip, const std::vector<std::pair<std::string, std::string>>& entries) {
+    auto out = SFUZipOutputStream::makeWithPath(zip);
+    for (const auto& [name, bytes] : entries) {
+        out->beginEntryWithName_isCompressed_uncompressedSize(name, name != "mimetype", bytes.size());
+        out->writeBuffer_size(bytes.data(), bytes.size());
+    }
+    ASSERT_TRUE(out->close());
+}
+
+const std::pair<std::string, std::string> kMimetype{"mimetype", "application/epub+zip"};
+const std::pair<std::string, std::string> kContainer{
+    "META-INF/container.xml",
+    "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+    "<rootfiles><rootfile full-path=\"content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles>"
+    "</container>"};
+
+// A package of one spine document "ch1.xhtml"; `doctype` and `title` as given.
+std::pair<std::string, std::string> package(const std::string& title, const std::string& doctype = {}) {
+    return {"content.opf", "<?xml version=\"1.0\"?>" + doctype +
+                               "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"u\">"
+                               "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"u\">small"
+                               "</dc:identifier><dc:title>" +
+                               title +
+                               "</dc:title></metadata><manifest><item id=\"c\" href=\"ch1.xhtml\" "
+                               "media-type=\"application/xhtml+xml\"/></manifest><spine><itemref idref=\"c\"/></spine>"
+                               "</package>"};
+}
+
+// The start time of this process, as /proc gives it (field 22 of its stat line).
+std::string ownStartTime() {
+    std::string stat = read("/proc/self/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;
+    return field;
 }
 
 class FoliansBook : public testing::Test {
@@ -93,19 +134,25 @@ TEST_F(FoliansBook, PrintsTheSpineAndTableOfContentsOfAFolderAndOfItsZip) {
 }
 
 TEST_F(FoliansBook, BooksItCannotReadExitWithTheErrorOnOneLine) {
-    std::string escaping = root.path() + "/work/escaping.epub", bomb = root.path() + "/work/bomb.epub",
-                absolute = root.path() + "/work/absolute.epub";
-    auto write = [](const std::string& zip, const std::string& name, const std::string& bytes) {
-        auto out = SFUZipOutputStream::makeWithPath(zip);
-        out->beginEntryWithName_isCompressed_uncompressedSize("mimetype", false, 20);
-        out->writeBuffer_size("application/epub+zip", 20);
-        out->beginEntryWithName_isCompressed_uncompressedSize(name, true, bytes.size());
-        out->writeBuffer_size(bytes.data(), bytes.size());
-        ASSERT_TRUE(out->close());
-    };
-    write(escaping, "../../escaped.txt", "x");
-    write(absolute, root.path() + "/work/absolute.txt", "x");
-    write(bomb, "OEBPS/zeros.xhtml", std::string(16 << 20, '\0'));
+    const std::string work = root.path() + "/work/";
+    std::string escaping = work + "escaping.epub", bomb = work + "bomb.epub", absolute = work + "absolute.epub",
+                hollow = work + "hollow.epub", entities = work + "entities.epub", pipe = work + "pipe.epub",
+                piped = work + "piped";
+    zipEntries(escaping, {kMimetype, {"../../escaped.txt", "x"}});
+    zipEntries(absolute, {kMimetype, {work + "absolute.txt", "x"}});
+    zipEntries(bomb, {kMimetype, {"OEBPS/zeros.xhtml", std::string(16 << 20, '\0')}});
+    // Its only spine document is not in the zip.
+    zipEntries(hollow, {kMimetype, kContainer, package("Hollow")});
+    // One entity of 64 KiB, referenced 20 times in the title.
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += "&e;";
+    zipEntries(entities, {kMimetype, kContainer,
+                          package(twenty, "<!DOCTYPE package [<!ENTITY e \"" + std::string(64 << 10, 'e') + "\">]>"),
+                          {"ch1.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>"}});
+    // A pipe given as the book, and one inside a book's folder.
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(OBFileManager::defaultManager()->copyItemAtPath(fixture("F1-reflowable"), piped));
+    ASSERT_EQ(::mkfifo((piped + "/OEBPS/text/waiting.xhtml").c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string line;
@@ -120,6 +167,10 @@ TEST_F(FoliansBook, BooksItCannotReadExitWithTheErrorOnOneLine) {
         {escaping, "SFUZipArchiveErrorDomain 2: "},
         {absolute, "SFUZipArchiveErrorDomain 2: "},
         {bomb, "SFUZipArchiveErrorDomain 4: "},
+        {hollow, "AssetEngineErrorDomain 1001: "},
+        {entities, "AssetEngineErrorDomain 1001: "},
+        {pipe, "SFUZipArchiveErrorDomain 1: "},
+        {piped, "AssetEngineErrorDomain 1001: "},
     };
     for (const auto& c : cases) {
         ToolRun r = info(c.path);
@@ -132,7 +183,74 @@ TEST_F(FoliansBook, BooksItCannotReadExitWithTheErrorOnOneLine) {
     EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(root.path() + "/work/escaped.txt"));
     EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(root.path() + "/work/absolute.txt"));
     EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(root.path() + "/escaped.txt"));
+}
 
-    EXPECT_EQ(run("", tmp, outputs).status, 2);
-    EXPECT_EQ(run("show x", tmp, outputs).status, 2);
+TEST_F(FoliansBook, UsageErrorsExitTwoWithOneLineSayingWhatWasWrong) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "no command given"},
+        {"show x", "unknown command \"show\""},
+        {"info", "info needs a PATH"},
+        {"info a b", "unexpected argument \"b\""},
+        {"info --verbose a", "unknown option \"--verbose\""},
+        {"info a --max-unpacked-size", "--max-unpacked-size needs a size"},
+        {"info --max-unpacked-size 12Q a", "--max-unpacked-size takes a size such as 512M, not \"12Q\""},
+        {"info --max-unpacked-size=0 a", "--max-unpacked-size takes a size such as 512M, not \"0\""},
+        {"info --max-unpacked-size 99999999999G a", "--max-unpacked-size takes a size such as 512M, not \"99999999999G\""},
+    };
+    for (const auto& [args, problem] : cases) {
+        ToolRun r = run(args, tmp, outputs);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+        EXPECT_EQ(r.err.find("folians-book: " + problem), 0u) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("usage: folians-book info"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+    // A path after "--" may begin with a dash.
+    const std::string dashed = root.path() + "/work/-book";
+    ASSERT_TRUE(OBFileManager::defaultManager()->copyItemAtPath(fixture("F2-epub2-ncx"), dashed));
+    EXPECT_EQ(run("info -- '" + dashed + "'", tmp, outputs).status, 0);
+}
+
+TEST_F(FoliansBook, ABookMayUnpackOnlyToTheSizeAllowed) {
+    // Three entries of 64 KiB that compress to almost nothing.
+    const std::string zip = root.path() + "/work/spacious.epub";
+    const std::string block(64 << 10, '\0');
+    zipEntries(zip, {kMimetype, {"a.bin", block}, {"b.bin", block}, {"c.bin", block}});
+    for (std::string limit : {"--max-unpacked-size 100K", "--max-unpacked-size=150000"}) {
+        ToolRun r = run("info " + limit + " '" + zip + "'", tmp, outputs);
+        EXPECT_EQ(r.status, 1) << limit;
+        EXPECT_EQ(r.err.find("folians-book: SFUZipArchiveErrorDomain 4: "), 0u) << r.err;
+        EXPECT_TRUE(treeOf(tmp).empty()) << "nothing was unpacked";
+    }
+    // A book within the size allowed opens.
+    const std::string book = root.path() + "/work/F2.epub";
+    zipFolder(fixture("F2-epub2-ncx"), book);
+    ToolRun r = run("info --max-unpacked-size 1M '" + book + "'", tmp, outputs);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(FoliansBook, ScratchFoldersOfRunsNoLongerAliveAreRemoved) {
+    const std::string pid = std::to_string(::getpid());
+    const std::string dead = tmp + "/folians-book-" + pid + "-1-Ab3dEf", gone = tmp + "/folians-book-2147483647-5-Zz9yXw",
+                      alive = tmp + "/folians-book-" + pid + "-" + ownStartTime() + "-Kp2mQr",
+                      unknown = tmp + "/folians-book-Lm4nOp";
+    for (const std::string& folder : {dead, gone, alive, unknown})
+        ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(folder + "/book/OEBPS", true));
+    ToolRun r = info(fixture("F2-epub2-ncx"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    // This test's own process is alive: a folder of its id and start time stays, one of another start time goes.
+    EXPECT_EQ(treeOf(tmp), (std::vector<std::string>{alive.substr(tmp.size() + 1), alive.substr(tmp.size() + 1) + "/book",
+                                                       alive.substr(tmp.size() + 1) + "/book/OEBPS",
+                                                       unknown.substr(tmp.size() + 1), unknown.substr(tmp.size() + 1) + "/book",
+                                                       unknown.substr(tmp.size() + 1) + "/book/OEBPS"}));
+}
+
+TEST_F(FoliansBook, ABookWhoseIdentifierNoHostCanCarryOpensUnderADerivedKey) {
+    ToolRun r = info(fixture("F8-unsafe-identifier"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    Ref<OBError> error;
+    OBValue json = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r.out), 0, &error);
+    EXPECT_EQ(json["uniqueIdentifier"], OBValue("bibliothèque.example.org/manuel/épub:2/lanternes.fr.epub"));
+    EXPECT_EQ(json["databaseKey"].string().rfind("id-", 0), 0u) << r.out;
+    EXPECT_EQ(json["documents"].array().size(), 1u);
 }

@@ -11,6 +11,7 @@
 #include "app/reader/bookmodel/FLPhysicalPage.h"
 #include "app/reader/bookmodel/FLStoreQuery.h"
 #include "platform/core/OBCharacterSet.h"
+#include "platform/core/OBDigest.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -114,7 +115,14 @@ std::string DXBookInfo::databaseKeyFromStoreId_andUniqueId(const std::string& st
         size_t colon = key.find(':', 4);
         if (colon != std::string_view::npos) key = key.substr(colon + 1);
     }
-    return std::string(key);
+    // Stored records, page counts and book addresses depend on a key once made,
+    // so a key that can serve stays as it is; any other is derived.
+    if (key.empty() || isValidDatabaseKey(key)) return std::string(key);
+    return derivedDatabaseKey(uniqueId);
+}
+
+std::string DXBookInfo::derivedDatabaseKey(std::string_view text) {
+    return "id-" + OBDigest::digest(OBDigest::Algorithm::SHA256, text.data(), text.size()).hexadecimalString().substr(0, 32);
 }
 
 bool DXBookInfo::isValidDatabaseKey(std::string_view key) {

@@ -65,8 +65,12 @@ public:
     // --- Identity -----------------------------------------------------------
     // "databaseKeyFromStoreId:andUniqueId:": the store identifier when it is
     // not empty, else the unique identifier without a leading "urn:<name>:"
-    // (so "urn:uuid:…" keys by its UUID). Empty when there is neither.
+    // (so "urn:uuid:…" keys by its UUID) when that is a valid key, else the
+    // key derived from the whole unique identifier. Empty when there is neither.
     static std::string databaseKeyFromStoreId_andUniqueId(const std::string& storeId, const std::string& uniqueId);
+    // A valid key made from any text, the same for the same text on every run:
+    // "id-" and the first 32 hexadecimal digits of the text's SHA-256.
+    static std::string derivedDatabaseKey(std::string_view text);
     // Whether a key can be a URL host and a file name: 1 to 253 of the letters,
     // digits, "-", ".", "_" and "~", and not "." or "..".
     static bool isValidDatabaseKey(std::string_view key);

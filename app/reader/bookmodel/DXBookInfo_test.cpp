@@ -251,36 +251,43 @@ TEST(DXBookInfo, ObfuscatedFontsAreRecordedForTheURLProtocol) {
     size_t second = text.rfind("<enc:EncryptedData>");
     text = text.substr(0, second) + "</encryption>\n";
     OBData::fromString(text).writeToFile_atomically(encryption, true);
-    // Its identifier holds a blank, which no host name may: the library's store id keys it.
+    // Its identifier holds a blank, which no host name may: the key is derived from it.
     Ref<OBError> error;
-    EXPECT_FALSE(db.open(copy, &error));
-    EXPECT_EQ(error->code(), DXEpubInfoSourceErrorNoDatabaseKey);
-    db.library->entries[copy] = OBDictionary{{"s", int64_t(600600600)}};
     Ref<DXBookInfo> book = db.open(copy, &error);
     ASSERT_TRUE(book) << error->description();
-    EXPECT_EQ(book->databaseKey(), "600600600");
+    EXPECT_EQ(book->databaseKey(), DXBookInfo::derivedDatabaseKey("urn:uuid:2c1f 9a40-7e3b-4c7a-b1d2-9e8f7a6b5c4d"));
     EXPECT_EQ(book->obfuscatedFontHrefs(), std::vector<std::string>{"OEBPS/fonts/serif.otf"});
     EXPECT_EQ(book->bookEpubId(), "urn:uuid:2c1f 9a40-7e3b-4c7a-b1d2-9e8f7a6b5c4d");
 }
 
 TEST(DXBookInfo, DatabaseKeysAreHostNamesAndEncodeAsFileNames) {
-    const std::tuple<const char*, const char*, const char*, bool> keys[] = {
-        // store id, unique id → key, valid
+    const std::string longId(300, 'a');
+    const std::tuple<std::string, std::string, std::string, bool> keys[] = {
+        // store id, unique id → key ("" when derived from the unique id), valid
         {"1234567890", "urn:uuid:abc", "1234567890", true},
         {"", "urn:uuid:1B6F2E6A-5C1E", "1B6F2E6A-5C1E", true},
         {"", "urn:isbn:9780000000002", "9780000000002", true},
         {"", "book.v2~draft_1", "book.v2~draft_1", true},
         {"", "", "", false},
-        {"", "http://example.org/book", "http://example.org/book", false},
+        // Identifiers no host name could be give a key of their own.
+        {"", "http://example.org/book", "", true},
+        {"", "live.example.org/manual/epub/manual.en.epub", "", true},
+        {"", "urn:x:café:1", "", true},
+        {"", "..", "", true},
+        {"", "tea%2Fcup", "", true},
+        {"", longId, "", true},
+        // A store id is the store's name for the book: kept, even when it cannot serve.
         {"../../etc", "", "../../etc", false},
-        {"", "..", "..", false},
-        {"a b", "", "a b", false},
-        {"", "tea%2Fcup", "tea%2Fcup", false},
+        {"a b", "urn:uuid:abc", "a b", false},
     };
     for (const auto& [storeId, uniqueId, key, valid] : keys) {
-        EXPECT_EQ(DXBookInfo::databaseKeyFromStoreId_andUniqueId(storeId, uniqueId), key);
-        EXPECT_EQ(DXBookInfo::isValidDatabaseKey(key), valid) << key;
+        const std::string made = DXBookInfo::databaseKeyFromStoreId_andUniqueId(storeId, uniqueId);
+        EXPECT_EQ(made, key.empty() && !uniqueId.empty() ? DXBookInfo::derivedDatabaseKey(uniqueId) : key) << uniqueId;
+        EXPECT_EQ(DXBookInfo::isValidDatabaseKey(made), valid) << made;
     }
+    // Derived keys are the same on every run and differ between identifiers.
+    EXPECT_EQ(DXBookInfo::derivedDatabaseKey("urn:x:café:1"), "id-e34e75eb467e29779c34489f842a4fd2");
+    EXPECT_NE(DXBookInfo::derivedDatabaseKey("urn:x:café:1"), DXBookInfo::derivedDatabaseKey("urn:x:cafe:1"));
     EXPECT_FALSE(DXBookInfo::isValidDatabaseKey(std::string(254, 'a')));
     EXPECT_EQ(DXBookInfo::fileNameForDatabaseKey("book.v2~draft_1"), "book%2Ev2%7Edraft_1");
     EXPECT_EQ(DXBookInfo::fileNameForDatabaseKey(".hidden"), "%2Ehidden");

@@ -89,6 +89,14 @@ std::string uniqueIdentifierOfBook(const std::string& path) {
     return OBDigest::digest(OBDigest::Algorithm::MD5, path.data(), path.size()).hexadecimalString();
 }
 
+// Whether the folder a record names still holds the book the record was made for.
+bool stillHoldsItsBook(DXBookInfo* record) {
+    const std::string path = record->bookBundlePath();
+    bool isFolder = false;
+    return !path.empty() && OBFileManager::defaultManager()->fileExistsAtPath(path, &isFolder) && isFolder &&
+           uniqueIdentifierOfBook(path) == record->bookUniqueId();
+}
+
 std::string currentParserVersion(DXBookInfo* book) {
     Ref<FLBookParser> parser = FLBookParser::parserForBook(book);
     return parser ? parser->parserVersion() : std::string();
@@ -230,7 +238,7 @@ Ref<DXBookInfo> DXEpubInfoSource::makeRecord(OBURL* url, const OBDictionary& ent
     const std::string storeId = entryString(entry, "s");
     const bool pdf = obLowercaseString(obPathExtension(path)) == "pdf";
     const std::string uniqueId = path.empty() ? std::string() : uniqueIdentifierOfBook(path);
-    const std::string key = DXBookInfo::databaseKeyFromStoreId_andUniqueId(storeId, uniqueId);
+    std::string key = DXBookInfo::databaseKeyFromStoreId_andUniqueId(storeId, uniqueId);
     if (!DXBookInfo::isValidDatabaseKey(key)) {
         OBDictionary info{{std::string(OBLocalizedDescriptionKey),
                            "No database key can be made for the book at " + (path.empty() ? std::string("(no file)") : path) +
@@ -241,11 +249,19 @@ Ref<DXBookInfo> DXEpubInfoSource::makeRecord(OBURL* url, const OBDictionary& ent
                                            std::move(info)));
         return nullptr;
     }
-    // The same book at another place (moved, or unpacked again): one record, pointed here.
-    if (Ref<DXBookInfo> moved = existingBookInfoForDatabaseKey_fromManagedObjectContext(key, context)) {
-        moved->setBookBundlePath(path);
-        moved->setValue_forKey(url->absoluteString(), "assetUrl");
-        return moved;
+    // A record under the key is the same book at another place (moved, or
+    // unpacked again) when a store id names it or its own folder no longer
+    // holds it: one record, pointed here. Another book under the same
+    // identifier (makers write placeholders such as "unknown" into every book
+    // they make) gets a key of its own, derived from its place.
+    for (int attempt = 1; Ref<DXBookInfo> known = existingBookInfoForDatabaseKey_fromManagedObjectContext(key, context);
+         ++attempt) {
+        if (!storeId.empty() || !stillHoldsItsBook(known.get())) {
+            known->setBookBundlePath(path);
+            known->setValue_forKey(url->absoluteString(), "assetUrl");
+            return known;
+        }
+        key = DXBookInfo::derivedDatabaseKey(uniqueId + "\n" + path + (attempt > 1 ? "\n" + std::to_string(attempt) : ""));
     }
     Ref<DXBookInfo> book = DXBookInfo::newBlankBook(context);
     book->setDatabaseKey(key);

@@ -6,7 +6,8 @@
 // parsed twice at once.
 //
 // Errors are in "AssetEngineErrorDomain": 2001 when no database key can be
-// made for the book, 2000 for a protected book (parser result -999), 2002
+// made for the book (its store id can be no host name, or it has neither a
+// store id nor a folder), 2000 for a protected book (parser result -999), 2002
 // when the book has no container or package (-998), 1001 for any other
 // failed parse. Their user info carries the book's URL, the parser's result
 // under "FLParserResultUserInfoKey", the library entry when there is one, and

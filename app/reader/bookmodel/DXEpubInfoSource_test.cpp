@@ -226,13 +226,72 @@ TEST(DXEpubInfoSource, ResetMakesTheNextOpenParseAgainAndAMoveKeepsTheRecord) {
     EXPECT_EQ(there->databaseKey(), key);
     EXPECT_TRUE(there->wasParsed());
 
-    // The same book unpacked at a third place, unknown to the database: one record, found by its key.
+    // Its folder gone, the same book unpacked at a third place, unknown to the
+    // database: one record, found by its key.
+    ASSERT_TRUE(OBFileManager::defaultManager()->removeItemAtPath(moved));
     std::string third = db.copy("F2-epub2-ncx", "almanac-again");
     Ref<DXBookInfo> same = db.open(third);
     ASSERT_TRUE(same);
     EXPECT_EQ(same->databaseKey(), key);
     EXPECT_EQ(countOf(db.source->newManagedObjectContext().get(), "FLBookInfo"), 1u);
     EXPECT_EQ(same->bookBundlePath(), third);
+}
+
+TEST(DXEpubInfoSource, BooksSharingAnIdentifierKeepARecordEachWhileBothStand) {
+    BookDatabase db;
+    auto book = [&](const std::string& name, const std::string& title) {
+        return writeBook(db.root.path() + "/books/" + name,
+                         {{"OEBPS/content.opf", packageDocument("<dc:identifier id=\"uid\">unknown</dc:identifier><dc:title>" +
+                                                                title + "</dc:title>")}});
+    };
+    const std::string alpha = book("alpha", "Alpha"), beta = book("beta", "Beta");
+    Ref<DXBookInfo> first = db.open(alpha), second = db.open(beta);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->databaseKey(), "unknown");
+    EXPECT_NE(second->databaseKey(), "unknown");
+    EXPECT_TRUE(DXBookInfo::isValidDatabaseKey(second->databaseKey()));
+    EXPECT_EQ(first->bookTitle(), "Alpha");
+    EXPECT_EQ(second->bookTitle(), "Beta");
+    EXPECT_EQ(first->bookBundlePath(), alpha);
+    EXPECT_EQ(second->bookBundlePath(), beta);
+    EXPECT_EQ(countOf(db.source->newManagedObjectContext().get(), "FLBookInfo"), 2u);
+
+    // In another database (another run) the second book gets the same key again.
+    {
+        BookDatabase other;
+        ASSERT_TRUE(other.open(alpha));
+        Ref<DXBookInfo> again = other.open(beta);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->databaseKey(), second->databaseKey());
+    }
+
+    // Once the first book's folder is gone, the identifier at a new place is that book moved.
+    ASSERT_TRUE(OBFileManager::defaultManager()->removeItemAtPath(alpha));
+    const std::string moved = book("alpha-moved", "Alpha");
+    Ref<DXBookInfo> found = db.open(moved);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->databaseKey(), "unknown");
+    EXPECT_EQ(found->bookBundlePath(), moved);
+    EXPECT_EQ(countOf(db.source->newManagedObjectContext().get(), "FLBookInfo"), 2u);
+}
+
+TEST(DXEpubInfoSource, IdentifiersNoHostCanCarryGetTheSameDerivedKeyOnEveryRun) {
+    // The package names a commented-out identifier; the first one holds "/", ":" and accents.
+    const std::string identifier = "bibliothèque.example.org/manuel/épub:2/lanternes.fr.epub";
+    std::string key;
+    for (int run = 0; run < 2; ++run) {
+        BookDatabase db;
+        Ref<OBError> error;
+        Ref<DXBookInfo> book = db.openFixture("F8-unsafe-identifier", &error);
+        ASSERT_TRUE(book) << error->description();
+        EXPECT_EQ(book->bookUniqueId(), identifier);
+        EXPECT_EQ(book->bookEpubId(), identifier);
+        EXPECT_EQ(book->databaseKey(), DXBookInfo::derivedDatabaseKey(identifier));
+        EXPECT_EQ(book->baseURL()->host(), book->databaseKey());
+        EXPECT_FALSE(FLEpubBookParser::cachedDataForBookDatabaseKey_cacheKey(book->databaseKey(), "tocCfiIdMap").isNull());
+        if (run == 0) key = book->databaseKey();
+        else EXPECT_EQ(book->databaseKey(), key);
+    }
 }
 
 TEST(DXEpubInfoSource, PageCountRecordsAreDeletedOnlyForTheBooksKey) {

@@ -51,7 +51,8 @@ struct Reader {
         return true;
     }
 
-    void readDocuments() {
+    // False when a document of the spine is not in the book: there would be nothing to read there.
+    bool readDocuments() {
         const auto& package = book.package;
         std::map<std::string, std::pair<int64_t, bool>> spine;  // href → ordinal, linear
         for (size_t i = 0; i < package.spine.size(); ++i)
@@ -71,12 +72,21 @@ struct Reader {
                 entry.ordinal = it->second.first;
                 entry.nonlinear = !it->second.second;
             }
-            entry.fileSize = item.remote ? 0 : folder.fileSize(item.href);
+            const std::optional<uint64_t> size = item.remote ? std::optional<uint64_t>(0) : folder.fileSize(item.href);
+            if (!size && entry.ordinal >= 0) {
+                obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorMissingFile,
+                                                               "The spine document \"" + item.href +
+                                                                   "\" is not in the book",
+                                                               folder.fullPath(item.href)));
+                return false;
+            }
+            entry.fileSize = size.value_or(0);
             entry.hasTocElements = toc.count(item.href) > 0;
             entry.hasLandmarkElements = landmarks.count(item.href) > 0;
             entry.hasPhysicalElements = pages.count(item.href) > 0;
             book.documents.push_back(std::move(entry));
         }
+        return true;
     }
 
     bool readMediaOverlays() {
@@ -119,12 +129,9 @@ std::optional<FLEpubBook> FLEpubBook::read(const std::string& path, Ref<OBError>
     };
     Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(path, &error);
     if (!folder) return fail(kResultNoPackage);
-    // A link inside the book could make a later read or serve leave it.
-    if (auto link = folder->firstSymbolicLink()) {
-        error = FLEpubBookParserMakeError(FLEpubBookParserErrorSymbolicLink,
-                                          "The book holds the symbolic link \"" + *link + "\"", folder->fullPath(*link));
-        return fail(kResultFailed);
-    }
+    // A link inside the book could make a later read or serve leave it; a
+    // pipe or device could hold or feed a read without end.
+    if (!folder->checkHoldsOnlyFilesAndFolders(&error)) return fail(kResultFailed);
 
     FLEpubBook book;
     book.path = folder->path();
@@ -149,9 +156,9 @@ std::optional<FLEpubBook> FLEpubBook::read(const std::string& path, Ref<OBError>
     book.displayOptions = std::move(*options);
 
     Reader reader{book, *folder, &error};
-    if (!reader.readNavigation()) return fail(kResultFailed);
-    reader.readDocuments();
-    if (!reader.readMediaOverlays() || !reader.readTocCfiIdMap()) return fail(kResultFailed);
+    if (!reader.readNavigation() || !reader.readDocuments() || !reader.readMediaOverlays() ||
+        !reader.readTocCfiIdMap())
+        return fail(kResultFailed);
     if (outResult) *outResult = kResultOK;
     return book;
 }

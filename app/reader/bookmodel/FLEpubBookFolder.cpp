@@ -137,7 +137,9 @@ int FLEpubBookFolder::openFile(std::string_view relativePath) const {
             return -1;
         }
         bool last = i + 1 == parts.size();
-        int fd = ::openat(dir.fd, part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? 0 : O_DIRECTORY));
+        // Never waiting: opening a pipe would otherwise wait for a writer.
+        int fd = ::openat(dir.fd, part.c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (last ? 0 : O_DIRECTORY));
         if (fd < 0) return -1;
         ::close(dir.release());
         dir.fd = fd;
@@ -179,22 +181,27 @@ Ref<FLEpubXMLDocument> FLEpubBookFolder::readXMLDocument(std::string_view relati
     return FLEpubXMLDocument::makeWithData(*data, std::string(relativePath), outError, fullPath(relativePath));
 }
 
-bool FLEpubBookFolder::fileExists(std::string_view relativePath) const {
+bool FLEpubBookFolder::fileExists(std::string_view relativePath) const { return fileSize(relativePath).has_value(); }
+
+std::optional<uint64_t> FLEpubBookFolder::fileSize(std::string_view relativePath) const {
     ScopedFd fd(openFile(relativePath));
     struct stat st;
-    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return uint64_t(st.st_size);
 }
 
-uint64_t FLEpubBookFolder::fileSize(std::string_view relativePath) const {
-    ScopedFd fd(openFile(relativePath));
-    struct stat st;
-    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
-}
-
-std::optional<std::string> FLEpubBookFolder::firstSymbolicLink() const {
-    for (const auto& entry : OBFileManager::defaultManager()->enumerateDirectoryAtPath(_path))
-        if (entry.attributes[OBFileType].string() == OBFileTypeSymbolicLink) return entry.relativePath;
-    return std::nullopt;
+bool FLEpubBookFolder::checkHoldsOnlyFilesAndFolders(Ref<OBError>* outError) const {
+    for (const auto& entry : OBFileManager::defaultManager()->enumerateDirectoryAtPath(_path)) {
+        const std::string& type = entry.attributes[OBFileType].string();
+        if (type == OBFileTypeRegular || type == OBFileTypeDirectory) continue;
+        const bool link = type == OBFileTypeSymbolicLink;
+        return obSetError(outError, FLEpubBookParserMakeError(
+                                        link ? FLEpubBookParserErrorSymbolicLink : FLEpubBookParserErrorSpecialFile,
+                                        "The book holds the " + std::string(link ? "symbolic link" : "special file") +
+                                            " \"" + entry.relativePath + "\"",
+                                        entry.path));
+    }
+    return true;
 }
 
 void FLEpubBookFolder::obRegister(OBRegistry& r) { r.def<FLEpubBookFolder, OBObject>("FLEpubBookFolder").factory(nullptr); }

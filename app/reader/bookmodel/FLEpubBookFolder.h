@@ -3,7 +3,8 @@
 // Hrefs of the book's documents are resolved to paths from the book's root
 // (percent escapes removed, "." and ".." folded); one that climbs above the
 // root or is absolute is an error. Files are opened one folder at a time with
-// links refused, so a link inside the book can never make a read leave it.
+// links refused, so a link inside the book can never make a read leave it,
+// and without waiting, so a pipe can never hold a read.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
@@ -47,11 +48,13 @@ public:
     // An XML document of the book, read and parsed safely.
     Ref<FLEpubXMLDocument> readXMLDocument(std::string_view relativePath, Ref<OBError>* outError) const;
     bool fileExists(std::string_view relativePath) const;
-    // 0 when the file cannot be read.
-    uint64_t fileSize(std::string_view relativePath) const;
+    // None when the path is no regular file of the book.
+    std::optional<uint64_t> fileSize(std::string_view relativePath) const;
 
-    // The first symbolic link anywhere in the folder, as a path from the root.
-    std::optional<std::string> firstSymbolicLink() const;
+    // False with an error naming the first item anywhere in the folder that is
+    // neither a regular file nor a folder: FLEpubBookParserErrorSymbolicLink
+    // for a link, FLEpubBookParserErrorSpecialFile for a device, pipe or socket.
+    bool checkHoldsOnlyFilesAndFolders(Ref<OBError>* outError) const;
 
     // What one document of a book may weigh.
     static constexpr uint64_t kMaxDocumentSize = uint64_t(64) << 20;

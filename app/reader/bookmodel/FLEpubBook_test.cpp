@@ -1,4 +1,5 @@
 #include "app/reader/bookmodel/FLEpubBook.h"
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
 #include "app/reader/bookmodel/FLEpubContentDocument.h"
@@ -9,6 +10,12 @@
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +212,26 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
     auto* fm = OBFileManager::defaultManager();
     ASSERT_TRUE(fm->copyItemAtPath(fixture("F1-reflowable"), linked));
     ASSERT_TRUE(fm->createSymbolicLinkAtPath(linked + "/OEBPS/images/leak.png", "/etc/hostname"));
+    // Copies holding a pipe (where the package should be, so a read would wait
+    // on it) and a socket.
+    std::string piped = root.path() + "/piped", socketed = root.path() + "/socketed";
+    ASSERT_TRUE(fm->copyItemAtPath(fixture("F1-reflowable"), piped));
+    ASSERT_TRUE(fm->removeItemAtPath(piped + "/OEBPS/content.opf"));
+    ASSERT_EQ(::mkfifo((piped + "/OEBPS/content.opf").c_str(), 0600), 0);
+    ASSERT_TRUE(fm->copyItemAtPath(fixture("F1-reflowable"), socketed));
+    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = socketed + "/OEBPS/s";
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(listener);
+    // A book whose only spine document is not there.
+    std::string hollow = bookdbtest::writeBook(
+        root.path() + "/hollow",
+        {{"OEBPS/content.opf", bookdbtest::packageDocument("<dc:identifier id=\"uid\">hollow</dc:identifier>")}});
+    ASSERT_TRUE(fm->removeItemAtPath(hollow + "/OEBPS/ch1.xhtml"));
 
     struct Case {
         std::string path;
@@ -221,6 +248,9 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
         {fixture("hostile-escaping-href"), FLEpubBook::kResultFailed, FLEpubBookParserErrorUnsafePath,
          "../../outside.xhtml"},
         {linked, FLEpubBook::kResultFailed, FLEpubBookParserErrorSymbolicLink, "OEBPS/images/leak.png"},
+        {piped, FLEpubBook::kResultFailed, FLEpubBookParserErrorSpecialFile, "OEBPS/content.opf"},
+        {socketed, FLEpubBook::kResultFailed, FLEpubBookParserErrorSpecialFile, "OEBPS/s"},
+        {hollow, FLEpubBook::kResultFailed, FLEpubBookParserErrorMissingFile, "\"OEBPS/ch1.xhtml\" is not in the book"},
         {root.path() + "/missing", FLEpubBook::kResultNoPackage, FLEpubBookParserErrorMissingFile, "missing"},
     };
     for (const auto& c : cases) {
@@ -233,6 +263,133 @@ TEST(FLEpubBook, BrokenAndHostileBooksFailWithTheirResultAndAClearError) {
         EXPECT_EQ(error->code(), c.code) << c.path << ": " << error->localizedDescription();
         EXPECT_NE(error->localizedDescription().find(c.mentions), std::string::npos) << error->localizedDescription();
     }
+    // Read directly, past the folder's check, a pipe is no file and is never waited on.
+    Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(piped, nullptr);
+    Ref<OBError> error;
+    EXPECT_FALSE(folder->readFile("OEBPS/content.opf", &error));
+    EXPECT_EQ(error->code(), FLEpubBookParserErrorMissingFile);
+    EXPECT_FALSE(folder->fileExists("OEBPS/content.opf"));
+    EXPECT_FALSE(folder->fileSize("OEBPS/content.opf"));
+}
+
+namespace {
+
+// `document` with an internal subset declaring the entity "big" of `size`
+// letters and "name", after its XML declaration.
+std::string withEntities(const std::string& document, size_t size) {
+    size_t line = document.find('\n') + 1;
+    return document.substr(0, line) + "<!DOCTYPE x [<!ENTITY big \"" + std::string(size, 'x') +
+           "\"><!ENTITY name \"Lantern\">]>\n" + document.substr(line);
+}
+
+std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+const char* kNavManifest = "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>";
+const char* kNcxManifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
+
+std::string navDocument(const std::string& label) {
+    return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+           "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>Contents</title></head><body>"
+           "<nav epub:type=\"toc\"><ol><li><a href=\"ch1.xhtml\">" +
+           label + "</a></li></ol></nav></body></html>\n";
+}
+
+std::string ncxDocument(const std::string& label) {
+    return "<?xml version=\"1.0\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>"
+           "<navPoint id=\"p1\"><navLabel><text>" +
+           label + "</text></navLabel><content src=\"ch1.xhtml\"/></navPoint></navMap></ncx>\n";
+}
+
+}  // namespace
+
+TEST(FLEpubBook, EntitiesExpandOnlyWithinTheirBounds) {
+    OBTemporaryDeviceRoot root;
+    using bookdbtest::packageDocument;
+    const std::string identifier = "<dc:identifier id=\"uid\">bounded</dc:identifier>";
+    // 32 KiB referenced 40 times passes what one text may be; 30 times, 100 times over, what a document may.
+    const size_t big = 32 << 10;
+    const std::string tooLong = repeated("&big;", 40), long30 = repeated("&big;", 30);
+    struct Case {
+        std::string what;
+        std::map<std::string, std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"title", {{"OEBPS/content.opf",
+                    withEntities(packageDocument(identifier + "<dc:title>" + tooLong + "</dc:title>"), big)}}},
+        {"subject", {{"OEBPS/content.opf",
+                      withEntities(packageDocument(identifier + "<dc:title>T</dc:title><dc:subject>" + tooLong +
+                                                   "</dc:subject>"),
+                                   big)}}},
+        {"attribute", {{"OEBPS/content.opf",
+                        withEntities(packageDocument(identifier + "<dc:title>T</dc:title><dc:creator opf:file-as=\"" +
+                                                     tooLong + "\">C</dc:creator>"),
+                                     big)}}},
+        {"document", {{"OEBPS/content.opf",
+                       withEntities(packageDocument(identifier + "<dc:title>T</dc:title>" +
+                                                    repeated("<dc:subject>" + long30 + "</dc:subject>", 100)),
+                                    big)}}},
+        {"navigation label", {{"OEBPS/content.opf", packageDocument(identifier + "<dc:title>T</dc:title>", kNavManifest)},
+                              {"OEBPS/nav.xhtml", withEntities(navDocument(tooLong), big)}}},
+        {"NCX label", {{"OEBPS/content.opf", packageDocument(identifier + "<dc:title>T</dc:title>", kNcxManifest)},
+                       {"OEBPS/toc.ncx", withEntities(ncxDocument(tooLong), big)}}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = bookdbtest::writeBook(root.path() + "/" + c.what, c.files);
+        Ref<OBError> error;
+        int64_t result = 0;
+        EXPECT_FALSE(FLEpubBook::read(path, &error, &result)) << c.what;
+        EXPECT_EQ(result, FLEpubBook::kResultFailed) << c.what;
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->code(), FLEpubBookParserErrorTooLarge) << c.what << ": " << error->localizedDescription();
+    }
+
+    // Entities within their bounds read as their text, in the package and in the navigation.
+    const std::string path = bookdbtest::writeBook(
+        root.path() + "/fine",
+        {{"OEBPS/content.opf",
+          withEntities(packageDocument(identifier + "<dc:title>&name; Keeper</dc:title><dc:subject>" + long30 +
+                                           "</dc:subject>",
+                                       kNavManifest),
+                       big)},
+         {"OEBPS/nav.xhtml", withEntities(navDocument("The &name;"), big)}});
+    Ref<OBError> error;
+    auto book = FLEpubBook::read(path, &error, nullptr);
+    ASSERT_TRUE(book) << error->localizedDescription();
+    EXPECT_EQ(book->package.title, "Lantern Keeper");
+    EXPECT_EQ(book->package.subjects.front().size(), 30 * big);
+    ASSERT_EQ(book->navigation.toc.size(), 1u);
+    EXPECT_EQ(book->navigation.toc[0].title, "The Lantern");
+}
+
+TEST(FLEpubBook, ItemsNamingOneFileAreOneDocumentWithOnePlaceInTheSpine) {
+    // One manifest item per fragment of a file, each in the spine, as some makers write them.
+    OBTemporaryDeviceRoot root;
+    const std::string path = bookdbtest::writeBook(
+        root.path() + "/fragments",
+        {{"OEBPS/content.opf",
+          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\" "
+          "unique-identifier=\"uid\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier "
+          "id=\"uid\">fragments</dc:identifier></metadata><manifest>"
+          "<item id=\"ch1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"ch1.xhtml#a\" href=\"ch1.xhtml#a\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"ch1.xhtml#b\" href=\"ch1.xhtml#b\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"ch2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/></manifest><spine>"
+          "<itemref idref=\"ch1\"/><itemref idref=\"ch1.xhtml#a\"/><itemref idref=\"ch1.xhtml#b\"/>"
+          "<itemref idref=\"ch2\"/></spine></package>\n"},
+         {"OEBPS/ch2.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>"}});
+    Ref<OBError> error;
+    auto book = FLEpubBook::read(path, &error, nullptr);
+    ASSERT_TRUE(book) << error->localizedDescription();
+    ASSERT_EQ(book->documents.size(), 2u);
+    EXPECT_EQ(book->documents[0].href, "OEBPS/ch1.xhtml");
+    EXPECT_EQ(book->documents[0].ordinal, 0);
+    EXPECT_EQ(book->documents[1].href, "OEBPS/ch2.xhtml");
+    EXPECT_EQ(book->documents[1].ordinal, 1);
+    EXPECT_EQ(book->package.itemWithId("ch1.xhtml#b")->href, "OEBPS/ch1.xhtml");
 }
 
 TEST(FLEpubBookFolder, ResolvesHrefsToPathsFromTheRootAndRefusesEscapes) {

@@ -53,5 +53,6 @@ std::optional<FLEpubDisplayOptions> FLEpubDisplayOptions::parse(const FLEpubBook
                 if (name == optionName) setBit(options.mask, bit, *on);
         }
     }
+    if (!document->checkTextReads(outError)) return std::nullopt;
     return options;
 }

@@ -102,6 +102,7 @@ std::optional<FLEpubNavigationDocument> FLEpubNavigationDocument::parseNavigatio
         }
         if (!ok) return std::nullopt;
     }
+    if (!document->checkTextReads(outError)) return std::nullopt;
     return result;
 }
 
@@ -138,5 +139,6 @@ std::optional<FLEpubNavigationDocument> FLEpubNavigationDocument::parseNCX(const
         if (name.empty()) name = X::attribute(target, "value");
         if (!href.empty()) result.pageList.push_back({name, href});
     }
+    if (!document->checkTextReads(outError)) return std::nullopt;
     return result;
 }

@@ -182,6 +182,12 @@ std::optional<FLEpubPackageDocument> FLEpubPackageDocument::parse(const FLEpubBo
                 entry.href = href->path;
                 entry.remote = href->remote;
                 if (entry.id.empty() || entry.href.empty() || package._byId.count(entry.id)) continue;
+                // An item naming a file an earlier one names (some makers list one item per
+                // fragment of a file) is that document again, not another one.
+                if (auto known = package._byHref.find(entry.href); known != package._byHref.end()) {
+                    package._byId.emplace(entry.id, known->second);
+                    continue;
+                }
                 package._byId.emplace(entry.id, package.manifest.size());
                 package._byHref.emplace(entry.href, package.manifest.size());
                 package.manifest.push_back(std::move(entry));
@@ -203,6 +209,7 @@ std::optional<FLEpubPackageDocument> FLEpubPackageDocument::parse(const FLEpubBo
             }
         }
     }
+    if (!document->checkTextReads(outError)) return std::nullopt;
     if (!spine) return invalid("has no spine");
     package.pageProgressionDirection = X::attribute(spine, "page-progression-direction");
     std::unordered_set<std::string> inSpine;
@@ -213,7 +220,7 @@ std::optional<FLEpubPackageDocument> FLEpubPackageDocument::parse(const FLEpubBo
         const FLEpubManifestItem* target = package.itemWithId(item.idref);
         if (!target || target->remote) return invalid("names the spine item \"" + item.idref + "\" its manifest lacks");
         // A document has one place in the reading order, so ordinals have no gaps.
-        if (!inSpine.insert(item.idref).second) continue;
+        if (!inSpine.insert(target->href).second) continue;
         package.spine.push_back(std::move(item));
     }
     if (package.spine.empty()) return invalid("has an empty spine");

@@ -23,7 +23,59 @@ std::string str(const xmlChar* s) { return s ? std::string(reinterpret_cast<cons
 struct ParseState {
     std::string forbidden;  // the entity that ended the parse
     std::string firstError;
+    bool declaresEntities = false;  // without any, nothing in the tree can expand
 };
+
+uint64_t entityLength(const xmlNode* reference) {
+    xmlEntityPtr entity = xmlGetDocEntity(reference->doc, reference->name);
+    return entity && entity->length > 0 ? uint64_t(entity->length) : 0;
+}
+
+// What the entity references of a document expand to, counted without
+// expanding them (an entity's length bounds the text it gives).
+struct ExpansionCount {
+    uint64_t total = 0;
+    bool attributeTooLarge = false;
+
+    void countAttributes(const xmlNode* element) {
+        for (const xmlAttr* a = element->properties; a; a = a->next) {
+            uint64_t size = 0;
+            for (const xmlNode* c = a->children; c; c = c->next)
+                size += c->type == XML_ENTITY_REF_NODE ? entityLength(c) : uint64_t(xmlStrlen(c->content));
+            attributeTooLarge = attributeTooLarge || size > FLEpubXMLDocument::kMaxTextSize;
+            total += size;
+        }
+    }
+    // False once the document is past its bound.
+    bool count(const xmlNode* node) {
+        for (const xmlNode* c = node; c && !attributeTooLarge; c = c->next) {
+            if (c->type == XML_ENTITY_REF_NODE) total += entityLength(c);
+            if (c->type != XML_ELEMENT_NODE) continue;
+            countAttributes(c);
+            if (!count(c->children)) return false;
+            if (total > FLEpubXMLDocument::kMaxExpandedSize) return false;
+        }
+        return !attributeTooLarge && total <= FLEpubXMLDocument::kMaxExpandedSize;
+    }
+};
+
+// Appends the text of the nodes from `first` on and everything below them, as
+// libxml2's own content read does, up to `limit` bytes; false past it.
+bool appendText(const xmlNode* first, std::string& out, size_t limit) {
+    for (const xmlNode* c = first; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            if (c->content) out.append(reinterpret_cast<const char*>(c->content));
+        } else if (c->type == XML_ELEMENT_NODE) {
+            if (!appendText(c->children, out, limit)) return false;
+        } else if (c->type == XML_ENTITY_REF_NODE) {
+            // An entity's own text holds no references (those are refused), so this ends.
+            xmlEntityPtr entity = xmlGetDocEntity(c->doc, c->name);
+            if (entity && !appendText(entity->children, out, limit)) return false;
+        }
+        if (out.size() > limit) return false;
+    }
+    return true;
+}
 
 void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
                   xmlChar* content) {
@@ -38,6 +90,7 @@ void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publi
         xmlStopParser(ctxt);
         return;
     }
+    state->declaresEntities = true;
     xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
 }
 
@@ -109,11 +162,33 @@ Ref<FLEpubXMLDocument> FLEpubXMLDocument::makeWithData(const OBData& data, const
                                                            file));
         return nullptr;
     }
-    return adopt(new FLEpubXMLDocument(doc, name));
+    Ref<FLEpubXMLDocument> document = adopt(new FLEpubXMLDocument(doc, name));
+    ExpansionCount expansion;
+    expansion.total = data.length();
+    if (state.declaresEntities && !expansion.count(xmlDocGetRootElement(doc))) {
+        obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorTooLarge,
+                                                       name + (expansion.attributeTooLarge
+                                                                   ? " holds an attribute whose entities expand too far"
+                                                                   : " expands its entities too far"),
+                                                       file));
+        return nullptr;
+    }
+    return document;
+}
+
+FLEpubXMLDocument::FLEpubXMLDocument(_xmlDoc* doc, std::string name) : _doc(doc), _name(std::move(name)) {
+    // The text helpers find the document, to note a text read past its bound.
+    _doc->_private = this;
 }
 
 FLEpubXMLDocument::~FLEpubXMLDocument() {
     if (_doc) xmlFreeDoc(_doc);
+}
+
+bool FLEpubXMLDocument::checkTextReads(Ref<OBError>* outError) const {
+    if (!_textTooLarge) return true;
+    return obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorTooLarge,
+                                                          _name + " holds a text whose entities expand too far"));
 }
 
 FLEpubXMLDocument::Node* FLEpubXMLDocument::root() const { return xmlDocGetRootElement(_doc); }
@@ -169,10 +244,11 @@ std::string FLEpubXMLDocument::attribute(const Node* node, std::string_view name
 
 std::string FLEpubXMLDocument::text(const Node* node) {
     if (!node) return {};
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string result = str(content);
-    xmlFree(content);
-    return result;
+    if (node->type != XML_ELEMENT_NODE) return str(node->content);
+    std::string result;
+    if (appendText(node->children, result, kMaxTextSize)) return result;
+    if (node->doc && node->doc->_private) static_cast<FLEpubXMLDocument*>(node->doc->_private)->_textTooLarge = true;
+    return {};
 }
 
 std::string FLEpubXMLDocument::collapsedText(const Node* node) {

@@ -3,11 +3,16 @@
 // hostile books harmless: nothing is fetched from the network, no DTD is
 // loaded, a document that declares an external or parameter entity, or an
 // entity whose text refers to other entities, is refused, and libxml2's depth
-// and size limits stay on. The node helpers read the tree the parsers walk.
+// and size limits stay on. Entities stay references in the tree, so what one
+// large entity referenced many times would expand to is bounded: for the
+// document as a whole and for each attribute value when it is parsed, and for
+// each text the helpers read (which reads as empty past its bound, and the
+// reader's check then fails). The node helpers read the tree the parsers walk.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +32,9 @@ enum FLEpubBookParserError : int64_t {
     FLEpubBookParserErrorSymbolicLink = 5,       // a link inside the book's folder
     FLEpubBookParserErrorInvalidPackage = 6,     // no rootfile, no spine, a spine item the manifest lacks
     FLEpubBookParserErrorProtectedContent = 7,   // encrypted other than by font obfuscation
-    FLEpubBookParserErrorTooLarge = 8,           // a file past the size a book's document may have
+    FLEpubBookParserErrorTooLarge = 8,           // a file past the size a book's document may have, or a
+                                                 // document or text whose entities expand past their bound
+    FLEpubBookParserErrorSpecialFile = 9,        // a device, pipe or socket inside the book's folder
 };
 
 // An error of FLEpubBookParserErrorDomain naming the file it concerns.
@@ -59,6 +66,15 @@ public:
     Node* root() const;
     const std::string& name() const noexcept { return _name; }
 
+    // What a document may expand to, its bytes and every entity reference's text in all.
+    static constexpr uint64_t kMaxExpandedSize = uint64_t(64) << 20;
+    // What one text read from it may expand to: an element's text, an attribute value.
+    static constexpr uint64_t kMaxTextSize = uint64_t(1) << 20;
+    // False with an error of FLEpubBookParserErrorTooLarge when a text read
+    // from the document passed kMaxTextSize (and so read as empty). Readers ask
+    // when they are done with the document.
+    bool checkTextReads(Ref<OBError>* outError) const;
+
     // Node helpers. A namespace of "" matches any namespace.
     static bool isElement(const Node* node, std::string_view localName, std::string_view ns = {});
     static std::string localName(const Node* node);
@@ -70,7 +86,8 @@ public:
     static std::string attribute(const Node* node, std::string_view name);
     static bool hasAttribute(const Node* node, std::string_view name);
     static std::string attribute(const Node* node, std::string_view name, std::string_view ns);
-    // The text of the node and everything below it.
+    // The text of the node and everything below it, entity references
+    // replaced; empty past kMaxTextSize (see checkTextReads).
     static std::string text(const Node* node);
     // The text with runs of white space made one blank and the ends trimmed.
     static std::string collapsedText(const Node* node);
@@ -83,8 +100,9 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    FLEpubXMLDocument(_xmlDoc* doc, std::string name) : _doc(doc), _name(std::move(name)) {}
+    FLEpubXMLDocument(_xmlDoc* doc, std::string name);
 
     _xmlDoc* _doc = nullptr;
     std::string _name;
+    mutable bool _textTooLarge = false;  // a text read passed kMaxTextSize
 };

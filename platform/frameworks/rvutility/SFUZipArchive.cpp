@@ -57,6 +57,32 @@ int openOrMakeFolder(int parent, const std::string& name) {
     return ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// The zip file at the path, opened without waiting on it (a pipe would wait
+// for a writer): anything but a regular file is refused. Null with the reason.
+zip_t* openZipFile(const std::string& path, std::string& reason) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason = "not a regular file";
+        return nullptr;
+    }
+    int error = 0;
+    zip_t* z = zip_fdopen(fd, 0, &error);  // owns the descriptor from here on
+    if (!z) {
+        ::close(fd);
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        reason = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+    }
+    return z;
+}
+
 bool isEmptyFolder(const std::string& path) {
     Ref<OBError> ignored;
     return OBFileManager::defaultManager()->contentsOfDirectoryAtPath(path, &ignored).empty() && !ignored;
@@ -65,8 +91,8 @@ bool isEmptyFolder(const std::string& path) {
 }  // namespace
 
 bool SFUZipArchive::isZipArchiveAtPath(const std::string& path) {
-    int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    std::string reason;
+    zip_t* z = openZipFile(path, reason);
     if (!z) return false;
     zip_discard(z);
     return true;
@@ -74,13 +100,9 @@ bool SFUZipArchive::isZipArchiveAtPath(const std::string& path) {
 
 Ref<SFUZipArchive> SFUZipArchive::makeWithPath_collapseCommonRootDirectory(const std::string& path, bool collapse,
                                                                           Ref<OBError>* outError) {
-    int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    std::string reason;
+    zip_t* z = openZipFile(path, reason);
     if (!z) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        std::string reason = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
         obSetError(outError, zipError(SFUZipArchiveErrorCannotOpen, "Cannot open the zip file: " + reason, path));
         return nullptr;
     }
@@ -229,7 +251,10 @@ bool SFUZipArchive::extractToPath_error(const std::string& destination, Ref<OBEr
         total += e.size;
         if (total > _limits.maxTotalSize)
             return obSetError(outError,
-                              zipError(SFUZipArchiveErrorTooLarge, "The archive expands past the size limit", _path));
+                              zipError(SFUZipArchiveErrorTooLarge,
+                                       obStringWithFormat("The archive expands to more than %llu bytes",
+                                                          (unsigned long long)_limits.maxTotalSize),
+                                       _path));
     }
 
     auto* fm = OBFileManager::defaultManager();

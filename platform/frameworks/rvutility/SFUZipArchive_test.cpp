@@ -72,7 +72,10 @@ TEST(SFUZipArchive, ReadsEntriesByNameAndCollapsesOneCommonRoot) {
 TEST(SFUZipArchive, OnlyReadableZipFilesOpen) {
     OBTemporaryDeviceRoot root;
     OBData::fromString("not a zip").writeToFile_atomically(root.path() + "/text.zip", true);
-    for (const std::string& path : {root.path() + "/text.zip", root.path() + "/missing.zip", root.path()}) {
+    // A pipe is refused at once rather than waited on.
+    ASSERT_EQ(::mkfifo((root.path() + "/pipe.zip").c_str(), 0600), 0);
+    for (const std::string& path :
+         {root.path() + "/text.zip", root.path() + "/missing.zip", root.path(), root.path() + "/pipe.zip"}) {
         EXPECT_FALSE(SFUZipArchive::isZipArchiveAtPath(path)) << path;
         Ref<OBError> error;
         EXPECT_FALSE(SFUZipArchive::makeWithPath_collapseCommonRootDirectory(path, false, &error)) << path;
@@ -107,6 +110,7 @@ TEST(SFUZipArchive, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
         std::vector<Entry> entries;
         mode_t specialType;  // given to the last entry when not 0
         int64_t code;
+        uint64_t maxTotalSize = SFUZipLimits().maxTotalSize;
     };
     const std::string zeros(8 << 20, '\0');
     const std::vector<Case> cases = {
@@ -118,6 +122,8 @@ TEST(SFUZipArchive, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
         {"symlink", {{"ok.txt", "fine"}, {"link", "/etc/passwd"}}, S_IFLNK, SFUZipArchiveErrorSpecialEntry},
         {"fifo", {{"pipe", ""}}, S_IFIFO, SFUZipArchiveErrorSpecialEntry},
         {"bomb", {{"ok.txt", "fine"}, {"zeros.bin", zeros}}, 0, SFUZipArchiveErrorTooLarge},
+        {"total", {{"a", std::string(1024, 'a')}, {"b", std::string(1024, 'b')}, {"c", std::string(1024, 'c')}}, 0,
+         SFUZipArchiveErrorTooLarge, 2048},
     };
     for (const auto& c : cases) {
         OBTemporaryDeviceRoot root;
@@ -126,6 +132,9 @@ TEST(SFUZipArchive, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
         if (c.specialType) setUnixType(path, c.entries.back().name, c.specialType);
         auto archive = SFUZipArchive::makeWithPath_collapseCommonRootDirectory(path, false);
         ASSERT_TRUE(archive) << c.label;
+        SFUZipLimits limits;
+        limits.maxTotalSize = c.maxTotalSize;
+        archive->setLimits(limits);
         Ref<OBError> error;
         EXPECT_FALSE(archive->extractToPath_error(root.path() + "/work/out", &error)) << c.label;
         ASSERT_TRUE(error) << c.label;

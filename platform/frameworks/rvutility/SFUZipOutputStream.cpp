@@ -68,11 +68,15 @@ bool SFUZipOutputStream::writeBuffer_size(const void* bytes, size_t size) {
 bool SFUZipOutputStream::finishEntry() {
     if (!_inEntry) return !_failed;
     _inEntry = false;
-    // libzip takes the bytes over and frees them once the file is written.
-    void* copy = std::malloc(_bytes.empty() ? 1 : _bytes.size());
-    if (!copy) return !(_failed = true);
-    if (!_bytes.empty()) std::memcpy(copy, _bytes.data(), _bytes.size());
-    zip_source_t* source = zip_source_buffer(_zip, copy, _bytes.size(), 1);
+    // libzip takes the bytes over and frees them once the file is written; an
+    // empty entry has none to hand over (libzip would not free them).
+    void* copy = nullptr;
+    if (!_bytes.empty()) {
+        copy = std::malloc(_bytes.size());
+        if (!copy) return !(_failed = true);
+        std::memcpy(copy, _bytes.data(), _bytes.size());
+    }
+    zip_source_t* source = zip_source_buffer(_zip, copy, _bytes.size(), copy != nullptr);
     if (!source) {
         std::free(copy);
         return !(_failed = true);
