@@ -2,6 +2,7 @@
 
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
@@ -21,7 +22,7 @@ struct DigestDeleter {
 };
 using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestDeleter>;
 
-constexpr size_t kPointLength = 65;
+constexpr size_t kPointLength = 65, kScalarLength = 32;
 
 std::optional<OBData> publicPointOf(EVP_PKEY* key) {
     uint8_t point[kPointLength];
@@ -32,26 +33,37 @@ std::optional<OBData> publicPointOf(EVP_PKEY* key) {
     return OBData(point, length);
 }
 
-Key privateKeyFrom(const OBData& der) {
-    if (der.length() > size_t(LONG_MAX)) return nullptr;
-    const unsigned char* p = der.bytes();
-    return Key(d2i_PrivateKey(EVP_PKEY_EC, nullptr, &p, long(der.length())));
-}
-
-Key publicKeyFrom(const OBData& point) {
-    if (point.length() != kPointLength || point.bytes()[0] != 0x04) return nullptr;
+// A key from its parameters: the group, and the private scalar, the public point or both.
+Key keyFromParameters(const OBData* scalar, const OBData* point) {
     std::unique_ptr<OSSL_PARAM_BLD, void (*)(OSSL_PARAM_BLD*)> build(OSSL_PARAM_BLD_new(), OSSL_PARAM_BLD_free);
-    if (!build || OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0) != 1 ||
-        OSSL_PARAM_BLD_push_octet_string(build.get(), OSSL_PKEY_PARAM_PUB_KEY, point.bytes(), point.length()) != 1)
+    std::unique_ptr<BIGNUM, void (*)(BIGNUM*)> secret(
+        scalar ? BN_secure_new() : nullptr, BN_clear_free);
+    if (!build || OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0) != 1)
+        return nullptr;
+    if (scalar && (!secret || !BN_bin2bn(scalar->bytes(), int(scalar->length()), secret.get()) ||
+                   OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_PRIV_KEY, secret.get()) != 1))
+        return nullptr;
+    if (point && OSSL_PARAM_BLD_push_octet_string(build.get(), OSSL_PKEY_PARAM_PUB_KEY, point->bytes(),
+                                                  point->length()) != 1)
         return nullptr;
     std::unique_ptr<OSSL_PARAM, void (*)(OSSL_PARAM*)> params(OSSL_PARAM_BLD_to_param(build.get()), OSSL_PARAM_free);
     std::unique_ptr<EVP_PKEY_CTX, void (*)(EVP_PKEY_CTX*)> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr),
                                                               EVP_PKEY_CTX_free);
     EVP_PKEY* key = nullptr;
     if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1 ||
-        EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_PUBLIC_KEY, params.get()) != 1)
+        EVP_PKEY_fromdata(ctx.get(), &key, scalar ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, params.get()) != 1)
         return nullptr;
     return Key(key);
+}
+
+Key privateKeyFrom(const OBData& scalar) {
+    if (scalar.length() != kScalarLength) return nullptr;
+    return keyFromParameters(&scalar, nullptr);
+}
+
+Key publicKeyFrom(const OBData& point) {
+    if (point.length() != kPointLength || point.bytes()[0] != 0x04) return nullptr;
+    return keyFromParameters(nullptr, &point);
 }
 
 }  // namespace
@@ -60,12 +72,13 @@ std::optional<VaultryP256::Pair> VaultryP256::generate() {
     Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
     if (!key) return std::nullopt;
     auto point = publicPointOf(key.get());
-    unsigned char* der = nullptr;
-    int length = i2d_PrivateKey(key.get(), &der);
-    if (!point || length <= 0) return std::nullopt;
-    Pair pair{OBData(der, size_t(length)), std::move(*point)};
-    OPENSSL_clear_free(der, size_t(length));
-    return pair;
+    BIGNUM* secret = nullptr;
+    if (!point || EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_PRIV_KEY, &secret) != 1) return std::nullopt;
+    std::vector<uint8_t> scalar(kScalarLength);
+    int written = BN_bn2binpad(secret, scalar.data(), int(kScalarLength));
+    BN_clear_free(secret);
+    if (written != int(kScalarLength)) return std::nullopt;
+    return Pair{OBData(std::move(scalar)), std::move(*point)};
 }
 
 std::optional<OBData> VaultryP256::sign(const OBData& privateKey, const OBData& message) {

@@ -1,7 +1,7 @@
 #pragma once
 // NIST P-256 through OpenSSL: key pairs, the public key as the X9.62
 // uncompressed point (65 bytes), ECDSA-SHA256 signatures in X9.62 DER.
-// Private keys travel only as DER that the caller seals and wipes.
+// Private keys travel only as their 32-byte scalar, which the caller seals and wipes.
 
 #include "platform/core/OBData.h"
 
@@ -10,7 +10,7 @@
 class VaultryP256 {
 public:
     struct Pair {
-        OBData privateKey;  // DER; the caller wipes it
+        OBData privateKey;  // the scalar; the caller wipes it
         OBData publicPoint;
     };
     static std::optional<Pair> generate();
