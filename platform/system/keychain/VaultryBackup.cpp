@@ -3,12 +3,11 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBSymmetricKey.h"
 #include "platform/system/keychain/VaultryConstants.h"
+#include "platform/system/keychain/VaultryFile.h"
 #include "platform/system/keychain/VaultryStore.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -49,30 +48,6 @@ OBData header(uint8_t mode, const OBData& salt) {
     return out;
 }
 
-bool writeAll(int fd, const OBData& bytes) {
-    for (size_t at = 0; at < bytes.length();) {
-        ssize_t n = ::write(fd, bytes.bytes() + at, bytes.length() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += size_t(n);
-    }
-    return true;
-}
-
-// The whole file, or nothing when it cannot be read or is larger than an export may be.
-std::optional<OBData> readAll(int fd) {
-    OBData out;
-    uint8_t chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return out;
-        if (out.length() + size_t(n) > VaultryBackup::kMaximumFileLength) return std::nullopt;
-        out.append(chunk, size_t(n));
-    }
-}
-
 uint32_t versionOf(const OBData& file) {
     const uint8_t* p = file.bytes() + 4;
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -97,12 +72,12 @@ int VaultryBackup::write(VaultryStore& store, int fd, const OBData* keybag, cons
     OBSymmetricKey::wipe(*plain);
     if (!sealed) return kVaultryStatusIO;
     head.append(*sealed);
-    return writeAll(fd, head) ? kVaultryStatusSuccess : kVaultryStatusIO;
+    return VaultryFile::writeAll(fd, head) ? kVaultryStatusSuccess : kVaultryStatusIO;
 }
 
 int VaultryBackup::restore(VaultryStore& store, int fd, const OBData* keybag, const OBData* password) {
     if (fd < 0) return kVaultryStatusParameter;
-    auto file = readAll(fd);
+    auto file = VaultryFile::readAll(fd, kMaximumFileLength);
     if (!file) return kVaultryStatusIO;
     if (file->length() < kHeaderLength + OBSymmetricKey::kSealOverhead ||
         std::memcmp(file->bytes(), kMagic.data(), kMagic.size()) != 0)

@@ -1,6 +1,7 @@
 #include "platform/system/keychain/VaultryDeviceKey.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/system/keychain/VaultryFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,28 +13,9 @@ namespace {
 std::optional<OBData> readBounded(const std::string& path, size_t maxLength) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
-    std::vector<uint8_t> bytes(maxLength + 1);
-    size_t have = 0;
-    for (ssize_t n; have < bytes.size() && (n = ::read(fd, bytes.data() + have, bytes.size() - have)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        have += size_t(n);
-    }
+    auto bytes = VaultryFile::readAll(fd, maxLength);
     ::close(fd);
-    OBData out(bytes.data(), have);
-    OBSymmetricKey::wipe(bytes.data(), bytes.size());
-    if (have > maxLength) return std::nullopt;
-    return out;
-}
-
-bool writeAll(int fd, const OBData& bytes) {
-    for (size_t at = 0; at < bytes.length();) {
-        ssize_t n = ::write(fd, bytes.bytes() + at, bytes.length() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += size_t(n);
-    }
-    return ::fsync(fd) == 0;
+    return bytes;
 }
 
 }  // namespace
@@ -57,7 +39,7 @@ std::optional<OBData> VaultryDeviceKey::createOnce(const std::string& hostPath,
     std::string temporary = hostPath + "." + std::to_string(::getpid()) + "." + std::to_string(::gettid()) + ".tmp";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return std::nullopt;
-    bool written = writeAll(fd, *bytes);
+    bool written = VaultryFile::writeAll(fd, *bytes) && ::fsync(fd) == 0;
     OBSymmetricKey::wipe(*bytes);
     ::close(fd);
     // link() never replaces: the first complete file wins, and a loser reads the winner's.

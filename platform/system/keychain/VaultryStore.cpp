@@ -407,16 +407,28 @@ int VaultryStore::resultFor(const Request& request, std::vector<Row>& rows, OBVa
     return kVaultryStatusSuccess;
 }
 
-int VaultryStore::copyMatching(const OBDictionary& query, OBValue* result) {
+int VaultryStore::withMatches(const OBDictionary& query, bool write, bool withLimit,
+                             const std::function<int(Request&, std::vector<Row>&,
+                                                     const VaultryAccessibility::LockState&)>& body) {
     Request request;
     if (int status = parse(query, UseQuery, &request); status != kVaultryStatusSuccess) return status;
     auto state = VaultryAccessibility::LockState::current();
     std::lock_guard<std::mutex> guard(_lock);
-    return transaction(false, [&] {
+    return transaction(write, [&] {
         std::vector<Row> rows;
-        if (int status = selectRows(request, true, &rows); status != kVaultryStatusSuccess) return status;
+        if (int status = selectRows(request, withLimit, &rows); status != kVaultryStatusSuccess) return status;
         if (rows.empty()) return kVaultryStatusItemNotFound;
         if (int status = closedStatus(*request.table, rows, state); status != kVaultryStatusSuccess) return status;
+        return body(request, rows, state);
+    });
+}
+
+int VaultryStore::deleteRow(const VaultryTable& table, int64_t rowid) {
+    return execute("DELETE FROM " + std::string(table.name()) + " WHERE rowid = ?", {OBValue(rowid)});
+}
+
+int VaultryStore::copyMatching(const OBDictionary& query, OBValue* result) {
+    return withMatches(query, false, true, [&](Request& request, std::vector<Row>& rows, const auto&) {
         return resultFor(request, rows, result);
     });
 }
@@ -446,18 +458,11 @@ int VaultryStore::add(const OBDictionary& attributes, OBValue* result) {
 }
 
 int VaultryStore::update(const OBDictionary& query, const OBDictionary& changes) {
-    Request request, change;
-    if (int status = parse(query, UseQuery, &request); status != kVaultryStatusSuccess) return status;
-    change.table = request.table;
+    Request change;
+    change.table = VaultryTable::forClass(query.find(kVaultryClass) ? *query.find(kVaultryClass) : OBValue());
     if (int status = parse(changes, UseChanges, &change); status != kVaultryStatusSuccess) return status;
-    const VaultryTable& table = *request.table;
-    auto state = VaultryAccessibility::LockState::current();
-    std::lock_guard<std::mutex> guard(_lock);
-    return transaction(true, [&] {
-        std::vector<Row> rows;
-        if (int status = selectRows(request, false, &rows); status != kVaultryStatusSuccess) return status;
-        if (rows.empty()) return kVaultryStatusItemNotFound;
-        if (int status = closedStatus(table, rows, state); status != kVaultryStatusSuccess) return status;
+    return withMatches(query, true, false, [&](Request& request, std::vector<Row>& rows, const auto& state) {
+        const VaultryTable& table = *request.table;
         for (Row& row : rows) {
             if (change.value && row.onToken()) return kVaultryStatusParameter;
             VaultryTable::Values next = row.values;
@@ -483,20 +488,9 @@ int VaultryStore::update(const OBDictionary& query, const OBDictionary& changes)
 }
 
 int VaultryStore::remove(const OBDictionary& query) {
-    Request request;
-    if (int status = parse(query, UseQuery, &request); status != kVaultryStatusSuccess) return status;
-    auto state = VaultryAccessibility::LockState::current();
-    std::lock_guard<std::mutex> guard(_lock);
-    return transaction(true, [&] {
-        std::vector<Row> rows;
-        if (int status = selectRows(request, false, &rows); status != kVaultryStatusSuccess) return status;
-        if (rows.empty()) return kVaultryStatusItemNotFound;
-        if (int status = closedStatus(*request.table, rows, state); status != kVaultryStatusSuccess) return status;
+    return withMatches(query, true, false, [&](Request& request, std::vector<Row>& rows, const auto&) {
         for (const Row& row : rows)
-            if (int status = execute("DELETE FROM " + std::string(request.table->name()) + " WHERE rowid = ?",
-                                     {OBValue(row.rowid)});
-                status != kVaultryStatusSuccess)
-                return status;
+            if (int status = deleteRow(*request.table, row.rowid); status != kVaultryStatusSuccess) return status;
         return kVaultryStatusSuccess;
     });
 }
@@ -561,10 +555,7 @@ int VaultryStore::replaceExportableItems(const OBArray& items) {
             if (int status = selectExportable(*table, &rows); status != kVaultryStatusSuccess) return status;
             if (int status = closedStatus(*table, rows, state); status != kVaultryStatusSuccess) return status;
             for (const Row& row : rows)
-                if (int status = execute("DELETE FROM " + std::string(table->name()) + " WHERE rowid = ?",
-                                         {OBValue(row.rowid)});
-                    status != kVaultryStatusSuccess)
-                    return status;
+                if (int status = deleteRow(*table, row.rowid); status != kVaultryStatusSuccess) return status;
         }
         // An imported item whose identity a surviving item holds leaves that item as it is.
         for (const Incoming& in : incoming)

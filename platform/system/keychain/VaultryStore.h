@@ -67,6 +67,10 @@ private:
     int loadClassKeys();
 
     int parse(const OBDictionary& dictionary, int use, Request* out) const;
+    // One transaction over the items a query matches: none is -25300, a closed one -25308.
+    int withMatches(const OBDictionary& query, bool write, bool withLimit,
+                    const std::function<int(Request&, std::vector<Row>&, const VaultryAccessibility::LockState&)>& body);
+    int deleteRow(const VaultryTable& table, int64_t rowid);
     int selectRows(const Request& request, bool withLimit, std::vector<Row>* rows);
     int closedStatus(const VaultryTable& table, const std::vector<Row>& rows,
                      const VaultryAccessibility::LockState& state) const;
