@@ -1,6 +1,7 @@
 #include "platform/system/drivers/HWKeyStoreService.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBSymmetricKey.h"
 
@@ -41,8 +42,8 @@ bool HWKeyStoreService::setPasscode(const OBData& passcode) {
     state.set(std::string(kPasscodeHash), OBValue(OBData(hash.bytes().data(), hash.bytes().size())));
     std::string path = statePath();
     std::string folder = path.substr(0, path.rfind('/'));
-    ::mkdir(OBDeviceRoot::hostPath("/var").c_str(), 0755);
-    ::mkdir(folder.c_str(), 0700);
+    if (!OBFileManager::defaultManager()->createDirectoryAtPath(folder, true) || ::chmod(folder.c_str(), 0700) != 0)
+        return false;
     bool ok = OBPropertyListSerialization::writePropertyList_toFile_format_error(state, path,
                                                                                 OBPropertyListBinaryFormat_v1_0, nullptr);
     return ok && ::chmod(path.c_str(), 0600) == 0;

@@ -292,7 +292,9 @@ int VaultryStore::selectRows(const Request& request, bool withLimit, std::vector
     std::string sql = "SELECT rowid, " + columnList(table) + trailingColumns(table) + " FROM " +
                       std::string(table.name()) + " WHERE 1" + table.whereClause(request.values, &binds) +
                       " ORDER BY rowid";
-    if (withLimit && request.limit > 0) sql += " LIMIT " + std::to_string(request.limit);
+    // The limit is bound too, so the statements cached stay few whatever limits callers ask.
+    sql += " LIMIT ?";
+    binds.push_back(OBValue(int64_t(withLimit && request.limit > 0 ? request.limit : -1)));
     sqlite3_stmt* s = statement(sql);
     if (!s) return kVaultryStatusIO;
     Using use{s};
