@@ -450,12 +450,13 @@ int VaultryStore::add(const OBDictionary& attributes, OBValue* result) {
         OBData value = request.value.value_or(OBData());
         if (int status = insertRow(table, complete, value, false); status != kVaultryStatusSuccess) return status;
         if (!(request.returnData || request.returnAttributes || request.returnRef)) return kVaultryStatusSuccess;
-        std::vector<Row> rows(1);
-        rows[0].rowid = sqlite3_last_insert_rowid(_db);
-        rows[0].values = complete;
-        rows[0].sealed = *seal(table, complete, value);
-        request.limit = 1;
-        return resultFor(request, rows, result);
+        // What the caller asked back comes from the row as stored, found by its identity.
+        Request stored = request;
+        for (size_t i = 0; i < complete.size(); ++i)
+            stored.values[i] = table.columns()[i].identity ? complete[i] : OBValue();
+        std::vector<Row> rows;
+        if (int status = selectRows(stored, true, &rows); status != kVaultryStatusSuccess) return status;
+        return rows.empty() ? kVaultryStatusIO : resultFor(request, rows, result);
     });
 }
 

@@ -129,6 +129,11 @@ TEST_F(Vaultry, LimitsAndDuplicateThenUpdate) {
     }
     OBValue none;
     EXPECT_EQ(VaultryCopyMatching(password("other", "a"), &none), kVaultryStatusItemNotFound);
+    OBValue added;
+    ASSERT_EQ(VaultryAdd(with(password("other", "z"), {{key(kVaultryReturnAttributes), OBValue(true)}}), &added),
+              kVaultryStatusSuccess);
+    EXPECT_EQ(added[kVaultryClass], OBValue(kVaultryClassGenericPassword));
+    EXPECT_EQ(added[kVaultryAttrAccount], OBValue("z"));
 
     OBDictionary again = with(password("svc", "b"), {{key(kVaultryAttrAccessGroup), OBValue("g")},
                                                      {key(kVaultryValueData), text("new")}});
