@@ -1,3 +1,4 @@
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/system/PSLockState.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/keychain/PSBiometricSensor.h"
@@ -38,6 +39,7 @@ TEST_F(VynKeychain, AnItemTheToolAddsIsReadByAnotherProcess) {
                     "when-unlocked-this-device-only", "--data", "s3cret"})
                   .status,
               0);
+    EXPECT_TRUE(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/Keychains/keychain-2.db-wal")));
     OBValue value;
     ASSERT_EQ(readStatus("Arkivo", &value), 0);
     EXPECT_EQ(value, OBValue(OBData::fromString("s3cret")));

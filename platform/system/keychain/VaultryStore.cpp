@@ -168,6 +168,10 @@ int VaultryStore::open(const std::string& root) {
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         return kVaultryStatusIO;
     sqlite3_busy_timeout(_db, kBusyMilliseconds);
+    // The journal stays when the last program closes the store: the backup agent reads its date to tell
+    // whether the keychain changed.
+    int persist = 1;
+    sqlite3_file_control(_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     if (sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return kVaultryStatusIO;
     if (int status = createSchema(); status != kVaultryStatusSuccess) return status;
     return loadClassKeys();
