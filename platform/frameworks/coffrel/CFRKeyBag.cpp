@@ -2,14 +2,13 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/core/OBSymmetricKey.h"
 #include "platform/frameworks/coffrel/CFRStatus.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 OB_REGISTERS(CFRKeyBag);
@@ -23,16 +22,10 @@ constexpr uint32_t kVersion = 1;
 constexpr std::string_view kTagKind = "KIND", kTagUUID = "UUID", kTagSalt = "SALT", kTagIterations = "ITER",
                            kTagClassKey = "CKEY";
 constexpr size_t kSaltLength = 16;
-constexpr size_t kWrapLength = kCFRClassKeyLength + 8;  // RFC 3394 adds one 64-bit block
+constexpr size_t kWrapLength = OBSymmetricKey::kWrappedLength;
 constexpr int kFirstClass = 1, kLastClass = 4;
 
 using Key = CFRKeyBag::Key;
-
-// Key material that is wiped when it goes.
-struct SecretKey {
-    Key bytes{};
-    ~SecretKey() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
-};
 
 void putU32(OBData& out, uint32_t v) {
     uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
@@ -59,45 +52,6 @@ std::optional<OBData> randomData(size_t length) {
     OBData d{std::vector<uint8_t>(length)};
     if (!randomBytes(d.mutableBytes(), length)) return std::nullopt;
     return d;
-}
-
-bool deriveKey(const OBData& secret, const OBData& salt, uint32_t iterations, SecretKey* out) {
-    return PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(secret.bytes()), int(secret.length()), salt.bytes(),
-                             int(salt.length()), int(iterations), EVP_sha256(), int(out->bytes.size()),
-                             out->bytes.data()) == 1;
-}
-
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-
-// RFC 3394 AES-256 key wrap: encrypt wraps a 32-byte key into 40 bytes; decrypt
-// unwraps and checks the integrity block, failing for a wrong key-encryption key.
-bool keyWrap(bool encrypt, const Key& kek, const uint8_t* in, size_t inLength, uint8_t* out, size_t outLength) {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return false;
-    EVP_CIPHER_CTX_set_flags(ctx.get(), EVP_CIPHER_CTX_FLAG_WRAP_ALLOW);
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_wrap(), nullptr, kek.data(), nullptr, encrypt ? 1 : 0) != 1)
-        return false;
-    int n = 0, tail = 0;
-    if (EVP_CipherUpdate(ctx.get(), out, &n, in, int(inLength)) != 1) return false;
-    if (EVP_CipherFinal_ex(ctx.get(), out + n, &tail) != 1) return false;
-    return size_t(n + tail) == outLength;
-}
-
-bool wrapKey(const Key& kek, const Key& key, OBData* out) {
-    std::vector<uint8_t> wrapped(kWrapLength);
-    if (!keyWrap(true, kek, key.data(), key.size(), wrapped.data(), wrapped.size())) return false;
-    *out = OBData(std::move(wrapped));
-    return true;
-}
-
-bool unwrapKey(const Key& kek, const OBData& wrapped, Key* out) {
-    if (wrapped.length() != kWrapLength) return false;
-    SecretKey plain;
-    if (!keyWrap(false, kek, wrapped.bytes(), wrapped.length(), plain.bytes.data(), plain.bytes.size())) return false;
-    *out = plain.bytes;
-    return true;
 }
 
 int classKeyIndex(int protectionClass) {
@@ -139,7 +93,7 @@ int CFRKeyBag::wrapFileKey(int protectionClass, const Key& fileKey, OBData* outW
     auto it = _classKeys.find(classKeyIndex(protectionClass));
     if (it == _classKeys.end()) return kCFRErrorNotFound;
     OBData wrap;
-    if (!wrapKey(it->second, fileKey, &wrap)) return kCFRErrorGeneral;
+    if (!OBSymmetricKey::wrap(it->second, fileKey, &wrap)) return kCFRErrorGeneral;
     OBData out = u32Data(uint32_t(protectionClass));
     out.append(wrap);
     *outWrapped = std::move(out);
@@ -154,7 +108,7 @@ int CFRKeyBag::unwrapFileKey(const OBData& wrapped, int* outClass, Key* outKey) 
     if (_classKeys.empty()) return kCFRErrorNotUnlocked;
     auto it = _classKeys.find(classKeyIndex(protectionClass));
     if (it == _classKeys.end()) return kCFRErrorNotFound;
-    if (!unwrapKey(it->second, wrapped.subdata(4, kWrapLength), outKey)) return kCFRErrorBadSecret;
+    if (!OBSymmetricKey::unwrap(it->second, wrapped.subdata(4, kWrapLength), outKey)) return kCFRErrorBadSecret;
     *outClass = protectionClass;
     return kCFRSuccess;
 }
@@ -167,11 +121,11 @@ void CFRKeyBag::forgetKeys() {
 int CFRKeyBag::protectWithSecret(const OBData& secret) {
     auto salt = randomData(kSaltLength);
     if (!salt) return kCFRErrorGeneral;
-    SecretKey kek;
-    if (!deriveKey(secret, *salt, kCFRDefaultIterations, &kek)) return kCFRErrorGeneral;
+    OBSymmetricKey kek;
+    if (!OBSymmetricKey::derive(secret, *salt, kCFRDefaultIterations, &kek.bytes())) return kCFRErrorGeneral;
     std::map<int, OBData> wrapped;
     for (const auto& [cls, key] : _classKeys)
-        if (!wrapKey(kek.bytes, key, &wrapped[cls])) return kCFRErrorGeneral;
+        if (!kek.wrap(key, &wrapped[cls])) return kCFRErrorGeneral;
     _salt = std::move(*salt);
     _iterations = kCFRDefaultIterations;
     _wrappedClassKeys = std::move(wrapped);
@@ -179,12 +133,12 @@ int CFRKeyBag::protectWithSecret(const OBData& secret) {
 }
 
 int CFRKeyBag::openWithSecret(const OBData& secret, std::map<int, Key>* outKeys) const {
-    SecretKey kek;
-    if (!deriveKey(secret, _salt, _iterations, &kek)) return kCFRErrorGeneral;
+    OBSymmetricKey kek;
+    if (!OBSymmetricKey::derive(secret, _salt, _iterations, &kek.bytes())) return kCFRErrorGeneral;
     std::map<int, Key> keys;
     int rc = kCFRSuccess;
     for (const auto& [cls, wrapped] : _wrappedClassKeys) {
-        if (!unwrapKey(kek.bytes, wrapped, &keys[cls])) {
+        if (!kek.unwrap(wrapped, &keys[cls])) {
             rc = kCFRErrorBadSecret;
             break;
         }
