@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -108,6 +109,7 @@ private:
     std::vector<Slot> _table;        // open addressing over object ids, with part of each hash
     std::vector<uint32_t> _order;   // final index -> object
     std::vector<uint32_t> _final;   // object -> final index
+    std::unordered_map<const void*, uint32_t> _shared;  // shared storage -> object
     static constexpr uint32_t kEmpty = UINT32_MAX;
 
     static uint64_t hashBytes(uint64_t seed, const void* p, size_t n) {
@@ -170,7 +172,19 @@ private:
         return keepUnique();
     }
 
+    // Storage that several values share is interned once: a value read from a binary property
+    // list shares as its file did, and walking each reach of it would multiply the work.
     uint32_t intern(const OBValue& v, int depth) {
+        const void* shared = v.sharedStorage();
+        if (!shared) return internOnce(v, depth);
+        auto found = _shared.find(shared);
+        if (found != _shared.end()) return found->second;
+        uint32_t id = internOnce(v, depth);
+        _shared.emplace(shared, id);
+        return id;
+    }
+
+    uint32_t internOnce(const OBValue& v, int depth) {
         if (depth > OBPropertyListMaximumDepth) fail("property list nested too deeply", OBPropertyListWriteInvalidError);
         std::vector<uint32_t> children;
         switch (v.kind()) {
