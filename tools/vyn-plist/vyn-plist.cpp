@@ -8,8 +8,11 @@
 // and writes standard output. Files are written atomically. Forms that cannot
 // carry a value get its readable text: in XML and JSON a UID (a keyed
 // archive's reference) becomes {"$uid": n}; in JSON data and dates become
-// their printed forms. Exits 1 with one line on standard error when the input
-// cannot be read or the output written, 2 on a usage error.
+// their printed forms (dates with their fraction of a second, which the XML
+// form cannot keep). Exits 1 with one line on standard error when the input
+// cannot be read or the output written (a file whose objects share one another
+// may expand past what XML, JSON or the printed form write out), 2 with one
+// line saying what was wrong on a usage error.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
