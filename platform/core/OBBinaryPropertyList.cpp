@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -352,6 +353,11 @@ private:
     std::vector<OBValue> _values;  // read strings, data and containers, by object
     std::vector<uint8_t> _state;   // 0 not read, 1 being read, 2 read
     OBValue _scalar;               // the last number, boolean or date read (never shared)
+    uint64_t _keyBytes = 0;        // of the keys copied into dictionaries
+
+    // At most 64 bytes of keys a byte of the file (about what the rest of a read may cost a byte),
+    // and never past the bound on expansion.
+    uint64_t maximumKeyBytes() const { return std::min<uint64_t>(uint64_t(_n) * 64, OBValueMaximumExpandedSize); }
 
     // The bytes [pos, pos + length) lie inside the object area.
     void need(uint64_t pos, uint64_t length) const {
@@ -469,6 +475,11 @@ private:
         for (uint64_t i = 0; i < n; ++i) {
             const OBValue& key = object(ref(pos + i * _refSize), depth + 1);
             if (!key.isString()) fail("binary property list dictionary key is not a string");
+            // Every dictionary holds its own copy of a key, so one long key shared by many
+            // dictionaries would cost far more than the file.
+            _keyBytes += key.string().size();
+            if (_keyBytes > maximumKeyBytes())
+                fail("binary property list dictionary keys expand past " + std::to_string(maximumKeyBytes()) + " bytes");
             entries.set(key.string(), object(ref(pos + (n + i) * _refSize), depth + 1));
         }
         return OBValue(std::move(entries));

@@ -227,6 +227,23 @@ TEST(OBPropertyListSerialization, SharedObjectsStaySharedInTheBinaryFormAndTheXM
     ASSERT_FALSE(error);
     EXPECT_EQ(back[0][1][0][1].count(), 2u);
 
+    // A key is copied into every dictionary that holds it: one long key shared by many is refused.
+    std::vector<OBData> objects = {fromHex("AF 11 13 88")};
+    for (int i = 0; i < 5000; ++i) {
+        uint16_t dictionary = uint16_t(1 + i);
+        uint8_t ref[] = {uint8_t(dictionary >> 8), uint8_t(dictionary)};
+        objects[0].append(ref, 2);
+        objects.push_back(fromHex("D1 13 89 13 89"));
+    }
+    objects.push_back(fromHex("5F 12 00 01 00 00"));
+    objects.back().append(OBData(std::vector<uint8_t>(65536, 'k')));
+    OBData longKeys = binaryPlist(objects, 2);
+    ASSERT_LT(longKeys.length(), 150000u);
+    EXPECT_TRUE(readPlist(longKeys, &error).isNull());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription(),
+              "binary property list dictionary keys expand past " + std::to_string(longKeys.length() * 64) + " bytes");
+
     EXPECT_FALSE(writePlist(v, kXML, &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), OBPropertyListWriteInvalidError);
