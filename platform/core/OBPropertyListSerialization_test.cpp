@@ -313,6 +313,7 @@ TEST(OBPropertyListSerialization, DamagedOrHostileInputAnswersAnError) {
         {"XML February 29 of 1900", OBData::fromString("<plist><date>1900-02-29T00:00:00Z</date></plist>")},
         {"XML April 31", OBData::fromString("<plist><date>2023-04-31T12:00:00Z</date></plist>")},
         {"XML hour 24", OBData::fromString("<plist><date>2023-04-30T24:00:00Z</date></plist>")},
+        {"XML seconds not a number", OBData::fromString("<plist><date>2023-04-30T12:00:nanZ</date></plist>")},
         {"UTF-16 with an unpaired surrogate", OBData::fromString(std::string("\xFF\xFE<\0\x00\xD8p\0", 8))},
         {"UTF-16 cut inside a unit", OBData::fromString(obWideTextForTesting("<plist><true/></plist>", 2, true) + "x")},
         {"XML two values", OBData::fromString("<plist><true/><false/></plist>")},
