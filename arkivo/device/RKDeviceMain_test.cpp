@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBTestValues.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/tetherix/TXFrameChannel.h"
 #include "platform/frameworks/tetherix/TXHostConnection.h"
@@ -292,6 +293,11 @@ TEST_F(AgentTest, ABrokenStreamEndsTheSessionAndNeverCrashesTheAgent) {
         {0, 0, 0, 5, 'j', 'u', 'n', 'k', '!'},  // not a property list
         {0x7f, 0xff, 0xff, 0xff},               // a length past every limit
         {0, 0, 0, 0},                            // an empty frame
+        // A Connect frame of a couple of hundred bytes whose link version shares its objects
+        // forty levels deep: walked whole, it never ends.
+        TXFrameChannel::encode(OBDictionary{{"TXKind", OBValue("Connect")}, {"TXLinkVersion", obSharedTreeForTesting(40)}},
+                               nullptr)
+            .vector(),
     };
     for (bool afterLink : {false, true}) {
         for (const auto& bytes : streams) {
@@ -312,6 +318,7 @@ TEST_F(AgentTest, ABrokenStreamEndsTheSessionAndNeverCrashesTheAgent) {
     }
     std::string log = agentLog();
     EXPECT_NE(log.find("Malformed frame"), std::string::npos);
+    EXPECT_NE(log.find("Malformed frame: its value expands past"), std::string::npos);
     EXPECT_NE(log.find("Accepting connection failed: "), std::string::npos);
 }
 

@@ -5,9 +5,11 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -108,6 +110,7 @@ private:
     std::vector<Slot> _table;        // open addressing over object ids, with part of each hash
     std::vector<uint32_t> _order;   // final index -> object
     std::vector<uint32_t> _final;   // object -> final index
+    std::unordered_map<const void*, uint32_t> _shared;  // shared storage -> object
     static constexpr uint32_t kEmpty = UINT32_MAX;
 
     static uint64_t hashBytes(uint64_t seed, const void* p, size_t n) {
@@ -170,7 +173,19 @@ private:
         return keepUnique();
     }
 
+    // Storage that several values share is interned once: a value read from a binary property
+    // list shares as its file did, and walking each reach of it would multiply the work.
     uint32_t intern(const OBValue& v, int depth) {
+        const void* shared = v.sharedStorage();
+        if (!shared) return internOnce(v, depth);
+        auto found = _shared.find(shared);
+        if (found != _shared.end()) return found->second;
+        uint32_t id = internOnce(v, depth);
+        _shared.emplace(shared, id);
+        return id;
+    }
+
+    uint32_t internOnce(const OBValue& v, int depth) {
         if (depth > OBPropertyListMaximumDepth) fail("property list nested too deeply", OBPropertyListWriteInvalidError);
         std::vector<uint32_t> children;
         switch (v.kind()) {
@@ -338,6 +353,11 @@ private:
     std::vector<OBValue> _values;  // read strings, data and containers, by object
     std::vector<uint8_t> _state;   // 0 not read, 1 being read, 2 read
     OBValue _scalar;               // the last number, boolean or date read (never shared)
+    uint64_t _keyBytes = 0;        // of the keys copied into dictionaries
+
+    // At most 64 bytes of keys a byte of the file (about what the rest of a read may cost a byte),
+    // and never past the bound on expansion.
+    uint64_t maximumKeyBytes() const { return std::min<uint64_t>(uint64_t(_n) * 64, OBValueMaximumExpandedSize); }
 
     // The bytes [pos, pos + length) lie inside the object area.
     void need(uint64_t pos, uint64_t length) const {
@@ -455,6 +475,11 @@ private:
         for (uint64_t i = 0; i < n; ++i) {
             const OBValue& key = object(ref(pos + i * _refSize), depth + 1);
             if (!key.isString()) fail("binary property list dictionary key is not a string");
+            // Every dictionary holds its own copy of a key, so one long key shared by many
+            // dictionaries would cost far more than the file.
+            _keyBytes += key.string().size();
+            if (_keyBytes > maximumKeyBytes())
+                fail("binary property list dictionary keys expand past " + std::to_string(maximumKeyBytes()) + " bytes");
             entries.set(key.string(), object(ref(pos + (n + i) * _refSize), depth + 1));
         }
         return OBValue(std::move(entries));

@@ -2,6 +2,7 @@
 // A moment, as seconds since the platform's reference date, 2001-01-01 00:00:00 UTC.
 
 #include <compare>
+#include <cstdint>
 #include <optional>
 
 inline constexpr double OBTimeIntervalSince1970 = 978307200.0;  // reference date in Unix time
@@ -31,3 +32,17 @@ private:
     constexpr explicit OBDate(double seconds) : _seconds(seconds) {}
     double _seconds = 0;
 };
+
+// A moment as a date and time of day in UTC, on the Gregorian calendar carried back before its start.
+struct OBCivilTime {
+    int64_t year;
+    unsigned month, day, hour, minute;
+    double second;  // with its fraction
+};
+
+// The moments the text forms carry: a finite time at most 1e15 seconds (some 31 million years)
+// from 1970. Past that (or NaN) there is no date to write.
+std::optional<OBCivilTime> obCivilTime(OBDate date);
+// None for a day the calendar does not have (2023-02-29) or a time of day out of range
+// (the second may reach 60, for a leap second).
+std::optional<OBDate> obDateFromCivilTime(const OBCivilTime& civil);

@@ -21,6 +21,8 @@ struct OBDateFormatter::Impl {
 
 namespace {
 
+constexpr double kICUMaximumMilliseconds = 1.8e17;
+
 icu::DateFormat::EStyle icuStyle(OBDateFormatterStyle style) {
     switch (style) {
         case OBDateFormatterShortStyle: return icu::DateFormat::kShort;
@@ -204,6 +206,9 @@ std::string OBDateFormatter::stringFromDate(OBDate date) const {
     if (!prepare()) return "";
     icu::UnicodeString out;
     UDate at = obICUDate(date);
+    // ICU's calendars hold some 5.8 million years either side of 1970: past that a lenient one
+    // pins the date, and NaN reaches conversions nothing defines. Such a moment has no text.
+    if (!(std::fabs(at) <= kICUMaximumMilliseconds)) return "";
     if (_impl->plain) {
         UDate moved = movedToWallClockDay(at, _impl->format->getTimeZone());
         if (moved != at) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 // 2006-01-02 15:04:05.250 UTC.
 const OBDate kMoment = OBDate::withTimeIntervalSince1970(1136214245.25);
@@ -41,9 +43,18 @@ TEST(OBISO8601DateFormatter, ParsingTakesAnyOffsetAndRefusesTheRest) {
     EXPECT_EQ(f->dateFromString("2006-01-02T17:04:05+02:00"), kWhole);
     EXPECT_EQ(f->dateFromString("2006-01-02T10:04:05-05:00"), kWhole);
     EXPECT_EQ(f->dateFromString("2000-12-31T23:59:59Z"), OBDate::withTimeIntervalSinceReferenceDate(-1));
-    for (const char* bad : {"2006-01-02", "2006-01-02T15:04:05", "2006-01-02T15:04:05Zjunk", "2006-13-02T15:04:05Z", ""})
+    EXPECT_EQ(f->dateFromString("2024-02-29T00:00:00Z"), OBDate::withTimeIntervalSince1970(1709164800));
+    for (const char* bad : {"2006-01-02", "2006-01-02T15:04:05", "2006-01-02T15:04:05Zjunk", "2006-13-02T15:04:05Z", "",
+                            "2023-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2023-04-31T00:00:00Z", "2023-04-30T24:00:00Z"})
         EXPECT_EQ(f->dateFromString(bad), std::nullopt) << bad;
     f->setFormatOptions(OBISO8601DateFormatWithInternetDateTime | OBISO8601DateFormatWithFractionalSeconds);
     EXPECT_EQ(f->dateFromString("2006-01-02T15:04:05.250Z"), kMoment);
     EXPECT_EQ(f->stringFromDate(OBDate()), "2001-01-01T00:00:00.000Z");
+}
+
+TEST(OBISO8601DateFormatter, AMomentNoCalendarHoldsHasNoText) {
+    auto f = OBISO8601DateFormatter::make();
+    for (double seconds : {std::nan(""), 1e300, -1e300, HUGE_VAL, 1e15})
+        EXPECT_EQ(f->stringFromDate(OBDate::withTimeIntervalSinceReferenceDate(seconds)), "") << seconds;
+    EXPECT_EQ(f->stringFromDate(OBDate::withTimeIntervalSince1970(253402300799)), "9999-12-31T23:59:59Z");
 }

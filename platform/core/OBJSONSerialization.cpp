@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 
 #include <nlohmann/json.hpp>
 
@@ -131,8 +132,16 @@ bool isContainer(const OBValue& v) { return v.isArray() || v.isDictionary(); }
 
 OBValue OBJSONSerialization::JSONObjectWithData_options_error(const OBData& data, uint64_t options,
                                                               Ref<OBError>* outError) {
+    // UTF-16 and UTF-32 under their marks are parsed as the UTF-8 they stand for.
+    OBMarkedText wide = obReadWideMarkedText(data.view());
+    if (wide.wide && !wide.utf8) {
+        obSetError(outError, obPropertyListError(OBPropertyListReadCorruptError,
+                                                 "JSON text is not valid in the encoding its byte-order mark names"));
+        return {};
+    }
+    std::string_view text = wide.wide ? std::string_view(*wide.utf8) : data.view();
     Builder builder;
-    bool ok = Json::sax_parse(data.bytes(), data.bytes() + data.length(), &builder);
+    bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
     if (ok && !(options & OBJSONReadingFragmentsAllowed) && !isContainer(builder.root)) {
         ok = false;
         builder.error = "JSON text did not start with an array or object and fragments are not allowed";
@@ -149,6 +158,10 @@ std::optional<OBData> OBJSONSerialization::dataWithJSONObject_options_error(cons
     try {
         if (!(options & OBJSONWritingFragmentsAllowed) && !isContainer(object))
             throw WriteFailure{"JSON text must be an array or object unless fragments are allowed"};
+        // JSON writes a shared element out wherever it is reached.
+        if (object.expandsPast(OBValueMaximumExpandedSize))
+            throw WriteFailure{"value is too large for JSON: it expands past " + std::to_string(OBValueMaximumExpandedSize) +
+                               " bytes"};
         Json json = toJson(object, options & OBJSONWritingSortedKeys, 0);
         std::string text = json.dump((options & OBJSONWritingPrettyPrinted) ? 2 : -1);
         if (!(options & OBJSONWritingWithoutEscapingSlashes)) {

@@ -1,6 +1,7 @@
 #include "platform/core/OBJSONSerialization.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,26 @@ TEST(OBJSONSerialization, ReadsJSONText) {
     EXPECT_FALSE(error);
 }
 
+TEST(OBJSONSerialization, ReadsTextInEveryUnicodeEncodingUnderItsMark) {
+    const char* text = R"({"é": ["🎉", 1]})";
+    const OBValue expected = OBValue::dictionary({{"é", OBValue::array({"🎉", 1})}});
+    for (unsigned width : {2u, 4u}) {
+        for (bool bigEndian : {false, true}) {
+            Ref<OBError> error;
+            EXPECT_EQ(readJSON(obWideTextForTesting(text, width, bigEndian), 0, &error), expected) << width << bigEndian;
+            EXPECT_FALSE(error) << width << bigEndian << ": " << error->localizedDescription();
+        }
+    }
+}
+
 TEST(OBJSONSerialization, RefusesTextThatIsNotJSON) {
     std::string deep(600, '[');
     deep += std::string(600, ']');
     const std::string cases[] = {"", "42", "\"text\"", R"({"a":})", "[1,]", "{'a':1}", "[1] x", "[\"\xFF\"]",
-                                 "[\"\\ud800\"]", "[01]", "[NaN]", deep};
+                                 "[\"\\ud800\"]", "[01]", "[NaN]", deep,
+                                 // under a mark, text its encoding cannot read
+                                 std::string("\xFE\xFF\0[\xDC\0\0]", 8), std::string("\0\0\xFE\xFF\0\x11\0\0", 8),
+                                 obWideTextForTesting("[1]", 2, false).substr(0, 7)};
     for (const std::string& text : cases) {
         Ref<OBError> error;
         EXPECT_TRUE(readJSON(text, 0, &error).isNull()) << text;
@@ -118,6 +134,7 @@ TEST(OBJSONSerialization, RefusesValuesJSONCannotCarry) {
         {"an object", OBValue::array({OBValue(OBError::make("d", 1))})},
         {"a structure", OBValue::array({OBValue::structure("{?=i}", "1234", 4)})},
         {"ill-formed UTF-8", OBValue::array({std::string("\xC3\x28")})},
+        {"a value whose shared elements expand past the bound", obSharedTreeForTesting(40)},
     };
     for (const Case& c : cases) {
         Ref<OBError> error;

@@ -3,6 +3,7 @@
 #include "platform/core/OBBinaryPropertyList.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 #include "platform/core/OBXMLPropertyList.h"
 
 OB_REGISTERS(OBPropertyListUID);
@@ -31,15 +32,15 @@ void obPropertyListReport(const OBPropertyListFailure& failure, Ref<OBError>* ou
 
 namespace {
 
-// The first byte that is not blank, past a UTF-8 byte-order mark.
+// The first character that is not blank, past a byte-order mark.
 bool looksLikeXML(const OBData& data) {
-    std::string_view v = data.view();
+    OBMarkedText wide = obReadWideMarkedText(data.view());
+    // Text its mark's encoding cannot read goes to the XML reader, which says so.
+    if (wide.wide && !wide.utf8) return true;
+    std::string_view v = wide.wide ? std::string_view(*wide.utf8) : data.view();
     if (v.starts_with("\xEF\xBB\xBF")) v.remove_prefix(3);
     size_t i = v.find_first_not_of(" \t\r\n");
-    if (i != std::string_view::npos) return v[i] == '<';
-    // UTF-16 with a byte-order mark: libxml2 reads it.
-    return data.length() >= 2 && ((data.bytes()[0] == 0xFE && data.bytes()[1] == 0xFF) ||
-                                  (data.bytes()[0] == 0xFF && data.bytes()[1] == 0xFE));
+    return i != std::string_view::npos && v[i] == '<';
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -193,8 +194,8 @@ TEST(OBPropertyListSerialization, BinaryFormEdgeCasesEncodeExactly) {
     }
 }
 
-TEST(OBPropertyListSerialization, SharedObjectsAreReadOnce) {
-    // Forty levels of arrays each holding the next one twice: 2^40 leaves if read naively.
+// Forty levels of arrays each holding the next one twice: 2^40 leaves if read naively.
+OBData sharedObjectsPlist() {
     std::vector<OBData> objects;
     for (uint8_t i = 0; i < 40; ++i) objects.push_back(fromHex("A2"));
     for (uint8_t i = 0; i < 40; ++i) {
@@ -203,12 +204,50 @@ TEST(OBPropertyListSerialization, SharedObjectsAreReadOnce) {
         objects[i].append(&next, 1);
     }
     objects.push_back(fromHex("10 07"));
+    return binaryPlist(objects);
+}
+
+TEST(OBPropertyListSerialization, SharedObjectsAreReadOnce) {
     Ref<OBError> error;
-    OBValue v = readPlist(binaryPlist(objects), &error);
+    OBValue v = readPlist(sharedObjectsPlist(), &error);
     ASSERT_FALSE(error);
     const OBValue* p = &v;
     for (int i = 0; i < 40; ++i) p = &(*p)[1];
     EXPECT_EQ(p->longLongValue(), 7);
+}
+
+TEST(OBPropertyListSerialization, SharedObjectsStaySharedInTheBinaryFormAndTheXMLFormRefusesToExpandThem) {
+    OBData file = sharedObjectsPlist();
+    OBValue v = readPlist(file);
+    std::optional<OBData> again = writePlist(v, kBinary);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->length(), file.length());
+    Ref<OBError> error;
+    OBValue back = readPlist(*again, &error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(back[0][1][0][1].count(), 2u);
+
+    // A key is copied into every dictionary that holds it: one long key shared by many is refused.
+    std::vector<OBData> objects = {fromHex("AF 11 13 88")};
+    for (int i = 0; i < 5000; ++i) {
+        uint16_t dictionary = uint16_t(1 + i);
+        uint8_t ref[] = {uint8_t(dictionary >> 8), uint8_t(dictionary)};
+        objects[0].append(ref, 2);
+        objects.push_back(fromHex("D1 13 89 13 89"));
+    }
+    objects.push_back(fromHex("5F 12 00 01 00 00"));
+    objects.back().append(OBData(std::vector<uint8_t>(65536, 'k')));
+    OBData longKeys = binaryPlist(objects, 2);
+    ASSERT_LT(longKeys.length(), 150000u);
+    EXPECT_TRUE(readPlist(longKeys, &error).isNull());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription(),
+              "binary property list dictionary keys expand past " + std::to_string(longKeys.length() * 64) + " bytes");
+
+    EXPECT_FALSE(writePlist(v, kXML, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), OBPropertyListWriteInvalidError);
+    EXPECT_EQ(error->localizedDescription(), "property list is too large for the XML form: it expands past 268435456 bytes");
 }
 
 TEST(OBPropertyListSerialization, DamagedOrHostileInputAnswersAnError) {
@@ -270,6 +309,13 @@ TEST(OBPropertyListSerialization, DamagedOrHostileInputAnswersAnError) {
         {"XML negative integer too large", OBData::fromString("<plist><integer>-9223372036854775809</integer></plist>")},
         {"XML data not Base64", OBData::fromString("<plist><data>!!</data></plist>")},
         {"XML month 13", OBData::fromString("<plist><date>2001-13-01T00:00:00Z</date></plist>")},
+        {"XML February 29 of a common year", OBData::fromString("<plist><date>2023-02-29T00:00:00Z</date></plist>")},
+        {"XML February 29 of 1900", OBData::fromString("<plist><date>1900-02-29T00:00:00Z</date></plist>")},
+        {"XML April 31", OBData::fromString("<plist><date>2023-04-31T12:00:00Z</date></plist>")},
+        {"XML hour 24", OBData::fromString("<plist><date>2023-04-30T24:00:00Z</date></plist>")},
+        {"XML seconds not a number", OBData::fromString("<plist><date>2023-04-30T12:00:nanZ</date></plist>")},
+        {"UTF-16 with an unpaired surrogate", OBData::fromString(std::string("\xFF\xFE<\0\x00\xD8p\0", 8))},
+        {"UTF-16 cut inside a unit", OBData::fromString(obWideTextForTesting("<plist><true/></plist>", 2, true) + "x")},
         {"XML two values", OBData::fromString("<plist><true/><false/></plist>")},
         {"XML external entity",
          OBData::fromString("<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><plist><string>&x;</string></plist>")},
@@ -310,6 +356,8 @@ TEST(OBPropertyListSerialization, ValuesAFormCannotCarryAnswerAWriteError) {
         {"a control character", OBValue("bell \x07"), true, false},
         {"a UID", OBValue(OBPropertyListUID::make(1)), true, false},
         {"NaN", std::numeric_limits<double>::quiet_NaN(), true, true},
+        {"a date past the dates the XML form writes", OBDate::withTimeIntervalSinceReferenceDate(1e300), true, false},
+        {"a date long before them", OBDate::withTimeIntervalSinceReferenceDate(-1e16), true, false},
         {"data past the XML form's text limit", OBData(std::vector<uint8_t>(7600000)), true, false},
         {"nested as deep as libxml2 reads", nested(254), true, true},
         {"nested deeper than libxml2 reads", nested(255), true, false},
@@ -360,6 +408,59 @@ TEST(OBPropertyListSerialization, XMLFormIsTheStandardDocument) {
     EXPECT_EQ(v["d"].data().toString(), "hello");
     EXPECT_EQ(v["r"].doubleValue(), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(v["t"].date().timeIntervalSince1970(), 946684799.0);
+}
+
+TEST(OBPropertyListSerialization, XMLDatesAreDaysTheCalendarHas) {
+    struct Case {
+        const char* text;
+        double since1970;
+    };
+    const Case cases[] = {
+        {"2024-02-29T12:00:00Z", 1709208000},
+        {"2000-02-29T00:00:00Z", 951782400},
+        {"2023-02-28T23:59:59Z", 1677628799},
+        {"1999-12-31T23:59:59.5Z", 946684799.5},
+    };
+    for (const Case& c : cases) {
+        Ref<OBError> error;
+        OBValue v = readPlist(OBData::fromString(std::string("<plist><date>") + c.text + "</date></plist>"), &error);
+        ASSERT_FALSE(error) << c.text << ": " << error->localizedDescription();
+        EXPECT_EQ(v.date().timeIntervalSince1970(), c.since1970) << c.text;
+    }
+    // A NaN date has no text in the XML form (the binary form keeps it).
+    Ref<OBError> error;
+    EXPECT_FALSE(writePlist(OBDate::withTimeIntervalSinceReferenceDate(std::nan("")), kXML, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription(), "property list date is out of range");
+    OBValue nan = readPlist(*writePlist(OBDate::withTimeIntervalSinceReferenceDate(std::nan("")), kBinary));
+    EXPECT_TRUE(std::isnan(nan.date().timeIntervalSinceReferenceDate()));
+}
+
+TEST(OBPropertyListSerialization, XMLInEveryUnicodeEncodingReadsUnderItsMark) {
+    const OBValue expected = OBValue::dictionary({{"é", "🎉 x"}});
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    auto document = [](const char* encoding) {
+        return std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
+               "\"?>\n<plist version=\"1.0\"><dict><key>é</key><string>🎉 x</string></dict></plist>\n";
+    };
+    const Case cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + document("UTF-8")},
+        {"UTF-16LE", obWideTextForTesting(document("UTF-16"), 2, false)},
+        {"UTF-16BE", obWideTextForTesting(document("UTF-16"), 2, true)},
+        {"UTF-32LE", obWideTextForTesting(document("UTF-32"), 4, false)},
+        {"UTF-32BE", obWideTextForTesting(document("UTF-32"), 4, true)},
+        {"UTF-16 without a declaration", obWideTextForTesting("<plist><dict><key>é</key><string>🎉 x</string></dict></plist>", 2, false)},
+    };
+    for (const Case& c : cases) {
+        Ref<OBError> error;
+        Format format{};
+        EXPECT_EQ(readPlist(OBData::fromString(c.bytes), &error, &format), expected) << c.what;
+        EXPECT_FALSE(error) << c.what << ": " << error->localizedDescription();
+        EXPECT_EQ(format, kXML) << c.what;
+    }
 }
 
 TEST(OBPropertyListSerialization, FilesAreWrittenAtomicallyAndErrorsNameThePath) {

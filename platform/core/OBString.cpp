@@ -195,6 +195,77 @@ std::string obUTF8String(std::u16string_view s) {
     return out;
 }
 
+namespace {
+
+// Code units of `width` bytes (2 or 4) in either byte order.
+class UnitReader {
+public:
+    UnitReader(std::string_view bytes, unsigned width, bool bigEndian) : _b(bytes), _width(width), _big(bigEndian) {}
+    bool atEnd() const { return _at == _b.size(); }
+    bool next(uint32_t& unit) {
+        if (_b.size() - _at < _width) return false;
+        unit = 0;
+        for (unsigned i = 0; i < _width; ++i) {
+            unsigned shift = 8 * (_big ? _width - 1 - i : i);
+            unit |= uint32_t(uint8_t(_b[_at + i])) << shift;
+        }
+        _at += _width;
+        return true;
+    }
+
+private:
+    std::string_view _b;
+    size_t _at = 0;
+    unsigned _width;
+    bool _big;
+};
+
+// The next code point of UTF-16 or UTF-32; false at a cut unit, an unpaired surrogate or past U+10FFFF.
+bool nextCodePoint(UnitReader& in, unsigned width, UChar32& c) {
+    uint32_t unit;
+    if (!in.next(unit)) return false;
+    if (width == 2 && U16_IS_LEAD(unit)) {
+        uint32_t trail;
+        if (!in.next(trail) || !U16_IS_TRAIL(trail)) return false;
+        unit = uint32_t(U16_GET_SUPPLEMENTARY(unit, trail));
+    }
+    c = UChar32(unit);
+    return unit <= 0x10FFFF && !U_IS_SURROGATE(c);
+}
+
+std::optional<std::string> wideToUTF8(std::string_view bytes, unsigned width, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    UnitReader in(bytes, width, bigEndian);
+    while (!in.atEnd()) {
+        UChar32 c;
+        if (!nextCodePoint(in, width, c)) return std::nullopt;
+        char buf[4];
+        int32_t len = 0;
+        U8_APPEND_UNSAFE(buf, len, c);
+        out.append(buf, size_t(len));
+    }
+    return out;
+}
+
+}  // namespace
+
+OBMarkedText obReadWideMarkedText(std::string_view bytes) {
+    struct Mark {
+        std::string_view bytes;
+        unsigned width;
+        bool bigEndian;
+    };
+    // UTF-32's marks first: the little-endian one starts with UTF-16's.
+    static constexpr Mark kMarks[] = {{std::string_view("\xFF\xFE\0\0", 4), 4, false},
+                                      {std::string_view("\0\0\xFE\xFF", 4), 4, true},
+                                      {"\xFF\xFE", 2, false},
+                                      {"\xFE\xFF", 2, true}};
+    for (const Mark& m : kMarks)
+        if (bytes.starts_with(m.bytes)) return {true, wideToUTF8(bytes.substr(m.bytes.size()), m.width, m.bigEndian)};
+    return {};
+}
+
 char16_t obCharacterAtIndex(std::string_view s, uint64_t index) {
     uint64_t units = 0;
     Utf8Walker walk(s);

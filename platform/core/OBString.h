@@ -41,6 +41,14 @@ std::u16string obUTF16String(std::string_view s);
 // Unpaired surrogates become U+FFFD.
 std::string obUTF8String(std::u16string_view s);
 
+// Text under a UTF-16 or UTF-32 byte-order mark (either byte order), for readers that take UTF-8.
+// UTF-8 text, with its mark or without, is not `wide`: such readers take it as it is.
+struct OBMarkedText {
+    bool wide = false;                // a UTF-16 or UTF-32 mark starts the bytes
+    std::optional<std::string> utf8;  // the text after it as UTF-8; none when ill-formed
+};
+OBMarkedText obReadWideMarkedText(std::string_view bytes);
+
 // The UTF-16 code unit at a position; raises "OBRangeException" past the end.
 char16_t obCharacterAtIndex(std::string_view s, uint64_t index);
 // Raise "OBRangeException" when the range reaches past the end.

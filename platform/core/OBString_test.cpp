@@ -4,6 +4,7 @@
 #include "platform/core/OBException.h"
 #include "platform/core/OBLocale.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +200,35 @@ TEST(OBString, SplittingTrimmingAndReplacing) {
     EXPECT_TRUE(obHasPrefix("folians://x", "folians:"));
     EXPECT_TRUE(obHasSuffix("book.epub", ".epub"));
     EXPECT_FALSE(obContainsString("abc", ""));
+}
+
+TEST(OBString, TextUnderAUTF16OrUTF32MarkReadsAsUTF8) {
+    const std::string text = "a é 日 🎉";
+    for (unsigned width : {2u, 4u})
+        for (bool bigEndian : {false, true}) {
+            OBMarkedText read = obReadWideMarkedText(obWideTextForTesting(text, width, bigEndian));
+            EXPECT_TRUE(read.wide);
+            EXPECT_EQ(read.utf8, text) << width << bigEndian;
+        }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool wide;
+    };
+    const Case unread[] = {
+        {"no mark", "plain", false},
+        {"UTF-8's mark", "\xEF\xBB\xBFplain", false},
+        {"UTF-16 cut inside a unit", std::string("\xFF\xFE" "a\0b", 5), true},
+        {"UTF-16 unpaired lead surrogate", std::string("\xFE\xFF\xD8\0\0a", 6), true},
+        {"UTF-16 lone trail surrogate", std::string("\xFF\xFE\0\xDC", 4), true},
+        {"UTF-32 past U+10FFFF", std::string("\0\0\xFE\xFF\0\x11\0\0", 8), true},
+        {"UTF-32 surrogate", std::string("\xFF\xFE\0\0\0\xD8\0\0", 8), true},
+        {"UTF-32 cut inside a unit", std::string("\xFF\xFE\0\0a\0\0", 7), true},
+    };
+    for (const Case& c : unread) {
+        OBMarkedText read = obReadWideMarkedText(c.bytes);
+        EXPECT_EQ(read.wide, c.wide) << c.what;
+        EXPECT_EQ(read.utf8, std::nullopt) << c.what;
+    }
+    EXPECT_EQ(obReadWideMarkedText(std::string("\xFF\xFE", 2)).utf8, "");
 }

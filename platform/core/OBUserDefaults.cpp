@@ -15,7 +15,9 @@ namespace {
 int64_t stampOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
-    return (int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) * 31 + int64_t(st.st_size);
+    // Unsigned, so the mix wraps where today's times in nanoseconds times 31 pass the signed range.
+    uint64_t nanoseconds = uint64_t(st.st_mtim.tv_sec) * 1000000000 + uint64_t(st.st_mtim.tv_nsec);
+    return int64_t(nanoseconds * 31 + uint64_t(st.st_size));
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 
 namespace {
@@ -105,13 +104,13 @@ void appendQuoted(std::string& out, const std::string& s) {
 
 void appendIndent(std::string& out, int indent) { out.append(size_t(indent) * 4, ' '); }
 
+// A moment no calendar date stands for shows its seconds since 2001 instead.
 std::string formatDate(OBDate date) {
-    double unix = date.timeIntervalSince1970();
-    time_t t = time_t(std::floor(unix));
-    struct tm tm {};
-    gmtime_r(&t, &tm);
+    std::optional<OBCivilTime> c = obCivilTime(date);
+    if (!c) return "<date out of range: " + formatReal(date.timeIntervalSinceReferenceDate()) + ">";
     char buf[64];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S +0000", &tm);
+    std::snprintf(buf, sizeof buf, "%lld-%02u-%02u %02u:%02u:%02u +0000", static_cast<long long>(c->year), c->month,
+                  c->day, c->hour, c->minute, unsigned(c->second));
     return buf;
 }
 
@@ -400,10 +399,70 @@ OBValue OBValue::deepCopy() const {
     return *this;
 }
 
-std::string OBValue::description() const {
+const void* OBValue::sharedStorage() const noexcept {
+    if (auto* a = std::get_if<std::shared_ptr<const OBArray>>(&_v)) return a->use_count() > 1 ? a->get() : nullptr;
+    if (auto* d = std::get_if<std::shared_ptr<const OBDictionary>>(&_v)) return d->use_count() > 1 ? d->get() : nullptr;
+    return nullptr;
+}
+
+namespace {
+
+// Sums saturate just past the limit; shared storage is sized once.
+class ExpandedSize {
+public:
+    explicit ExpandedSize(uint64_t limit) : _limit(limit) {}
+
+    uint64_t of(const OBValue& v) {
+        const void* shared = v.sharedStorage();
+        if (shared) {
+            auto found = _sizes.find(shared);
+            if (found != _sizes.end()) return found->second;
+        }
+        uint64_t size = sizeof(OBValue);
+        switch (v.kind()) {
+            case OBValue::Kind::String:
+            case OBValue::Kind::Data: size = add(size, v.count()); break;
+            case OBValue::Kind::Struct: size = add(size, v.structSize()); break;
+            case OBValue::Kind::Array:
+                for (const OBValue& e : v.array())
+                    if ((size = add(size, of(e))) > _limit) break;
+                break;
+            case OBValue::Kind::Dictionary:
+                for (const auto& [k, e] : v.dictionary())
+                    if ((size = add(add(size, sizeof(OBValue) + k.size()), of(e))) > _limit) break;
+                break;
+            default: break;
+        }
+        if (shared) _sizes.emplace(shared, size);
+        return size;
+    }
+
+private:
+    uint64_t add(uint64_t a, uint64_t b) const { return a > _limit || b > _limit - a ? _limit + 1 : a + b; }
+
+    uint64_t _limit;
+    std::unordered_map<const void*, uint64_t> _sizes;
+};
+
+}  // namespace
+
+uint64_t OBValue::expandedSize(uint64_t limit) const {
+    if (limit == UINT64_MAX) limit = UINT64_MAX - 1;  // room for the answer past it
+    return ExpandedSize(limit).of(*this);
+}
+
+std::optional<std::string> OBValue::fullDescription() const {
+    if (expandsPast(OBValueMaximumExpandedSize)) return std::nullopt;
     std::string out;
     describe(out, 0);
     return out;
+}
+
+std::string OBValue::description() const {
+    std::optional<std::string> full = fullDescription();
+    if (full) return std::move(*full);
+    return "<" + std::string(kindName()) + " too large to describe: it expands past " +
+           std::to_string(OBValueMaximumExpandedSize) + " bytes>";
 }
 
 void OBValue::describe(std::string& out, int indent) const {

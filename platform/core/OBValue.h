@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -23,6 +24,11 @@
 class OBValue;
 class OBDictionary;
 using OBArray = std::vector<OBValue>;
+
+// The most a form that writes every element out in full (XML, JSON, a description) expands a
+// value to (see OBValue::expandedSize): a few hundred bytes of binary property list whose objects
+// share one another level after level stand for more elements than any memory holds.
+inline constexpr uint64_t OBValueMaximumExpandedSize = uint64_t(256) << 20;
 
 class OBValue {
 public:
@@ -138,7 +144,21 @@ public:
 
     // Containers copied all the way down; held objects stay shared.
     OBValue deepCopy() const;
+
+    // The storage of an array or dictionary that more than one value holds, else null. A tree may
+    // reach such storage more than once (a binary property list shares its objects), so a walk
+    // that must stay linear visits it once and reuses what it made of it.
+    const void* sharedStorage() const noexcept;
+    // The bytes the value takes with every element held apart, counting a shared element as often
+    // as it is reached: sizeof(OBValue) an element, plus the bytes of its string, data, structure or
+    // dictionary key. Linear in the distinct elements; past `limit` it stops and answers limit + 1.
+    uint64_t expandedSize(uint64_t limit) const;
+    bool expandsPast(uint64_t limit) const { return expandedSize(limit) > limit; }
+
+    // The readable form. A value that expands past OBValueMaximumExpandedSize has none in full:
+    // fullDescription() answers none and description() a short note saying so.
     std::string description() const;
+    std::optional<std::string> fullDescription() const;
 
 private:
     struct Int {

@@ -1,7 +1,10 @@
 #include "platform/core/OBValue.h"
 
+#include "platform/core/OBTestValues.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <unordered_set>
 
@@ -79,6 +82,13 @@ TEST(OBValue, Descriptions) {
         {OBValue("plain"), "plain"},
         {OBValue(OBData::fromString("\x01\x02\x03\x04\x05")), "<01020304 05>"},
         {OBValue(OBDate::withTimeIntervalSinceReferenceDate(0)), "2001-01-01 00:00:00 +0000"},
+        {OBValue(OBDate::withTimeIntervalSinceReferenceDate(-0.5)), "2000-12-31 23:59:59 +0000"},
+        {OBValue(OBDate::distantPast()), "0-12-30 00:00:00 +0000"},
+        // A moment no calendar date stands for shows its seconds since 2001.
+        {OBValue(OBDate::withTimeIntervalSinceReferenceDate(std::nan(""))), "<date out of range: nan>"},
+        {OBValue(OBDate::withTimeIntervalSinceReferenceDate(1e300)), "<date out of range: 1e+300>"},
+        {OBValue(OBDate::withTimeIntervalSinceReferenceDate(-1e300)), "<date out of range: -1e+300>"},
+        {OBValue(OBDate::withTimeIntervalSinceReferenceDate(HUGE_VAL)), "<date out of range: inf>"},
         {OBValue::array({1, "two words"}), "(\n    1,\n    \"two words\"\n)"},
         {OBValue::dictionary({{"k", OBValue::array({})}}), "{\n    k = (\n    );\n}"},
     };
@@ -96,4 +106,30 @@ TEST(OBValue, ConversionsBetweenKinds) {
     EXPECT_TRUE(OBValue(7).string().empty());  // not a string
     std::unordered_set<OBValue> set{OBValue(1), OBValue(1.0), OBValue("1")};
     EXPECT_EQ(set.size(), 2u);
+}
+
+TEST(OBValue, SharedStorageCountsAsOftenAsItIsReachedAndIsWalkedOnce) {
+    const uint64_t element = sizeof(OBValue);
+    EXPECT_EQ(OBValue(3).expandedSize(UINT64_MAX), element);
+    EXPECT_EQ(OBValue::dictionary({{"key", "text"}, {"d", OBData::fromString("12")}}).expandedSize(UINT64_MAX),
+              5 * element + 3 + 4 + 1 + 2);
+    EXPECT_EQ(obSharedTreeForTesting(3).expandedSize(UINT64_MAX), 15 * element);
+    // Shared or not, the same value has the same size.
+    OBValue apart = OBValue::array({OBValue::array({7, 7}), OBValue::array({7, 7})});
+    EXPECT_EQ(obSharedTreeForTesting(2).expandedSize(UINT64_MAX), apart.expandedSize(UINT64_MAX));
+    EXPECT_EQ(apart[0].sharedStorage(), nullptr);
+    EXPECT_NE(obSharedTreeForTesting(2)[0].sharedStorage(), nullptr);
+
+    // Past the limit the count stops, however far the sharing reaches.
+    OBValue huge = obSharedTreeForTesting(40);
+    EXPECT_EQ(huge.expandedSize(1000), 1001u);
+    EXPECT_TRUE(huge.expandsPast(OBValueMaximumExpandedSize));
+    EXPECT_FALSE(obSharedTreeForTesting(10).expandsPast(OBValueMaximumExpandedSize));
+}
+
+TEST(OBValue, AValueThatExpandsPastTheBoundIsNotDescribedInFull) {
+    OBValue huge = obSharedTreeForTesting(40);
+    EXPECT_EQ(huge.fullDescription(), std::nullopt);
+    EXPECT_EQ(huge.description(), "<array too large to describe: it expands past 268435456 bytes>");
+    EXPECT_EQ(obSharedTreeForTesting(1).fullDescription(), "(\n    7,\n    7\n)");
 }

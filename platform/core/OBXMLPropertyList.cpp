@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 #include "platform/core/OBXMLParser.h"
 
 #include <libxml/chvalid.h>
@@ -38,45 +39,17 @@ OBData fromBase64(const std::string& text) {
     return std::move(*data);
 }
 
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    unsigned yoe = unsigned(y - era * 400);
-    unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + int64_t(doe) - 719468;
-}
-
-void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    unsigned doe = unsigned(z - era * 146097);
-    unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = int64_t(yoe) + era * 400 + (m <= 2);
-}
-
+// Whole seconds: the XML form has no fraction.
 std::string isoDate(OBDate date) {
-    double seconds = std::floor(date.timeIntervalSince1970());
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15) fail("property list date is out of range", OBPropertyListWriteInvalidError);
-    int64_t t = int64_t(seconds);
-    int64_t days = (t >= 0 ? t : t - 86399) / 86400;
-    int64_t rest = t - days * 86400;
-    int64_t y;
-    unsigned m, d;
-    civilFromDays(days, y, m, d);
+    std::optional<OBCivilTime> c = obCivilTime(date);
+    if (!c) fail("property list date is out of range", OBPropertyListWriteInvalidError);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<long long>(y), m, d,
-                  static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
-                  static_cast<long long>(rest % 60));
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02u:%02u:%02uZ", static_cast<long long>(c->year), c->month, c->day,
+                  c->hour, c->minute, unsigned(c->second));
     return buf;
 }
 
-// "YYYY-MM-DDTHH:MM:SSZ", with optional fractional seconds.
+// "YYYY-MM-DDTHH:MM:SSZ", with optional fractional seconds; the day must exist.
 OBDate parseIsoDate(const std::string& text) {
     int y, mo, d, h, mi;
     double s;
@@ -84,11 +57,10 @@ OBDate parseIsoDate(const std::string& text) {
     if (std::sscanf(text.c_str(), "%5d-%2d-%2dT%2d:%2d:%lf%n", &y, &mo, &d, &h, &mi, &s, &used) != 6 ||
         size_t(used) + 1 != text.size() || text.back() != 'Z')
         fail("property list date is not in the form YYYY-MM-DDTHH:MM:SSZ");
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || h > 23 || mi > 59 || h < 0 || mi < 0 || s < 0 || s >= 61)
-        fail("property list date is out of range");
-    double unix = double(daysFromCivil(y, unsigned(mo), unsigned(d))) * 86400 + h * 3600 + mi * 60 + s;
-    return OBDate::withTimeIntervalSince1970(unix);
+    if (mo < 1 || d < 1 || h < 0 || mi < 0) fail("property list date is out of range");
+    std::optional<OBDate> date = obDateFromCivilTime({y, unsigned(mo), unsigned(d), unsigned(h), unsigned(mi), s});
+    if (!date) fail("property list date " + text + " does not exist");
+    return *date;
 }
 
 std::string trimmed(const std::string& s) {
@@ -218,13 +190,18 @@ struct CtxtFree {
 };
 
 OBValue readDocument(const OBData& data) {
-    if (data.length() > size_t(std::numeric_limits<int>::max())) fail("property list is too large");
+    // UTF-16 and UTF-32 under their marks are read as the UTF-8 they stand for, whatever the
+    // declaration names (libxml2 reads no UTF-32 of its own).
+    OBMarkedText wide = obReadWideMarkedText(data.view());
+    if (wide.wide && !wide.utf8) fail("property list text is not valid in the encoding its byte-order mark names");
+    std::string_view text = wide.wide ? std::string_view(*wide.utf8) : data.view();
+    if (text.size() > size_t(std::numeric_limits<int>::max())) fail("property list is too large");
     obEnsureXMLInitialized();
     std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
     if (!ctxt) fail("out of memory");
     // No DTD loading and no entity substitution: nothing outside the bytes is ever read.
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), reinterpret_cast<const char*>(data.bytes()),
-                                                           int(data.length()), nullptr, nullptr,
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), text.data(), int(text.size()), nullptr,
+                                                           wide.wide ? "UTF-8" : nullptr,
                                                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         const xmlError* e = xmlCtxtGetLastError(ctxt.get());
@@ -269,6 +246,11 @@ class Writer {
 public:
     // The prologue is written as the platform's tools lay it out; the text writer does the value.
     OBData write(const OBValue& plist) {
+        // The XML form writes a shared element out wherever it is reached.
+        if (plist.expandsPast(OBValueMaximumExpandedSize))
+            fail("property list is too large for the XML form: it expands past " +
+                     std::to_string(OBValueMaximumExpandedSize) + " bytes",
+                 OBPropertyListWriteInvalidError);
         _buffer.reset(xmlBufferCreate());
         if (!_buffer) fail("out of memory", OBPropertyListWriteInvalidError);
         _w.reset(xmlNewTextWriterMemory(_buffer.get(), 0));

@@ -2,9 +2,11 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBTestValues.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,8 +115,74 @@ TEST_F(VynPlist, InputItCannotReadExitsNonZeroWithOneLine) {
     ToolRun r = run("--to binary " + at("null.json") + " " + at("out.bin"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    for (const char* args : {"", "--to", "--to yaml a b", "--print", "--print a b", "--frobnicate x"})
-        EXPECT_EQ(run(args).status, 2) << args;
+}
+
+TEST_F(VynPlist, ABadOptionIsAUsageErrorSayingWhatWasWrong) {
+    struct Case {
+        const char* args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"", "no option given"},
+        {"--to", "--to takes a form, an INPUT and an OUTPUT"},
+        {"--to xml a", "--to takes a form, an INPUT and an OUTPUT"},
+        {"--to yaml a b", "unknown form \"yaml\""},
+        {"--print", "--print takes one INPUT"},
+        {"--print a b", "--print takes one INPUT"},
+        {"--frobnicate x", "unknown option \"--frobnicate\""},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.err, std::string("vyn-plist: ") + c.problem +
+                             " (usage: vyn-plist --to xml|binary|json INPUT OUTPUT | --print INPUT)\n")
+            << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+TEST_F(VynPlist, AFileWhoseObjectsShareOneAnotherConvertsToBinaryAndIsTooLargeToWriteOut) {
+    // Two references a level, forty levels: a couple of hundred bytes standing for 2^40 numbers.
+    write("shared.bin", obSharedTreeForTesting(40), OBPropertyListBinaryFormat_v1_0);
+    ASSERT_LT(fs::file_size(at("shared.bin")), 300u);
+    ASSERT_EQ(run("--to binary " + at("shared.bin") + " " + at("again.bin")).status, 0);
+    EXPECT_EQ(read(at("again.bin")), read(at("shared.bin")));
+
+    for (const std::string& args : {"--to xml " + at("shared.bin") + " " + at("out"), "--to json " + at("shared.bin") + " " + at("out"),
+                                    "--print " + at("shared.bin")}) {
+        ToolRun r = run(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_TRUE(r.err.starts_with("vyn-plist: " + at("shared.bin") + ": ")) << r.err;
+        EXPECT_NE(r.err.find("expands past 268435456 bytes"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(at("out"))) << args;
+    }
+}
+
+TEST_F(VynPlist, JSONKeepsFractionsOfASecondAndReadsUTF16UnderItsMark) {
+    struct Case {
+        double since2001;
+        const char* text;
+    };
+    const Case dates[] = {
+        {0.25, "2001-01-01 00:00:00.25 +0000"},
+        {-0.5, "2000-12-31 23:59:59.5 +0000"},
+        {1.000001, "2001-01-01 00:00:01.000001 +0000"},
+        {3, "2001-01-01 00:00:03 +0000"},
+        {std::nan(""), "<date out of range: nan>"},
+        {1e300, "<date out of range: 1e+300>"},
+    };
+    OBArray values;
+    for (const Case& c : dates) values.push_back(OBDate::withTimeIntervalSinceReferenceDate(c.since2001));
+    write("dates.bin", OBValue(values), OBPropertyListBinaryFormat_v1_0);
+    ToolRun r = run("--to json " + at("dates.bin") + " -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    OBValue json = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r.out), 0, nullptr);
+    for (size_t i = 0; i < std::size(dates); ++i) EXPECT_EQ(json[i].string(), dates[i].text) << i;
+
+    ASSERT_TRUE(OBData::fromString(obWideTextForTesting(R"({"é": [1]})", 2, false)).writeToFile_atomically(at("utf16.json"), false));
+    ASSERT_EQ(run("--to binary " + at("utf16.json") + " " + at("utf16.bin")).status, 0);
+    EXPECT_EQ(readPlist("utf16.bin"), OBValue::dictionary({{"é", OBValue::array({1})}}));
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ TXFrameChannel::Result TXFrameChannel::next(OBDictionary* frame, std::string* er
     _start += 4 + length;
     Ref<OBError> plistError;
     OBValue value = OBPropertyListSerialization::propertyListWithData_options_format_error(body, 0, nullptr, &plistError);
+    if (value.expandsPast(MaximumDecodedSize))
+        return malformed(error, "its value expands past " + std::to_string(MaximumDecodedSize) + " bytes");
     if (!value.isDictionary())
         return malformed(error, value.isNull() ? "not a property list" : "not a dictionary");
     if (!value[TXWire::Kind].isString()) return malformed(error, "no kind");

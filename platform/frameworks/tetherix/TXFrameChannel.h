@@ -3,7 +3,8 @@
 // big-endian length and a binary property list holding a dictionary with a
 // "TXKind". Sending is whole frames under a lock; receiving is incremental
 // (bytes fed as they arrive) or blocking. A frame that is too long, does not
-// parse, or is not such a dictionary is malformed, and nothing after it is read.
+// parse, expands past MaximumDecodedSize, or is not such a dictionary is
+// malformed, and nothing after it is read.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -18,6 +19,10 @@ class OBRegistry;
 class TXFrameChannel : public OBObject {
 public:
     static constexpr size_t MaximumFrameLength = size_t(64) << 20;
+    // The most a frame's value may expand to (OBValue::expandedSize): a frame whose objects share
+    // one another level after level stands for more than any memory holds, and whatever walks it
+    // whole (a description, a copy) would run without end.
+    static constexpr uint64_t MaximumDecodedSize = uint64_t(4) * MaximumFrameLength;
 
     enum class Result { Frame, NeedMore, Closed, Malformed, Failed };
 

@@ -1,6 +1,7 @@
 #include "platform/frameworks/tetherix/TXFrameChannel.h"
 
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,9 @@ TEST(TXFrameChannel, DamagedFramesAreMalformedAndStopTheStream) {
         {"not a dictionary", framed(plist(OBValue::array({OBValue("TXKind")})))},
         {"no kind", framed(plist(OBValue(OBDictionary{{"Other", OBValue(1)}})))},
         {"kind not a string", framed(plist(OBValue(OBDictionary{{"TXKind", OBValue(7)}})))},
+        // A couple of hundred bytes whose objects share one another forty levels deep.
+        {"a value that expands past the bound",
+         framed(plist(OBValue(OBDictionary{{"TXKind", OBValue("Connect")}, {"TXLinkVersion", obSharedTreeForTesting(40)}})))},
     };
     std::vector<uint8_t> good = TXFrameChannel::encode(OBDictionary{{"TXKind", OBValue("Message")}}, nullptr).vector();
     for (const Case& c : cases) {
@@ -74,4 +78,23 @@ TEST(TXFrameChannel, AFrameTooLongToSendIsRefused) {
     std::string error;
     EXPECT_TRUE(TXFrameChannel::encode(huge, &error).empty());
     EXPECT_NE(error.find("too long"), std::string::npos);
+}
+
+TEST(TXFrameChannel, AFrameMayExpandToItsBoundAndNoFurther) {
+    // 22 levels of sharing, 2^23 - 1 elements held apart (some 200 MB), are within the bound; 23 are past it.
+    OBDictionary shared{{"TXKind", OBValue("Message")}, {"TXMessage", obSharedTreeForTesting(22)}};
+    OBData bytes = TXFrameChannel::encode(shared, nullptr);
+    ASSERT_LT(bytes.length(), 200u);
+    auto channel = TXFrameChannel::make(-1);
+    channel->feed(bytes.bytes(), bytes.length());
+    OBDictionary frame;
+    ASSERT_EQ(channel->next(&frame, nullptr), TXFrameChannel::Result::Frame);
+    EXPECT_EQ(frame["TXMessage"].expandedSize(UINT64_MAX), ((uint64_t(1) << 23) - 1) * sizeof(OBValue));
+
+    OBData past = TXFrameChannel::encode(OBDictionary{{"TXKind", OBValue("Message")}, {"TXMessage", obSharedTreeForTesting(23)}}, nullptr);
+    channel = TXFrameChannel::make(-1);
+    channel->feed(past.bytes(), past.length());
+    std::string error;
+    EXPECT_EQ(channel->next(&frame, &error), TXFrameChannel::Result::Malformed);
+    EXPECT_EQ(error, "Malformed frame: its value expands past 268435456 bytes");
 }
