@@ -103,6 +103,7 @@ protected:
     int64_t _clientType_locked();
     uint32_t _applicationState_locked();
     bool _isKiosklyApp_locked();
+    bool _isOrivaneSigned_locked();
     OBArray _applicationBackgroundModes_locked();
 
 private:
