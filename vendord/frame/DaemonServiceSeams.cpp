@@ -23,31 +23,6 @@ void DaemonServiceSeams::setShared(Ref<DaemonServiceSeams> seams) {
     gShared = std::move(seams);
 }
 
-void DaemonServiceSeams::record(std::string name, OBArray arguments) {
-    std::lock_guard lock(_lock);
-    // The older half goes at once, so the record is trimmed now and then rather than on every call.
-    if (_calls.size() >= maximumRecordedCalls)
-        _calls.erase(_calls.begin(), _calls.begin() + std::ptrdiff_t(maximumRecordedCalls / 2));
-    _calls.push_back({std::move(name), std::move(arguments)});
-}
-
-std::vector<DaemonServiceSeams::Call> DaemonServiceSeams::calls() const {
-    std::lock_guard lock(_lock);
-    return _calls;
-}
-
-std::vector<DaemonServiceSeams::Call> DaemonServiceSeams::callsNamed(std::string_view name) const {
-    std::vector<Call> found;
-    for (auto& call : calls())
-        if (call.name == name) found.push_back(call);
-    return found;
-}
-
-void DaemonServiceSeams::clearCalls() {
-    std::lock_guard lock(_lock);
-    _calls.clear();
-}
-
 namespace {
 
 std::string callName(bool onClass, std::string_view className, std::string_view selector) {
@@ -91,4 +66,4 @@ OBValue DaemonServiceSeams::deviceCarrierBundleStatusForServiceType(int64_t serv
     return sendToService("VSDevice", "currentDevice", "carrierBundleStatusForServiceType:", {serviceType});
 }
 
-void DaemonServiceSeams::obRegister(OBRegistry& r) { r.def<DaemonServiceSeams, OBObject>("DaemonServiceSeams"); }
+void DaemonServiceSeams::obRegister(OBRegistry& r) { r.def<DaemonServiceSeams, ServiceCallRecord>("DaemonServiceSeams"); }

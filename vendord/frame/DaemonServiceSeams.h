@@ -6,33 +6,20 @@
 // none. The account store's eligibility question is the one seam a later issue
 // replaces by method (subclass and `setShared`): it takes a completion.
 
-#include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "vendord/frame/ServiceCallRecord.h"
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class OBRegistry;
 
-class DaemonServiceSeams : public OBObject {
+class DaemonServiceSeams : public ServiceCallRecord {
 public:
-    struct Call {
-        std::string name;  // "-[StoreDownloadQueue disableAutomaticDownloadsWithReason:]"
-        OBArray arguments;
-    };
-
     static DaemonServiceSeams* shared();
     static void setShared(Ref<DaemonServiceSeams> seams);
     static Ref<DaemonServiceSeams> make() { return adopt(new DaemonServiceSeams()); }
-
-    // The record keeps the latest calls only: the daemon records for as long as it runs.
-    static constexpr size_t maximumRecordedCalls = 4096;
-    std::vector<Call> calls() const;
-    std::vector<Call> callsNamed(std::string_view name) const;
-    void clearCalls();
 
     // Sends the selector to the class (no accessor: "+[Class sel]") or to the shared
     // object its accessor answers ("-[Class sel]"), when the class is part of the
@@ -56,10 +43,7 @@ public:
 
 protected:
     DaemonServiceSeams() = default;
-    void record(std::string name, OBArray arguments = {});
 
 private:
     OBValue send(OBObject* receiver, std::string name, std::string_view selector, const OBArray& arguments);
-    mutable std::mutex _lock;
-    std::vector<Call> _calls;
 };
