@@ -393,6 +393,7 @@ TEST_F(DaemonStarted, AWakeReachesEveryPrefixOfItsNameAndLaterObserversOfASatisf
     std::vector<std::string> got = heard->names;
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"com.orivane.vendord. <- " + job + " 2", timer + " <- " + job + " 2"}));
+    daemon->dialogCountForTesting();  // the wake's work on the daemon's queue is over
     EXPECT_FALSE(daemon->hasBackgroundTaskWithIdentifier(job)) << "a job wakes the daemon once";
 
     auto late = observe(timer);

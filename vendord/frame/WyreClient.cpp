@@ -311,7 +311,7 @@ void WyreClient::sendCoalescedMessageWithIdentifier(int64_t number) {
     });
 }
 
-std::vector<int64_t> WyreClient::inflightMessageNumbers() const {
+std::vector<int64_t> WyreClient::inflightMessageNumbersForTesting() const {
     std::vector<int64_t> numbers;
     obDispatchSync(_dispatchQueue.get(), [&] { numbers.assign(_inflightMessages.begin(), _inflightMessages.end()); });
     return numbers;

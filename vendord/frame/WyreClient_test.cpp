@@ -70,8 +70,8 @@ TEST(WyreClient, CoalescesAMessageUntilTheClientAnswersIt) {
     EXPECT_TRUE(peer.received[0]->wantsReply());
 
     peer.answer(0);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !contains(client->inflightMessageNumbers(), 1003); }));
-    EXPECT_TRUE(contains(client->inflightMessageNumbers(), 1006)) << "an unanswered number stays in flight";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !contains(client->inflightMessageNumbersForTesting(), 1003); }));
+    EXPECT_TRUE(contains(client->inflightMessageNumbersForTesting(), 1006)) << "an unanswered number stays in flight";
     client->sendCoalescedMessageWithIdentifier(1003);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return peer.numbers().size() == 3; }));
     EXPECT_EQ(peer.numbers().back(), 1003);
@@ -89,7 +89,7 @@ TEST(WyreClient, ADisconnectClearsWhatIsInFlightAndIsPosted) {
 
     peer.channel->cancel();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return posted; }));
-    EXPECT_TRUE(client->inflightMessageNumbers().empty());
+    EXPECT_TRUE(client->inflightMessageNumbersForTesting().empty());
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 }
 
@@ -248,6 +248,12 @@ TEST_F(WyreClientOfAProcess, AnApplicationInStateTwoCannotReceiveAndItsWidgetsSt
     ASSERT_TRUE(OBTestPump::runUntil([&] { return changes == 2; }));
     EXPECT_TRUE(client->canReceiveMessages());
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+
+    EXPECT_EQ(TilehomeUtility::sharedInstance()->observationCountForIdentifierForTesting("com.example.reader"), 1u);
+    client = nullptr;  // the last posts from the global queue may still hold it a moment
+    EXPECT_TRUE(OBTestPump::runUntil(
+        [] { return TilehomeUtility::sharedInstance()->observationCountForIdentifierForTesting("com.example.reader") == 0; }))
+        << "a released client stops the observation";
 }
 
 TEST_F(WyreClientOfAProcess, OnlyAnApplicationOrPlugInWithoutADevelopersProfileIsTheMakers) {
