@@ -3,8 +3,9 @@
 // outside frameworks. Each call is recorded by the system's receiver and
 // selector (tests read the record); a service that is part of the program is
 // reached by name and answers for itself, one that is not yet built answers
-// none. The account store's eligibility question is the one seam a later issue
-// replaces by method (subclass and `setShared`): it takes a completion.
+// none. The subscription poll's three questions are methods the accounts and
+// carrier-bundle issues replace (subclass and `setShared`), since one takes a
+// completion.
 
 #include "platform/core/OBValue.h"
 #include "vendord/frame/ServiceCallRecord.h"
