@@ -70,4 +70,11 @@ Ref<PSApplicationRecord> PSApplicationRecord::recordContainingPath(std::string_v
     return nullptr;
 }
 
+bool PSApplicationRecord::hasValidState() const {
+    std::string type = applicationType();
+    bool known = type == PSApplicationTypeUser || type == PSApplicationTypeSystem || type == PSApplicationTypeInternal;
+    std::error_code error;
+    return known && !bundlePath().empty() && std::filesystem::is_directory(OBDeviceRoot::hostPath(bundlePath()), error);
+}
+
 void PSApplicationRecord::obRegister(OBRegistry& r) { r.def<PSApplicationRecord, OBObject>("PSApplicationRecord"); }

@@ -4,7 +4,9 @@
 // the installer; the folder belongs to the system). Keys: "BundleIdentifier",
 // "BundlePath" (device path of the ".app" folder), "ApplicationType" ("User",
 // "System", "Internal"), "ProfileValidated" (a developer-signed application),
-// "ShortVersionString", "Version".
+// "ShortVersionString", "Version", "PlugIns" (the plug-ins shipped in the
+// application, each a dictionary with its own "BundleIdentifier" and
+// "ProfileValidated"; see PSPlugInRecord).
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -34,6 +36,8 @@ public:
     std::string bundlePath() const { return _record["BundlePath"].string(); }
     bool isProfileValidated() const { return _record["ProfileValidated"].boolValue(); }
     std::string shortVersionString() const { return _record["ShortVersionString"].string(); }
+    // Installed and usable: a known application type and its bundle on disk.
+    bool hasValidState() const;
     const OBDictionary& dictionary() const noexcept { return _record; }
 
     static void obRegister(OBRegistry&);

@@ -18,8 +18,21 @@ std::string PSInstallTransactionLog::logFilePath() {
     return OBDeviceRoot::hostPath("/var/mobile/Library/Logs/InstallTransactions.log");
 }
 
+void PSInstallTransactionLog::initializeWithLog(Ref<OBLog> log) {
+    std::lock_guard lock(_lock);
+    _log = std::move(log);
+}
+
+Ref<OBLog> PSInstallTransactionLog::log() const {
+    std::lock_guard lock(_lock);
+    return _log;
+}
+
 void PSInstallTransactionLog::logEntry(PSInstallTransactionLogEntry entry) {
     std::lock_guard lock(_lock);
+    if (_log)
+        _log->info("%@ step %llu %@ %@: %@", entry.scenario, (unsigned long long)entry.step, entry.success ? "success" : "failure",
+                   entry.bundleID.value_or("-"), entry.description);
     std::string path = logFilePath();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);

@@ -5,9 +5,9 @@
 
 OB_REGISTERS(BatterySaverWatcher);
 
-Ref<BatterySaverWatcher> BatterySaverWatcher::initWithDelegate(BatterySaverWatcherDelegate* delegate) {
+Ref<BatterySaverWatcher> BatterySaverWatcher::initWithDelegate(OBObject* delegate) {
     Ref<BatterySaverWatcher> watcher = adopt(new BatterySaverWatcher());
-    watcher->_delegate = delegate;
+    watcher->_delegate.set(delegate);
     watcher->_registerNotifier();
     return watcher;
 }
@@ -43,7 +43,7 @@ void BatterySaverWatcher::_updateStatus() {
 void BatterySaverWatcher::_vivivoVelegate() {
     Ref<BatterySaverWatcher> self(this);
     obDispatchAsync(obDispatchGetGlobalQueue(OBDispatchQueuePriorityBackground), [self] {
-        if (self->_delegate) self->_delegate->batterySaverWatcherDidChangeState(self.get());
+        if (auto delegate = self->_delegate.lock()) delegate->batterySaverWatcherDidChangeState(self.get());
     });
 }
 

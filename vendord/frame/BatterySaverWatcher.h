@@ -3,6 +3,7 @@
 // its delegate when the mode changes.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBWeakDelegate.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 
 #include <cstdint>
@@ -21,12 +22,12 @@ public:
 
 class BatterySaverWatcher : public OBObject {
 public:
-    static Ref<BatterySaverWatcher> initWithDelegate(BatterySaverWatcherDelegate* delegate);
+    static Ref<BatterySaverWatcher> initWithDelegate(OBObject* delegate);  // held weakly
     ~BatterySaverWatcher() override;
 
     bool batterySaverEnabled() const;
     uint64_t _getState() const;
-    BatterySaverWatcherDelegate* delegate() const noexcept { return _delegate; }
+    Ref<OBObject> delegate() const { return _delegate.object(); }
 
     static void obRegister(OBRegistry&);
 
@@ -37,7 +38,7 @@ private:
     void _vivivoVelegate();
 
     bool _enabled = false;
-    BatterySaverWatcherDelegate* _delegate = nullptr;  // the daemon, which outlives it
+    OBWeakDelegate<BatterySaverWatcherDelegate> _delegate;
     Ref<OBDispatchQueue> _notifyQueue;
     int _token = 0;
 };

@@ -1,10 +1,12 @@
 #include "vendord/frame/Daemon.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBDispatchSource.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
@@ -12,10 +14,13 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/net/OBURLCache.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
 #include "platform/system/PSDevice.h"
+#include "platform/system/PSInstallTransactionLog.h"
 #include "platform/system/PSLaunchSession.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/frame/DistributedNotificationCenter.h"
 #include "vendord/frame/TilehomeUtility.h"
 #include "vendord/frame/WiFiManager.h"
@@ -30,26 +35,24 @@ OB_REGISTERS(DaemonBackgroundTaskObserver);
 
 namespace {
 
-// The controllers of the other subsystems are found by name: each registers its
-// numbers once its subsystem is part of the build, and until then its numbers
-// get the server's unhandled reply.
-Ref<OBObject> sharedObjectOf(std::string_view className, std::string_view accessor) {
-    OBClass* cls = obClassNamed(className);
-    if (!cls) return nullptr;
-    if (accessor.empty()) return Ref<OBObject>(cls);
-    OBSel selector = obSel(accessor);
-    if (!obRespondsToSelector(cls, selector)) return nullptr;
-    return obSendBoxed(cls, selector).object();
-}
-
-bool sendIfAnswered(OBObject* receiver, std::string_view selector, const OBArray& arguments = {}) {
-    OBSel sel = obSel(selector);
-    if (!receiver || !obRespondsToSelector(receiver, sel)) return false;
-    obSendBoxed(receiver, sel, arguments);
-    return true;
-}
-
 void synchronizeDaemonPreferences() { OBUserDefaults::makeWithSuiteName(std::string(DaemonPreferenceDomain))->synchronize(); }
+
+OBValue sendToService(std::string_view className, std::string_view accessor, std::string_view selector,
+                      const OBArray& arguments = {}) {
+    return DaemonServiceSeams::shared()->sendToService(className, accessor, selector, arguments);
+}
+
+Ref<OBObject> newInstanceOf(std::string_view className) {
+    OBClass* cls = obClassNamed(className);
+    return cls ? cls->makeInstance() : nullptr;
+}
+
+// The answer of an eligibility question, which may come after the asker gave up.
+struct EligibilityAnswer {
+    std::mutex lock;
+    std::optional<OBValue> value;
+    Ref<OBDispatchSemaphore> arrived = OBDispatchSemaphore::make(0);
+};
 
 }  // namespace
 
@@ -64,34 +67,53 @@ void DaemonBackgroundTaskObserver::obRegister(OBRegistry& r) {
 }
 
 Daemon* Daemon::daemon() {
-    static Daemon* shared = adopt(new Daemon()).leak();
+    static Daemon* shared = [] {
+        Ref<Daemon> daemon = adopt(new Daemon());
+        daemon->init();
+        return daemon.leak();
+    }();
     return shared;
 }
 
-Daemon::Daemon() {
+void Daemon::init() {
     _initTransactionLog();
     _warmUpSharedURLCache();
     _dispatchQueue = obDispatchQueueCreate("com.orivane.vendord.Daemon", OBDispatchQueueSerial);
+    Weak<Daemon> weak(this);
     OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
     _observations.push_back(center->addObserverForName_object_queue_usingBlock(
-        VINetworkObserverNetworkUsageStateChangedNotification, nullptr, nullptr,
-        [this](OBNotification* n) { _networkUsageStateChangeNotification(n); }));
+        VINetworkObserverNetworkUsageStateChangedNotification, nullptr, nullptr, [weak](OBNotification* n) {
+            if (auto daemon = weak.lock()) daemon->_networkUsageStateChangeNotification(n);
+        }));
     _observations.push_back(center->addObserverForName_object_queue_usingBlock(
-        VIOperationQueueOperationCountChangedNotification, VIOperationQueue::mainQueue(), nullptr,
-        [this](OBNotification* n) { _operationCountChanged(n); }));
-    _keepAliveOperationQueues.insert(Ref<VIOperationQueue>(VIOperationQueue::mainQueue()));
-    obDispatchAsync(_dispatchQueue.get(), [this] { _reloadOperationKeepAliveTransaction(); });
+        VIOperationQueueOperationCountChangedNotification, VIOperationQueue::mainQueue(), nullptr, [weak](OBNotification* n) {
+            if (auto daemon = weak.lock()) daemon->_operationCountChanged(n);
+        }));
+    _keepAliveOperationQueues.emplace(Ref<VIOperationQueue>(VIOperationQueue::mainQueue()), nullptr);
+    async([](Daemon& daemon) { daemon._reloadOperationKeepAliveTransaction(); });
 }
 
 Daemon::~Daemon() {
     for (auto& observation : _observations) OBNotificationCenter::defaultCenter()->removeObserver(observation.get());
+    for (auto& [queue, observation] : _keepAliveOperationQueues)
+        if (observation) OBNotificationCenter::defaultCenter()->removeObserver(observation.get());
     if (_jetsamSource) _jetsamSource->cancel();
     if (_languageToken) PSNotifyCenter::shared()->cancel(_languageToken);
 }
 
-void Daemon::_initTransactionLog() { VSDebugLog(3, "Daemon: installation transactions log under category \"vendord\""); }
+void Daemon::async(std::function<void(Daemon&)> work) {
+    Weak<Daemon> weak(this);
+    obDispatchAsync(_dispatchQueue.get(), [weak, work = std::move(work)] {
+        if (auto daemon = weak.lock()) work(*daemon);
+    });
+}
 
-void Daemon::_warmUpSharedURLCache() { VIURLBagCache::sharedCache(); }
+void Daemon::_initTransactionLog() {
+    PSInstallTransactionLog::shared()->initializeWithLog(OBLog::logWithSubsystem_category("vendord", "vendord"));
+}
+
+// The store framework keeps no cache of its own here: its shared URL cache is the process's.
+void Daemon::_warmUpSharedURLCache() { OBURLCache::sharedURLCache(); }
 
 void Daemon::start() {
     if (std::exchange(_started, true)) return;
@@ -106,16 +128,15 @@ void Daemon::start() {
     if (!VSWyreServer::mainServer()->start(&error))
         VSDebugLog(1, "Daemon: the Wyre server did not start: %@", error ? error->localizedDescription() : std::string());
     takeKeepAliveAssertion(std::string(DaemonLaunchAssertion));
-    obDispatchAfterSeconds(10, _dispatchQueue.get(), [this] { _releaseKeepAliveAssertion(std::string(DaemonLaunchAssertion)); });
+    Weak<Daemon> weak(this);
+    obDispatchAfterSeconds(10, _dispatchQueue.get(), [weak] {
+        if (auto daemon = weak.lock()) daemon->_releaseKeepAliveAssertion(std::string(DaemonLaunchAssertion));
+    });
     _startServices();
     for (const auto& timer : _bagTimers) timer->start();
-    if (auto taste = sharedObjectOf("MediaContentTasteUpdateController", "sharedController")) {
-        OBClass* requestClass = obClassNamed("VSVMediaContentTasteUpdateRequest");
-        if (requestClass)
-            sendIfAnswered(taste.get(), "updateMediaContentTasteWithRequest:completionHandler:",
-                           {OBValue(requestClass->makeInstance()), OBValue()});
-    }
-    sharedObjectOf("ExplicitPreferenceManager", "sharedManager");
+    sendToService("MediaContentTasteUpdateController", "sharedController", "updateMediaContentTasteWithRequest:completionHandler:",
+                  {OBValue(newInstanceOf("VSVMediaContentTasteUpdateRequest")), OBValue()});
+    sendToService("ExplicitPreferenceManager", "", "sharedManager");
     _batterySaverWatcher = BatterySaverWatcher::initWithDelegate(this);
     batterySaverWatcherDidChangeState(_batterySaverWatcher.get());
     PSNotifyCenter::shared()->post(DaemonLaunchedNotification);
@@ -124,45 +145,65 @@ void Daemon::start() {
 
 void Daemon::_setGlobalState() {
     VSSetIsDaemon(true);
+    sendToService("VSSQLiteDatabase", "", "setTakesTaskCompletionAssertions:", {false});
     // File logging: the crash reporter's folder on builds that are not internal.
     bool internal = PSDevice::currentDevice()->propertyForKey("InternalBuild").boolValue();
     std::string folder = OBDeviceRoot::hostPath("/var/mobile/Library/Logs/") + (internal ? "" : "CrashReporter/") +
                          "com.orivane.vendord";
     VSDebugSetFileLoggingOptions({"vendord", folder});
-    if (auto accountStoreClass = obClassNamed("DaemonAccountStore")) {
-        Ref<OBObject> store = accountStoreClass->makeInstance();
-        if (sendIfAnswered(store.get(), "isAuthenticationActive") &&
-            obSendBoxed(store.get(), obSel("isAuthenticationActive")).boolValue()) {
-            sendIfAnswered(store.get(), "resetAuthenticationState");
-            DistributedNotificationCenter::defaultCenter()->postNotificationName("com.orivane.vendord.authenticatefailed");
-        }
-    }
+    sendToService("VSProtocolConditionalEvaluator", "", "setDefaultContext:",
+                  {sendToService("VIDevice", "sharedInstance", "copyProtocolConditionalContext")});
+    _resetInterruptedAuthentication();
     VINetworkObserver::sharedObserver();
     _reloadWiFiManager();
+}
+
+// A sign-in under way when the previous process ended failed: its clients hear so.
+void Daemon::_resetInterruptedAuthentication() {
+    Ref<OBObject> store = newInstanceOf("DaemonAccountStore");
+    sendToService("VSAccountStore", "", "setDefaultStore:", {OBValue(store)});
+    auto& seams = *DaemonServiceSeams::shared();
+    if (!seams.sendToObject(store.get(), "DaemonAccountStore", "isAuthenticationActive").boolValue()) return;
+    seams.sendToObject(store.get(), "DaemonAccountStore", "resetAuthenticationState");
+    DistributedNotificationCenter::defaultCenter()->postNotificationName("com.orivane.vendord.authenticatefailed");
 }
 
 void Daemon::_initBackgroundTaskAgent() {
     _bagTimers.clear();
     Ref<URLBagTimer> renew = URLBagTimer::subscriptionRenewTimer();
     renew->setEventBlock([] {
-        if (OBClass* operationClass = obClassNamed("SubscriptionOperation")) {
-            Ref<OBObject> operation = operationClass->makeInstance();
-            sendIfAnswered(operation.get(), "setOperationType:", {OBValue(int64_t(2))});
-            if (auto op = obCast<OBOperation>(operation)) VIOperationQueue::mainQueue()->addOperation(op.get());
-        }
+        Ref<OBObject> operation = newInstanceOf("SubscriptionOperation");
+        DaemonServiceSeams::shared()->sendToObject(operation.get(), "SubscriptionOperation", "setOperationType:", {int64_t(2)});
+        if (auto op = obCast<OBOperation>(operation)) VIOperationQueue::mainQueue()->addOperation(op.get());
     });
-    renew->setPreconditionsBlock([] {
-        // Without the account subsystem there is no account whose eligibility could be asked.
-        auto store = sharedObjectOf("DaemonAccountStore", "defaultStore");
-        return store && sendIfAnswered(store.get(), "activeAccount") && !obSendBoxed(store.get(), obSel("activeAccount")).isNull();
-    });
+    renew->setPreconditionsBlock(&Daemon::_subscriptionRenewPreconditions);
     _bagTimers.push_back(renew);
+    Weak<Daemon> weak(this);
     PSBackgroundTaskAgent::shared()->registerService(
-        DaemonBackgroundTaskServiceName, _dispatchQueue.get(), [this](const std::string& name, const OBValue& job) {
-            if (name.empty()) return;
-            _handleWakeWithName_job(name, job);
+        DaemonBackgroundTaskServiceName, _dispatchQueue.get(), [weak](const std::string& name, const OBValue& job) {
+            auto daemon = weak.lock();
+            if (!daemon || name.empty()) return;
+            daemon->_handleWakeWithName_job(name, job);
             PSBackgroundTaskAgent::shared()->removeJob(DaemonBackgroundTaskServiceName, name);
         });
+}
+
+// With an active account its eligibility decides, if it answers within a minute; without one, the carrier bundle.
+bool Daemon::_subscriptionRenewPreconditions() {
+    DaemonServiceSeams* seams = DaemonServiceSeams::shared();
+    OBValue account = seams->accountStoreActiveAccount();
+    if (account.isNull()) return seams->deviceCarrierBundleStatusForServiceType(0).longLongValue() > 0;
+    auto answer = std::make_shared<EligibilityAnswer>();
+    seams->accountGetEligibilityForServiceType(account, 0, [answer](const OBValue& eligibility) {
+        {
+            std::lock_guard lock(answer->lock);
+            answer->value = eligibility;
+        }
+        answer->arrived->signal();
+    });
+    if (answer->arrived->wait(obDispatchTimeAfterSeconds(60)) != 0) return false;
+    std::lock_guard lock(answer->lock);
+    return answer->value && (answer->value->isNumber() || answer->value->isString()) && answer->value->boolValue();
 }
 
 void Daemon::_observeNotifications() {
@@ -181,20 +222,24 @@ void Daemon::_observeNotifications() {
         }));
     _observations.push_back(center->addObserverForName_object_queue_usingBlock(
         "VSAccountStoreChangedNotification", nullptr, nullptr, [](OBNotification*) {
-            if (OBClass* coordinator = obClassNamed("VSVSubscriptionEntitlementsCoordinator"))
-                sendIfAnswered(coordinator, "setCachedSubscriptionEntitlements:", {OBValue()});
+            sendToService("VSVSubscriptionEntitlementsCoordinator", "", "setCachedSubscriptionEntitlements:", {OBValue()});
         }));
     _jetsamSource = PSMemoryPressureSource::make(PSMemoryPressureWarning, obDispatchGetGlobalQueue(), [](uint64_t) {
         synchronizeDaemonPreferences();
-        if (OBClass* manifest = obClassNamed("PurchaseManifest")) sendIfAnswered(manifest, "jetsam");
-        VIURLBagCache::sharedCache();
+        sendToService("PurchaseManifest", "", "jetsam");
+        OBURLCache::sharedURLCache()->purgeMemoryCache();
         sqlite3_release_memory(INT_MAX);
     });
+    _observeEventStreams();
+}
+
+void Daemon::_observeEventStreams() {
+    Weak<Daemon> weak(this);
     for (std::string_view stream : {DaemonHeralddStream, DaemonBeaconryStream, DaemonURLTransferStream}) {
         std::string name(stream);
         PSLaunchSession::shared()->setEventStreamHandler(stream, obDispatchGetMainQueue(),
-                                                         [this, name](const std::string& event, const OBValue&) {
-                                                             _handleEvent(name, event);
+                                                         [weak, name](const std::string& event, const OBValue&) {
+                                                             if (auto daemon = weak.lock()) daemon->_handleEvent(name, event);
                                                          });
     }
 }
@@ -202,11 +247,11 @@ void Daemon::_observeNotifications() {
 void Daemon::_handleEvent(const std::string& stream, const std::string& name) {
     if (name.empty()) return;
     if (stream == DaemonHeralddStream && name == "com.orivane.Appregistry.applicationUnregistered") {
-        sendIfAnswered(sharedObjectOf("SoftwareUpdatesStore", "defaultStore").get(), "verifyPendingUpdates");
+        sendToService("SoftwareUpdatesStore", "defaultStore", "verifyPendingUpdates");
     } else if (stream == DaemonBeaconryStream && name == "com.orivane.vendord.invalidatebags") {
         VIURLBagCache::sharedCache()->invalidateAllURLBags();
     } else if (stream == DaemonBeaconryStream && name == "com.orivane.Preferences.ResetPrivacyWarningsNotification") {
-        VSDebugLog(2, "Daemon: resetting the device's location and privacy state");
+        sendToService("VIDevice", "sharedInstance", "resetLocationAndPrivacy");
     } else if (stream == DaemonURLTransferStream) {
         VSDebugLog(3, "Daemon: Launched by wiretrekd");
     }
@@ -244,11 +289,8 @@ void Daemon::_registerControllers() {
         {"BandletMetricsController", "sharedInstance"},
     };
     VSWyreServer* server = VSWyreServer::mainServer();
-    for (const auto& controller : controllers) {
-        Ref<OBObject> observer = sharedObjectOf(controller.className, controller.accessor);
-        if (!sendIfAnswered(observer.get(), "observeWyreServer:", {OBValue(server)}))
-            VSDebugLog(3, "Daemon: %s claims no messages in this build", controller.className);
-    }
+    for (const auto& controller : controllers)
+        sendToService(controller.className, controller.accessor, "observeWyreServer:", {OBValue(server)});
     server->addObserver_selector_forMessage(this, obSel("_getShowingDialogWithMessage:connection:"), 134);
 }
 
@@ -263,27 +305,24 @@ void Daemon::_startServices() {
         {"MicroPaymentQueue", "paymentQueue", "start"},
         {"SoftwareUpdatesStore", "defaultStore", "start"},
         {"PurchaseController", "sharedController", "start"},
-        {"BulletinBoard", "bulletinBoard", ""},
+        {"BulletinBoard", "", "bulletinBoard"},
         {"DaemonPlayActivityController", "defaultPlayActivityController", "start"},
         {"DirectUploadController", "sharedController", "start"},
     };
-    for (const auto& service : services) {
-        Ref<OBObject> shared = sharedObjectOf(service.className, service.accessor);
-        if (*service.selector) sendIfAnswered(shared.get(), service.selector);
-    }
+    for (const auto& service : services) sendToService(service.className, service.accessor, service.selector);
 }
 
 // --- keep-alive -------------------------------------------------------------------
 
 void Daemon::takeKeepAliveAssertion(std::string name) {
-    obDispatchAsync(_dispatchQueue.get(), [this, name] {
-        if (_keepAliveAssertions.empty()) PSLaunchSession::shared()->beginTransaction();
-        _keepAliveAssertions[name] += 1;
+    async([name](Daemon& daemon) {
+        if (daemon._keepAliveAssertions.empty()) PSLaunchSession::shared()->beginTransaction();
+        daemon._keepAliveAssertions[name] += 1;
     });
 }
 
 void Daemon::releaseKeepAliveAssertion(std::string name) {
-    obDispatchAsync(_dispatchQueue.get(), [this, name] { _releaseKeepAliveAssertion(name); });
+    async([name](Daemon& daemon) { daemon._releaseKeepAliveAssertion(name); });
 }
 
 void Daemon::_releaseKeepAliveAssertion(const std::string& name) {
@@ -296,41 +335,44 @@ void Daemon::_releaseKeepAliveAssertion(const std::string& name) {
 
 void Daemon::keepAliveWithAssertion_block(std::string name, std::function<void()> block) {
     takeKeepAliveAssertion(name);
-    obDispatchAsync(obDispatchGetGlobalQueue(), [this, name, block] {
+    Weak<Daemon> weak(this);
+    obDispatchAsync(obDispatchGetGlobalQueue(), [weak, name, block] {
         if (block) block();
-        releaseKeepAliveAssertion(name);
+        if (auto daemon = weak.lock()) daemon->releaseKeepAliveAssertion(name);
     });
 }
 
 void Daemon::addKeepAliveOperationQueue(VIOperationQueue* queue) {
     Ref<VIOperationQueue> held(queue);
-    obDispatchAsync(_dispatchQueue.get(), [this, held] {
-        if (!held || _keepAliveOperationQueues.count(held)) return;
-        _observations.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-            VIOperationQueueOperationCountChangedNotification, held.get(), nullptr,
-            [this](OBNotification* n) { _operationCountChanged(n); }));
-        _keepAliveOperationQueues.insert(held);
-        _reloadOperationKeepAliveTransaction();
+    async([held](Daemon& daemon) {
+        if (!held || daemon._keepAliveOperationQueues.count(held)) return;
+        Weak<Daemon> weak(&daemon);
+        daemon._keepAliveOperationQueues[held] = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            VIOperationQueueOperationCountChangedNotification, held.get(), nullptr, [weak](OBNotification* n) {
+                if (auto strong = weak.lock()) strong->_operationCountChanged(n);
+            });
+        daemon._reloadOperationKeepAliveTransaction();
     });
 }
 
 void Daemon::removeKeepAliveOperationQueue(VIOperationQueue* queue) {
     Ref<VIOperationQueue> held(queue);
-    obDispatchAsync(_dispatchQueue.get(), [this, held] {
-        if (_keepAliveOperationQueues.erase(held) == 0) return;
-        OBNotificationCenter::defaultCenter()->removeObserver_name_object(nullptr, VIOperationQueueOperationCountChangedNotification,
-                                                                          held.get());
-        _reloadOperationKeepAliveTransaction();
+    async([held](Daemon& daemon) {
+        auto it = daemon._keepAliveOperationQueues.find(held);
+        if (it == daemon._keepAliveOperationQueues.end()) return;
+        if (it->second) OBNotificationCenter::defaultCenter()->removeObserver(it->second.get());
+        daemon._keepAliveOperationQueues.erase(it);
+        daemon._reloadOperationKeepAliveTransaction();
     });
 }
 
 void Daemon::_operationCountChanged(OBNotification*) {
-    obDispatchAsync(_dispatchQueue.get(), [this] { _reloadOperationKeepAliveTransaction(); });
+    async([](Daemon& daemon) { daemon._reloadOperationKeepAliveTransaction(); });
 }
 
 void Daemon::_reloadOperationKeepAliveTransaction() {
     bool busy = false;
-    for (const auto& queue : _keepAliveOperationQueues)
+    for (const auto& [queue, observation] : _keepAliveOperationQueues)
         if (queue->operationCount() > 0) {
             busy = true;
             break;
@@ -341,7 +383,7 @@ void Daemon::_reloadOperationKeepAliveTransaction() {
     else PSLaunchSession::shared()->endTransaction();
 }
 
-int64_t Daemon::keepAliveAssertionCount(std::string_view name) {
+int64_t Daemon::keepAliveAssertionCountForTesting(std::string_view name) {
     int64_t count = 0;
     obDispatchSync(_dispatchQueue.get(), [&] {
         auto it = _keepAliveAssertions.find(std::string(name));
@@ -350,7 +392,7 @@ int64_t Daemon::keepAliveAssertionCount(std::string_view name) {
     return count;
 }
 
-bool Daemon::isAliveForOperationQueues() {
+bool Daemon::isAliveForOperationQueuesForTesting() {
     bool alive = false;
     obDispatchSync(_dispatchQueue.get(), [&] { alive = _aliveForOperationQueues; });
     return alive;
@@ -369,16 +411,16 @@ void Daemon::addBackgroundTaskWithRequest(OBObject* request) {
 }
 
 void Daemon::addBackgroundTaskWithIdentifier_job(std::string identifier, OBValue job) {
-    obDispatchAsync(_dispatchQueue.get(), [this, identifier, job] {
-        _satisfiedWakeRequests.erase(identifier);
+    async([identifier, job](Daemon& daemon) {
+        daemon._satisfiedWakeRequests.erase(identifier);
         if (job.isDictionary()) PSBackgroundTaskAgent::shared()->addJob(DaemonBackgroundTaskServiceName, identifier, job);
     });
 }
 
 void Daemon::cancelBackgroundTaskWithIdentifier(std::string identifier) {
-    obDispatchAsync(_dispatchQueue.get(), [this, identifier] {
+    async([identifier](Daemon& daemon) {
         PSBackgroundTaskAgent::shared()->removeJob(DaemonBackgroundTaskServiceName, identifier);
-        _satisfiedWakeRequests.erase(identifier);
+        daemon._satisfiedWakeRequests.erase(identifier);
     });
 }
 
@@ -406,48 +448,45 @@ Ref<OBObject> Daemon::addObserverForBackgroundTaskWithIdentifierPrefix_withBlock
 void Daemon::removeBackgroundTaskObserver(OBObject* token) {
     if (!token) return;
     Ref<OBObject> held(token);
-    obDispatchAsync(_dispatchQueue.get(), [this, held] {
-        for (auto& [prefix, observers] : _backgroundTaskObservers)
+    async([held](Daemon& daemon) {
+        for (auto& [prefix, observers] : daemon._backgroundTaskObservers)
             std::erase_if(observers, [&](const Ref<DaemonBackgroundTaskObserver>& o) { return o.get() == held.get(); });
     });
 }
 
 void Daemon::_handleWakeWithName_job(const std::string& name, const OBValue& job) {
-    auto handle = [this, name, job] {
-        int64_t status = job[PSBackgroundTaskAgentJobStatusKey].longLongValue();
-        VSDebugLog(2, "%@: Background task status changed: [%lld, %s]", std::string("Daemon"), (long long)status, name.c_str());
-        std::vector<Ref<DaemonBackgroundTaskObserver>> observers;
-        for (const auto& [prefix, set] : _backgroundTaskObservers)
-            if (name.starts_with(prefix))
-                for (const auto& observer : set)
-                    if (std::find(observers.begin(), observers.end(), observer) == observers.end()) observers.push_back(observer);
-        if (!observers.empty()) {
-            auto queue = obDispatchQueueCreate("com.orivane.vendord.Daemon.observers", OBDispatchQueueSerial);
-            obDispatchAsync(queue.get(), [observers, name, job] {
-                for (const auto& observer : observers) observer->block()(name, job);
-            });
-        }
-        if (status == PSBackgroundTaskAgentJobSatisfied) _satisfiedWakeRequests.set(name, job);
-        else _satisfiedWakeRequests.erase(name);
-    };
-    obDispatchAsync(_dispatchQueue.get(), handle);
+    int64_t status = job[PSBackgroundTaskAgentJobStatusKey].longLongValue();
+    VSDebugLog(2, "%@: Background task status changed: [%lld, %s]", std::string("Daemon"), (long long)status, name.c_str());
+    std::vector<Ref<DaemonBackgroundTaskObserver>> observers;
+    for (const auto& [prefix, set] : _backgroundTaskObservers)
+        if (name.starts_with(prefix))
+            for (const auto& observer : set)
+                if (std::find(observers.begin(), observers.end(), observer) == observers.end()) observers.push_back(observer);
+    if (!observers.empty()) {
+        auto queue = obDispatchQueueCreate("com.orivane.vendord.Daemon.observers", OBDispatchQueueSerial);
+        obDispatchAsync(queue.get(), [observers, name, job] {
+            for (const auto& observer : observers) observer->block()(name, job);
+        });
+    }
+    if (status == PSBackgroundTaskAgentJobSatisfied) _satisfiedWakeRequests.set(name, job);
+    else _satisfiedWakeRequests.erase(name);
 }
 
 // --- dialogs ----------------------------------------------------------------------
 
 void Daemon::beginShowingDialog() {
     PSNotifyCenter::shared()->post(DaemonWillDisplayDialogNotification);
-    obDispatchAsync(_dispatchQueue.get(), [this] { _dialogCount += 1; });
+    async([](Daemon& daemon) { daemon._dialogCount += 1; });
 }
 
 void Daemon::endShowingDialog() {
     PSNotifyCenter::shared()->post(DaemonDidDismissDialogNotification);
-    obDispatchAsync(_dispatchQueue.get(), [this] {
-        if (_dialogCount > 0) _dialogCount -= 1;
+    async([](Daemon& daemon) {
+        if (daemon._dialogCount > 0) daemon._dialogCount -= 1;
     });
 }
 
-int64_t Daemon::dialogCount() {
+int64_t Daemon::dialogCountForTesting() {
     int64_t count = 0;
     obDispatchSync(_dispatchQueue.get(), [&] { count = _dialogCount; });
     return count;
@@ -456,9 +495,9 @@ int64_t Daemon::dialogCount() {
 void Daemon::_getShowingDialogWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     Ref<VSWyreMessage> request(message);
     Ref<VSWyreChannel> channel(connection);
-    obDispatchAsync(_dispatchQueue.get(), [this, request, channel] {
+    async([request, channel](Daemon& daemon) {
         if (auto reply = request->createReply()) {
-            reply->setValue("0", _dialogCount > 0);
+            reply->setValue("0", daemon._dialogCount > 0);
             channel->sendMessage(reply.get());
         }
     });
@@ -476,24 +515,24 @@ OBValue Daemon::cachedObjectForKey(const std::string& key) {
 }
 
 void Daemon::cacheObject_withKey_expirationInterval(OBValue object, std::string key, double seconds) {
-    obDispatchAsync(_dispatchQueue.get(), [this, object, key, seconds] {
+    async([object, key, seconds](Daemon& daemon) {
         if (object.isNull()) {
-            _cachedObjects.erase(key);
+            daemon._cachedObjects.erase(key);
             return;
         }
         Ref<DaemonCachedObject> cached = DaemonCachedObject::make();
         cached->setObject(object);
         if (seconds > DBL_EPSILON) {
-            auto timer = OBDispatchSource::make(OBDispatchSourceType::Timer, 0, 0, _dispatchQueue.get());
-            timer->setTimer(obDispatchTime(OBDispatchTimeNow, int64_t(seconds * 1e9)), OBDispatchTimeForever, 0);
-            Weak<Daemon> weak(this);
+            auto timer = OBDispatchSource::make(OBDispatchSourceType::Timer, 0, 0, daemon._dispatchQueue.get());
+            timer->setTimer(obDispatchTimeAfterSeconds(seconds), OBDispatchTimeForever, 0);
+            Weak<Daemon> weak(&daemon);
             timer->setEventHandler([weak, key] {
-                if (auto daemon = weak.lock()) daemon->_expireCachedObjectForKey(key);
+                if (auto strong = weak.lock()) strong->_expireCachedObjectForKey(key);
             });
             timer->resume();
             cached->setExpirationTimer(timer);
         }
-        _cachedObjects[key] = cached;
+        daemon._cachedObjects[key] = cached;
     });
 }
 
@@ -505,14 +544,20 @@ void Daemon::_expireCachedObjectForKey(const std::string& key) {
 }
 
 void Daemon::removeCachedObjectForKey(std::string key) {
-    obDispatchAsync(_dispatchQueue.get(), [this, key] { _cachedObjects.erase(key); });
+    async([key](Daemon& daemon) { daemon._cachedObjects.erase(key); });
 }
 
 // --- network, battery -------------------------------------------------------------
 
 void Daemon::_networkUsageStateChangeNotification(OBNotification*) {
-    if (VINetworkObserver::sharedObserver()->isUsingNetwork()) _reloadWiFiManager();
-    else obDispatchAfterSeconds(5, _dispatchQueue.get(), [this] { _reloadWiFiManager(); });
+    if (VINetworkObserver::sharedObserver()->isUsingNetwork()) {
+        _reloadWiFiManager();
+        return;
+    }
+    Weak<Daemon> weak(this);
+    obDispatchAfterSeconds(5, _dispatchQueue.get(), [weak] {
+        if (auto daemon = weak.lock()) daemon->_reloadWiFiManager();
+    });
 }
 
 void Daemon::_reloadWiFiManager() {
@@ -522,9 +567,9 @@ void Daemon::_reloadWiFiManager() {
 void Daemon::batterySaverWatcherDidChangeState(BatterySaverWatcher* watcher) {
     bool enabled = watcher && watcher->batterySaverEnabled();
     VSDebugLog(2, enabled ? "%@: battery saver mode started" : "%@: battery saver mode ended", std::string("Daemon"));
-    auto queue = sharedObjectOf("StoreDownloadQueue", "sharedDownloadQueue");
-    sendIfAnswered(queue.get(), enabled ? "disableAutomaticDownloadsWithReason:" : "enableAutomaticDownloadsWithReason:",
-                   {OBValue(enabled ? "battery saver mode started" : "battery saver mode ended")});
+    sendToService("StoreDownloadQueue", "sharedDownloadQueue",
+                  enabled ? "disableAutomaticDownloadsWithReason:" : "enableAutomaticDownloadsWithReason:",
+                  {OBValue(enabled ? "battery saver mode started" : "battery saver mode ended")});
 }
 
 void Daemon::obRegister(OBRegistry& r) {

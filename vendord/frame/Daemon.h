@@ -86,25 +86,32 @@ public:
 
     void batterySaverWatcherDidChangeState(BatterySaverWatcher* watcher) override;
 
-    // For tests and diagnostics: the state kept on the daemon's queue.
-    int64_t keepAliveAssertionCount(std::string_view name);
-    bool isAliveForOperationQueues();
-    int64_t dialogCount();
     OBDispatchQueue* dispatchQueue() const noexcept { return _dispatchQueue.get(); }
-    // Feeds a wake as the background-task agent delivers it.
-    void _handleWakeWithName_job(const std::string& name, const OBValue& job);
+
+    // For tests: the state kept on the daemon's queue, and the subscription poll's preconditions.
+    int64_t keepAliveAssertionCountForTesting(std::string_view name);
+    bool isAliveForOperationQueuesForTesting();
+    int64_t dialogCountForTesting();
+    bool subscriptionRenewPreconditionsForTesting() { return _subscriptionRenewPreconditions(); }
 
     static void obRegister(OBRegistry&);
 
 private:
-    Daemon();
+    Daemon() = default;
+    void init();
+    // Work on the daemon's queue, holding the daemon weakly.
+    void async(std::function<void(Daemon&)> work);
     void _initTransactionLog();
     void _warmUpSharedURLCache();
     void _setGlobalState();
+    void _resetInterruptedAuthentication();
     void _initBackgroundTaskAgent();
     void _observeNotifications();
+    void _observeEventStreams();
     void _registerControllers();
     void _startServices();
+    static bool _subscriptionRenewPreconditions();
+    void _handleWakeWithName_job(const std::string& name, const OBValue& job);
     void _releaseKeepAliveAssertion(const std::string& name);
     void _reloadOperationKeepAliveTransaction();
     void _operationCountChanged(OBNotification* notification);
@@ -115,7 +122,8 @@ private:
 
     Ref<OBDispatchQueue> _dispatchQueue;
     std::map<std::string, int64_t> _keepAliveAssertions;  // a counted set of names
-    std::set<Ref<VIOperationQueue>> _keepAliveOperationQueues;
+    // Each queue with its count observation (the main queue's is among `_observations`).
+    std::map<Ref<VIOperationQueue>, Ref<OBObject>> _keepAliveOperationQueues;
     bool _aliveForOperationQueues = false;
     std::map<std::string, std::vector<Ref<DaemonBackgroundTaskObserver>>> _backgroundTaskObservers;
     OBDictionary _satisfiedWakeRequests;

@@ -1,24 +1,42 @@
-// vendord end to end: the launcher starts it on a client's connection, real
+// vendord end to end (the launcher starts it on a client's connection, real
 // client processes talk to it, and the launcher's manual clock decides when it
-// has been idle long enough.
+// has been idle long enough), and the daemon started in this process on the
+// manual clock, where its queue's state and what it asks of other services show.
 #include "vendord/frame/Daemon.h"
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBBlockOperation.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/net/OBURLCache.h"
+#include "platform/net/OBURLRequest.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSInstallTransactionLog.h"
+#include "platform/system/PSLaunchSession.h"
+#include "platform/system/PSMemoryPressureSource.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestServiceLauncher.h"
+#include "vendord/frame/DaemonServiceSeams.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -201,6 +219,324 @@ TEST_F(VendordEndToEnd, NoticesTheClientGoingAndExitsWhenIdle) {
     // The next client starts it again.
     EXPECT_NE(send(good, {"134"}).find("0 = 0;"), std::string::npos);
     EXPECT_EQ(status()[4], "2");
+}
+
+TEST_F(VendordEndToEnd, ALanguageChangeEndsTheDaemonWithMinusThree) {
+    EXPECT_NE(send(good, {"134"}).find("0 = 0;"), std::string::npos);
+    ASSERT_EQ(control({"post", std::string(DaemonLanguageChangedNotification)}).status, 0);
+    EXPECT_EQ(control({"wait-exit", Label}).output, "OK 253\n") << "exit code -3";
+    EXPECT_NE(send(good, {"134"}).find("0 = 0;"), std::string::npos) << "the next demand starts it again";
+    EXPECT_EQ(status()[4], "2");
+}
+
+// --- the daemon in this process -----------------------------------------------------
+
+// Stands for the account store and the device until they are built: answers as each test says.
+class DaemonTestSeams : public DaemonServiceSeams {
+public:
+    OBValue accountStoreActiveAccount() override {
+        record("-[DaemonAccountStore activeAccount]");
+        return account;
+    }
+    void accountGetEligibilityForServiceType(const OBValue& account, int64_t serviceType,
+                                             std::function<void(const OBValue&)> completion) override {
+        record("-[VSAccount getEligibilityForServiceType:completionBlock:]", {account, serviceType});
+        asked = true;
+        if (eligibility) completion(*eligibility);
+    }
+    OBValue deviceCarrierBundleStatusForServiceType(int64_t) override { return carrierStatus; }
+
+    OBValue account;
+    std::optional<OBValue> eligibility;  // none: never answers
+    OBValue carrierStatus;
+    std::atomic<bool> asked = false;
+};
+
+class DaemonStarted : public ::testing::Test {
+protected:
+    // One daemon per process, started once on the manual clock with the battery saver on.
+    static void SetUpTestSuite() {
+        static bool registered = [] {
+            OBRegistry::shared().def<DaemonTestSeams, DaemonServiceSeams>("DaemonTestSeams");
+            return true;
+        }();
+        (void)registered;
+        root = new OBTemporaryDeviceRoot();
+        OBClock::shared().useManualTime();
+        OBClock::shared().setAdvancesWhenIdle(false);
+        PSNotifyCenter::setUsesInProcessHub(true);
+        int token = 0;
+        PSNotifyCenter::shared()->registerCheck(BatterySaverWatcherNotification, &token);
+        PSNotifyCenter::shared()->setState(token, 1);
+        seams = make<DaemonTestSeams>();
+        DaemonServiceSeams::setShared(seams);
+        Daemon::daemon()->start();
+    }
+    static void TearDownTestSuite() {
+        VSWyreServer::mainServer()->stop();
+        DaemonServiceSeams::setShared(nullptr);
+        seams = nullptr;
+        PSNotifyCenter::setUsesInProcessHub(false);
+        OBClock::shared().useRealTime();
+        delete root;
+    }
+    void TearDown() override {
+        seams->account = OBValue();
+        seams->eligibility.reset();
+        seams->carrierStatus = OBValue();
+    }
+
+    static bool recorded(const std::string& call, const OBArray& arguments = {}) {
+        for (const auto& c : seams->callsNamed(call))
+            if (arguments.empty() || c.arguments == arguments) return true;
+        return false;
+    }
+    static int64_t transactions() { return PSLaunchSession::shared()->openTransactions(); }
+    // The launch assertion lets go ten seconds after start.
+    static void pastLaunch() {
+        OBTestPump::runFor(10);
+        ASSERT_EQ(Daemon::daemon()->keepAliveAssertionCountForTesting(DaemonLaunchAssertion), 0);
+    }
+
+    static inline OBTemporaryDeviceRoot* root = nullptr;
+    static inline Ref<DaemonTestSeams> seams;
+    Daemon* daemon = Daemon::daemon();
+};
+
+TEST_F(DaemonStarted, AssertionsHoldOneTransactionWhileAnyNameIsHeld) {
+    pastLaunch();
+    EXPECT_EQ(transactions(), 0) << "ten seconds after start, idle, no transaction is open";
+    struct Step {
+        bool take;
+        const char* name;
+        int64_t transactionsAfter;
+    };
+    const Step steps[] = {
+        {true, "com.orivane.vendord.A", 1}, {true, "com.orivane.vendord.A", 1},  {false, "com.orivane.vendord.A", 1},
+        {false, "com.orivane.vendord.A", 0}, {true, "com.orivane.vendord.A", 1}, {true, "EventMonitor", 1},
+        {false, "EventMonitor", 1},          {false, "never.taken", 1},          {false, "com.orivane.vendord.A", 0},
+        {false, "com.orivane.vendord.A", 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].take ? daemon->takeKeepAliveAssertion(steps[i].name) : daemon->releaseKeepAliveAssertion(steps[i].name);
+        daemon->keepAliveAssertionCountForTesting(steps[i].name);  // the queue has applied the step
+        EXPECT_EQ(transactions(), steps[i].transactionsAfter) << "step " << i;
+    }
+
+    std::atomic<bool> ran = false;
+    daemon->keepAliveWithAssertion_block("com.orivane.vendord.block", [&] {
+        EXPECT_EQ(daemon->keepAliveAssertionCountForTesting("com.orivane.vendord.block"), 1);
+        ran = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return ran && daemon->keepAliveAssertionCountForTesting("com.orivane.vendord.block") == 0; }));
+    EXPECT_EQ(transactions(), 0);
+}
+
+TEST_F(DaemonStarted, ABusyKeepAliveQueueOpensItsTransactionOnce) {
+    pastLaunch();
+    auto queue = VIOperationQueue::make("com.orivane.vendord.test");
+    queue->setMaxConcurrentOperationCount(1);
+    daemon->addKeepAliveOperationQueue(queue.get());
+    daemon->addKeepAliveOperationQueue(queue.get());  // once only
+    auto go = OBDispatchSemaphore::make(0);
+    for (int i = 0; i < 2; ++i)
+        queue->addOperation(OBBlockOperation::blockOperationWithBlock([go] { go->wait(OBDispatchTimeForever); }).get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->isAliveForOperationQueuesForTesting(); }));
+    EXPECT_EQ(transactions(), 1);
+    go->signal();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return queue->operationCount() == 1; }));
+    daemon->isAliveForOperationQueuesForTesting();
+    EXPECT_EQ(transactions(), 1) << "still busy: nothing more opens";
+    go->signal();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !daemon->isAliveForOperationQueuesForTesting(); }));
+    EXPECT_EQ(transactions(), 0);
+
+    daemon->removeKeepAliveOperationQueue(queue.get());
+    daemon->removeKeepAliveOperationQueue(queue.get());  // no longer there: nothing
+    queue->addOperation(OBBlockOperation::blockOperationWithBlock([go] { go->wait(OBDispatchTimeForever); }).get());
+    OBTestPump::drain();
+    EXPECT_FALSE(daemon->isAliveForOperationQueuesForTesting()) << "a removed queue keeps nothing alive";
+    go->signal();
+    queue->waitUntilAllOperationsAreFinished();
+}
+
+TEST_F(DaemonStarted, AWakeReachesEveryPrefixOfItsNameAndLaterObserversOfASatisfiedOne) {
+    struct Heard {
+        std::mutex lock;
+        std::vector<std::string> names;
+        void add(const std::string& who) {
+            std::lock_guard guard(lock);
+            names.push_back(who);
+        }
+        size_t count() {
+            std::lock_guard guard(lock);
+            return names.size();
+        }
+    };
+    auto heard = std::make_shared<Heard>();
+    auto observe = [&](std::string prefix) {
+        return daemon->addObserverForBackgroundTaskWithIdentifierPrefix_withBlock(
+            prefix, [heard, prefix](const std::string& name, const OBValue& job) {
+                heard->add(prefix + " <- " + name + " " + std::to_string(job[PSBackgroundTaskAgentJobStatusKey].longLongValue()));
+            });
+    };
+    const std::string timer = "com.orivane.vendord.test-timer", job = timer + ".wifi";
+    auto exact = observe(timer), wider = observe("com.orivane.vendord."), other = observe("com.orivane.vendord.other");
+    auto wake = [&](int64_t status) {
+        PSBackgroundTaskAgent::shared()->deliverWake(job, OBValue::dictionary({{"service", std::string(DaemonBackgroundTaskServiceName)},
+                                                                                {"status", status}}));
+    };
+    daemon->addBackgroundTaskWithIdentifier_job(job, OBValue::dictionary({{"Interval", 60.0}}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->hasBackgroundTaskWithIdentifier(job); }));
+    wake(2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard->count() == 2; }));
+    std::vector<std::string> got = heard->names;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"com.orivane.vendord. <- " + job + " 2", timer + " <- " + job + " 2"}));
+    daemon->dialogCountForTesting();  // the wake's work on the daemon's queue is over
+    EXPECT_FALSE(daemon->hasBackgroundTaskWithIdentifier(job)) << "a job wakes the daemon once";
+
+    auto late = observe(timer);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard->count() == 3; })) << "a satisfied wake is replayed";
+    EXPECT_EQ(heard->names.back(), timer + " <- " + job + " 2");
+
+    // Another status clears the satisfied wake; so does adding the job again.
+    wake(1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard->count() == 6; }));
+    observe(timer);
+    OBTestPump::drain();
+    EXPECT_EQ(heard->count(), 6u);
+    wake(2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard->count() == 10; }));
+    daemon->addBackgroundTaskWithIdentifier_job(job, OBValue());
+    observe(timer);
+    OBTestPump::drain();
+    EXPECT_EQ(heard->count(), 10u);
+
+    for (auto* token : {exact.get(), wider.get(), other.get(), late.get()}) daemon->removeBackgroundTaskObserver(token);
+    daemon->removeBackgroundTaskObserver(nullptr);
+}
+
+TEST_F(DaemonStarted, DialogsAreCountedAndMessage134AnswersWhetherOneIsShown) {
+    auto channel = VSWyreChannel::connectToService("com.orivane.vendord", nullptr);
+    ASSERT_TRUE(channel);
+    channel->resume();
+    auto showing = [&] {
+        auto reply = channel->sendMessageWithReplySync(VSWyreMessage::make(OBValue::dictionary({{"0", int64_t(134)}})).get(), nullptr);
+        EXPECT_TRUE(reply && reply->dictionary()["0"].isBool());
+        return reply && reply->dictionary()["0"].boolValue();
+    };
+    int willDisplay = 0, didDismiss = 0;
+    PSNotifyCenter::shared()->registerCheck(DaemonWillDisplayDialogNotification, &willDisplay);
+    PSNotifyCenter::shared()->registerCheck(DaemonDidDismissDialogNotification, &didDismiss);
+    bool changed = false;
+    PSNotifyCenter::shared()->check(willDisplay, &changed);
+    PSNotifyCenter::shared()->check(didDismiss, &changed);
+
+    daemon->endShowingDialog();
+    EXPECT_EQ(daemon->dialogCountForTesting(), 0) << "never below 0";
+    EXPECT_FALSE(showing());
+    PSNotifyCenter::shared()->check(didDismiss, &changed);
+    EXPECT_TRUE(changed) << "posted at once";
+    daemon->beginShowingDialog();
+    daemon->beginShowingDialog();
+    daemon->endShowingDialog();
+    EXPECT_TRUE(showing());
+    PSNotifyCenter::shared()->check(willDisplay, &changed);
+    EXPECT_TRUE(changed);
+    daemon->endShowingDialog();
+    EXPECT_FALSE(showing());
+    EXPECT_EQ(daemon->dialogCountForTesting(), 0);
+    channel->cancel();
+}
+
+TEST_F(DaemonStarted, CachedObjectsLastTheirIntervalOrUntilReplacedOrRemoved) {
+    daemon->cacheObject_withKey_expirationInterval(OBValue("kept"), "kept", 0);
+    daemon->cacheObject_withKey_expirationInterval(OBValue("five"), "five", 5);
+    daemon->cacheObject_withKey_expirationInterval(OBValue("forever"), "infinite", INFINITY);
+    daemon->cacheObject_withKey_expirationInterval(OBValue("forever"), "huge", 1e300);
+    daemon->cacheObject_withKey_expirationInterval(OBValue("first"), "replaced", 5);
+    daemon->cacheObject_withKey_expirationInterval(OBValue("second"), "replaced", 0);
+    OBTestPump::runFor(4.9);
+    EXPECT_EQ(daemon->cachedObjectForKey("five"), OBValue("five"));
+    OBTestPump::runFor(0.2);
+    EXPECT_TRUE(daemon->cachedObjectForKey("five").isNull()) << "expired";
+    OBTestPump::runFor(1e6);
+    for (const char* key : {"kept", "infinite", "huge"}) EXPECT_FALSE(daemon->cachedObjectForKey(key).isNull()) << key;
+    EXPECT_EQ(daemon->cachedObjectForKey("replaced"), OBValue("second")) << "the first entry's timer went with it";
+
+    daemon->cacheObject_withKey_expirationInterval(OBValue(), "kept", 0);
+    daemon->removeCachedObjectForKey("infinite");
+    daemon->removeCachedObjectForKey("never there");
+    EXPECT_TRUE(daemon->cachedObjectForKey("kept").isNull()) << "caching nothing removes the key";
+    EXPECT_TRUE(daemon->cachedObjectForKey("infinite").isNull());
+}
+
+TEST_F(DaemonStarted, TheBatterySaverAtLaunchAndItsChangesReachAutomaticDownloads) {
+    EXPECT_TRUE(recorded("-[StoreDownloadQueue disableAutomaticDownloadsWithReason:]", {"battery saver mode started"}))
+        << "on at launch: disabled during start";
+    EXPECT_FALSE(recorded("-[StoreDownloadQueue enableAutomaticDownloadsWithReason:]"));
+    int token = 0;
+    PSNotifyCenter::shared()->registerCheck(BatterySaverWatcherNotification, &token);
+    PSNotifyCenter::shared()->setState(token, 0);
+    PSNotifyCenter::shared()->post(BatterySaverWatcherNotification);
+    EXPECT_TRUE(OBTestPump::runUntil(
+        [&] { return recorded("-[StoreDownloadQueue enableAutomaticDownloadsWithReason:]", {"battery saver mode ended"}); }));
+}
+
+TEST_F(DaemonStarted, SystemEventsReachTheCachesAndTheDevice) {
+    auto request = OBURLRequest::requestWithURL(OBURL::URLWithString("https://store.example/bag"));
+    OBURLCache::sharedURLCache()->storeCachedResponse_forRequest({nullptr, OBData::fromString("bag")}, request.get());
+    ASSERT_GT(OBURLCache::sharedURLCache()->currentMemoryUsage(), 0u);
+    ASSERT_TRUE(PSMemoryPressureSource::post(PSMemoryPressureWarning));
+    EXPECT_TRUE(OBTestPump::runUntil([] { return recorded("+[PurchaseManifest jetsam]"); }));
+    EXPECT_TRUE(OBTestPump::runUntil([] { return OBURLCache::sharedURLCache()->currentMemoryUsage() == 0; }))
+        << "a memory warning purges the URL cache's memory";
+
+    PSLaunchSession::shared()->deliverEvent(std::string(DaemonBeaconryStream), "com.orivane.Preferences.ResetPrivacyWarningsNotification", {});
+    PSLaunchSession::shared()->deliverEvent(std::string(DaemonHeralddStream), "com.orivane.Appregistry.applicationUnregistered", {});
+    EXPECT_TRUE(OBTestPump::runUntil([] { return recorded("-[VIDevice resetLocationAndPrivacy]"); }));
+    EXPECT_TRUE(OBTestPump::runUntil([] { return recorded("-[SoftwareUpdatesStore verifyPendingUpdates]"); }));
+
+    ASSERT_TRUE(PSInstallTransactionLog::shared()->log());
+    EXPECT_EQ(PSInstallTransactionLog::shared()->log()->category(), "vendord");
+}
+
+TEST_F(DaemonStarted, TheSubscriptionPollAsksTheAccountForAMinuteOrElseTheCarrierBundle) {
+    struct Case {
+        const char* what;
+        OBValue account;
+        std::optional<OBValue> eligibility;
+        OBValue carrierStatus;
+        bool result;
+    };
+    const Case cases[] = {
+        {"no account, no carrier bundle", OBValue(), std::nullopt, OBValue(), false},
+        {"no account, a carrier bundle", OBValue(), std::nullopt, OBValue(int64_t(1)), true},
+        {"no account, a carrier bundle as text", OBValue(), std::nullopt, OBValue("2"), true},
+        {"an eligible account", OBValue("account"), OBValue(true), OBValue(int64_t(1)), true},
+        {"an account that is not eligible", OBValue("account"), OBValue(false), OBValue(int64_t(1)), false},
+        {"an answer that is no boolean", OBValue("account"), OBValue(OBArray{true}), OBValue(int64_t(1)), false},
+    };
+    for (const auto& c : cases) {
+        seams->account = c.account;
+        seams->eligibility = c.eligibility;
+        seams->carrierStatus = c.carrierStatus;
+        EXPECT_EQ(daemon->subscriptionRenewPreconditionsForTesting(), c.result) << c.what;
+    }
+
+    // An account that never answers: false once a minute has passed, not before.
+    seams->account = OBValue("account");
+    seams->eligibility.reset();
+    seams->asked = false;
+    std::atomic<int> result = -1;
+    obDispatchAsync(obDispatchGetGlobalQueue(), [&] { result = daemon->subscriptionRenewPreconditionsForTesting() ? 1 : 0; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return bool(seams->asked); }));
+    OBTestPump::runFor(59.5);
+    EXPECT_EQ(result, -1);
+    OBTestPump::runFor(1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return result != -1; }));
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ void TilehomeUtility::endGeneratingStateChangeNotificationsForIdentifiers(const 
     }
 }
 
-size_t TilehomeUtility::observationCountForIdentifier(std::string_view identifier) const {
+size_t TilehomeUtility::observationCountForIdentifierForTesting(std::string_view identifier) const {
     std::lock_guard lock(_lock);
     auto it = _observed.find(identifier);
     return it == _observed.end() ? 0 : size_t(it->second);

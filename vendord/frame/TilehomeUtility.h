@@ -36,7 +36,8 @@ public:
     uint32_t applicationStateForIdentifier(std::string_view bundleIdentifier);
     void beginGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers);
     void endGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers);
-    size_t observationCountForIdentifier(std::string_view identifier) const;
+    // For tests: how many observers ask for the identifier.
+    size_t observationCountForIdentifierForTesting(std::string_view identifier) const;
     // The value of the Info.plist of the application bundle holding the process's executable.
     OBValue copyBundleInfoValueForKey_PID(std::string_view key, int pid);
     // Removes the application's launch snapshots ("Library/Caches/Snapshots/<identifier>").

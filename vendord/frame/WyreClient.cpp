@@ -13,6 +13,7 @@
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSDevice.h"
+#include "platform/system/PSPlugInRecord.h"
 #include "vendord/frame/TilehomeUtility.h"
 
 #include <filesystem>
@@ -166,21 +167,24 @@ int64_t WyreClient::clientType() {
     return type;
 }
 
+// A developer's profile-validated application is not the maker's; a plug-in
+// answers for itself when it ships in a user application.
+bool WyreClient::_isOrivaneSigned_locked() {
+    int64_t type = _clientType_locked();
+    if (type == 0 || type == 3) return true;
+    if (type != 1 || _clientIdentifier.empty()) return false;
+    auto record = PSApplicationRecord::recordForBundleIdentifier(_clientIdentifier);
+    if (record && record->hasValidState()) return !record->isProfileValidated();
+    auto plugIn = PSPlugInRecord::recordForBundleIdentifier(_clientIdentifier);
+    if (plugIn && plugIn->containingBundle() && plugIn->containingBundle()->applicationType() == PSApplicationTypeUser)
+        return !plugIn->isProfileValidated();
+    return false;
+}
+
 bool WyreClient::isOrivaneSigned() {
     bool answer = false;
     obDispatchSync(_dispatchQueue.get(), [&] {
-        if (_orivaneSigned == -1) {
-            int64_t type = _clientType_locked();
-            bool signedByMaker = false;
-            if (type == 0 || type == 3) {
-                signedByMaker = true;
-            } else if (type == 1 && !_clientIdentifier.empty()) {
-                // A developer's profile-validated application is not the maker's.
-                if (auto record = PSApplicationRecord::recordForBundleIdentifier(_clientIdentifier))
-                    signedByMaker = !record->isProfileValidated();
-            }
-            _orivaneSigned = signedByMaker ? 1 : 0;
-        }
+        if (_orivaneSigned == -1) _orivaneSigned = _isOrivaneSigned_locked() ? 1 : 0;
         answer = _orivaneSigned == 1;
     });
     return answer;
@@ -244,11 +248,11 @@ bool WyreClient::canReceiveMessages() {
 
 void WyreClient::loadTilehomeStateWithCompletionBlock(std::function<void()> block) {
     Ref<WyreClient> self(this);
-    obDispatchAsync(obDispatchGetGlobalQueue(), [self, block] {
-        self->copyApplicationBackgroundModes();
-        self->applicationState();
-        self->clientType();
-        self->isKiosklyApp();
+    obDispatchAsync(_dispatchQueue.get(), [self, block] {
+        self->_applicationBackgroundModes_locked();
+        self->_applicationState_locked();
+        self->_clientType_locked();
+        self->_isKiosklyApp_locked();
         if (block) obDispatchAsync(obDispatchQueueCreate("com.orivane.vendord.WyreClient.block", OBDispatchQueueSerial).get(), block);
     });
 }
@@ -307,7 +311,7 @@ void WyreClient::sendCoalescedMessageWithIdentifier(int64_t number) {
     });
 }
 
-std::vector<int64_t> WyreClient::inflightMessageNumbers() const {
+std::vector<int64_t> WyreClient::inflightMessageNumbersForTesting() const {
     std::vector<int64_t> numbers;
     obDispatchSync(_dispatchQueue.get(), [&] { numbers.assign(_inflightMessages.begin(), _inflightMessages.end()); });
     return numbers;
@@ -316,13 +320,7 @@ std::vector<int64_t> WyreClient::inflightMessageNumbers() const {
 std::optional<std::string> WyreClient::beginBackgroundTaskWithReason_expirationBlock(int reason, std::function<void()> expiration) {
     if (clientType() != 1) return std::nullopt;
     auto assertion = PSProcessAssertion::make(_pid, 1, reason, "com.orivane.vendord.wyreclient");
-    if (!assertion->isValid()) return std::nullopt;
-    std::string identifier = OBUUID::make()->UUIDString();
-    auto task = WyreClientBackgroundTask::make(assertion, std::move(expiration));
-    obDispatchSync(_dispatchQueue.get(), [&] {
-        _backgroundTasks[identifier] = task;
-        VSDebugLog(2, "WyreClient: Began background task (%d, %@): %@", reason, _clientIdentifier, identifier);
-    });
+    // The handler goes on before anything else: an assertion invalidated from here on reaches its task.
     Weak<WyreClient> weak(this);
     Weak<PSProcessAssertion> weakAssertion(assertion);
     assertion->setInvalidationHandler([weak, weakAssertion] {
@@ -330,6 +328,15 @@ std::optional<std::string> WyreClient::beginBackgroundTaskWithReason_expirationB
         auto invalidated = weakAssertion.lock();
         if (client && invalidated) client->_invalidateBackgroundTaskAssertion(invalidated.get());
     });
+    if (!assertion->isValid()) return std::nullopt;
+    std::string identifier = OBUUID::make()->UUIDString();
+    auto task = WyreClientBackgroundTask::make(assertion, std::move(expiration));
+    obDispatchSync(_dispatchQueue.get(), [&] {
+        _backgroundTasks[identifier] = task;
+        VSDebugLog(2, "WyreClient: Began background task (%d, %@): %@", reason, _clientIdentifier, identifier);
+    });
+    // Invalidated before the task was stored, its handler found nothing to expire: look again now.
+    if (!assertion->isValid()) _invalidateBackgroundTaskAssertion(assertion.get());
     return identifier;
 }
 

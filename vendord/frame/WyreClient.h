@@ -84,8 +84,8 @@ public:
     Ref<VSWyreConnection> outputConnection() const;
     void setOutputConnectionWithConnection(VSWyreChannel* connection);
     void sendCoalescedMessageWithIdentifier(int64_t number);
-    // Numbers sent and not yet answered (for the daemon's own diagnostics and tests).
-    std::vector<int64_t> inflightMessageNumbers() const;
+    // For tests: the numbers sent and not yet answered.
+    std::vector<int64_t> inflightMessageNumbersForTesting() const;
 
     // Background tasks.
     std::optional<std::string> beginBackgroundTaskWithReason_expirationBlock(int reason, std::function<void()> expiration);
@@ -103,6 +103,7 @@ protected:
     int64_t _clientType_locked();
     uint32_t _applicationState_locked();
     bool _isKiosklyApp_locked();
+    bool _isOrivaneSigned_locked();
     OBArray _applicationBackgroundModes_locked();
 
 private:

@@ -1,12 +1,21 @@
 #include "vendord/frame/WyreClient.h"
 
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSDevice.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "vendord/frame/TilehomeUtility.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -61,8 +70,8 @@ TEST(WyreClient, CoalescesAMessageUntilTheClientAnswersIt) {
     EXPECT_TRUE(peer.received[0]->wantsReply());
 
     peer.answer(0);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !contains(client->inflightMessageNumbers(), 1003); }));
-    EXPECT_TRUE(contains(client->inflightMessageNumbers(), 1006)) << "an unanswered number stays in flight";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !contains(client->inflightMessageNumbersForTesting(), 1003); }));
+    EXPECT_TRUE(contains(client->inflightMessageNumbersForTesting(), 1006)) << "an unanswered number stays in flight";
     client->sendCoalescedMessageWithIdentifier(1003);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return peer.numbers().size() == 3; }));
     EXPECT_EQ(peer.numbers().back(), 1003);
@@ -80,7 +89,7 @@ TEST(WyreClient, ADisconnectClearsWhatIsInFlightAndIsPosted) {
 
     peer.channel->cancel();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return posted; }));
-    EXPECT_TRUE(client->inflightMessageNumbers().empty());
+    EXPECT_TRUE(client->inflightMessageNumbersForTesting().empty());
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 }
 
@@ -97,6 +106,224 @@ TEST(WyreClient, AnUnregisteredToolIsNamedByItsFileAndHasNoRights) {
     EXPECT_FALSE(client->isOrivaneSigned());
     EXPECT_TRUE(client->canReceiveMessages());
     EXPECT_EQ(client->auditTokenData().length(), 32u);
+}
+
+// The daemon's side of a real client process: the client sends message 1 and
+// waits; the observer makes the WyreClient of its connection and answers only
+// when the test lets the process go.
+class WCClientCatcher : public OBObject {
+public:
+    void caught(VSWyreMessage* message, VSWyreChannel* connection) {
+        auto client = WyreClient::initWithInputConnection(connection);
+        std::lock_guard guard(lock);
+        pending = Ref<VSWyreMessage>(message);
+        channel = Ref<VSWyreChannel>(connection);
+        this->client = client;
+    }
+    Ref<WyreClient> caughtClient() {
+        std::lock_guard guard(lock);
+        return client;
+    }
+    void letGo() {
+        std::lock_guard guard(lock);
+        if (pending) channel->sendMessage(pending->createReply().get());
+        pending = nullptr;
+    }
+    std::mutex lock;
+    Ref<VSWyreMessage> pending;
+    Ref<VSWyreChannel> channel;
+    Ref<WyreClient> client;
+};
+
+class WyreClientOfAProcess : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool once = [] {
+            OBRegistry::shared().def<WCClientCatcher, OBObject>("WCClientCatcher").exposed("caught:connection:", &WCClientCatcher::caught);
+            return true;
+        }();
+        (void)once;
+    }
+    void SetUp() override {
+        server = VSWyreServer::makeWithServiceName("wc-test");
+        server->addObserver_selector_forMessage(catcher.get(), obSel("caught:connection:"), 1);
+        ASSERT_TRUE(server->start(nullptr));
+    }
+    void TearDown() override {
+        catcher->letGo();
+        process.reset();
+        server->stop();
+    }
+
+    // The client process, at a device path, registered under the identifier with the private entitlement.
+    Ref<WyreClient> connect(const std::string& devicePath, const std::string& identifier, OBValue privateEntitlement = {}) {
+        std::filesystem::path path(devicePath);
+        std::string executable = root.makeFolder(path.parent_path().string()) + "/" + path.filename().string();
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/tw-wyre-peer", executable,
+                                   std::filesystem::copy_options::overwrite_existing);
+        OBDictionary entitlements;
+        if (!privateEntitlement.isNull()) entitlements.set("com.orivane.vendord.private", privateEntitlement);
+        EXPECT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(executable, identifier, "2.0", entitlements, nullptr));
+        process = std::make_unique<OBTestProcess>(std::vector<std::string>{executable, VSWyreChannel::socketPathForService("wc-test"), "1"});
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return bool(catcher->caughtClient()); }));
+        auto client = catcher->caughtClient();
+        catcher->client = nullptr;
+        return client;
+    }
+    void registerApplication(const std::string& identifier, std::string_view type, bool profileValidated, OBArray plugIns = {}) {
+        root.makeFolder("/Applications/Reader.app");
+        ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", identifier},
+                                                         {"BundlePath", "/Applications/Reader.app"},
+                                                         {"ApplicationType", std::string(type)},
+                                                         {"ProfileValidated", profileValidated},
+                                                         {"PlugIns", OBValue(plugIns)}}));
+    }
+    void endProcess() {
+        catcher->letGo();
+        process->wait();
+    }
+
+    OBTemporaryDeviceRoot root;
+    Ref<WCClientCatcher> catcher = make<WCClientCatcher>();
+    Ref<VSWyreServer> server;
+    std::unique_ptr<OBTestProcess> process;
+};
+
+TEST_F(WyreClientOfAProcess, ABooleanPrivateEntitlementIsAnEmptyDictionaryOnlyWhenTrue) {
+    struct Case {
+        const char* what;
+        OBValue entitlement;
+        bool has;
+        bool legacy;
+    };
+    const Case cases[] = {
+        {"true", OBValue(true), true, true},
+        {"false", OBValue(false), false, false},
+        {"a dictionary", OBValue(OBDictionary{{"PrivateDownloadKinds", OBArray{"ebook"}}}), true, false},
+        {"none", OBValue(), false, false},
+    };
+    for (const auto& c : cases) {
+        auto client = connect("/usr/libexec/tool", "com.example.tool", c.entitlement);
+        ASSERT_TRUE(client) << c.what;
+        EXPECT_EQ(client->hasEntitlements(), c.has) << c.what;
+        EXPECT_EQ(client->hasLegacyEntitlements(), c.legacy) << c.what;
+        EXPECT_EQ(client->valueForEntitlement("PrivateDownloadKinds").isArray(), c.entitlement.isDictionary()) << c.what;
+        endProcess();
+    }
+}
+
+TEST_F(WyreClientOfAProcess, TheHomeScreenAndTheTVHomeAreTheMakersAndAlwaysReachable) {
+    struct Case {
+        const char* path;
+        const char* identifier;
+        int64_t type;
+    };
+    for (const Case& c : {Case{"/System/Home/home", "com.orivane.tilehome", 3}, Case{"/System/TVHome/home", "com.orivane.tvhome", 0}}) {
+        auto client = connect(c.path, c.identifier);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->clientType(), c.type) << c.identifier;
+        EXPECT_TRUE(client->isOrivaneSigned()) << c.identifier;
+        EXPECT_TRUE(client->canReceiveMessages()) << c.identifier;
+        endProcess();
+    }
+}
+
+TEST_F(WyreClientOfAProcess, AnApplicationInStateTwoCannotReceiveAndItsWidgetsStateIsItsOwn) {
+    registerApplication("com.example.reader", PSApplicationTypeUser, false);
+    auto client = connect("/Applications/Reader.app/reader", "com.example.reader");
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->clientType(), 1);
+    EXPECT_EQ(client->applicationState(), TilehomeApplicationStateRunningForeground);
+    EXPECT_TRUE(client->canReceiveMessages());
+
+    std::atomic<int> changes = 0;
+    auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        WyreClientApplicationStateDidChangeNotification, client.get(), nullptr, [&](OBNotification*) { changes += 1; });
+    TilehomeUtility::sharedInstance()->postApplicationStateChange("com.example.other", 2);
+    TilehomeUtility::sharedInstance()->postApplicationStateChange("com.example.reader.widget", 2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return changes == 1; }));
+    EXPECT_EQ(client->applicationState(), 2u) << "the display identifier only begins with the client's";
+    EXPECT_FALSE(client->canReceiveMessages());
+    TilehomeUtility::sharedInstance()->postApplicationStateChange("com.example.reader", 4);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return changes == 2; }));
+    EXPECT_TRUE(client->canReceiveMessages());
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+
+    EXPECT_EQ(TilehomeUtility::sharedInstance()->observationCountForIdentifierForTesting("com.example.reader"), 1u);
+    client = nullptr;  // the last posts from the global queue may still hold it a moment
+    EXPECT_TRUE(OBTestPump::runUntil(
+        [] { return TilehomeUtility::sharedInstance()->observationCountForIdentifierForTesting("com.example.reader") == 0; }))
+        << "a released client stops the observation";
+}
+
+TEST_F(WyreClientOfAProcess, OnlyAnApplicationOrPlugInWithoutADevelopersProfileIsTheMakers) {
+    struct Case {
+        const char* what;
+        const char* identifier;  // the client's
+        std::string_view applicationType;
+        bool applicationValidated;
+        bool plugInValidated;
+        bool makers;
+    };
+    const Case cases[] = {
+        {"the maker's application", "com.example.reader", PSApplicationTypeUser, false, false, true},
+        {"a developer-signed application", "com.example.reader", PSApplicationTypeUser, true, false, false},
+        {"the maker's plug-in in a user application", "com.example.reader.widget", PSApplicationTypeUser, true, false, true},
+        {"a developer-signed plug-in", "com.example.reader.widget", PSApplicationTypeUser, false, true, false},
+        {"a plug-in of a system application", "com.example.reader.widget", PSApplicationTypeSystem, false, false, false},
+    };
+    for (const auto& c : cases) {
+        registerApplication("com.example.reader", c.applicationType, c.applicationValidated,
+                            {OBDictionary{{"BundleIdentifier", "com.example.reader.widget"}, {"ProfileValidated", c.plugInValidated}}});
+        // One executable per identifier: the registry names an executable once.
+        bool plugIn = std::string_view(c.identifier).ends_with(".widget");
+        auto client = connect(plugIn ? "/Applications/Reader.app/PlugIns/Widget.appex/widget" : "/Applications/Reader.app/reader",
+                              c.identifier);
+        ASSERT_TRUE(client) << c.what;
+        ASSERT_EQ(client->clientType(), 1) << c.what;
+        EXPECT_EQ(client->isOrivaneSigned(), c.makers) << c.what;
+        endProcess();
+    }
+    // An application whose bundle is gone is in no valid state: its record decides nothing.
+    registerApplication("com.example.reader", PSApplicationTypeUser, false);
+    auto client = connect("/Applications/Reader.app/reader", "com.example.reader");
+    ASSERT_EQ(client->clientType(), 1);
+    std::filesystem::remove_all(root.path() + "/Applications/Reader.app");
+    EXPECT_FALSE(client->isOrivaneSigned());
+}
+
+TEST_F(WyreClientOfAProcess, OnTheTVBoxThereIsNoUserAgent) {
+    auto client = connect("/usr/libexec/tool", "com.example.tool");
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->userAgent().value_or("").rfind("com.example.tool/2.0 ", 0), 0u);
+    PSDeviceModel phone = PSDevice::currentDevice()->model();
+    PSDeviceModel box = phone;
+    box.deviceClassNumber = 4;
+    PSDevice::currentDevice()->setModel(box);
+    EXPECT_FALSE(client->userAgent());
+    PSDevice::currentDevice()->setModel(phone);
+}
+
+TEST_F(WyreClientOfAProcess, ABackgroundTaskExpiresWhenItsApplicationEndsUnlessItWasEnded) {
+    registerApplication("com.example.reader", PSApplicationTypeUser, false);
+    auto client = connect("/Applications/Reader.app/reader", "com.example.reader");
+    ASSERT_TRUE(client);
+    std::atomic<int> expiredKept = 0, expiredEnded = 0;
+    auto kept = client->beginBackgroundTaskWithReason_expirationBlock(4, [&] { expiredKept += 1; });
+    auto ended = client->beginBackgroundTaskWithReason_expirationBlock(4, [&] { expiredEnded += 1; });
+    ASSERT_TRUE(kept && ended);
+    EXPECT_NE(*kept, *ended);
+    client->endBackgroundTaskWithIdentifier(*ended);
+    client->endBackgroundTaskWithIdentifier("not a task");
+
+    endProcess();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return expiredKept == 1; }));
+    OBTestPump::drain();
+    EXPECT_EQ(expiredEnded, 0);
+    EXPECT_FALSE(client->beginBackgroundTaskWithReason_expirationBlock(4, [] {})) << "the process is gone: no valid assertion";
+
+    auto home = connect("/System/Home/home", "com.orivane.tilehome");
+    EXPECT_FALSE(home->beginBackgroundTaskWithReason_expirationBlock(4, [] {})) << "only applications get background tasks";
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// A plug-in's record: what the device knows of a plug-in shipped inside an
+// application, kept in that application's record under "PlugIns".
+
+#include "platform/core/OBObject.h"
+#include "platform/system/PSApplicationRecord.h"
+
+#include <string>
+#include <string_view>
+
+class OBRegistry;
+
+class PSPlugInRecord : public OBObject {
+public:
+    // The plug-in of that identifier in any application's record, or null.
+    static Ref<PSPlugInRecord> recordForBundleIdentifier(std::string_view bundleIdentifier);
+
+    std::string bundleIdentifier() const { return _record["BundleIdentifier"].string(); }
+    bool isProfileValidated() const { return _record["ProfileValidated"].boolValue(); }
+    // The application the plug-in ships in.
+    PSApplicationRecord* containingBundle() const noexcept { return _containingBundle.get(); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    PSPlugInRecord(OBDictionary record, Ref<PSApplicationRecord> containingBundle)
+        : _record(std::move(record)), _containingBundle(std::move(containingBundle)) {}
+    OBDictionary _record;
+    Ref<PSApplicationRecord> _containingBundle;
+};
