@@ -5,6 +5,8 @@
 #include "vendord/frame/FrameServiceOperation.h"
 #include "vendord/frame/WyreClient.h"
 
+#include <mutex>
+
 OB_REGISTERS(FrameServiceSeams);
 
 namespace {
@@ -23,31 +25,6 @@ FrameServiceSeams* FrameServiceSeams::shared() {
 void FrameServiceSeams::setShared(Ref<FrameServiceSeams> seams) {
     std::lock_guard lock(gSharedLock);
     gShared = std::move(seams);
-}
-
-void FrameServiceSeams::record(std::string name, OBArray arguments) {
-    std::lock_guard lock(_lock);
-    // The older half goes at once, so the record is trimmed now and then rather than on every call.
-    if (_calls.size() >= maximumRecordedCalls)
-        _calls.erase(_calls.begin(), _calls.begin() + std::ptrdiff_t(maximumRecordedCalls / 2));
-    _calls.push_back({std::move(name), std::move(arguments)});
-}
-
-std::vector<FrameServiceSeams::Call> FrameServiceSeams::calls() const {
-    std::lock_guard lock(_lock);
-    return _calls;
-}
-
-std::vector<FrameServiceSeams::Call> FrameServiceSeams::callsNamed(std::string_view name) const {
-    std::vector<Call> found;
-    for (auto& call : calls())
-        if (call.name == name) found.push_back(call);
-    return found;
-}
-
-void FrameServiceSeams::clearCalls() {
-    std::lock_guard lock(_lock);
-    _calls.clear();
 }
 
 Ref<FrameServiceOperation> FrameServiceSeams::makeOperation(std::string className, std::string_view initializer,
@@ -82,4 +59,4 @@ void FrameServiceSeams::directUploadAddMediaSocialPost(const OBValue& descriptio
            {description, client ? client->clientIdentifier() : std::string()});
 }
 
-void FrameServiceSeams::obRegister(OBRegistry& r) { r.def<FrameServiceSeams, OBObject>("FrameServiceSeams"); }
+void FrameServiceSeams::obRegister(OBRegistry& r) { r.def<FrameServiceSeams, ServiceCallRecord>("FrameServiceSeams"); }

@@ -8,35 +8,23 @@
 // handlers need to answer their client; the issues that build a service
 // replace its method (subclass and `setShared`) or its use in the handler.
 
-#include "platform/core/OBObject.h"
-#include "platform/core/OBValue.h"
+#include "vendord/frame/ServiceCallRecord.h"
 
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class FrameServiceOperation;
 class OBRegistry;
 class WyreClient;
 
-class FrameServiceSeams : public OBObject {
+class FrameServiceSeams : public ServiceCallRecord {
 public:
-    struct Call {
-        std::string name;  // "-[RedeemCodesOperation initWithRedeemCodes:]"
-        OBArray arguments;
-    };
-
     static FrameServiceSeams* shared();
     static void setShared(Ref<FrameServiceSeams> seams);
     static Ref<FrameServiceSeams> make() { return adopt(new FrameServiceSeams()); }
 
-    // The record keeps the latest calls only: the daemon records for as long as it runs.
-    static constexpr size_t maximumRecordedCalls = 4096;
-    std::vector<Call> calls() const;
-    std::vector<Call> callsNamed(std::string_view name) const;
-    void clearCalls();
-    void record(std::string name, OBArray arguments = {});
+    // The stand-in operations record their settings here too.
+    using ServiceCallRecord::record;
 
     // A store operation made with its initialiser ("initWithRedeemCodes:").
     virtual Ref<FrameServiceOperation> makeOperation(std::string className, std::string_view initializer,
@@ -60,8 +48,4 @@ public:
 
 protected:
     FrameServiceSeams() = default;
-
-private:
-    mutable std::mutex _lock;
-    std::vector<Call> _calls;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/core/OBRuntime.h"
 
+#include <mutex>
+
 OB_REGISTERS(DownloadsServiceSeams);
 
 namespace {
@@ -38,31 +40,6 @@ DownloadsServiceSeams* DownloadsServiceSeams::shared() {
 void DownloadsServiceSeams::setShared(Ref<DownloadsServiceSeams> seams) {
     std::lock_guard lock(gSharedLock);
     gShared = std::move(seams);
-}
-
-void DownloadsServiceSeams::record(std::string name, OBArray arguments) {
-    std::lock_guard lock(_lock);
-    // The older half goes at once, so the record is trimmed now and then rather than on every call.
-    if (_calls.size() >= maximumRecordedCalls)
-        _calls.erase(_calls.begin(), _calls.begin() + std::ptrdiff_t(maximumRecordedCalls / 2));
-    _calls.push_back({std::move(name), std::move(arguments)});
-}
-
-std::vector<DownloadsServiceSeams::Call> DownloadsServiceSeams::calls() const {
-    std::lock_guard lock(_lock);
-    return _calls;
-}
-
-std::vector<DownloadsServiceSeams::Call> DownloadsServiceSeams::callsNamed(std::string_view name) const {
-    std::vector<Call> found;
-    for (auto& call : calls())
-        if (call.name == name) found.push_back(call);
-    return found;
-}
-
-void DownloadsServiceSeams::clearCalls() {
-    std::lock_guard lock(_lock);
-    _calls.clear();
 }
 
 DownloadIDOrderedSet DownloadsServiceSeams::pipelineRestartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
@@ -190,4 +167,4 @@ void DownloadsServiceSeams::downloadControllerNotifyClientsOfChangeset(Downloads
         obSendBoxed(receiver.get(), obSel("notifyClientsOfChangeset:"), {OBValue(changeset)});
 }
 
-void DownloadsServiceSeams::obRegister(OBRegistry& r) { r.def<DownloadsServiceSeams, OBObject>("DownloadsServiceSeams"); }
+void DownloadsServiceSeams::obRegister(OBRegistry& r) { r.def<DownloadsServiceSeams, ServiceCallRecord>("DownloadsServiceSeams"); }

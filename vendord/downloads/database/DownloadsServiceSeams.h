@@ -10,33 +10,20 @@
 // real: `downloadControllerNotifyClientsOfChangeset` reaches the download
 // controller by name when it is part of the program.
 
-#include "platform/core/OBObject.h"
-#include "platform/core/OBValue.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
+#include "vendord/frame/ServiceCallRecord.h"
 
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 class OBRegistry;
 
-class DownloadsServiceSeams : public OBObject {
+class DownloadsServiceSeams : public ServiceCallRecord {
 public:
-    struct Call {
-        std::string name;  // the system's receiver and selector, "-[DownloadPipeline addDownloadsWithIdentifiers:]"
-        OBArray arguments;
-    };
-
     static DownloadsServiceSeams* shared();
     static void setShared(Ref<DownloadsServiceSeams> seams);
     static Ref<DownloadsServiceSeams> make() { return adopt(new DownloadsServiceSeams()); }
-
-    // The record keeps the latest calls only: the daemon records for as long as it runs.
-    static constexpr size_t maximumRecordedCalls = 4096;
-    std::vector<Call> calls() const;
-    std::vector<Call> callsNamed(std::string_view name) const;
-    void clearCalls();
 
     // The download pipeline. A restart answers the downloads it restarted (here: all of them).
     virtual DownloadIDOrderedSet pipelineRestartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
@@ -83,11 +70,6 @@ public:
 
 protected:
     DownloadsServiceSeams() = default;
-    void record(std::string name, OBArray arguments = {});
-
-private:
-    mutable std::mutex _lock;
-    std::vector<Call> _calls;
 };
 
 // Ids as a value, for records and messages.
