@@ -121,10 +121,11 @@ bool VSWyreServer::turnAwayOne() {
     if (_spare >= 0) {
         ::close(std::exchange(_spare, -1));
         int fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        int error = errno;
         if (fd >= 0) ::close(fd);
         _spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        VSDebugLog(2, "VSWyreServer: out of descriptors, a client was turned away");
-        if (fd >= 0) return true;
+        if (fd >= 0) VSDebugLog(2, "VSWyreServer: out of descriptors, a client was turned away");
+        if (fd >= 0 || error == EAGAIN || error == EWOULDBLOCK) return fd >= 0;
     }
     if (_spare < 0) _spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     Ref<OBDispatchSource> source;
