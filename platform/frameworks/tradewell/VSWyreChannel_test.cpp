@@ -134,12 +134,7 @@ struct RawPeer {
 };
 
 // The front of a frame: its length prefix and header, announcing `descriptors`.
-std::string frameHead(uint32_t length, uint16_t descriptors) {
-    std::string head(4 + 19, '\0');
-    std::memcpy(head.data(), &length, 4);
-    std::memcpy(head.data() + 4 + 17, &descriptors, 2);
-    return head;
-}
+std::string frameHead(uint32_t length, uint16_t descriptors) { return VSWyreCoding::header(length, 1, 0, false, descriptors); }
 
 std::string frameBytes(OBValue dictionary, bool wantsReply = false) {
     std::vector<int> none;

@@ -141,20 +141,24 @@ struct Reader {
 }  // namespace
 
 std::optional<std::string> VSWyreCoding::encode(const VSWyreFrame& frame, std::vector<int>& descriptors) {
-    std::string out;
-    put(out, uint32_t(0));
-    put(out, frame.serial);
-    put(out, frame.replyTo);
-    out.push_back(char(frame.wantsReply ? 1 : 0));
-    size_t countAt = out.size();
-    put(out, uint16_t(0));
+    std::string out = header(0, frame.serial, frame.replyTo, frame.wantsReply, 0);
     descriptors.clear();
     if (!frame.dictionary.isDictionary() || !encodeValue(frame.dictionary, out, descriptors, 0)) return std::nullopt;
     if (out.size() - 4 > VSWyreMaximumFrameLength || descriptors.size() > VSWyreMaximumFrameDescriptors) return std::nullopt;
     uint32_t length = uint32_t(out.size() - 4);
     std::memcpy(out.data(), &length, 4);
     uint16_t count = uint16_t(descriptors.size());
-    std::memcpy(out.data() + countAt, &count, 2);
+    std::memcpy(out.data() + 4 + DescriptorCountAt, &count, 2);
+    return out;
+}
+
+std::string VSWyreCoding::header(uint32_t length, uint64_t serial, uint64_t replyTo, bool wantsReply, uint16_t descriptors) {
+    std::string out;
+    put(out, length);
+    put(out, serial);
+    put(out, replyTo);
+    out.push_back(char(wantsReply ? 1 : 0));
+    put(out, descriptors);
     return out;
 }
 

@@ -45,6 +45,9 @@ public:
     // that does not decode, a top level that is no dictionary, or descriptors that are missing.
     static Result decode(std::string_view bytes, size_t* used, std::deque<int>& descriptors, VSWyreFrame& frame);
 
+    // The length prefix and header that begin a frame (`length` counts what follows the prefix).
+    static std::string header(uint32_t length, uint64_t serial, uint64_t replyTo, bool wantsReply, uint16_t descriptors);
+
     // What the front of `bytes` announces of the frame it begins, before the frame is all there:
     // its length after the prefix (0 until the prefix is in), and the descriptors it carries
     // (nothing until its header is in).

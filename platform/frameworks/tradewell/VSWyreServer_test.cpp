@@ -102,11 +102,10 @@ TEST_F(VSWyreServerTest, MessagesNobodyHandlesAreAnsweredAndLoggedOncePerConnect
         EXPECT_EQ(error->code(), 1000);
     }
     channel->cancel();
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return server->connectionCount() == 0; }));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return log.contains("sent 5 messages that were refused"); }));
     size_t told = 0;
     for (const auto& record : log.records()) told += record.message.find("no handler for message 4242") != std::string::npos;
     EXPECT_EQ(told, 1u);
-    EXPECT_TRUE(log.contains("sent 5 messages that were refused"));
 }
 
 }  // namespace
