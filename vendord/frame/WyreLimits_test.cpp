@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -39,27 +38,14 @@ std::string frame(int64_t number, bool wantsReply) {
     return *VSWyreCoding::encode(VSWyreFrame{1, 0, wantsReply, VSWyreCreateMessageDictionary(number)}, none);
 }
 
-// Sends the bytes with `copies` copies of the descriptor, at most 250 a message (the kernel's
-// limit), each message carrying one of the bytes; false once the daemon has closed.
+// Sends the bytes with `copies` copies of the descriptor, at most 250 a send, each send
+// carrying one of the bytes; false once the daemon has closed.
 bool sendWithCopies(int fd, const std::string& bytes, int descriptor, size_t copies) {
+    const std::vector<int> batch(250, descriptor);
     size_t at = 0;
-    while (copies > 0 && at < bytes.size()) {
-        size_t count = std::min<size_t>(copies, 250);
-        std::vector<int> fds(count, descriptor);
-        std::vector<char> control(CMSG_SPACE(sizeof(int) * count));
-        iovec io{const_cast<char*>(bytes.data() + at), 1};
-        msghdr header{};
-        header.msg_iov = &io;
-        header.msg_iovlen = 1;
-        header.msg_control = control.data();
-        header.msg_controllen = control.size();
-        cmsghdr* cmsg = CMSG_FIRSTHDR(&header);
-        cmsg->cmsg_level = SOL_SOCKET;
-        cmsg->cmsg_type = SCM_RIGHTS;
-        cmsg->cmsg_len = CMSG_LEN(sizeof(int) * count);
-        std::memcpy(CMSG_DATA(cmsg), fds.data(), sizeof(int) * count);
-        if (::sendmsg(fd, &header, MSG_NOSIGNAL) != 1) return false;
-        at += 1;
+    for (; copies > 0 && at < bytes.size(); ++at) {
+        size_t count = std::min(copies, batch.size());
+        if (PSUnixSocket::sendWithDescriptors(fd, bytes.data() + at, 1, batch.data(), count) != 1) return false;
         copies -= count;
     }
     return PSUnixSocket::writeAll(fd, bytes.data() + at, bytes.size() - at);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/socket.h>
@@ -51,27 +50,9 @@ bool copyDescriptors(const std::vector<int>& fds, std::vector<int>& copies) {
     return true;
 }
 
-// Sends what the socket takes at once, the descriptors riding with the first byte.
+// Sends what the socket (non-blocking) takes at once, the descriptors riding with the first byte.
 ssize_t sendWithDescriptors(int fd, const char* bytes, size_t length, const std::vector<int>& descriptors) {
-    iovec io{const_cast<char*>(bytes), length};
-    msghdr header{};
-    header.msg_iov = &io;
-    header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * VSWyreMaximumFrameDescriptors)];
-    if (!descriptors.empty()) {
-        std::memset(control, 0, sizeof control);
-        header.msg_control = control;
-        header.msg_controllen = CMSG_SPACE(sizeof(int) * descriptors.size());
-        cmsghdr* cmsg = CMSG_FIRSTHDR(&header);
-        cmsg->cmsg_level = SOL_SOCKET;
-        cmsg->cmsg_type = SCM_RIGHTS;
-        cmsg->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
-        std::memcpy(CMSG_DATA(cmsg), descriptors.data(), sizeof(int) * descriptors.size());
-    }
-    ssize_t n;
-    do n = ::sendmsg(fd, &header, MSG_NOSIGNAL | MSG_DONTWAIT);
-    while (n < 0 && errno == EINTR);
-    return n;
+    return PSUnixSocket::sendWithDescriptors(fd, bytes, length, descriptors.data(), descriptors.size());
 }
 
 }  // namespace

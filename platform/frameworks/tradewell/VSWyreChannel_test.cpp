@@ -144,19 +144,7 @@ std::string frameBytes(OBValue dictionary, bool wantsReply = false) {
 // Writes the bytes with `count` copies of the descriptor riding on them.
 bool sendWithCopies(int fd, const std::string& bytes, int descriptor, size_t count) {
     std::vector<int> copies(count, descriptor);
-    std::vector<char> control(CMSG_SPACE(sizeof(int) * count));
-    iovec io{const_cast<char*>(bytes.data()), bytes.size()};
-    msghdr header{};
-    header.msg_iov = &io;
-    header.msg_iovlen = 1;
-    header.msg_control = control.data();
-    header.msg_controllen = control.size();
-    cmsghdr* cmsg = CMSG_FIRSTHDR(&header);
-    cmsg->cmsg_level = SOL_SOCKET;
-    cmsg->cmsg_type = SCM_RIGHTS;
-    cmsg->cmsg_len = CMSG_LEN(sizeof(int) * count);
-    std::memcpy(CMSG_DATA(cmsg), copies.data(), sizeof(int) * count);
-    return ::sendmsg(fd, &header, MSG_NOSIGNAL) == ssize_t(bytes.size());
+    return PSUnixSocket::sendWithDescriptors(fd, bytes.data(), bytes.size(), copies.data(), count) == ssize_t(bytes.size());
 }
 
 size_t openDescriptors() {
