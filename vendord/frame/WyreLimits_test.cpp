@@ -176,15 +176,18 @@ TEST_F(WyreLimits, AStreamOfMessagesNobodyAnswersHoldsBoundedMemory) {
     for (int i = 0; i < 10000; ++i) chunk += frame(4242, false);
     int client = connectRaw();
     std::atomic<size_t> written{0};
+    std::atomic<bool> streaming{true};
     std::thread streamer([&] {
         while (written < 1000000 && PSUnixSocket::writeAll(client, chunk)) written += 10000;
+        streaming = false;
     });
     size_t most = 0;
-    while (written < 1000000) {
+    while (streaming) {
         EXPECT_TRUE(answers134()) << "while " << written << " messages came";
         most = std::max(most, residentKiB());
     }
     streamer.join();
+    EXPECT_EQ(written, 1000000u) << "the daemon closed the stream";
     EXPECT_LE(most, startKiB + SpareKiB) << "the daemon's memory grew with the stream";
     ::close(client);
     EXPECT_TRUE(answers134());
