@@ -426,7 +426,7 @@ void VSWyreChannel::noteUnfinishedFrame() {
 
 void VSWyreChannel::pauseReading() {
     _inputDeadline = Never;  // waiting on our own work is no stall of the peer's
-    if (std::exchange(_readingPaused, true) || !_source) return;
+    if (!_source || std::exchange(_readingPaused, true)) return;
     _source->suspend();
 }
 
