@@ -84,3 +84,30 @@ bool PSUnixSocket::writeAll(int fd, const void* bytes, size_t length, double pat
     }
     return true;
 }
+
+ssize_t PSUnixSocket::sendWithDescriptors(int fd, const void* bytes, size_t length, const int* descriptors, size_t count) {
+    constexpr size_t most = 253;
+    if (count > most) {
+        errno = EINVAL;
+        return -1;
+    }
+    iovec io{const_cast<void*>(bytes), length};
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * most)];
+    if (count > 0) {
+        std::memset(control, 0, sizeof control);
+        header.msg_control = control;
+        header.msg_controllen = CMSG_SPACE(sizeof(int) * count);
+        cmsghdr* cmsg = CMSG_FIRSTHDR(&header);
+        cmsg->cmsg_level = SOL_SOCKET;
+        cmsg->cmsg_type = SCM_RIGHTS;
+        cmsg->cmsg_len = CMSG_LEN(sizeof(int) * count);
+        std::memcpy(CMSG_DATA(cmsg), descriptors, sizeof(int) * count);
+    }
+    ssize_t n;
+    do n = ::sendmsg(fd, &header, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    return n;
+}

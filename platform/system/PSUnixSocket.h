@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 #include <string_view>
 
 class PSUnixSocket {
@@ -21,4 +22,8 @@ public:
     // false when the peer is gone or stays full for `patienceSeconds` of real time.
     static bool writeAll(int fd, const void* bytes, size_t length, double patienceSeconds = 10);
     static bool writeAll(int fd, std::string_view text) { return writeAll(fd, text.data(), text.size()); }
+    // One send of what the socket takes of the bytes, `count` descriptors (at most 253, the
+    // kernel's limit) riding with the first of them, never raising SIGPIPE: the bytes sent,
+    // or -1 with errno set.
+    static ssize_t sendWithDescriptors(int fd, const void* bytes, size_t length, const int* descriptors, size_t count);
 };

@@ -2,19 +2,60 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 #include "platform/system/PSUnixSocket.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <poll.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 OB_REGISTERS(VSWyreChannel);
+
+namespace {
+
+constexpr double Never = std::numeric_limits<double>::infinity();
+// Reads one delivery takes before other work gets its turn.
+constexpr int ReadsPerEvent = 16;
+// An input buffer this large goes back to the system when it is let go.
+constexpr size_t LargeBuffer = 1u << 20;
+
+std::atomic<size_t> gUnfinishedFrameBytes{0};
+
+double now() { return OBClock::shared().now(); }
+
+bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
+void closeAll(std::vector<int>& fds) {
+    for (int fd : fds) ::close(fd);
+    fds.clear();
+}
+
+// Copies for output that waits (the endpoints may go meanwhile); false, keeping none, when one cannot be made.
+bool copyDescriptors(const std::vector<int>& fds, std::vector<int>& copies) {
+    for (int fd : fds) {
+        int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) {
+            closeAll(copies);
+            return false;
+        }
+        copies.push_back(copy);
+    }
+    return true;
+}
+
+// Sends what the socket (non-blocking) takes at once, the descriptors riding with the first byte.
+ssize_t sendWithDescriptors(int fd, const char* bytes, size_t length, const std::vector<int>& descriptors) {
+    return PSUnixSocket::sendWithDescriptors(fd, bytes, length, descriptors.data(), descriptors.size());
+}
+
+}  // namespace
 
 std::string VSWyreChannel::socketPathForService(std::string_view name) {
     return OBDeviceRoot::runFolder() + "/" + std::string(name) + ".sock";
@@ -56,8 +97,11 @@ Ref<VSWyreEndpoint> VSWyreChannel::makeEndpointPair(Ref<VSWyreChannel>* kept) {
 }
 
 VSWyreChannel::~VSWyreChannel() {
-    if (_source) _source->cancel();
-    else if (_fd >= 0) ::close(_fd);
+    stopSources();
+    if (!_source && _fd >= 0) ::close(_fd);
+    dropOutput();
+    for (int fd : _descriptors) ::close(fd);
+    chargeUnfinished(0);
 }
 
 void VSWyreChannel::setMessageHandler(MessageHandler handler) { _messageHandler = std::move(handler); }
@@ -99,36 +143,104 @@ bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsRep
     }
     std::lock_guard lock(_writeLock);
     if (!_open) return false;
-    size_t first = 0;
-    if (!fds.empty()) {
-        // The descriptors ride with the frame's first bytes.
-        char control[CMSG_SPACE(sizeof(int) * 250)];
-        std::memset(control, 0, sizeof control);
-        iovec io{bytes->data(), bytes->size()};
-        msghdr header{};
-        header.msg_iov = &io;
-        header.msg_iovlen = 1;
-        header.msg_control = control;
-        header.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
-        cmsghdr* cmsg = CMSG_FIRSTHDR(&header);
-        cmsg->cmsg_level = SOL_SOCKET;
-        cmsg->cmsg_type = SCM_RIGHTS;
-        cmsg->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
-        std::memcpy(CMSG_DATA(cmsg), fds.data(), sizeof(int) * fds.size());
-        ssize_t n;
-        do n = ::sendmsg(_fd, &header, MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Full: wait for room, then try once more.
-            pollfd pfd{_fd, POLLOUT, 0};
-            if (::poll(&pfd, 1, 10000) <= 0) return false;
-            n = ::sendmsg(_fd, &header, MSG_NOSIGNAL);
-        }
-        if (n <= 0) return false;
-        first = size_t(n);
+    if (_output.empty()) {
+        ssize_t n = sendWithDescriptors(_fd, bytes->data(), bytes->size(), fds);
+        if (n == ssize_t(bytes->size())) return true;
+        if (n < 0 && !wouldBlock()) return false;  // the peer is gone: reading notices it
+        if (n > 0) return queueOutput(std::move(*bytes), {}, size_t(n));
+    } else if (outputBehindFront() + bytes->size() > VSWyreMaximumOutputBytes) {
+        // The peer does not take what it is sent: it holds no more of our memory.
+        VSDebugLog(1, "VSWyreChannel: closing a connection that does not read its messages (pid %d)", _peer ? _peer->pid() : 0);
+        _open = false;
+        dropOutput();
+        Ref<VSWyreChannel> self(this);
+        obDispatchAsync(_queue.get(), [self] { self->disconnect(); });
+        return false;
     }
-    return PSUnixSocket::writeAll(_fd, bytes->data() + first, bytes->size() - first);
+    return queueOutput(std::move(*bytes), fds, 0);
 }
+
+bool VSWyreChannel::queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent) {
+    Outgoing next{std::move(bytes), {}, sent};
+    if (!copyDescriptors(descriptors, next.descriptors)) return false;
+    if (_output.empty()) _outputDeadline = now() + VSWyreStallTimeout;
+    _outputBytes += next.bytes.size() - sent;
+    _output.push_back(std::move(next));
+    if (!std::exchange(_outputWatched, true)) {
+        Ref<VSWyreChannel> self(this);
+        obDispatchAsync(_queue.get(), [self] { self->watchOutput(); });
+    }
+    return true;
+}
+
+bool VSWyreChannel::flushOutput() {
+    static const std::vector<int> none;
+    while (!_output.empty()) {
+        Outgoing& next = _output.front();
+        ssize_t n = sendWithDescriptors(_fd, next.bytes.data() + next.sent, next.bytes.size() - next.sent,
+                                        next.sent == 0 ? next.descriptors : none);
+        if (n <= 0) return n == 0 || wouldBlock();
+        closeAll(next.descriptors);  // they went with the first byte
+        next.sent += size_t(n);
+        _outputBytes -= size_t(n);
+        _outputDeadline = now() + VSWyreStallTimeout;
+        if (next.sent == next.bytes.size()) _output.pop_front();
+    }
+    return true;
+}
+
+void VSWyreChannel::dropOutput() {
+    for (auto& waiting : _output) closeAll(waiting.descriptors);
+    _output.clear();
+    _outputBytes = 0;
+}
+
+void VSWyreChannel::watchOutput() {
+    if (_disconnected) return;
+    if (!_writeSource) {
+        _writeFd = ::fcntl(_fd, F_DUPFD_CLOEXEC, 0);
+        if (_writeFd >= 0) _writeSource = OBDispatchSource::make(OBDispatchSourceType::Write, uintptr_t(_writeFd), 0, _queue.get());
+        if (!_writeSource) return disconnect();
+        Weak<VSWyreChannel> weak(this);
+        _writeSource->setEventHandler([weak] {
+            if (auto self = weak.lock()) self->writable();
+        });
+    }
+    _writeSource->resume();
+    armStallTimer();
+}
+
+void VSWyreChannel::writable() {
+    bool gone = false;
+    bool drained = false;
+    {
+        std::lock_guard lock(_writeLock);
+        if (!_open) return;
+        gone = !flushOutput();
+        drained = _output.empty();
+        if (drained) _outputWatched = false;
+    }
+    if (gone) return disconnect();
+    // Watched again by the next write that has to wait.
+    if (drained) _writeSource->suspend();
+}
+
+size_t VSWyreChannel::outputBehindFront() const {
+    const Outgoing& front = _output.front();
+    return _outputBytes - (front.bytes.size() - front.sent);
+}
+
+double VSWyreChannel::outputDeadline() const {
+    std::lock_guard lock(_writeLock);
+    return _output.empty() ? Never : _outputDeadline;
+}
+
+size_t VSWyreChannel::queuedOutputBytes() const {
+    std::lock_guard lock(_writeLock);
+    return _outputBytes;
+}
+
+size_t VSWyreChannel::unfinishedFrameBytes() { return gUnfinishedFrameBytes.load(); }
 
 bool VSWyreChannel::sendMessage(VSWyreMessage* message) {
     return write(message, message && message->isReply() ? 0 : _nextSerial++, false);
@@ -171,73 +283,210 @@ Ref<VSWyreMessage> VSWyreChannel::sendMessageWithReplySync(VSWyreMessage* messag
 }
 
 void VSWyreChannel::readable() {
-    bool ended = false;
-    for (;;) {
-        char buffer[1 << 16];
-        char control[CMSG_SPACE(sizeof(int) * 64)];
-        iovec io{buffer, sizeof buffer};
-        msghdr header{};
-        header.msg_iov = &io;
-        header.msg_iovlen = 1;
-        header.msg_control = control;
-        header.msg_controllen = sizeof control;
-        ssize_t n = ::recvmsg(_fd, &header, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        for (cmsghdr* cmsg = CMSG_FIRSTHDR(&header); cmsg; cmsg = CMSG_NXTHDR(&header, cmsg)) {
-            if (cmsg->cmsg_level != SOL_SOCKET || cmsg->cmsg_type != SCM_RIGHTS) continue;
-            size_t count = (cmsg->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-            const int* received = reinterpret_cast<const int*>(CMSG_DATA(cmsg));
-            for (size_t i = 0; i < count; ++i) _descriptors.push_back(received[i]);
-        }
-        if (n <= 0) {
-            ended = true;
-            break;
-        }
-        _input.append(buffer, size_t(n));
-        if (_descriptors.size() > 1024) {
-            ended = true;  // a peer flooding us with descriptors
-            break;
-        }
+    if (_disconnected) return;
+    for (int reads = 0;; ++reads) {
+        Taken taken = takeFrames();
+        if (taken == Taken::Nonsense) return disconnect();
+        if (taken == Taken::Busy) return pauseReading();
+        if (!holdsWithinBounds()) return disconnect();
+        if (reads == ReadsPerEvent) break;  // others get their turn; the source comes back while bytes wait
+        Received got = receive();
+        if (got == Received::Nothing) break;
+        if (got != Received::Bytes) return disconnect();
     }
+    noteUnfinishedFrame();
+}
+
+VSWyreChannel::Received VSWyreChannel::receive() {
+    char buffer[1 << 16];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * VSWyreMaximumFrameDescriptors)];
+    iovec io{buffer, sizeof buffer};
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    ssize_t n;
+    do n = ::recvmsg(_fd, &header, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return wouldBlock() ? Received::Nothing : Received::Ended;
+    for (cmsghdr* cmsg = CMSG_FIRSTHDR(&header); cmsg; cmsg = CMSG_NXTHDR(&header, cmsg)) {
+        if (cmsg->cmsg_level != SOL_SOCKET || cmsg->cmsg_type != SCM_RIGHTS) continue;
+        size_t count = (cmsg->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        const int* received = reinterpret_cast<const int*>(CMSG_DATA(cmsg));
+        for (size_t i = 0; i < count; ++i) _descriptors.push_back(received[i]);
+    }
+    // Cut off: more descriptors came at once than a frame may carry (the kernel closed the rest).
+    if (header.msg_flags & MSG_CTRUNC) {
+        VSDebugLog(1, "VSWyreChannel: closing a connection that sent too many descriptors (pid %d)", _peer ? _peer->pid() : 0);
+        return Received::Refused;
+    }
+    if (n == 0) return Received::Ended;
+    _input.append(buffer, size_t(n));
+    return Received::Bytes;
+}
+
+VSWyreChannel::Taken VSWyreChannel::takeFrames() {
     size_t offset = 0;
-    for (;;) {
+    Taken taken = Taken::NeedMore;
+    while (offset < _input.size()) {
+        if (_unanswered.load() >= VSWyreMaximumUnansweredMessages) {
+            taken = Taken::Busy;
+            break;
+        }
         VSWyreFrame frame;
         size_t used = 0;
         auto result = VSWyreCoding::decode(std::string_view(_input).substr(offset), &used, _descriptors, frame);
         if (result == VSWyreCoding::Result::NeedMore) break;
         if (result == VSWyreCoding::Result::Malformed) {
             VSDebugLog(1, "VSWyreChannel: closing a connection that sent a malformed frame (pid %d)", _peer ? _peer->pid() : 0);
-            ended = true;
+            taken = Taken::Nonsense;
             break;
         }
         offset += used;
-        if (frame.replyTo != 0) {
-            Pending pending;
-            {
-                std::lock_guard lock(_writeLock);
-                auto it = _pending.find(frame.replyTo);
-                if (it == _pending.end()) continue;  // a reply nobody waits for
-                pending = std::move(it->second);
-                _pending.erase(it);
-            }
-            auto reply = VSWyreMessage::makeReceived(std::move(frame.dictionary), frame.serial, frame.replyTo, false);
-            obDispatchAsync(pending.queue.get(), [pending, reply] { pending.handler(reply, nullptr); });
-            continue;
-        }
-        if (_messageHandler)
-            _messageHandler(this, VSWyreMessage::makeReceived(std::move(frame.dictionary), frame.serial, 0, frame.wantsReply));
+        deliver(frame);
     }
-    _input.erase(0, offset);
-    if (ended) disconnect();
+    if (offset > 0) {
+        _input.erase(0, offset);
+        _inputDeadline = Never;  // the next frame has its own time
+        releaseInput();
+    }
+    return taken;
+}
+
+void VSWyreChannel::deliver(VSWyreFrame& frame) {
+    if (frame.replyTo != 0) {
+        Pending pending;
+        {
+            std::lock_guard lock(_writeLock);
+            auto it = _pending.find(frame.replyTo);
+            if (it == _pending.end()) return;  // a reply nobody waits for
+            pending = std::move(it->second);
+            _pending.erase(it);
+        }
+        auto reply = VSWyreMessage::makeReceived(std::move(frame.dictionary), frame.serial, frame.replyTo, false);
+        obDispatchAsync(pending.queue.get(), [pending, reply] { pending.handler(reply, nullptr); });
+        return;
+    }
+    if (!_messageHandler) return;
+    // The message counts as work in hand until its last holder lets it go.
+    _unanswered.fetch_add(1);
+    Ref<VSWyreChannel> self(this);
+    _messageHandler(this, VSWyreMessage::makeReceived(std::move(frame.dictionary), frame.serial, 0, frame.wantsReply,
+                                                      [self] { self->messageAnswered(); }));
+}
+
+bool VSWyreChannel::holdsWithinBounds() {
+    // What is left is the front of one unfinished frame: it may hold the descriptors it announces.
+    auto announced = VSWyreCoding::announcedDescriptors(_input);
+    size_t allowed = announced.value_or(VSWyreMaximumFrameDescriptors);
+    if (allowed > VSWyreMaximumFrameDescriptors || _descriptors.size() > allowed) {
+        VSDebugLog(1, "VSWyreChannel: closing a connection that sent too many descriptors (pid %d)", _peer ? _peer->pid() : 0);
+        return false;
+    }
+    uint32_t length = VSWyreCoding::announcedLength(_input);
+    if (!chargeUnfinished(length > VSWyreSmallFrameLength ? length : 0)) {
+        VSDebugLog(1, "VSWyreChannel: closing a connection whose frame does not fit beside the unfinished ones (pid %d)",
+                   _peer ? _peer->pid() : 0);
+        return false;
+    }
+    return true;
+}
+
+bool VSWyreChannel::chargeUnfinished(size_t bytes) {
+    if (bytes == _charged) return true;
+    gUnfinishedFrameBytes -= std::exchange(_charged, 0);
+    if (bytes == 0) return true;
+    size_t total = gUnfinishedFrameBytes.load();
+    do {
+        if (total + bytes > VSWyreMaximumUnfinishedFrameBytes) return false;
+    } while (!gUnfinishedFrameBytes.compare_exchange_weak(total, total + bytes));
+    _charged = bytes;
+    _input.reserve(4 + bytes);  // once, so a long frame is never copied while it grows
+    return true;
+}
+
+void VSWyreChannel::releaseInput() {
+    size_t held = _input.capacity();
+    if (held <= 2 * VSWyreSmallFrameLength || _input.size() > VSWyreSmallFrameLength) return;
+    std::string(_input).swap(_input);
+    // A long frame's pages go back to the system, not to this process's free lists.
+    if (held >= LargeBuffer) ::malloc_trim(0);
+}
+
+void VSWyreChannel::noteUnfinishedFrame() {
+    if (_input.empty()) {
+        _inputDeadline = Never;
+        return;
+    }
+    if (_inputDeadline != Never) return;
+    _inputDeadline = now() + VSWyreStallTimeout;
+    armStallTimer();
+}
+
+void VSWyreChannel::pauseReading() {
+    _inputDeadline = Never;  // waiting on our own work is no stall of the peer's
+    if (!_source || std::exchange(_readingPaused, true)) return;
+    _source->suspend();
+}
+
+void VSWyreChannel::resumeReading() {
+    if (!_readingPaused || _disconnected || _unanswered.load() > VSWyreMaximumUnansweredMessages / 2) return;
+    _readingPaused = false;
+    _source->resume();
+    readable();  // the frames already in hand first
+}
+
+void VSWyreChannel::messageAnswered() {
+    if (_unanswered.fetch_sub(1) != VSWyreMaximumUnansweredMessages / 2 + 1) return;
+    Ref<VSWyreChannel> self(this);
+    obDispatchAsync(_queue.get(), [self] { self->resumeReading(); });
+}
+
+void VSWyreChannel::armStallTimer() {
+    double next = std::min(_inputDeadline, outputDeadline());
+    if (!(next < _timerDeadline) || _disconnected) return;
+    _timerDeadline = next;
+    bool made = !_stallTimer;
+    if (made) {
+        _stallTimer = OBDispatchSource::make(OBDispatchSourceType::Timer, 0, 0, _queue.get());
+        Weak<VSWyreChannel> weak(this);
+        _stallTimer->setEventHandler([weak] {
+            if (auto self = weak.lock()) self->stalled();
+        });
+    }
+    _stallTimer->setTimer(obDispatchTimeAfterSeconds(next - now()), OBDispatchTimeForever, 0);
+    if (made) _stallTimer->resume();
+}
+
+void VSWyreChannel::stalled() {
+    _timerDeadline = Never;
+    double due = now() + 1e-6;  // a deadline within a microsecond counts as due
+    if (_inputDeadline <= due || outputDeadline() <= due) {
+        VSDebugLog(1, "VSWyreChannel: closing a connection that stalled (pid %d)", _peer ? _peer->pid() : 0);
+        return disconnect();
+    }
+    armStallTimer();
+}
+
+void VSWyreChannel::stopSources() {
+    if (_stallTimer) _stallTimer->cancel();
+    if (_writeSource) _writeSource->cancel();
+    if (_writeFd >= 0) ::close(std::exchange(_writeFd, -1));  // the source no longer watches it
+    if (!_source) return;
+    _source->cancel();
+    // A paused source runs its cancel handler, which closes the socket, once resumed.
+    if (std::exchange(_readingPaused, false)) _source->resume();
 }
 
 void VSWyreChannel::disconnect() {
+    if (std::exchange(_disconnected, true)) return;
     std::map<uint64_t, Pending> pending;
     {
         std::lock_guard lock(_writeLock);
-        if (!_open) return;
+        if (_open) flushOutput();  // a last try for what waits (a cancel right after a send)
         _open = false;
+        dropOutput();
         pending.swap(_pending);
         // No write uses the descriptor from now on; the source's cancel closes it.
         if (!_source) {
@@ -245,13 +494,14 @@ void VSWyreChannel::disconnect() {
             _fd = -1;
         }
     }
-    if (_source) {
-        _source->cancel();
-        // The event handler holds the channel; let it go once the current delivery is over.
-        obDispatchAsync(_queue.get(), [source = _source] { source->setEventHandler(nullptr); });
-    }
+    stopSources();
+    // The event handler holds the channel; let it go once the current delivery is over.
+    if (_source) obDispatchAsync(_queue.get(), [source = _source] { source->setEventHandler(nullptr); });
     for (int fd : _descriptors) ::close(fd);
     _descriptors.clear();
+    chargeUnfinished(0);
+    _input.clear();
+    releaseInput();
     for (auto& [serial, waiter] : pending) {
         auto handler = waiter.handler;
         obDispatchAsync(waiter.queue.get(),

@@ -6,6 +6,14 @@
 // decode) ends the connection once, failing every reply still awaited and
 // telling the disconnect handler. Incoming messages and the disconnect are
 // handled on the channel's own serial queue, in the order they came.
+//
+// One peer must not stall or exhaust the process for the others, so a channel
+// never blocks on a write and holds bounded work for its peer (the README
+// names the limits): output the socket does not take at once is queued, up to
+// a bound; reading stops while the messages in hand reach a bound; a frame
+// holds at most a few descriptors; unfinished frames hold bounded bytes, here
+// and in the whole process; and a frame that does not finish, or output that
+// does not move, ends the connection after a time-out on the dispatch clock.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -16,14 +24,34 @@
 #include "platform/frameworks/tradewell/VSWyrePeer.h"
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OBRegistry;
+struct VSWyreFrame;
+
+// Output queued behind the frame being sent, per connection, when the socket does not take
+// it at once (so one frame of any length, up to the frame limit, always fits). A frame that
+// would pass the bound ends the connection: its peer does not read what it is sent.
+inline constexpr size_t VSWyreMaximumOutputBytes = 1u << 20;
+// Messages received and still in hand (held by a handler, queued or unanswered), per
+// connection: at the bound reading stops, and it starts again at half of it.
+inline constexpr size_t VSWyreMaximumUnansweredMessages = 64;
+// Bytes announced by unfinished frames longer than VSWyreSmallFrameLength, in the whole
+// process; a connection whose frame would pass it ends. Each connection holds at most one
+// unfinished frame, at most VSWyreMaximumFrameLength long.
+inline constexpr size_t VSWyreMaximumUnfinishedFrameBytes = 64u << 20;
+inline constexpr size_t VSWyreSmallFrameLength = 64u << 10;
+// Seconds on the dispatch clock: a frame not complete this long after its first byte, or
+// queued output that has not moved for this long, ends the connection.
+inline constexpr double VSWyreStallTimeout = 30;
 
 class VSWyreChannel : public OBObject {
 public:
@@ -62,12 +90,49 @@ public:
     VSWyrePeer* peer() const noexcept { return _peer.get(); }
     OBDispatchQueue* queue() const noexcept { return _queue.get(); }
 
+    // Received messages still in hand, and output bytes waiting for the socket.
+    size_t unansweredMessageCount() const noexcept { return _unanswered.load(); }
+    size_t queuedOutputBytes() const;
+    // The process's bytes counted against VSWyreMaximumUnfinishedFrameBytes.
+    static size_t unfinishedFrameBytes();
+
     static void obRegister(OBRegistry&);
 
 private:
+    // Output the socket did not take at once; its descriptors (copies) go with its first byte.
+    struct Outgoing {
+        std::string bytes;
+        std::vector<int> descriptors;
+        size_t sent = 0;
+    };
+    enum class Taken { NeedMore, Busy, Nonsense };
+    enum class Received { Bytes, Nothing, Ended, Refused };
+
     VSWyreChannel() = default;
     bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply);
+    bool queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent);
+    bool flushOutput();
+    void dropOutput();
+    size_t outputBehindFront() const;
+    void watchOutput();
+    void writable();
+    double outputDeadline() const;
+
     void readable();
+    Received receive();
+    Taken takeFrames();
+    void deliver(VSWyreFrame& frame);
+    bool holdsWithinBounds();
+    bool chargeUnfinished(size_t bytes);
+    void releaseInput();
+    void noteUnfinishedFrame();
+    void pauseReading();
+    void resumeReading();
+    void messageAnswered();
+
+    void armStallTimer();
+    void stalled();
+    void stopSources();
     void disconnect();
 
     int _fd = -1;
@@ -79,9 +144,24 @@ private:
     std::string _input;
     std::deque<int> _descriptors;
     bool _resumed = false;
+    // On the channel's queue.
+    bool _readingPaused = false;
+    size_t _charged = 0;  // this connection's share of the unfinished-frame bytes
+    double _inputDeadline = std::numeric_limits<double>::infinity();  // of the unfinished frame
+    double _timerDeadline = std::numeric_limits<double>::infinity();  // the stall timer's
+    Ref<OBDispatchSource> _stallTimer;
+    bool _disconnected = false;
+    // Output is watched on a copy of the socket: a descriptor takes one source.
+    int _writeFd = -1;
+    Ref<OBDispatchSource> _writeSource;
+    std::atomic<size_t> _unanswered{0};
 
-    mutable std::mutex _writeLock;  // one frame at a time; also guards _open and the pending replies
+    mutable std::mutex _writeLock;  // one frame at a time; also guards _open, the output and the pending replies
     bool _open = true;
+    std::deque<Outgoing> _output;
+    size_t _outputBytes = 0;
+    double _outputDeadline = 0;
+    bool _outputWatched = false;
     std::atomic<uint64_t> _nextSerial{1};
     struct Pending {
         Ref<OBDispatchQueue> queue;

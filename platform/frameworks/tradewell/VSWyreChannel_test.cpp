@@ -1,11 +1,21 @@
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSWyreCoding.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/system/PSUnixSocket.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <mutex>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,6 +104,249 @@ TEST(VSWyreChannel, NonsenseEndsTheConnectionAndFailsTheWaitingReplies) {
         EXPECT_EQ(replyError ? replyError->code() : 0, VSErrorConnectionInvalid) << c.what;
         ::close(fds[1]);
     }
+}
+
+// One end of a socket pair as a resumed channel, and the other end raw.
+struct RawPeer {
+    int fd = -1;
+    Ref<VSWyreChannel> channel;
+    std::shared_ptr<std::atomic<bool>> endedFlag = std::make_shared<std::atomic<bool>>(false);
+    RawPeer() {
+        int fds[2];
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
+        fd = fds[1];
+        channel = VSWyreChannel::makeWithDescriptor(fds[0]);
+        channel->setDisconnectHandler([flag = endedFlag](VSWyreChannel*) { *flag = true; });
+    }
+    bool ended() const { return *endedFlag; }
+    ~RawPeer() {
+        if (channel) channel->cancel();
+        ::close(fd);
+    }
+    // Waits until the channel has read all that was written to it.
+    bool taken() const {
+        return OBTestPump::runUntil([&] {
+            int unread = 0;
+            ::ioctl(fd, SIOCOUTQ, &unread);
+            return unread == 0;
+        });
+    }
+};
+
+// The front of a frame: its length prefix and header, announcing `descriptors`.
+std::string frameHead(uint32_t length, uint16_t descriptors) { return VSWyreCoding::header(length, 1, 0, false, descriptors); }
+
+std::string frameBytes(OBValue dictionary, bool wantsReply = false) {
+    std::vector<int> none;
+    return *VSWyreCoding::encode(VSWyreFrame{1, 0, wantsReply, std::move(dictionary)}, none);
+}
+
+// Writes the bytes with `count` copies of the descriptor riding on them.
+bool sendWithCopies(int fd, const std::string& bytes, int descriptor, size_t count) {
+    std::vector<int> copies(count, descriptor);
+    return PSUnixSocket::sendWithDescriptors(fd, bytes.data(), bytes.size(), copies.data(), count) == ssize_t(bytes.size());
+}
+
+size_t openDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+Ref<VSWyreMessage> withData(int64_t number, size_t length) {
+    return VSWyreMessage::make(OBValue::dictionary({{"0", number}, {"1", OBData(std::string(length, 'x').data(), length)}}));
+}
+
+TEST(VSWyreChannel, AWriteNeverWaitsAndAPeerThatDoesNotReadIsEndedPastTheBound) {
+    RawPeer peer;
+    peer.channel->resume();
+    auto message = withData(1, 64 << 10);
+    size_t sent = 0;
+    while (sent < 1000 && peer.channel->sendMessage(message.get())) ++sent;
+    // The socket's own buffer, the frame being sent and the bound behind it, then no more.
+    EXPECT_LT(sent, 1000u);
+    EXPECT_GE(sent * (64 << 10), VSWyreMaximumOutputBytes);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return peer.ended(); }));
+    EXPECT_EQ(peer.channel->queuedOutputBytes(), 0u);
+    EXPECT_FALSE(peer.channel->sendMessage(message.get()));
+}
+
+TEST(VSWyreChannel, QueuedOutputArrivesWholeAndInOrderWithItsEndpoints) {
+    RawPeer peer;
+    peer.channel->resume();
+    // A frame longer than the socket takes, then small ones behind it, one carrying an endpoint
+    // whose owner lets it go at once: the queued frame keeps a copy of its descriptor.
+    const size_t length = 4 << 20;
+    ASSERT_TRUE(peer.channel->sendMessage(withData(1, length).get()));
+    Ref<VSWyreEndpoint> inner;
+    auto innerServer = echoingEnd(&inner);
+    for (int64_t n = 2; n <= 10; ++n) {
+        auto message = VSWyreMessage::make(OBValue::dictionary({{"0", n}}));
+        if (n == 5) message->setValue("2", OBValue(inner));
+        ASSERT_TRUE(peer.channel->sendMessage(message.get()));
+    }
+    inner = nullptr;
+    EXPECT_GT(peer.channel->queuedOutputBytes(), 0u);
+
+    std::mutex lock;
+    std::vector<Ref<VSWyreMessage>> received;
+    auto reader = VSWyreChannel::makeWithDescriptor(::fcntl(peer.fd, F_DUPFD_CLOEXEC, 0));
+    reader->setMessageHandler([&](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+        std::lock_guard guard(lock);
+        received.push_back(message);
+    });
+    reader->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        std::lock_guard guard(lock);
+        return received.size() == 10;
+    }));
+    for (int64_t n = 1; n <= 10; ++n) EXPECT_EQ(received[size_t(n - 1)]->number(), n);
+    EXPECT_EQ(received[0]->valueForKey("1").data().length(), length);
+    auto through = VSWyreChannel::makeWithEndpoint(received[4]->valueForKey("2").objectAs<VSWyreEndpoint>().get());
+    ASSERT_TRUE(through);
+    through->resume();
+    auto echo = through->sendMessageWithReplySync(VSWyreMessage::make(OBValue::dictionary({{"0", int64_t(55)}})).get(), nullptr);
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->number(), 55);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return peer.channel->queuedOutputBytes() == 0; }));
+    received.clear();
+    reader->cancel();
+}
+
+TEST(VSWyreChannel, AFrameThatDoesNotFinishOrOutputThatDoesNotMoveEndsTheConnectionInTime) {
+    OBManualClockScope clock;
+    struct Case {
+        const char* what;
+        bool output;
+    };
+    const Case cases[] = {{"a frame that does not finish", false}, {"output the peer does not take", true}};
+    for (const auto& c : cases) {
+        RawPeer peer;
+        peer.channel->resume();
+        if (c.output) {
+            ASSERT_TRUE(peer.channel->sendMessage(withData(1, 4 << 20).get()));
+            // Taking some of it is progress: the time starts again.
+            OBTestPump::runFor(VSWyreStallTimeout - 10);
+            size_t queued = peer.channel->queuedOutputBytes();
+            ASSERT_TRUE(OBTestPump::runUntil([&] {
+                char sink[1 << 16];
+                ::recv(peer.fd, sink, sizeof sink, MSG_DONTWAIT);
+                return peer.channel->queuedOutputBytes() < queued;
+            })) << c.what;
+        } else {
+            ASSERT_TRUE(PSUnixSocket::writeAll(peer.fd, frameHead(100, 0)));
+            ASSERT_TRUE(peer.taken());
+        }
+        OBTestPump::drain();
+        OBTestPump::runFor(VSWyreStallTimeout - 1);
+        EXPECT_FALSE(peer.ended()) << c.what;
+        OBTestPump::runFor(1);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return peer.ended(); })) << c.what;
+    }
+}
+
+TEST(VSWyreChannel, AFrameCarriesFewDescriptorsAndGivesThemBackWhenRefusedOrUnfinished) {
+    OBManualClockScope clock;
+    struct Case {
+        const char* what;
+        uint16_t announced;
+        size_t sent;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"announces more than a frame may carry", uint16_t(VSWyreMaximumFrameDescriptors + 1), 1, true},
+        {"sends more than it announces", 1, 2, true},
+        {"sends more at once than a frame may carry", uint16_t(VSWyreMaximumFrameDescriptors), 40, true},
+        {"never finishes", uint16_t(VSWyreMaximumFrameDescriptors), VSWyreMaximumFrameDescriptors, false},
+    };
+    int copied = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    {
+        RawPeer warmUp;  // the dispatch layer opens what it needs once
+        warmUp.channel->resume();
+    }
+    OBTestPump::drain();
+    for (const auto& c : cases) {
+        size_t before = openDescriptors();
+        {
+            RawPeer peer;
+            peer.channel->resume();
+            ASSERT_TRUE(sendWithCopies(peer.fd, frameHead(1000, c.announced), copied, c.sent)) << c.what;
+            ASSERT_TRUE(peer.taken()) << c.what;
+            OBTestPump::drain();
+            EXPECT_EQ(peer.ended(), c.refused) << c.what;
+            if (!c.refused) OBTestPump::runFor(VSWyreStallTimeout);
+            EXPECT_TRUE(OBTestPump::runUntil([&] { return peer.ended(); })) << c.what;
+        }
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return openDescriptors() == before; })) << c.what;
+    }
+    ::close(copied);
+}
+
+TEST(VSWyreChannel, UnfinishedFramesHoldBoundedBytesInTheWholeProcess) {
+    OBManualClockScope clock;
+    const size_t fitting = VSWyreMaximumUnfinishedFrameBytes / VSWyreMaximumFrameLength;
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (size_t i = 0; i <= fitting; ++i) {
+        peers.push_back(std::make_unique<RawPeer>());
+        peers.back()->channel->resume();
+        // A frame of the longest length announced, and some of it sent.
+        std::string start = frameHead(VSWyreMaximumFrameLength, 0) + std::string(1 << 20, '\x01');
+        PSUnixSocket::writeAll(peers.back()->fd, start);
+    }
+    auto ended = [&] {
+        size_t count = 0;
+        for (const auto& peer : peers) count += peer->ended();
+        return count;
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return ended() == 1; })) << "the frame that does not fit ends its connection";
+    EXPECT_EQ(VSWyreChannel::unfinishedFrameBytes(), fitting * VSWyreMaximumFrameLength);
+    OBTestPump::runFor(VSWyreStallTimeout);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return ended() == peers.size(); }));
+    EXPECT_EQ(VSWyreChannel::unfinishedFrameBytes(), 0u);
+}
+
+TEST(VSWyreChannel, ReadingWaitsWhileTheMessagesInHandAreAtTheBound) {
+    RawPeer peer;
+    std::mutex lock;
+    std::vector<Ref<VSWyreMessage>> held;
+    size_t delivered = 0;
+    size_t mostInHand = 0;
+    peer.channel->setMessageHandler([&](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+        std::lock_guard guard(lock);
+        held.push_back(message);
+        ++delivered;
+        mostInHand = std::max(mostInHand, peer.channel->unansweredMessageCount());
+    });
+    peer.channel->resume();
+    const size_t sent = 4 * VSWyreMaximumUnansweredMessages;
+    std::string stream;
+    for (size_t i = 0; i < sent; ++i) stream += frameBytes(OBValue::dictionary({{"0", int64_t(4242)}}));
+    ASSERT_TRUE(PSUnixSocket::writeAll(peer.fd, stream));
+    auto count = [&] {
+        std::lock_guard guard(lock);
+        return delivered;
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return count() == VSWyreMaximumUnansweredMessages; }));
+    OBTestPump::drain();
+    EXPECT_EQ(count(), VSWyreMaximumUnansweredMessages) << "no more is read while the bound is reached";
+    // Letting go of all but half of them is not yet enough; one more is.
+    auto letGo = [&](size_t n) {
+        std::lock_guard guard(lock);
+        held.erase(held.begin(), held.begin() + ptrdiff_t(std::min(n, held.size())));
+    };
+    letGo(VSWyreMaximumUnansweredMessages / 2 - 1);
+    OBTestPump::drain();
+    EXPECT_EQ(count(), VSWyreMaximumUnansweredMessages);
+    letGo(1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return count() > VSWyreMaximumUnansweredMessages; }));
+    while (count() < sent) {
+        letGo(VSWyreMaximumUnansweredMessages);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return count() == sent || peer.channel->unansweredMessageCount() == VSWyreMaximumUnansweredMessages; }));
+    }
+    EXPECT_EQ(mostInHand, VSWyreMaximumUnansweredMessages);
+    EXPECT_FALSE(peer.ended());
+    letGo(sent);
+    EXPECT_EQ(peer.channel->unansweredMessageCount(), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 namespace {
 
+// After the length prefix: serial, reply serial, flags, then the descriptor count.
+constexpr size_t HeaderLength = 19;
+constexpr size_t DescriptorCountAt = 17;
+
 enum Tag : uint8_t { Null, False, True, Integer, Real, String, Data, Array, Dictionary, Endpoint };
 
 template <class T>
@@ -137,21 +141,38 @@ struct Reader {
 }  // namespace
 
 std::optional<std::string> VSWyreCoding::encode(const VSWyreFrame& frame, std::vector<int>& descriptors) {
-    std::string out;
-    put(out, uint32_t(0));
-    put(out, frame.serial);
-    put(out, frame.replyTo);
-    out.push_back(char(frame.wantsReply ? 1 : 0));
-    size_t countAt = out.size();
-    put(out, uint16_t(0));
+    std::string out = header(0, frame.serial, frame.replyTo, frame.wantsReply, 0);
     descriptors.clear();
     if (!frame.dictionary.isDictionary() || !encodeValue(frame.dictionary, out, descriptors, 0)) return std::nullopt;
-    if (out.size() - 4 > VSWyreMaximumFrameLength || descriptors.size() > 250) return std::nullopt;
+    if (out.size() - 4 > VSWyreMaximumFrameLength || descriptors.size() > VSWyreMaximumFrameDescriptors) return std::nullopt;
     uint32_t length = uint32_t(out.size() - 4);
     std::memcpy(out.data(), &length, 4);
     uint16_t count = uint16_t(descriptors.size());
-    std::memcpy(out.data() + countAt, &count, 2);
+    std::memcpy(out.data() + 4 + DescriptorCountAt, &count, 2);
     return out;
+}
+
+std::string VSWyreCoding::header(uint32_t length, uint64_t serial, uint64_t replyTo, bool wantsReply, uint16_t descriptors) {
+    std::string out;
+    put(out, length);
+    put(out, serial);
+    put(out, replyTo);
+    out.push_back(char(wantsReply ? 1 : 0));
+    put(out, descriptors);
+    return out;
+}
+
+uint32_t VSWyreCoding::announcedLength(std::string_view bytes) {
+    uint32_t length = 0;
+    if (bytes.size() >= 4) std::memcpy(&length, bytes.data(), 4);
+    return length;
+}
+
+std::optional<uint16_t> VSWyreCoding::announcedDescriptors(std::string_view bytes) {
+    if (bytes.size() < 4 + HeaderLength) return std::nullopt;
+    uint16_t count = 0;
+    std::memcpy(&count, bytes.data() + 4 + DescriptorCountAt, 2);
+    return count;
 }
 
 VSWyreCoding::Result VSWyreCoding::decode(std::string_view bytes, size_t* used, std::deque<int>& descriptors,
@@ -159,18 +180,18 @@ VSWyreCoding::Result VSWyreCoding::decode(std::string_view bytes, size_t* used, 
     if (bytes.size() < 4) return Result::NeedMore;
     uint32_t length = 0;
     std::memcpy(&length, bytes.data(), 4);
-    if (length > VSWyreMaximumFrameLength || length < 19) return Result::Malformed;
+    if (length > VSWyreMaximumFrameLength || length < HeaderLength) return Result::Malformed;
     if (bytes.size() - 4 < length) return Result::NeedMore;
     const char* p = bytes.data() + 4;
     uint16_t count = 0;
     std::memcpy(&frame.serial, p, 8);
     std::memcpy(&frame.replyTo, p + 8, 8);
     frame.wantsReply = (p[16] & 1) != 0;
-    std::memcpy(&count, p + 17, 2);
-    if (count > descriptors.size()) return Result::Malformed;
+    std::memcpy(&count, p + DescriptorCountAt, 2);
+    if (count > VSWyreMaximumFrameDescriptors || count > descriptors.size()) return Result::Malformed;
     std::vector<int> fds(descriptors.begin(), descriptors.begin() + count);
     descriptors.erase(descriptors.begin(), descriptors.begin() + count);
-    Reader reader{p + 19, p + length, fds};
+    Reader reader{p + HeaderLength, p + length, fds};
     bool ok = reader.value(frame.dictionary, 0) && reader.p == reader.end && frame.dictionary.isDictionary();
     for (int fd : fds)
         if (fd >= 0) ::close(fd);  // sent but not named by the value

@@ -22,6 +22,8 @@
 
 inline constexpr uint32_t VSWyreMaximumFrameLength = 16u << 20;
 inline constexpr int VSWyreMaximumDepth = 64;
+// The descriptors (endpoints) one frame may carry.
+inline constexpr size_t VSWyreMaximumFrameDescriptors = 16;
 
 struct VSWyreFrame {
     uint64_t serial = 0;
@@ -42,4 +44,13 @@ public:
     // descriptors from the front of `descriptors`. Malformed: an oversized length, a value
     // that does not decode, a top level that is no dictionary, or descriptors that are missing.
     static Result decode(std::string_view bytes, size_t* used, std::deque<int>& descriptors, VSWyreFrame& frame);
+
+    // The length prefix and header that begin a frame (`length` counts what follows the prefix).
+    static std::string header(uint32_t length, uint64_t serial, uint64_t replyTo, bool wantsReply, uint16_t descriptors);
+
+    // What the front of `bytes` announces of the frame it begins, before the frame is all there:
+    // its length after the prefix (0 until the prefix is in), and the descriptors it carries
+    // (nothing until its header is in).
+    static uint32_t announcedLength(std::string_view bytes);
+    static std::optional<uint16_t> announcedDescriptors(std::string_view bytes);
 };

@@ -10,8 +10,15 @@ Ref<VSWyreMessage> VSWyreMessage::make(OBValue dictionary) {
     return adopt(new VSWyreMessage(std::move(dictionary), 0, 0, false));
 }
 
-Ref<VSWyreMessage> VSWyreMessage::makeReceived(OBValue dictionary, uint64_t serial, uint64_t replyTo, bool wantsReply) {
-    return adopt(new VSWyreMessage(std::move(dictionary), serial, replyTo, wantsReply));
+Ref<VSWyreMessage> VSWyreMessage::makeReceived(OBValue dictionary, uint64_t serial, uint64_t replyTo, bool wantsReply,
+                                               std::function<void()> released) {
+    Ref<VSWyreMessage> message = adopt(new VSWyreMessage(std::move(dictionary), serial, replyTo, wantsReply));
+    message->_released = std::move(released);
+    return message;
+}
+
+VSWyreMessage::~VSWyreMessage() {
+    if (_released) _released();
 }
 
 OBValue VSWyreMessage::dictionary() const {

@@ -8,6 +8,7 @@
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class OBRegistry;
@@ -15,7 +16,11 @@ class OBRegistry;
 class VSWyreMessage : public OBObject {
 public:
     static Ref<VSWyreMessage> make(OBValue dictionary = OBValue(OBDictionary{}));
-    static Ref<VSWyreMessage> makeReceived(OBValue dictionary, uint64_t serial, uint64_t replyTo, bool wantsReply);
+    // A message that came in. `released` runs when the last hold on it goes: its connection
+    // counts the work it still has in hand this way.
+    static Ref<VSWyreMessage> makeReceived(OBValue dictionary, uint64_t serial, uint64_t replyTo, bool wantsReply,
+                                           std::function<void()> released = {});
+    ~VSWyreMessage() override;
 
     // Copies: a message may be read on one thread while a handler fills its reply on another.
     OBValue dictionary() const;
@@ -44,4 +49,5 @@ private:
     const uint64_t _serial;
     const uint64_t _replyTo;
     const bool _wantsReply;
+    std::function<void()> _released;
 };

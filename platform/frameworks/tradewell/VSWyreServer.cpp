@@ -12,6 +12,7 @@
 #include "platform/system/PSUnixSocket.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,7 +27,10 @@ Ref<VSWyreServer> VSWyreServer::makeWithServiceName(std::string serviceName) {
     return adopt(new VSWyreServer(std::move(serviceName)));
 }
 
-VSWyreServer::~VSWyreServer() { stop(); }
+VSWyreServer::~VSWyreServer() {
+    stop();
+    if (_spare >= 0) ::close(_spare);
+}
 
 void VSWyreServer::addObserver_selector_forMessage(OBObject* observer, OBSel selector, int64_t number) {
     if (!observer || !obRespondsToSelector(observer, selector)) {
@@ -63,6 +67,7 @@ bool VSWyreServer::start(Ref<OBError>* outError) {
             return false;
         }
     }
+    if (_spare < 0) _spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     _acceptQueue = obDispatchQueueCreate("com.orivane.tradewell.VSWyreServer", OBDispatchQueueSerial);
     _acceptSource = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(_listener), 0, _acceptQueue.get());
     Ref<VSWyreServer> self(this);
@@ -75,7 +80,7 @@ bool VSWyreServer::start(Ref<OBError>* outError) {
 }
 
 void VSWyreServer::stop() {
-    std::map<VSWyreChannel*, std::pair<Ref<VSWyreChannel>, Ref<OBDispatchQueue>>> connections;
+    std::map<VSWyreChannel*, Client> connections;
     {
         std::lock_guard lock(_lock);
         if (!_started) return;
@@ -87,7 +92,7 @@ void VSWyreServer::stop() {
         _acceptSource = nullptr;
         connections = _connections;
     }
-    for (auto& [raw, entry] : connections) entry.first->cancel();
+    for (auto& [raw, client] : connections) client.channel->cancel();
 }
 
 bool VSWyreServer::isStarted() const {
@@ -103,24 +108,54 @@ size_t VSWyreServer::connectionCount() const {
 void VSWyreServer::accept() {
     for (;;) {
         int fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) return;
-        Ref<VSWyreChannel> channel = VSWyreChannel::makeWithDescriptor(fd);
-        auto handlers = obDispatchQueueCreate("com.orivane.tradewell.VSWyreServer.connection", OBDispatchQueueSerial);
-        {
-            std::lock_guard lock(_lock);
-            _connections[channel.get()] = {channel, handlers};
-        }
-        // A connected client keeps the daemon alive until it goes.
-        PSLaunchSession::shared()->beginTransaction();
-        Weak<VSWyreServer> weak(this);
-        channel->setMessageHandler([weak](VSWyreChannel* c, const Ref<VSWyreMessage>& message) {
-            if (auto server = weak.lock()) server->received(c, message);
-        });
-        channel->setDisconnectHandler([weak](VSWyreChannel* c) {
-            if (auto server = weak.lock()) server->disconnected(c);
-        });
-        channel->resume();
+        if (fd >= 0) serve(fd);
+        else if (errno == EINTR || errno == ECONNABORTED) continue;
+        else if ((errno == EMFILE || errno == ENFILE) && turnAwayOne()) continue;
+        else return;
     }
+}
+
+// The descriptor table is full: the spare makes room to accept the waiting client and close
+// it at once. Without a spare, listening pauses for a second instead of spinning.
+bool VSWyreServer::turnAwayOne() {
+    if (_spare >= 0) {
+        ::close(std::exchange(_spare, -1));
+        int fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        int error = errno;
+        if (fd >= 0) ::close(fd);
+        _spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) VSDebugLog(2, "VSWyreServer: out of descriptors, a client was turned away");
+        if (fd >= 0 || error == EAGAIN || error == EWOULDBLOCK) return fd >= 0;
+    }
+    if (_spare < 0) _spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Ref<OBDispatchSource> source;
+    {
+        std::lock_guard lock(_lock);
+        source = _acceptSource;
+    }
+    if (!source) return false;
+    source->suspend();
+    obDispatchAfterSeconds(1, _acceptQueue.get(), [source] { source->resume(); });
+    return false;
+}
+
+void VSWyreServer::serve(int fd) {
+    Ref<VSWyreChannel> channel = VSWyreChannel::makeWithDescriptor(fd);
+    auto handlers = obDispatchQueueCreate("com.orivane.tradewell.VSWyreServer.connection", OBDispatchQueueSerial);
+    {
+        std::lock_guard lock(_lock);
+        _connections[channel.get()] = Client{channel, handlers};
+    }
+    // A connected client keeps the daemon alive until it goes.
+    PSLaunchSession::shared()->beginTransaction();
+    Weak<VSWyreServer> weak(this);
+    channel->setMessageHandler([weak](VSWyreChannel* c, const Ref<VSWyreMessage>& message) {
+        if (auto server = weak.lock()) server->received(c, message);
+    });
+    channel->setDisconnectHandler([weak](VSWyreChannel* c) {
+        if (auto server = weak.lock()) server->disconnected(c);
+    });
+    channel->resume();
 }
 
 void VSWyreServer::received(VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
@@ -129,7 +164,7 @@ void VSWyreServer::received(VSWyreChannel* channel, const Ref<VSWyreMessage>& me
         std::lock_guard lock(_lock);
         auto it = _connections.find(channel);
         if (it == _connections.end()) return;
-        handlers = it->second.second;
+        handlers = it->second.handlers;
     }
     Ref<VSWyreServer> self(this);
     Ref<VSWyreChannel> connection(channel);
@@ -145,7 +180,8 @@ void VSWyreServer::dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreM
     };
     OBValue number = message->valueForKey("0");
     if (!number.isInteger()) {
-        VSDebugLog(1, "VSWyreServer: a message without a message number from pid %d", channel->peer()->pid());
+        if (isFirstRefusal(channel.get()))
+            VSDebugLog(1, "VSWyreServer: a message without a message number from pid %d", channel->peer()->pid());
         return refuse(VSErrorMalformedMessage, "The message has no message number.");
     }
     Observer observer;
@@ -155,7 +191,9 @@ void VSWyreServer::dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreM
         if (it != _observers.end()) observer = it->second;
     }
     if (!observer.target) {
-        VSDebugLog(1, "VSWyreServer: no handler for message %lld", (long long)number.longLongValue());
+        if (isFirstRefusal(channel.get()))
+            VSDebugLog(1, "VSWyreServer: no handler for message %lld from pid %d", (long long)number.longLongValue(),
+                       channel->peer()->pid());
         return refuse(VSErrorUnhandledMessage, "No handler takes this message.");
     }
     try {
@@ -166,14 +204,27 @@ void VSWyreServer::dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreM
     }
 }
 
+// A client sending what nobody handles is logged once, not once a message.
+bool VSWyreServer::isFirstRefusal(VSWyreChannel* channel) {
+    std::lock_guard lock(_lock);
+    auto it = _connections.find(channel);
+    return it != _connections.end() && it->second.refused++ == 0;
+}
+
 void VSWyreServer::disconnected(VSWyreChannel* channel) {
-    bool known = false;
+    int64_t refused = -1;
     {
         std::lock_guard lock(_lock);
-        known = _connections.erase(channel) > 0;
+        auto it = _connections.find(channel);
+        if (it != _connections.end()) {
+            refused = it->second.refused;
+            _connections.erase(it);
+        }
     }
-    if (!known) return;
-    VSDebugLog(3, "VSWyreServer: client %d disconnected", channel->peer() ? channel->peer()->pid() : 0);
+    if (refused < 0) return;
+    int pid = channel->peer() ? channel->peer()->pid() : 0;
+    if (refused > 1) VSDebugLog(1, "VSWyreServer: client %d sent %lld messages that were refused", pid, (long long)refused);
+    VSDebugLog(3, "VSWyreServer: client %d disconnected", pid);
     PSLaunchSession::shared()->endTransaction();
 }
 

@@ -7,7 +7,10 @@
 // connected client holds a process transaction of the launcher session until
 // it goes. A message nobody handles, and one without an integer under "0", get
 // a reply holding the error under "2" (VSErrorUnhandledMessage,
-// VSErrorMalformedMessage) when they want one; the server never fails on them.
+// VSErrorMalformedMessage) when they want one; the server never fails on them
+// (and logs the first of them per connection, and how many came when it ends).
+// A spare descriptor is held open, so that with the process's descriptor table
+// full a waiting client is turned away rather than left to wake the listener.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -49,9 +52,12 @@ public:
 private:
     explicit VSWyreServer(std::string serviceName) : _serviceName(std::move(serviceName)) {}
     void accept();
+    bool turnAwayOne();
+    void serve(int fd);
     void received(VSWyreChannel* channel, const Ref<VSWyreMessage>& message);
     void dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreMessage>& message);
     void disconnected(VSWyreChannel* channel);
+    bool isFirstRefusal(VSWyreChannel* channel);
 
     struct Observer {
         Ref<OBObject> target;
@@ -60,9 +66,15 @@ private:
     const std::string _serviceName;
     mutable std::mutex _lock;
     std::map<int64_t, Observer> _observers;
-    std::map<VSWyreChannel*, std::pair<Ref<VSWyreChannel>, Ref<OBDispatchQueue>>> _connections;
+    struct Client {
+        Ref<VSWyreChannel> channel;
+        Ref<OBDispatchQueue> handlers;  // one client's messages in order
+        int64_t refused = 0;
+    };
+    std::map<VSWyreChannel*, Client> _connections;
     bool _started = false;
     int _listener = -1;
+    int _spare = -1;
     Ref<OBDispatchQueue> _acceptQueue;
     Ref<OBDispatchSource> _acceptSource;
 };

@@ -1,0 +1,111 @@
+#include "platform/frameworks/tradewell/VSWyreServer.h"
+
+#include "platform/core/OBLog.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/system/PSUnixSocket.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Answers message 1 with {"0": 1}.
+class TWAnsweringObserver : public OBObject {
+public:
+    void answer(VSWyreMessage* message, VSWyreChannel* connection) {
+        auto reply = message->createReply();
+        reply->setValue("0", int64_t(1));
+        connection->sendMessage(reply.get());
+    }
+};
+
+class VSWyreServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool once = [] {
+            OBRegistry::shared().def<TWAnsweringObserver, OBObject>("TWAnsweringObserver").exposed("answer:connection:", &TWAnsweringObserver::answer);
+            return true;
+        }();
+        (void)once;
+        server->addObserver_selector_forMessage(observer.get(), obSel("answer:connection:"), 1);
+        ASSERT_TRUE(server->start(nullptr));
+    }
+    void TearDown() override { server->stop(); }
+
+    Ref<VSWyreMessage> ask(VSWyreChannel* channel, int64_t number) {
+        return channel->sendMessageWithReplySync(VSWyreMessage::make(VSWyreCreateMessageDictionary(number)).get(), nullptr);
+    }
+    Ref<VSWyreChannel> connect() {
+        auto channel = VSWyreChannel::connectToService("tw-limits", nullptr);
+        if (channel) channel->resume();
+        return channel;
+    }
+
+    OBTemporaryDeviceRoot root;
+    Ref<VSWyreServer> server = VSWyreServer::makeWithServiceName("tw-limits");
+    Ref<TWAnsweringObserver> observer = make<TWAnsweringObserver>();
+};
+
+int highestOpenDescriptor() {
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    return highest;
+}
+
+TEST_F(VSWyreServerTest, AFullDescriptorTableTurnsTheWaitingClientAwayAndServesTheNextOne) {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(highestOpenDescriptor() + 16);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    // Every descriptor taken but the one the client's socket takes: the server has none left.
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    ::close(taken.back());
+    taken.pop_back();
+    int waiting = PSUnixSocket::connectTo(VSWyreChannel::socketPathForService("tw-limits"));
+    ASSERT_GE(waiting, 0);
+    EXPECT_TRUE(OBTestPump::runUntil([&] {
+        char byte;
+        return ::recv(waiting, &byte, 1, MSG_DONTWAIT) == 0;
+    })) << "the client was left waiting";
+    ::close(waiting);
+    for (int fd : taken) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    auto channel = connect();
+    ASSERT_TRUE(channel);
+    auto reply = ask(channel.get(), 1);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->valueForKey("0"), OBValue(int64_t(1)));
+}
+
+TEST_F(VSWyreServerTest, MessagesNobodyHandlesAreAnsweredAndLoggedOncePerConnection) {
+    OBLogCapture log;
+    auto channel = connect();
+    ASSERT_TRUE(channel);
+    for (int i = 0; i < 5; ++i) {
+        auto reply = ask(channel.get(), 4242);
+        ASSERT_TRUE(reply);
+        auto error = VSWyreDictionaryCopyObjectWithClass(reply.get(), "2", "OBError").objectAs<OBError>();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), 1000);
+    }
+    channel->cancel();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return log.contains("sent 5 messages that were refused"); }));
+    size_t told = 0;
+    for (const auto& record : log.records()) told += record.message.find("no handler for message 4242") != std::string::npos;
+    EXPECT_EQ(told, 1u);
+}
+
+}  // namespace
