@@ -167,3 +167,53 @@ TEST_F(VXManagedObjectIDMonitorTest, SavesOfOtherEntitiesAndAGoneObserverReportN
 }
 
 }  // namespace
+
+namespace {
+
+// A monitor that is its own observer, as the sample-to-purchase monitor is.
+class TSelfObservingMonitor : public VXManagedObjectIDMonitor, public VXManagedObjectIDMonitorObserver {
+public:
+    static Ref<TSelfObservingMonitor> make(OBPersistentStoreCoordinator* coordinator) {
+        Ref<TSelfObservingMonitor> m = adopt(new TSelfObservingMonitor());
+        bool ok = m->initWithContext_coordinator_entityName_predicate_mapProperty_propertiesOfInterest_observer(
+            nullptr, coordinator, "Item", nullptr, "storeID", {"isHidden"}, m.get());
+        return ok ? m : nullptr;
+    }
+    void managedObjectBackgroundMonitor_didSaveNotify(VXManagedObjectIDMonitor*, VXManagedObjectIDMonitorChanges* c) override {
+        std::lock_guard guard(lock);
+        for (const auto& v : c->updatedObjects()) updated.push_back(v.description());
+    }
+    std::vector<std::string> heard() {
+        std::lock_guard guard(lock);
+        return updated;
+    }
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TSelfObservingMonitor, VXManagedObjectIDMonitor>("TSelfObservingMonitor")
+                .adopts("VXManagedObjectIDMonitorObserver")
+                .exposed("managedObjectBackgroundMonitor:didSaveNotify:",
+                         &TSelfObservingMonitor::managedObjectBackgroundMonitor_didSaveNotify);
+            return true;
+        }();
+        (void)once;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::string> updated;
+};
+
+TEST_F(VXManagedObjectIDMonitorTest, ASubclassObservesItself) {
+    TSelfObservingMonitor::registerOnce();
+    add("A");
+    save();
+    auto m = TSelfObservingMonitor::make(coordinator.get());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(sorted(m->currentIdentifiers()), (Ids{"A"}));
+    items["A"]->setValue_forKey(OBValue(true), "isHidden");  // no predicate: it still matches
+    save();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return m->heard() == Ids{"A"}; }));
+}
+
+}  // namespace

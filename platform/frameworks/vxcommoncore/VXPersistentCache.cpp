@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 OB_REGISTERS(VXPersistentCache);
@@ -25,6 +26,8 @@ constexpr double VXPersistentCacheJPEGQuality = 0.9;
 // pixel from the top left as a little-endian word A RRRRR GGGGG BBBBB, colour straight.
 constexpr char kARGB1555Magic[4] = {'V', 'X', '1', '5'};
 constexpr size_t kARGB1555HeaderSize = 12;
+// No bitmap is wider or taller (the drawing layer refuses more), so sizes read from a file are bounded.
+constexpr uint64_t kMaximumSide = 32767;
 
 void putWord32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -59,7 +62,8 @@ Ref<GFImage> decode1555(const OBData& data) {
     const uint8_t* p = data.bytes();
     if (data.length() < kARGB1555HeaderSize || std::memcmp(p, kARGB1555Magic, 4) != 0) return nullptr;
     uint64_t width = word32At(p + 4), height = word32At(p + 8);
-    if (width == 0 || height == 0 || data.length() - kARGB1555HeaderSize != width * height * 2) return nullptr;
+    if (width == 0 || height == 0 || width > kMaximumSide || height > kMaximumSide) return nullptr;
+    if (data.length() - kARGB1555HeaderSize != width * height * 2) return nullptr;
     std::vector<uint32_t> pixels(width * height);
     for (size_t i = 0; i < pixels.size(); ++i) {
         unsigned v = p[kARGB1555HeaderSize + 2 * i] | p[kARGB1555HeaderSize + 2 * i + 1] << 8;
@@ -201,7 +205,7 @@ Ref<GFImage> VXPersistentCache::copyGFImageForKey_resourceSize(const std::string
 bool VXPersistentCache::insertGFImage_forKey_mimeType(GFImage* image, const std::string& key, std::string_view mimeType) {
     if (!image) return false;
     std::optional<OBData> data = encode(*image, mimeType);
-    if (!data) return false;
+    if (!data || data->length() > size_t(std::numeric_limits<int>::max())) return false;
     bool stored = guarded(false, [&](SQLite::Database& db) {
         SQLite::Statement insert(db, "INSERT OR REPLACE INTO VXCacheItem (key, type, data) VALUES (?, ?, ?)");
         insert.bind(1, key);
