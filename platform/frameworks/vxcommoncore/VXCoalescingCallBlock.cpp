@@ -57,11 +57,15 @@ void VXCoalescingCallBlock::beginRun() {
     // counts. The signals' completions are called even when the owner has gone.
     Weak<VXCoalescingCallBlock> weakSelf(this);
     auto called = std::make_shared<std::atomic<bool>>(false);
-    _notifyBlock([weakSelf, completions, called] {
+    Completion end = [weakSelf, completions, called] {
         if (called->exchange(true)) return;
         if (auto self = weakSelf.lock()) self->runDidFinish();
         for (auto& completion : *completions) completion();
-    });
+    };
+    if (_notifyBlock)
+        _notifyBlock(std::move(end));
+    else
+        end();  // nothing to run: the run is over at once
 }
 
 void VXCoalescingCallBlock::runDidFinish() {
