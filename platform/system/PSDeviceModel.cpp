@@ -29,3 +29,13 @@ PSDeviceModel PSDeviceModel::tablet() {
     m.hostUUID = "C47E2A19-8F3B-4D6C-A1E5-73B90F2D4C68";
     return m;
 }
+
+PSDeviceModel PSDeviceModel::largePhone() {
+    PSDeviceModel m = phone();
+    m.screenWidth = 428;
+    m.screenHeight = 926;
+    m.modelName = "Vyn Phone Max";
+    m.productType = "VynPhone12,3";
+    m.hostUUID = "0E5B7C2A-94D1-4F36-8B2E-5A7C1D9F3E40";
+    return m;
+}

@@ -32,5 +32,7 @@ struct PSDeviceModel {
 
     static PSDeviceModel phone();
     static PSDeviceModel tablet();
+    // The large phone: a phone with the widest phone screen.
+    static PSDeviceModel largePhone();
     bool isPad() const noexcept { return idiom == PSDeviceIdiomPad; }
 };

@@ -3,8 +3,8 @@
 // always runs on the main thread: at once when invalidated there, else on the
 // main queue's next turn.
 
-#include "app/mediacore/base/VXAssertion.h"
 #include "platform/core/OBObject.h"
+#include "platform/frameworks/vxcommoncore/VXAssertion.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // Held while a critical screen is up; invalidating it (or its end) lets the
 // coordinator count one presenter fewer, exactly once.
 
-#include "app/mediacore/base/VXAssertion.h"
 #include "platform/core/OBObject.h"
+#include "platform/frameworks/vxcommoncore/VXAssertion.h"
 
 #include <functional>
 

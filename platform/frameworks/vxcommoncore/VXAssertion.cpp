@@ -1,4 +1,4 @@
-#include "app/mediacore/base/VXAssertion.h"
+#include "platform/frameworks/vxcommoncore/VXAssertion.h"
 
 #include "platform/core/OBRuntime.h"
 

@@ -1,0 +1,38 @@
+#include "platform/frameworks/vxcommoncore/VXSystemRelease.h"
+
+#include "platform/system/PSDevice.h"
+
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// "15.2.1" as {15, 2, 1}; a part that is no number counts as 0.
+std::vector<uint64_t> versionParts(std::string_view version) {
+    std::vector<uint64_t> parts;
+    while (true) {
+        size_t dot = version.find('.');
+        std::string_view part = version.substr(0, dot);
+        uint64_t value = 0;
+        std::from_chars(part.data(), part.data() + part.size(), value);
+        parts.push_back(value);
+        if (dot == std::string_view::npos) return parts;
+        version.remove_prefix(dot + 1);
+    }
+}
+
+}  // namespace
+
+bool VXSystemVersionIsAtLeast(std::string_view version) {
+    std::vector<uint64_t> have = versionParts(PSDevice::currentDevice()->systemVersion());
+    std::vector<uint64_t> want = versionParts(version);
+    size_t n = std::max(have.size(), want.size());
+    have.resize(n, 0);
+    want.resize(n, 0);
+    return have >= want;
+}
+
+bool isQuillrunOrLater() { return VXSystemVersionIsAtLeast(VXQuillrunReleaseVersion); }
+
+bool isFernhillOrLater() { return VXSystemVersionIsAtLeast(VXFernhillReleaseVersion); }
