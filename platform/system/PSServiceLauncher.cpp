@@ -2,6 +2,7 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
@@ -67,6 +68,7 @@ struct Job {
     int pidfd = -1;
     Ref<OBDispatchSource> exitSource;
     int64_t launches = 0;
+    double startedAt = 0;  // on the launcher's clock
     int lastExitStatus = 0;
     int64_t transactions = 0;
     bool ending = false;
@@ -172,6 +174,7 @@ struct PSServiceLauncher::Impl {
             return;
         }
         job.pid = pid;
+        job.startedAt = OBClock::shared().now();
         job.launches += 1;
         job.checkedIn = false;
         job.ending = false;
@@ -196,7 +199,10 @@ struct PSServiceLauncher::Impl {
         ::close(job.pidfd);
         job.pidfd = -1;
         job.lastExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        bool failedEarly = !job.checkedIn && !job.ending && job.lastExitStatus != 0;
+        // Only an exit soon after the start is a failed launch: a program that served a whole session
+        // and then ended with an error (Arkivo, when its host leaves with a reason) is started again.
+        bool failedEarly = !job.ending && job.lastExitStatus != 0 &&
+                           OBClock::shared().now() - job.startedAt < PSServiceLauncherFailedLaunchInterval;
         job.quickFailures = failedEarly ? job.quickFailures + 1 : 0;
         launcherLog()->notice("%@: pid %d exited with status %d", job.label, int(job.pid), job.lastExitStatus);
         job.pid = 0;
@@ -419,15 +425,48 @@ Ref<PSServiceLauncher> PSServiceLauncher::make(bool manualClock) {
 
 PSServiceLauncher::~PSServiceLauncher() = default;
 
+namespace {
+
+// A label travels as one word of the launcher's lines: it needs at least one character and no blanks.
+bool isWord(const std::string& text) {
+    if (text.empty() || text.size() > 256) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ') return false;
+    return true;
+}
+
+bool isDictionaryOrAbsent(const OBValue& value) { return value.isNull() || value.isDictionary(); }
+
+// What is wrong with a job's property list, or "" when nothing is.
+std::string jobProblem(const OBValue& plist) {
+    if (!plist.isDictionary()) return "a job is a dictionary";
+    if (!plist["Label"].isString() || !isWord(plist["Label"].string())) return "a job needs a Label of one word";
+    if (!plist["ProgramArguments"].isArray() || plist["ProgramArguments"].array().empty())
+        return "a job needs ProgramArguments";
+    for (const auto& argument : plist["ProgramArguments"].array())
+        if (!argument.isString()) return "ProgramArguments holds strings";
+    for (const char* key : {"Sockets", "EnvironmentVariables", "Activities", "LaunchEvents"})
+        if (!isDictionaryOrAbsent(plist[key])) return std::string(key) + " is a dictionary";
+    for (const auto& [name, path] : plist["Sockets"].dictionary())
+        if (!path.isString() || path.string().empty() || !isWord(name)) return "each of Sockets is a name and a path";
+    for (const auto& [name, activity] : plist["Activities"].dictionary())
+        if (!isWord(name) || !activity.isDictionary()) return "each of Activities is a name and a dictionary";
+    if (!plist["IdleExitInterval"].isNull() && !plist["IdleExitInterval"].isNumber())
+        return "IdleExitInterval is a number of seconds";
+    return {};
+}
+
+}  // namespace
+
 bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
     auto fail = [&](std::string_view why) {
         if (outError) *outError = OBError::make(std::string(OBPOSIXErrorDomain), EINVAL, why);
         return false;
     };
+    if (std::string problem = jobProblem(plist); !problem.empty()) return fail(problem);
     auto job = std::make_unique<Job>();
     job->label = plist["Label"].string();
-    for (const auto& argument : plist["ProgramArguments"].array()) job->arguments.push_back(argument.stringValue());
-    if (job->label.empty() || job->arguments.empty()) return fail("a job needs a Label and ProgramArguments");
+    for (const auto& argument : plist["ProgramArguments"].array()) job->arguments.push_back(argument.string());
     if (_impl->jobs.count(job->label)) return fail("a job of that label exists");
     for (const auto& [name, path] : plist["Sockets"].dictionary())
         job->sockets.push_back({name,
@@ -441,6 +480,18 @@ bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
     if (plist["IdleExitInterval"].isNumber()) job->idleInterval = plist["IdleExitInterval"].doubleValue();
     _impl->jobs[job->label] = std::move(job);
     return true;
+}
+
+bool PSServiceLauncher::addJobWithContentsOfFile(const std::string& path, Ref<OBError>* outError) {
+    Ref<OBError> cause;
+    OBValue plist = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, &cause);
+    if (!plist.isNull() && addJob(plist, &cause)) return true;
+    if (outError) {
+        std::string why = cause ? cause->localizedDescription() : std::string("not a property list");
+        *outError = OBError::make(std::string(OBPOSIXErrorDomain), EINVAL,
+                                  "the job " + path + " is refused: " + why);
+    }
+    return false;
 }
 
 bool PSServiceLauncher::start(Ref<OBError>* outError) {

@@ -26,6 +26,9 @@
 class OBRegistry;
 
 inline constexpr double PSServiceLauncherDefaultIdleExitInterval = 20;
+// An exit with an error this soon after the start is a failed launch; after three in a row the job
+// is not started again.
+inline constexpr double PSServiceLauncherFailedLaunchInterval = 10;
 
 class PSServiceLauncher : public OBObject {
 public:
@@ -33,6 +36,8 @@ public:
     ~PSServiceLauncher() override;
 
     bool addJob(const OBValue& job, Ref<OBError>* outError);
+    // A job file: one that does not read or is not a sound job is refused with an error naming it.
+    bool addJobWithContentsOfFile(const std::string& path, Ref<OBError>* outError);
     // Listens on the control socket and every job's sockets; starts the activities' clocks.
     bool start(Ref<OBError>* outError);
     // Ends every job; `onStopped` (set before start) runs once the launcher has stopped.

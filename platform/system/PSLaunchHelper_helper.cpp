@@ -1,0 +1,71 @@
+// A daemon for the launcher's tests: checks in with the launcher that started it, takes the
+// streams and activities its arguments name and writes one line to $VYN_HELPER_LOG for each
+// thing that arrives. Events of its control stream tell it what to do next.
+//   ps-launch-helper             checks in
+//   ps-launch-helper --session   as a program that never checks in: serves one connection on its
+//                                handed-over socket and exits with the status the peer writes
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/system/PSLaunchCheckIn.h"
+#include "platform/system/PSLaunchSession.h"
+#include "platform/system/PSUnixSocket.h"
+
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+constexpr std::string_view ControlStream = "com.orivane.test.launch-helper";
+
+std::string json(const OBValue& value) {
+    auto data = OBJSONSerialization::dataWithJSONObject_options_error(value.isNull() ? OBValue(OBDictionary{}) : value,
+                                                                      OBJSONWritingSortedKeys, nullptr);
+    return data ? std::string(data->view()) : std::string("null");
+}
+
+// One write per line, so lines of several processes sharing the log never interleave.
+void note(const std::string& line) {
+    const char* path = std::getenv("VYN_HELPER_LOG");
+    if (!path) return;
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::string text = line + "\n";
+    (void)!::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+void control(const std::string& name, const OBValue& payload) {
+    note("control " + name + " " + json(payload));
+    if (name == "exit") std::exit(payload["status"].intValue());
+}
+
+int serveOneSession() {
+    int listening = PSLaunchCheckIn::takeListeningSocket();
+    int peer = listening < 0 ? -1 : ::accept(listening, nullptr, nullptr);
+    if (peer < 0) return 3;
+    note("session");
+    std::string line;
+    char c;
+    while (::read(peer, &c, 1) == 1 && c != '\n') line.push_back(c);
+    return std::atoi(line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    if (argc == 2 && std::string_view(argv[1]) == "--session") return serveOneSession();
+    PSLaunchSession* session = PSLaunchSession::shared();
+    session->checkIn();
+    note("started " + std::to_string(::getpid()));
+    session->setEventStreamHandler(ControlStream, obDispatchGetMainQueue(), control);
+    for (;;) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 3600, false);
+}

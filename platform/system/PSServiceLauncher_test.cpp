@@ -1,0 +1,135 @@
+// The real vyn-launcher on a manual clock, with a helper daemon that writes down what reaches it.
+#include "platform/system/PSServiceLauncher.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/system/PSUnixSocket.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestServiceLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
+const std::string Label = "com.orivane.test.helper";
+const std::string Control = "com.orivane.test.launch-helper";
+
+class LaunchedHelper : public ::testing::Test {
+protected:
+    // The helper's job, with `extra` entries merged in.
+    OBValue helperJob(const OBDictionary& extra = {}) const {
+        OBValue job = OBValue::dictionary({{"Label", Label},
+                                           {"ProgramArguments", OBArray{std::string(VYN_HELPERS_DIR) + "/ps-launch-helper"}},
+                                           {"EnvironmentVariables", OBDictionary{{"VYN_HELPER_LOG", logPath}}},
+                                           {"IdleExitInterval", 1000}});
+        for (const auto& [key, value] : extra) job.set(key, value);
+        return job;
+    }
+    void launch(const OBValue& job) {
+        launcher = std::make_unique<OBTestServiceLauncher>(Bin, std::vector<OBValue>{job});
+        ASSERT_TRUE(launcher->isReady());
+    }
+    std::string ctl(std::vector<std::string> arguments) const { return launcher->control(std::move(arguments)).output; }
+    void event(const std::string& name, const std::string& json = "{}") const {
+        ASSERT_EQ(ctl({"event", Label, Control, name, json}), "OK\n");
+    }
+    // "OK running pid transactions launches lastExit", as words.
+    std::vector<std::string> status() const {
+        std::istringstream in(ctl({"status", Label}));
+        std::vector<std::string> words;
+        for (std::string word; in >> word;) words.push_back(word);
+        return words;
+    }
+    std::vector<std::string> log() const {
+        std::ifstream in(logPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    size_t count(const std::string& line) const {
+        auto lines = log();
+        return size_t(std::count(lines.begin(), lines.end(), line));
+    }
+    // Until the log holds `line` `times` times (a guard against a hang, not a time-out).
+    bool waitFor(const std::string& line, size_t times = 1) const {
+        return OBTestPump::runUntil([&] { return count(line) >= times; }, 20);
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string logPath = root.path() + "/helper.log";
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+// A program that never checks in and ends a whole session with an error is started again.
+TEST_F(LaunchedHelper, OnlyExitsSoonAfterTheStartCountAsFailedLaunches) {
+    struct Case {
+        double session;  // seconds of the launcher's clock before the exit
+        const char* launches;
+    };
+    const OBValue job = helperJob({{"ProgramArguments", OBArray{std::string(VYN_HELPERS_DIR) + "/ps-launch-helper", "--session"}},
+                                   {"Sockets", OBDictionary{{"helper", "helper.sock"}}}});
+    const std::string socketPath = OBDeviceRoot::runFolder() + "/helper.sock";
+    for (const Case& c : {Case{0, "3"}, Case{60, "4"}}) {
+        SCOPED_TRACE(c.session);
+        std::filesystem::remove(logPath);
+        launch(job);
+        for (size_t run = 1; run <= 4; ++run) {
+            int fd = PSUnixSocket::connectTo(socketPath);
+            ASSERT_GE(fd, 0);
+            if (run == 4) {
+                ::close(fd);
+                break;
+            }
+            ASSERT_TRUE(waitFor("session", run));
+            ASSERT_EQ(ctl({"advance", std::to_string(c.session)}), "OK\n");
+            PSUnixSocket::writeAll(fd, "1\n");
+            ::close(fd);
+            ASSERT_EQ(ctl({"wait-exit", Label}), "OK 1\n");
+        }
+        // The fourth connection starts it only when the earlier ones were whole sessions.
+        if (c.session > 0) {
+            ASSERT_TRUE(waitFor("session", 4));
+        }
+        auto words = status();
+        ASSERT_EQ(words.size(), 6u);
+        EXPECT_EQ(words[4], c.launches);
+        launcher.reset();
+    }
+}
+
+TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
+    OBTemporaryDeviceRoot root;
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"not a property list", "not a property list"},
+        {"<plist><dict><key>Label</key><string>x</string></dict></plist>", "ProgramArguments"},
+        {"<plist><dict><key>Label</key><string>a b</string><key>ProgramArguments</key><array><string>/bin/true</string>"
+         "</array></dict></plist>",
+         "Label"},
+        {"<plist><dict><key>Label</key><string>x</string><key>ProgramArguments</key><array><string>/bin/true</string>"
+         "</array><key>Sockets</key><string>s</string></dict></plist>",
+         "Sockets"},
+    };
+    for (const Case& c : cases) {
+        std::string path = root.path() + "/bad.plist";
+        std::ofstream(path) << c.text;
+        Ref<OBError> error;
+        EXPECT_FALSE(PSServiceLauncher::make(false)->addJobWithContentsOfFile(path, &error));
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->localizedDescription().find(path), std::string::npos) << error->localizedDescription();
+        EXPECT_NE(error->localizedDescription().find(c.why), std::string::npos) << error->localizedDescription();
+    }
+}
+
+}  // namespace
