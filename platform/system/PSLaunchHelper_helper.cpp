@@ -1,7 +1,9 @@
 // A daemon for the launcher's tests: checks in with the launcher that started it, takes the
 // streams and activities its arguments name and writes one line to $VYN_HELPER_LOG for each
 // thing that arrives. Events of its control stream tell it what to do next.
-//   ps-launch-helper             checks in
+//   ps-launch-helper [--checkin NAME | --register NAME JSON] ...
+//                                checks in, and registers scheduled activities (in check-in mode
+//                                or with criteria)
 //   ps-launch-helper --session   as a program that never checks in: serves one connection on its
 //                                handed-over socket and exits with the status the peer writes
 #include "platform/core/OBJSONSerialization.h"
@@ -10,12 +12,14 @@
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/system/PSLaunchCheckIn.h"
 #include "platform/system/PSLaunchSession.h"
+#include "platform/system/PSScheduledActivity.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <sys/socket.h>
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -42,9 +46,29 @@ void note(const std::string& line) {
     ::close(fd);
 }
 
+std::map<std::string, Ref<PSScheduledActivity>>& activities() {
+    static std::map<std::string, Ref<PSScheduledActivity>> registered;
+    return registered;
+}
+
+void takeActivity(const std::string& name, const OBValue& criteria) {
+    activities()[name] = PSScheduledActivity::registerActivity(name, criteria, obDispatchGetMainQueue(), [](PSScheduledActivity* a) {
+        note("activity " + a->identifier() + " " + std::to_string(a->state()) + " " + json(a->copyCriteria()));
+    });
+}
+
+// "set" {"activity", "state"} moves an activity; "exit" {"status"} ends the helper.
 void control(const std::string& name, const OBValue& payload) {
     note("control " + name + " " + json(payload));
     if (name == "exit") std::exit(payload["status"].intValue());
+    auto it = activities().find(payload["activity"].stringValue());
+    if (it == activities().end()) return;
+    if (name == "set") {
+        bool taken = it->second->setState(payload["state"].longLongValue());
+        note("set " + it->first + " " + payload["state"].stringValue() + (taken ? " yes" : " no"));
+    } else if (name == "unregister") {
+        it->second->unregister();
+    }
 }
 
 int serveOneSession() {
@@ -67,5 +91,14 @@ int main(int argc, char** argv) {
     session->checkIn();
     note("started " + std::to_string(::getpid()));
     session->setEventStreamHandler(ControlStream, obDispatchGetMainQueue(), control);
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        if (word == "--checkin" && i + 1 < argc) takeActivity(argv[++i], OBValue());
+        else if (word == "--register" && i + 2 < argc) {
+            std::string name = argv[++i];
+            std::string text = argv[++i];
+            takeActivity(name, OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(text), 0, nullptr));
+        }
+    }
     for (;;) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 3600, false);
 }

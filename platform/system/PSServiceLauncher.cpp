@@ -8,6 +8,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSource.h"
 #include "platform/system/PSLaunchProtocol.h"
+#include "platform/system/PSScheduledActivity.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <cerrno>
@@ -49,6 +50,35 @@ struct QueuedEvent {
     std::string stream, name, hex;
 };
 
+// A scheduled activity as the launcher keeps it, across the runs of its daemon.
+struct Activity {
+    OBValue criteria = OBValue(OBDictionary{});
+    int64_t state = PSScheduledActivityStateWait;  // 1, or 2 and 4 while the daemon has it
+    bool due = false;                              // fell due and not yet handed over
+    bool registered = false;                       // by the daemon's current run
+    double nextDue = -1;                           // on the launcher's clock; -1 none
+    uint64_t generation = 0;                       // the timer that counts
+};
+
+double criterion(const OBValue& criteria, std::string_view key) {
+    double value = criteria[key].doubleValue();
+    return value > 0 ? value : 0;
+}
+bool isRepeating(const OBValue& criteria) {
+    const OBValue& repeating = criteria[PSScheduledActivityRepeatingKey];
+    return repeating.isNull() ? criterion(criteria, PSScheduledActivityIntervalKey) > 0 : repeating.boolValue();
+}
+double firstDelay(const OBValue& criteria) {
+    double delay = criterion(criteria, PSScheduledActivityDelayKey);
+    return delay > 0 ? delay : criterion(criteria, PSScheduledActivityIntervalKey);
+}
+double deferral(const OBValue& criteria) {
+    double interval = criterion(criteria, PSScheduledActivityIntervalKey);
+    if (interval > 0) return interval;
+    double delay = criterion(criteria, PSScheduledActivityDelayKey);
+    return delay > 0 ? delay : PSScheduledActivityDefaultDeferral;
+}
+
 struct ListeningSocket {
     std::string name, path;
     int fd = -1;
@@ -60,7 +90,7 @@ struct Job {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
     std::vector<ListeningSocket> sockets;
-    std::map<std::string, double> activities;
+    std::map<std::string, Activity> activities;
     double idleInterval = PSServiceLauncherDefaultIdleExitInterval;
     bool listening = true;
 
@@ -209,6 +239,7 @@ struct PSServiceLauncher::Impl {
         job.session = nullptr;
         job.transactions = 0;
         job.idleGeneration += 1;
+        activitiesAfterExit(job);
         for (auto& waiter : job.exitWaiters) waiter->say("OK " + std::to_string(job.lastExitStatus));
         job.exitWaiters.clear();
         if (stopping) {
@@ -221,7 +252,7 @@ struct PSServiceLauncher::Impl {
 
     void reconsiderIdle(Job& job) {
         job.idleGeneration += 1;
-        if (job.pid == 0 || !job.checkedIn || job.transactions > 0) return;
+        if (job.pid == 0 || !job.checkedIn || job.transactions > 0 || hasBusyActivity(job)) return;
         uint64_t generation = job.idleGeneration;
         Job* target = &job;
         obDispatchAfterSeconds(job.idleInterval, queue.get(), [this, target, generation] {
@@ -241,18 +272,101 @@ struct PSServiceLauncher::Impl {
         spawn(job);
     }
 
-    void scheduleActivity(Job& job, const std::string& name, double interval) {
+    // --- scheduled activities --------------------------------------------------
+    static bool isBusy(const Activity& activity) {
+        return activity.state == PSScheduledActivityStateRun || activity.state == PSScheduledActivityStateContinue;
+    }
+    static bool hasBusyActivity(const Job& job) {
+        for (const auto& [name, activity] : job.activities)
+            if (isBusy(activity)) return true;
+        return false;
+    }
+
+    void schedule(Job& job, const std::string& name, double delay) {
+        Activity& activity = job.activities[name];
+        activity.state = PSScheduledActivityStateWait;
+        activity.due = false;
+        activity.nextDue = OBClock::shared().now() + delay;
+        uint64_t generation = ++activity.generation;
         Job* target = &job;
-        obDispatchAfterSeconds(interval, queue.get(), [this, target, name, interval] {
-            if (stopping) return;
-            fireActivity(*target, name);
-            scheduleActivity(*target, name, interval);
+        obDispatchAfterSeconds(delay, queue.get(), [this, target, name, generation] {
+            auto it = target->activities.find(name);
+            if (stopping || it == target->activities.end() || it->second.generation != generation) return;
+            fallDue(*target, name);
         });
     }
 
-    void fireActivity(Job& job, const std::string& name) {
-        queueEvent(job, {std::string(PSLaunchActivityStream), name,
-                         PSLaunchProtocol::encodePayload(OBValue::dictionary({{"state", int64_t(2)}}))});
+    void fallDue(Job& job, const std::string& name) {
+        Activity& activity = job.activities[name];
+        activity.due = true;
+        activity.nextDue = -1;
+        offer(job, name);
+    }
+
+    std::string activityLine(const std::string& name, const Activity& activity, int64_t state) const {
+        return "ACT " + name + " " + std::to_string(state) + " " + PSLaunchProtocol::encodePayload(activity.criteria);
+    }
+
+    // Hands a due activity to its daemon, starting it when it does not run.
+    void offer(Job& job, const std::string& name) {
+        Activity& activity = job.activities[name];
+        if (!activity.due) return;
+        if (job.pid == 0) return spawn(job);
+        if (!job.session || !activity.registered) return;  // handed over once the daemon registers it
+        activity.due = false;
+        activity.state = PSScheduledActivityStateRun;
+        job.session->say(activityLine(name, activity, PSScheduledActivityStateRun));
+        reconsiderIdle(job);
+    }
+
+    void activityRegistered(Job& job, const std::string& name, const std::string& hex) {
+        bool known = job.activities.count(name) > 0;
+        Activity& activity = job.activities[name];
+        if (hex != "-") {
+            OBValue criteria = PSLaunchProtocol::decodePayload(hex);
+            if (!criteria.isDictionary()) criteria = OBValue(OBDictionary{});
+            // The same criteria again (a daemon's next run) keep the schedule they have.
+            if (!known || !(criteria == activity.criteria)) {
+                activity.criteria = criteria;
+                schedule(job, name, firstDelay(criteria));
+            }
+        }
+        activity.registered = true;
+        job.session->say(activityLine(name, activity, PSScheduledActivityStateCheckIn));
+        offer(job, name);
+    }
+
+    void activityMoved(Job& job, const std::string& name, int64_t state) {
+        auto it = job.activities.find(name);
+        if (it == job.activities.end() || !PSScheduledActivity::isAllowedMove(it->second.state, state)) return;
+        Activity& activity = it->second;
+        if (state == PSScheduledActivityStateContinue) activity.state = state;
+        else if (state == PSScheduledActivityStateDefer) schedule(job, name, deferral(activity.criteria));
+        else if (isRepeating(activity.criteria)) schedule(job, name, criterion(activity.criteria, PSScheduledActivityIntervalKey));
+        else job.activities.erase(it);
+        reconsiderIdle(job);
+    }
+
+    // The daemon went: what it had running, or had not taken yet, runs at its next due time.
+    void activitiesAfterExit(Job& job) {
+        for (auto& [name, activity] : job.activities) {
+            activity.registered = false;
+            if (isBusy(activity) || activity.due) schedule(job, name, deferral(activity.criteria));
+        }
+    }
+
+    OBValue describeActivities(const Job& job) const {
+        OBValue list = OBValue(OBArray{});
+        double now = OBClock::shared().now();
+        for (const auto& [name, activity] : job.activities) {
+            OBValue entry = OBValue::dictionary({{"Name", name},
+                                                 {"State", activity.state},
+                                                 {"Criteria", activity.criteria},
+                                                 {"Due", activity.due}});
+            if (activity.nextDue >= 0) entry.set("NextDue", activity.nextDue - now);
+            list.append(entry);
+        }
+        return list;
     }
 
     // --- peers ------------------------------------------------------------------
@@ -325,6 +439,13 @@ struct PSServiceLauncher::Impl {
                     else keep.push_back(event);
                 }
                 job->queued = std::move(keep);
+            } else if (verb == "AREG" && w.size() == 3) {
+                activityRegistered(*job, w[1], w[2]);
+            } else if (verb == "ASTATE" && w.size() == 3) {
+                activityMoved(*job, w[1], std::strtoll(w[2].c_str(), nullptr, 10));
+            } else if (verb == "AUNREG" && w.size() == 2) {
+                job->activities.erase(w[1]);
+                reconsiderIdle(*job);
             } else if (verb == "ACK" && w.size() == 2) {
                 uint64_t id = std::strtoull(w[1].c_str(), nullptr, 10);
                 for (auto& advance : advances)
@@ -348,8 +469,12 @@ struct PSServiceLauncher::Impl {
         } else if (verb == "ACTIVITY" && w.size() == 3) {
             Job* job = jobNamed(w[1]);
             if (!job) return peer->say("ERR unknown job");
-            fireActivity(*job, w[2]);
+            fallDue(*job, w[2]);
             peer->say("OK");
+        } else if (verb == "ACTIVITIES" && w.size() == 2) {
+            Job* job = jobNamed(w[1]);
+            if (!job) return peer->say("ERR unknown job");
+            peer->say("OK " + PSLaunchProtocol::encodePayload(describeActivities(*job)));
         } else if (verb == "ADVANCE" && w.size() == 2) {
             if (!manual) return peer->say("ERR the launcher runs on the real clock");
             Advance advance{nextAdvance++, std::strtod(w[1].c_str(), nullptr), peer, {}};
@@ -475,8 +600,7 @@ bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
                                 -1, nullptr});
     for (const auto& [name, value] : plist["EnvironmentVariables"].dictionary())
         job->environment.push_back(name + "=" + value.stringValue());
-    for (const auto& [name, activity] : plist["Activities"].dictionary())
-        job->activities[name] = activity["Interval"].doubleValue();
+    for (const auto& [name, criteria] : plist["Activities"].dictionary()) job->activities[name].criteria = criteria;
     if (plist["IdleExitInterval"].isNumber()) job->idleInterval = plist["IdleExitInterval"].doubleValue();
     _impl->jobs[job->label] = std::move(job);
     return true;
@@ -525,8 +649,7 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
             socket.source->setCancelHandler([fd] { ::close(fd); });
             socket.source->resume();
         }
-        for (const auto& [name, interval] : job->activities)
-            if (interval > 0) impl.scheduleActivity(*job, name, interval);
+        for (auto& [name, activity] : job->activities) impl.schedule(*job, name, firstDelay(activity.criteria));
     }
     return true;
 }

@@ -2,7 +2,8 @@
 // The service launcher: a small supervisor that owns the listening sockets of
 // its jobs and starts a job's program on the first connection (handing the
 // sockets over by the LISTEN_FDS convention), on an event of a stream the job
-// takes, or when one of its scheduled activities falls due. A started program
+// takes, or when one of its scheduled activities falls due (the launcher keeps
+// those across the daemon's runs and holds it while one runs). A started program
 // checks in (PSLaunchSession) and reports its open process transactions; once
 // it has none for the job's idle interval, the launcher ends it. All its times
 // run on the dispatch clock, which tests make manual: then every daemon it
@@ -14,7 +15,8 @@
 //   "Sockets"               {"com.orivane.vendord": "com.orivane.vendord.sock"}  (paths under the run folder)
 //   "EnvironmentVariables"  {"NAME": "value"}
 //   "IdleExitInterval"      seconds without transactions before the daemon is ended (default 20)
-//   "Activities"            {"name": {"Interval": seconds}}  repeating activities
+//   "Activities"            {"name": criteria}  scheduled activities whose daemon checks in for them
+//                           (PSScheduledActivity.h); each is due from the launcher's start
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"

@@ -105,6 +105,62 @@ TEST_F(LaunchedHelper, OnlyExitsSoonAfterTheStartCountAsFailedLaunches) {
     }
 }
 
+const std::string Helper = std::string(VYN_HELPERS_DIR) + "/ps-launch-helper";
+
+TEST_F(LaunchedHelper, CheckInActivityStartsItsDaemonAndHoldsItUntilDone) {
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "a"}},
+                      {"IdleExitInterval", 20},
+                      {"Activities", OBDictionary{{"a", OBDictionary{{"Interval", 100}, {"Priority", "Maintenance"}}}}}}));
+    const std::string criteria = R"({"Interval":100,"Priority":"Maintenance"})";
+    auto set = [&](int state) { event("set", R"({"activity":"a","state":)" + std::to_string(state) + "}"); };
+    EXPECT_EQ(status()[1], "0");
+    ASSERT_EQ(ctl({"advance", "100"}), "OK\n");
+    ASSERT_TRUE(waitFor("activity a 2 " + criteria));
+    EXPECT_EQ(log()[1], "activity a 0 " + criteria);  // checked in before it ran
+    EXPECT_EQ(status()[1], "1");
+
+    set(4);
+    set(3);  // from 4 only 5
+    ASSERT_TRUE(waitFor("set a 3 no"));
+    EXPECT_EQ(count("set a 4 yes"), 1u);
+    ASSERT_EQ(ctl({"advance", "30"}), "OK\n");
+    EXPECT_EQ(status()[1], "1") << "ended while its activity continues";
+
+    set(5);
+    set(5);
+    ASSERT_TRUE(waitFor("set a 5 no"));
+    EXPECT_EQ(count("set a 5 yes"), 1u);
+    ASSERT_EQ(ctl({"advance", "30"}), "OK\n");
+    EXPECT_EQ(ctl({"wait-exit", Label}), "OK 143\n");  // ended when idle
+
+    // Kept while the daemon is gone: due again an interval after it was done.
+    std::string listed = ctl({"activities", Label});
+    EXPECT_NE(listed.find(R"("NextDue": 70)"), std::string::npos) << listed;
+    ASSERT_EQ(ctl({"advance", "70"}), "OK\n");
+    ASSERT_TRUE(waitFor("activity a 2 " + criteria, 2));
+    EXPECT_EQ(status()[4], "2");
+}
+
+TEST_F(LaunchedHelper, OneShotActivityRunsOnceAndADeferredOneAgain) {
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--register", "once", R"({"Delay":50})", "--register", "later",
+                                                   R"({"Interval":40})"}}}));
+    event("ping");
+    ASSERT_TRUE(waitFor("activity later 0 {\"Interval\":40}"));
+    ASSERT_TRUE(waitFor("activity once 0 {\"Delay\":50}"));
+    ASSERT_EQ(ctl({"advance", "50"}), "OK\n");
+    ASSERT_TRUE(waitFor("activity once 2 {\"Delay\":50}"));
+    ASSERT_TRUE(waitFor("activity later 2 {\"Interval\":40}"));
+    event("set", R"({"activity":"once","state":5})");
+    event("set", R"({"activity":"later","state":3})");
+    ASSERT_TRUE(waitFor("set later 3 yes"));
+    ASSERT_TRUE(waitFor("set once 5 yes"));
+
+    ASSERT_EQ(ctl({"advance", "200"}), "OK\n");
+    ASSERT_TRUE(waitFor("activity later 2 {\"Interval\":40}", 2));
+    EXPECT_EQ(count("activity once 2 {\"Delay\":50}"), 1u);
+    EXPECT_EQ(ctl({"activities", Label}).find("once"), std::string::npos);
+}
+
 TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
     OBTemporaryDeviceRoot root;
     struct Case {

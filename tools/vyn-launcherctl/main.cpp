@@ -1,7 +1,8 @@
 // vyn-launcherctl: tells the service launcher of the device root what to do.
 //   status LABEL                     running pid transactions launches last-exit-status
 //   event LABEL STREAM NAME [JSON]   an event of a stream (starts the daemon when needed)
-//   activity LABEL NAME              fires a scheduled activity now
+//   activity LABEL NAME              runs a scheduled activity now
+//   activities LABEL                 the job's activities: state, criteria, seconds to the next due time (JSON)
 //   fire-job LABEL SERVICE JOB [STATUS]   a background-task wake (status 2 by default)
 //   advance SECONDS                  moves a manual clock (the launcher's and its daemons')
 //   wait-exit LABEL                  returns once the job is not running
@@ -18,6 +19,7 @@
 #include "tools/support/ToolArguments.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,26 +28,48 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-// One line to the launcher, its one-line answer printed.
-int ask(const std::string& line) {
+// One line to the launcher and its one-line answer; nothing when no launcher answers.
+std::optional<std::string> request(const std::string& line) {
     int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
     if (fd < 0) {
         std::fprintf(stderr, "vyn-launcherctl: no launcher at %s\n", PSLaunchProtocol::socketPath().c_str());
-        return 1;
+        return std::nullopt;
     }
     PSUnixSocket::writeAll(fd, line + "\n");
     PSLaunchProtocol::LineBuffer buffer;
-    char chunk[512];
+    char chunk[4096];
     for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
         buffer.append(chunk, size_t(n));
         if (auto answer = buffer.nextLine()) {
             ::close(fd);
-            std::printf("%s\n", answer->c_str());
-            return answer->starts_with("OK") ? 0 : 1;
+            return answer;
         }
     }
     ::close(fd);
-    return 1;
+    return std::nullopt;
+}
+
+// The launcher's answer printed as it is.
+int ask(const std::string& line) {
+    auto answer = request(line);
+    if (!answer) return 1;
+    std::printf("%s\n", answer->c_str());
+    return answer->starts_with("OK") ? 0 : 1;
+}
+
+// An answer "OK hex" printed as the JSON of its payload.
+int askForList(const std::string& line) {
+    auto answer = request(line);
+    if (!answer) return 1;
+    if (!answer->starts_with("OK ")) {
+        std::printf("%s\n", answer->c_str());
+        return 1;
+    }
+    OBValue list = PSLaunchProtocol::decodePayload(std::string_view(*answer).substr(3));
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(list, OBJSONWritingPrettyPrinted | OBJSONWritingSortedKeys,
+                                                                      nullptr);
+    std::printf("%s\n", json ? json->toString().c_str() : "[]");
+    return 0;
 }
 
 // The words of a verb: `needed` of them, and up to `optional` more.
@@ -63,7 +87,7 @@ std::vector<std::string> takeWords(ToolArguments& args, const std::string& verb,
 }
 
 int control(ToolArguments& args) {
-    const std::string verb = args.takeWord("the verb (status, event, activity, fire-job, advance, wait-exit, memory-pressure, post or stop)");
+    const std::string verb = args.takeWord("the verb (status, event, activity, activities, fire-job, advance, wait-exit, memory-pressure, post or stop)");
     if (verb == "status") return ask("STATUS " + takeWords(args, verb, {"LABEL"})[0]);
     if (verb == "event") {
         auto a = takeWords(args, verb, {"LABEL", "STREAM", "NAME"}, {"JSON"});
@@ -74,6 +98,7 @@ int control(ToolArguments& args) {
         auto a = takeWords(args, verb, {"LABEL", "NAME"});
         return ask("ACTIVITY " + a[0] + " " + a[1]);
     }
+    if (verb == "activities") return askForList("ACTIVITIES " + takeWords(args, verb, {"LABEL"})[0]);
     if (verb == "fire-job") {
         auto a = takeWords(args, verb, {"LABEL", "SERVICE", "JOB"}, {"STATUS"});
         int64_t status = a.size() == 4 ? ToolArguments::integer(a[3], "the job's STATUS") : PSBackgroundTaskAgentJobSatisfied;
