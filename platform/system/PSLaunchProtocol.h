@@ -18,6 +18,7 @@
 //   "EVENT label stream name [hex]"   queue an event, starting the daemon when it is not running
 //   "ACTIVITY label name"     run a scheduled activity now
 //   "ACTIVITIES label"        → "OK hex" an array of {"Name", "State", "Criteria", "Due", "NextDue"}
+//   "CONDITION what value"    sets a device condition (PSDeviceConditions) on the launcher's clock
 //   "ADVANCE seconds"         manual clock: the launcher's and every daemon's (answered once all are done)
 //   "WAIT-EXIT label"         answered once the job is not running
 //   "STOP"                    ends every job and the launcher

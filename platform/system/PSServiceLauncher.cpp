@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSource.h"
+#include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSLaunchProtocol.h"
 #include "platform/system/PSScheduledActivity.h"
 #include "platform/system/PSUnixSocket.h"
@@ -307,10 +308,17 @@ struct PSServiceLauncher::Impl {
         return "ACT " + name + " " + std::to_string(state) + " " + PSLaunchProtocol::encodePayload(activity.criteria);
     }
 
-    // Hands a due activity to its daemon, starting it when it does not run.
+    static bool conditionsHold(const OBValue& criteria) {
+        PSDeviceConditions::Snapshot now = PSDeviceConditions::current();
+        if (criteria[PSScheduledActivityRequiresNetworkKey].boolValue() && now.network == PSDeviceNetworkNone) return false;
+        return !criteria[PSScheduledActivityRequiresExternalPowerKey].boolValue() || now.externalPower;
+    }
+
+    // Hands a due activity to its daemon, starting it when it does not run; one whose conditions
+    // fail waits until they hold.
     void offer(Job& job, const std::string& name) {
         Activity& activity = job.activities[name];
-        if (!activity.due) return;
+        if (!activity.due || !conditionsHold(activity.criteria)) return;
         if (job.pid == 0) return spawn(job);
         if (!job.session || !activity.registered) return;  // handed over once the daemon registers it
         activity.due = false;
@@ -353,6 +361,21 @@ struct PSServiceLauncher::Impl {
             activity.registered = false;
             if (isBusy(activity) || activity.due) schedule(job, name, deferral(activity.criteria));
         }
+    }
+
+    void conditionsChanged() {
+        for (auto& [label, job] : jobs) {
+            std::vector<std::string> due;
+            for (const auto& [name, activity] : job->activities)
+                if (activity.due) due.push_back(name);
+            for (const auto& name : due) offer(*job, name);
+        }
+    }
+
+    bool setCondition(const std::string& what, const std::string& value) {
+        if (!PSDeviceConditions::applySetting(what, value)) return false;
+        conditionsChanged();
+        return true;
     }
 
     OBValue describeActivities(const Job& job) const {
@@ -475,6 +498,8 @@ struct PSServiceLauncher::Impl {
             Job* job = jobNamed(w[1]);
             if (!job) return peer->say("ERR unknown job");
             peer->say("OK " + PSLaunchProtocol::encodePayload(describeActivities(*job)));
+        } else if (verb == "CONDITION" && w.size() == 3) {
+            peer->say(setCondition(w[1], w[2]) ? "OK" : "ERR unknown condition");
         } else if (verb == "ADVANCE" && w.size() == 2) {
             if (!manual) return peer->say("ERR the launcher runs on the real clock");
             Advance advance{nextAdvance++, std::strtod(w[1].c_str(), nullptr), peer, {}};

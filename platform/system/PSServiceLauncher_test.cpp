@@ -161,6 +161,22 @@ TEST_F(LaunchedHelper, OneShotActivityRunsOnceAndADeferredOneAgain) {
     EXPECT_EQ(ctl({"activities", Label}).find("once"), std::string::npos);
 }
 
+TEST_F(LaunchedHelper, DueActivityWaitsForItsConditions) {
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "n"}},
+                      {"Activities", OBDictionary{{"n", OBDictionary{{"Interval", 10},
+                                                                     {"RequiresNetwork", true},
+                                                                     {"RequiresExternalPower", true}}}}}}));
+    ASSERT_EQ(ctl({"condition", "network", "none"}), "OK\n");
+    ASSERT_EQ(ctl({"condition", "power", "off"}), "OK\n");
+    ASSERT_EQ(ctl({"advance", "10"}), "OK\n");
+    EXPECT_NE(ctl({"activities", Label}).find(R"("Due": true)"), std::string::npos);
+    ASSERT_EQ(ctl({"condition", "network", "cellular"}), "OK\n");
+    EXPECT_EQ(status()[4], "0") << "started without external power";
+    ASSERT_EQ(ctl({"condition", "power", "on"}), "OK\n");
+    ASSERT_TRUE(waitFor(R"(activity n 2 {"Interval":10,"RequiresExternalPower":true,"RequiresNetwork":true})"));
+    EXPECT_EQ(launcher->control({"condition", "network", "5g"}).status, 2);
+}
+
 TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
     OBTemporaryDeviceRoot root;
     struct Case {

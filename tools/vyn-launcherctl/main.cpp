@@ -4,6 +4,7 @@
 //   activity LABEL NAME              runs a scheduled activity now
 //   activities LABEL                 the job's activities: state, criteria, seconds to the next due time (JSON)
 //   fire-job LABEL SERVICE JOB [STATUS]   a background-task wake (status 2 by default)
+//   condition network none|wifi|cellular, condition roaming on|off, condition power on|off
 //   advance SECONDS                  moves a manual clock (the launcher's and its daemons')
 //   wait-exit LABEL                  returns once the job is not running
 //   memory-pressure normal|warning|critical
@@ -12,6 +13,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSLaunchProtocol.h"
 #include "platform/system/PSMemoryPressureSource.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -86,6 +88,19 @@ std::vector<std::string> takeWords(ToolArguments& args, const std::string& verb,
     return words;
 }
 
+// Through the launcher when one runs, so the time power came on is on its clock; else directly.
+int setCondition(const std::vector<std::string>& words) {
+    const std::string& what = words[0];
+    const std::string& value = words[1];
+    if (!PSDeviceConditions::isSetting(what, value))
+        ToolArguments::fail("condition takes network none|wifi|cellular, roaming on|off or power on|off");
+    if (int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath()); fd >= 0) {
+        ::close(fd);
+        return ask("CONDITION " + what + " " + value);
+    }
+    return PSDeviceConditions::applySetting(what, value) ? 0 : 1;
+}
+
 int control(ToolArguments& args) {
     const std::string verb = args.takeWord("the verb (status, event, activity, activities, fire-job, advance, wait-exit, memory-pressure, post or stop)");
     if (verb == "status") return ask("STATUS " + takeWords(args, verb, {"LABEL"})[0]);
@@ -106,6 +121,7 @@ int control(ToolArguments& args) {
         return ask("EVENT " + a[0] + " " + std::string(PSBackgroundTaskAgentEventStream) + " " + a[2] + " " +
                    PSLaunchProtocol::encodePayload(payload));
     }
+    if (verb == "condition") return setCondition(takeWords(args, verb, {"network, roaming or power", "its value"}));
     if (verb == "advance") {
         auto a = takeWords(args, verb, {"SECONDS"});
         ToolArguments::number(a[0], "advance", 0, std::numeric_limits<double>::max());
