@@ -1,15 +1,17 @@
 // A daemon for the launcher's tests: checks in with the launcher that started it, takes the
 // streams and activities its arguments name and writes one line to $VYN_HELPER_LOG for each
 // thing that arrives. Events of its control stream tell it what to do next.
-//   ps-launch-helper [--checkin NAME | --register NAME JSON] ...
-//                                checks in, and registers scheduled activities (in check-in mode
-//                                or with criteria)
+//   ps-launch-helper [--checkin NAME | --register NAME JSON | --service NAME] ...
+//                                checks in, registers scheduled activities (in check-in mode or
+//                                with criteria) and background-task services
 //   ps-launch-helper --session   as a program that never checks in: serves one connection on its
 //                                handed-over socket and exits with the status the peer writes
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
 #include "platform/system/PSLaunchCheckIn.h"
 #include "platform/system/PSLaunchSession.h"
 #include "platform/system/PSScheduledActivity.h"
@@ -57,10 +59,27 @@ void takeActivity(const std::string& name, const OBValue& criteria) {
     });
 }
 
-// "set" {"activity", "state"} moves an activity; "exit" {"status"} ends the helper.
+void takeService(const std::string& service) {
+    PSBackgroundTaskAgent::shared()->registerService(service, obDispatchGetMainQueue(), [service](const std::string& name, const OBValue& job) {
+        note("wake " + service + " " + name + " " + job[PSBackgroundTaskAgentJobStatusKey].stringValue());
+    });
+}
+
+// A job whose window opens "opensIn" seconds from now on this process's clock.
+void addJob(const OBValue& payload) {
+    OBValue job = payload["job"].isDictionary() ? payload["job"] : OBValue(OBDictionary{});
+    if (payload["opensIn"].isNumber())
+        job.set(std::string(PSBackgroundTaskAgentJobWindowStart), OBClock::shared().now() + payload["opensIn"].doubleValue());
+    bool added = PSBackgroundTaskAgent::shared()->addJob(payload["service"].stringValue(), payload["name"].stringValue(), job);
+    note("added " + payload["name"].stringValue() + (added ? " yes" : " no"));
+}
+
+// "set" {"activity", "state"} moves an activity; "add-job" {"service", "name", "job", "opensIn"} adds
+// a background-task job; "exit" {"status"} ends the helper.
 void control(const std::string& name, const OBValue& payload) {
     note("control " + name + " " + json(payload));
     if (name == "exit") std::exit(payload["status"].intValue());
+    if (name == "add-job") return addJob(payload);
     auto it = activities().find(payload["activity"].stringValue());
     if (it == activities().end()) return;
     if (name == "set") {
@@ -94,6 +113,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i];
         if (word == "--checkin" && i + 1 < argc) takeActivity(argv[++i], OBValue());
+        else if (word == "--service" && i + 1 < argc) takeService(argv[++i]);
         else if (word == "--register" && i + 2 < argc) {
             std::string name = argv[++i];
             std::string text = argv[++i];

@@ -10,6 +10,7 @@
 //   "AREG name hex|-"         registers a scheduled activity with criteria, or "-" to check in
 //   "ASTATE name state"       the daemon moved the activity (3, 4 or 5)
 //   "AUNREG name"             forgets the activity
+//   "JOBS-CHANGED"            the background-task agent's jobs on disk changed
 // The launcher to a daemon:
 //   "EVENT stream name hex"   an event of a stream        "ADVANCE id seconds"  move the manual clock
 //   "ACT name state hex"      an activity's state (0 after registering, 2 to run) and its criteria
@@ -18,6 +19,7 @@
 //   "EVENT label stream name [hex]"   queue an event, starting the daemon when it is not running
 //   "ACTIVITY label name"     run a scheduled activity now
 //   "ACTIVITIES label"        → "OK hex" an array of {"Name", "State", "Criteria", "Due", "NextDue"}
+//   "JOBS service"            → "OK hex" an array of {"Name", "Job", "Woken", "Due", "NextCheck"}
 //   "CONDITION what value"    sets a device condition (PSDeviceConditions) on the launcher's clock
 //   "ADVANCE seconds"         manual clock: the launcher's and every daemon's (answered once all are done)
 //   "WAIT-EXIT label"         answered once the job is not running
@@ -32,6 +34,7 @@
 
 inline constexpr std::string_view PSLaunchSocketEnvironmentKey = "VYN_LAUNCHER_SOCKET";
 inline constexpr std::string_view PSLaunchLabelEnvironmentKey = "VYN_LAUNCH_LABEL";
+// Set when the launcher runs on a manual clock: its time at the daemon's start.
 inline constexpr std::string_view PSLaunchManualClockEnvironmentKey = "VYN_LAUNCH_MANUAL_CLOCK";
 
 class PSLaunchProtocol {

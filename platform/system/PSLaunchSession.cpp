@@ -26,9 +26,9 @@ void PSLaunchSession::checkIn() {
     const char* path = std::getenv(PSLaunchSocketEnvironmentKey.data());
     const char* label = std::getenv(PSLaunchLabelEnvironmentKey.data());
     if (!path || !label) return;
-    if (const char* manual = std::getenv(PSLaunchManualClockEnvironmentKey.data()); manual && *manual == '1') {
-        // The launcher's clock drives ours: nothing may jump ahead of it.
-        OBClock::shared().useManualTime();
+    if (const char* manual = std::getenv(PSLaunchManualClockEnvironmentKey.data()); manual && *manual) {
+        // The launcher's clock drives ours from its time at our start: nothing may jump ahead of it.
+        OBClock::shared().useManualTime(std::strtod(manual, nullptr));
         OBClock::shared().setAdvancesWhenIdle(false);
     }
     _fd = PSUnixSocket::connectTo(path);
@@ -104,6 +104,11 @@ void PSLaunchSession::reportActivityState(std::string_view identifier, int64_t s
 void PSLaunchSession::unregisterActivity(std::string_view identifier) {
     std::lock_guard lock(_lock);
     send("AUNREG " + std::string(identifier));
+}
+
+void PSLaunchSession::noteBackgroundJobsChanged() {
+    std::lock_guard lock(_lock);
+    send("JOBS-CHANGED");
 }
 
 void PSLaunchSession::trackActivity() {

@@ -43,6 +43,9 @@ public:
     void reportActivityState(std::string_view identifier, int64_t state);
     void unregisterActivity(std::string_view identifier);
 
+    // The background-task agent's jobs on disk changed: the launcher looks at them again.
+    void noteBackgroundJobsChanged();
+
     // The daemon asks the system to follow its activity (kept for the launcher's status).
     void trackActivity();
     bool tracksActivity() const;

@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSource.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
 #include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSLaunchProtocol.h"
 #include "platform/system/PSScheduledActivity.h"
@@ -14,12 +15,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,7 +115,21 @@ struct Job {
     std::vector<QueuedEvent> queued;
     uint64_t idleGeneration = 0;
     std::vector<PeerRef> exitWaiters;
+
+    std::vector<std::string> backgroundServices;
+    std::map<std::string, std::string> woken;  // "service/name" → the identity of the job file woken for
+    uint64_t jobsGeneration = 0;
 };
+
+// A background-task job is woken once per add: an add writes the file anew.
+std::string fileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// What one service's folder may cost a look.
+constexpr size_t MaximumJobsPerService = 1000;
 
 }  // namespace
 
@@ -164,7 +183,11 @@ struct PSServiceLauncher::Impl {
         env.push_back("VYN_ROOT=" + OBDeviceRoot::path());
         env.push_back(std::string(PSLaunchSocketEnvironmentKey) + "=" + PSLaunchProtocol::socketPath());
         env.push_back(std::string(PSLaunchLabelEnvironmentKey) + "=" + job.label);
-        if (manual) env.push_back(std::string(PSLaunchManualClockEnvironmentKey) + "=1");
+        if (manual) {
+            char now[40];
+            std::snprintf(now, sizeof now, "%.17g", OBClock::shared().now());
+            env.push_back(std::string(PSLaunchManualClockEnvironmentKey) + "=" + now);
+        }
         std::string names;
         for (const auto& socket : job.sockets) names += (names.empty() ? "" : ":") + socket.name;
         env.push_back("LISTEN_FDS=" + std::to_string(job.sockets.size()));
@@ -363,8 +386,71 @@ struct PSServiceLauncher::Impl {
         }
     }
 
+    // --- background-task jobs ----------------------------------------------------
+    void lookAtBackgroundJobs(Job& job) {
+        if (job.backgroundServices.empty() || stopping) return;
+        double now = OBClock::shared().now();
+        double next = std::numeric_limits<double>::infinity();
+        PSDeviceConditions::Snapshot conditions = PSDeviceConditions::current();
+        std::map<std::string, std::string> woken;
+        for (const auto& service : job.backgroundServices) {
+            for (const auto& [name, path] : PSBackgroundTaskAgent::storedJobs(service, MaximumJobsPerService)) {
+                std::string key = service + "/" + name, identity = fileIdentity(path);
+                if (identity.empty()) continue;
+                if (auto it = job.woken.find(key); it != job.woken.end() && it->second == identity) {
+                    woken[key] = identity;
+                    continue;
+                }
+                OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
+                if (!stored.isDictionary()) continue;
+                PSBackgroundTaskAgent::Due due = PSBackgroundTaskAgent::isDue(stored, conditions, now);
+                if (!due.due) {
+                    next = std::min(next, due.nextCheck);
+                    continue;
+                }
+                woken[key] = identity;
+                launcherLog()->notice("%@: waking for %@ job %@", job.label, service, name);
+                queueEvent(job, {std::string(PSBackgroundTaskAgentEventStream), name,
+                                 PSLaunchProtocol::encodePayload(
+                                     PSBackgroundTaskAgent::wakePayload(service, PSBackgroundTaskAgentJobSatisfied))});
+            }
+        }
+        job.woken = std::move(woken);
+        uint64_t generation = ++job.jobsGeneration;
+        if (next == std::numeric_limits<double>::infinity()) return;
+        Job* target = &job;
+        obDispatchAfterSeconds(std::max(0.0, next - now), queue.get(), [this, target, generation] {
+            if (target->jobsGeneration == generation) lookAtBackgroundJobs(*target);
+        });
+    }
+
+    Job* jobOfService(const std::string& service) {
+        for (auto& [label, job] : jobs)
+            if (std::count(job->backgroundServices.begin(), job->backgroundServices.end(), service)) return job.get();
+        return nullptr;
+    }
+
+    OBValue describeBackgroundJobs(const Job& job, const std::string& service) const {
+        OBValue list = OBValue(OBArray{});
+        double now = OBClock::shared().now();
+        PSDeviceConditions::Snapshot conditions = PSDeviceConditions::current();
+        for (const auto& [name, path] : PSBackgroundTaskAgent::storedJobs(service, MaximumJobsPerService)) {
+            OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
+            auto it = job.woken.find(service + "/" + name);
+            PSBackgroundTaskAgent::Due due = PSBackgroundTaskAgent::isDue(stored, conditions, now);
+            OBValue entry = OBValue::dictionary({{"Name", name},
+                                                 {"Job", stored},
+                                                 {"Woken", it != job.woken.end() && it->second == fileIdentity(path)},
+                                                 {"Due", due.due}});
+            if (!due.due && due.nextCheck != std::numeric_limits<double>::infinity()) entry.set("NextCheck", due.nextCheck - now);
+            list.append(entry);
+        }
+        return list;
+    }
+
     void conditionsChanged() {
         for (auto& [label, job] : jobs) {
+            lookAtBackgroundJobs(*job);
             std::vector<std::string> due;
             for (const auto& [name, activity] : job->activities)
                 if (activity.due) due.push_back(name);
@@ -469,6 +555,8 @@ struct PSServiceLauncher::Impl {
             } else if (verb == "AUNREG" && w.size() == 2) {
                 job->activities.erase(w[1]);
                 reconsiderIdle(*job);
+            } else if (verb == "JOBS-CHANGED") {
+                lookAtBackgroundJobs(*job);
             } else if (verb == "ACK" && w.size() == 2) {
                 uint64_t id = std::strtoull(w[1].c_str(), nullptr, 10);
                 for (auto& advance : advances)
@@ -498,6 +586,11 @@ struct PSServiceLauncher::Impl {
             Job* job = jobNamed(w[1]);
             if (!job) return peer->say("ERR unknown job");
             peer->say("OK " + PSLaunchProtocol::encodePayload(describeActivities(*job)));
+        } else if (verb == "JOBS" && w.size() == 2) {
+            Job* job = jobOfService(w[1]);
+            if (!job) return peer->say("ERR no job takes that service");
+            lookAtBackgroundJobs(*job);
+            peer->say("OK " + PSLaunchProtocol::encodePayload(describeBackgroundJobs(*job, w[1])));
         } else if (verb == "CONDITION" && w.size() == 3) {
             peer->say(setCondition(w[1], w[2]) ? "OK" : "ERR unknown condition");
         } else if (verb == "ADVANCE" && w.size() == 2) {
@@ -601,6 +694,10 @@ std::string jobProblem(const OBValue& plist) {
         if (!path.isString() || path.string().empty() || !isWord(name)) return "each of Sockets is a name and a path";
     for (const auto& [name, activity] : plist["Activities"].dictionary())
         if (!isWord(name) || !activity.isDictionary()) return "each of Activities is a name and a dictionary";
+    const OBValue& services = plist[PSBackgroundTaskAgentServicesKey];
+    if (!services.isNull() && !services.isArray()) return "BackgroundTaskServices is an array";
+    for (const auto& service : services.array())
+        if (!service.isString() || !isWord(service.string())) return "BackgroundTaskServices holds service names";
     if (!plist["IdleExitInterval"].isNull() && !plist["IdleExitInterval"].isNumber())
         return "IdleExitInterval is a number of seconds";
     return {};
@@ -626,6 +723,7 @@ bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
     for (const auto& [name, value] : plist["EnvironmentVariables"].dictionary())
         job->environment.push_back(name + "=" + value.stringValue());
     for (const auto& [name, criteria] : plist["Activities"].dictionary()) job->activities[name].criteria = criteria;
+    for (const auto& service : plist[PSBackgroundTaskAgentServicesKey].array()) job->backgroundServices.push_back(service.string());
     if (plist["IdleExitInterval"].isNumber()) job->idleInterval = plist["IdleExitInterval"].doubleValue();
     _impl->jobs[job->label] = std::move(job);
     return true;
@@ -675,6 +773,8 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
             socket.source->resume();
         }
         for (auto& [name, activity] : job->activities) impl.schedule(*job, name, firstDelay(activity.criteria));
+        Job* target = job.get();
+        obDispatchAsync(impl.queue.get(), [raw, target] { raw->lookAtBackgroundJobs(*target); });
     }
     return true;
 }

@@ -14,6 +14,7 @@
 //   "ProgramArguments"      ["/path/to/vendord", …]
 //   "Sockets"               {"com.orivane.vendord": "com.orivane.vendord.sock"}  (paths under the run folder)
 //   "EnvironmentVariables"  {"NAME": "value"}
+//   "BackgroundTaskServices" ["service", …]  background-task agent services whose due jobs wake the daemon
 //   "IdleExitInterval"      seconds without transactions before the daemon is ended (default 20)
 //   "Activities"            {"name": criteria}  scheduled activities whose daemon checks in for them
 //                           (PSScheduledActivity.h); each is due from the launcher's start

@@ -4,6 +4,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestServiceLauncher.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -175,6 +177,81 @@ TEST_F(LaunchedHelper, DueActivityWaitsForItsConditions) {
     ASSERT_EQ(ctl({"condition", "power", "on"}), "OK\n");
     ASSERT_TRUE(waitFor(R"(activity n 2 {"Interval":10,"RequiresExternalPower":true,"RequiresNetwork":true})"));
     EXPECT_EQ(launcher->control({"condition", "network", "5g"}).status, 2);
+}
+
+TEST_F(LaunchedHelper, DueBackgroundJobsWakeTheirDaemonOncePerAdd) {
+    const std::string service = "com.orivane.test.background";
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--service", service}}, {"BackgroundTaskServices", OBArray{service}}}));
+    ASSERT_EQ(ctl({"condition", "network", "cellular"}), "OK\n");
+    ASSERT_EQ(ctl({"condition", "power", "off"}), "OK\n");
+    auto add = [&](const std::string& name, const std::string& json) {
+        event("add-job", R"({"service":")" + service + R"(","name":")" + name + "\"," + json + "}");
+        ASSERT_TRUE(waitFor("added " + name + " yes"));
+    };
+    add("wifi", R"("job":{"PSBackgroundTaskAgentJobNetworkRequired":true,"PSBackgroundTaskAgentJobCellularAllowed":false})");
+    add("window", R"("opensIn":100)");
+    add("power", R"("job":{"PSBackgroundTaskAgentJobPowerPluggedInTime":60})");
+    std::string listed = ctl({"jobs", service});
+    EXPECT_NE(listed.find(R"("NextCheck": 100)"), std::string::npos) << listed;
+    EXPECT_EQ(count("wake " + service + " wifi 2"), 0u) << "woken on cellular";
+
+    ASSERT_EQ(ctl({"condition", "network", "wifi"}), "OK\n");
+    ASSERT_TRUE(waitFor("wake " + service + " wifi 2"));
+    ASSERT_EQ(ctl({"advance", "99"}), "OK\n");
+    EXPECT_EQ(count("wake " + service + " window 2"), 0u) << "woken before its window";
+    ASSERT_EQ(ctl({"advance", "1"}), "OK\n");
+    ASSERT_TRUE(waitFor("wake " + service + " window 2"));
+
+    // The daemon is gone when the plugged-in time has passed: the wake starts it.
+    ASSERT_EQ(ctl({"condition", "power", "on"}), "OK\n");
+    event("exit", R"({"status":0})");
+    ASSERT_EQ(ctl({"wait-exit", Label}), "OK 0\n");
+    ASSERT_EQ(ctl({"advance", "59"}), "OK\n");
+    EXPECT_EQ(status()[1], "0");
+    ASSERT_EQ(ctl({"advance", "1"}), "OK\n");
+    ASSERT_TRUE(waitFor("wake " + service + " power 2"));
+    EXPECT_EQ(status()[4], "2");
+
+    ASSERT_EQ(ctl({"condition", "network", "cellular"}), "OK\n");
+    ASSERT_EQ(ctl({"condition", "network", "wifi"}), "OK\n");
+    ASSERT_EQ(ctl({"advance", "500"}), "OK\n");
+    for (const char* name : {"wifi", "window", "power"}) EXPECT_EQ(count("wake " + service + " " + name + " 2"), 1u) << name;
+}
+
+TEST(PSBackgroundTaskAgent, AJobIsDueInsideItsWindowWithItsNetworkAndPower) {
+    using C = PSDeviceConditions::Snapshot;
+    const C wifi{PSDeviceNetworkWiFi, false, true, 0}, cellular{PSDeviceNetworkCellular, false, true, 0},
+        roaming{PSDeviceNetworkCellular, true, true, 0}, offline{PSDeviceNetworkNone, false, true, 0},
+        unplugged{PSDeviceNetworkWiFi, false, false, 0}, pluggedAt90{PSDeviceNetworkWiFi, false, true, 90};
+    const std::string network(PSBackgroundTaskAgentJobNetworkRequired), cell(PSBackgroundTaskAgentJobCellularAllowed),
+        roam(PSBackgroundTaskAgentJobAllowedDuringRoaming), start(PSBackgroundTaskAgentJobWindowStart),
+        end(PSBackgroundTaskAgentJobWindowEnd), power(PSBackgroundTaskAgentJobPowerPluggedInTime);
+    struct Case {
+        OBValue job;
+        C conditions;
+        bool due;
+        double nextCheck;
+    };
+    constexpr double never = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {OBValue::dictionary({}), offline, true, 100},
+        {OBValue::dictionary({{network, true}}), offline, false, never},
+        {OBValue::dictionary({{network, true}}), cellular, true, 100},
+        {OBValue::dictionary({{network, true}, {cell, false}}), cellular, false, never},
+        {OBValue::dictionary({{network, true}, {cell, false}}), wifi, true, 100},
+        {OBValue::dictionary({{network, true}}), roaming, false, never},
+        {OBValue::dictionary({{network, true}, {roam, true}}), roaming, true, 100},
+        {OBValue::dictionary({{start, 150.0}}), wifi, false, 150},
+        {OBValue::dictionary({{end, 50.0}}), wifi, false, never},
+        {OBValue::dictionary({{power, 60.0}}), unplugged, false, never},
+        {OBValue::dictionary({{power, 60.0}}), pluggedAt90, false, 150},
+        {OBValue::dictionary({{power, 10.0}}), pluggedAt90, true, 100},
+    };
+    for (const Case& c : cases) {
+        auto due = PSBackgroundTaskAgent::isDue(c.job, c.conditions, 100);
+        EXPECT_EQ(due.due, c.due) << c.job.description();
+        EXPECT_EQ(due.nextCheck, c.nextCheck) << c.job.description();
+    }
 }
 
 TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {

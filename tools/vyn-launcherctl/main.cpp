@@ -3,7 +3,8 @@
 //   event LABEL STREAM NAME [JSON]   an event of a stream (starts the daemon when needed)
 //   activity LABEL NAME              runs a scheduled activity now
 //   activities LABEL                 the job's activities: state, criteria, seconds to the next due time (JSON)
-//   fire-job LABEL SERVICE JOB [STATUS]   a background-task wake (status 2 by default)
+//   jobs SERVICE                     the service's background-task jobs: whether woken or due, next check (JSON)
+//   fire-job LABEL SERVICE JOB [STATUS]   a background-task wake (status 2 by default), for tests
 //   condition network none|wifi|cellular, condition roaming on|off, condition power on|off
 //   advance SECONDS                  moves a manual clock (the launcher's and its daemons')
 //   wait-exit LABEL                  returns once the job is not running
@@ -102,7 +103,7 @@ int setCondition(const std::vector<std::string>& words) {
 }
 
 int control(ToolArguments& args) {
-    const std::string verb = args.takeWord("the verb (status, event, activity, activities, fire-job, advance, wait-exit, memory-pressure, post or stop)");
+    const std::string verb = args.takeWord("the verb (status, event, activity, activities, jobs, fire-job, condition, advance, wait-exit, memory-pressure, post or stop)");
     if (verb == "status") return ask("STATUS " + takeWords(args, verb, {"LABEL"})[0]);
     if (verb == "event") {
         auto a = takeWords(args, verb, {"LABEL", "STREAM", "NAME"}, {"JSON"});
@@ -114,10 +115,11 @@ int control(ToolArguments& args) {
         return ask("ACTIVITY " + a[0] + " " + a[1]);
     }
     if (verb == "activities") return askForList("ACTIVITIES " + takeWords(args, verb, {"LABEL"})[0]);
+    if (verb == "jobs") return askForList("JOBS " + takeWords(args, verb, {"SERVICE"})[0]);
     if (verb == "fire-job") {
         auto a = takeWords(args, verb, {"LABEL", "SERVICE", "JOB"}, {"STATUS"});
         int64_t status = a.size() == 4 ? ToolArguments::integer(a[3], "the job's STATUS") : PSBackgroundTaskAgentJobSatisfied;
-        OBValue payload = OBValue::dictionary({{"service", a[1]}, {"status", status}});
+        OBValue payload = PSBackgroundTaskAgent::wakePayload(a[1], status);
         return ask("EVENT " + a[0] + " " + std::string(PSBackgroundTaskAgentEventStream) + " " + a[2] + " " +
                    PSLaunchProtocol::encodePayload(payload));
     }
