@@ -1,9 +1,9 @@
 // A daemon for the launcher's tests: checks in with the launcher that started it, takes the
 // streams and activities its arguments name and writes one line to $VYN_HELPER_LOG for each
 // thing that arrives. Events of its control stream tell it what to do next.
-//   ps-launch-helper [--checkin NAME | --register NAME JSON | --service NAME] ...
+//   ps-launch-helper [--checkin NAME | --register NAME JSON | --service NAME | --stream NAME] ...
 //                                checks in, registers scheduled activities (in check-in mode or
-//                                with criteria) and background-task services
+//                                with criteria) and background-task services, and takes streams
 //   ps-launch-helper --session   as a program that never checks in: serves one connection on its
 //                                handed-over socket and exits with the status the peer writes
 #include "platform/core/OBJSONSerialization.h"
@@ -114,6 +114,12 @@ int main(int argc, char** argv) {
         std::string_view word = argv[i];
         if (word == "--checkin" && i + 1 < argc) takeActivity(argv[++i], OBValue());
         else if (word == "--service" && i + 1 < argc) takeService(argv[++i]);
+        else if (word == "--stream" && i + 1 < argc) {
+            std::string stream = argv[++i];
+            session->setEventStreamHandler(stream, obDispatchGetMainQueue(), [stream](const std::string& name, const OBValue& payload) {
+                note("event " + stream + " " + name + " " + json(payload));
+            });
+        }
         else if (word == "--register" && i + 2 < argc) {
             std::string name = argv[++i];
             std::string text = argv[++i];

@@ -7,9 +7,11 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSource.h"
+#include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
 #include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSLaunchProtocol.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSScheduledActivity.h"
 #include "platform/system/PSUnixSocket.h"
 
@@ -116,6 +118,10 @@ struct Job {
     uint64_t idleGeneration = 0;
     std::vector<PeerRef> exitWaiters;
 
+    struct Match {
+        std::string stream, event, notification;
+    };
+    std::vector<Match> matches;
     std::vector<std::string> backgroundServices;
     std::map<std::string, std::string> woken;  // "service/name" → the identity of the job file woken for
     uint64_t jobsGeneration = 0;
@@ -448,6 +454,31 @@ struct PSServiceLauncher::Impl {
         return list;
     }
 
+    // --- matching event streams ----------------------------------------------------
+    static bool isObserved(const std::string& stream, const std::string& notification) {
+        if (stream == PSLaunchBeaconryMatchingStream) return true;
+        return stream == PSLaunchHeralddMatchingStream &&
+               (notification == PSApplicationRegisteredNotification || notification == PSApplicationUnregisteredNotification);
+    }
+
+    void observeMatches(Job& job) {
+        for (const auto& match : job.matches) {
+            if (match.stream == PSLaunchURLTransferStream) continue;
+            if (!isObserved(match.stream, match.notification)) {
+                launcherLog()->error("%@: %@ does not take %@", job.label, match.stream, match.notification);
+                continue;
+            }
+            Job* target = &job;
+            Job::Match matched = match;
+            int token = 0;
+            PSNotifyCenter::shared()->registerDispatch(match.notification, &token, queue.get(), [this, target, matched](int) {
+                queueEvent(*target, {matched.stream, matched.event,
+                                     PSLaunchProtocol::encodePayload(OBValue::dictionary(
+                                         {{std::string(PSLaunchEventNotificationKey), matched.notification}}))});
+            });
+        }
+    }
+
     void conditionsChanged() {
         for (auto& [label, job] : jobs) {
             lookAtBackgroundJobs(*job);
@@ -694,6 +725,12 @@ std::string jobProblem(const OBValue& plist) {
         if (!path.isString() || path.string().empty() || !isWord(name)) return "each of Sockets is a name and a path";
     for (const auto& [name, activity] : plist["Activities"].dictionary())
         if (!isWord(name) || !activity.isDictionary()) return "each of Activities is a name and a dictionary";
+    for (const auto& [stream, events] : plist["LaunchEvents"].dictionary()) {
+        if (!isWord(stream) || !events.isDictionary()) return "each of LaunchEvents is a stream and a dictionary";
+        for (const auto& [event, match] : events.dictionary())
+            if (!isWord(event) || !match.isDictionary() || !match[PSLaunchEventNotificationKey].isString())
+                return "each event of LaunchEvents is a name and a dictionary with its Notification";
+    }
     const OBValue& services = plist[PSBackgroundTaskAgentServicesKey];
     if (!services.isNull() && !services.isArray()) return "BackgroundTaskServices is an array";
     for (const auto& service : services.array())
@@ -723,6 +760,9 @@ bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
     for (const auto& [name, value] : plist["EnvironmentVariables"].dictionary())
         job->environment.push_back(name + "=" + value.stringValue());
     for (const auto& [name, criteria] : plist["Activities"].dictionary()) job->activities[name].criteria = criteria;
+    for (const auto& [stream, events] : plist["LaunchEvents"].dictionary())
+        for (const auto& [event, match] : events.dictionary())
+            job->matches.push_back({stream, event, match[PSLaunchEventNotificationKey].string()});
     for (const auto& service : plist[PSBackgroundTaskAgentServicesKey].array()) job->backgroundServices.push_back(service.string());
     if (plist["IdleExitInterval"].isNumber()) job->idleInterval = plist["IdleExitInterval"].doubleValue();
     _impl->jobs[job->label] = std::move(job);
@@ -755,6 +795,10 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
     int control = impl.controlFd;
     impl.controlSource->setCancelHandler([control] { ::close(control); });
     impl.controlSource->resume();
+    // Conditions another program changes count as the launcher's own.
+    int conditionsToken = 0;
+    PSNotifyCenter::shared()->registerDispatch(PSDeviceConditionsDidChangeNotification, &conditionsToken, impl.queue.get(),
+                                               [raw](int) { raw->conditionsChanged(); });
     for (auto& [label, job] : impl.jobs) {
         for (auto& socket : job->sockets) {
             socket.fd = PSUnixSocket::listenAt(socket.path);
@@ -773,6 +817,7 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
             socket.source->resume();
         }
         for (auto& [name, activity] : job->activities) impl.schedule(*job, name, firstDelay(activity.criteria));
+        impl.observeMatches(*job);
         Job* target = job.get();
         obDispatchAsync(impl.queue.get(), [raw, target] { raw->lookAtBackgroundJobs(*target); });
     }

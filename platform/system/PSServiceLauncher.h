@@ -15,6 +15,8 @@
 //   "Sockets"               {"com.orivane.vendord": "com.orivane.vendord.sock"}  (paths under the run folder)
 //   "EnvironmentVariables"  {"NAME": "value"}
 //   "BackgroundTaskServices" ["service", …]  background-task agent services whose due jobs wake the daemon
+//   "LaunchEvents"          {stream: {event: {"Notification": name}}}  a post of the name queues the event
+//                           (payload {"Notification": name}) and starts the daemon; see the streams below
 //   "IdleExitInterval"      seconds without transactions before the daemon is ended (default 20)
 //   "Activities"            {"name": criteria}  scheduled activities whose daemon checks in for them
 //                           (PSScheduledActivity.h); each is due from the launcher's start
@@ -29,6 +31,14 @@
 class OBRegistry;
 
 inline constexpr double PSServiceLauncherDefaultIdleExitInterval = 20;
+
+// Matching event streams: the first takes any notification, the second the application registry's
+// (PSApplicationRecord.h); the URL-transfer stream is declared alike but only `vyn-launcherctl event`
+// fires it, since the transfers it stands for live inside their process here.
+inline constexpr std::string_view PSLaunchBeaconryMatchingStream = "com.orivane.beaconry.matching";
+inline constexpr std::string_view PSLaunchHeralddMatchingStream = "com.orivane.heraldd.matching";
+inline constexpr std::string_view PSLaunchURLTransferStream = "com.orivane.wiretrekd.launch-on-demand";
+inline constexpr std::string_view PSLaunchEventNotificationKey = "Notification";
 // An exit with an error this soon after the start is a failed launch; after three in a row the job
 // is not started again.
 inline constexpr double PSServiceLauncherFailedLaunchInterval = 10;

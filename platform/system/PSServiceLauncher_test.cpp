@@ -4,6 +4,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -216,6 +217,31 @@ TEST_F(LaunchedHelper, DueBackgroundJobsWakeTheirDaemonOncePerAdd) {
     ASSERT_EQ(ctl({"condition", "network", "wifi"}), "OK\n");
     ASSERT_EQ(ctl({"advance", "500"}), "OK\n");
     for (const char* name : {"wifi", "window", "power"}) EXPECT_EQ(count("wake " + service + " " + name + " 2"), 1u) << name;
+}
+
+TEST_F(LaunchedHelper, MatchingEventsStartTheDaemonForTheirNotifications) {
+    const std::string beaconry(PSLaunchBeaconryMatchingStream), heraldd(PSLaunchHeralddMatchingStream),
+        transfers(PSLaunchURLTransferStream), unregistered(PSApplicationUnregisteredNotification);
+    auto match = [](const std::string& name) { return OBDictionary{{"Notification", name}}; };
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--stream", beaconry, "--stream", heraldd, "--stream", transfers}},
+                      {"LaunchEvents", OBDictionary{{beaconry, OBDictionary{{"bags", match("com.orivane.vendord.invalidatebags")}}},
+                                                    {heraldd, OBDictionary{{"gone", match(unregistered)},
+                                                                           {"other", match("com.orivane.not.the.registry")}}},
+                                                    {transfers, OBDictionary{}}}}}));
+    auto lineOf = [](const std::string& stream, const std::string& event, const std::string& notification) {
+        return "event " + stream + " " + event + R"( {"Notification":")" + notification + "\"}";
+    };
+    ASSERT_EQ(launcher->control({"post", "com.orivane.vendord.invalidatebags"}).status, 0);
+    ASSERT_TRUE(waitFor(lineOf(beaconry, "bags", "com.orivane.vendord.invalidatebags")));
+    EXPECT_EQ(status()[4], "1");
+
+    ASSERT_TRUE(PSApplicationRecord::registerRecord(OBDictionary{{"BundleIdentifier", "com.orivane.gone"}}));
+    PSApplicationRecord::unregisterRecord("com.orivane.gone");
+    ASSERT_TRUE(waitFor(lineOf(heraldd, "gone", unregistered)));
+    ASSERT_EQ(launcher->control({"post", "com.orivane.not.the.registry"}).status, 0);
+    ASSERT_EQ(ctl({"event", Label, transfers, "com.orivane.vendord.session"}), "OK\n");
+    ASSERT_TRUE(waitFor("event " + transfers + " com.orivane.vendord.session {}"));
+    EXPECT_EQ(count(lineOf(heraldd, "other", "com.orivane.not.the.registry")), 0u);
 }
 
 TEST(PSBackgroundTaskAgent, AJobIsDueInsideItsWindowWithItsNetworkAndPower) {
