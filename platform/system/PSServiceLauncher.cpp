@@ -602,7 +602,7 @@ struct PSServiceLauncher::Impl {
             if (!job) return peer->say("ERR unknown job");
             peer->say("OK " + std::to_string(job->pid != 0) + " " + std::to_string(job->pid) + " " +
                       std::to_string(job->transactions) + " " + std::to_string(job->launches) + " " +
-                      std::to_string(job->lastExitStatus));
+                      std::to_string(job->lastExitStatus) + " " + std::to_string(job->queued.size()));
         } else if (verb == "EVENT" && (w.size() == 4 || w.size() == 5)) {
             Job* job = jobNamed(w[1]);
             if (!job) return peer->say("ERR unknown job");

@@ -1,5 +1,5 @@
 // vyn-launcherctl: tells the service launcher of the device root what to do.
-//   status LABEL                     running pid transactions launches last-exit-status
+//   status LABEL                     running pid transactions launches last-exit-status queued-events
 //   event LABEL STREAM NAME [JSON]   an event of a stream (starts the daemon when needed)
 //   activity LABEL NAME              runs a scheduled activity now
 //   activities LABEL                 the job's activities: state, criteria, seconds to the next due time (JSON)
