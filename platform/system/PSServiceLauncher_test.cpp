@@ -244,6 +244,27 @@ TEST_F(LaunchedHelper, MatchingEventsStartTheDaemonForTheirNotifications) {
     EXPECT_EQ(count(lineOf(heraldd, "other", "com.orivane.not.the.registry")), 0u);
 }
 
+// The form of pairchatd's job: two check-in activities and one beaconry event.
+TEST_F(LaunchedHelper, APairchatFormJobStartsForItsEventAndChecksInItsActivities) {
+    const std::string removal = "com.orivane.TextInput.RemoveAllDynamicDictionariesNotification";
+    const OBDictionary daily{{"Interval", 86400}, {"GracePeriod", 3600}, {"Priority", "Maintenance"}};
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "com.orivane.pairchatd.DeviceSaltSync", "--checkin",
+                                                   "com.orivane.pairchatd.AnswerlySync", "--stream",
+                                                   std::string(PSLaunchBeaconryMatchingStream)}},
+                      {"Activities", OBDictionary{{"com.orivane.pairchatd.DeviceSaltSync", daily},
+                                                  {"com.orivane.pairchatd.AnswerlySync", daily}}},
+                      {"LaunchEvents", OBDictionary{{std::string(PSLaunchBeaconryMatchingStream),
+                                                     OBDictionary{{removal, OBDictionary{{"Notification", removal}}}}}}}}));
+    ASSERT_EQ(launcher->control({"post", removal}).status, 0);
+    ASSERT_TRUE(waitFor("event " + std::string(PSLaunchBeaconryMatchingStream) + " " + removal + R"( {"Notification":")" +
+                        removal + "\"}"));
+    const std::string criteria = R"({"GracePeriod":3600,"Interval":86400,"Priority":"Maintenance"})";
+    for (const char* name : {"com.orivane.pairchatd.DeviceSaltSync", "com.orivane.pairchatd.AnswerlySync"})
+        EXPECT_TRUE(waitFor(std::string("activity ") + name + " 0 " + criteria)) << name;
+    ASSERT_EQ(ctl({"activity", Label, "com.orivane.pairchatd.AnswerlySync"}), "OK\n");
+    EXPECT_TRUE(waitFor("activity com.orivane.pairchatd.AnswerlySync 2 " + criteria));
+}
+
 TEST(PSBackgroundTaskAgent, AJobIsDueInsideItsWindowWithItsNetworkAndPower) {
     using C = PSDeviceConditions::Snapshot;
     const C wifi{PSDeviceNetworkWiFi, false, true, 0}, cellular{PSDeviceNetworkCellular, false, true, 0},
