@@ -15,9 +15,10 @@
 //   "EVENT stream name hex"   an event of a stream        "ADVANCE id seconds"  move the manual clock
 //   "ACT name state hex"      an activity's state (0 after registering, 2 to run) and its criteria
 // A control client (vyn-launcherctl, tests), each answered by one line "OK …" or "ERR reason":
-//   "STATUS label"            → "OK running pid transactions launches lastExitStatus queuedEvents"
+//   "STATUS label"            → "OK running pid transactions launches lastExitStatus"
 //   "EVENT label stream name [hex]"   queue an event, starting the daemon when it is not running
 //   "ACTIVITY label name"     run a scheduled activity now
+//   "WAITING label"           → "OK hex" an array of {"Stream", "Name"}: events the daemon has not asked for yet
 //   "ACTIVITIES label"        → "OK hex" an array of {"Name", "State", "Criteria", "Due", "NextDue"}
 //   "JOBS service"            → "OK hex" an array of {"Name", "Job", "Woken", "Due", "NextCheck"}
 //   "CONDITION what value"    sets a device condition (PSDeviceConditions) on the launcher's clock

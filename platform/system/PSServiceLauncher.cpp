@@ -136,6 +136,8 @@ std::string fileIdentity(const std::string& path) {
 
 // What one service's folder may cost a look.
 constexpr size_t MaximumJobsPerService = 1000;
+// Events kept for a daemon that has not asked for them yet.
+constexpr size_t MaximumQueuedEvents = 1024;
 
 }  // namespace
 
@@ -297,6 +299,11 @@ struct PSServiceLauncher::Impl {
         if (job.session && job.streams.count(event.stream)) {
             job.session->say("EVENT " + event.stream + " " + event.name + " " + event.hex);
             return;
+        }
+        // Anyone may post what a job matches: while its daemon does not run, only the latest are kept.
+        if (job.queued.size() >= MaximumQueuedEvents) {
+            launcherLog()->error("%@: too many events waiting, dropping the oldest", job.label);
+            job.queued.erase(job.queued.begin());
         }
         job.queued.push_back(std::move(event));
         spawn(job);
@@ -602,7 +609,7 @@ struct PSServiceLauncher::Impl {
             if (!job) return peer->say("ERR unknown job");
             peer->say("OK " + std::to_string(job->pid != 0) + " " + std::to_string(job->pid) + " " +
                       std::to_string(job->transactions) + " " + std::to_string(job->launches) + " " +
-                      std::to_string(job->lastExitStatus) + " " + std::to_string(job->queued.size()));
+                      std::to_string(job->lastExitStatus));
         } else if (verb == "EVENT" && (w.size() == 4 || w.size() == 5)) {
             Job* job = jobNamed(w[1]);
             if (!job) return peer->say("ERR unknown job");
@@ -613,6 +620,12 @@ struct PSServiceLauncher::Impl {
             if (!job) return peer->say("ERR unknown job");
             fallDue(*job, w[2]);
             peer->say("OK");
+        } else if (verb == "WAITING" && w.size() == 2) {
+            Job* job = jobNamed(w[1]);
+            if (!job) return peer->say("ERR unknown job");
+            OBValue list = OBValue(OBArray{});
+            for (const auto& event : job->queued) list.append(OBValue::dictionary({{"Stream", event.stream}, {"Name", event.name}}));
+            peer->say("OK " + PSLaunchProtocol::encodePayload(list));
         } else if (verb == "ACTIVITIES" && w.size() == 2) {
             Job* job = jobNamed(w[1]);
             if (!job) return peer->say("ERR unknown job");

@@ -44,7 +44,7 @@ protected:
     void event(const std::string& name, const std::string& json = "{}") const {
         ASSERT_EQ(ctl({"event", Label, Control, name, json}), "OK\n");
     }
-    // "OK running pid transactions launches lastExit queued", as words.
+    // "OK running pid transactions launches lastExit", as words.
     std::vector<std::string> status() const {
         std::istringstream in(ctl({"status", Label}));
         std::vector<std::string> words;
@@ -102,7 +102,7 @@ TEST_F(LaunchedHelper, OnlyExitsSoonAfterTheStartCountAsFailedLaunches) {
             ASSERT_TRUE(waitFor("session", 4));
         }
         auto words = status();
-        ASSERT_EQ(words.size(), 7u);
+        ASSERT_EQ(words.size(), 6u);
         EXPECT_EQ(words[4], c.launches);
         launcher.reset();
     }

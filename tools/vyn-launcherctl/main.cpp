@@ -1,5 +1,6 @@
 // vyn-launcherctl: tells the service launcher of the device root what to do.
-//   status LABEL                     running pid transactions launches last-exit-status queued-events
+//   status LABEL                     running pid transactions launches last-exit-status
+//   waiting LABEL                    the events the daemon has not asked for yet (JSON)
 //   event LABEL STREAM NAME [JSON]   an event of a stream (starts the daemon when needed)
 //   activity LABEL NAME              runs a scheduled activity now
 //   activities LABEL                 the job's activities: state, criteria, seconds to the next due time (JSON)
@@ -103,7 +104,7 @@ int setCondition(const std::vector<std::string>& words) {
 }
 
 int control(ToolArguments& args) {
-    const std::string verb = args.takeWord("the verb (status, event, activity, activities, jobs, fire-job, condition, advance, wait-exit, memory-pressure, post or stop)");
+    const std::string verb = args.takeWord("the verb (status, waiting, event, activity, activities, jobs, fire-job, condition, advance, wait-exit, memory-pressure, post or stop)");
     if (verb == "status") return ask("STATUS " + takeWords(args, verb, {"LABEL"})[0]);
     if (verb == "event") {
         auto a = takeWords(args, verb, {"LABEL", "STREAM", "NAME"}, {"JSON"});
@@ -114,6 +115,7 @@ int control(ToolArguments& args) {
         auto a = takeWords(args, verb, {"LABEL", "NAME"});
         return ask("ACTIVITY " + a[0] + " " + a[1]);
     }
+    if (verb == "waiting") return askForList("WAITING " + takeWords(args, verb, {"LABEL"})[0]);
     if (verb == "activities") return askForList("ACTIVITIES " + takeWords(args, verb, {"LABEL"})[0]);
     if (verb == "jobs") return askForList("JOBS " + takeWords(args, verb, {"SERVICE"})[0]);
     if (verb == "fire-job") {

@@ -30,12 +30,13 @@ TEST(VendordJob, AMatchingPostStartsVendordWhichTakesTheEvent) {
     job.set("ProgramArguments", OBArray{Bin + "vendord"});
     OBTestServiceLauncher launcher(Bin, {job});
     ASSERT_TRUE(launcher.isReady());
-    // "OK running pid transactions launches lastExit queued": running, and the event handed over.
     ASSERT_EQ(launcher.control({"post", "com.orivane.vendord.invalidatebags"}).status, 0);
+    // Started, and the event taken: vendord asked for the stream and nothing waits for it.
     EXPECT_TRUE(OBTestPump::runUntil(
         [&] {
             auto status = words(launcher.control({"status", "com.orivane.vendord"}).output);
-            return status.size() == 7 && status[1] == "1" && status[4] == "1" && status[6] == "0";
+            return status.size() == 6 && status[1] == "1" && launcher.control({"waiting", "com.orivane.vendord"}).output == "[]\n";
         },
         60));
+    EXPECT_EQ(words(launcher.control({"status", "com.orivane.vendord"}).output)[4], "1");
 }
