@@ -347,28 +347,39 @@ TEST_F(AgentTest, WaitingForADebuggerComesAfterTheHostConnectedAndAnswersNothing
     ::close(fd);
 }
 
-TEST_F(AgentTest, TheServiceLauncherStartsItForAHostAndHandsItTheConnection) {
-    OBDictionary job{{"Label", OBValue("com.orivane.arkivo")},
-                     {"ProgramArguments", OBValue::array({OBValue(kAgent), OBValue("-l")})},
-                     {"Sockets", OBValue(OBDictionary{{"com.orivane.arkivo", OBValue("com.orivane.arkivo.sock")}})}};
-    std::string jobPath = root.makeFolder("/etc/vyn/launcher") + "/arkivo.plist";
-    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(job), jobPath,
-                                                                                    OBPropertyListXMLFormat_v1_0, nullptr));
-    OBTestProcess launcher({VYN_BINARY_DIR "/bin/vyn-launcher", jobPath});
+// The shipped job: every host gets a process, also after sessions that ended with status 1.
+TEST_F(AgentTest, TheServiceLauncherStartsItForEachHostAndHandsItTheConnection) {
+    OBValue job = OBPropertyListSerialization::propertyListWithContentsOfFile(
+        VYN_SOURCE_DIR "/arkivo/launch/com.orivane.arkivo.plist", 0, nullptr, nullptr);
+    ASSERT_EQ(job["ProgramArguments"][0].string(), "/usr/local/bin/arkivo");
+    job.set("ProgramArguments", OBValue::array({OBValue(kAgent), job["ProgramArguments"][1]}));
+    std::string jobPath = root.makeFolder("/etc/vyn/launcher") + "/com.orivane.arkivo.plist";
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(job, jobPath, OBPropertyListXMLFormat_v1_0,
+                                                                                    nullptr));
+    OBTestProcess launcher({VYN_BINARY_DIR "/bin/vyn-launcher", "--manual-clock", jobPath});
     ASSERT_EQ(launcher.readLine(), "ready");
-    int fd = PSUnixSocket::connectTo(OBDeviceRoot::runFolder() + "/com.orivane.arkivo.sock");
-    ASSERT_GE(fd, 0);
-    std::string error;
-    Ref<TXHostConnection> c = TXHostConnection::makeWithSocket(fd, &error);
-    ASSERT_TRUE(c) << error;
-    c->sendMessage(OBDictionary{{"MessageName", OBValue("Hello")},
-                                {"SupportedProtocolVersions", OBValue::array({OBValue(2.1)})}},
-                   nullptr);
-    TXHostConnection::Event e = c->waitForMessage(nullptr);
-    EXPECT_EQ(e.message["ErrorCode"].intValue(), 0);
-    EXPECT_EQ(e.message["ProtocolVersion"].doubleValue(), 2.1);
-    c->disconnect(std::nullopt, nullptr);
-    EXPECT_TRUE(logShows("Computer disconnected"));
+    auto control = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), VYN_BINARY_DIR "/bin/vyn-launcherctl");
+        return OBTestProcess::run(arguments).output;
+    };
+    for (int session = 1; session <= 4; ++session) {
+        SCOPED_TRACE(session);
+        int fd = PSUnixSocket::connectTo(OBDeviceRoot::runFolder() + "/com.orivane.arkivo.sock");
+        ASSERT_GE(fd, 0);
+        std::string error;
+        Ref<TXHostConnection> c = TXHostConnection::makeWithSocket(fd, &error);
+        ASSERT_TRUE(c) << error;
+        c->sendMessage(OBDictionary{{"MessageName", OBValue("Hello")},
+                                    {"SupportedProtocolVersions", OBValue::array({OBValue(2.1)})}},
+                       nullptr);
+        TXHostConnection::Event e = c->waitForMessage(nullptr);
+        EXPECT_EQ(e.message["ErrorCode"].intValue(), 0);
+        EXPECT_EQ(e.message["ProtocolVersion"].doubleValue(), 2.1);
+        // A whole session, on the launcher's clock, that the host ends with a reason: status 1.
+        ASSERT_EQ(control({"advance", "60"}), "OK\n");
+        c->disconnect(session < 4 ? std::optional<std::string>("the host went away") : std::nullopt, nullptr);
+        EXPECT_EQ(control({"wait-exit", "com.orivane.arkivo"}), session < 4 ? "OK 1\n" : "OK 0\n");
+    }
     EXPECT_EQ(OBTestProcess::run({VYN_BINARY_DIR "/bin/vyn-launcherctl", "stop"}).status, 0);
     launcher.wait();
 }

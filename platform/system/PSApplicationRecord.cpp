@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSNotifyCenter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -51,13 +52,18 @@ bool PSApplicationRecord::registerRecord(const OBDictionary& record) {
     if (!isPlainIdentifier(identifier)) return false;
     std::error_code ignored;
     std::filesystem::create_directories(recordsFolder(), ignored);
-    return OBPropertyListSerialization::writePropertyList_toFile_format_error(
-        OBValue(record), recordsFolder() + "/" + identifier + ".plist", OBPropertyListBinaryFormat_v1_0, nullptr);
+    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(
+            OBValue(record), recordsFolder() + "/" + identifier + ".plist", OBPropertyListBinaryFormat_v1_0, nullptr))
+        return false;
+    PSNotifyCenter::shared()->post(PSApplicationRegisteredNotification);
+    return true;
 }
 
 void PSApplicationRecord::unregisterRecord(std::string_view bundleIdentifier) {
-    if (isPlainIdentifier(bundleIdentifier))
-        std::filesystem::remove(recordsFolder() + "/" + std::string(bundleIdentifier) + ".plist");
+    std::error_code ignored;
+    if (isPlainIdentifier(bundleIdentifier) &&
+        std::filesystem::remove(recordsFolder() + "/" + std::string(bundleIdentifier) + ".plist", ignored))
+        PSNotifyCenter::shared()->post(PSApplicationUnregisteredNotification);
 }
 
 Ref<PSApplicationRecord> PSApplicationRecord::recordContainingPath(std::string_view hostPath) {

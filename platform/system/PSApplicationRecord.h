@@ -17,6 +17,10 @@
 
 class OBRegistry;
 
+// Posted system-wide after a record is written or removed.
+inline constexpr std::string_view PSApplicationRegisteredNotification = "com.orivane.Appregistry.applicationRegistered";
+inline constexpr std::string_view PSApplicationUnregisteredNotification = "com.orivane.Appregistry.applicationUnregistered";
+
 inline constexpr std::string_view PSApplicationTypeUser = "User";
 inline constexpr std::string_view PSApplicationTypeSystem = "System";
 inline constexpr std::string_view PSApplicationTypeInternal = "Internal";

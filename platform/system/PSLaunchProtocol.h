@@ -7,12 +7,21 @@
 //   "HELLO label pid"         checks in                  "T count"  open process transactions
 //   "STREAM name"             asks for an event stream's events (queued ones come at once)
 //   "ACK id"                  a clock advance is done
+//   "AREG name hex|-"         registers a scheduled activity with criteria, or "-" to check in
+//   "ASTATE name state"       the daemon moved the activity (3, 4 or 5)
+//   "AUNREG name"             forgets the activity
+//   "JOBS-CHANGED"            the background-task agent's jobs on disk changed
 // The launcher to a daemon:
 //   "EVENT stream name hex"   an event of a stream        "ADVANCE id seconds"  move the manual clock
+//   "ACT name state hex"      an activity's state (0 after registering, 2 to run) and its criteria
 // A control client (vyn-launcherctl, tests), each answered by one line "OK …" or "ERR reason":
 //   "STATUS label"            → "OK running pid transactions launches lastExitStatus"
 //   "EVENT label stream name [hex]"   queue an event, starting the daemon when it is not running
-//   "ACTIVITY label name"     fire a scheduled activity now
+//   "ACTIVITY label name"     run a scheduled activity now
+//   "WAITING label"           → "OK hex" an array of {"Stream", "Name"}: events the daemon has not asked for yet
+//   "ACTIVITIES label"        → "OK hex" an array of {"Name", "State", "Criteria", "Due", "NextDue"}
+//   "JOBS service"            → "OK hex" an array of {"Name", "Job", "Woken", "Due", "NextCheck"}
+//   "CONDITION what value"    sets a device condition (PSDeviceConditions) on the launcher's clock
 //   "ADVANCE seconds"         manual clock: the launcher's and every daemon's (answered once all are done)
 //   "WAIT-EXIT label"         answered once the job is not running
 //   "STOP"                    ends every job and the launcher
@@ -26,9 +35,8 @@
 
 inline constexpr std::string_view PSLaunchSocketEnvironmentKey = "VYN_LAUNCHER_SOCKET";
 inline constexpr std::string_view PSLaunchLabelEnvironmentKey = "VYN_LAUNCH_LABEL";
+// Set when the launcher runs on a manual clock: its time at the daemon's start.
 inline constexpr std::string_view PSLaunchManualClockEnvironmentKey = "VYN_LAUNCH_MANUAL_CLOCK";
-// The stream that scheduled activities arrive on; the event's name is the activity's.
-inline constexpr std::string_view PSLaunchActivityStream = "com.orivane.xpc.activity";
 
 class PSLaunchProtocol {
 public:

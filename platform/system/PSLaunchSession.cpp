@@ -6,6 +6,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSource.h"
 #include "platform/system/PSLaunchProtocol.h"
+#include "platform/system/PSScheduledActivity.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <cstdlib>
@@ -25,9 +26,9 @@ void PSLaunchSession::checkIn() {
     const char* path = std::getenv(PSLaunchSocketEnvironmentKey.data());
     const char* label = std::getenv(PSLaunchLabelEnvironmentKey.data());
     if (!path || !label) return;
-    if (const char* manual = std::getenv(PSLaunchManualClockEnvironmentKey.data()); manual && *manual == '1') {
-        // The launcher's clock drives ours: nothing may jump ahead of it.
-        OBClock::shared().useManualTime();
+    if (const char* manual = std::getenv(PSLaunchManualClockEnvironmentKey.data()); manual && *manual) {
+        // The launcher's clock drives ours from its time at our start: nothing may jump ahead of it.
+        OBClock::shared().useManualTime(std::strtod(manual, nullptr));
         OBClock::shared().setAdvancesWhenIdle(false);
     }
     _fd = PSUnixSocket::connectTo(path);
@@ -90,6 +91,26 @@ void PSLaunchSession::deliverEvent(const std::string& stream, const std::string&
                     [target, name, payload] { target.handler(name, payload); });
 }
 
+void PSLaunchSession::registerActivity(std::string_view identifier, const OBValue& criteria) {
+    std::lock_guard lock(_lock);
+    send("AREG " + std::string(identifier) + " " + (criteria.isNull() ? std::string("-") : PSLaunchProtocol::encodePayload(criteria)));
+}
+
+void PSLaunchSession::reportActivityState(std::string_view identifier, int64_t state) {
+    std::lock_guard lock(_lock);
+    send("ASTATE " + std::string(identifier) + " " + std::to_string(state));
+}
+
+void PSLaunchSession::unregisterActivity(std::string_view identifier) {
+    std::lock_guard lock(_lock);
+    send("AUNREG " + std::string(identifier));
+}
+
+void PSLaunchSession::noteBackgroundJobsChanged() {
+    std::lock_guard lock(_lock);
+    send("JOBS-CHANGED");
+}
+
 void PSLaunchSession::trackActivity() {
     std::lock_guard lock(_lock);
     _tracksActivity = true;
@@ -125,6 +146,9 @@ void PSLaunchSession::received(const std::string& line) {
     auto words = PSLaunchProtocol::split(line);
     if (words.size() >= 3 && words[0] == "EVENT") {
         deliverEvent(words[1], words[2], words.size() > 3 ? PSLaunchProtocol::decodePayload(words[3]) : OBValue());
+    } else if (words.size() == 4 && words[0] == "ACT") {
+        PSScheduledActivity::deliver(words[1], std::strtoll(words[2].c_str(), nullptr, 10),
+                                     PSLaunchProtocol::decodePayload(words[3]));
     } else if (words.size() == 3 && words[0] == "ADVANCE") {
         std::string id = words[1];
         double seconds = std::strtod(words[2].c_str(), nullptr);

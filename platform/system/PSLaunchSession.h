@@ -37,6 +37,15 @@ public:
     // Feeds an event as the launcher would (the launcher's link calls it; tests may too).
     void deliverEvent(const std::string& stream, const std::string& name, const OBValue& payload);
 
+    // Scheduled activities (PSScheduledActivity): null criteria check in; the launcher's answers go to
+    // PSScheduledActivity::deliver.
+    void registerActivity(std::string_view identifier, const OBValue& criteria);
+    void reportActivityState(std::string_view identifier, int64_t state);
+    void unregisterActivity(std::string_view identifier);
+
+    // The background-task agent's jobs on disk changed: the launcher looks at them again.
+    void noteBackgroundJobsChanged();
+
     // The daemon asks the system to follow its activity (kept for the launcher's status).
     void trackActivity();
     bool tracksActivity() const;

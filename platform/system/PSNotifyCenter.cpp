@@ -27,7 +27,9 @@ struct PSNotifyCenter::Registration {
     std::string name;
     Ref<OBDispatchQueue> queue;
     Handler handler;
+    PSNotifySuspensionBehavior behavior = PSNotifySuspensionBehaviorDeliverImmediately;
     std::atomic<bool> changed{true};
+    bool kept = false;  // a coalescing registration has a delivery waiting for the resume
 };
 
 // How the centre reaches a hub.
@@ -46,10 +48,11 @@ bool gInProcess = false;
 
 class InProcessLink final : public PSNotifyCenter::Link {
 public:
-    InProcessLink(std::string root, std::function<void(const std::string&)> deliver)
+    InProcessLink(std::string root, std::function<void(const std::string&, bool)> deliver)
         : Link(std::move(root)), _deliver(std::move(deliver)) {}
     void send(const std::string& line) override {
-        if (line.rfind("P ", 0) == 0) _deliver(line.substr(2));
+        if (line.rfind("P ", 0) == 0) _deliver(line.substr(2), false);
+        else if (line.rfind("PI ", 0) == 0) _deliver(line.substr(3), true);
         else if (line.rfind("S ", 0) == 0) {
             size_t blank = line.find(' ', 2);
             std::lock_guard lock(_lock);
@@ -62,7 +65,7 @@ public:
     }
 
 private:
-    std::function<void(const std::string&)> _deliver;
+    std::function<void(const std::string&, bool)> _deliver;
     std::mutex _lock;
     std::map<std::string, uint64_t> _states;
 };
@@ -115,7 +118,7 @@ class SocketLink final : public PSNotifyCenter::Link {
 public:
     using Names = std::function<std::set<std::string>()>;
 
-    SocketLink(std::string root, std::function<void(const std::string&)> deliver, Names names)
+    SocketLink(std::string root, std::function<void(const std::string&, bool)> deliver, Names names)
         : Link(std::move(root)), _deliver(std::move(deliver)), _names(std::move(names)) {
         _socket = PSNotifyHub::socketPath(this->root);
         connectOrStart();
@@ -227,7 +230,8 @@ private:
     }
 
     void handle(const std::string& line) {
-        if (line.rfind("N ", 0) == 0) return _deliver(line.substr(2));
+        if (line.rfind("N ", 0) == 0) return _deliver(line.substr(2), false);
+        if (line.rfind("NI ", 0) == 0) return _deliver(line.substr(3), true);
         if (line.rfind("V ", 0) == 0) {
             char* end = nullptr;
             uint64_t id = std::strtoull(line.c_str() + 2, &end, 10);
@@ -240,7 +244,7 @@ private:
         }
     }
 
-    std::function<void(const std::string&)> _deliver;
+    std::function<void(const std::string&, bool)> _deliver;
     Names _names;
     std::string _socket;
     std::mutex _lock;
@@ -280,7 +284,7 @@ std::shared_ptr<PSNotifyCenter::Link> PSNotifyCenter::link() {
     }
     // A new device root (a test's own) has a hub of its own.
     if (old) old->close();
-    auto deliver = [this](const std::string& name) { delivered(name); };
+    auto deliver = [this](const std::string& name, bool immediately) { delivered(name, immediately); };
     std::shared_ptr<Link> fresh;
     if (gInProcess) {
         fresh = std::make_shared<InProcessLink>(root, deliver);
@@ -297,32 +301,81 @@ std::shared_ptr<PSNotifyCenter::Link> PSNotifyCenter::link() {
     return _link;
 }
 
-void PSNotifyCenter::delivered(const std::string& name) {
-    std::vector<std::pair<int, std::shared_ptr<Registration>>> hit;
+namespace {
+
+void dispatchTo(const std::shared_ptr<PSNotifyCenter::Registration>& r, int token) {
+    PSNotifyCenter::Handler handler = r->handler;
+    obDispatchAsync(r->queue.get(), [handler, token] { handler(token); });
+}
+
+}  // namespace
+
+void PSNotifyCenter::delivered(const std::string& name, bool immediately) {
+    std::vector<std::pair<int, std::shared_ptr<Registration>>> now;
     {
         std::lock_guard lock(_lock);
-        for (const auto& [token, r] : _tokens)
-            if (r->name == name) hit.emplace_back(token, r);
+        for (const auto& [token, r] : _tokens) {
+            if (r->name != name) continue;
+            r->changed = true;
+            if (!r->handler) continue;
+            if (!_suspended || immediately || r->behavior == PSNotifySuspensionBehaviorDeliverImmediately) {
+                now.emplace_back(token, r);
+                continue;
+            }
+            bool coalesces = r->behavior == PSNotifySuspensionBehaviorCoalesce ||
+                             (r->behavior == PSNotifySuspensionBehaviorHold && _kept.size() >= MaximumHeldDeliveries);
+            if (r->behavior == PSNotifySuspensionBehaviorDrop || (coalesces && r->kept)) continue;
+            r->kept = true;
+            _kept.emplace_back(token, r);
+        }
     }
-    for (auto& [token, r] : hit) {
-        r->changed = true;
-        if (!r->handler) continue;
-        Handler handler = r->handler;
-        int t = token;
-        obDispatchAsync(r->queue.get(), [handler, t] { handler(t); });
+    for (auto& [token, r] : now) dispatchTo(r, token);
+}
+
+void PSNotifyCenter::suspend() {
+    std::lock_guard lock(_lock);
+    _suspended = true;
+}
+
+void PSNotifyCenter::resume() {
+    std::vector<std::pair<int, std::shared_ptr<Registration>>> kept;
+    {
+        std::lock_guard lock(_lock);
+        _suspended = false;
+        kept = std::exchange(_kept, {});
+        for (auto& [token, r] : kept) r->kept = false;
+    }
+    // A registration cancelled while suspended gets nothing.
+    for (auto& [token, r] : kept) {
+        bool live;
+        {
+            std::lock_guard lock(_lock);
+            auto it = _tokens.find(token);
+            live = it != _tokens.end() && it->second == r;
+        }
+        if (live) dispatchTo(r, token);
     }
 }
 
-uint32_t PSNotifyCenter::post(std::string_view name) {
+bool PSNotifyCenter::isSuspended() {
+    std::lock_guard lock(_lock);
+    return _suspended;
+}
+
+uint32_t PSNotifyCenter::post(std::string_view name) { return post(name, false); }
+
+uint32_t PSNotifyCenter::post(std::string_view name, bool deliverImmediately) {
     if (!PSNotifyHub::isValidName(name)) return PSNotifyStatusInvalidName;
-    link()->send("P " + std::string(name));
+    link()->send((deliverImmediately ? "PI " : "P ") + std::string(name));
     return PSNotifyStatusOK;
 }
 
-uint32_t PSNotifyCenter::add(std::string_view name, int* outToken, OBDispatchQueue* queue, Handler handler) {
+uint32_t PSNotifyCenter::add(std::string_view name, int* outToken, OBDispatchQueue* queue, Handler handler,
+                             PSNotifySuspensionBehavior behavior) {
     if (!PSNotifyHub::isValidName(name)) return PSNotifyStatusInvalidName;
     auto r = std::make_shared<Registration>();
     r->name = std::string(name);
+    r->behavior = behavior;
     r->queue = queue ? Ref<OBDispatchQueue>(queue) : Ref<OBDispatchQueue>(obDispatchGetMainQueue());
     r->handler = std::move(handler);
     std::shared_ptr<Link> l = link();
@@ -340,11 +393,14 @@ uint32_t PSNotifyCenter::add(std::string_view name, int* outToken, OBDispatchQue
     return PSNotifyStatusOK;
 }
 
-uint32_t PSNotifyCenter::registerDispatch(std::string_view name, int* outToken, OBDispatchQueue* queue, Handler handler) {
-    return add(name, outToken, queue, std::move(handler));
+uint32_t PSNotifyCenter::registerDispatch(std::string_view name, int* outToken, OBDispatchQueue* queue, Handler handler,
+                                          PSNotifySuspensionBehavior behavior) {
+    return add(name, outToken, queue, std::move(handler), behavior);
 }
 
-uint32_t PSNotifyCenter::registerCheck(std::string_view name, int* outToken) { return add(name, outToken, nullptr, {}); }
+uint32_t PSNotifyCenter::registerCheck(std::string_view name, int* outToken) {
+    return add(name, outToken, nullptr, {}, PSNotifySuspensionBehaviorDeliverImmediately);
+}
 
 uint32_t PSNotifyCenter::check(int token, bool* changed) {
     std::lock_guard lock(_lock);

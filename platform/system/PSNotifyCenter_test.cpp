@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace {
 
-int runHelper(const std::string& root, const std::string& name, const std::string& state) {
+int runHelper(const std::string& root, const std::string& name, const std::string& state, bool immediate = false) {
     std::string program = std::string(VYN_HELPERS_DIR) + "/ps-notify-poster";
     std::string rootVar = "VYN_ROOT=" + root;
     std::vector<std::string> env{rootVar};
@@ -24,6 +24,7 @@ int runHelper(const std::string& root, const std::string& name, const std::strin
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> args{program, name, state};
+    if (immediate) args.push_back("immediate");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -102,4 +103,42 @@ TEST(PSLockState, SharedThroughTheRootAndAnnounced) {
     EXPECT_EQ(changes, 3);
     PSNotifyCenter::shared()->cancel(token);
     PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST(PSNotifyCenter, ASuspendedCentreDropsCoalescesOrHoldsAsEachRegistered) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(false);
+    PSNotifyCenter* center = PSNotifyCenter::shared();
+    std::vector<std::string> heard;
+    std::vector<int> tokens;
+    auto observe = [&](const std::string& name, PSNotifySuspensionBehavior behavior) {
+        int token = 0;
+        ASSERT_EQ(center->registerDispatch(name, &token, obDispatchGetMainQueue(), [&heard, name](int) { heard.push_back(name); },
+                                           behavior),
+                  PSNotifyStatusOK);
+        tokens.push_back(token);
+    };
+    observe("t.drop", PSNotifySuspensionBehaviorDrop);
+    observe("t.coalesce", PSNotifySuspensionBehaviorCoalesce);
+    observe("t.hold.a", PSNotifySuspensionBehaviorHold);
+    observe("t.hold.b", PSNotifySuspensionBehaviorHold);
+    observe("t.sync", PSNotifySuspensionBehaviorDeliverImmediately);
+    center->suspend();
+    for (const char* name : {"t.drop", "t.coalesce", "t.hold.a", "t.coalesce", "t.hold.b", "t.coalesce", "t.hold.a", "t.drop"})
+        ASSERT_EQ(runHelper(root.path(), name, "0"), 0);
+    // What the other processes posted has arrived once the immediate observer hears its own.
+    ASSERT_EQ(runHelper(root.path(), "t.sync", "0"), 0);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard.size() == 1; }, 60));
+    EXPECT_EQ(heard, std::vector<std::string>{"t.sync"});
+
+    // A post marked immediate reaches a suspended coalescing observer at once; the kept one still waits.
+    ASSERT_EQ(runHelper(root.path(), "t.coalesce", "0", true), 0);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard.size() == 2; }, 60));
+    EXPECT_EQ(heard.back(), "t.coalesce");
+
+    center->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard.size() == 6; }, 60));
+    OBTestPump::drain();
+    EXPECT_EQ(heard, (std::vector<std::string>{"t.sync", "t.coalesce", "t.coalesce", "t.hold.a", "t.hold.b", "t.hold.a"}));
+    for (int token : tokens) center->cancel(token);
 }

@@ -107,8 +107,9 @@ private:
         } else if (verb == "U") {
             c.names.erase(a);
             _observers[a].erase(fd);
-        } else if (verb == "P") {
-            for (int observer : std::set<int>(_observers[a])) send(observer, "N " + a + "\n");
+        } else if (verb == "P" || verb == "PI") {
+            std::string notice = (verb == "P" ? "N " : "NI ") + a + "\n";
+            for (int observer : std::set<int>(_observers[a])) send(observer, notice);
         } else if (verb == "S") {
             char* end = nullptr;
             uint64_t state = std::strtoull(b.c_str(), &end, 10);

@@ -4,8 +4,9 @@
 // observes through. Each name may carry a 64-bit state. Clients speak lines:
 //   "R name"  register interest      "U name"  unregister
 //   "P name"  post                   "S name state"  set the state
+//   "PI name" post, to be delivered even to a suspended observer
 //   "G id name"  ask for the state, answered "V id state"
-// and the hub tells each registered client "N name" for every post.
+// and the hub tells each registered client "N name" for every post ("NI name" for "PI").
 
 #include <string>
 #include <string_view>

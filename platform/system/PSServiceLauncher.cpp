@@ -2,21 +2,31 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSource.h"
+#include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSLaunchProtocol.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSScheduledActivity.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +58,35 @@ struct QueuedEvent {
     std::string stream, name, hex;
 };
 
+// A scheduled activity as the launcher keeps it, across the runs of its daemon.
+struct Activity {
+    OBValue criteria = OBValue(OBDictionary{});
+    int64_t state = PSScheduledActivityStateWait;  // 1, or 2 and 4 while the daemon has it
+    bool due = false;                              // fell due and not yet handed over
+    bool registered = false;                       // by the daemon's current run
+    double nextDue = -1;                           // on the launcher's clock; -1 none
+    uint64_t generation = 0;                       // the timer that counts
+};
+
+double criterion(const OBValue& criteria, std::string_view key) {
+    double value = criteria[key].doubleValue();
+    return value > 0 ? value : 0;
+}
+bool isRepeating(const OBValue& criteria) {
+    const OBValue& repeating = criteria[PSScheduledActivityRepeatingKey];
+    return repeating.isNull() ? criterion(criteria, PSScheduledActivityIntervalKey) > 0 : repeating.boolValue();
+}
+double firstDelay(const OBValue& criteria) {
+    double delay = criterion(criteria, PSScheduledActivityDelayKey);
+    return delay > 0 ? delay : criterion(criteria, PSScheduledActivityIntervalKey);
+}
+double deferral(const OBValue& criteria) {
+    double interval = criterion(criteria, PSScheduledActivityIntervalKey);
+    if (interval > 0) return interval;
+    double delay = criterion(criteria, PSScheduledActivityDelayKey);
+    return delay > 0 ? delay : PSScheduledActivityDefaultDeferral;
+}
+
 struct ListeningSocket {
     std::string name, path;
     int fd = -1;
@@ -59,7 +98,7 @@ struct Job {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
     std::vector<ListeningSocket> sockets;
-    std::map<std::string, double> activities;
+    std::map<std::string, Activity> activities;
     double idleInterval = PSServiceLauncherDefaultIdleExitInterval;
     bool listening = true;
 
@@ -67,6 +106,7 @@ struct Job {
     int pidfd = -1;
     Ref<OBDispatchSource> exitSource;
     int64_t launches = 0;
+    double startedAt = 0;  // on the launcher's clock
     int lastExitStatus = 0;
     int64_t transactions = 0;
     bool ending = false;
@@ -77,7 +117,27 @@ struct Job {
     std::vector<QueuedEvent> queued;
     uint64_t idleGeneration = 0;
     std::vector<PeerRef> exitWaiters;
+
+    struct Match {
+        std::string stream, event, notification;
+    };
+    std::vector<Match> matches;
+    std::vector<std::string> backgroundServices;
+    std::map<std::string, std::string> woken;  // "service/name" → the identity of the job file woken for
+    uint64_t jobsGeneration = 0;
 };
+
+// A background-task job is woken once per add: an add writes the file anew.
+std::string fileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// What one service's folder may cost a look.
+constexpr size_t MaximumJobsPerService = 1000;
+// Events kept for a daemon that has not asked for them yet.
+constexpr size_t MaximumQueuedEvents = 1024;
 
 }  // namespace
 
@@ -131,7 +191,11 @@ struct PSServiceLauncher::Impl {
         env.push_back("VYN_ROOT=" + OBDeviceRoot::path());
         env.push_back(std::string(PSLaunchSocketEnvironmentKey) + "=" + PSLaunchProtocol::socketPath());
         env.push_back(std::string(PSLaunchLabelEnvironmentKey) + "=" + job.label);
-        if (manual) env.push_back(std::string(PSLaunchManualClockEnvironmentKey) + "=1");
+        if (manual) {
+            char now[40];
+            std::snprintf(now, sizeof now, "%.17g", OBClock::shared().now());
+            env.push_back(std::string(PSLaunchManualClockEnvironmentKey) + "=" + now);
+        }
         std::string names;
         for (const auto& socket : job.sockets) names += (names.empty() ? "" : ":") + socket.name;
         env.push_back("LISTEN_FDS=" + std::to_string(job.sockets.size()));
@@ -172,6 +236,7 @@ struct PSServiceLauncher::Impl {
             return;
         }
         job.pid = pid;
+        job.startedAt = OBClock::shared().now();
         job.launches += 1;
         job.checkedIn = false;
         job.ending = false;
@@ -196,13 +261,17 @@ struct PSServiceLauncher::Impl {
         ::close(job.pidfd);
         job.pidfd = -1;
         job.lastExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        bool failedEarly = !job.checkedIn && !job.ending && job.lastExitStatus != 0;
+        // Only an exit soon after the start is a failed launch: a program that served a whole session
+        // and then ended with an error (Arkivo, when its host leaves with a reason) is started again.
+        bool failedEarly = !job.ending && job.lastExitStatus != 0 &&
+                           OBClock::shared().now() - job.startedAt < PSServiceLauncherFailedLaunchInterval;
         job.quickFailures = failedEarly ? job.quickFailures + 1 : 0;
         launcherLog()->notice("%@: pid %d exited with status %d", job.label, int(job.pid), job.lastExitStatus);
         job.pid = 0;
         job.session = nullptr;
         job.transactions = 0;
         job.idleGeneration += 1;
+        activitiesAfterExit(job);
         for (auto& waiter : job.exitWaiters) waiter->say("OK " + std::to_string(job.lastExitStatus));
         job.exitWaiters.clear();
         if (stopping) {
@@ -215,7 +284,7 @@ struct PSServiceLauncher::Impl {
 
     void reconsiderIdle(Job& job) {
         job.idleGeneration += 1;
-        if (job.pid == 0 || !job.checkedIn || job.transactions > 0) return;
+        if (job.pid == 0 || !job.checkedIn || job.transactions > 0 || hasBusyActivity(job)) return;
         uint64_t generation = job.idleGeneration;
         Job* target = &job;
         obDispatchAfterSeconds(job.idleInterval, queue.get(), [this, target, generation] {
@@ -231,22 +300,220 @@ struct PSServiceLauncher::Impl {
             job.session->say("EVENT " + event.stream + " " + event.name + " " + event.hex);
             return;
         }
+        // Anyone may post what a job matches: while its daemon does not run, only the latest are kept.
+        if (job.queued.size() >= MaximumQueuedEvents) {
+            launcherLog()->error("%@: too many events waiting, dropping the oldest", job.label);
+            job.queued.erase(job.queued.begin());
+        }
         job.queued.push_back(std::move(event));
         spawn(job);
     }
 
-    void scheduleActivity(Job& job, const std::string& name, double interval) {
+    // --- scheduled activities --------------------------------------------------
+    static bool isBusy(const Activity& activity) {
+        return activity.state == PSScheduledActivityStateRun || activity.state == PSScheduledActivityStateContinue;
+    }
+    static bool hasBusyActivity(const Job& job) {
+        for (const auto& [name, activity] : job.activities)
+            if (isBusy(activity)) return true;
+        return false;
+    }
+
+    void schedule(Job& job, const std::string& name, double delay) {
+        Activity& activity = job.activities[name];
+        activity.state = PSScheduledActivityStateWait;
+        activity.due = false;
+        activity.nextDue = OBClock::shared().now() + delay;
+        uint64_t generation = ++activity.generation;
         Job* target = &job;
-        obDispatchAfterSeconds(interval, queue.get(), [this, target, name, interval] {
-            if (stopping) return;
-            fireActivity(*target, name);
-            scheduleActivity(*target, name, interval);
+        obDispatchAfterSeconds(delay, queue.get(), [this, target, name, generation] {
+            auto it = target->activities.find(name);
+            if (stopping || it == target->activities.end() || it->second.generation != generation) return;
+            fallDue(*target, name);
         });
     }
 
-    void fireActivity(Job& job, const std::string& name) {
-        queueEvent(job, {std::string(PSLaunchActivityStream), name,
-                         PSLaunchProtocol::encodePayload(OBValue::dictionary({{"state", int64_t(2)}}))});
+    void fallDue(Job& job, const std::string& name) {
+        Activity& activity = job.activities[name];
+        activity.due = true;
+        activity.nextDue = -1;
+        offer(job, name);
+    }
+
+    std::string activityLine(const std::string& name, const Activity& activity, int64_t state) const {
+        return "ACT " + name + " " + std::to_string(state) + " " + PSLaunchProtocol::encodePayload(activity.criteria);
+    }
+
+    static bool conditionsHold(const OBValue& criteria) {
+        PSDeviceConditions::Snapshot now = PSDeviceConditions::current();
+        if (criteria[PSScheduledActivityRequiresNetworkKey].boolValue() && now.network == PSDeviceNetworkNone) return false;
+        return !criteria[PSScheduledActivityRequiresExternalPowerKey].boolValue() || now.externalPower;
+    }
+
+    // Hands a due activity to its daemon, starting it when it does not run; one whose conditions
+    // fail waits until they hold.
+    void offer(Job& job, const std::string& name) {
+        Activity& activity = job.activities[name];
+        if (!activity.due || !conditionsHold(activity.criteria)) return;
+        if (job.pid == 0) return spawn(job);
+        if (!job.session || !activity.registered) return;  // handed over once the daemon registers it
+        activity.due = false;
+        activity.state = PSScheduledActivityStateRun;
+        job.session->say(activityLine(name, activity, PSScheduledActivityStateRun));
+        reconsiderIdle(job);
+    }
+
+    void activityRegistered(Job& job, const std::string& name, const std::string& hex) {
+        bool known = job.activities.count(name) > 0;
+        Activity& activity = job.activities[name];
+        if (hex != "-") {
+            OBValue criteria = PSLaunchProtocol::decodePayload(hex);
+            if (!criteria.isDictionary()) criteria = OBValue(OBDictionary{});
+            // The same criteria again (a daemon's next run) keep the schedule they have.
+            if (!known || !(criteria == activity.criteria)) {
+                activity.criteria = criteria;
+                schedule(job, name, firstDelay(criteria));
+            }
+        }
+        activity.registered = true;
+        job.session->say(activityLine(name, activity, PSScheduledActivityStateCheckIn));
+        offer(job, name);
+    }
+
+    void activityMoved(Job& job, const std::string& name, int64_t state) {
+        auto it = job.activities.find(name);
+        if (it == job.activities.end() || !PSScheduledActivity::isAllowedMove(it->second.state, state)) return;
+        Activity& activity = it->second;
+        if (state == PSScheduledActivityStateContinue) activity.state = state;
+        else if (state == PSScheduledActivityStateDefer) schedule(job, name, deferral(activity.criteria));
+        else if (isRepeating(activity.criteria)) schedule(job, name, criterion(activity.criteria, PSScheduledActivityIntervalKey));
+        else job.activities.erase(it);
+        reconsiderIdle(job);
+    }
+
+    // The daemon went: what it had running, or had not taken yet, runs at its next due time.
+    void activitiesAfterExit(Job& job) {
+        for (auto& [name, activity] : job.activities) {
+            activity.registered = false;
+            if (isBusy(activity) || activity.due) schedule(job, name, deferral(activity.criteria));
+        }
+    }
+
+    // --- background-task jobs ----------------------------------------------------
+    void lookAtBackgroundJobs(Job& job) {
+        if (job.backgroundServices.empty() || stopping) return;
+        double now = OBClock::shared().now();
+        double next = std::numeric_limits<double>::infinity();
+        PSDeviceConditions::Snapshot conditions = PSDeviceConditions::current();
+        std::map<std::string, std::string> woken;
+        for (const auto& service : job.backgroundServices) {
+            for (const auto& [name, path] : PSBackgroundTaskAgent::storedJobs(service, MaximumJobsPerService)) {
+                std::string key = service + "/" + name, identity = fileIdentity(path);
+                if (identity.empty()) continue;
+                if (auto it = job.woken.find(key); it != job.woken.end() && it->second == identity) {
+                    woken[key] = identity;
+                    continue;
+                }
+                OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
+                if (!stored.isDictionary()) continue;
+                PSBackgroundTaskAgent::Due due = PSBackgroundTaskAgent::isDue(stored, conditions, now);
+                if (!due.due) {
+                    next = std::min(next, due.nextCheck);
+                    continue;
+                }
+                woken[key] = identity;
+                launcherLog()->notice("%@: waking for %@ job %@", job.label, service, name);
+                queueEvent(job, {std::string(PSBackgroundTaskAgentEventStream), name,
+                                 PSLaunchProtocol::encodePayload(
+                                     PSBackgroundTaskAgent::wakePayload(service, PSBackgroundTaskAgentJobSatisfied))});
+            }
+        }
+        job.woken = std::move(woken);
+        uint64_t generation = ++job.jobsGeneration;
+        if (next == std::numeric_limits<double>::infinity()) return;
+        Job* target = &job;
+        obDispatchAfterSeconds(std::max(0.0, next - now), queue.get(), [this, target, generation] {
+            if (target->jobsGeneration == generation) lookAtBackgroundJobs(*target);
+        });
+    }
+
+    Job* jobOfService(const std::string& service) {
+        for (auto& [label, job] : jobs)
+            if (std::count(job->backgroundServices.begin(), job->backgroundServices.end(), service)) return job.get();
+        return nullptr;
+    }
+
+    OBValue describeBackgroundJobs(const Job& job, const std::string& service) const {
+        OBValue list = OBValue(OBArray{});
+        double now = OBClock::shared().now();
+        PSDeviceConditions::Snapshot conditions = PSDeviceConditions::current();
+        for (const auto& [name, path] : PSBackgroundTaskAgent::storedJobs(service, MaximumJobsPerService)) {
+            OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
+            auto it = job.woken.find(service + "/" + name);
+            PSBackgroundTaskAgent::Due due = PSBackgroundTaskAgent::isDue(stored, conditions, now);
+            OBValue entry = OBValue::dictionary({{"Name", name},
+                                                 {"Job", stored},
+                                                 {"Woken", it != job.woken.end() && it->second == fileIdentity(path)},
+                                                 {"Due", due.due}});
+            if (!due.due && due.nextCheck != std::numeric_limits<double>::infinity()) entry.set("NextCheck", due.nextCheck - now);
+            list.append(entry);
+        }
+        return list;
+    }
+
+    // --- matching event streams ----------------------------------------------------
+    static bool isObserved(const std::string& stream, const std::string& notification) {
+        if (stream == PSLaunchBeaconryMatchingStream) return true;
+        return stream == PSLaunchHeralddMatchingStream &&
+               (notification == PSApplicationRegisteredNotification || notification == PSApplicationUnregisteredNotification);
+    }
+
+    void observeMatches(Job& job) {
+        for (const auto& match : job.matches) {
+            if (match.stream == PSLaunchURLTransferStream) continue;
+            if (!isObserved(match.stream, match.notification)) {
+                launcherLog()->error("%@: %@ does not take %@", job.label, match.stream, match.notification);
+                continue;
+            }
+            Job* target = &job;
+            Job::Match matched = match;
+            int token = 0;
+            PSNotifyCenter::shared()->registerDispatch(match.notification, &token, queue.get(), [this, target, matched](int) {
+                queueEvent(*target, {matched.stream, matched.event,
+                                     PSLaunchProtocol::encodePayload(OBValue::dictionary(
+                                         {{std::string(PSLaunchEventNotificationKey), matched.notification}}))});
+            });
+        }
+    }
+
+    void conditionsChanged() {
+        for (auto& [label, job] : jobs) {
+            lookAtBackgroundJobs(*job);
+            std::vector<std::string> due;
+            for (const auto& [name, activity] : job->activities)
+                if (activity.due) due.push_back(name);
+            for (const auto& name : due) offer(*job, name);
+        }
+    }
+
+    bool setCondition(const std::string& what, const std::string& value) {
+        if (!PSDeviceConditions::applySetting(what, value)) return false;
+        conditionsChanged();
+        return true;
+    }
+
+    OBValue describeActivities(const Job& job) const {
+        OBValue list = OBValue(OBArray{});
+        double now = OBClock::shared().now();
+        for (const auto& [name, activity] : job.activities) {
+            OBValue entry = OBValue::dictionary({{"Name", name},
+                                                 {"State", activity.state},
+                                                 {"Criteria", activity.criteria},
+                                                 {"Due", activity.due}});
+            if (activity.nextDue >= 0) entry.set("NextDue", activity.nextDue - now);
+            list.append(entry);
+        }
+        return list;
     }
 
     // --- peers ------------------------------------------------------------------
@@ -319,6 +586,15 @@ struct PSServiceLauncher::Impl {
                     else keep.push_back(event);
                 }
                 job->queued = std::move(keep);
+            } else if (verb == "AREG" && w.size() == 3) {
+                activityRegistered(*job, w[1], w[2]);
+            } else if (verb == "ASTATE" && w.size() == 3) {
+                activityMoved(*job, w[1], std::strtoll(w[2].c_str(), nullptr, 10));
+            } else if (verb == "AUNREG" && w.size() == 2) {
+                job->activities.erase(w[1]);
+                reconsiderIdle(*job);
+            } else if (verb == "JOBS-CHANGED") {
+                lookAtBackgroundJobs(*job);
             } else if (verb == "ACK" && w.size() == 2) {
                 uint64_t id = std::strtoull(w[1].c_str(), nullptr, 10);
                 for (auto& advance : advances)
@@ -342,8 +618,25 @@ struct PSServiceLauncher::Impl {
         } else if (verb == "ACTIVITY" && w.size() == 3) {
             Job* job = jobNamed(w[1]);
             if (!job) return peer->say("ERR unknown job");
-            fireActivity(*job, w[2]);
+            fallDue(*job, w[2]);
             peer->say("OK");
+        } else if (verb == "WAITING" && w.size() == 2) {
+            Job* job = jobNamed(w[1]);
+            if (!job) return peer->say("ERR unknown job");
+            OBValue list = OBValue(OBArray{});
+            for (const auto& event : job->queued) list.append(OBValue::dictionary({{"Stream", event.stream}, {"Name", event.name}}));
+            peer->say("OK " + PSLaunchProtocol::encodePayload(list));
+        } else if (verb == "ACTIVITIES" && w.size() == 2) {
+            Job* job = jobNamed(w[1]);
+            if (!job) return peer->say("ERR unknown job");
+            peer->say("OK " + PSLaunchProtocol::encodePayload(describeActivities(*job)));
+        } else if (verb == "JOBS" && w.size() == 2) {
+            Job* job = jobOfService(w[1]);
+            if (!job) return peer->say("ERR no job takes that service");
+            lookAtBackgroundJobs(*job);
+            peer->say("OK " + PSLaunchProtocol::encodePayload(describeBackgroundJobs(*job, w[1])));
+        } else if (verb == "CONDITION" && w.size() == 3) {
+            peer->say(setCondition(w[1], w[2]) ? "OK" : "ERR unknown condition");
         } else if (verb == "ADVANCE" && w.size() == 2) {
             if (!manual) return peer->say("ERR the launcher runs on the real clock");
             Advance advance{nextAdvance++, std::strtod(w[1].c_str(), nullptr), peer, {}};
@@ -419,15 +712,58 @@ Ref<PSServiceLauncher> PSServiceLauncher::make(bool manualClock) {
 
 PSServiceLauncher::~PSServiceLauncher() = default;
 
+namespace {
+
+// A label travels as one word of the launcher's lines: it needs at least one character and no blanks.
+bool isWord(const std::string& text) {
+    if (text.empty() || text.size() > 256) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ') return false;
+    return true;
+}
+
+bool isDictionaryOrAbsent(const OBValue& value) { return value.isNull() || value.isDictionary(); }
+
+// What is wrong with a job's property list, or "" when nothing is.
+std::string jobProblem(const OBValue& plist) {
+    if (!plist.isDictionary()) return "a job is a dictionary";
+    if (!plist["Label"].isString() || !isWord(plist["Label"].string())) return "a job needs a Label of one word";
+    if (!plist["ProgramArguments"].isArray() || plist["ProgramArguments"].array().empty())
+        return "a job needs ProgramArguments";
+    for (const auto& argument : plist["ProgramArguments"].array())
+        if (!argument.isString()) return "ProgramArguments holds strings";
+    for (const char* key : {"Sockets", "EnvironmentVariables", "Activities", "LaunchEvents"})
+        if (!isDictionaryOrAbsent(plist[key])) return std::string(key) + " is a dictionary";
+    for (const auto& [name, path] : plist["Sockets"].dictionary())
+        if (!path.isString() || path.string().empty() || !isWord(name)) return "each of Sockets is a name and a path";
+    for (const auto& [name, activity] : plist["Activities"].dictionary())
+        if (!isWord(name) || !activity.isDictionary()) return "each of Activities is a name and a dictionary";
+    for (const auto& [stream, events] : plist["LaunchEvents"].dictionary()) {
+        if (!isWord(stream) || !events.isDictionary()) return "each of LaunchEvents is a stream and a dictionary";
+        for (const auto& [event, match] : events.dictionary())
+            if (!isWord(event) || !match.isDictionary() || !match[PSLaunchEventNotificationKey].isString())
+                return "each event of LaunchEvents is a name and a dictionary with its Notification";
+    }
+    const OBValue& services = plist[PSBackgroundTaskAgentServicesKey];
+    if (!services.isNull() && !services.isArray()) return "BackgroundTaskServices is an array";
+    for (const auto& service : services.array())
+        if (!service.isString() || !isWord(service.string())) return "BackgroundTaskServices holds service names";
+    if (!plist["IdleExitInterval"].isNull() && !plist["IdleExitInterval"].isNumber())
+        return "IdleExitInterval is a number of seconds";
+    return {};
+}
+
+}  // namespace
+
 bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
     auto fail = [&](std::string_view why) {
         if (outError) *outError = OBError::make(std::string(OBPOSIXErrorDomain), EINVAL, why);
         return false;
     };
+    if (std::string problem = jobProblem(plist); !problem.empty()) return fail(problem);
     auto job = std::make_unique<Job>();
     job->label = plist["Label"].string();
-    for (const auto& argument : plist["ProgramArguments"].array()) job->arguments.push_back(argument.stringValue());
-    if (job->label.empty() || job->arguments.empty()) return fail("a job needs a Label and ProgramArguments");
+    for (const auto& argument : plist["ProgramArguments"].array()) job->arguments.push_back(argument.string());
     if (_impl->jobs.count(job->label)) return fail("a job of that label exists");
     for (const auto& [name, path] : plist["Sockets"].dictionary())
         job->sockets.push_back({name,
@@ -436,11 +772,26 @@ bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
                                 -1, nullptr});
     for (const auto& [name, value] : plist["EnvironmentVariables"].dictionary())
         job->environment.push_back(name + "=" + value.stringValue());
-    for (const auto& [name, activity] : plist["Activities"].dictionary())
-        job->activities[name] = activity["Interval"].doubleValue();
+    for (const auto& [name, criteria] : plist["Activities"].dictionary()) job->activities[name].criteria = criteria;
+    for (const auto& [stream, events] : plist["LaunchEvents"].dictionary())
+        for (const auto& [event, match] : events.dictionary())
+            job->matches.push_back({stream, event, match[PSLaunchEventNotificationKey].string()});
+    for (const auto& service : plist[PSBackgroundTaskAgentServicesKey].array()) job->backgroundServices.push_back(service.string());
     if (plist["IdleExitInterval"].isNumber()) job->idleInterval = plist["IdleExitInterval"].doubleValue();
     _impl->jobs[job->label] = std::move(job);
     return true;
+}
+
+bool PSServiceLauncher::addJobWithContentsOfFile(const std::string& path, Ref<OBError>* outError) {
+    Ref<OBError> cause;
+    OBValue plist = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, &cause);
+    if (!plist.isNull() && addJob(plist, &cause)) return true;
+    if (outError) {
+        std::string why = cause ? cause->localizedDescription() : std::string("not a property list");
+        *outError = OBError::make(std::string(OBPOSIXErrorDomain), EINVAL,
+                                  "the job " + path + " is refused: " + why);
+    }
+    return false;
 }
 
 bool PSServiceLauncher::start(Ref<OBError>* outError) {
@@ -457,6 +808,10 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
     int control = impl.controlFd;
     impl.controlSource->setCancelHandler([control] { ::close(control); });
     impl.controlSource->resume();
+    // Conditions another program changes count as the launcher's own.
+    int conditionsToken = 0;
+    PSNotifyCenter::shared()->registerDispatch(PSDeviceConditionsDidChangeNotification, &conditionsToken, impl.queue.get(),
+                                               [raw](int) { raw->conditionsChanged(); });
     for (auto& [label, job] : impl.jobs) {
         for (auto& socket : job->sockets) {
             socket.fd = PSUnixSocket::listenAt(socket.path);
@@ -474,8 +829,10 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
             socket.source->setCancelHandler([fd] { ::close(fd); });
             socket.source->resume();
         }
-        for (const auto& [name, interval] : job->activities)
-            if (interval > 0) impl.scheduleActivity(*job, name, interval);
+        for (auto& [name, activity] : job->activities) impl.schedule(*job, name, firstDelay(activity.criteria));
+        impl.observeMatches(*job);
+        Job* target = job.get();
+        obDispatchAsync(impl.queue.get(), [raw, target] { raw->lookAtBackgroundJobs(*target); });
     }
     return true;
 }

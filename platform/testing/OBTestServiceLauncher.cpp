@@ -4,6 +4,19 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 
+namespace {
+
+std::string writeJob(const OBValue& job, const std::string& name) {
+    std::string folder = OBDeviceRoot::hostPath("/etc/vyn/launcher");
+    OBFileManager::defaultManager()->createDirectoryAtPath(folder, true);
+    std::string jobPath = folder + "/" + name + ".plist";
+    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(job, jobPath, OBPropertyListXMLFormat_v1_0, nullptr))
+        return {};
+    return jobPath;
+}
+
+}  // namespace
+
 OBTestServiceLauncher::OBTestServiceLauncher(const std::string& binFolder, const std::string& label, const std::string& program,
                                              const std::string& socketName, int idleExitInterval)
     : _bin(binFolder) {
@@ -11,13 +24,23 @@ OBTestServiceLauncher::OBTestServiceLauncher(const std::string& binFolder, const
                      {"ProgramArguments", OBArray{binFolder + program}},
                      {"Sockets", OBDictionary{{socketName, socketName + ".sock"}}},
                      {"IdleExitInterval", idleExitInterval}};
-    std::string folder = OBDeviceRoot::hostPath("/etc/vyn/launcher");
-    OBFileManager::defaultManager()->createDirectoryAtPath(folder, true);
-    std::string jobPath = folder + "/" + program + ".plist";
-    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(job), jobPath, OBPropertyListXMLFormat_v1_0,
-                                                                            nullptr))
-        return;
-    _launcher = std::make_unique<OBTestProcess>(std::vector<std::string>{binFolder + "vyn-launcher", "--manual-clock", jobPath});
+    std::string jobPath = writeJob(OBValue(job), program);
+    if (!jobPath.empty()) startOn({jobPath});
+}
+
+OBTestServiceLauncher::OBTestServiceLauncher(const std::string& binFolder, const std::vector<OBValue>& jobs) : _bin(binFolder) {
+    std::vector<std::string> paths;
+    for (const auto& job : jobs) {
+        paths.push_back(writeJob(job, job["Label"].string()));
+        if (paths.back().empty()) return;
+    }
+    startOn(paths);
+}
+
+void OBTestServiceLauncher::startOn(const std::vector<std::string>& jobPaths) {
+    std::vector<std::string> arguments{_bin + "vyn-launcher", "--manual-clock"};
+    arguments.insert(arguments.end(), jobPaths.begin(), jobPaths.end());
+    _launcher = std::make_unique<OBTestProcess>(arguments);
     _ready = _launcher->readLine() == "ready";
 }
 

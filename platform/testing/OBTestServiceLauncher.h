@@ -3,6 +3,7 @@
 // owns a named socket, written under the current device root, and
 // `vyn-launcher` started on it with a manual clock; stopped when the object goes.
 
+#include "platform/core/OBValue.h"
 #include "platform/testing/OBTestProcess.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ public:
     // (`isReady()` says whether it came up).
     OBTestServiceLauncher(const std::string& binFolder, const std::string& label, const std::string& program,
                           const std::string& socketName, int idleExitInterval);
+    // The launcher on the given job property lists, each written to "<Label>.plist".
+    OBTestServiceLauncher(const std::string& binFolder, const std::vector<OBValue>& jobs);
     ~OBTestServiceLauncher();
     OBTestServiceLauncher(const OBTestServiceLauncher&) = delete;
     OBTestServiceLauncher& operator=(const OBTestServiceLauncher&) = delete;
@@ -23,6 +26,8 @@ public:
     OBTestProcess::Result control(std::vector<std::string> arguments) const;
 
 private:
+    void startOn(const std::vector<std::string>& jobPaths);
+
     std::string _bin;
     std::unique_ptr<OBTestProcess> _launcher;
     bool _ready = false;

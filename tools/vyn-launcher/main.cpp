@@ -3,7 +3,6 @@
 // Without job files it loads every "*.plist" of "/etc/vyn/launcher" under the root.
 // With --manual-clock its time (and its daemons') moves only by `vyn-launcherctl advance`.
 #include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/system/PSServiceLauncher.h"
@@ -27,7 +26,9 @@ int serve(ToolArguments& args) {
         else if (args.nextIsOption()) args.failUnexpected();
         else jobs.push_back(args.takeWord("JOB.plist"));
     }
-    if (jobs.empty()) {
+    // A job named on the command line must load; one bad file of the folder leaves the others running.
+    bool fromFolder = jobs.empty();
+    if (fromFolder) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(OBDeviceRoot::hostPath("/etc/vyn/launcher"), error))
             if (entry.path().extension() == ".plist") jobs.push_back(entry.path());
@@ -36,10 +37,9 @@ int serve(ToolArguments& args) {
     Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(manual);
     for (const auto& path : jobs) {
         Ref<OBError> error;
-        OBValue job = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, &error);
-        if (!launcher->addJob(job, &error)) {
-            std::fprintf(stderr, "vyn-launcher: %s: %s\n", path.c_str(), error ? error->localizedDescription().c_str() : "bad job");
-            return 1;
+        if (!launcher->addJobWithContentsOfFile(path, &error)) {
+            std::fprintf(stderr, "vyn-launcher: %s\n", error->localizedDescription().c_str());
+            if (!fromFolder) return 1;
         }
     }
     Ref<OBError> error;

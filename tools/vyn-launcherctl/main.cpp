@@ -1,8 +1,12 @@
 // vyn-launcherctl: tells the service launcher of the device root what to do.
 //   status LABEL                     running pid transactions launches last-exit-status
+//   waiting LABEL                    the events the daemon has not asked for yet (JSON)
 //   event LABEL STREAM NAME [JSON]   an event of a stream (starts the daemon when needed)
-//   activity LABEL NAME              fires a scheduled activity now
-//   fire-job LABEL SERVICE JOB [STATUS]   a background-task wake (status 2 by default)
+//   activity LABEL NAME              runs a scheduled activity now
+//   activities LABEL                 the job's activities: state, criteria, seconds to the next due time (JSON)
+//   jobs SERVICE                     the service's background-task jobs: whether woken or due, next check (JSON)
+//   fire-job LABEL SERVICE JOB [STATUS]   a background-task wake (status 2 by default), for tests
+//   condition network none|wifi|cellular, condition roaming on|off, condition power on|off
 //   advance SECONDS                  moves a manual clock (the launcher's and its daemons')
 //   wait-exit LABEL                  returns once the job is not running
 //   memory-pressure normal|warning|critical
@@ -11,6 +15,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSLaunchProtocol.h"
 #include "platform/system/PSMemoryPressureSource.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -18,6 +23,7 @@
 #include "tools/support/ToolArguments.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,26 +32,48 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-// One line to the launcher, its one-line answer printed.
-int ask(const std::string& line) {
+// One line to the launcher and its one-line answer; nothing when no launcher answers.
+std::optional<std::string> request(const std::string& line) {
     int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
     if (fd < 0) {
         std::fprintf(stderr, "vyn-launcherctl: no launcher at %s\n", PSLaunchProtocol::socketPath().c_str());
-        return 1;
+        return std::nullopt;
     }
     PSUnixSocket::writeAll(fd, line + "\n");
     PSLaunchProtocol::LineBuffer buffer;
-    char chunk[512];
+    char chunk[4096];
     for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
         buffer.append(chunk, size_t(n));
         if (auto answer = buffer.nextLine()) {
             ::close(fd);
-            std::printf("%s\n", answer->c_str());
-            return answer->starts_with("OK") ? 0 : 1;
+            return answer;
         }
     }
     ::close(fd);
-    return 1;
+    return std::nullopt;
+}
+
+// The launcher's answer printed as it is.
+int ask(const std::string& line) {
+    auto answer = request(line);
+    if (!answer) return 1;
+    std::printf("%s\n", answer->c_str());
+    return answer->starts_with("OK") ? 0 : 1;
+}
+
+// An answer "OK hex" printed as the JSON of its payload.
+int askForList(const std::string& line) {
+    auto answer = request(line);
+    if (!answer) return 1;
+    if (!answer->starts_with("OK ")) {
+        std::printf("%s\n", answer->c_str());
+        return 1;
+    }
+    OBValue list = PSLaunchProtocol::decodePayload(std::string_view(*answer).substr(3));
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(list, OBJSONWritingPrettyPrinted | OBJSONWritingSortedKeys,
+                                                                      nullptr);
+    std::printf("%s\n", json ? json->toString().c_str() : "[]");
+    return 0;
 }
 
 // The words of a verb: `needed` of them, and up to `optional` more.
@@ -62,8 +90,21 @@ std::vector<std::string> takeWords(ToolArguments& args, const std::string& verb,
     return words;
 }
 
+// Through the launcher when one runs, so the time power came on is on its clock; else directly.
+int setCondition(const std::vector<std::string>& words) {
+    const std::string& what = words[0];
+    const std::string& value = words[1];
+    if (!PSDeviceConditions::isSetting(what, value))
+        ToolArguments::fail("condition takes network none|wifi|cellular, roaming on|off or power on|off");
+    if (int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath()); fd >= 0) {
+        ::close(fd);
+        return ask("CONDITION " + what + " " + value);
+    }
+    return PSDeviceConditions::applySetting(what, value) ? 0 : 1;
+}
+
 int control(ToolArguments& args) {
-    const std::string verb = args.takeWord("the verb (status, event, activity, fire-job, advance, wait-exit, memory-pressure, post or stop)");
+    const std::string verb = args.takeWord("the verb (status, waiting, event, activity, activities, jobs, fire-job, condition, advance, wait-exit, memory-pressure, post or stop)");
     if (verb == "status") return ask("STATUS " + takeWords(args, verb, {"LABEL"})[0]);
     if (verb == "event") {
         auto a = takeWords(args, verb, {"LABEL", "STREAM", "NAME"}, {"JSON"});
@@ -74,13 +115,17 @@ int control(ToolArguments& args) {
         auto a = takeWords(args, verb, {"LABEL", "NAME"});
         return ask("ACTIVITY " + a[0] + " " + a[1]);
     }
+    if (verb == "waiting") return askForList("WAITING " + takeWords(args, verb, {"LABEL"})[0]);
+    if (verb == "activities") return askForList("ACTIVITIES " + takeWords(args, verb, {"LABEL"})[0]);
+    if (verb == "jobs") return askForList("JOBS " + takeWords(args, verb, {"SERVICE"})[0]);
     if (verb == "fire-job") {
         auto a = takeWords(args, verb, {"LABEL", "SERVICE", "JOB"}, {"STATUS"});
         int64_t status = a.size() == 4 ? ToolArguments::integer(a[3], "the job's STATUS") : PSBackgroundTaskAgentJobSatisfied;
-        OBValue payload = OBValue::dictionary({{"service", a[1]}, {"status", status}});
+        OBValue payload = PSBackgroundTaskAgent::wakePayload(a[1], status);
         return ask("EVENT " + a[0] + " " + std::string(PSBackgroundTaskAgentEventStream) + " " + a[2] + " " +
                    PSLaunchProtocol::encodePayload(payload));
     }
+    if (verb == "condition") return setCondition(takeWords(args, verb, {"network, roaming or power", "its value"}));
     if (verb == "advance") {
         auto a = takeWords(args, verb, {"SECONDS"});
         ToolArguments::number(a[0], "advance", 0, std::numeric_limits<double>::max());

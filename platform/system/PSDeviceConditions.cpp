@@ -1,0 +1,100 @@
+#include "platform/system/PSDeviceConditions.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/net/OBReachability.h"
+#include "platform/system/PSNotifyCenter.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string conditionsPath() { return OBDeviceRoot::runFolder() + "/deviceconditions"; }
+
+PSDeviceNetwork networkNamed(std::string_view name, PSDeviceNetwork otherwise) {
+    if (name == "none") return PSDeviceNetworkNone;
+    if (name == "wifi") return PSDeviceNetworkWiFi;
+    if (name == "cellular") return PSDeviceNetworkCellular;
+    return otherwise;
+}
+
+PSDeviceNetwork systemNetwork() {
+    switch (OBReachability::systemStatus()) {
+    case OBReachableViaWiFi: return PSDeviceNetworkWiFi;
+    case OBReachableViaWWAN: return PSDeviceNetworkCellular;
+    default: return PSDeviceNetworkNone;
+    }
+}
+
+// The file is a property list: {"Network", "Roaming", "ExternalPower", "ExternalPowerSince"}.
+PSDeviceConditions::Snapshot load() {
+    PSDeviceConditions::Snapshot s;
+    OBValue stored;
+    if (OBFileManager::defaultManager()->fileExistsAtPath(conditionsPath()))
+        stored = OBPropertyListSerialization::propertyListWithContentsOfFile(conditionsPath(), 0, nullptr, nullptr);
+    s.network = stored["Network"].isString() ? networkNamed(stored["Network"].string(), PSDeviceNetworkNone) : systemNetwork();
+    s.roaming = stored["Roaming"].boolValue();
+    s.externalPower = stored["ExternalPower"].isNull() || stored["ExternalPower"].boolValue();
+    s.externalPowerSince = stored["ExternalPowerSince"].doubleValue();
+    return s;
+}
+
+bool change(const std::function<void(PSDeviceConditions::Snapshot&)>& edit) {
+    PSDeviceConditions::Snapshot s = load();
+    edit(s);
+    OBValue stored = OBValue::dictionary({{"Network", PSDeviceConditions::networkName(s.network)},
+                                          {"Roaming", s.roaming},
+                                          {"ExternalPower", s.externalPower},
+                                          {"ExternalPowerSince", s.externalPowerSince}});
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::runFolder(), true);
+    // Written whole and moved into place, so a reader never sees half of it.
+    std::string temporary = conditionsPath() + ".new";
+    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(stored, temporary, OBPropertyListBinaryFormat_v1_0,
+                                                                            nullptr) ||
+        std::rename(temporary.c_str(), conditionsPath().c_str()) != 0)
+        return false;
+    PSNotifyCenter::shared()->post(PSDeviceConditionsDidChangeNotification);
+    return true;
+}
+
+}  // namespace
+
+PSDeviceConditions::Snapshot PSDeviceConditions::current() { return load(); }
+
+bool PSDeviceConditions::setNetwork(PSDeviceNetwork network) {
+    return change([network](Snapshot& s) { s.network = network; });
+}
+
+bool PSDeviceConditions::setRoaming(bool roaming) {
+    return change([roaming](Snapshot& s) { s.roaming = roaming; });
+}
+
+bool PSDeviceConditions::setExternalPower(bool on) {
+    double now = OBClock::shared().now();
+    return change([on, now](Snapshot& s) {
+        if (on && !s.externalPower) s.externalPowerSince = now;
+        s.externalPower = on;
+    });
+}
+
+const char* PSDeviceConditions::networkName(PSDeviceNetwork network) {
+    switch (network) {
+    case PSDeviceNetworkWiFi: return "wifi";
+    case PSDeviceNetworkCellular: return "cellular";
+    default: return "none";
+    }
+}
+
+bool PSDeviceConditions::isSetting(std::string_view what, std::string_view value) {
+    if (what == "network") return value == "none" || value == "wifi" || value == "cellular";
+    return (what == "roaming" || what == "power") && (value == "on" || value == "off");
+}
+
+bool PSDeviceConditions::applySetting(std::string_view what, std::string_view value) {
+    if (!isSetting(what, value)) return false;
+    if (what == "network") return setNetwork(networkNamed(value, PSDeviceNetworkNone));
+    return what == "roaming" ? setRoaming(value == "on") : setExternalPower(value == "on");
+}

@@ -1,0 +1,331 @@
+// The real vyn-launcher on a manual clock, with a helper daemon that writes down what reaches it.
+#include "platform/system/PSServiceLauncher.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSUnixSocket.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestServiceLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
+const std::string Label = "com.orivane.test.helper";
+const std::string Control = "com.orivane.test.launch-helper";
+
+class LaunchedHelper : public ::testing::Test {
+protected:
+    // The helper's job, with `extra` entries merged in.
+    OBValue helperJob(const OBDictionary& extra = {}) const {
+        OBValue job = OBValue::dictionary({{"Label", Label},
+                                           {"ProgramArguments", OBArray{std::string(VYN_HELPERS_DIR) + "/ps-launch-helper"}},
+                                           {"EnvironmentVariables", OBDictionary{{"VYN_HELPER_LOG", logPath}}},
+                                           {"IdleExitInterval", 1000}});
+        for (const auto& [key, value] : extra) job.set(key, value);
+        return job;
+    }
+    void launch(const OBValue& job) {
+        launcher = std::make_unique<OBTestServiceLauncher>(Bin, std::vector<OBValue>{job});
+        ASSERT_TRUE(launcher->isReady());
+    }
+    std::string ctl(std::vector<std::string> arguments) const { return launcher->control(std::move(arguments)).output; }
+    void event(const std::string& name, const std::string& json = "{}") const {
+        ASSERT_EQ(ctl({"event", Label, Control, name, json}), "OK\n");
+    }
+    // "OK running pid transactions launches lastExit", as words.
+    std::vector<std::string> status() const {
+        std::istringstream in(ctl({"status", Label}));
+        std::vector<std::string> words;
+        for (std::string word; in >> word;) words.push_back(word);
+        return words;
+    }
+    std::vector<std::string> log() const {
+        std::ifstream in(logPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    size_t count(const std::string& line) const {
+        auto lines = log();
+        return size_t(std::count(lines.begin(), lines.end(), line));
+    }
+    // Until the log holds `line` `times` times (a guard against a hang, not a time-out).
+    bool waitFor(const std::string& line, size_t times = 1) const {
+        return OBTestPump::runUntil([&] { return count(line) >= times; }, 20);
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string logPath = root.path() + "/helper.log";
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+// A program that never checks in and ends a whole session with an error is started again.
+TEST_F(LaunchedHelper, OnlyExitsSoonAfterTheStartCountAsFailedLaunches) {
+    struct Case {
+        double session;  // seconds of the launcher's clock before the exit
+        const char* launches;
+    };
+    const OBValue job = helperJob({{"ProgramArguments", OBArray{std::string(VYN_HELPERS_DIR) + "/ps-launch-helper", "--session"}},
+                                   {"Sockets", OBDictionary{{"helper", "helper.sock"}}}});
+    const std::string socketPath = OBDeviceRoot::runFolder() + "/helper.sock";
+    for (const Case& c : {Case{0, "3"}, Case{60, "4"}}) {
+        SCOPED_TRACE(c.session);
+        std::filesystem::remove(logPath);
+        launch(job);
+        for (size_t run = 1; run <= 4; ++run) {
+            int fd = PSUnixSocket::connectTo(socketPath);
+            ASSERT_GE(fd, 0);
+            if (run == 4) {
+                ::close(fd);
+                break;
+            }
+            ASSERT_TRUE(waitFor("session", run));
+            ASSERT_EQ(ctl({"advance", std::to_string(c.session)}), "OK\n");
+            PSUnixSocket::writeAll(fd, "1\n");
+            ::close(fd);
+            ASSERT_EQ(ctl({"wait-exit", Label}), "OK 1\n");
+        }
+        // The fourth connection starts it only when the earlier ones were whole sessions.
+        if (c.session > 0) {
+            ASSERT_TRUE(waitFor("session", 4));
+        }
+        auto words = status();
+        ASSERT_EQ(words.size(), 6u);
+        EXPECT_EQ(words[4], c.launches);
+        launcher.reset();
+    }
+}
+
+const std::string Helper = std::string(VYN_HELPERS_DIR) + "/ps-launch-helper";
+
+TEST_F(LaunchedHelper, CheckInActivityStartsItsDaemonAndHoldsItUntilDone) {
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "a"}},
+                      {"IdleExitInterval", 20},
+                      {"Activities", OBDictionary{{"a", OBDictionary{{"Interval", 100}, {"Priority", "Maintenance"}}}}}}));
+    const std::string criteria = R"({"Interval":100,"Priority":"Maintenance"})";
+    auto set = [&](int state) { event("set", R"({"activity":"a","state":)" + std::to_string(state) + "}"); };
+    EXPECT_EQ(status()[1], "0");
+    ASSERT_EQ(ctl({"advance", "100"}), "OK\n");
+    ASSERT_TRUE(waitFor("activity a 2 " + criteria));
+    EXPECT_EQ(log()[1], "activity a 0 " + criteria);  // checked in before it ran
+    EXPECT_EQ(status()[1], "1");
+
+    set(4);
+    set(3);  // from 4 only 5
+    ASSERT_TRUE(waitFor("set a 3 no"));
+    EXPECT_EQ(count("set a 4 yes"), 1u);
+    ASSERT_EQ(ctl({"advance", "30"}), "OK\n");
+    EXPECT_EQ(status()[1], "1") << "ended while its activity continues";
+
+    set(5);
+    set(5);
+    ASSERT_TRUE(waitFor("set a 5 no"));
+    EXPECT_EQ(count("set a 5 yes"), 1u);
+    ASSERT_EQ(ctl({"advance", "30"}), "OK\n");
+    EXPECT_EQ(ctl({"wait-exit", Label}), "OK 143\n");  // ended when idle
+
+    // Kept while the daemon is gone: due again an interval after it was done.
+    std::string listed = ctl({"activities", Label});
+    EXPECT_NE(listed.find(R"("NextDue": 70)"), std::string::npos) << listed;
+    ASSERT_EQ(ctl({"advance", "70"}), "OK\n");
+    ASSERT_TRUE(waitFor("activity a 2 " + criteria, 2));
+    EXPECT_EQ(status()[4], "2");
+}
+
+TEST_F(LaunchedHelper, OneShotActivityRunsOnceAndADeferredOneAgain) {
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--register", "once", R"({"Delay":50})", "--register", "later",
+                                                   R"({"Interval":40})"}}}));
+    event("ping");
+    ASSERT_TRUE(waitFor("activity later 0 {\"Interval\":40}"));
+    ASSERT_TRUE(waitFor("activity once 0 {\"Delay\":50}"));
+    ASSERT_EQ(ctl({"advance", "50"}), "OK\n");
+    ASSERT_TRUE(waitFor("activity once 2 {\"Delay\":50}"));
+    ASSERT_TRUE(waitFor("activity later 2 {\"Interval\":40}"));
+    event("set", R"({"activity":"once","state":5})");
+    event("set", R"({"activity":"later","state":3})");
+    ASSERT_TRUE(waitFor("set later 3 yes"));
+    ASSERT_TRUE(waitFor("set once 5 yes"));
+
+    ASSERT_EQ(ctl({"advance", "200"}), "OK\n");
+    ASSERT_TRUE(waitFor("activity later 2 {\"Interval\":40}", 2));
+    EXPECT_EQ(count("activity once 2 {\"Delay\":50}"), 1u);
+    EXPECT_EQ(ctl({"activities", Label}).find("once"), std::string::npos);
+}
+
+TEST_F(LaunchedHelper, DueActivityWaitsForItsConditions) {
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "n"}},
+                      {"Activities", OBDictionary{{"n", OBDictionary{{"Interval", 10},
+                                                                     {"RequiresNetwork", true},
+                                                                     {"RequiresExternalPower", true}}}}}}));
+    ASSERT_EQ(ctl({"condition", "network", "none"}), "OK\n");
+    ASSERT_EQ(ctl({"condition", "power", "off"}), "OK\n");
+    ASSERT_EQ(ctl({"advance", "10"}), "OK\n");
+    EXPECT_NE(ctl({"activities", Label}).find(R"("Due": true)"), std::string::npos);
+    ASSERT_EQ(ctl({"condition", "network", "cellular"}), "OK\n");
+    EXPECT_EQ(status()[4], "0") << "started without external power";
+    ASSERT_EQ(ctl({"condition", "power", "on"}), "OK\n");
+    ASSERT_TRUE(waitFor(R"(activity n 2 {"Interval":10,"RequiresExternalPower":true,"RequiresNetwork":true})"));
+    EXPECT_EQ(launcher->control({"condition", "network", "5g"}).status, 2);
+}
+
+TEST_F(LaunchedHelper, DueBackgroundJobsWakeTheirDaemonOncePerAdd) {
+    const std::string service = "com.orivane.test.background";
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--service", service}}, {"BackgroundTaskServices", OBArray{service}}}));
+    ASSERT_EQ(ctl({"condition", "network", "cellular"}), "OK\n");
+    ASSERT_EQ(ctl({"condition", "power", "off"}), "OK\n");
+    auto add = [&](const std::string& name, const std::string& json) {
+        event("add-job", R"({"service":")" + service + R"(","name":")" + name + "\"," + json + "}");
+        ASSERT_TRUE(waitFor("added " + name + " yes"));
+    };
+    add("wifi", R"("job":{"PSBackgroundTaskAgentJobNetworkRequired":true,"PSBackgroundTaskAgentJobCellularAllowed":false})");
+    add("window", R"("opensIn":100)");
+    add("power", R"("job":{"PSBackgroundTaskAgentJobPowerPluggedInTime":60})");
+    std::string listed = ctl({"jobs", service});
+    EXPECT_NE(listed.find(R"("NextCheck": 100)"), std::string::npos) << listed;
+    EXPECT_EQ(count("wake " + service + " wifi 2"), 0u) << "woken on cellular";
+
+    ASSERT_EQ(ctl({"condition", "network", "wifi"}), "OK\n");
+    ASSERT_TRUE(waitFor("wake " + service + " wifi 2"));
+    ASSERT_EQ(ctl({"advance", "99"}), "OK\n");
+    EXPECT_EQ(count("wake " + service + " window 2"), 0u) << "woken before its window";
+    ASSERT_EQ(ctl({"advance", "1"}), "OK\n");
+    ASSERT_TRUE(waitFor("wake " + service + " window 2"));
+
+    // The daemon is gone when the plugged-in time has passed: the wake starts it.
+    ASSERT_EQ(ctl({"condition", "power", "on"}), "OK\n");
+    event("exit", R"({"status":0})");
+    ASSERT_EQ(ctl({"wait-exit", Label}), "OK 0\n");
+    ASSERT_EQ(ctl({"advance", "59"}), "OK\n");
+    EXPECT_EQ(status()[1], "0");
+    ASSERT_EQ(ctl({"advance", "1"}), "OK\n");
+    ASSERT_TRUE(waitFor("wake " + service + " power 2"));
+    EXPECT_EQ(status()[4], "2");
+
+    ASSERT_EQ(ctl({"condition", "network", "cellular"}), "OK\n");
+    ASSERT_EQ(ctl({"condition", "network", "wifi"}), "OK\n");
+    ASSERT_EQ(ctl({"advance", "500"}), "OK\n");
+    for (const char* name : {"wifi", "window", "power"}) EXPECT_EQ(count("wake " + service + " " + name + " 2"), 1u) << name;
+}
+
+TEST_F(LaunchedHelper, MatchingEventsStartTheDaemonForTheirNotifications) {
+    const std::string beaconry(PSLaunchBeaconryMatchingStream), heraldd(PSLaunchHeralddMatchingStream),
+        transfers(PSLaunchURLTransferStream), unregistered(PSApplicationUnregisteredNotification);
+    auto match = [](const std::string& name) { return OBDictionary{{"Notification", name}}; };
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--stream", beaconry, "--stream", heraldd, "--stream", transfers}},
+                      {"LaunchEvents", OBDictionary{{beaconry, OBDictionary{{"bags", match("com.orivane.vendord.invalidatebags")}}},
+                                                    {heraldd, OBDictionary{{"gone", match(unregistered)},
+                                                                           {"other", match("com.orivane.not.the.registry")}}},
+                                                    {transfers, OBDictionary{}}}}}));
+    auto lineOf = [](const std::string& stream, const std::string& event, const std::string& notification) {
+        return "event " + stream + " " + event + R"( {"Notification":")" + notification + "\"}";
+    };
+    ASSERT_EQ(launcher->control({"post", "com.orivane.vendord.invalidatebags"}).status, 0);
+    ASSERT_TRUE(waitFor(lineOf(beaconry, "bags", "com.orivane.vendord.invalidatebags")));
+    EXPECT_EQ(status()[4], "1");
+
+    ASSERT_TRUE(PSApplicationRecord::registerRecord(OBDictionary{{"BundleIdentifier", "com.orivane.gone"}}));
+    PSApplicationRecord::unregisterRecord("com.orivane.gone");
+    ASSERT_TRUE(waitFor(lineOf(heraldd, "gone", unregistered)));
+    ASSERT_EQ(launcher->control({"post", "com.orivane.not.the.registry"}).status, 0);
+    ASSERT_EQ(ctl({"event", Label, transfers, "com.orivane.vendord.session"}), "OK\n");
+    ASSERT_TRUE(waitFor("event " + transfers + " com.orivane.vendord.session {}"));
+    EXPECT_EQ(count(lineOf(heraldd, "other", "com.orivane.not.the.registry")), 0u);
+}
+
+// The form of pairchatd's job: two check-in activities and one beaconry event.
+TEST_F(LaunchedHelper, APairchatFormJobStartsForItsEventAndChecksInItsActivities) {
+    const std::string removal = "com.orivane.TextInput.RemoveAllDynamicDictionariesNotification";
+    const OBDictionary daily{{"Interval", 86400}, {"GracePeriod", 3600}, {"Priority", "Maintenance"}};
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "com.orivane.pairchatd.DeviceSaltSync", "--checkin",
+                                                   "com.orivane.pairchatd.AnswerlySync", "--stream",
+                                                   std::string(PSLaunchBeaconryMatchingStream)}},
+                      {"Activities", OBDictionary{{"com.orivane.pairchatd.DeviceSaltSync", daily},
+                                                  {"com.orivane.pairchatd.AnswerlySync", daily}}},
+                      {"LaunchEvents", OBDictionary{{std::string(PSLaunchBeaconryMatchingStream),
+                                                     OBDictionary{{removal, OBDictionary{{"Notification", removal}}}}}}}}));
+    ASSERT_EQ(launcher->control({"post", removal}).status, 0);
+    ASSERT_TRUE(waitFor("event " + std::string(PSLaunchBeaconryMatchingStream) + " " + removal + R"( {"Notification":")" +
+                        removal + "\"}"));
+    const std::string criteria = R"({"GracePeriod":3600,"Interval":86400,"Priority":"Maintenance"})";
+    for (const char* name : {"com.orivane.pairchatd.DeviceSaltSync", "com.orivane.pairchatd.AnswerlySync"})
+        EXPECT_TRUE(waitFor(std::string("activity ") + name + " 0 " + criteria)) << name;
+    ASSERT_EQ(ctl({"activity", Label, "com.orivane.pairchatd.AnswerlySync"}), "OK\n");
+    EXPECT_TRUE(waitFor("activity com.orivane.pairchatd.AnswerlySync 2 " + criteria));
+}
+
+TEST(PSBackgroundTaskAgent, AJobIsDueInsideItsWindowWithItsNetworkAndPower) {
+    using C = PSDeviceConditions::Snapshot;
+    const C wifi{PSDeviceNetworkWiFi, false, true, 0}, cellular{PSDeviceNetworkCellular, false, true, 0},
+        roaming{PSDeviceNetworkCellular, true, true, 0}, offline{PSDeviceNetworkNone, false, true, 0},
+        unplugged{PSDeviceNetworkWiFi, false, false, 0}, pluggedAt90{PSDeviceNetworkWiFi, false, true, 90};
+    const std::string network(PSBackgroundTaskAgentJobNetworkRequired), cell(PSBackgroundTaskAgentJobCellularAllowed),
+        roam(PSBackgroundTaskAgentJobAllowedDuringRoaming), start(PSBackgroundTaskAgentJobWindowStart),
+        end(PSBackgroundTaskAgentJobWindowEnd), power(PSBackgroundTaskAgentJobPowerPluggedInTime);
+    struct Case {
+        OBValue job;
+        C conditions;
+        bool due;
+        double nextCheck;
+    };
+    constexpr double never = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {OBValue::dictionary({}), offline, true, 100},
+        {OBValue::dictionary({{network, true}}), offline, false, never},
+        {OBValue::dictionary({{network, true}}), cellular, true, 100},
+        {OBValue::dictionary({{network, true}, {cell, false}}), cellular, false, never},
+        {OBValue::dictionary({{network, true}, {cell, false}}), wifi, true, 100},
+        {OBValue::dictionary({{network, true}}), roaming, false, never},
+        {OBValue::dictionary({{network, true}, {roam, true}}), roaming, true, 100},
+        {OBValue::dictionary({{start, 150.0}}), wifi, false, 150},
+        {OBValue::dictionary({{end, 50.0}}), wifi, false, never},
+        {OBValue::dictionary({{power, 60.0}}), unplugged, false, never},
+        {OBValue::dictionary({{power, 60.0}}), pluggedAt90, false, 150},
+        {OBValue::dictionary({{power, 10.0}}), pluggedAt90, true, 100},
+    };
+    for (const Case& c : cases) {
+        auto due = PSBackgroundTaskAgent::isDue(c.job, c.conditions, 100);
+        EXPECT_EQ(due.due, c.due) << c.job.description();
+        EXPECT_EQ(due.nextCheck, c.nextCheck) << c.job.description();
+    }
+}
+
+TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
+    OBTemporaryDeviceRoot root;
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"not a property list", "not a property list"},
+        {"<plist><dict><key>Label</key><string>x</string></dict></plist>", "ProgramArguments"},
+        {"<plist><dict><key>Label</key><string>a b</string><key>ProgramArguments</key><array><string>/bin/true</string>"
+         "</array></dict></plist>",
+         "Label"},
+        {"<plist><dict><key>Label</key><string>x</string><key>ProgramArguments</key><array><string>/bin/true</string>"
+         "</array><key>Sockets</key><string>s</string></dict></plist>",
+         "Sockets"},
+    };
+    for (const Case& c : cases) {
+        std::string path = root.path() + "/bad.plist";
+        std::ofstream(path) << c.text;
+        Ref<OBError> error;
+        EXPECT_FALSE(PSServiceLauncher::make(false)->addJobWithContentsOfFile(path, &error));
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->localizedDescription().find(path), std::string::npos) << error->localizedDescription();
+        EXPECT_NE(error->localizedDescription().find(c.why), std::string::npos) << error->localizedDescription();
+    }
+}
+
+}  // namespace
