@@ -120,6 +120,7 @@ void RKFileScanner::_markModified(RKDomain* domain, const char* flag) {
 Ref<OBError> RKFileScanner::scanDomains(const std::vector<Ref<RKDomain>>& domains) {
     RK_LOG_INFO(kFile, "-[RKFileScanner scanDomains:]", "Scanning domains");
     _recordStartTime();
+    _isVistabox = RKDeviceClass() == "Vistabox";
     for (const auto& domain : domains)
         if (Ref<OBError> error = _scanDomain(domain.get())) return error;
     return nullptr;
@@ -316,7 +317,7 @@ bool RKFileScanner::_shouldNotBackupFile(RKFile* file, int parentFD, const std::
         RK_LOG_DEBUG(kFile, kMethod, "Not backed up (blacklist): %@", file->absolutePath());
         return true;
     }
-    if (RKDeviceClass() == "Vistabox" && domain->relativePathsNotToBackupAndRestoreToVistaboxs().count(relativePath)) {
+    if (_isVistabox && domain->relativePathsNotToBackupAndRestoreToVistaboxs().count(relativePath)) {
         RK_LOG_DEBUG(kFile, kMethod, "Not backed up (device blacklist): %@", file->absolutePath());
         return true;
     }
@@ -416,7 +417,9 @@ Ref<OBError> RKFileScanner::_foundJournal(RKFile* file, const std::string& suffi
 }
 
 Ref<OBError> RKFileScanner::_reportFile(RKFile* file) {
-    auto saved = _lastModifiedDateBySQLiteFileID.find(file->fileID()->string());
+    // Only a database whose log was seen has a date saved; most scans save none.
+    auto saved = _lastModifiedDateBySQLiteFileID.empty() ? _lastModifiedDateBySQLiteFileID.end()
+                                                          : _lastModifiedDateBySQLiteFileID.find(file->fileID()->string());
     if (saved != _lastModifiedDateBySQLiteFileID.end()) {
         RK_LOG_DEBUG(kFile, "-[RKFileScanner _foundFile:]", "Overriding last modified date of SQLite file with WAL's (%@): %@",
                      file->fileID()->string(), file->absolutePath());

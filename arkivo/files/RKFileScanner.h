@@ -82,5 +82,6 @@ private:
     std::map<std::string, int64_t> _lastModifiedDateBySQLiteFileID;
     int64_t _startTime = 0;
     bool _cancelled = false;
+    bool _isVistabox = false;  // the device class, asked once per scan
     std::optional<std::string> _snapshotPath;
 };
