@@ -41,11 +41,7 @@ struct Parent {
 
 // What is at the path: 0 with its status, else the errno (ENOENT when nothing is there,
 // ENOTDIR or ELOOP when a file or a link stands on the way).
-int statusAt(const std::string& path, struct stat* status) {
-    Parent parent(path);
-    if (!parent.ok()) return parent.error;
-    return ::fstatat(parent.fd, parent.name.c_str(), status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-}
+int statusAt(const std::string& path, struct stat* status) { return RKStatWithoutLinks(path, status) == 0 ? 0 : errno; }
 
 // Something in the way that is not a folder: classed as "not a folder", left alone.
 bool isInTheWay(int err) { return err == ENOTDIR || err == ELOOP; }

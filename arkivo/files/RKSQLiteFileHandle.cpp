@@ -29,29 +29,6 @@ constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 
 constexpr size_t kMaxSQLitePathLength = 1008;
 constexpr double kBusyWait = 0.1;
 
-// A status of the device path's last component, reached without following any link.
-int statNoFollow(const std::string& path, struct stat* status) {
-    int base = -1;
-    std::string name;
-    if (!splitIntoBase_andRelativePath(path, &base, &name)) return -1;
-    int rc = ::fstatat(base, name.c_str(), status, AT_SYMLINK_NOFOLLOW);
-    int saved = errno;
-    ::close(base);
-    errno = saved;
-    return rc;
-}
-
-int unlinkNoFollow(const std::string& path) {
-    int base = -1;
-    std::string name;
-    if (!splitIntoBase_andRelativePath(path, &base, &name)) return -1;
-    int rc = ::unlinkat(base, name.c_str(), 0);
-    int saved = errno;
-    ::close(base);
-    errno = saved;
-    return rc;
-}
-
 bool isSingleLinkRegularFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink < 2; }
 
 Ref<OBError> notARegularFile(const std::string& path) {
@@ -98,7 +75,7 @@ bool openSource(CopyState& s, const struct stat* expected, Ref<OBError>* outErro
     RK_LOG_DEBUG(kFile, "+[RKSQLiteFileHandle copySQLiteFileAtPath:toPath:timeout:error:]", "Opened SQLite file at %@",
                  s.path);
     struct stat status;
-    if (statNoFollow(s.path, &status) != 0) return obSetError(outError, RKPOSIXError(errno, s.path, "stat error"));
+    if (RKStatWithoutLinks(s.path, &status) != 0) return obSetError(outError, RKPOSIXError(errno, s.path, "stat error"));
     if (!S_ISREG(status.st_mode)) return obSetError(outError, notARegularFile(s.path));
     if (expected && (expected->st_dev != status.st_dev || expected->st_ino != status.st_ino))
         return obSetError(outError, RKError::errorWithCode_path_format(RKErrorCodeGeneral, s.path,
@@ -110,7 +87,7 @@ bool openSource(CopyState& s, const struct stat* expected, Ref<OBError>* outErro
 // owner and mode before SQLite opens it, so no link or second name is ever written.
 bool prepareDestination(CopyState& s, int protectionClass, const struct stat& source, Ref<OBError>* outError) {
     struct stat status;
-    if (statNoFollow(s.toPath, &status) == 0 && !isSingleLinkRegularFile(status))
+    if (RKStatWithoutLinks(s.toPath, &status) == 0 && !isSingleLinkRegularFile(status))
         return obSetError(outError, notARegularFile(s.toPath));
     int base = -1;
     std::string name;
@@ -141,7 +118,7 @@ bool openDestination(CopyState& s, int protectionClass, Ref<OBError>* outError) 
                  "Opened SQLite file for copying at %@ with flags 0x%x", s.toPath,
                  unsigned(flags | RKSQLiteFileHandle::_openFlagForProtectionClass(protectionClass)));
     struct stat opened, named;
-    if (::fstat(s.destinationFD, &opened) != 0 || statNoFollow(s.toPath, &named) != 0 ||
+    if (::fstat(s.destinationFD, &opened) != 0 || RKStatWithoutLinks(s.toPath, &named) != 0 ||
         opened.st_dev != named.st_dev || opened.st_ino != named.st_ino || !isSingleLinkRegularFile(named))
         return obSetError(outError, notARegularFile(s.toPath));
     return true;
@@ -196,7 +173,7 @@ bool copyDatabase(CopyState& s, int protectionClass, double timeout, const struc
                   Ref<OBError>* outError) {
     if (!openSource(s, expected, outError)) return false;
     struct stat source;
-    if (statNoFollow(s.path, &source) != 0) return obSetError(outError, RKPOSIXError(errno, s.path, "stat error"));
+    if (RKStatWithoutLinks(s.path, &source) != 0) return obSetError(outError, RKPOSIXError(errno, s.path, "stat error"));
     return prepareDestination(s, protectionClass, source, outError) && openDestination(s, protectionClass, outError) &&
            replaceDestination(s, timeout, outError) && finishDestination(s, outError);
 }
@@ -332,7 +309,7 @@ namespace {
 bool setAttributesOfOneFile(OBDictionary attributes, uid_t uid, gid_t gid, const std::string& path,
                             std::string_view chownFormat, Ref<OBError>* outError) {
     struct stat status;
-    if (statNoFollow(path, &status) == 0 && !isSingleLinkRegularFile(status))
+    if (RKStatWithoutLinks(path, &status) == 0 && !isSingleLinkRegularFile(status))
         return obSetError(outError, notARegularFile(path));
     std::string fsr = RKFileSystemRepresentation(path);
     if (::lchown(fsr.c_str(), uid, gid) != 0)
@@ -362,14 +339,14 @@ bool RKSQLiteFileHandle::setAttributes_ofSQLiteFileAtPath_error(const OBDictiona
         std::string journal = path + std::string(suffix);
         // A journal the database does not have is nothing to change.
         struct stat status;
-        if (statNoFollow(journal, &status) != 0 && errno == ENOENT) continue;
+        if (RKStatWithoutLinks(journal, &status) != 0 && errno == ENOENT) continue;
         ok = setAttributesOfOneFile(rest, u, g, journal, "chown error: %@", outError) && ok;
     }
     return ok;
 }
 
 bool RKSQLiteFileHandle::_removeSQLiteFileAtPath_error(const std::string& path, Ref<OBError>* outError) {
-    if (unlinkNoFollow(path) == 0) return true;
+    if (RKUnlinkWithoutLinks(path) == 0) return true;
     return obSetError(outError, RKPOSIXError(errno, path, "Error removing copied SQLite file"));
 }
 
@@ -377,8 +354,8 @@ bool RKSQLiteFileHandle::_removeJournalsForSQLiteFileAtPath_error(const std::str
     for (std::string_view suffix : RKSQLiteJournalSuffixes) {
         std::string journal = path + std::string(suffix);
         struct stat status;
-        if (statNoFollow(journal, &status) != 0) continue;
-        if (unlinkNoFollow(journal) != 0)
+        if (RKStatWithoutLinks(journal, &status) != 0) continue;
+        if (RKUnlinkWithoutLinks(journal) != 0)
             return obSetError(outError, RKPOSIXError(errno, journal, "Error removing copied SQLite file journal"));
         RK_LOG_DEBUG(kFile, "+[RKSQLiteFileHandle _removeJournalsForSQLiteFileAtPath:error:]",
                      "Removed copied SQLite file journal at %@", journal);
