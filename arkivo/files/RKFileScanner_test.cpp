@@ -159,6 +159,13 @@ TEST_F(RKFileScannerTest, ModificationTimesInsideTheScanMarkTheDomain) {
     file("f", "x", kStart);
     ASSERT_FALSE(scan());
     EXPECT_FALSE(domainMarked());
+
+    // A file written while the scan runs (from the hook, before it is visited) marks the domain.
+    file("g", "x", kStart - 10);
+    context->setHook_forName([&](const OBValue&) { setTime("g", kStart); }, "Scanning");
+    ASSERT_FALSE(scan());
+    EXPECT_TRUE(domainMarked());
+    EXPECT_EQ(delegate.modified["g"], kStart);
 }
 
 TEST_F(RKFileScannerTest, RulesKeepFilesOut) {
