@@ -89,6 +89,8 @@ bool prepareDestination(CopyState& s, int protectionClass, const struct stat& so
     struct stat status;
     if (RKStatWithoutLinks(s.toPath, &status) == 0 && !isSingleLinkRegularFile(status))
         return obSetError(outError, notARegularFile(s.toPath));
+    // SQLite opens the journals by name: none left from before (a link, say) may take its writes.
+    if (!RKSQLiteFileHandle::_removeJournalsForSQLiteFileAtPath_error(s.toPath, outError)) return false;
     int base = -1;
     std::string name;
     if (!splitIntoBase_andRelativePath(s.toPath, &base, &name))

@@ -164,6 +164,11 @@ TEST_F(RKSQLiteFileHandleTest, LinkedDestinationsAreRefusedAndRemoved) {
         EXPECT_TRUE(RKError::isError_withCode(error.get(), RKErrorCodeGeneral)) << to;
         EXPECT_FALSE(exists(to));
     }
+    // A journal left as a link beside the destination is removed, never written through.
+    ASSERT_EQ(::symlink(host("/var/mobile/db/other").c_str(), host("/var/mobile/db/fresh.db-journal").c_str()), 0);
+    EXPECT_TRUE(RKSQLiteFileHandle::copySQLiteFileAtPath_toPath_error("/var/mobile/db/src.db", "/var/mobile/db/fresh.db",
+                                                                      nullptr));
+    EXPECT_FALSE(exists("/var/mobile/db/fresh.db-journal"));
     std::ifstream in(host("/var/mobile/db/other"));
     std::string contents((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(contents, "keep");
