@@ -1,6 +1,7 @@
 #include "arkivo/files/RKDecoder.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/frameworks/rekeep/RKException.h"
@@ -9,8 +10,31 @@
 
 OB_REGISTERS(RKDecoder);
 
+RKDecoder::RKDecoder(std::shared_ptr<const OBData> data) : _data(std::move(data)) {
+    if (_data) {
+        _bytes = _data->bytes();
+        _length = _data->length();
+    }
+}
+
+RKDecoder::RKDecoder(Ref<OBMappedFile> file) : _mappedFile(std::move(file)) {
+    if (_mappedFile) {
+        _bytes = _mappedFile->bytes();
+        _length = _mappedFile->length();
+    }
+}
+
 Ref<RKDecoder> RKDecoder::decoderWithData(std::shared_ptr<const OBData> data) {
     return adopt(new RKDecoder(std::move(data)));
+}
+
+Ref<RKDecoder> RKDecoder::decoderWithMappedFile(Ref<OBMappedFile> file) { return adopt(new RKDecoder(std::move(file))); }
+
+void RKDecoder::close() noexcept {
+    _data.reset();
+    _mappedFile = nullptr;
+    _bytes = nullptr;
+    _length = 0;
 }
 
 void RKDecoder::setOffset(uint64_t offset) {
@@ -25,7 +49,7 @@ void RKDecoder::decodeBytes_length(void* destination, uint64_t n) {
     if (n > total || _offset > total - n)
         RKException::raiseWithCode_format(RKErrorCodeTruncated, "Bytes out of range: bytes=%lu, offset=%lu, length=%lu",
                                           n, _offset, total);
-    if (n) std::memcpy(destination, _data->bytes() + _offset, size_t(n));
+    if (n) std::memcpy(destination, _bytes + _offset, size_t(n));
     _offset += n;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+class OBMappedFile;
 class OBRegistry;
 
 class RKDecoder : public OBObject {
@@ -21,12 +22,14 @@ public:
     static Ref<RKDecoder> decoderWithData(OBData data) {
         return decoderWithData(std::make_shared<const OBData>(std::move(data)));
     }
+    // Over a mapped file, which the decoder keeps: nothing is copied into memory.
+    static Ref<RKDecoder> decoderWithMappedFile(Ref<OBMappedFile> file);
 
     uint64_t offset() const noexcept { return _offset; }
     // The length itself is allowed; one past it raises code 12.
     void setOffset(uint64_t offset);
     bool isDone() const noexcept { return _offset == length(); }
-    uint64_t length() const noexcept { return _data ? _data->length() : 0; }
+    uint64_t length() const noexcept { return _length; }
 
     int8_t decodeInt8();
     int16_t decodeInt16();
@@ -43,17 +46,22 @@ public:
     void mark() noexcept { _mark = int64_t(_offset); }
     void reset();
     // Drops the bytes: every further read fails with code 12.
-    void close() noexcept { _data.reset(); }
+    void close() noexcept;
+    // None for a decoder over a mapped file.
     const std::shared_ptr<const OBData>& data() const noexcept { return _data; }
 
     static void obRegister(OBRegistry&);
 
 private:
-    explicit RKDecoder(std::shared_ptr<const OBData> data) : _data(std::move(data)) {}
+    explicit RKDecoder(std::shared_ptr<const OBData> data);
+    explicit RKDecoder(Ref<OBMappedFile> file);
     // A length field; none for one whose top bit is set.
     std::optional<uint16_t> decodeLength();
 
     std::shared_ptr<const OBData> _data;
+    Ref<OBMappedFile> _mappedFile;
+    const uint8_t* _bytes = nullptr;
+    uint64_t _length = 0;
     uint64_t _offset = 0;
     int64_t _mark = -1;
 };

@@ -2,6 +2,11 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/frameworks/rekeep/RKPathSplit.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 OB_REGISTERS(RKDomain);
 
@@ -14,6 +19,38 @@ RKDomain::RKDomain(std::string name, std::optional<std::string> rootPath)
     // Root paths are held without a trailing slash.
     if (_rootPath)
         while (_rootPath->size() > 1 && _rootPath->back() == '/') _rootPath->pop_back();
+}
+
+RKDomain::~RKDomain() {
+    if (_rootFD >= 0) ::close(_rootFD);
+}
+
+int RKDomain::fileDescriptorWithSnapshotPath(const std::optional<std::string>& snapshotPath) {
+    if (_rootFD >= 0 && _openedSnapshotPath == snapshotPath) return _rootFD;
+    if (_rootFD >= 0) ::close(_rootFD);
+    _rootFD = -1;
+    _openedSnapshotPath = snapshotPath;
+    if (!_rootPath) return -1;
+    std::string path = (snapshotPath ? *snapshotPath : std::string()) + *_rootPath;
+    int base = -1;
+    std::string name;
+    if (!splitIntoBase_andRelativePath(path, &base, &name)) return -1;
+    _rootFD = ::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(base);
+    return _rootFD;
+}
+
+RKDomain::PathSet minusPathSet(const RKDomain::PathSet& paths, const RKDomain::PathSet& other) {
+    RKDomain::PathSet result;
+    std::set_difference(paths.begin(), paths.end(), other.begin(), other.end(), std::inserter(result, result.end()));
+    return result;
+}
+
+bool pathComponentExistsInSet(std::string_view relativePath, const RKDomain::PathSet& paths) {
+    if (paths.count(std::string())) return true;
+    for (size_t i = 0; i < relativePath.size(); ++i)
+        if (relativePath[i] == '/' && paths.count(std::string(relativePath.substr(0, i)))) return true;
+    return paths.count(std::string(relativePath)) > 0;
 }
 
 Ref<RKDomain> RKDomain::domainWithName_rootPath(std::string name, std::optional<std::string> rootPath) {

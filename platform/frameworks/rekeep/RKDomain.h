@@ -19,6 +19,16 @@
 
 class OBRegistry;
 
+// A getter and a setter of one of the domain's path sets, held in _##name.
+#define RK_DOMAIN_PATH_SET(name, setter)                                        \
+    const PathSet& name() const noexcept { return _##name; }                    \
+    void setter(PathSet paths) { _##name = std::move(paths); }                  \
+                                                                                \
+private:                                                                        \
+    PathSet _##name;                                                            \
+                                                                                \
+public:
+
 inline constexpr std::string_view RKAppDomainPrefix = "AppDomain-";
 inline constexpr std::string_view RKAppGroupDomainPrefix = "AppDomainGroup-";
 inline constexpr std::string_view RKAppPluginDomainPrefix = "AppDomainPlugin-";
@@ -45,16 +55,24 @@ public:
     bool isSystemContainerDomain() const;
     bool isSystemSharedContainerDomain() const;
 
-    const PathSet& relativePathsToRestore() const noexcept { return _relativePathsToRestore; }
-    void setRelativePathsToRestore(PathSet paths) { _relativePathsToRestore = std::move(paths); }
-    const PathSet& relativePathsToRestoreOnlyFromService() const noexcept { return _relativePathsToRestoreOnlyFromService; }
-    void setRelativePathsToRestoreOnlyFromService(PathSet paths) { _relativePathsToRestoreOnlyFromService = std::move(paths); }
-    const PathSet& relativePathsNotToRestore() const noexcept { return _relativePathsNotToRestore; }
-    void setRelativePathsNotToRestore(PathSet paths) { _relativePathsNotToRestore = std::move(paths); }
-    const PathSet& relativePathsNotToMigrate() const noexcept { return _relativePathsNotToMigrate; }
-    void setRelativePathsNotToMigrate(PathSet paths) { _relativePathsNotToMigrate = std::move(paths); }
-    const PathSet& relativePathsToBackupOnlyIfEncrypted() const noexcept { return _relativePathsToBackupOnlyIfEncrypted; }
-    void setRelativePathsToBackupOnlyIfEncrypted(PathSet paths) { _relativePathsToBackupOnlyIfEncrypted = std::move(paths); }
+    // The sets of relative paths that decide what is scanned, kept out, restored and marked.
+    RK_DOMAIN_PATH_SET(relativePathsToRestore, setRelativePathsToRestore)
+    RK_DOMAIN_PATH_SET(relativePathsToRestoreOnlyFromService, setRelativePathsToRestoreOnlyFromService)
+    RK_DOMAIN_PATH_SET(relativePathsNotToRestore, setRelativePathsNotToRestore)
+    RK_DOMAIN_PATH_SET(relativePathsNotToMigrate, setRelativePathsNotToMigrate)
+    RK_DOMAIN_PATH_SET(relativePathsToOnlyBackupEncrypted, setRelativePathsToOnlyBackupEncrypted)
+    RK_DOMAIN_PATH_SET(relativePathsToBackup, setRelativePathsToBackup)
+    RK_DOMAIN_PATH_SET(relativePathsNotToBackup, setRelativePathsNotToBackup)
+    RK_DOMAIN_PATH_SET(relativePathsNotToBackupToDrive, setRelativePathsNotToBackupToDrive)
+    RK_DOMAIN_PATH_SET(relativePathsNotToBackupToService, setRelativePathsNotToBackupToService)
+    RK_DOMAIN_PATH_SET(relativePathsNotToBackupAndRestoreToVistaboxs, setRelativePathsNotToBackupAndRestoreToVistaboxs)
+    RK_DOMAIN_PATH_SET(relativePathsNotToCheckIfModifiedDuringBackup, setRelativePathsNotToCheckIfModifiedDuringBackup)
+    RK_DOMAIN_PATH_SET(relativePathsToRemoveOnRestore, setRelativePathsToRemoveOnRestore)
+    RK_DOMAIN_PATH_SET(relativePathsToBackupAndRestore, setRelativePathsToBackupAndRestore)
+    RK_DOMAIN_PATH_SET(relativePathsToRestoreOnly, setRelativePathsToRestoreOnly)
+    RK_DOMAIN_PATH_SET(relativePathsOfSystemFilesToAlwaysRestore, setRelativePathsOfSystemFilesToAlwaysRestore)
+    RK_DOMAIN_PATH_SET(relativePathsOfSystemFilesToAlwaysRemoveOnRestore, setRelativePathsOfSystemFilesToAlwaysRemoveOnRestore)
+    RK_DOMAIN_PATH_SET(relativePathsNotToRemoveIfNotRestored, setRelativePathsNotToRemoveIfNotRestored)
     // Relative-path prefix → name of the domain that takes such paths, in order.
     const OBDictionary& relativePathDomainRedirects() const noexcept { return _relativePathDomainRedirects; }
     void setRelativePathDomainRedirects(OBDictionary redirects) { _relativePathDomainRedirects = std::move(redirects); }
@@ -65,6 +83,10 @@ public:
     bool shouldDigest() const noexcept { return _shouldDigest; }
     void setShouldDigest(bool digest) { _shouldDigest = digest; }
 
+    // An open descriptor of the root folder (under the snapshot path when one is given),
+    // reached without following a link and kept by the domain; -1 when it cannot be opened.
+    int fileDescriptorWithSnapshotPath(const std::optional<std::string>& snapshotPath);
+
     // Domains sort by name.
     int compare(const RKDomain* other) const;
     std::string description() const override;
@@ -73,16 +95,20 @@ public:
 
 private:
     RKDomain(std::string name, std::optional<std::string> rootPath);
+    ~RKDomain() override;
 
     std::string _name;
     std::optional<std::string> _rootPath;
     std::optional<std::string> _containerID;
-    PathSet _relativePathsToRestore;
-    PathSet _relativePathsToRestoreOnlyFromService;
-    PathSet _relativePathsNotToRestore;
-    PathSet _relativePathsNotToMigrate;
-    PathSet _relativePathsToBackupOnlyIfEncrypted;
     OBDictionary _relativePathDomainRedirects;
     OBDictionary _relativePathTallyfoldGroups;
     bool _shouldDigest = true;
+    std::optional<std::string> _openedSnapshotPath;
+    int _rootFD = -1;
 };
+
+// The paths of the first set that the second does not hold.
+RKDomain::PathSet minusPathSet(const RKDomain::PathSet& paths, const RKDomain::PathSet& other);
+// Whether the set holds the relative path or one of the folders above it: an entry
+// covers everything below it ("" covers the whole domain).
+bool pathComponentExistsInSet(std::string_view relativePath, const RKDomain::PathSet& paths);

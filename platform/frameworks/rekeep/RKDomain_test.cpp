@@ -1,4 +1,8 @@
 #include "platform/frameworks/rekeep/RKDomain.h"
+#include "platform/frameworks/rekeep/RKPathSplit.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,4 +28,28 @@ TEST(RKDomain, KindsComeFromTheName) {
     EXPECT_FALSE(installed->isUninstalledAppDomain());
     EXPECT_EQ(installed->rootPath(), "/var/mobile/Containers/a");
     EXPECT_LT(RKDomain::domainWithName_rootPath("A", std::nullopt)->compare(installed.get()), 0);
+}
+
+TEST(RKDomainPathSets, AnEntryCoversThePathsBelowIt) {
+    const RKDomain::PathSet set = {"Library/Caches", "Media"};
+    const std::pair<const char*, bool> cases[] = {
+        {"Library/Caches", true}, {"Library/Caches/a/b", true}, {"Library", false},
+        {"Library/CachesX", false}, {"Media/x", true}, {"", false},
+    };
+    for (auto [path, covered] : cases) EXPECT_EQ(pathComponentExistsInSet(path, set), covered) << path;
+    EXPECT_TRUE(pathComponentExistsInSet("any/thing", {""}));
+    EXPECT_EQ(minusPathSet({"a", "b", "c"}, {"b", "d"}), (RKDomain::PathSet{"a", "c"}));
+}
+
+TEST(RKDomainPathSets, RootDescriptorIsReachedWithoutLinks) {
+    OBTemporaryDeviceRoot root;
+    root.makeFolder("/var/mobile/Real");
+    ASSERT_EQ(::symlink(RKFileSystemRepresentation("/var/mobile/Real").c_str(),
+                        RKFileSystemRepresentation("/var/mobile/Link").c_str()), 0);
+    auto real = RKDomain::domainWithName_rootPath("RealDomain", "/var/mobile/Real");
+    int fd = real->fileDescriptorWithSnapshotPath(std::nullopt);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(real->fileDescriptorWithSnapshotPath(std::nullopt), fd);
+    EXPECT_EQ(RKDomain::domainWithName_rootPath("LinkDomain", "/var/mobile/Link")->fileDescriptorWithSnapshotPath(std::nullopt), -1);
+    EXPECT_EQ(RKDomain::domainWithName_rootPath("AppDomain-x", std::nullopt)->fileDescriptorWithSnapshotPath(std::nullopt), -1);
 }

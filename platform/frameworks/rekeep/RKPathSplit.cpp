@@ -72,3 +72,28 @@ bool RKSplitPathInFolder(int folderFD, std::string_view path, int* outBaseFD, st
     if (fd < 0) return false;
     return walk(fd, parts, outBaseFD, outName);
 }
+
+namespace {
+// Runs the call on the folder that holds the path's last component and its name.
+template <class Call>
+int atParent(std::string_view devicePath, Call call) {
+    int base = -1;
+    std::string name;
+    if (!splitIntoBase_andRelativePath(devicePath, &base, &name)) return -1;
+    int rc = call(base, name.c_str());
+    int saved = errno;
+    ::close(base);
+    errno = saved;
+    return rc;
+}
+}  // namespace
+
+int RKStatWithoutLinks(std::string_view devicePath, struct stat* status) {
+    return atParent(devicePath, [status](int base, const char* name) {
+        return ::fstatat(base, name, status, AT_SYMLINK_NOFOLLOW);
+    });
+}
+
+int RKUnlinkWithoutLinks(std::string_view devicePath) {
+    return atParent(devicePath, [](int base, const char* name) { return ::unlinkat(base, name, 0); });
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 // The path as the file system takes it: the device path under the device root.
 std::string RKFileSystemRepresentation(std::string_view devicePath);
 
@@ -20,3 +22,8 @@ bool splitIntoBase_andRelativePath(std::string_view devicePath, int* outBaseFD, 
 // The same walk from a folder the caller holds open (and keeps), for a path relative
 // to it, a leading "/" or not: what a host does with the paths of its drive.
 bool RKSplitPathInFolder(int folderFD, std::string_view path, int* outBaseFD, std::string* outName);
+
+// The status of the path's last component (never following a link, on the way or
+// at the end) and its removal, through the same walk: 0, or -1 with errno.
+int RKStatWithoutLinks(std::string_view devicePath, struct stat* status);
+int RKUnlinkWithoutLinks(std::string_view devicePath);

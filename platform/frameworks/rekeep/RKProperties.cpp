@@ -43,6 +43,16 @@ bool RKProperties::writeToFile_error(std::string_view devicePath, Ref<OBError>* 
     return data && data->writeToFile_options_error(RKFileSystemRepresentation(devicePath), OBDataWritingAtomic, outError);
 }
 
+void RKProperties::removeAllContainers() { _dictionary.erase(RKPropertiesContainersKey); }
+
+void RKProperties::addContainersFromArray(const OBArray& containers) {
+    OBArray all = this->containers();
+    for (const OBValue& container : containers) all.push_back(container);
+    _dictionary.set(std::string(RKPropertiesContainersKey), OBValue(std::move(all)));
+}
+
+OBArray RKProperties::containers() const { return _dictionary[RKPropertiesContainersKey].array(); }
+
 OBValue RKProperties::valueForKey(std::string_view key) const { return _dictionary[key]; }
 void RKProperties::setValueForKey(std::string_view key, OBValue value) {
     if (value.isNull()) _dictionary.erase(key);

@@ -20,6 +20,7 @@ inline constexpr std::string_view RKPropertiesDeviceIDKey = "UniqueDeviceID";
 inline constexpr std::string_view RKPropertiesManifestDBKey = "HasManifestDB";
 inline constexpr std::string_view RKPropertiesCorruptManifestDBKey = "ManifestDBIsCorrupt";
 inline constexpr std::string_view RKPropertiesVersionKey = "Version";
+inline constexpr std::string_view RKPropertiesContainersKey = "Containers";
 
 class RKProperties : public OBObject {
 public:
@@ -44,6 +45,11 @@ public:
     bool hasCorruptManifestDB() const;
     void setHasCorruptManifestDB(bool corrupt);
 
+    // The containers of the device's applications when the backup was made (under "Containers").
+    void removeAllContainers();
+    void addContainersFromArray(const OBArray& containers);
+    OBArray containers() const;
+
     OBValue valueForKey(std::string_view key) const;
     void setValueForKey(std::string_view key, OBValue value);
     const OBDictionary& dictionary() const noexcept { return _dictionary; }
@@ -51,7 +57,9 @@ public:
     std::string description() const override;
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     explicit RKProperties(OBDictionary dictionary) : _dictionary(std::move(dictionary)) {}
+
+private:
     OBDictionary _dictionary;
 };

@@ -28,3 +28,13 @@ TEST(RKProperties, RoundTripThroughTheFile) {
     EXPECT_FALSE(RKProperties::propertiesWithData_error(OBData::fromString("junk"), &error));
     EXPECT_EQ(error->code(), 11);
 }
+
+TEST(RKProperties, ContainersAreReplacedWhole) {
+    auto properties = RKProperties::properties();
+    properties->addContainersFromArray(OBArray{OBValue("a"), OBValue("b")});
+    properties->addContainersFromArray(OBArray{OBValue("c")});
+    EXPECT_EQ(properties->containers().size(), 3u);
+    properties->removeAllContainers();
+    EXPECT_TRUE(properties->containers().empty());
+    EXPECT_FALSE(properties->dictionary().contains(RKPropertiesContainersKey));
+}
