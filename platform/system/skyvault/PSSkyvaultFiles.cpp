@@ -1,5 +1,6 @@
 #include "PSSkyvaultFiles.h"
 
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -97,6 +98,31 @@ std::optional<PSSkyvaultItemInfo> PSSkyvaultFiles::readItemInfo(const std::strin
 
 bool PSSkyvaultFiles::writeItemInfo(const std::string& path, const PSSkyvaultItemInfo& info) {
     return writeDictionary(path, info.dictionary());
+}
+
+PSSkyvaultItemInfo PSSkyvaultFiles::describeFile(const std::string& path, std::string_view name, int64_t size,
+                                                 const std::string& thumbnailPath) {
+    OBFileManager* fm = OBFileManager::defaultManager();
+    PSSkyvaultItemInfo info{std::string(name), size, {}, std::nullopt};
+    for (const auto& attribute : fm->extendedAttributeNames(path)) {
+        if (info.extendedAttributes.size() >= kMaximumAttributes) break;
+        const std::string key = attribute.rfind("user.", 0) == 0 ? attribute.substr(5) : attribute;
+        if (auto value = fm->extendedAttribute(path, key); value && value->length() <= kMaximumAttributeBytes)
+            info.extendedAttributes.set(key, *value);
+    }
+    if (auto thumb = readBounded(thumbnailPath, kMaximumThumbnailBytes)) info.thumbnail = *thumb;
+    return info;
+}
+
+bool PSSkyvaultFiles::publishStagedItem(const std::string& staging, const std::string& item,
+                                        const PSSkyvaultItemInfo& info) {
+    Descriptor content(::open((staging + "/content").c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (content.fd < 0) return false;  // an empty item has its content file too
+    if (!writeItemInfo(staging + "/Info.plist", info)) return false;
+    std::error_code ec;
+    std::filesystem::remove_all(item, ec);
+    std::filesystem::rename(staging, item, ec);
+    return !ec;
 }
 
 std::optional<int64_t> PSSkyvaultFiles::regularFileSize(const std::string& path) {

@@ -42,6 +42,11 @@ public:
     static bool writeDictionary(const std::string& path, const OBDictionary& d);
 
     static std::optional<PSSkyvaultItemInfo> readItemInfo(const std::string& path);
+    // A local file's description: its user attributes and the thumbnail kept beside it.
+    static PSSkyvaultItemInfo describeFile(const std::string& path, std::string_view name, int64_t size,
+                                           const std::string& thumbnailPath);
+    // Puts a staged item (a folder holding "content") in place as `item`, with its description.
+    static bool publishStagedItem(const std::string& staging, const std::string& item, const PSSkyvaultItemInfo& info);
     static bool writeItemInfo(const std::string& path, const PSSkyvaultItemInfo& info);
 
     // A regular file that is not a link, and its size.

@@ -80,16 +80,7 @@ struct PSSkyvaultSyncEngine::Container {
 
     // What the cloud keeps of a local file besides its bytes.
     PSSkyvaultItemInfo localInfo(std::string_view name, int64_t size) const {
-        PSSkyvaultItemInfo info{std::string(name), size, {}, std::nullopt};
-        for (const auto& attribute : files()->extendedAttributeNames(local(name))) {
-            if (info.extendedAttributes.size() >= PSSkyvaultFiles::kMaximumAttributes) break;
-            const std::string key = attribute.rfind("user.", 0) == 0 ? attribute.substr(5) : attribute;
-            if (auto value = files()->extendedAttribute(local(name), key)) info.extendedAttributes.set(key, *value);
-        }
-        if (auto thumb = OBData::dataWithContentsOfFile(thumbnail(name));
-            thumb && thumb->length() <= PSSkyvaultFiles::kMaximumThumbnailBytes)
-            info.thumbnail = *thumb;
-        return info;
+        return PSSkyvaultFiles::describeFile(local(name), name, size, thumbnail(name));
     }
 
     // The placeholder carries the item's attributes as real ones too, so that readers of
@@ -255,11 +246,7 @@ void PSSkyvaultSyncEngine::syncContainer(const std::string& identifier) {
     };
 
     auto finishUpload = [&](const std::string& name, const std::string& staging, int64_t size) {
-        if (!PSSkyvaultFiles::writeItemInfo(staging + "/Info.plist", c.localInfo(name, size))) return;
-        removeQuietly(c.cloudItem(name));
-        std::error_code ec;
-        std::filesystem::rename(staging, c.cloudItem(name), ec);
-        if (ec) return;
+        if (!PSSkyvaultFiles::publishStagedItem(staging, c.cloudItem(name), c.localInfo(name, size))) return;
         if (const OBValue free = settings[PSSkyvaultFreeBytesKey]; free.isNumber()) {
             const int64_t left = free.longLongValue() - size;
             settings.set(std::string(PSSkyvaultFreeBytesKey), left);
@@ -277,12 +264,8 @@ void PSSkyvaultSyncEngine::syncContainer(const std::string& identifier) {
             c.setRecord(name, failedRecord(PSUbiquitousFileUbiquityServerNotAvailable, size, modificationTime(c.local(name))));
             return;
         }
-        if (step->finished()) {
-            PSSkyvaultFiles::copyRange(c.local(name), staging + "/content", 0, 0);  // an empty file still has content
-            finishUpload(name, staging, size);
-        } else {
-            c.setRecord(name, progressRecord(PSSkyvaultPhaseUploading, step->done, size));
-        }
+        if (step->finished()) finishUpload(name, staging, size);
+        else c.setRecord(name, progressRecord(PSSkyvaultPhaseUploading, step->done, size));
     };
 
     auto handleLocal = [&](const std::string& name) {
@@ -317,7 +300,7 @@ void PSSkyvaultSyncEngine::syncContainer(const std::string& identifier) {
             return;
         }
         if (!step->finished()) return c.setRecord(name, progressRecord(PSSkyvaultPhaseDownloading, step->done, info.size));
-        PSSkyvaultFiles::copyRange(c.cloudItem(name) + "/content", partial, 0, 0);
+        if (info.size == 0) OBFileManager::defaultManager()->createFileAtPath(partial, OBData());
         for (const auto& [key, value] : info.extendedAttributes) files()->setExtendedAttribute(partial, key, value.data());
         if (info.thumbnail) {
             PSSkyvaultFiles::makeFolders(std::filesystem::path(c.thumbnail(name)).parent_path().string());
