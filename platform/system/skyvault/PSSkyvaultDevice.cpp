@@ -143,6 +143,14 @@ std::optional<std::string> PSSkyvaultDevice::cloudContainerPath(std::string_view
     return *folder + "/" + std::string(identifier);
 }
 
+std::optional<int64_t> PSSkyvaultDevice::freeBytes() const {
+    if (!account()) return std::nullopt;
+    const OBValue free = accountSettings()[PSSkyvaultFreeBytesKey];
+    return free.isNumber() ? free.longLongValue() : kDefaultFreeBytes;
+}
+
+bool PSSkyvaultDevice::isOnLargestPlan() const { return accountSettings()[PSSkyvaultLargestPlanKey].boolValue(); }
+
 bool PSSkyvaultDevice::locateItem(std::string_view path, std::string* identifier, std::string* name) const {
     const std::string prefix = libraryPath("Containers/");
     if (path.substr(0, prefix.size()) != prefix) return false;

@@ -71,6 +71,11 @@ public:
     OBDictionary accountSettings() const;
     bool updateAccountSettings(const OBDictionary& changes) const;
     std::optional<std::string> cloudContainerPath(std::string_view identifier) const;
+    // The account's free bytes (5 GB until the account says otherwise) and whether its plan
+    // is the largest; none when signed out.
+    std::optional<int64_t> freeBytes() const;
+    bool isOnLargestPlan() const;
+    static constexpr int64_t kDefaultFreeBytes = 5'000'000'000;
 
     // For a URL path inside one of this device's containers: the identifier and the item name.
     bool locateItem(std::string_view path, std::string* identifier, std::string* name) const;

@@ -17,7 +17,6 @@ OB_REGISTERS(PSSkyvaultSyncEngine);
 
 namespace {
 
-constexpr int64_t kDefaultFreeBytes = 5'000'000'000;
 constexpr std::string_view kThumbnailAttribute = "com.orivane.skyvault.thumbnail";
 
 const Ref<OBLog>& engineLog() {
@@ -232,7 +231,7 @@ void PSSkyvaultSyncEngine::syncContainer(const std::string& identifier) {
 
     auto beginUpload = [&](const std::string& name, int64_t size) {
         const OBValue& free = settings[PSSkyvaultFreeBytesKey];
-        const int64_t freeBytes = free.isNumber() ? free.longLongValue() : kDefaultFreeBytes;
+        const int64_t freeBytes = free.isNumber() ? free.longLongValue() : PSSkyvaultDevice::kDefaultFreeBytes;
         if (settings[PSSkyvaultFailNextUploadKey].boolValue()) {
             settings.erase(PSSkyvaultFailNextUploadKey);
             _device->updateAccountSettings({{std::string(PSSkyvaultFailNextUploadKey), OBValue()}});
