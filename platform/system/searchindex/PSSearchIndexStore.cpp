@@ -46,11 +46,21 @@ std::string phrase(const std::string& text) {
 
 }  // namespace
 
+// A prepared statement of the store's cache, reset for its next use when done with.
 struct PSSearchIndexStore::Statement {
     sqlite3_stmt* s = nullptr;
     int next = 1;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-    ~Statement() { sqlite3_finalize(s); }
+    Statement(PSSearchIndexStore* store, const char* sql) {
+        sqlite3_stmt*& cached = store->_statements[sql];
+        if (!cached) sqlite3_prepare_v3(store->_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr);
+        s = cached;
+    }
+    ~Statement() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return s != nullptr; }
     Statement& bind(const std::string& v) {
         sqlite3_bind_text(s, next++, v.data(), int(v.size()), SQLITE_TRANSIENT);
@@ -103,7 +113,10 @@ Ref<PSSearchIndexStore> PSSearchIndexStore::open(const std::string& path, Ref<OB
     return store;
 }
 
-PSSearchIndexStore::~PSSearchIndexStore() { sqlite3_close(_db); }
+PSSearchIndexStore::~PSSearchIndexStore() {
+    for (auto& [sql, statement] : _statements) sqlite3_finalize(statement);
+    sqlite3_close(_db);
+}
 
 bool PSSearchIndexStore::exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -113,19 +126,19 @@ bool PSSearchIndexStore::deleteItems(const std::string& app, const std::string& 
         std::vector<int64_t> ids;
         while (select.step()) ids.push_back(select.integer(0));
         for (int64_t id : ids) {
-            Statement text(_db, "DELETE FROM items_text WHERE rowid = ?");
-            Statement row(_db, "DELETE FROM items WHERE id = ?");
+            Statement text(this, "DELETE FROM items_text WHERE rowid = ?");
+            Statement row(this, "DELETE FROM items WHERE id = ?");
             if (!text.bind(id).run() || !row.bind(id).run()) return false;
         }
         return true;
     };
     if (!identifiers) {
-        Statement select(_db, "SELECT id FROM items WHERE app = ? AND name = ?");
+        Statement select(this, "SELECT id FROM items WHERE app = ? AND name = ?");
         select.bind(app).bind(name);
         return remove(select);
     }
     for (const auto& uid : *identifiers) {
-        Statement select(_db, "SELECT id FROM items WHERE app = ? AND name = ? AND uid = ?");
+        Statement select(this, "SELECT id FROM items WHERE app = ? AND name = ? AND uid = ?");
         select.bind(app).bind(name).bind(uid);
         if (!remove(select)) return false;
     }
@@ -139,9 +152,9 @@ bool PSSearchIndexStore::indexItem(const std::string& app, const std::string& na
     auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
         OBValue(set->attributes()), OBPropertyListBinaryFormat_v1_0, 0, nullptr);
     if (!data) return false;
-    Statement row(_db, "INSERT INTO items (app, name, uid, domain, attributes) VALUES (?, ?, ?, ?, ?)");
+    Statement row(this, "INSERT INTO items (app, name, uid, domain, attributes) VALUES (?, ?, ?, ?, ?)");
     if (!row.bind(app).bind(name).bind(item.uniqueIdentifier()).bind(item.domainIdentifier()).bind(*data).run()) return false;
-    Statement text(_db, "INSERT INTO items_text (rowid, title, display_name, contributors, description) VALUES (?, ?, ?, ?, ?)");
+    Statement text(this, "INSERT INTO items_text (rowid, title, display_name, contributors, description) VALUES (?, ?, ?, ?, ?)");
     return text.bind(sqlite3_last_insert_rowid(_db))
         .bind(set->title())
         .bind(set->displayName())
@@ -160,11 +173,11 @@ bool PSSearchIndexStore::applyChange(const std::string& app, const std::string& 
     case PSSearchIndexChange::Kind::DeleteAll: return deleteItems(app, name, nullptr);
     case PSSearchIndexChange::Kind::Announce:
         for (const auto& uid : change.identifiers) {
-            Statement s(_db, "INSERT INTO announcements (app, name, uid) VALUES (?, ?, ?)");
+            Statement s(this, "INSERT INTO announcements (app, name, uid) VALUES (?, ?, ?)");
             if (!s.bind(app).bind(name).bind(uid).run()) return false;
         }
         {
-            Statement trim(_db, "DELETE FROM announcements WHERE id <= (SELECT MAX(id) FROM announcements) - ?");
+            Statement trim(this, "DELETE FROM announcements WHERE id <= (SELECT MAX(id) FROM announcements) - ?");
             return trim.bind(int64_t(kKeptAnnouncements)).run();
         }
     }
@@ -178,7 +191,7 @@ bool PSSearchIndexStore::apply(const std::string& app, const std::string& name,
     bool ok = exec("BEGIN IMMEDIATE");
     for (const auto& change : changes) ok = ok && applyChange(app, name, change);
     if (ok && clientState) {
-        Statement s(_db, "INSERT OR REPLACE INTO client_state (app, name, data) VALUES (?, ?, ?)");
+        Statement s(this, "INSERT OR REPLACE INTO client_state (app, name, data) VALUES (?, ?, ?)");
         ok = s.bind(app).bind(name).bind(*clientState).run();
     }
     if (ok) ok = exec("COMMIT");
@@ -191,7 +204,7 @@ bool PSSearchIndexStore::apply(const std::string& app, const std::string& name,
 
 std::optional<OBData> PSSearchIndexStore::clientState(const std::string& app, const std::string& name) {
     std::lock_guard guard(_mutex);
-    Statement s(_db, "SELECT data FROM client_state WHERE app = ? AND name = ?");
+    Statement s(this, "SELECT data FROM client_state WHERE app = ? AND name = ?");
     s.bind(app).bind(name);
     if (!s.step() || s.isNull(0)) return std::nullopt;
     return s.blob(0);
@@ -209,14 +222,14 @@ std::vector<Ref<PSSearchableItem>> PSSearchIndexStore::rows(Statement& s) {
 
 std::vector<Ref<PSSearchableItem>> PSSearchIndexStore::items(const std::string& app, const std::string& name) {
     std::lock_guard guard(_mutex);
-    Statement s(_db, "SELECT uid, domain, attributes FROM items WHERE app = ? AND name = ? ORDER BY uid");
+    Statement s(this, "SELECT uid, domain, attributes FROM items WHERE app = ? AND name = ? ORDER BY uid");
     s.bind(app).bind(name);
     return rows(s);
 }
 
 std::vector<Ref<PSSearchableItem>> PSSearchIndexStore::query(const std::string& app, const std::string& text, size_t limit) {
     std::lock_guard guard(_mutex);
-    Statement s(_db,
+    Statement s(this,
                 "SELECT i.uid, i.domain, i.attributes FROM items_text t JOIN items i ON i.id = t.rowid "
                 "WHERE items_text MATCH ? AND i.app = ? ORDER BY t.rank LIMIT ?");
     s.bind(phrase(text)).bind(app).bind(int64_t(limit));
@@ -225,7 +238,7 @@ std::vector<Ref<PSSearchableItem>> PSSearchIndexStore::query(const std::string& 
 
 std::vector<std::string> PSSearchIndexStore::announcements(const std::string& app, const std::string& name) {
     std::lock_guard guard(_mutex);
-    Statement s(_db, "SELECT uid FROM announcements WHERE app = ? AND name = ? ORDER BY id");
+    Statement s(this, "SELECT uid FROM announcements WHERE app = ? AND name = ? ORDER BY id");
     s.bind(app).bind(name);
     std::vector<std::string> out;
     while (s.step()) out.push_back(s.text(0));
@@ -235,7 +248,7 @@ std::vector<std::string> PSSearchIndexStore::announcements(const std::string& ap
 int64_t PSSearchIndexStore::addReindexRequest(const std::string& app,
                                               const std::optional<std::vector<std::string>>& identifiers) {
     std::lock_guard guard(_mutex);
-    Statement s(_db, "INSERT INTO reindex_requests (app, identifiers) VALUES (?, ?)");
+    Statement s(this, "INSERT INTO reindex_requests (app, identifiers) VALUES (?, ?)");
     s.bind(app);
     if (identifiers) {
         OBArray a;
@@ -250,7 +263,7 @@ int64_t PSSearchIndexStore::addReindexRequest(const std::string& app,
 
 std::vector<PSSearchIndexReindexRequest> PSSearchIndexStore::pendingReindexRequests(const std::string& app) {
     std::lock_guard guard(_mutex);
-    Statement s(_db, "SELECT id, identifiers FROM reindex_requests WHERE app = ? AND acknowledged = 0 ORDER BY id");
+    Statement s(this, "SELECT id, identifiers FROM reindex_requests WHERE app = ? AND acknowledged = 0 ORDER BY id");
     s.bind(app);
     std::vector<PSSearchIndexReindexRequest> out;
     while (s.step()) {
@@ -266,13 +279,13 @@ std::vector<PSSearchIndexReindexRequest> PSSearchIndexStore::pendingReindexReque
 
 void PSSearchIndexStore::acknowledgeReindexRequest(int64_t requestID) {
     std::lock_guard guard(_mutex);
-    Statement s(_db, "UPDATE reindex_requests SET acknowledged = 1 WHERE id = ?");
+    Statement s(this, "UPDATE reindex_requests SET acknowledged = 1 WHERE id = ?");
     s.bind(requestID).run();
 }
 
 bool PSSearchIndexStore::isReindexRequestAcknowledged(int64_t requestID) {
     std::lock_guard guard(_mutex);
-    Statement s(_db, "SELECT acknowledged FROM reindex_requests WHERE id = ?");
+    Statement s(this, "SELECT acknowledged FROM reindex_requests WHERE id = ?");
     s.bind(requestID);
     return s.step() && s.integer(0) != 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 class OBRegistry;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One change of an index; a batch applies several in one transaction.
 struct PSSearchIndexChange {
@@ -65,4 +67,5 @@ private:
 
     std::mutex _mutex;
     sqlite3* _db;
+    std::map<std::string, sqlite3_stmt*> _statements;
 };
