@@ -83,12 +83,23 @@ bool YFConnection::prioritizeAsset_forDataclass(const std::string& identifier, c
     return validWord(identifier) && validWord(dataclass) && send("PRIORITIZE " + dataclass + " " + identifier);
 }
 
+void YFConnection::setDelegate(OBObject* delegate) {
+    std::lock_guard guard(_delegateMutex);
+    _delegate.set(delegate);
+}
+
+OBWeakDelegate<YFConnectionDelegate> YFConnection::delegate() {
+    std::lock_guard guard(_delegateMutex);
+    return _delegate;
+}
+
 void YFConnection::received(const std::string& line) {
-    auto delegate = _delegate.lock();
+    const auto weakDelegate = this->delegate();
+    auto delegate = weakDelegate.lock();
     if (!delegate) return;
     if (line.rfind("PROGRESS ", 0) == 0) {
         const OBValue v = parseJSON(std::string_view(line).substr(9));
-        if (v.isDictionary() && _delegate.respondsToSelector(obSel("connection:updatedProgress:")))
+        if (v.isDictionary() && weakDelegate.respondsToSelector(obSel("connection:updatedProgress:")))
             delegate->connection_updatedProgress(this, v.dictionary());
     } else if (line.rfind("ASSETS ", 0) == 0) {
         const OBValue v = parseJSON(std::string_view(line).substr(7));
@@ -97,14 +108,15 @@ void YFConnection::received(const std::string& line) {
             if (assets.size() >= kMaximumAssets) break;
             if (auto asset = YFAsset::makeWithDictionary(item.dictionary())) assets.push_back(asset);
         }
-        if (v.isArray() && _delegate.respondsToSelector(obSel("connection:updatedAssets:")))
+        if (v.isArray() && weakDelegate.respondsToSelector(obSel("connection:updatedAssets:")))
             delegate->connection_updatedAssets(this, assets);
     }
 }
 
 void YFConnection::interrupted() {
-    auto delegate = _delegate.lock();
-    if (delegate && _delegate.respondsToSelector(obSel("connectionWasInterrupted:"))) delegate->connectionWasInterrupted(this);
+    const auto weakDelegate = this->delegate();
+    auto delegate = weakDelegate.lock();
+    if (delegate && weakDelegate.respondsToSelector(obSel("connectionWasInterrupted:"))) delegate->connectionWasInterrupted(this);
 }
 
 void YFConnection::obRegister(OBRegistry& r) {

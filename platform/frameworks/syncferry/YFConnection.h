@@ -33,7 +33,7 @@ public:
     ~YFConnection() override;
     static std::string socketPath();
 
-    void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
+    void setDelegate(OBObject* delegate);
     // Connects when not yet connected; false when the desktop is not there.
     bool registerForAssetProgressForDataclass(const std::string& dataclass);
     bool prioritizeAsset_forDataclass(const std::string& identifier, const std::string& dataclass);
@@ -56,5 +56,7 @@ private:
     int _fd = -1;
     std::shared_ptr<Reader> _reader;
     Ref<OBDispatchQueue> _queue;
+    std::mutex _delegateMutex;  // set from any thread, read on the queue
     OBWeakDelegate<YFConnectionDelegate> _delegate;
+    OBWeakDelegate<YFConnectionDelegate> delegate();
 };

@@ -44,16 +44,20 @@ PSSearchIndex::~PSSearchIndex() {
 }
 
 void PSSearchIndex::setIndexDelegate(OBObject* delegate) {
-    _delegate.set(delegate);
-    if (_notifyToken < 0 && delegate) {
-        Weak<PSSearchIndex> weak(this);
-        PSNotifyCenter::shared()->registerDispatch(PSSearchIndexReindexNotificationName(_app), &_notifyToken, _queue.get(),
-                                                   [weak](int) {
-                                                       if (auto self = weak.lock()) self->deliverPendingRequests();
-                                                   });
-    }
+    // The delegate is read on the queue, so it is set there too.
     Ref<PSSearchIndex> self(this);
-    obDispatchAsync(_queue.get(), [self] { self->deliverPendingRequests(); });
+    Ref<OBObject> held(delegate);
+    obDispatchAsync(_queue.get(), [self, held] {
+        self->_delegate.set(held.get());
+        if (self->_notifyToken < 0 && held) {
+            Weak<PSSearchIndex> weak(self.get());
+            PSNotifyCenter::shared()->registerDispatch(PSSearchIndexReindexNotificationName(self->_app), &self->_notifyToken,
+                                                       self->_queue.get(), [weak](int) {
+                                                           if (auto index = weak.lock()) index->deliverPendingRequests();
+                                                       });
+        }
+        self->deliverPendingRequests();
+    });
 }
 
 // On the queue: each waiting request once, to a delegate that is there.
