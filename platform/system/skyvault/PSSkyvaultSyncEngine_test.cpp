@@ -6,6 +6,7 @@
 #include "PSSkyvaultFiles.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
@@ -86,6 +87,22 @@ TEST_F(TwoDevices, BookMovedInUploadsInStepsThenShowsOnTheOtherDeviceAsNotLocal)
                                                                 "com.orivane.Folians.assetID");
     ASSERT_TRUE(id);
     EXPECT_EQ(id->length(), 2u);
+}
+
+TEST_F(TwoDevices, TheStartedEngineStepsAtTheAccountsPaceOnTheDispatchClock) {
+    OBManualClockScope clock;
+    a->device()->updateAccountSettings({{std::string(PSSkyvaultPaceKey), 2.0}});
+    ASSERT_TRUE(a->moveItemIn(makeFile("Paced.epub", "paced"), kBooks, "Paced.epub", nullptr));
+    a->start();
+    OBTestPump::runFor(1.9);
+    EXPECT_TRUE(phase(a.get(), "Paced.epub").empty());
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(phase(a.get(), "Paced.epub"), PSSkyvaultPhaseUploading);
+    OBTestPump::runFor(2.0 * PSSkyvaultSyncEngine::kStepsPerTransfer);
+    EXPECT_EQ(phase(a.get(), "Paced.epub"), PSSkyvaultPhaseSynced);
+    a->stop();
+    b->tick();
+    EXPECT_TRUE(PSSkyvaultFiles::regularFileSize(docs(b.get()) + "/Paced.epub.skyvault"));
 }
 
 TEST_F(TwoDevices, DownloadBringsContentAttributesAndThumbnail) {
