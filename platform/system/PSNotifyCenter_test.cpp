@@ -14,6 +14,7 @@ extern char** environ;
 
 namespace {
 
+// An empty state only posts.
 int runHelper(const std::string& root, const std::string& name, const std::string& state, bool immediate = false) {
     std::string program = std::string(VYN_HELPERS_DIR) + "/ps-notify-poster";
     std::string rootVar = "VYN_ROOT=" + root;
@@ -23,7 +24,8 @@ int runHelper(const std::string& root, const std::string& name, const std::strin
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args{program, name, state};
+    std::vector<std::string> args{program, name};
+    if (!state.empty()) args.push_back(state);
     if (immediate) args.push_back("immediate");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -51,6 +53,21 @@ TEST(PSNotifyCenter, NotificationWithItsStateCrossesProcesses) {
     uint64_t state = 0;
     EXPECT_EQ(center->getState(token, &state), PSNotifyStatusOK);
     EXPECT_EQ(state, 18446744073709551615ull);
+    center->cancel(token);
+}
+
+// A program that posts and exits at once hangs up before the hub has read its post.
+TEST(PSNotifyCenter, PostsOfProgramsThatExitAtOnceAreAllDelivered) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(false);
+    PSNotifyCenter* center = PSNotifyCenter::shared();
+    int heard = 0;
+    int token = 0;
+    ASSERT_EQ(center->registerDispatch("com.orivane.test.burst", &token, obDispatchGetMainQueue(), [&](int) { ++heard; }),
+              PSNotifyStatusOK);
+    constexpr int posts = 30;
+    for (int i = 0; i < posts; ++i) ASSERT_EQ(runHelper(root.path(), "com.orivane.test.burst", ""), 0);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return heard == posts; }, 60));  // a bound against a hang on a loaded machine
     center->cancel(token);
 }
 

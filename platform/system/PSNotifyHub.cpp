@@ -47,11 +47,11 @@ public:
             if (fds[0].revents & POLLIN) accept();
             for (size_t i = 1; i < fds.size(); ++i) {
                 int fd = fds[i].fd;
-                if (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) drop(fd);
-                else {
-                    if (fds[i].revents & POLLIN) readFrom(fd);
-                    if (_clients.count(fd) && (fds[i].revents & POLLOUT)) flush(fd);
-                }
+                // A client that posts and exits at once hangs up with its line still unread: read
+                // first, and drop it once the read meets the end.
+                if (fds[i].revents & POLLIN) readFrom(fd);
+                else if (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) drop(fd);
+                if (_clients.count(fd) && (fds[i].revents & POLLOUT)) flush(fd);
             }
         }
     }

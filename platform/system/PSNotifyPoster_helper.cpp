@@ -1,6 +1,7 @@
 // A second program for the notification tests: under the root in $VYN_ROOT it
-// sets a name's state and posts it, marked to be delivered at once when asked.
-//   ps-notify-poster NAME STATE [immediate]
+// sets a name's state and posts it, marked to be delivered at once when asked;
+// with the name alone it only posts, and exits at once.
+//   ps-notify-poster NAME [STATE [immediate]]
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSNotifyCenter.h"
 
@@ -11,8 +12,9 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    if (argc != 3 && !(argc == 4 && std::string_view(argv[3]) == "immediate")) return 2;
+    if (argc < 2 || argc > 4 || (argc == 4 && std::string_view(argv[3]) != "immediate")) return 2;
     PSNotifyCenter* center = PSNotifyCenter::shared();
+    if (argc == 2) return center->post(argv[1]) == PSNotifyStatusOK ? 0 : 1;
     int token = 0;
     if (center->registerCheck(argv[1], &token) != PSNotifyStatusOK) return 1;
     if (center->setState(token, std::strtoull(argv[2], nullptr, 10)) != PSNotifyStatusOK) return 1;
