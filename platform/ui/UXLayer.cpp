@@ -253,35 +253,36 @@ void UXLayer::setMask(Ref<UXLayer> mask) {
 
 // --- Timing ----------------------------------------------------------------------------------
 
-void UXLayer::setBeginTime(double t) {
-    _beginTime = t;
+void UXLayer::changeTiming(const std::function<void()>& apply) {
+    apply();
     rescheduleAnimationTimers();
 }
 
-void UXLayer::setSpeed(double s) {
-    _speed = s;
-    rescheduleAnimationTimers();
-}
-
-void UXLayer::setTimeOffset(double t) {
-    _timeOffset = t;
-    rescheduleAnimationTimers();
-}
+void UXLayer::setBeginTime(double t) { changeTiming([&] { _timing.beginTime = t; }); }
+void UXLayer::setSpeed(double s) { changeTiming([&] { _timing.speed = s; }); }
+void UXLayer::setTimeOffset(double t) { changeTiming([&] { _timing.timeOffset = t; }); }
+void UXLayer::setDuration(double d) { changeTiming([&] { _timing.duration = d; }); }
+void UXLayer::setRepeatCount(float c) { changeTiming([&] { _timing.repeatCount = c; }); }
+void UXLayer::setRepeatDuration(double d) { changeTiming([&] { _timing.repeatDuration = d; }); }
+void UXLayer::setAutoreverses(bool on) { changeTiming([&] { _timing.autoreverses = on; }); }
+void UXLayer::setFillMode(std::string mode) { changeTiming([&] { _timing.fillMode = std::move(mode); }); }
 
 double UXLayer::globalTimeForLocalTime(double t) const {
-    for (const UXLayer* l = this; l; l = l->_superlayer) {
-        if (l->_speed == 0) return infinity;
-        t = (t - l->_timeOffset) / l->_speed + l->_beginTime;
-    }
+    for (const UXLayer* l = this; l; l = l->_superlayer) t = l->_timing.parentTimeForLocalTime(t);
     return t;
+}
+
+double UXLayer::localTimeForParentTime(double t) const {
+    if (_timing.duration <= 0) return (t - _timing.beginTime) * _timing.speed + _timing.timeOffset;
+    auto place = _timing.placeAtParentTime(t);
+    return place ? place->time : std::numeric_limits<double>::quiet_NaN();
 }
 
 double UXLayer::convertTime_fromLayer(double t, const UXLayer* layer) const {
     double global = layer ? layer->globalTimeForLocalTime(t) : t;
     std::vector<const UXLayer*> chain;
     for (const UXLayer* l = this; l; l = l->_superlayer) chain.push_back(l);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        global = (global - (*it)->_beginTime) * (*it)->_speed + (*it)->_timeOffset;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) global = (*it)->localTimeForParentTime(global);
     return global;
 }
 
@@ -545,9 +546,7 @@ void UXLayer::impl_initWithLayer(UXLayer* layer) {
     _p = layer->_p;
     _values = layer->_values;
     _name = layer->_name;
-    _beginTime = layer->_beginTime;
-    _speed = layer->_speed;
-    _timeOffset = layer->_timeOffset;
+    _timing = layer->_timing;
 }
 
 Ref<UXLayer> UXLayer::presentationLayer() const {
@@ -821,6 +820,11 @@ void UXLayer::obRegister(OBRegistry& r) {
         .property("speed", &UXLayer::speed, &UXLayer::setSpeed)
         .property("timeOffset", &UXLayer::timeOffset, &UXLayer::setTimeOffset)
         .property("beginTime", &UXLayer::beginTime, &UXLayer::setBeginTime)
+        .property("duration", &UXLayer::duration, &UXLayer::setDuration)
+        .property("repeatCount", &UXLayer::repeatCount, &UXLayer::setRepeatCount)
+        .property("repeatDuration", &UXLayer::repeatDuration, &UXLayer::setRepeatDuration)
+        .property("autoreverses", &UXLayer::autoreverses, &UXLayer::setAutoreverses)
+        .property("fillMode", &UXLayer::fillMode, &UXLayer::setFillMode)
         .exposed("superlayer", &UXLayer::superlayer)
         .exposed("sublayers", &UXLayer::sublayers)
         .exposed("addSublayer:", &UXLayer::addSublayer)

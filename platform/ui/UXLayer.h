@@ -13,6 +13,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/ui/UXLayerProperties.h"
+#include "platform/ui/UXMediaTiming.h"
 
 #include <functional>
 #include <string>
@@ -116,13 +117,29 @@ public:
     const UXLayerProperties& properties() const noexcept { return _p; }
 
     // --- Timing ------------------------------------------------------------------
-    double beginTime() const noexcept { return _beginTime; }
+    // A layer's duration of 0 (the default) is unbounded: its time runs on for ever,
+    // unrepeated, and the fill mode does not apply. With a duration its time repeats and
+    // reverses as an animation's does; outside its active span without a fill it has no
+    // time (not a number), and the animations below it show nothing.
+    double beginTime() const noexcept { return _timing.beginTime; }
     void setBeginTime(double t);
-    double speed() const noexcept { return _speed; }
+    double speed() const noexcept { return _timing.speed; }
     void setSpeed(double s);
-    double timeOffset() const noexcept { return _timeOffset; }
+    double timeOffset() const noexcept { return _timing.timeOffset; }
     void setTimeOffset(double t);
-    // Null stands for the clock's own time.
+    double duration() const noexcept { return _timing.duration; }
+    void setDuration(double d);
+    float repeatCount() const noexcept { return _timing.repeatCount; }
+    void setRepeatCount(float c);
+    double repeatDuration() const noexcept { return _timing.repeatDuration; }
+    void setRepeatDuration(double d);
+    bool autoreverses() const noexcept { return _timing.autoreverses; }
+    void setAutoreverses(bool on);
+    const std::string& fillMode() const noexcept { return _timing.fillMode; }
+    void setFillMode(std::string mode);
+    const UXMediaTiming& timing() const noexcept { return _timing; }
+    // Null stands for the clock's own time. Going up a tree inverts begin time, speed and
+    // offset only (the first pass of a repeating layer).
     double convertTime_fromLayer(double t, const UXLayer* layer) const;
     double convertTime_toLayer(double t, const UXLayer* layer) const;
     // The layer's own time now.
@@ -260,6 +277,8 @@ private:
     void scheduleTimers(Running& running);
     void rescheduleAnimationTimers();
     double globalTimeForLocalTime(double t) const;
+    double localTimeForParentTime(double t) const;
+    void changeTiming(const std::function<void()>& apply);
     void animationReachedStart(UXAnimation* animation);
     void animationReachedEnd(UXAnimation* animation);
     void stopRunning(Running running, bool finished, bool deliverNow);
@@ -274,7 +293,7 @@ private:
     OBDictionary _actions;
     OBDictionary _values;
     std::string _name;
-    double _beginTime = 0, _speed = 1, _timeOffset = 0;
+    UXMediaTiming _timing;
     std::vector<Running> _animations;
     bool _needsLayout = false;
     bool _descendantNeedsLayout = false;

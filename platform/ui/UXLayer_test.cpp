@@ -231,3 +231,67 @@ TEST_F(UXLayerTest, RendersBackgroundsCornersOpacityAndContents) {
     EXPECT_TRUE(gfPixelNear(*c, 30, 5, {0, 255, 0, 255}));   // the image's top half, stretched
     EXPECT_TRUE(gfPixelNear(*c, 30, 15, {0, 0, 0, 255}));    // its black bottom half
 }
+
+TEST_F(UXLayerTest, OwnTimingRepeatsReversesAndFills) {
+    Ref<UXLayer> parent = UXLayer::make();
+    Ref<UXLayer> layer = UXLayer::make();
+    parent->addSublayer(layer.get());
+    parent->setBeginTime(10);
+    parent->setSpeed(2);
+    layer->setDuration(4);
+    layer->setAutoreverses(true);
+    layer->setRepeatCount(1.5f);
+    layer->setTimeOffset(1);
+    struct Case { double global; double local; };
+    // Parent time is 2 × (global − 10); the layer's is that + 1, there and back in 8, for 12 in all.
+    for (Case c : {Case{10, 1}, Case{11, 3}, Case{12, 3}, Case{13.5, 0}, Case{14, 1}, Case{15.25, 3.5}}) {
+        EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(c.global, nullptr), c.local) << c.global;
+    }
+    EXPECT_TRUE(std::isnan(layer->convertTime_fromLayer(16, nullptr)));  // past its end, no fill
+    EXPECT_TRUE(std::isnan(layer->convertTime_fromLayer(9, nullptr)));   // before its start
+    layer->setFillMode(std::string(UXFillModeBoth));
+    EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(16, nullptr), 4);
+    EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(9, nullptr), 0);
+    // An unbounded layer (duration 0) runs on linearly, even backwards.
+    EXPECT_DOUBLE_EQ(parent->convertTime_fromLayer(9, nullptr), -2);
+}
+
+TEST_F(UXLayerTest, AnimationsFollowTheRootLayersTimingAlone) {
+    // A held root steered by its offset shows its tree's animations at that time.
+    Ref<UXLayer> root = UXLayer::make();
+    Ref<UXLayer> child = UXLayer::make();
+    root->addSublayer(child.get());
+    root->setDuration(INFINITY);
+    root->setSpeed(0);
+    Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
+    fade->setFromValue(OBValue(0.0));
+    fade->setToValue(OBValue(1.0));
+    fade->setBeginTime(1e-100);  // the start of the document, not "now"
+    fade->setDuration(2);
+    fade->setFillMode(std::string(UXFillModeBoth));
+    fade->setRemovedOnCompletion(false);
+    child->addAnimation_forKey(fade.get(), "fade");
+    for (double offset : {0.0, 0.5, 1.0, 2.0, 3.0}) {
+        root->setTimeOffset(offset);
+        OBTestPump::runFor(1);  // the clock moves; the held root does not
+        EXPECT_NEAR(child->presentationLayer()->opacity(), std::min(offset / 2, 1.0), 1e-6) << offset;
+    }
+    root->setSpeed(1);
+    root->setBeginTime(UXCurrentMediaTime());
+    root->setTimeOffset(0.5);
+    OBTestPump::runFor(0.5);
+    EXPECT_NEAR(child->presentationLayer()->opacity(), 0.5, 1e-6);
+}
+
+TEST_F(UXLayerTest, ANaNDurationShowsAndFiresNothing) {
+    Ref<UXLayer> layer = UXLayer::make();
+    Ref<TAnimationListener> listener = make<TAnimationListener>();
+    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath("opacity");
+    a->setToValue(OBValue(0.0));
+    a->setDuration(NAN);
+    a->setDelegate(listener);
+    layer->addAnimation_forKey(a.get(), "a");
+    OBTestPump::runFor(10);
+    EXPECT_FLOAT_EQ(layer->presentationLayer()->opacity(), 1);
+    for (const auto& e : listener->events) EXPECT_EQ(e.rfind("stop", 0), std::string::npos) << e;
+}
