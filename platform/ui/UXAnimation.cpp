@@ -20,9 +20,17 @@ std::optional<UXMediaTiming::Place> UXAnimation::placeAtLayerTime(double layerTi
 std::optional<double> UXAnimation::progressAtLayerTime(double layerTime) const {
     auto place = _timing.placeAtParentTime(layerTime);
     if (!place) return std::nullopt;
+    return progressForTimeInPass(place->time);
+}
+
+double UXAnimation::progressForTimeInPass(double time) const {
     if (_timing.duration <= 0) return 1.0;
-    double fraction = place->time / _timing.duration;
+    double fraction = time / _timing.duration;
     return _timingFunction ? _timingFunction->valueAtTime(fraction) : fraction;
+}
+
+void UXAnimation::applyAtLayerTime(UXLayer* presentation, double layerTime) const {
+    if (auto progress = progressAtLayerTime(layerTime)) applyToPresentation(presentation, *progress);
 }
 
 void UXAnimation::applyToPresentation(UXLayer*, double) const {}

@@ -65,6 +65,10 @@ public:
 
     // Changes the presentation copy of the layer for the progress; nothing here.
     virtual void applyToPresentation(UXLayer* presentation, double progress) const;
+    // What the layer shows at one of its times: the timed progress applied, by default.
+    virtual void applyAtLayerTime(UXLayer* presentation, double layerTime) const;
+    // The progress a time within one pass gives: the timing function of the elapsed fraction.
+    virtual double progressForTimeInPass(double time) const;
     // An independent copy, as layers take them.
     virtual Ref<UXAnimation> copy() const;
     // The action protocol: an animation run as a layer's action adds itself under the key.

@@ -35,12 +35,16 @@ void UXBasicAnimation::applyToPresentation(UXLayer* presentation, double progres
     presentation->setPresentationValueForKeyPath(keyPath(), valueAtProgress(progress, underlying));
 }
 
+void UXBasicAnimation::copyBasicTo(UXBasicAnimation& c) const {
+    copyPropertyTo(c);
+    c._from = _from;
+    c._to = _to;
+    c._by = _by;
+}
+
 Ref<UXAnimation> UXBasicAnimation::copy() const {
     Ref<UXBasicAnimation> c = adopt(new UXBasicAnimation());
-    copyPropertyTo(*c);
-    c->_from = _from;
-    c->_to = _to;
-    c->_by = _by;
+    copyBasicTo(*c);
     return c;
 }
 

@@ -24,7 +24,10 @@ public:
     Ref<UXAnimation> copy() const override;
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     UXBasicAnimation() = default;
+    void copyBasicTo(UXBasicAnimation& other) const;
+
+private:
     OBValue _from, _to, _by;
 };

@@ -10,6 +10,7 @@
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXLayerRenderer.h"
+#include "platform/ui/UXLayerTransition.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXTransaction.h"
 
@@ -124,8 +125,7 @@ void UXLayer::runAction(const Ref<OBObject>& action, std::string_view key, const
                     shown->_values = _values;
                     UXLayerPropertiesSet(shown->_p, key, oldValue);
                     double now = localTime();
-                    for (const auto& r : _animations)
-                        if (auto p = r.animation->progressAtLayerTime(now)) r.animation->applyToPresentation(shown.get(), *p);
+                    for (const auto& r : _animations) r.animation->applyAtLayerTime(shown.get(), now);
                     from = shown->valueForAnimationKeyPath(key);
                 }
                 basic->setFromValue(from);
@@ -427,6 +427,11 @@ void UXLayer::addAnimation_forKey(UXAnimation* animation, const std::string& key
     }
     if (a->beginTime() == 0) a->setBeginTime(localTime());
     if (a->duration() == 0) a->setDuration(UXTransaction::animationDuration());
+    if (auto fade = obCast<UXLayerTransition>(a)) {
+        // The look it dissolves from: what shows now, before the change it covers.
+        UXLayerSnapshot shown = UXRenderLayerSnapshot(this, true, std::max<GFFloat>(_p.contentsScale, 1));
+        fade->setFromImage(shown.image, shown.area);
+    }
     a->_groups = UXTransaction::groupsForAddedAnimation();
     _animations.push_back({key, a, nullptr, nullptr});
     scheduleTimers(_animations.back());
@@ -558,8 +563,7 @@ Ref<UXLayer> UXLayer::presentationLayer() const {
     copy->_model = Weak<UXLayer>(this);
     copy->initWithLayer(const_cast<UXLayer*>(this));
     double now = localTime();
-    for (const auto& r : _animations)
-        if (auto progress = r.animation->progressAtLayerTime(now)) r.animation->applyToPresentation(copy.get(), *progress);
+    for (const auto& r : _animations) r.animation->applyAtLayerTime(copy.get(), now);
     return copy;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 UXPlaneTransform UXLayerProperties::toSuperlayer() const {
     GFPoint a = anchorInBounds();
@@ -117,22 +118,10 @@ bool editRect(GFRect& r, std::string_view rest, const OBValue* newValue, OBValue
     return false;
 }
 
-// "rotation", "rotation.z", "scale", "scale.x", "translation.y" …, on the affine part.
+// "rotation(.x|.y|.z)", "scale(.x|.y|.z|.xy)", "translation(.x|.y|.z)". A flat transform edits
+// its affine parts, so a shear survives; any other is taken apart in three dimensions.
 bool editTransform(UXTransform3D& t, std::string_view rest, const OBValue* newValue, OBValue* out) {
-    UXAffineDecomposition d = UXAffineTransformDecompose(UXTransform3DGetAffineTransform(t));
-    double* field = nullptr;
-    double scratch = 0;
-    bool uniformScale = false, translation = false;
-    if (rest == "rotation" || rest == "rotation.z") field = &d.rotation;
-    else if (rest == "scale") field = &d.scaleX, uniformScale = true;
-    else if (rest == "scale.x") field = &d.scaleX;
-    else if (rest == "scale.y") field = &d.scaleY;
-    else if (rest == "translation.x") field = &t.m41, translation = true;
-    else if (rest == "translation.y") field = &t.m42, translation = true;
-    else if (rest == "translation.z") field = &t.m43, translation = true;
-    else if (rest == "scale.z") field = &t.m33, translation = true;
-    else if (rest == "rotation.x" || rest == "rotation.y") field = &scratch, translation = true;
-    else if (rest == "translation") {
+    if (rest == "translation") {
         GFSize s{t.m41, t.m42};
         if (newValue) {
             s = structFrom<GFSize>(*newValue, s);
@@ -141,15 +130,45 @@ bool editTransform(UXTransform3D& t, std::string_view rest, const OBValue* newVa
         }
         if (out) *out = obBox(s);
         return true;
-    } else return false;
-    if (out) *out = OBValue(uniformScale ? (d.scaleX + d.scaleY) / 2 : *field);
-    if (!newValue) return true;
-    *field = newValue->doubleValue();
-    if (uniformScale) d.scaleY = d.scaleX;
-    if (!translation) {
-        GFAffineTransform a = UXAffineTransformRecompose(d);
-        t.m11 = a.a, t.m12 = a.b, t.m21 = a.c, t.m22 = a.d, t.m41 = a.tx, t.m42 = a.ty;
     }
+    bool flat = UXTransform3DIsAffine(t) && rest != "rotation.x" && rest != "rotation.y" && rest != "scale.z" &&
+                rest != "translation.z";
+    if (flat) {
+        UXAffineDecomposition d = UXAffineTransformDecompose(UXTransform3DGetAffineTransform(t));
+        std::vector<double*> fields;
+        if (rest == "rotation" || rest == "rotation.z") fields = {&d.rotation};
+        else if (rest == "scale" || rest == "scale.xy") fields = {&d.scaleX, &d.scaleY};
+        else if (rest == "scale.x") fields = {&d.scaleX};
+        else if (rest == "scale.y") fields = {&d.scaleY};
+        else if (rest == "translation.x") fields = {&d.translationX};
+        else if (rest == "translation.y") fields = {&d.translationY};
+        else return false;
+        if (out) *out = OBValue(fields.size() == 2 ? (*fields[0] + *fields[1]) / 2 : *fields[0]);
+        if (!newValue) return true;
+        for (double* f : fields) *f = newValue->doubleValue();
+        t = UXTransform3DMakeAffineTransform(UXAffineTransformRecompose(d));
+        return true;
+    }
+    UXTransform3DDecomposition d = UXTransform3DDecompose(t);
+    std::vector<double*> fields;
+    if (rest == "rotation" || rest == "rotation.z") fields = {&d.rotationZ};
+    else if (rest == "rotation.x") fields = {&d.rotationX};
+    else if (rest == "rotation.y") fields = {&d.rotationY};
+    else if (rest == "scale") fields = {&d.scaleX, &d.scaleY, &d.scaleZ};
+    else if (rest == "scale.xy") fields = {&d.scaleX, &d.scaleY};
+    else if (rest == "scale.x") fields = {&d.scaleX};
+    else if (rest == "scale.y") fields = {&d.scaleY};
+    else if (rest == "scale.z") fields = {&d.scaleZ};
+    else if (rest == "translation.x") fields = {&d.translationX};
+    else if (rest == "translation.y") fields = {&d.translationY};
+    else if (rest == "translation.z") fields = {&d.translationZ};
+    else return false;
+    double sum = 0;
+    for (double* f : fields) sum += *f;
+    if (out) *out = OBValue(sum / double(fields.size()));
+    if (!newValue) return true;
+    for (double* f : fields) *f = newValue->doubleValue();
+    t = UXTransform3DRecompose(d);
     return true;
 }
 

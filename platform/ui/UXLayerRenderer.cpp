@@ -4,6 +4,7 @@
 #include "platform/draw/GFPath.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXLayerTransition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,18 @@ GFFloat deviceScale(const GFContext& c) {
     return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
 }
 
+// Draws an offscreen image back over its area, through the opacity and the mask.
+void compositeImage(GFContext& c, const GFImage& image, GFRect area, GFFloat alpha, const GFImage* mask) {
+    c.saveGState();
+    c.setAlpha(alpha);
+    c.translateCTM(area.origin.x, area.origin.y + area.size.height);
+    c.scaleCTM(1, -1);
+    GFRect target{{0, 0}, area.size};
+    if (mask) c.clipToMask(target, *mask);
+    c.drawImage(target, image);
+    c.restoreGState();
+}
+
 Ref<GFImage> renderOffscreen(GFRect area, GFFloat scale, const std::function<void(GFContext&)>& draw) {
     Ref<GFContext> offscreen = GFContext::makeBitmap(area.size, scale, GFBitmapFormat::RGBA, true);
     if (!offscreen) return nullptr;
@@ -184,25 +197,62 @@ void renderGroup(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
             renderLayer(m, {o, pass.presentation});
         });
     }
-    c.saveGState();
-    c.setAlpha(p.opacity);
-    c.translateCTM(area.origin.x, area.origin.y + area.size.height);
-    c.scaleCTM(1, -1);
-    GFRect target{{0, 0}, area.size};
-    if (mask) c.clipToMask(target, *mask);
-    c.drawImage(target, *body);
-    c.restoreGState();
+    compositeImage(c, *body, area, p.opacity, mask.get());
+}
+
+// The layer's running fade and how far it has come, if any.
+const UXLayerTransition* runningFade(UXLayer* layer, double* mix) {
+    for (const std::string& key : layer->animationKeys()) {
+        auto fade = obCast<UXLayerTransition>(layer->animationForKey(key));
+        if (!fade || fade->type() != UXTransitionFade || !fade->fromImage()) continue;
+        if (auto m = fade->mixAtLayerTime(layer->localTime())) {
+            *mix = std::clamp(*m, 0.0, 1.0);
+            return fade.get();
+        }
+    }
+    return nullptr;
+}
+
+// Old look times (1 − m) plus new look times m, then the layer's opacity over that.
+void renderFade(UXLayer* layer, const UXLayerProperties& p, const Pass& pass, const UXLayerTransition& fade, double m) {
+    GFContext& c = pass.context;
+    GFRect area = GFRectIntegral(GFRectUnion(coveredArea(layer, p, true), fade.fromArea()));
+    GFFloat scale = std::max<GFFloat>(deviceScale(c), 1e-3);
+    if (GFRectIsEmpty(area) || area.size.width * scale > UXMaximumGroupSide || area.size.height * scale > UXMaximumGroupSide)
+        return drawBody(layer, p, pass);
+    Ref<GFImage> now = renderOffscreen(area, scale, [&](GFContext& o) { drawBody(layer, p, {o, true}); });
+    Ref<GFImage> mixed = renderOffscreen(area, scale, [&](GFContext& o) {
+        o.setAlpha(1 - m);
+        drawUpright(o, *fade.fromImage(), fade.fromArea());
+        o.setBlendMode(GFBlendMode::PlusLighter);
+        o.setAlpha(m);
+        if (now) drawUpright(o, *now, area);
+    });
+    if (mixed) compositeImage(c, *mixed, area, p.opacity, nullptr);
 }
 
 void renderLayer(UXLayer* layer, const Pass& pass) {
     layer->displayIfNeeded();
     UXLayerProperties p = shownProperties(layer, pass.presentation);
     if (p.hidden || p.opacity <= 0) return;
+    double mix = 0;
+    if (pass.presentation)
+        if (const UXLayerTransition* fade = runningFade(layer, &mix)) return renderFade(layer, p, pass, *fade, mix);
     if (p.opacity < 1 || layer->mask()) renderGroup(layer, p, pass);
     else drawBody(layer, p, pass);
 }
 
 }  // namespace
+
+UXLayerSnapshot UXRenderLayerSnapshot(UXLayer* layer, bool presentation, GFFloat scale) {
+    if (!layer) return {};
+    Ref<UXLayer> keep(layer);
+    UXLayerProperties p = shownProperties(layer, presentation);
+    GFRect area = GFRectIntegral(coveredArea(layer, p, presentation));
+    if (GFRectIsEmpty(area) || area.size.width * scale > UXMaximumGroupSide || area.size.height * scale > UXMaximumGroupSide)
+        return {};
+    return {renderOffscreen(area, scale, [&](GFContext& o) { renderLayer(layer, {o, presentation}); }), area};
+}
 
 void UXRenderLayerTree(UXLayer* layer, GFContext& context, bool presentation) {
     if (!layer) return;

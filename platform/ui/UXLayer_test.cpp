@@ -295,3 +295,31 @@ TEST_F(UXLayerTest, ANaNDurationShowsAndFiresNothing) {
     EXPECT_FLOAT_EQ(layer->presentationLayer()->opacity(), 1);
     for (const auto& e : listener->events) EXPECT_EQ(e.rfind("stop", 0), std::string::npos) << e;
 }
+
+TEST_F(UXLayerTest, RotationsAboutXAndYAreTakenApart) {
+    Ref<UXLayer> layer = UXLayer::make();
+    UXTransform3D perspective = UXTransform3DIdentity;
+    perspective.m34 = -1.0 / 500;
+    layer->setSublayerTransform(perspective);
+    layer->setTransform(UXTransform3DRotate(perspective, 0.3, 1, 0, 0));
+    struct Case { const char* keyPath; double value; };
+    for (Case c : {Case{"transform.rotation.y", 0.7}, Case{"transform.rotation.x", -0.4},
+                   Case{"transform.scale.xy", 1.5}, Case{"sublayerTransform.rotation.y", 1.0},
+                   Case{"sublayerTransform.scale.xy", 0.5}}) {
+        layer->setPresentationValueForKeyPath(c.keyPath, OBValue(c.value));
+        EXPECT_NEAR(layer->valueForAnimationKeyPath(c.keyPath).doubleValue(), c.value, 1e-9) << c.keyPath;
+    }
+    // The other parts stayed: the x turn set last, the y turn, the perspective.
+    UXTransform3DDecomposition d = UXTransform3DDecompose(layer->transform());
+    EXPECT_NEAR(d.rotationY, 0.7, 1e-9);
+    EXPECT_NEAR(d.scaleX, 1.5, 1e-9);
+    EXPECT_NEAR(d.perspective, -1.0 / 500, 1e-12);
+    EXPECT_NEAR(UXTransform3DDecompose(layer->sublayerTransform()).perspective, -1.0 / 500, 1e-12);
+    // A turn about y alone is exactly the rotation the platform makes.
+    Ref<UXLayer> plain = UXLayer::make();
+    plain->setPresentationValueForKeyPath("transform.rotation.y", OBValue(M_PI / 3));
+    UXTransform3D expected = UXTransform3DMakeRotation(M_PI / 3, 0, 1, 0);
+    const GFFloat* a = &plain->transform().m11;
+    const GFFloat* b = &expected.m11;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-12) << i;
+}

@@ -68,3 +68,16 @@ struct UXAffineDecomposition {
 
 UXAffineDecomposition UXAffineTransformDecompose(GFAffineTransform t);
 GFAffineTransform UXAffineTransformRecompose(const UXAffineDecomposition& d);
+
+// A 3-D transform taken apart as scale, rotation about x, then y, then z, translation
+// and last a depth perspective (the m34 a perspective sets): the form key paths such as
+// "transform.rotation.y" edit. Shear is not kept.
+struct UXTransform3DDecomposition {
+    GFFloat scaleX = 1, scaleY = 1, scaleZ = 1;
+    GFFloat rotationX = 0, rotationY = 0, rotationZ = 0;  // radians
+    GFFloat translationX = 0, translationY = 0, translationZ = 0;
+    GFFloat perspective = 0;
+};
+
+UXTransform3DDecomposition UXTransform3DDecompose(const UXTransform3D& t);
+UXTransform3D UXTransform3DRecompose(const UXTransform3DDecomposition& d);
