@@ -206,6 +206,11 @@ void UXLayer::setFrame(GFRect frame) {
     setBounds(b);
 }
 
+void UXLayer::setCompositingFilter(OBValue f) { changeProperty("compositingFilter", [&] { _p.compositingFilter = std::move(f); }); }
+void UXLayer::setEdgeAntialiasingMask(uint32_t m) { changeProperty("edgeAntialiasingMask", [&] { _p.edgeAntialiasingMask = m; }); }
+void UXLayer::setMinificationFilter(std::string f) { changeProperty("minificationFilter", [&] { _p.minificationFilter = std::move(f); }); }
+void UXLayer::setMagnificationFilter(std::string f) { changeProperty("magnificationFilter", [&] { _p.magnificationFilter = std::move(f); }); }
+void UXLayer::setMinificationFilterBias(float b) { changeProperty("minificationFilterBias", [&] { _p.minificationFilterBias = b; }); }
 void UXLayer::setOpacity(float opacity) { changeProperty("opacity", [&] { _p.opacity = opacity; }); }
 void UXLayer::setHidden(bool hidden) { changeProperty("hidden", [&] { _p.hidden = hidden; }); }
 void UXLayer::setMasksToBounds(bool masks) { changeProperty("masksToBounds", [&] { _p.masksToBounds = masks; }); }
@@ -803,6 +808,11 @@ void UXLayer::obRegister(OBRegistry& r) {
         .property("sublayerTransform", &UXLayer::sublayerTransform, &UXLayer::setSublayerTransform)
         .property("frame", &UXLayer::frame, &UXLayer::setFrame)
         .property("opacity", &UXLayer::opacity, &UXLayer::setOpacity)
+        .property("compositingFilter", &UXLayer::compositingFilter, &UXLayer::setCompositingFilter)
+        .property("edgeAntialiasingMask", &UXLayer::edgeAntialiasingMask, &UXLayer::setEdgeAntialiasingMask)
+        .property("minificationFilter", &UXLayer::minificationFilter, &UXLayer::setMinificationFilter)
+        .property("magnificationFilter", &UXLayer::magnificationFilter, &UXLayer::setMagnificationFilter)
+        .property("minificationFilterBias", &UXLayer::minificationFilterBias, &UXLayer::setMinificationFilterBias)
         .exposed("isHidden", &UXLayer::isHidden)
         .exposed("setHidden:", &UXLayer::setHidden)
         .property("masksToBounds", &UXLayer::masksToBounds, &UXLayer::setMasksToBounds)

@@ -101,6 +101,16 @@ public:
     void setShadowPath(Ref<GFPath> path);
     const OBValue& filters() const noexcept { return _p.filters; }
     void setFilters(OBValue filters);
+    const OBValue& compositingFilter() const noexcept { return _p.compositingFilter; }
+    void setCompositingFilter(OBValue filter);
+    uint32_t edgeAntialiasingMask() const noexcept { return _p.edgeAntialiasingMask; }
+    void setEdgeAntialiasingMask(uint32_t mask);
+    const std::string& minificationFilter() const noexcept { return _p.minificationFilter; }
+    void setMinificationFilter(std::string filter);
+    const std::string& magnificationFilter() const noexcept { return _p.magnificationFilter; }
+    void setMagnificationFilter(std::string filter);
+    float minificationFilterBias() const noexcept { return _p.minificationFilterBias; }
+    void setMinificationFilterBias(float bias);
     bool shouldRasterize() const noexcept { return _p.shouldRasterize; }
     void setShouldRasterize(bool on);
     bool allowsGroupOpacity() const noexcept { return _p.allowsGroupOpacity; }
@@ -246,6 +256,8 @@ public:
 
 protected:
     UXLayer();
+    // For subclasses whose setters go through changeProperty.
+    UXLayerProperties& mutableProperties() noexcept { return _p; }
     // Sets a property through the action machinery: looks up the key's action with the old
     // value in place, applies the change, then runs the action.
     void changeProperty(std::string_view key, const std::function<void()>& apply);

@@ -69,6 +69,16 @@ Accessor boolField(bool UXLayerProperties::*field) {
             [field](UXLayerProperties& p, const OBValue& v) { p.*field = v.boolValue(); }};
 }
 
+Accessor stringField(std::string UXLayerProperties::*field) {
+    return {[field](const UXLayerProperties& p) { return OBValue(p.*field); },
+            [field](UXLayerProperties& p, const OBValue& v) { p.*field = v.stringValue(); }};
+}
+
+Accessor valueField(OBValue UXLayerProperties::*field) {
+    return {[field](const UXLayerProperties& p) { return p.*field; },
+            [field](UXLayerProperties& p, const OBValue& v) { p.*field = v; }};
+}
+
 Accessor colorField(Ref<GFColor> UXLayerProperties::*field) {
     return {[field](const UXLayerProperties& p) { return p.*field ? OBValue(p.*field) : OBValue(); },
             [field](UXLayerProperties& p, const OBValue& v) { p.*field = colorFrom(v); }};
@@ -206,9 +216,7 @@ const std::map<std::string, Accessor, std::less<>>& accessors() {
           [](UXLayerProperties& p, const OBValue& v) { p.contents = v.object(); }}},
         {"contentsRect", structField(&UXLayerProperties::contentsRect)},
         {"contentsCenter", structField(&UXLayerProperties::contentsCenter)},
-        {"contentsGravity",
-         {[](const UXLayerProperties& p) { return OBValue(p.contentsGravity); },
-          [](UXLayerProperties& p, const OBValue& v) { p.contentsGravity = v.stringValue(); }}},
+        {"contentsGravity", stringField(&UXLayerProperties::contentsGravity)},
         {"contentsScale", numberField(&UXLayerProperties::contentsScale)},
         {"shadowColor", colorField(&UXLayerProperties::shadowColor)},
         {"shadowOpacity", numberField(&UXLayerProperties::shadowOpacity)},
@@ -217,9 +225,31 @@ const std::map<std::string, Accessor, std::less<>>& accessors() {
         {"shadowPath",
          {[](const UXLayerProperties& p) { return p.shadowPath ? OBValue(p.shadowPath) : OBValue(); },
           [](UXLayerProperties& p, const OBValue& v) { p.shadowPath = v.objectAs<GFPath>(); }}},
-        {"filters",
-         {[](const UXLayerProperties& p) { return p.filters; },
-          [](UXLayerProperties& p, const OBValue& v) { p.filters = v; }}},
+        {"filters", valueField(&UXLayerProperties::filters)},
+        {"compositingFilter", valueField(&UXLayerProperties::compositingFilter)},
+        {"edgeAntialiasingMask", numberField(&UXLayerProperties::edgeAntialiasingMask)},
+        {"minificationFilter", stringField(&UXLayerProperties::minificationFilter)},
+        {"magnificationFilter", stringField(&UXLayerProperties::magnificationFilter)},
+        {"minificationFilterBias", numberField(&UXLayerProperties::minificationFilterBias)},
+        {"path",
+         {[](const UXLayerProperties& p) { return p.path ? OBValue(p.path) : OBValue(); },
+          [](UXLayerProperties& p, const OBValue& v) { p.path = v.objectAs<GFPath>(); }}},
+        {"fillColor", colorField(&UXLayerProperties::fillColor)},
+        {"fillRule", stringField(&UXLayerProperties::fillRule)},
+        {"strokeColor", colorField(&UXLayerProperties::strokeColor)},
+        {"lineWidth", numberField(&UXLayerProperties::lineWidth)},
+        {"lineCap", stringField(&UXLayerProperties::lineCap)},
+        {"lineJoin", stringField(&UXLayerProperties::lineJoin)},
+        {"miterLimit", numberField(&UXLayerProperties::miterLimit)},
+        {"lineDashPattern", valueField(&UXLayerProperties::lineDashPattern)},
+        {"lineDashPhase", numberField(&UXLayerProperties::lineDashPhase)},
+        {"strokeStart", numberField(&UXLayerProperties::strokeStart)},
+        {"strokeEnd", numberField(&UXLayerProperties::strokeEnd)},
+        {"colors", valueField(&UXLayerProperties::colors)},
+        {"locations", valueField(&UXLayerProperties::locations)},
+        {"startPoint", structField(&UXLayerProperties::startPoint)},
+        {"endPoint", structField(&UXLayerProperties::endPoint)},
+        {"type", stringField(&UXLayerProperties::gradientType)},
         {"shouldRasterize", boolField(&UXLayerProperties::shouldRasterize)},
         {"rasterizationScale", numberField(&UXLayerProperties::rasterizationScale)},
         {"allowsGroupOpacity", boolField(&UXLayerProperties::allowsGroupOpacity)},
@@ -231,6 +261,7 @@ Editor subPathEditor(std::string_view head) {
     if (head == "bounds" || head == "contentsRect" || head == "contentsCenter") return editorFor<GFRect>(&editRect);
     if (head == "position" || head == "anchorPoint") return editorFor<GFPoint>(&editPoint);
     if (head == "shadowOffset") return editorFor<GFSize>(&editSize);
+    if (head == "startPoint" || head == "endPoint") return editorFor<GFPoint>(&editPoint);
     if (head == "transform" || head == "sublayerTransform") return editorFor<UXTransform3D>(&editTransform);
     return nullptr;
 }
@@ -271,8 +302,29 @@ bool UXLayerPropertyIsAnimatable(std::string_view key) {
         {"cornerRadius", true},    {"borderWidth", true},     {"borderColor", true},    {"contents", true},
         {"contentsRect", true},    {"contentsCenter", true},  {"shadowColor", true},    {"shadowOpacity", true},
         {"shadowOffset", true},    {"shadowRadius", true},    {"shadowPath", true},     {"filters", true},
-        {"rasterizationScale", true},
+        {"rasterizationScale", true},      {"path", true},            {"fillColor", true},      {"strokeColor", true},
+        {"lineWidth", true},       {"miterLimit", true},      {"lineDashPhase", true},  {"lineDashPattern", true},
+        {"strokeStart", true},     {"strokeEnd", true},       {"colors", true},         {"locations", true},
+        {"startPoint", true},      {"endPoint", true},        {"compositingFilter", true},
     };
     size_t dot = key.find('.');
     return animatable.count(key.substr(0, dot)) > 0;
+}
+
+int32_t UXLayerBlendMode(const OBValue& filter) {
+    static const char* const names[] = {
+        "normal",     "multiply",   "screen",     "overlay",         "darken",         "lighten",
+        "colorDodge", "colorBurn",  "softLight",  "hardLight",       "difference",     "exclusion",
+        "hue",        "saturation", "color",      "luminosity",      "clear",          "copy",
+        "sourceIn",   "sourceOut",  "sourceAtop", "destinationOver", "destinationIn",  "destinationOut",
+        "destinationAtop", "xor",   "plusDarker", "plusLighter"};
+    constexpr int32_t count = int32_t(std::size(names));
+    if (filter.isNumber()) {
+        double n = filter.doubleValue();
+        return n >= 0 && n < count && n == std::floor(n) ? int32_t(n) : 0;
+    }
+    if (!filter.isString()) return 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (filter.stringValue() == names[i]) return i;
+    return 0;
 }

@@ -1,7 +1,9 @@
 #include "platform/ui/UXLayerRenderer.h"
 
 #include "platform/draw/GFContext.h"
+#include "platform/draw/GFGradient.h"
 #include "platform/draw/GFPath.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXLayerTransition.h"
@@ -100,6 +102,111 @@ void drawContents(GFContext& c, const UXLayerProperties& p) {
 
 void renderLayer(UXLayer* layer, const Pass& pass);
 
+// The path between two fractions of its length, cut from its flattened outline.
+Ref<GFPath> trimmedPath(const GFPath& path, GFFloat start, GFFloat end) {
+    if (start <= 0 && end >= 1) return path.copy();
+    std::vector<std::vector<GFPoint>> runs;
+    double total = 0;
+    for (const auto& polygon : path.flattened()) {
+        std::vector<GFPoint> run = polygon.points;
+        if (polygon.closed && !run.empty()) run.push_back(run.front());
+        for (size_t i = 1; i < run.size(); ++i) total += std::hypot(run[i].x - run[i - 1].x, run[i].y - run[i - 1].y);
+        runs.push_back(std::move(run));
+    }
+    double from = std::clamp<double>(start, 0, 1) * total, to = std::clamp<double>(end, 0, 1) * total;
+    Ref<GFPath> out = GFPath::make();
+    if (!(to > from)) return out;
+    double at = 0;
+    for (const auto& run : runs) {
+        bool open = false;
+        for (size_t i = 1; i < run.size(); ++i) {
+            GFPoint a = run[i - 1], b = run[i];
+            double length = std::hypot(b.x - a.x, b.y - a.y);
+            double s = std::max(from, at), e = std::min(to, at + length);
+            if (e > s && length > 0) {
+                auto point = [&](double d) {
+                    double f = (d - at) / length;
+                    return GFPoint{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+                };
+                if (!open) out->moveToPoint(point(s));
+                out->addLineToPoint(point(e));
+                open = true;
+            } else if (open && at + length > to) {
+                open = false;
+            }
+            at += length;
+        }
+    }
+    return out;
+}
+
+GFLineCap lineCapNamed(std::string_view name) {
+    return name == UXLineCapRound ? GFLineCap::Round : name == UXLineCapSquare ? GFLineCap::Square : GFLineCap::Butt;
+}
+
+GFLineJoin lineJoinNamed(std::string_view name) {
+    return name == UXLineJoinRound ? GFLineJoin::Round : name == UXLineJoinBevel ? GFLineJoin::Bevel : GFLineJoin::Miter;
+}
+
+void drawShape(GFContext& c, const UXLayerProperties& p) {
+    if (p.kind != UXLayerKind::Shape || !p.path || p.path->isEmpty()) return;
+    c.saveGState();
+    if (p.fillColor && p.fillColor->alpha() > 0) {
+        c.setFillColor(p.fillColor);
+        c.beginPath();
+        c.addPath(*p.path);
+        if (p.fillRule == UXFillRuleEvenOdd) c.eoFillPath();
+        else c.fillPath();
+    }
+    if (p.strokeColor && p.strokeColor->alpha() > 0 && p.lineWidth > 0) {
+        Ref<GFPath> stroked = trimmedPath(*p.path, p.strokeStart, p.strokeEnd);
+        c.setStrokeColor(p.strokeColor);
+        c.setLineWidth(p.lineWidth);
+        c.setLineCap(lineCapNamed(p.lineCap));
+        c.setLineJoin(lineJoinNamed(p.lineJoin));
+        c.setMiterLimit(p.miterLimit);
+        std::vector<GFFloat> dashes;
+        if (p.lineDashPattern.isArray())
+            for (const OBValue& d : p.lineDashPattern.array())
+                if (d.isNumber() && d.doubleValue() >= 0) dashes.push_back(d.doubleValue());
+        if (!dashes.empty()) c.setLineDash(p.lineDashPhase, dashes);
+        c.beginPath();
+        c.addPath(*stroked);
+        c.strokePath();
+    }
+    c.restoreGState();
+}
+
+Ref<GFColor> colorValue(const OBValue& v) {
+    if (auto color = v.objectAs<UXColor>()) return color->gfColor();
+    return v.objectAs<GFColor>();
+}
+
+void drawGradient(GFContext& c, const UXLayerProperties& p) {
+    if (p.kind != UXLayerKind::Gradient || !p.colors.isArray()) return;
+    std::vector<Ref<GFColor>> colors;
+    for (const OBValue& v : p.colors.array())
+        if (Ref<GFColor> color = colorValue(v)) colors.push_back(color);
+    std::vector<GFFloat> locations;
+    if (p.locations.isArray())
+        for (const OBValue& v : p.locations.array()) locations.push_back(v.isNumber() ? v.doubleValue() : 0);
+    if (locations.size() != colors.size()) locations.clear();
+    if (colors.size() == 1) colors.push_back(colors.front());
+    Ref<GFGradient> gradient = GFGradient::makeWithColors(colors, locations);
+    if (!gradient) return;
+    GFRect b = p.bounds;
+    auto at = [&](GFPoint u) { return GFPoint{b.origin.x + u.x * b.size.width, b.origin.y + u.y * b.size.height}; };
+    GFPoint start = at(p.startPoint), end = at(p.endPoint);
+    uint32_t extend = GFGradientDrawsBeforeStartLocation | GFGradientDrawsAfterEndLocation;
+    c.saveGState();
+    c.clipToRect(b);
+    if (p.gradientType == UXGradientLayerRadial)
+        c.drawRadialGradient(*gradient, start, 0, start, std::hypot(end.x - start.x, end.y - start.y), extend);
+    else
+        c.drawLinearGradient(*gradient, start, end, extend);
+    c.restoreGState();
+}
+
 void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     GFContext& c = pass.context;
     GFRect b = p.bounds;
@@ -116,6 +223,8 @@ void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
         c.clip();
     }
     drawContents(c, p);
+    drawGradient(c, p);
+    drawShape(c, p);
     UXPlaneTransform space = p.sublayerSpace();
     for (UXLayer* sub : sublayersInDrawingOrder(layer)) {
         UXLayerProperties sp = shownProperties(sub, pass.presentation);
@@ -197,7 +306,10 @@ void renderGroup(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
             renderLayer(m, {o, pass.presentation});
         });
     }
+    c.saveGState();
+    c.setBlendMode(GFBlendMode(UXLayerBlendMode(p.compositingFilter)));
     compositeImage(c, *body, area, p.opacity, mask.get());
+    c.restoreGState();
 }
 
 // The layer's running fade and how far it has come, if any.
@@ -238,7 +350,7 @@ void renderLayer(UXLayer* layer, const Pass& pass) {
     double mix = 0;
     if (pass.presentation)
         if (const UXLayerTransition* fade = runningFade(layer, &mix)) return renderFade(layer, p, pass, *fade, mix);
-    if (p.opacity < 1 || layer->mask()) renderGroup(layer, p, pass);
+    if (p.opacity < 1 || layer->mask() || UXLayerBlendMode(p.compositingFilter) != 0) renderGroup(layer, p, pass);
     else drawBody(layer, p, pass);
 }
 

@@ -323,3 +323,22 @@ TEST_F(UXLayerTest, RotationsAboutXAndYAreTakenApart) {
     const GFFloat* b = &expected.m11;
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-12) << i;
 }
+
+TEST_F(UXLayerTest, CompositingFilterBlendsByItsMode) {
+    Ref<UXLayer> root = UXLayer::make();
+    root->setBounds({{0, 0}, {4, 4}});
+    root->setBackgroundColor(GFColor::makeRGB(1, 1, 0));
+    Ref<UXLayer> top = UXLayer::make();
+    top->setFrame({{0, 0}, {2, 4}});
+    top->setBackgroundColor(GFColor::makeRGB(0.5, 0.5, 1));
+    root->addSublayer(top.get());
+    struct Case { OBValue filter; GFPixel expected; };
+    for (const Case& c : {Case{OBValue(), {128, 128, 255, 255}}, Case{OBValue("multiply"), {128, 128, 0, 255}},
+                          Case{OBValue(int64_t(27)), {255, 255, 255, 255}}, Case{OBValue("bogus"), {128, 128, 255, 255}}}) {
+        top->setCompositingFilter(c.filter);
+        Ref<GFContext> ctx = GFContext::makeBitmap(GFSize{4, 4}, 1, GFBitmapFormat::RGBA, true);
+        root->renderInContext(ctx.get());
+        EXPECT_TRUE(gfPixelNear(*ctx, 1, 1, c.expected, 2)) << c.filter.description();
+        EXPECT_TRUE(gfPixelNear(*ctx, 3, 1, {255, 255, 0, 255}));
+    }
+}

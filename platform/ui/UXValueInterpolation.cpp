@@ -104,6 +104,13 @@ OBValue UXInterpolateValues(const OBValue& a, const OBValue& b, double f) {
         if (is<GFAffineTransform>(a)) return mixStruct<GFAffineTransform>(a, b, f);
         if (is<UXTransform3D>(a)) return mixStruct<UXTransform3D>(a, b, f);
     }
+    if (a.isArray() && b.isArray() && a.array().size() == b.array().size()) {
+        // Element by element (gradient colours and locations, filter lists).
+        OBArray out;
+        for (size_t i = 0; i < a.array().size(); ++i)
+            out.push_back(UXInterpolateValues(a.array()[i], b.array()[i], f));
+        return OBValue(std::move(out));
+    }
     Ref<GFPath> pa = a.objectAs<GFPath>(), pb = b.objectAs<GFPath>();
     if (pa && pb)
         if (Ref<GFPath> mixed = mixPaths(*pa, *pb, f)) return OBValue(mixed);
