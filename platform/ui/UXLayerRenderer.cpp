@@ -2,6 +2,7 @@
 
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFGradient.h"
+#include "platform/draw/GFImageFilter.h"
 #include "platform/draw/GFPath.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
@@ -312,6 +313,50 @@ void renderGroup(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     c.restoreGState();
 }
 
+// The image's coverage painted in the colour (premultiplied).
+Ref<GFImage> silhouette(const GFImage& image, const GFColor& color) {
+    GFRGBA c = color.rgba();
+    std::vector<uint32_t> words(image.width() * image.height());
+    for (size_t y = 0; y < image.height(); ++y)
+        for (size_t x = 0; x < image.width(); ++x) {
+            double a = image.pixelAt(x, y).alpha / 255.0 * c.alpha;
+            auto byte = [&](double v) { return uint32_t(std::lround(std::clamp(v * a, 0.0, 1.0) * 255)); };
+            words[y * image.width() + x] = (byte(1) << 24) | (byte(c.red) << 16) | (byte(c.green) << 8) | byte(c.blue);
+        }
+    return GFImage::makeWithPixels(image.width(), image.height(), GFBitmapFormat::RGBA,
+                                   reinterpret_cast<const uint8_t*>(words.data()), image.width() * 4, image.scale());
+}
+
+// The shadow under the layer: its shadow path, else what it draws, in the shadow colour,
+// blurred by half the radius (a standard deviation in points) and moved by the offset.
+void drawShadow(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
+    if (!(p.shadowOpacity > 0) || !p.shadowColor || p.shadowColor->alpha() <= 0) return;
+    GFContext& c = pass.context;
+    GFFloat scale = std::max<GFFloat>(deviceScale(c), 1e-3);
+    GFRect area = GFRectIntegral(p.shadowPath ? p.shadowPath->pathBoundingBox() : coveredArea(layer, p, pass.presentation));
+    if (GFRectIsNull(area) || GFRectIsEmpty(area) || area.size.width * scale > UXMaximumGroupSide ||
+        area.size.height * scale > UXMaximumGroupSide)
+        return;
+    Ref<GFImage> shape = renderOffscreen(area, scale, [&](GFContext& o) {
+        if (p.shadowPath) {
+            o.setFillColor(GFColor::black());
+            o.beginPath();
+            o.addPath(*p.shadowPath);
+            o.fillPath();
+        } else {
+            drawBody(layer, p, {o, pass.presentation});
+        }
+    });
+    if (!shape) return;
+    Ref<GFImage> shadow = silhouette(*shape, *p.shadowColor);
+    double sigma = std::max<GFFloat>(p.shadowRadius, 0) / 2 * scale;
+    if (shadow && sigma > 0) shadow = GFImageFilter::gaussianBlur(*shadow, sigma);
+    if (!shadow) return;
+    GFFloat grow = GFFloat(GFImageFilter::gaussianBlurReach(sigma)) / scale;
+    GFRect target = GFRectOffset(GFRectInset(area, -grow, -grow), p.shadowOffset.width, p.shadowOffset.height);
+    compositeImage(c, *shadow, target, p.shadowOpacity * std::min<double>(p.opacity, 1), nullptr);
+}
+
 // The layer's running fade and how far it has come, if any.
 const UXLayerTransition* runningFade(UXLayer* layer, double* mix) {
     for (const std::string& key : layer->animationKeys()) {
@@ -347,6 +392,7 @@ void renderLayer(UXLayer* layer, const Pass& pass) {
     layer->displayIfNeeded();
     UXLayerProperties p = shownProperties(layer, pass.presentation);
     if (p.hidden || p.opacity <= 0) return;
+    drawShadow(layer, p, pass);
     double mix = 0;
     if (pass.presentation)
         if (const UXLayerTransition* fade = runningFade(layer, &mix)) return renderFade(layer, p, pass, *fade, mix);

@@ -342,3 +342,34 @@ TEST_F(UXLayerTest, CompositingFilterBlendsByItsMode) {
         EXPECT_TRUE(gfPixelNear(*ctx, 3, 1, {255, 255, 0, 255}));
     }
 }
+
+TEST_F(UXLayerTest, ShadowsAreDrawnUnderTheLayer) {
+    Ref<UXLayer> root = UXLayer::make();
+    root->setBounds({{0, 0}, {20, 20}});
+    root->setBackgroundColor(GFColor::white());
+    Ref<UXLayer> card = UXLayer::make();
+    card->setFrame({{4, 4}, {8, 8}});
+    card->setBackgroundColor(GFColor::makeRGB(1, 0, 0));
+    card->setShadowOpacity(0.5);
+    card->setShadowRadius(0);
+    card->setShadowOffset({4, 4});
+    root->addSublayer(card.get());
+    auto render = [&] {
+        Ref<GFContext> c = GFContext::makeBitmap(GFSize{20, 20}, 1, GFBitmapFormat::RGBA, true);
+        root->renderInContext(c.get());
+        return c;
+    };
+    Ref<GFContext> c = render();
+    EXPECT_TRUE(gfPixelNear(*c, 6, 6, {255, 0, 0, 255}));      // the card over its shadow
+    EXPECT_TRUE(gfPixelNear(*c, 14, 14, {128, 128, 128, 255}));  // half black over white
+    EXPECT_TRUE(gfPixelNear(*c, 17, 17, {255, 255, 255, 255}));
+    card->setShadowRadius(4);  // blurred, σ = 2: half a pixel past the edge, 0.5 · Φ(−¼) · Φ(1¼) dark
+    c = render();
+    EXPECT_TRUE(gfPixelNear(*c, 16, 10, {209, 209, 209, 255}, 3));
+    EXPECT_TRUE(gfPixelNear(*c, 18, 18, {255, 255, 255, 255}, 30));
+    card->setShadowPath(GFPath::makeWithRect({{8, 8}, {2, 2}}));
+    card->setShadowRadius(0);
+    c = render();
+    EXPECT_TRUE(gfPixelNear(*c, 17, 17, {128, 128, 128, 255}));  // only the path's square, moved by the offset
+    EXPECT_TRUE(gfPixelNear(*c, 14, 14, {255, 255, 255, 255}));
+}
