@@ -733,9 +733,8 @@ void UXLayer::renderPresentationInContext(GFContext* context) {
 UXPlaneTransform UXLayer::transformToScreen() const {
     UXPlaneTransform m;
     for (const UXLayer* l = this; l;) {
-        m = m.then(l->_p.toSuperlayer());
         const UXLayer* parent = l->_superlayer ? l->_superlayer : l->_maskOwner;
-        if (parent && l->_superlayer) m = m.then(parent->_p.sublayerSpace());
+        m = m.then(l->_p.toSuperlayerSpace(l->_superlayer ? &l->_superlayer->_p : nullptr));
         l = parent;
     }
     return m;
@@ -772,10 +771,11 @@ bool UXLayer::containsPoint(GFPoint point) {
 }
 
 UXLayer* UXLayer::impl_hitTest(GFPoint point) {
-    if (_p.hidden) return nullptr;
-    UXPlaneTransform toSuper = _p.toSuperlayer();
-    if (_superlayer) toSuper = toSuper.then(_superlayer->_p.sublayerSpace());
+    if (_p.hidden || _p.isTurnedAway(_superlayer ? &_superlayer->_p : nullptr)) return nullptr;
+    UXPlaneTransform toSuper = _p.toSuperlayerSpace(_superlayer ? &_superlayer->_p : nullptr);
     GFPoint local = toSuper.inverted().apply(point);
+    // A point that maps back behind the eye is where the layer's mirror image would be.
+    if (!toSuper.isAffine() && !(toSuper.weight(local) > 0)) return nullptr;
     bool inside = containsPoint(local);
     if (_p.masksToBounds && !inside) return nullptr;
     std::vector<Ref<UXLayer>> children = _sublayers;

@@ -33,6 +33,32 @@ UXPlaneTransform UXLayerProperties::sublayerSpace() const {
     return m;
 }
 
+UXPlaneTransform UXLayerProperties::toSuperlayerSpace(const UXLayerProperties* superlayer) const {
+    if (!superlayer) return toSuperlayer();
+    if (UXTransform3DIsIdentity(superlayer->sublayerTransform) ||
+        (UXTransform3DIsAffine(transform) && zPosition == 0 && anchorPointZ == 0))
+        return toSuperlayer().then(superlayer->sublayerSpace());
+    GFPoint a = anchorInBounds();
+    UXTransform3D m = UXTransform3DConcat(UXTransform3DMakeTranslation(-a.x, -a.y, -anchorPointZ), transform);
+    m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(position.x, position.y, zPosition));
+    if (superlayer->geometryFlipped) {
+        UXTransform3D flip = UXTransform3DMakeScale(1, -1, 1);
+        flip.m42 = 2 * superlayer->bounds.origin.y + superlayer->bounds.size.height;
+        m = UXTransform3DConcat(m, flip);
+    }
+    GFPoint pa = superlayer->anchorInBounds();
+    m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(-pa.x, -pa.y, 0));
+    m = UXTransform3DConcat(m, superlayer->sublayerTransform);
+    m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(pa.x, pa.y, 0));
+    return UXPlaneTransform::fromTransform3D(m);
+}
+
+bool UXLayerProperties::isTurnedAway(const UXLayerProperties* superlayer) const {
+    if (doubleSided) return false;
+    UXTransform3D seen = superlayer ? UXTransform3DConcat(transform, superlayer->sublayerTransform) : transform;
+    return !UXTransform3DShowsFront(seen);
+}
+
 namespace {
 
 using Getter = std::function<OBValue(const UXLayerProperties&)>;

@@ -124,7 +124,14 @@ struct UXLayerProperties {
     UXPlaneTransform toSuperlayer() const;
     // The map the layer applies to its sublayers' space (sublayer transform, flip).
     UXPlaneTransform sublayerSpace() const;
+    // The map from the layer's bounds space into its superlayer's (null: none), the two 3-D
+    // transforms composed before the plane is flattened, so a superlayer's perspective acts
+    // on the depth its sublayers' turns give them.
+    UXPlaneTransform toSuperlayerSpace(const UXLayerProperties* superlayer) const;
     GFRect frame() const { return toSuperlayer().apply(bounds); }
+    // A single-sided layer turned away from the viewer (under the superlayer's sublayer
+    // transform) is neither drawn nor hit.
+    bool isTurnedAway(const UXLayerProperties* superlayer) const;
 };
 
 // The blend mode a compositing filter names: a GFBlendMode number, or its name in camel

@@ -208,6 +208,28 @@ void drawGradient(GFContext& c, const UXLayerProperties& p) {
     c.restoreGState();
 }
 
+Ref<GFImage> renderOffscreen(GFRect area, GFFloat scale, const std::function<void(GFContext&)>& draw);
+GFRect coveredArea(UXLayer* layer, const UXLayerProperties& p, bool presentation);
+GFFloat deviceScale(const GFContext& c);
+
+// A layer in perspective: drawn offscreen in its own plane, then warped into the context.
+void renderInPlane(UXLayer* layer, const UXLayerProperties& p, const UXPlaneTransform& map, const Pass& pass) {
+    GFContext& c = pass.context;
+    GFRect area = GFRectIntegral(coveredArea(layer, p, pass.presentation));
+    GFFloat scale = std::max<GFFloat>(deviceScale(c), 1e-3);
+    if (GFRectIsEmpty(area) || area.size.width * scale > UXMaximumGroupSide || area.size.height * scale > UXMaximumGroupSide)
+        return;
+    Ref<GFImage> flat = renderOffscreen(area, scale, [&](GFContext& o) { renderLayer(layer, {o, pass.presentation}); });
+    if (!flat) return;
+    // Offscreen pixels → the layer's space → the superlayer's.
+    UXPlaneTransform fromPixels;
+    fromPixels.m[0][0] = fromPixels.m[1][1] = 1 / scale;
+    fromPixels.m[2][0] = area.origin.x;
+    fromPixels.m[2][1] = area.origin.y;
+    UXPlaneTransform whole = fromPixels.then(map);
+    c.drawImageWithPlaneMap(*flat, whole.m);
+}
+
 void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     GFContext& c = pass.context;
     GFRect b = p.bounds;
@@ -226,11 +248,16 @@ void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     drawContents(c, p);
     drawGradient(c, p);
     drawShape(c, p);
-    UXPlaneTransform space = p.sublayerSpace();
     for (UXLayer* sub : sublayersInDrawingOrder(layer)) {
         UXLayerProperties sp = shownProperties(sub, pass.presentation);
+        if (sp.isTurnedAway(&p)) continue;
+        UXPlaneTransform map = sp.toSuperlayerSpace(&p);
+        if (!map.isAffine()) {
+            renderInPlane(sub, sp, map, pass);
+            continue;
+        }
         c.saveGState();
-        c.concatCTM(sp.toSuperlayer().then(space).affinePart());
+        c.concatCTM(map.affinePart());
         renderLayer(sub, pass);
         c.restoreGState();
     }
@@ -249,15 +276,25 @@ void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     }
 }
 
+bool inFront(const UXPlaneTransform& map, GFRect r) {
+    for (GFPoint corner : {r.origin, GFPoint{GFRectGetMaxX(r), r.origin.y}, GFPoint{r.origin.x, GFRectGetMaxY(r)},
+                           GFPoint{GFRectGetMaxX(r), GFRectGetMaxY(r)}})
+        if (!(map.weight(corner) > 0)) return false;
+    return true;
+}
+
 // The area the layer and its visible sublayers cover, in its own space.
 GFRect coveredArea(UXLayer* layer, const UXLayerProperties& p, bool presentation) {
     GFRect area = p.bounds;
     if (p.masksToBounds) return area;
-    UXPlaneTransform space = p.sublayerSpace();
     for (const auto& s : layer->sublayers()) {
         UXLayerProperties sp = shownProperties(s.get(), presentation);
         if (sp.hidden) continue;
-        area = GFRectUnion(area, sp.toSuperlayer().then(space).apply(coveredArea(s.get(), sp, presentation)));
+        GFRect covered = coveredArea(s.get(), sp, presentation);
+        UXPlaneTransform map = sp.toSuperlayerSpace(&p);
+        // What reaches behind the eye has no place in this plane; the bounds stand for it.
+        if (!map.isAffine() && !inFront(map, covered)) continue;
+        area = GFRectUnion(area, map.apply(covered));
     }
     return area;
 }

@@ -373,3 +373,72 @@ TEST_F(UXLayerTest, ShadowsAreDrawnUnderTheLayer) {
     EXPECT_TRUE(gfPixelNear(*c, 17, 17, {128, 128, 128, 255}));  // only the path's square, moved by the offset
     EXPECT_TRUE(gfPixelNear(*c, 14, 14, {255, 255, 255, 255}));
 }
+
+namespace {
+
+// A white root with a perspective, and a red card turned about y in its middle.
+struct PerspectiveScene {
+    Ref<UXLayer> root = UXLayer::make();
+    Ref<UXLayer> card = UXLayer::make();
+    PerspectiveScene(GFSize rootSize, GFSize cardSize, double degrees) {
+        root->setBounds({{0, 0}, rootSize});
+        root->setPosition({rootSize.width / 2, rootSize.height / 2});  // its space is the one hit-testing takes
+        root->setBackgroundColor(GFColor::white());
+        UXTransform3D eye = UXTransform3DIdentity;
+        eye.m34 = -1.0 / 500;
+        root->setSublayerTransform(eye);
+        card->setBounds({{0, 0}, cardSize});
+        card->setPosition({rootSize.width / 2, rootSize.height / 2});
+        card->setBackgroundColor(GFColor::makeRGB(1, 0, 0));
+        card->setTransform(UXTransform3DMakeRotation(degrees * M_PI / 180, 0, 1, 0));
+        root->addSublayer(card.get());
+    }
+    Ref<GFContext> render() {
+        GFSize size = root->bounds().size;
+        Ref<GFContext> c = GFContext::makeBitmap(size, 1, GFBitmapFormat::RGBA, true);
+        root->renderInContext(c.get());
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST_F(UXLayerTest, ALayerTurnedInPerspectiveFillsItsProjectedCorners) {
+    PerspectiveScene scene({200, 200}, {100, 100}, 60);
+    Ref<GFContext> c = scene.render();
+    // The near edge grows, the far edge shrinks: x = ±25 / (1 ± 50 sin 60° / 500) + 100.
+    GFPoint corners[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    GFPoint projected[4];
+    for (int i = 0; i < 4; ++i) projected[i] = scene.card->convertPoint_toLayer(corners[i], scene.root.get());
+    EXPECT_NEAR(std::min(projected[0].x, projected[1].x), 100 - 25 / (1 - 0.1 * std::sin(M_PI / 3)), 1e-9);
+    EXPECT_NEAR(std::max(projected[0].x, projected[1].x), 100 + 25 / (1 + 0.1 * std::sin(M_PI / 3)), 1e-9);
+    GFPoint centre{100, 100};
+    for (GFPoint p : projected) {
+        GFFloat dx = centre.x - p.x, dy = centre.y - p.y, length = std::hypot(dx, dy);
+        GFPoint in{p.x + dx / length * 3, p.y + dy / length * 3}, out{p.x - dx / length * 3, p.y - dy / length * 3};
+        EXPECT_TRUE(gfPixelNear(*c, size_t(in.x), size_t(in.y), {255, 0, 0, 255})) << in.x << "," << in.y;
+        EXPECT_TRUE(gfPixelNear(*c, size_t(out.x), size_t(out.y), {255, 255, 255, 255})) << out.x << "," << out.y;
+        EXPECT_EQ(scene.root->hitTest(in), scene.card.get());
+        EXPECT_EQ(scene.root->hitTest(out), scene.root.get());
+    }
+}
+
+TEST_F(UXLayerTest, ASingleSidedLayerTurnedPast90DegreesIsNotDrawn) {
+    PerspectiveScene scene({40, 40}, {20, 20}, 120);
+    EXPECT_TRUE(gfPixelNear(*scene.render(), 20, 20, {255, 0, 0, 255}));  // double-sided: its back shows
+    scene.card->setDoubleSided(false);
+    EXPECT_TRUE(gfPixelNear(*scene.render(), 20, 20, {255, 255, 255, 255}));
+    EXPECT_EQ(scene.root->hitTest({20, 20}), scene.root.get());
+    scene.card->setTransform(UXTransform3DMakeScale(-1, 1, 1));  // a mirror is not a turn
+    EXPECT_TRUE(gfPixelNear(*scene.render(), 20, 20, {255, 0, 0, 255}));
+}
+
+TEST_F(UXLayerTest, ALayerThroughTheEyePlaneDrawsNoMirroredPart) {
+    // 2000 wide at 80°: past x = −507 in its plane it lies behind the eye.
+    PerspectiveScene scene({400, 200}, {2000, 60}, 80);
+    Ref<GFContext> c = scene.render();
+    EXPECT_TRUE(gfPixelNear(*c, 150, 100, {255, 0, 0, 255}));
+    for (size_t x = 300; x < 400; x += 7) EXPECT_TRUE(gfPixelNear(*c, x, 100, {255, 255, 255, 255})) << x;
+    EXPECT_EQ(scene.root->hitTest({150, 100}), scene.card.get());
+    EXPECT_EQ(scene.root->hitTest({380, 100}), scene.root.get());
+}

@@ -289,3 +289,11 @@ UXTransform3D UXTransform3DRecompose(const UXTransform3DDecomposition& d) {
     }
     return t;
 }
+
+bool UXTransform3DShowsFront(const UXTransform3D& t) {
+    GFFloat cofactor = t.m11 * t.m22 - t.m12 * t.m21;
+    GFFloat det = t.m11 * (t.m22 * t.m33 - t.m23 * t.m32) - t.m12 * (t.m21 * t.m33 - t.m23 * t.m31) +
+                  t.m13 * (t.m21 * t.m32 - t.m22 * t.m31);
+    if (det == 0) return cofactor >= 0;
+    return cofactor / det >= 0;
+}
