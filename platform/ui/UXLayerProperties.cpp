@@ -3,6 +3,7 @@
 #include "platform/core/OBBoxing.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXLayerFilter.h"
 
 #include <cmath>
 #include <functional>
@@ -283,7 +284,30 @@ const std::map<std::string, Accessor, std::less<>>& accessors() {
     return *table;
 }
 
+// "filters.<name>.<input>": the named filter's input, on a copy of the filter and the list.
+bool editFilters(OBValue& list, std::string_view rest, const OBValue* newValue, OBValue* out) {
+    size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !list.isArray()) return false;
+    std::string_view name = rest.substr(0, dot);
+    std::string key(rest.substr(dot + 1));
+    OBArray filters = list.array();
+    for (OBValue& entry : filters) {
+        Ref<UXLayerFilter> filter = entry.objectAs<UXLayerFilter>();
+        if (!filter || filter->name() != name) continue;
+        if (out) *out = filter->inputForKey(key);
+        if (newValue) {
+            Ref<UXLayerFilter> changed = filter->copy();
+            changed->setInput_forKey(*newValue, key);
+            entry = OBValue(changed);
+            list = OBValue(std::move(filters));
+        }
+        return true;
+    }
+    return false;
+}
+
 Editor subPathEditor(std::string_view head) {
+    if (head == "filters") return &editFilters;
     if (head == "bounds" || head == "contentsRect" || head == "contentsCenter") return editorFor<GFRect>(&editRect);
     if (head == "position" || head == "anchorPoint") return editorFor<GFPoint>(&editPoint);
     if (head == "shadowOffset") return editorFor<GFSize>(&editSize);

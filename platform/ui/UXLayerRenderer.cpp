@@ -7,6 +7,7 @@
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXLayerTransition.h"
 
 #include <algorithm>
@@ -325,6 +326,14 @@ Ref<GFImage> renderOffscreen(GFRect area, GFFloat scale, const std::function<voi
     return offscreen->makeImage();
 }
 
+std::vector<Ref<UXLayerFilter>> activeFilters(const UXLayerProperties& p) {
+    std::vector<Ref<UXLayerFilter>> list;
+    if (p.filters.isArray())
+        for (const OBValue& v : p.filters.array())
+            if (Ref<UXLayerFilter> f = v.objectAs<UXLayerFilter>(); f && f->isEnabled()) list.push_back(f);
+    return list;
+}
+
 void renderGroup(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     GFContext& c = pass.context;
     GFRect area = GFRectIntegral(coveredArea(layer, p, pass.presentation));
@@ -336,6 +345,13 @@ void renderGroup(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     }
     Ref<GFImage> body = renderOffscreen(area, scale, [&](GFContext& o) { drawBody(layer, p, {o, pass.presentation}); });
     if (!body) return;
+    for (const Ref<UXLayerFilter>& filter : activeFilters(p)) {
+        // Each filter works on what the one before left, which may have grown.
+        GFFloat outset = filter->outset();
+        body = filter->apply(*body, scale);
+        if (!body) return;
+        area = GFRectInset(area, -outset, -outset);
+    }
     Ref<GFImage> mask;
     if (UXLayer* m = layer->mask().get()) {
         mask = renderOffscreen(area, scale, [&](GFContext& o) {
@@ -433,7 +449,8 @@ void renderLayer(UXLayer* layer, const Pass& pass) {
     double mix = 0;
     if (pass.presentation)
         if (const UXLayerTransition* fade = runningFade(layer, &mix)) return renderFade(layer, p, pass, *fade, mix);
-    if (p.opacity < 1 || layer->mask() || UXLayerBlendMode(p.compositingFilter) != 0) renderGroup(layer, p, pass);
+    if (p.opacity < 1 || layer->mask() || UXLayerBlendMode(p.compositingFilter) != 0 || !activeFilters(p).empty())
+        renderGroup(layer, p, pass);
     else drawBody(layer, p, pass);
 }
 

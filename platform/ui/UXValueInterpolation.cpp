@@ -5,6 +5,7 @@
 #include "platform/draw/GFColor.h"
 #include "platform/draw/GFPath.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXTransform3D.h"
 
 #include <cmath>
@@ -111,6 +112,8 @@ OBValue UXInterpolateValues(const OBValue& a, const OBValue& b, double f) {
             out.push_back(UXInterpolateValues(a.array()[i], b.array()[i], f));
         return OBValue(std::move(out));
     }
+    Ref<UXLayerFilter> fa = a.objectAs<UXLayerFilter>(), fb = b.objectAs<UXLayerFilter>();
+    if (fa && fb) return OBValue(fa->interpolatedTo(*fb, f));
     Ref<GFPath> pa = a.objectAs<GFPath>(), pb = b.objectAs<GFPath>();
     if (pa && pb)
         if (Ref<GFPath> mixed = mixPaths(*pa, *pb, f)) return OBValue(mixed);
