@@ -215,6 +215,19 @@ Ref<GFImage> GFImageFilter::gaussianBlur(const GFImage& image, double radius, Re
     return imageOf(out, image.scale());
 }
 
+Ref<GFImage> GFImageFilter::gaussianBlurExtendingEdges(const GFImage& image, double radius, Ref<OBError>* error) {
+    size_t reach = gaussianBlurReach(radius);
+    if (!fits(uint64_t(image.width()) + 2 * reach, uint64_t(image.height()) + 2 * reach)) return tooLarge(error);
+    Plane in = planeOf(image);
+    if (reach == 0) return imageOf(in, image.scale());
+    std::vector<float> kernel = gaussianKernel(radius, reach);
+    Plane padded = clampedPad(in, reach);
+    // Output i reads padded i … i + 2 reach, centred on the input's own i.
+    Plane rows = convolveRows(padded, in.width, shifted(blurTaps(in.width, reach, kernel), 2 * long(reach)));
+    Plane out = convolveColumns(rows, in.height, shifted(blurTaps(in.height, reach, kernel), 2 * long(reach)));
+    return imageOf(out, image.scale());
+}
+
 Ref<GFImage> GFImageFilter::colorControls(const GFImage& image, double saturation, double brightness, double contrast) {
     Plane p = planeOf(image);
     for (size_t i = 0; i < p.width * p.height; ++i) {

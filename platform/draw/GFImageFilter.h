@@ -47,6 +47,9 @@ public:
 
     // The filters by themselves.
     static Ref<GFImage> gaussianBlur(const GFImage& image, double radius, Ref<OBError>* error = nullptr);
+    // The same with the edge pixels repeated outward, keeping the image's size (for blurring
+    // part of a larger picture, such as what lies behind a backdrop).
+    static Ref<GFImage> gaussianBlurExtendingEdges(const GFImage& image, double radius, Ref<OBError>* error = nullptr);
     // How far (whole pixels) a blur of the radius reaches past the image.
     static size_t gaussianBlurReach(double radius);
     static Ref<GFImage> colorControls(const GFImage& image, double saturation, double brightness, double contrast);

@@ -92,3 +92,14 @@ TEST(GFImageFilter, LanczosScaleKeepsFlatColourAndSizes) {
     EXPECT_EQ(up->width(), 24u);
     EXPECT_TRUE(gfPixelNear(*up, 0, 0, flat->pixelAt(0, 0), 1));
 }
+
+TEST(GFImageFilter, BlurExtendingEdgesKeepsFlatColourAndSize) {
+    Ref<GFImage> flat = GFImage::makeByDrawing({6, 4}, 1, true, [](GFContext& c) {
+        c.setFillColor(GFColor::makeRGB(0, 0.5, 1));
+        c.fillRect({{0, 0}, {6, 4}});
+    });
+    Ref<GFImage> out = GFImageFilter::gaussianBlurExtendingEdges(*flat, 3);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->width(), 6u);
+    for (size_t x = 0; x < 6; ++x) EXPECT_TRUE(gfPixelNear(*out, x, 0, flat->pixelAt(0, 0), 1)) << x;
+}

@@ -27,7 +27,7 @@ inline constexpr std::string_view UXGravityResizeAspect = "resizeAspect";
 inline constexpr std::string_view UXGravityResizeAspectFill = "resizeAspectFill";
 
 // Which drawing a layer's class adds to the common one.
-enum class UXLayerKind : uint8_t { Plain, Shape, Gradient };
+enum class UXLayerKind : uint8_t { Plain, Shape, Gradient, Backdrop };
 
 inline constexpr std::string_view UXFillRuleNonZero = "non-zero";
 inline constexpr std::string_view UXFillRuleEvenOdd = "even-odd";
@@ -110,6 +110,11 @@ struct UXLayerProperties {
     GFPoint startPoint{0.5, 0};
     GFPoint endPoint{0.5, 1};
     std::string gradientType{UXGradientLayerAxial};
+
+    // Backdrop layers: what lies behind the bounds, blurred (a standard deviation in points)
+    // and saturated, drawn in place of a background.
+    GFFloat backdropRadius = 0;
+    GFFloat backdropSaturation = 1;
     bool shouldRasterize = false;
     GFFloat rasterizationScale = 1;
     bool allowsGroupOpacity = true;

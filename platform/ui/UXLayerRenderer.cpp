@@ -21,7 +21,21 @@ constexpr double UXMaximumGroupSide = 8192;
 struct Pass {
     GFContext& context;
     bool presentation;
+    // The bitmap the whole tree goes into, which backdrops read, and the map from this
+    // context's device space to that one's; null inside a plane drawn in perspective.
+    GFContext* source = nullptr;
+    GFAffineTransform toSource = GFAffineTransformIdentity;
 };
+
+// The pass for an offscreen bitmap whose user space is, right now, the outer one's.
+Pass within(const Pass& outer, GFContext& offscreen, bool keepsSource = true) {
+    Pass inner{offscreen, outer.presentation};
+    if (!keepsSource || !outer.source) return inner;
+    inner.source = outer.source;
+    inner.toSource = GFAffineTransformConcat(
+        GFAffineTransformConcat(GFAffineTransformInvert(offscreen.ctm()), outer.context.ctm()), outer.toSource);
+    return inner;
+}
 
 UXLayerProperties shownProperties(UXLayer* layer, bool presentation) {
     if (presentation && layer->hasAnimations()) return layer->presentationLayer()->properties();
@@ -220,7 +234,7 @@ void renderInPlane(UXLayer* layer, const UXLayerProperties& p, const UXPlaneTran
     GFFloat scale = std::max<GFFloat>(deviceScale(c), 1e-3);
     if (GFRectIsEmpty(area) || area.size.width * scale > UXMaximumGroupSide || area.size.height * scale > UXMaximumGroupSide)
         return;
-    Ref<GFImage> flat = renderOffscreen(area, scale, [&](GFContext& o) { renderLayer(layer, {o, pass.presentation}); });
+    Ref<GFImage> flat = renderOffscreen(area, scale, [&](GFContext& o) { renderLayer(layer, within(pass, o, false)); });
     if (!flat) return;
     // Offscreen pixels → the layer's space → the superlayer's.
     UXPlaneTransform fromPixels;
@@ -231,9 +245,41 @@ void renderInPlane(UXLayer* layer, const UXLayerProperties& p, const UXPlaneTran
     c.drawImageWithPlaneMap(*flat, whole.m);
 }
 
+// What is already drawn under the bounds, blurred and saturated, drawn back inside them.
+void drawBackdrop(const UXLayerProperties& p, const Pass& pass) {
+    if (p.kind != UXLayerKind::Backdrop || !pass.source || GFRectIsEmpty(p.bounds)) return;
+    GFContext& c = pass.context;
+    GFAffineTransform toSource = GFAffineTransformConcat(c.ctm(), pass.toSource);
+    GFFloat scale = std::max(std::hypot(toSource.a, toSource.b), std::hypot(toSource.c, toSource.d));
+    GFFloat sigma = std::isfinite(p.backdropRadius) ? std::max<GFFloat>(0, p.backdropRadius) * scale : 0;
+    GFFloat reach = GFFloat(GFImageFilter::gaussianBlurReach(sigma));
+    // The source's pixels under the bounds and a blur's reach around them (y up, from the bottom).
+    GFRect want = GFRectIntegral(GFRectInset(GFRectApplyAffineTransform(p.bounds, toSource), -reach, -reach));
+    GFFloat height = GFFloat(pass.source->height());
+    GFRect have = GFRectIntersection(want, GFRectMake(0, 0, GFFloat(pass.source->width()), height));
+    if (GFRectIsNull(have) || GFRectIsEmpty(have)) return;
+    Ref<GFImage> all = pass.source->makeImage();
+    Ref<GFImage> behind = all ? all->imageInRect(GFRectMake(have.origin.x, height - GFRectGetMaxY(have), have.size.width,
+                                                            have.size.height))
+                              : nullptr;
+    if (!behind) return;
+    // Past the bitmap's edge the picture goes on as its edge, as it would on a screen.
+    if (sigma > 0) behind = GFImageFilter::gaussianBlurExtendingEdges(*behind, sigma);
+    if (behind && p.backdropSaturation != 1) behind = GFImageFilter::colorControls(*behind, p.backdropSaturation, 0, 1);
+    if (!behind) return;
+    c.saveGState();
+    c.beginPath();
+    c.addRect(p.bounds);
+    c.clip();
+    c.concatCTM(GFAffineTransformInvert(toSource));
+    c.drawImage(have, *behind);
+    c.restoreGState();
+}
+
 void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     GFContext& c = pass.context;
     GFRect b = p.bounds;
+    drawBackdrop(p, pass);
     c.saveGState();
     if (p.backgroundColor && p.backgroundColor->alpha() > 0) {
         c.setFillColor(p.backgroundColor);
@@ -343,7 +389,7 @@ void renderGroup(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
         drawBody(layer, p, pass);
         return;
     }
-    Ref<GFImage> body = renderOffscreen(area, scale, [&](GFContext& o) { drawBody(layer, p, {o, pass.presentation}); });
+    Ref<GFImage> body = renderOffscreen(area, scale, [&](GFContext& o) { drawBody(layer, p, within(pass, o)); });
     if (!body) return;
     for (const Ref<UXLayerFilter>& filter : activeFilters(p)) {
         // Each filter works on what the one before left, which may have grown.
@@ -357,7 +403,7 @@ void renderGroup(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
         mask = renderOffscreen(area, scale, [&](GFContext& o) {
             UXLayerProperties mp = shownProperties(m, pass.presentation);
             o.concatCTM(mp.toSuperlayer().affinePart());
-            renderLayer(m, {o, pass.presentation});
+            renderLayer(m, within(pass, o));
         });
     }
     c.saveGState();
@@ -397,7 +443,7 @@ void drawShadow(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
             o.addPath(*p.shadowPath);
             o.fillPath();
         } else {
-            drawBody(layer, p, {o, pass.presentation});
+            drawBody(layer, p, within(pass, o));
         }
     });
     if (!shape) return;
@@ -430,7 +476,7 @@ void renderFade(UXLayer* layer, const UXLayerProperties& p, const Pass& pass, co
     GFFloat scale = std::max<GFFloat>(deviceScale(c), 1e-3);
     if (GFRectIsEmpty(area) || area.size.width * scale > UXMaximumGroupSide || area.size.height * scale > UXMaximumGroupSide)
         return drawBody(layer, p, pass);
-    Ref<GFImage> now = renderOffscreen(area, scale, [&](GFContext& o) { drawBody(layer, p, {o, true}); });
+    Ref<GFImage> now = renderOffscreen(area, scale, [&](GFContext& o) { drawBody(layer, p, within(pass, o)); });
     Ref<GFImage> mixed = renderOffscreen(area, scale, [&](GFContext& o) {
         o.setAlpha(1 - m);
         drawUpright(o, *fade.fromImage(), fade.fromArea());
@@ -463,11 +509,11 @@ UXLayerSnapshot UXRenderLayerSnapshot(UXLayer* layer, bool presentation, GFFloat
     GFRect area = GFRectIntegral(coveredArea(layer, p, presentation));
     if (GFRectIsEmpty(area) || area.size.width * scale > UXMaximumGroupSide || area.size.height * scale > UXMaximumGroupSide)
         return {};
-    return {renderOffscreen(area, scale, [&](GFContext& o) { renderLayer(layer, {o, presentation}); }), area};
+    return {renderOffscreen(area, scale, [&](GFContext& o) { renderLayer(layer, {o, presentation, &o}); }), area};
 }
 
 void UXRenderLayerTree(UXLayer* layer, GFContext& context, bool presentation) {
     if (!layer) return;
     Ref<UXLayer> keep(layer);
-    renderLayer(layer, {context, presentation});
+    renderLayer(layer, {context, presentation, &context});
 }
