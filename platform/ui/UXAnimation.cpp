@@ -1,7 +1,9 @@
 #include "platform/ui/UXAnimation.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBCoder.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXLayerArchive.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 
 
@@ -52,8 +54,44 @@ void UXAnimation::runActionForKey_object_arguments(const std::string& key, OBObj
     if (auto* layer = dynamic_cast<UXLayer*>(object)) layer->addAnimation_forKey(this, key);
 }
 
+void UXAnimation::encodeWithCoder(OBCoder* coder) {
+    coder->encodeDouble_forKey(_timing.beginTime, "beginTime");
+    coder->encodeDouble_forKey(_timing.duration, "duration");
+    coder->encodeDouble_forKey(_timing.speed, "speed");
+    coder->encodeDouble_forKey(_timing.timeOffset, "timeOffset");
+    coder->encodeFloat_forKey(_timing.repeatCount, "repeatCount");
+    coder->encodeDouble_forKey(_timing.repeatDuration, "repeatDuration");
+    coder->encodeBool_forKey(_timing.autoreverses, "autoreverses");
+    coder->encodeObject_forKey(OBValue(_timing.fillMode), "fillMode");
+    coder->encodeBool_forKey(_removedOnCompletion, "removedOnCompletion");
+    if (_timingFunction) coder->encodeObject_forKey(OBValue(_timingFunction), "timingFunction");
+}
+
+bool UXAnimation::initWithCoder(OBCoder* coder) {
+    auto number = [&](const char* key, double fallback) {
+        return coder->containsValueForKey(key) ? coder->decodeDoubleForKey(key) : fallback;
+    };
+    _timing.beginTime = number("beginTime", 0);
+    _timing.duration = number("duration", 0);
+    _timing.speed = number("speed", 1);
+    _timing.timeOffset = number("timeOffset", 0);
+    _timing.repeatCount = float(number("repeatCount", 0));
+    _timing.repeatDuration = number("repeatDuration", 0);
+    _timing.autoreverses = coder->decodeBoolForKey("autoreverses");
+    if (OBValue mode = UXLayerArchive::decodeValue(coder, "fillMode"); mode.isString()) _timing.fillMode = mode.stringValue();
+    _removedOnCompletion = !coder->containsValueForKey("removedOnCompletion") || coder->decodeBoolForKey("removedOnCompletion");
+    OBValue f = UXLayerArchive::decodeValue(coder, "timingFunction");
+    if (!f.isNull() && !(_timingFunction = f.objectAs<UXMediaTimingFunction>()))
+        return UXLayerArchive::fail(coder, "a timing function is not one");
+    return true;
+}
+
 void UXAnimation::obRegister(OBRegistry& r) {
     r.def<UXAnimation, OBObject>("UXAnimation")
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &UXAnimation::encodeWithCoder)
+        .exposed("initWithCoder:", &UXAnimation::initWithCoder)
+        .classMethod("supportsSecureCoding", &UXAnimation::supportsSecureCoding)
         .classMethod("animation", &UXAnimation::animation)
         .property("beginTime", &UXAnimation::beginTime, &UXAnimation::setBeginTime)
         .property("duration", &UXAnimation::duration, &UXAnimation::setDuration)

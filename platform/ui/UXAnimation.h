@@ -7,6 +7,7 @@
 // The delegate is held strongly, as the platform holds it, and hears
 // "animationDidStart:" and "animationDidStop:finished:" when it answers them.
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/ui/UXMediaTiming.h"
@@ -18,12 +19,13 @@
 #include <string_view>
 #include <vector>
 
+class OBCoder;
 class OBRegistry;
 class UXLayer;
 struct UXTransactionGroup;
 
 
-class UXAnimation : public OBObject {
+class UXAnimation : public OBObject, public OBSecureCoding {
 public:
     static Ref<UXAnimation> animation();
     // The platform's default duration for an animation left at 0.
@@ -82,6 +84,10 @@ public:
     // It stopped because another animation with the same delegate took its key.
     bool wasReplacedBySameDelegate() const noexcept { return _replacedBySameDelegate; }
 
+    // Secure coding of what the class holds (not the delegate, nor the running state).
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
+    static Ref<UXAnimation> make() { return animation(); }
     static void obRegister(OBRegistry&);
 
 protected:

@@ -1,6 +1,8 @@
 #include "platform/ui/UXAnimationGroup.h"
 
+#include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayerArchive.h"
 
 OB_REGISTERS(UXAnimationGroup);
 
@@ -33,6 +35,26 @@ Ref<UXAnimation> UXAnimationGroup::copy() const {
     copyTimingTo(*c);
     c->setAnimations(_animations);
     return c;
+}
+
+void UXAnimationGroup::encodeWithCoder(OBCoder* coder) {
+    UXAnimation::encodeWithCoder(coder);
+    OBArray members;
+    for (const auto& a : _animations) members.push_back(OBValue(a));
+    coder->encodeObject_forKey(OBValue(std::move(members)), "animations");
+}
+
+bool UXAnimationGroup::initWithCoder(OBCoder* coder) {
+    if (!UXAnimation::initWithCoder(coder)) return false;
+    OBValue members = UXLayerArchive::decodeValue(coder, "animations");
+    if (!members.isNull() && !members.isArray()) return UXLayerArchive::fail(coder, "a group's members are not a list");
+    for (const OBValue& v : members.isArray() ? members.array() : OBArray()) {
+        Ref<UXAnimation> a = v.objectAs<UXAnimation>();
+        // A group inside itself would apply for ever.
+        if (!a || a.get() == this) return UXLayerArchive::fail(coder, "a group member is not an animation");
+        _animations.push_back(a->copy());
+    }
+    return true;
 }
 
 void UXAnimationGroup::obRegister(OBRegistry& r) {

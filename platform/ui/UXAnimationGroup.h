@@ -14,7 +14,10 @@ public:
     void setAnimations(std::vector<Ref<UXAnimation>> animations);
 
     void applyAtLayerTime(UXLayer* presentation, double layerTime) const override;
+    static Ref<UXAnimationGroup> make() { return animation(); }
     Ref<UXAnimation> copy() const override;
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
 private:

@@ -22,6 +22,8 @@ public:
 
     void applyToPresentation(UXLayer* presentation, double progress) const override;
     Ref<UXAnimation> copy() const override;
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
 protected:

@@ -1,7 +1,9 @@
 #include "platform/ui/UXKeyframeAnimation.h"
 
 #include "platform/core/OBBoxing.h"
+#include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayerArchive.h"
 #include "platform/draw/GFPath.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXValueInterpolation.h"
@@ -106,6 +108,36 @@ Ref<UXAnimation> UXKeyframeAnimation::copy() const {
     c->_calculationMode = _calculationMode;
     c->_path = _path;
     return c;
+}
+
+void UXKeyframeAnimation::encodeWithCoder(OBCoder* coder) {
+    UXPropertyAnimation::encodeWithCoder(coder);
+    if (!_values.empty()) coder->encodeObject_forKey(UXLayerArchive::encodableValue(OBValue(_values)), "values");
+    if (!_keyTimes.empty()) coder->encodeObject_forKey(OBValue(_keyTimes), "keyTimes");
+    OBArray functions;
+    for (const auto& f : _timingFunctions) functions.push_back(OBValue(f));
+    if (!functions.empty()) coder->encodeObject_forKey(OBValue(std::move(functions)), "timingFunctions");
+    coder->encodeObject_forKey(OBValue(_calculationMode), "calculationMode");
+    if (_path) coder->encodeObject_forKey(UXLayerArchive::encodableValue(OBValue(_path)), "path");
+}
+
+bool UXKeyframeAnimation::initWithCoder(OBCoder* coder) {
+    if (!UXPropertyAnimation::initWithCoder(coder)) return false;
+    OBValue values = UXLayerArchive::decodeValue(coder, "values"), times = UXLayerArchive::decodeValue(coder, "keyTimes");
+    OBValue functions = UXLayerArchive::decodeValue(coder, "timingFunctions");
+    for (const OBValue* list : {&values, &times, &functions})
+        if (!list->isNull() && !list->isArray()) return UXLayerArchive::fail(coder, "a keyframe list is not a list");
+    if (values.isArray()) _values = values.array();
+    if (times.isArray()) _keyTimes = times.array();
+    for (const OBValue& f : functions.isArray() ? functions.array() : OBArray()) {
+        Ref<UXMediaTimingFunction> function = f.objectAs<UXMediaTimingFunction>();
+        if (!function) return UXLayerArchive::fail(coder, "a timing function is not one");
+        _timingFunctions.push_back(function);
+    }
+    if (OBValue mode = UXLayerArchive::decodeValue(coder, "calculationMode"); mode.isString()) _calculationMode = mode.stringValue();
+    OBValue path = UXLayerArchive::decodeValue(coder, "path");
+    if (!path.isNull() && !(_path = path.objectAs<GFPath>())) return UXLayerArchive::fail(coder, "a path is not one");
+    return true;
 }
 
 void UXKeyframeAnimation::obRegister(OBRegistry& r) {

@@ -35,7 +35,10 @@ public:
     OBValue valueAtProgress(double progress, const OBValue& underlying) const;
 
     void applyToPresentation(UXLayer* presentation, double progress) const override;
+    static Ref<UXKeyframeAnimation> make() { return animationWithKeyPath({}); }
     Ref<UXAnimation> copy() const override;
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
 private:

@@ -9,6 +9,8 @@
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXBasicAnimation.h"
+#include "platform/core/OBCoder.h"
+#include "platform/ui/UXLayerArchive.h"
 #include "platform/ui/UXLayerRenderer.h"
 #include "platform/ui/UXLayerTransition.h"
 #include "platform/ui/UXMediaTimingFunction.h"
@@ -430,7 +432,8 @@ void UXLayer::addAnimation_forKey(UXAnimation* animation, const std::string& key
             stopRunning(std::move(old), false, false);
         }
     }
-    if (a->beginTime() == 0) a->setBeginTime(localTime());
+    // A layer outside its active span has no time: the animation then starts at the layer's 0.
+    if (double now = localTime(); a->beginTime() == 0 && !std::isnan(now)) a->setBeginTime(now);
     if (a->duration() == 0) a->setDuration(UXTransaction::animationDuration());
     if (auto fade = obCast<UXLayerTransition>(a)) {
         // The look it dissolves from: what shows now, before the change it covers.
@@ -794,8 +797,102 @@ std::string UXLayer::description() const {
     return buffer;
 }
 
+// --- Coding ------------------------------------------------------------------------------------------
+
+namespace {
+constexpr const char* timingKeys[] = {"beginTime", "duration", "speed", "timeOffset", "repeatCount", "repeatDuration"};
+
+double* timingField(UXMediaTiming& t, std::string_view key) {
+    if (key == "beginTime") return &t.beginTime;
+    if (key == "duration") return &t.duration;
+    if (key == "speed") return &t.speed;
+    if (key == "timeOffset") return &t.timeOffset;
+    return key == "repeatDuration" ? &t.repeatDuration : nullptr;
+}
+}  // namespace
+
+void UXLayer::encodeWithCoder(OBCoder* coder) {
+    UXLayerProperties defaults;
+    defaults.kind = _p.kind;
+    for (const std::string& key : UXLayerPropertyKeys()) {
+        OBValue value, plain;
+        UXLayerPropertiesGet(_p, key, &value);
+        UXLayerPropertiesGet(defaults, key, &plain);
+        if (!(value == plain)) coder->encodeObject_forKey(UXLayerArchive::encodableValue(value), key);
+    }
+    for (const char* key : timingKeys)
+        if (double* f = timingField(_timing, key)) coder->encodeDouble_forKey(*f, key);
+    coder->encodeFloat_forKey(_timing.repeatCount, "repeatCount");
+    coder->encodeBool_forKey(_timing.autoreverses, "autoreverses");
+    coder->encodeObject_forKey(OBValue(_timing.fillMode), "fillMode");
+    if (!_name.empty()) coder->encodeObject_forKey(OBValue(_name), "name");
+    OBArray sublayers;
+    for (const auto& s : _sublayers) sublayers.push_back(OBValue(s));
+    if (!sublayers.empty()) coder->encodeObject_forKey(OBValue(std::move(sublayers)), "sublayers");
+    if (_mask) coder->encodeObject_forKey(OBValue(_mask), "mask");
+    OBArray keys, animations;
+    for (const auto& r : _animations) keys.push_back(OBValue(r.key)), animations.push_back(OBValue(r.animation));
+    if (!keys.empty()) {
+        coder->encodeObject_forKey(OBValue(std::move(keys)), "animationKeys");
+        coder->encodeObject_forKey(OBValue(std::move(animations)), "animations");
+    }
+}
+
+bool UXLayer::initWithCoder(OBCoder* coder) {
+    for (const std::string& key : UXLayerPropertyKeys()) {
+        OBValue value = UXLayerArchive::decodeValue(coder, key);
+        if (!value.isNull()) UXLayerPropertiesSet(_p, key, value);
+    }
+    for (const char* key : timingKeys)
+        if (double* f = timingField(_timing, key); f && coder->containsValueForKey(key)) *f = coder->decodeDoubleForKey(key);
+    if (coder->containsValueForKey("repeatCount")) _timing.repeatCount = coder->decodeFloatForKey("repeatCount");
+    _timing.autoreverses = coder->decodeBoolForKey("autoreverses");
+    if (OBValue mode = UXLayerArchive::decodeValue(coder, "fillMode"); mode.isString()) _timing.fillMode = mode.stringValue();
+    if (OBValue name = UXLayerArchive::decodeValue(coder, "name"); name.isString()) _name = name.stringValue();
+    OBValue sublayers = UXLayerArchive::decodeValue(coder, "sublayers");
+    if (!sublayers.isNull() && !sublayers.isArray()) return UXLayerArchive::fail(coder, "sublayers is not a list");
+    for (const OBValue& v : sublayers.isArray() ? sublayers.array() : OBArray()) {
+        Ref<UXLayer> s = v.objectAs<UXLayer>();
+        // A child met twice (shared, or the way back to an ancestor) would make a cycle.
+        if (!s || s.get() == this || s->_superlayer || s->_maskOwner || isDescendantOfLayer(s.get()))
+            return UXLayerArchive::fail(coder, "a sublayer is missing, shared or an ancestor");
+        addSublayer(s.get());
+    }
+    if (OBValue mask = UXLayerArchive::decodeValue(coder, "mask"); !mask.isNull()) {
+        Ref<UXLayer> m = mask.objectAs<UXLayer>();
+        if (!m || m.get() == this || m->_superlayer || m->_maskOwner || isDescendantOfLayer(m.get()))
+            return UXLayerArchive::fail(coder, "the mask is not a layer of its own");
+        setMask(m);
+    }
+    OBValue keys = UXLayerArchive::decodeValue(coder, "animationKeys"), animations = UXLayerArchive::decodeValue(coder, "animations");
+    if (keys.isNull() && animations.isNull()) return true;
+    if (!keys.isArray() || !animations.isArray() || keys.array().size() != animations.array().size())
+        return UXLayerArchive::fail(coder, "animation keys and animations do not pair");
+    for (size_t i = 0; i < keys.array().size(); ++i) {
+        Ref<UXAnimation> a = animations.array()[i].objectAs<UXAnimation>();
+        if (!a || !keys.array()[i].isString()) return UXLayerArchive::fail(coder, "an animation is not one");
+        addArchivedAnimation(a.get(), keys.array()[i].stringValue());
+    }
+    return true;
+}
+
+// As the archive has it: its begin time stays (0 is the start of the layer's time).
+void UXLayer::addArchivedAnimation(UXAnimation* animation, const std::string& key) {
+    // The decoded object itself runs, so published references to it stay true.
+    Ref<UXAnimation> a(animation);
+    if (a->_key.size() || a->_started || a->_stopped) a = a->copy();  // met twice: the second gets its own
+    a->_key = key;
+    std::erase_if(_animations, [&](const Running& r) { return !key.empty() && r.key == key; });
+    _animations.push_back({key, a, nullptr, nullptr});
+    scheduleTimers(_animations.back());
+}
+
 void UXLayer::obRegister(OBRegistry& r) {
     r.def<UXLayer, OBObject>("UXLayer")
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &UXLayer::encodeWithCoder)
+        .exposed("initWithCoder:", &UXLayer::initWithCoder)
+        .classMethod("supportsSecureCoding", &UXLayer::supportsSecureCoding)
         .classMethod("layer", &UXLayer::layer)
         .classMethod("defaultActionForKey:", &UXLayer::defaultActionForKey)
         .property("bounds", &UXLayer::bounds, &UXLayer::setBounds)

@@ -10,6 +10,7 @@
 // them, "actionForLayer:forKey:", "displayLayer:", "drawLayer:inContext:" and
 // "layoutSublayersOfLayer:".
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/ui/UXLayerProperties.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class GFContext;
+class OBCoder;
 class OBRegistry;
 class OBTimer;
 class UXAnimation;
@@ -28,7 +30,7 @@ class UXAnimation;
 // The dispatch clock's time, in seconds: the time animations run on.
 double UXCurrentMediaTime();
 
-class UXLayer : public OBObject {
+class UXLayer : public OBObject, public OBSecureCoding {
 public:
     static Ref<UXLayer> layer() { return make(); }
     static Ref<UXLayer> make();
@@ -251,6 +253,10 @@ public:
     OBValue valueForUndefinedKey(const std::string& key);
     void setValue_forUndefinedKey(const OBValue& value, const std::string& key);
 
+    // Secure coding: every property, the timing, name, sublayers, mask and animations.
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
+
     std::string description() const override;
     static void obRegister(OBRegistry&);
 
@@ -294,6 +300,7 @@ private:
     void animationReachedStart(UXAnimation* animation);
     void animationReachedEnd(UXAnimation* animation);
     void stopRunning(Running running, bool finished, bool deliverNow);
+    void addArchivedAnimation(UXAnimation* animation, const std::string& key);
     bool drawsOwnContent() const;
 
     UXLayerProperties _p;

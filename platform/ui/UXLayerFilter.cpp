@@ -1,6 +1,8 @@
 #include "platform/ui/UXLayerFilter.h"
 
+#include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayerArchive.h"
 #include "platform/draw/GFImage.h"
 #include "platform/draw/GFImageFilter.h"
 #include "platform/ui/UXColor.h"
@@ -103,8 +105,33 @@ bool UXLayerFilter::isEqual(const OBObject* other) const {
     return o && o->_type == _type && o->_name == _name && o->_enabled == _enabled && o->_inputs == _inputs;
 }
 
+void UXLayerFilter::encodeWithCoder(OBCoder* coder) {
+    coder->encodeObject_forKey(OBValue(_type), "type");
+    if (!_name.empty()) coder->encodeObject_forKey(OBValue(_name), "name");
+    coder->encodeBool_forKey(_enabled, "enabled");
+    OBDictionary inputs;
+    for (const auto& [key, value] : _inputs) inputs.set(key, UXLayerArchive::encodableValue(value));
+    coder->encodeObject_forKey(OBValue(std::move(inputs)), "inputs");
+}
+
+bool UXLayerFilter::initWithCoder(OBCoder* coder) {
+    OBValue type = UXLayerArchive::decodeValue(coder, "type"), name = UXLayerArchive::decodeValue(coder, "name");
+    OBValue inputs = UXLayerArchive::decodeValue(coder, "inputs");
+    if (!type.isString() || (!inputs.isNull() && !inputs.isDictionary())) return UXLayerArchive::fail(coder, "a filter is malformed");
+    _type = type.stringValue();
+    _name = name.isString() ? name.stringValue() : std::string();
+    _enabled = !coder->containsValueForKey("enabled") || coder->decodeBoolForKey("enabled");
+    if (inputs.isDictionary())
+        for (const auto& [key, value] : inputs.dictionary()) _inputs.set(key, UXLayerArchive::decodedValue(value));
+    return true;
+}
+
 void UXLayerFilter::obRegister(OBRegistry& r) {
     r.def<UXLayerFilter, OBObject>("UXLayerFilter")
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &UXLayerFilter::encodeWithCoder)
+        .exposed("initWithCoder:", &UXLayerFilter::initWithCoder)
+        .classMethod("supportsSecureCoding", &UXLayerFilter::supportsSecureCoding)
         .classMethod("filterWithType:", &UXLayerFilter::filterWithType)
         .exposed("type", &UXLayerFilter::type)
         .property("name", &UXLayerFilter::name, &UXLayerFilter::setName)

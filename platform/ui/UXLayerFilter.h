@@ -12,6 +12,7 @@
 // so its inputs animate. Filters are values: a layer's copy is changed, never
 // one another layer holds.
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
@@ -20,6 +21,7 @@
 #include <string_view>
 
 class GFImage;
+class OBCoder;
 class OBRegistry;
 
 inline constexpr std::string_view UXFilterMultiplyColor = "multiplyColor";
@@ -28,7 +30,7 @@ inline constexpr std::string_view UXFilterVibrantDark = "vibrantDark";
 inline constexpr std::string_view UXFilterGaussianBlur = "gaussianBlur";
 inline constexpr std::string_view UXFilterColorSaturate = "colorSaturate";
 
-class UXLayerFilter : public OBObject {
+class UXLayerFilter : public OBObject, public OBSecureCoding {
 public:
     static Ref<UXLayerFilter> filterWithType(std::string type);
     static Ref<UXLayerFilter> make() { return filterWithType(std::string(UXFilterMultiplyColor)); }
@@ -50,6 +52,8 @@ public:
     // Applied to an image drawn at the scale (pixels a point); the image grows by the outset.
     Ref<GFImage> apply(const GFImage& image, GFFloat scale) const;
 
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     bool isEqual(const OBObject* other) const override;
     static void obRegister(OBRegistry&);
 

@@ -336,6 +336,15 @@ bool access(UXLayerProperties& p, std::string_view keyPath, const OBValue* newVa
 
 }  // namespace
 
+const std::vector<std::string>& UXLayerPropertyKeys() {
+    static const auto* keys = [] {
+        auto* list = new std::vector<std::string>();
+        for (const auto& [key, accessor] : accessors()) list->push_back(key);
+        return list;
+    }();
+    return *keys;
+}
+
 bool UXLayerPropertiesGet(const UXLayerProperties& properties, std::string_view keyPath, OBValue* value) {
     return access(const_cast<UXLayerProperties&>(properties), keyPath, nullptr, value);
 }

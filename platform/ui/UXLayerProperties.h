@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view UXGravityCenter = "center";
 inline constexpr std::string_view UXGravityTop = "top";
@@ -146,5 +147,7 @@ int32_t UXLayerBlendMode(const OBValue& compositingFilter);
 // False for a key path it does not know.
 bool UXLayerPropertiesGet(const UXLayerProperties& properties, std::string_view keyPath, OBValue* value);
 bool UXLayerPropertiesSet(UXLayerProperties& properties, std::string_view keyPath, const OBValue& value);
+// Every key the properties answer to, in a fixed order (archives write them all).
+const std::vector<std::string>& UXLayerPropertyKeys();
 // The properties that view animations and implicit actions animate by interpolation.
 bool UXLayerPropertyIsAnimatable(std::string_view key);

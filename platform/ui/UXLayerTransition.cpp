@@ -1,6 +1,8 @@
 #include "platform/ui/UXLayerTransition.h"
 
+#include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayerArchive.h"
 #include "platform/draw/GFImage.h"
 
 OB_REGISTERS(UXLayerTransition);
@@ -30,6 +32,23 @@ Ref<UXAnimation> UXLayerTransition::copy() const {
     c->_fromImage = _fromImage;
     c->_fromArea = _fromArea;
     return c;
+}
+
+void UXLayerTransition::encodeWithCoder(OBCoder* coder) {
+    UXAnimation::encodeWithCoder(coder);
+    coder->encodeObject_forKey(OBValue(_type), "type");
+    if (!_subtype.empty()) coder->encodeObject_forKey(OBValue(_subtype), "subtype");
+    coder->encodeFloat_forKey(_startProgress, "startProgress");
+    coder->encodeFloat_forKey(_endProgress, "endProgress");
+}
+
+bool UXLayerTransition::initWithCoder(OBCoder* coder) {
+    if (!UXAnimation::initWithCoder(coder)) return false;
+    if (OBValue t = UXLayerArchive::decodeValue(coder, "type"); t.isString()) _type = t.stringValue();
+    if (OBValue t = UXLayerArchive::decodeValue(coder, "subtype"); t.isString()) _subtype = t.stringValue();
+    if (coder->containsValueForKey("startProgress")) _startProgress = coder->decodeFloatForKey("startProgress");
+    if (coder->containsValueForKey("endProgress")) _endProgress = coder->decodeFloatForKey("endProgress");
+    return true;
 }
 
 void UXLayerTransition::obRegister(OBRegistry& r) {

@@ -35,7 +35,10 @@ public:
     GFRect fromArea() const noexcept { return _fromArea; }
     void setFromImage(Ref<GFImage> image, GFRect area);
 
+    static Ref<UXLayerTransition> make() { return animation(); }
     Ref<UXAnimation> copy() const override;
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
 private:

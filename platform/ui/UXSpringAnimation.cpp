@@ -1,5 +1,7 @@
 #include "platform/ui/UXSpringAnimation.h"
 
+#include "platform/core/OBCoder.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 
 #include <cmath>
@@ -56,6 +58,23 @@ Ref<UXAnimation> UXSpringAnimation::copy() const {
     c->_damping = _damping;
     c->_initialVelocity = _initialVelocity;
     return c;
+}
+
+void UXSpringAnimation::encodeWithCoder(OBCoder* coder) {
+    UXBasicAnimation::encodeWithCoder(coder);
+    coder->encodeDouble_forKey(_mass, "mass");
+    coder->encodeDouble_forKey(_stiffness, "stiffness");
+    coder->encodeDouble_forKey(_damping, "damping");
+    coder->encodeDouble_forKey(_initialVelocity, "initialVelocity");
+}
+
+bool UXSpringAnimation::initWithCoder(OBCoder* coder) {
+    if (!UXBasicAnimation::initWithCoder(coder)) return false;
+    _mass = coder->containsValueForKey("mass") ? coder->decodeDoubleForKey("mass") : _mass;
+    _stiffness = coder->containsValueForKey("stiffness") ? coder->decodeDoubleForKey("stiffness") : _stiffness;
+    _damping = coder->containsValueForKey("damping") ? coder->decodeDoubleForKey("damping") : _damping;
+    _initialVelocity = coder->decodeDoubleForKey("initialVelocity");
+    return true;
 }
 
 void UXSpringAnimation::obRegister(OBRegistry& r) {

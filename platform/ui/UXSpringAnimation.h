@@ -24,7 +24,10 @@ public:
     double springProgress(double time) const;
 
     double progressForTimeInPass(double time) const override;
+    static Ref<UXSpringAnimation> make() { return animationWithKeyPath({}); }
     Ref<UXAnimation> copy() const override;
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
 private:
