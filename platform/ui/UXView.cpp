@@ -579,7 +579,8 @@ Ref<UXTraitCollection> UXView::traitCollection() const {
     Ref<UXTraitCollection> s = screen->traitCollection();
     return UXTraitCollection::traitCollectionWithTraitsFromCollections(
         {UXTraitCollection::traitCollectionWithUserInterfaceIdiom(s->userInterfaceIdiom()),
-         UXTraitCollection::traitCollectionWithDisplayScale(s->displayScale())});
+         UXTraitCollection::traitCollectionWithDisplayScale(s->displayScale()),
+         UXTraitCollection::traitCollectionWithForceTouchCapability(s->forceTouchCapability())});
 }
 
 void UXView::traitCollectionDidChange(UXTraitCollection* previous) {
