@@ -77,39 +77,40 @@ struct Taps {
     std::vector<std::vector<float>> weights;
 };
 
-Plane convolveRows(const Plane& in, size_t outWidth, const Taps& taps) {
-    Plane out(outWidth, in.height);
-    for (size_t y = 0; y < in.height; ++y)
-        for (size_t x = 0; x < outWidth; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            const auto& w = taps.weights[x];
-            for (size_t j = 0; j < w.size(); ++j) {
-                long sx = taps.first[x] + long(j);
-                if (sx < 0 || sx >= long(in.width)) continue;
-                const float* s = in.at(size_t(sx), y);
-                for (int c = 0; c < 4; ++c) acc[c] += w[j] * s[c];
-            }
-            std::memcpy(out.at(x, y), acc, sizeof acc);
-        }
-    return out;
-}
-
-// The same down the columns, a whole row at a time so the inner loop runs along memory.
+// One axis of the filter down the columns, a whole row at a time so the inner loop runs along memory.
 Plane convolveColumns(const Plane& in, size_t outHeight, const Taps& taps) {
     Plane out(in.width, outHeight);
     size_t n = in.width * 4;
     for (size_t y = 0; y < outHeight; ++y) {
-        float* d = out.at(0, y);
+        float* __restrict d = out.at(0, y);
         const auto& w = taps.weights[y];
         for (size_t j = 0; j < w.size(); ++j) {
             long sy = taps.first[y] + long(j);
             if (sy < 0 || sy >= long(in.height)) continue;
-            const float* s = in.at(0, size_t(sy));
+            const float* __restrict s = in.at(0, size_t(sy));
             float weight = w[j];
+#pragma GCC ivdep
             for (size_t i = 0; i < n; ++i) d[i] += weight * s[i];
         }
     }
     return out;
+}
+
+// Rows become columns, so a filter along rows can run as a column pass (along memory).
+Plane transposed(const Plane& in) {
+    Plane out(in.height, in.width);
+    constexpr size_t block = 32;
+    for (size_t y0 = 0; y0 < in.height; y0 += block)
+        for (size_t x0 = 0; x0 < in.width; x0 += block)
+            for (size_t y = y0; y < std::min(in.height, y0 + block); ++y)
+                for (size_t x = x0; x < std::min(in.width, x0 + block); ++x) std::memcpy(out.at(y, x), in.at(x, y), 4 * sizeof(float));
+    return out;
+}
+
+// Both passes of a separable filter, each down the columns.
+Plane separable(const Plane& in, size_t outWidth, const Taps& across, size_t outHeight, const Taps& down) {
+    Plane columns = convolveColumns(in, outHeight, down);
+    return transposed(convolveColumns(transposed(columns), outWidth, across));
 }
 
 Taps blurTaps(size_t outCount, size_t reach, const std::vector<float>& kernel) {
@@ -210,8 +211,7 @@ Ref<GFImage> GFImageFilter::gaussianBlur(const GFImage& image, double radius, Re
     Plane in = planeOf(image);
     if (reach == 0) return imageOf(in, image.scale());
     std::vector<float> kernel = gaussianKernel(radius, reach);
-    Plane rows = convolveRows(in, size_t(w), blurTaps(size_t(w), reach, kernel));
-    Plane out = convolveColumns(rows, size_t(h), blurTaps(size_t(h), reach, kernel));
+    Plane out = separable(in, size_t(w), blurTaps(size_t(w), reach, kernel), size_t(h), blurTaps(size_t(h), reach, kernel));
     return imageOf(out, image.scale());
 }
 
@@ -223,8 +223,8 @@ Ref<GFImage> GFImageFilter::gaussianBlurExtendingEdges(const GFImage& image, dou
     std::vector<float> kernel = gaussianKernel(radius, reach);
     Plane padded = clampedPad(in, reach);
     // Output i reads padded i … i + 2 reach, centred on the input's own i.
-    Plane rows = convolveRows(padded, in.width, shifted(blurTaps(in.width, reach, kernel), 2 * long(reach)));
-    Plane out = convolveColumns(rows, in.height, shifted(blurTaps(in.height, reach, kernel), 2 * long(reach)));
+    Plane out = separable(padded, in.width, shifted(blurTaps(in.width, reach, kernel), 2 * long(reach)), in.height,
+                          shifted(blurTaps(in.height, reach, kernel), 2 * long(reach)));
     return imageOf(out, image.scale());
 }
 
@@ -262,8 +262,7 @@ Ref<GFImage> GFImageFilter::lanczosScale(const GFImage& image, double scale, dou
             pad = std::max(pad, t->first[i] + long(t->weights[i].size()) - long(t == &across ? in.width : in.height));
         }
     Plane padded = clampedPad(in, size_t(pad));
-    Plane rows = convolveRows(padded, w, shifted(across, pad));
-    Plane out = convolveColumns(rows, h, shifted(down, pad));
+    Plane out = separable(padded, w, shifted(across, pad), h, shifted(down, pad));
     return imageOf(out, image.scale());
 }
 
