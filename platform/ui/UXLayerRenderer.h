@@ -1,8 +1,9 @@
 #pragma once
-// Draws a layer tree into a bitmap context: backgrounds, contents by gravity,
-// corner radii and borders, clipping, sublayers by z position, and group
-// opacity and masks through offscreen bitmaps. Perspective is drawn by its
-// affine part; shadows and filters are not drawn. A running fade
+// Draws a layer tree into a bitmap context: shadows, backdrops, backgrounds,
+// contents by gravity, gradients and shapes, corner radii and borders,
+// clipping, sublayers by z position (those in perspective drawn in their own
+// plane and warped in, those turned away skipped), and group opacity, masks,
+// filters and blend modes through offscreen bitmaps. A running fade
 // transition dissolves the look it captured into the present one.
 
 #include "platform/core/OBObject.h"
