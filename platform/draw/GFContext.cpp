@@ -8,6 +8,7 @@
 #include "GFCairo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -535,6 +536,120 @@ GFRect GFContext::clipBoundingBox() const {
 }
 
 // Images and gradients.
+
+namespace {
+
+using Plane3 = std::array<std::array<GFFloat, 3>, 3>;
+
+Plane3 multiply(const Plane3& a, const Plane3& b) {
+    Plane3 r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+    return r;
+}
+
+bool invert(const Plane3& m, Plane3& r) {
+    GFFloat det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                  m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::fabs(det) > 1e-300)) return false;
+    r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
+    r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
+    r[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
+    r[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
+    r[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
+    r[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
+    r[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
+    r[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
+    r[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
+    return true;
+}
+
+struct Homogeneous {
+    GFFloat x, y, w;
+};
+
+Homogeneous mapPoint(const Plane3& m, GFFloat x, GFFloat y) {
+    return {x * m[0][0] + y * m[1][0] + m[2][0], x * m[0][1] + y * m[1][1] + m[2][1], x * m[0][2] + y * m[1][2] + m[2][2]};
+}
+
+// The image's rectangle cut to where the map's weight is at least `least` (in front of the eye).
+std::vector<GFPoint> frontPart(const Plane3& m, GFFloat width, GFFloat height, GFFloat least) {
+    std::vector<GFPoint> in = {{0, 0}, {width, 0}, {width, height}, {0, height}}, out;
+    auto weight = [&](GFPoint p) { return mapPoint(m, p.x, p.y).w - least; };
+    for (size_t i = 0; i < in.size(); ++i) {
+        GFPoint a = in[i], b = in[(i + 1) % in.size()];
+        GFFloat wa = weight(a), wb = weight(b);
+        if (wa >= 0) out.push_back(a);
+        if ((wa >= 0) != (wb >= 0)) {
+            GFFloat t = wa / (wa - wb);
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+    return out;
+}
+
+// Premultiplied bilinear sample at a pixel position (centres at halves); clear outside.
+std::array<float, 4> sample(const GFImage& image, GFFloat u, GFFloat v) {
+    GFFloat fx = u - 0.5, fy = v - 0.5;
+    long x0 = long(std::floor(fx)), y0 = long(std::floor(fy));
+    float tx = float(fx - GFFloat(x0)), ty = float(fy - GFFloat(y0));
+    std::array<float, 4> acc{0, 0, 0, 0};
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+            long x = x0 + dx, y = y0 + dy;
+            if (x < 0 || y < 0 || x >= long(image.width()) || y >= long(image.height())) continue;
+            float w = (dx ? tx : 1 - tx) * (dy ? ty : 1 - ty);
+            GFPixel p = image.pixelAt(size_t(x), size_t(y));
+            acc[0] += w * p.red, acc[1] += w * p.green, acc[2] += w * p.blue, acc[3] += w * p.alpha;
+        }
+    return acc;
+}
+
+}  // namespace
+
+void GFContext::drawImageWithPlaneMap(const GFImage& image, const GFFloat map[3][3]) {
+    if (isDegenerate()) return;
+    // Image pixels → user space → device pixels counted down from the top edge.
+    GFAffineTransform t = ctm();
+    Plane3 toUser{{{map[0][0], map[0][1], map[0][2]}, {map[1][0], map[1][1], map[1][2]}, {map[2][0], map[2][1], map[2][2]}}};
+    Plane3 toDevice{{{t.a, -t.b, 0}, {t.c, -t.d, 0}, {t.tx, GFFloat(_height) - t.ty, 1}}};
+    Plane3 m = multiply(toUser, toDevice), inverse;
+    if (!invert(m, inverse)) return;
+    // Points at or behind the eye would come back mirrored: only the part in front counts.
+    constexpr GFFloat nearest = 1e-6;
+    std::vector<GFPoint> front = frontPart(m, GFFloat(image.width()), GFFloat(image.height()), nearest);
+    if (front.size() < 3) return;
+    GFFloat minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (GFPoint p : front) {
+        Homogeneous h = mapPoint(m, p.x, p.y);
+        minX = std::min(minX, h.x / h.w), maxX = std::max(maxX, h.x / h.w);
+        minY = std::min(minY, h.y / h.w), maxY = std::max(maxY, h.y / h.w);
+    }
+    long x0 = std::max(0L, long(std::floor(minX))), y0 = std::max(0L, long(std::floor(minY)));
+    long x1 = std::min(long(_width), long(std::ceil(maxX))), y1 = std::min(long(_height), long(std::ceil(maxY)));
+    if (x1 <= x0 || y1 <= y0) return;
+    size_t bw = size_t(x1 - x0), bh = size_t(y1 - y0);
+    std::vector<uint32_t> words(bw * bh, 0);
+    for (size_t j = 0; j < bh; ++j)
+        for (size_t i = 0; i < bw; ++i) {
+            Homogeneous s = mapPoint(inverse, GFFloat(x0) + GFFloat(i) + 0.5, GFFloat(y0) + GFFloat(j) + 0.5);
+            if (s.w == 0) continue;
+            GFFloat u = s.x / s.w, v = s.y / s.w;
+            if (mapPoint(m, u, v).w < nearest) continue;
+            std::array<float, 4> c = sample(image, u, v);
+            auto byte = [](float f) { return uint32_t(std::clamp(std::lround(f), 0L, 255L)); };
+            words[j * bw + i] = (byte(c[3]) << 24) | (byte(c[0]) << 16) | (byte(c[1]) << 8) | byte(c[2]);
+        }
+    Ref<GFImage> warped = GFImage::makeWithPixels(bw, bh, GFBitmapFormat::RGBA,
+                                                  reinterpret_cast<const uint8_t*>(words.data()), bw * 4);
+    if (!warped) return;
+    // Drawn pixel for pixel in device space, so the clip, alpha and blend mode still apply.
+    saveGState();
+    concatCTM(GFAffineTransformInvert(t));
+    drawImage(GFRectMake(GFFloat(x0), GFFloat(_height) - GFFloat(y1), GFFloat(bw), GFFloat(bh)), *warped);
+    restoreGState();
+}
 
 void GFContext::drawImage(GFRect rect, const GFImage& image) {
     if (GFRectIsEmpty(rect)) return;

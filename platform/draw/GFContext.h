@@ -154,6 +154,11 @@ public:
     // The image upright in the rectangle of a y-up space, scaled to fill it.
     // An alpha-only image paints the fill colour through its alpha.
     void drawImage(GFRect rect, const GFImage& image);
+    // The image warped by a projective map of the plane, (x y 1) ↦ (x' y' w') as a row vector
+    // times the matrix, from its pixels (origin at the top left, y down, pixel centres at
+    // halves) into user space; drawn by inverse mapping with bilinear sampling, only where it
+    // lies in front of the eye (w above 0), within the bitmap.
+    void drawImageWithPlaneMap(const GFImage& image, const GFFloat map[3][3]);
     // The image repeated in tiles of the rectangle's size over the whole clip.
     void drawTiledImage(GFRect rect, const GFImage& image);
     // Over the whole clip; beyond the ends only with the matching option.

@@ -7,8 +7,10 @@
 // The delegate is held strongly, as the platform holds it, and hears
 // "animationDidStart:" and "animationDidStop:finished:" when it answers them.
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/ui/UXMediaTiming.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 
 #include <memory>
@@ -17,38 +19,35 @@
 #include <string_view>
 #include <vector>
 
+class OBCoder;
 class OBRegistry;
 class UXLayer;
 struct UXTransactionGroup;
 
-inline constexpr std::string_view UXFillModeRemoved = "removed";
-inline constexpr std::string_view UXFillModeForwards = "forwards";
-inline constexpr std::string_view UXFillModeBackwards = "backwards";
-inline constexpr std::string_view UXFillModeBoth = "both";
 
-class UXAnimation : public OBObject {
+class UXAnimation : public OBObject, public OBSecureCoding {
 public:
     static Ref<UXAnimation> animation();
     // The platform's default duration for an animation left at 0.
     static constexpr double defaultDuration = 0.25;
 
-    double beginTime() const noexcept { return _beginTime; }
-    void setBeginTime(double t) { _beginTime = t; }
-    double duration() const noexcept { return _duration; }
-    void setDuration(double d) { _duration = d; }
-    double speed() const noexcept { return _speed; }
-    void setSpeed(double s) { _speed = s; }
-    double timeOffset() const noexcept { return _timeOffset; }
-    void setTimeOffset(double t) { _timeOffset = t; }
+    double beginTime() const noexcept { return _timing.beginTime; }
+    void setBeginTime(double t) { _timing.beginTime = t; }
+    double duration() const noexcept { return _timing.duration; }
+    void setDuration(double d) { _timing.duration = d; }
+    double speed() const noexcept { return _timing.speed; }
+    void setSpeed(double s) { _timing.speed = s; }
+    double timeOffset() const noexcept { return _timing.timeOffset; }
+    void setTimeOffset(double t) { _timing.timeOffset = t; }
     // HUGE_VALF repeats for ever.
-    float repeatCount() const noexcept { return _repeatCount; }
-    void setRepeatCount(float c) { _repeatCount = c; }
-    double repeatDuration() const noexcept { return _repeatDuration; }
-    void setRepeatDuration(double d) { _repeatDuration = d; }
-    bool autoreverses() const noexcept { return _autoreverses; }
-    void setAutoreverses(bool on) { _autoreverses = on; }
-    const std::string& fillMode() const noexcept { return _fillMode; }
-    void setFillMode(std::string mode) { _fillMode = std::move(mode); }
+    float repeatCount() const noexcept { return _timing.repeatCount; }
+    void setRepeatCount(float c) { _timing.repeatCount = c; }
+    double repeatDuration() const noexcept { return _timing.repeatDuration; }
+    void setRepeatDuration(double d) { _timing.repeatDuration = d; }
+    bool autoreverses() const noexcept { return _timing.autoreverses; }
+    void setAutoreverses(bool on) { _timing.autoreverses = on; }
+    const std::string& fillMode() const noexcept { return _timing.fillMode; }
+    void setFillMode(std::string mode) { _timing.fillMode = std::move(mode); }
     const Ref<UXMediaTimingFunction>& timingFunction() const noexcept { return _timingFunction; }
     void setTimingFunction(Ref<UXMediaTimingFunction> f) { _timingFunction = std::move(f); }
     bool isRemovedOnCompletion() const noexcept { return _removedOnCompletion; }
@@ -58,13 +57,20 @@ public:
 
     // The time from its start to its end in its own time; +infinity when it repeats for ever.
     double activeDuration() const;
+    const UXMediaTiming& timing() const noexcept { return _timing; }
     // The timed progress at a time of the layer it runs on, or none when it shows nothing then.
     std::optional<double> progressAtLayerTime(double layerTime) const;
+    // The same with the repeat it falls in (cumulative animations build on it).
+    std::optional<UXMediaTiming::Place> placeAtLayerTime(double layerTime) const;
     // The layer time at which it ends; +infinity when never.
     double endLayerTime() const;
 
     // Changes the presentation copy of the layer for the progress; nothing here.
     virtual void applyToPresentation(UXLayer* presentation, double progress) const;
+    // What the layer shows at one of its times: the timed progress applied, by default.
+    virtual void applyAtLayerTime(UXLayer* presentation, double layerTime) const;
+    // The progress a time within one pass gives: the timing function of the elapsed fraction.
+    virtual double progressForTimeInPass(double time) const;
     // An independent copy, as layers take them.
     virtual Ref<UXAnimation> copy() const;
     // The action protocol: an animation run as a layer's action adds itself under the key.
@@ -78,6 +84,10 @@ public:
     // It stopped because another animation with the same delegate took its key.
     bool wasReplacedBySameDelegate() const noexcept { return _replacedBySameDelegate; }
 
+    // Secure coding of what the class holds (not the delegate, nor the running state).
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
+    static Ref<UXAnimation> make() { return animation(); }
     static void obRegister(OBRegistry&);
 
 protected:
@@ -86,14 +96,7 @@ protected:
 
 private:
     friend class UXLayer;
-    double _beginTime = 0;
-    double _duration = 0;
-    double _speed = 1;
-    double _timeOffset = 0;
-    float _repeatCount = 0;
-    double _repeatDuration = 0;
-    bool _autoreverses = false;
-    std::string _fillMode{UXFillModeRemoved};
+    UXMediaTiming _timing;
     Ref<UXMediaTimingFunction> _timingFunction;
     bool _removedOnCompletion = true;
     Ref<OBObject> _delegate;

@@ -1,6 +1,8 @@
 #include "platform/ui/UXBasicAnimation.h"
 
+#include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayerArchive.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXValueInterpolation.h"
 
@@ -35,13 +37,31 @@ void UXBasicAnimation::applyToPresentation(UXLayer* presentation, double progres
     presentation->setPresentationValueForKeyPath(keyPath(), valueAtProgress(progress, underlying));
 }
 
+void UXBasicAnimation::copyBasicTo(UXBasicAnimation& c) const {
+    copyPropertyTo(c);
+    c._from = _from;
+    c._to = _to;
+    c._by = _by;
+}
+
 Ref<UXAnimation> UXBasicAnimation::copy() const {
     Ref<UXBasicAnimation> c = adopt(new UXBasicAnimation());
-    copyPropertyTo(*c);
-    c->_from = _from;
-    c->_to = _to;
-    c->_by = _by;
+    copyBasicTo(*c);
     return c;
+}
+
+void UXBasicAnimation::encodeWithCoder(OBCoder* coder) {
+    UXPropertyAnimation::encodeWithCoder(coder);
+    for (auto [value, key] : {std::pair{&_from, "fromValue"}, std::pair{&_to, "toValue"}, std::pair{&_by, "byValue"}})
+        if (!value->isNull()) coder->encodeObject_forKey(UXLayerArchive::encodableValue(*value), key);
+}
+
+bool UXBasicAnimation::initWithCoder(OBCoder* coder) {
+    if (!UXPropertyAnimation::initWithCoder(coder)) return false;
+    _from = UXLayerArchive::decodeValue(coder, "fromValue");
+    _to = UXLayerArchive::decodeValue(coder, "toValue");
+    _by = UXLayerArchive::decodeValue(coder, "byValue");
+    return true;
 }
 
 void UXBasicAnimation::obRegister(OBRegistry& r) {

@@ -22,9 +22,14 @@ public:
 
     void applyToPresentation(UXLayer* presentation, double progress) const override;
     Ref<UXAnimation> copy() const override;
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     UXBasicAnimation() = default;
+    void copyBasicTo(UXBasicAnimation& other) const;
+
+private:
     OBValue _from, _to, _by;
 };

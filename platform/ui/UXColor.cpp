@@ -1,6 +1,11 @@
 #include "platform/ui/UXColor.h"
 
+#include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayerArchive.h"
+
+#include <algorithm>
+#include <cmath>
 
 OB_REGISTERS(UXColor);
 
@@ -114,9 +119,31 @@ size_t UXColor::hash() const { return _color->hash(); }
 
 std::string UXColor::description() const { return "<UXColor " + _color->description() + ">"; }
 
+void UXColor::encodeWithCoder(OBCoder* coder) {
+    GFRGBA c = _color->rgba();
+    coder->encodeObject_forKey(OBValue(OBArray{OBValue(c.red), OBValue(c.green), OBValue(c.blue), OBValue(c.alpha)}), "rgba");
+}
+
+bool UXColor::initWithCoder(OBCoder* coder) {
+    OBValue rgba = coder->decodeObjectOfClasses_forKey({"OBArray", "OBNumber"}, "rgba");
+    if (!rgba.isArray() || rgba.array().size() != 4) return UXLayerArchive::fail(coder, "a colour needs four components");
+    GFFloat c[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const OBValue& v = rgba.array()[i];
+        c[i] = v.isNumber() && std::isfinite(v.doubleValue()) ? std::clamp(v.doubleValue(), 0.0, 1.0) : 0;
+    }
+    _color = GFColor::makeRGB(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
 void UXColor::obRegister(OBRegistry& r) {
     r.def<UXColor, OBObject>("UXColor")
-        .factory([] { return Ref<OBObject>(UXColor::clearColor()); })
+        // A fresh colour each time: decoding fills it in.
+        .factory([] { return Ref<OBObject>(adopt(new UXColor(GFColor::clear()))); })
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &UXColor::encodeWithCoder)
+        .exposed("initWithCoder:", &UXColor::initWithCoder)
+        .classMethod("supportsSecureCoding", &UXColor::supportsSecureCoding)
         .classMethod("colorWithRed:green:blue:alpha:", &UXColor::colorWithRed_green_blue_alpha)
         .classMethod("colorWithWhite:alpha:", &UXColor::colorWithWhite_alpha)
         .classMethod("colorWithHue:saturation:brightness:alpha:", &UXColor::colorWithHue_saturation_brightness_alpha)

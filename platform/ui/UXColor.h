@@ -2,12 +2,14 @@
 // The toolkit's colour: a drawing-layer colour with the toolkit's named colours
 // and component accessors. Colours are immutable and compare by value.
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFColor.h"
 
+class OBCoder;
 class OBRegistry;
 
-class UXColor : public OBObject {
+class UXColor : public OBObject, public OBSecureCoding {
 public:
     static Ref<UXColor> colorWithRed_green_blue_alpha(GFFloat red, GFFloat green, GFFloat blue, GFFloat alpha);
     static Ref<UXColor> colorWithWhite_alpha(GFFloat white, GFFloat alpha);
@@ -41,6 +43,8 @@ public:
     bool getHue_saturation_brightness_alpha(GFFloat* hue, GFFloat* saturation, GFFloat* brightness,
                                             GFFloat* alpha) const;
 
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     bool isEqual(const OBObject* other) const override;
     size_t hash() const override;
     std::string description() const override;

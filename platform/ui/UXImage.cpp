@@ -2,7 +2,11 @@
 
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayerArchive.h"
+
+#include <cmath>
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
@@ -250,9 +254,31 @@ std::string UXImage::description() const {
     return buffer;
 }
 
+void UXImage::encodeWithCoder(OBCoder* coder) {
+    if (!_image) return;
+    coder->encodeObject_forKey(OBValue(_image->pngData()), "pngData");
+    coder->encodeDouble_forKey(_scale, "scale");
+}
+
+bool UXImage::initWithCoder(OBCoder* coder) {
+    OBValue png = coder->decodeObjectOfClasses_forKey({"OBData"}, "pngData");
+    // The decoder checks the pixel limits before it allocates.
+    Ref<GFImage> image = png.isData() ? GFImage::makeWithData(png.data()) : nullptr;
+    if (!image) return UXLayerArchive::fail(coder, "an image is not a picture");
+    double scale = coder->decodeDoubleForKey("scale");
+    _scale = std::isfinite(scale) && scale > 0 && scale <= 16 ? scale : 1;
+    _image = image->copyWithScale(_scale, GFImageOrientation::Up);
+    return true;
+}
+
 void UXImage::obRegister(OBRegistry& r) {
     r.def<UXImage, OBObject>("UXImage")
-        .factory({})
+        // Made empty only for decoding, which fills it in or fails.
+        .factory([] { return Ref<OBObject>(adopt(new UXImage(nullptr, 1, UXImageOrientation::Up))); })
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &UXImage::encodeWithCoder)
+        .exposed("initWithCoder:", &UXImage::initWithCoder)
+        .classMethod("supportsSecureCoding", &UXImage::supportsSecureCoding)
         .classMethod("imageNamed:", &UXImage::imageNamed)
         .classMethod("imageWithContentsOfFile:", &UXImage::imageWithContentsOfFile)
         .classMethod("imageWithData:", &UXImage::imageWithData)

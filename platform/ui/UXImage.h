@@ -4,6 +4,7 @@
 // cap insets. Images are immutable; the operations answer new ones.
 
 #include "platform/core/OBData.h"
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
@@ -13,6 +14,7 @@
 
 class OBBundle;
 class OBError;
+class OBCoder;
 class OBRegistry;
 class UXColor;
 class UXTraitCollection;
@@ -40,7 +42,7 @@ enum class UXImageResizingMode : int64_t {
     Stretch = 1,
 };
 
-class UXImage : public OBObject {
+class UXImage : public OBObject, public OBSecureCoding {
 public:
     // A resource of the main bundle (or the given one): "name~phone@2x.png" and its
     // kin, the device's idiom and the screen's scale first; images found are kept.
@@ -87,6 +89,8 @@ public:
     // The pixels upright at the size in points (caps applied), for the layers' contents.
     Ref<GFImage> renderedImageForSize(GFSize size) const;
 
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     bool isEqual(const OBObject* other) const override;
     std::string description() const override;
     static void obRegister(OBRegistry&);

@@ -9,7 +9,10 @@
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXBasicAnimation.h"
+#include "platform/core/OBCoder.h"
+#include "platform/ui/UXLayerArchive.h"
 #include "platform/ui/UXLayerRenderer.h"
+#include "platform/ui/UXLayerTransition.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXTransaction.h"
 
@@ -124,8 +127,7 @@ void UXLayer::runAction(const Ref<OBObject>& action, std::string_view key, const
                     shown->_values = _values;
                     UXLayerPropertiesSet(shown->_p, key, oldValue);
                     double now = localTime();
-                    for (const auto& r : _animations)
-                        if (auto p = r.animation->progressAtLayerTime(now)) r.animation->applyToPresentation(shown.get(), *p);
+                    for (const auto& r : _animations) r.animation->applyAtLayerTime(shown.get(), now);
                     from = shown->valueForAnimationKeyPath(key);
                 }
                 basic->setFromValue(from);
@@ -206,6 +208,11 @@ void UXLayer::setFrame(GFRect frame) {
     setBounds(b);
 }
 
+void UXLayer::setCompositingFilter(OBValue f) { changeProperty("compositingFilter", [&] { _p.compositingFilter = std::move(f); }); }
+void UXLayer::setEdgeAntialiasingMask(uint32_t m) { changeProperty("edgeAntialiasingMask", [&] { _p.edgeAntialiasingMask = m; }); }
+void UXLayer::setMinificationFilter(std::string f) { changeProperty("minificationFilter", [&] { _p.minificationFilter = std::move(f); }); }
+void UXLayer::setMagnificationFilter(std::string f) { changeProperty("magnificationFilter", [&] { _p.magnificationFilter = std::move(f); }); }
+void UXLayer::setMinificationFilterBias(float b) { changeProperty("minificationFilterBias", [&] { _p.minificationFilterBias = b; }); }
 void UXLayer::setOpacity(float opacity) { changeProperty("opacity", [&] { _p.opacity = opacity; }); }
 void UXLayer::setHidden(bool hidden) { changeProperty("hidden", [&] { _p.hidden = hidden; }); }
 void UXLayer::setMasksToBounds(bool masks) { changeProperty("masksToBounds", [&] { _p.masksToBounds = masks; }); }
@@ -253,35 +260,36 @@ void UXLayer::setMask(Ref<UXLayer> mask) {
 
 // --- Timing ----------------------------------------------------------------------------------
 
-void UXLayer::setBeginTime(double t) {
-    _beginTime = t;
+void UXLayer::changeTiming(const std::function<void()>& apply) {
+    apply();
     rescheduleAnimationTimers();
 }
 
-void UXLayer::setSpeed(double s) {
-    _speed = s;
-    rescheduleAnimationTimers();
-}
-
-void UXLayer::setTimeOffset(double t) {
-    _timeOffset = t;
-    rescheduleAnimationTimers();
-}
+void UXLayer::setBeginTime(double t) { changeTiming([&] { _timing.beginTime = t; }); }
+void UXLayer::setSpeed(double s) { changeTiming([&] { _timing.speed = s; }); }
+void UXLayer::setTimeOffset(double t) { changeTiming([&] { _timing.timeOffset = t; }); }
+void UXLayer::setDuration(double d) { changeTiming([&] { _timing.duration = d; }); }
+void UXLayer::setRepeatCount(float c) { changeTiming([&] { _timing.repeatCount = c; }); }
+void UXLayer::setRepeatDuration(double d) { changeTiming([&] { _timing.repeatDuration = d; }); }
+void UXLayer::setAutoreverses(bool on) { changeTiming([&] { _timing.autoreverses = on; }); }
+void UXLayer::setFillMode(std::string mode) { changeTiming([&] { _timing.fillMode = std::move(mode); }); }
 
 double UXLayer::globalTimeForLocalTime(double t) const {
-    for (const UXLayer* l = this; l; l = l->_superlayer) {
-        if (l->_speed == 0) return infinity;
-        t = (t - l->_timeOffset) / l->_speed + l->_beginTime;
-    }
+    for (const UXLayer* l = this; l; l = l->_superlayer) t = l->_timing.parentTimeForLocalTime(t);
     return t;
+}
+
+double UXLayer::localTimeForParentTime(double t) const {
+    if (_timing.duration <= 0) return (t - _timing.beginTime) * _timing.speed + _timing.timeOffset;
+    auto place = _timing.placeAtParentTime(t);
+    return place ? place->time : std::numeric_limits<double>::quiet_NaN();
 }
 
 double UXLayer::convertTime_fromLayer(double t, const UXLayer* layer) const {
     double global = layer ? layer->globalTimeForLocalTime(t) : t;
     std::vector<const UXLayer*> chain;
     for (const UXLayer* l = this; l; l = l->_superlayer) chain.push_back(l);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        global = (global - (*it)->_beginTime) * (*it)->_speed + (*it)->_timeOffset;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) global = (*it)->localTimeForParentTime(global);
     return global;
 }
 
@@ -424,8 +432,14 @@ void UXLayer::addAnimation_forKey(UXAnimation* animation, const std::string& key
             stopRunning(std::move(old), false, false);
         }
     }
-    if (a->beginTime() == 0) a->setBeginTime(localTime());
+    // A layer outside its active span has no time: the animation then starts at the layer's 0.
+    if (double now = localTime(); a->beginTime() == 0 && !std::isnan(now)) a->setBeginTime(now);
     if (a->duration() == 0) a->setDuration(UXTransaction::animationDuration());
+    if (auto fade = obCast<UXLayerTransition>(a)) {
+        // The look it dissolves from: what shows now, before the change it covers.
+        UXLayerSnapshot shown = UXRenderLayerSnapshot(this, true, std::max<GFFloat>(_p.contentsScale, 1));
+        fade->setFromImage(shown.image, shown.area);
+    }
     a->_groups = UXTransaction::groupsForAddedAnimation();
     _animations.push_back({key, a, nullptr, nullptr});
     scheduleTimers(_animations.back());
@@ -545,9 +559,7 @@ void UXLayer::impl_initWithLayer(UXLayer* layer) {
     _p = layer->_p;
     _values = layer->_values;
     _name = layer->_name;
-    _beginTime = layer->_beginTime;
-    _speed = layer->_speed;
-    _timeOffset = layer->_timeOffset;
+    _timing = layer->_timing;
 }
 
 Ref<UXLayer> UXLayer::presentationLayer() const {
@@ -559,8 +571,7 @@ Ref<UXLayer> UXLayer::presentationLayer() const {
     copy->_model = Weak<UXLayer>(this);
     copy->initWithLayer(const_cast<UXLayer*>(this));
     double now = localTime();
-    for (const auto& r : _animations)
-        if (auto progress = r.animation->progressAtLayerTime(now)) r.animation->applyToPresentation(copy.get(), *progress);
+    for (const auto& r : _animations) r.animation->applyAtLayerTime(copy.get(), now);
     return copy;
 }
 
@@ -725,9 +736,8 @@ void UXLayer::renderPresentationInContext(GFContext* context) {
 UXPlaneTransform UXLayer::transformToScreen() const {
     UXPlaneTransform m;
     for (const UXLayer* l = this; l;) {
-        m = m.then(l->_p.toSuperlayer());
         const UXLayer* parent = l->_superlayer ? l->_superlayer : l->_maskOwner;
-        if (parent && l->_superlayer) m = m.then(parent->_p.sublayerSpace());
+        m = m.then(l->_p.toSuperlayerSpace(l->_superlayer ? &l->_superlayer->_p : nullptr));
         l = parent;
     }
     return m;
@@ -764,10 +774,11 @@ bool UXLayer::containsPoint(GFPoint point) {
 }
 
 UXLayer* UXLayer::impl_hitTest(GFPoint point) {
-    if (_p.hidden) return nullptr;
-    UXPlaneTransform toSuper = _p.toSuperlayer();
-    if (_superlayer) toSuper = toSuper.then(_superlayer->_p.sublayerSpace());
+    if (_p.hidden || _p.isTurnedAway(_superlayer ? &_superlayer->_p : nullptr)) return nullptr;
+    UXPlaneTransform toSuper = _p.toSuperlayerSpace(_superlayer ? &_superlayer->_p : nullptr);
     GFPoint local = toSuper.inverted().apply(point);
+    // A point that maps back behind the eye is where the layer's mirror image would be.
+    if (!toSuper.isAffine() && !(toSuper.weight(local) > 0)) return nullptr;
     bool inside = containsPoint(local);
     if (_p.masksToBounds && !inside) return nullptr;
     std::vector<Ref<UXLayer>> children = _sublayers;
@@ -786,8 +797,102 @@ std::string UXLayer::description() const {
     return buffer;
 }
 
+// --- Coding ------------------------------------------------------------------------------------------
+
+namespace {
+constexpr const char* timingKeys[] = {"beginTime", "duration", "speed", "timeOffset", "repeatCount", "repeatDuration"};
+
+double* timingField(UXMediaTiming& t, std::string_view key) {
+    if (key == "beginTime") return &t.beginTime;
+    if (key == "duration") return &t.duration;
+    if (key == "speed") return &t.speed;
+    if (key == "timeOffset") return &t.timeOffset;
+    return key == "repeatDuration" ? &t.repeatDuration : nullptr;
+}
+}  // namespace
+
+void UXLayer::encodeWithCoder(OBCoder* coder) {
+    UXLayerProperties defaults;
+    defaults.kind = _p.kind;
+    for (const std::string& key : UXLayerPropertyKeys()) {
+        OBValue value, plain;
+        UXLayerPropertiesGet(_p, key, &value);
+        UXLayerPropertiesGet(defaults, key, &plain);
+        if (!(value == plain)) coder->encodeObject_forKey(UXLayerArchive::encodableValue(value), key);
+    }
+    for (const char* key : timingKeys)
+        if (double* f = timingField(_timing, key)) coder->encodeDouble_forKey(*f, key);
+    coder->encodeFloat_forKey(_timing.repeatCount, "repeatCount");
+    coder->encodeBool_forKey(_timing.autoreverses, "autoreverses");
+    coder->encodeObject_forKey(OBValue(_timing.fillMode), "fillMode");
+    if (!_name.empty()) coder->encodeObject_forKey(OBValue(_name), "name");
+    OBArray sublayers;
+    for (const auto& s : _sublayers) sublayers.push_back(OBValue(s));
+    if (!sublayers.empty()) coder->encodeObject_forKey(OBValue(std::move(sublayers)), "sublayers");
+    if (_mask) coder->encodeObject_forKey(OBValue(_mask), "mask");
+    OBArray keys, animations;
+    for (const auto& r : _animations) keys.push_back(OBValue(r.key)), animations.push_back(OBValue(r.animation));
+    if (!keys.empty()) {
+        coder->encodeObject_forKey(OBValue(std::move(keys)), "animationKeys");
+        coder->encodeObject_forKey(OBValue(std::move(animations)), "animations");
+    }
+}
+
+bool UXLayer::initWithCoder(OBCoder* coder) {
+    for (const std::string& key : UXLayerPropertyKeys()) {
+        OBValue value = UXLayerArchive::decodeValue(coder, key);
+        if (!value.isNull()) UXLayerPropertiesSet(_p, key, value);
+    }
+    for (const char* key : timingKeys)
+        if (double* f = timingField(_timing, key); f && coder->containsValueForKey(key)) *f = coder->decodeDoubleForKey(key);
+    if (coder->containsValueForKey("repeatCount")) _timing.repeatCount = coder->decodeFloatForKey("repeatCount");
+    _timing.autoreverses = coder->decodeBoolForKey("autoreverses");
+    if (OBValue mode = UXLayerArchive::decodeValue(coder, "fillMode"); mode.isString()) _timing.fillMode = mode.stringValue();
+    if (OBValue name = UXLayerArchive::decodeValue(coder, "name"); name.isString()) _name = name.stringValue();
+    OBValue sublayers = UXLayerArchive::decodeValue(coder, "sublayers");
+    if (!sublayers.isNull() && !sublayers.isArray()) return UXLayerArchive::fail(coder, "sublayers is not a list");
+    for (const OBValue& v : sublayers.isArray() ? sublayers.array() : OBArray()) {
+        Ref<UXLayer> s = v.objectAs<UXLayer>();
+        // A child met twice (shared, or the way back to an ancestor) would make a cycle.
+        if (!s || s.get() == this || s->_superlayer || s->_maskOwner || isDescendantOfLayer(s.get()))
+            return UXLayerArchive::fail(coder, "a sublayer is missing, shared or an ancestor");
+        addSublayer(s.get());
+    }
+    if (OBValue mask = UXLayerArchive::decodeValue(coder, "mask"); !mask.isNull()) {
+        Ref<UXLayer> m = mask.objectAs<UXLayer>();
+        if (!m || m.get() == this || m->_superlayer || m->_maskOwner || isDescendantOfLayer(m.get()))
+            return UXLayerArchive::fail(coder, "the mask is not a layer of its own");
+        setMask(m);
+    }
+    OBValue keys = UXLayerArchive::decodeValue(coder, "animationKeys"), animations = UXLayerArchive::decodeValue(coder, "animations");
+    if (keys.isNull() && animations.isNull()) return true;
+    if (!keys.isArray() || !animations.isArray() || keys.array().size() != animations.array().size())
+        return UXLayerArchive::fail(coder, "animation keys and animations do not pair");
+    for (size_t i = 0; i < keys.array().size(); ++i) {
+        Ref<UXAnimation> a = animations.array()[i].objectAs<UXAnimation>();
+        if (!a || !keys.array()[i].isString()) return UXLayerArchive::fail(coder, "an animation is not one");
+        addArchivedAnimation(a.get(), keys.array()[i].stringValue());
+    }
+    return true;
+}
+
+// As the archive has it: its begin time stays (0 is the start of the layer's time).
+void UXLayer::addArchivedAnimation(UXAnimation* animation, const std::string& key) {
+    // The decoded object itself runs, so published references to it stay true.
+    Ref<UXAnimation> a(animation);
+    if (a->_key.size() || a->_started || a->_stopped) a = a->copy();  // met twice: the second gets its own
+    a->_key = key;
+    std::erase_if(_animations, [&](const Running& r) { return !key.empty() && r.key == key; });
+    _animations.push_back({key, a, nullptr, nullptr});
+    scheduleTimers(_animations.back());
+}
+
 void UXLayer::obRegister(OBRegistry& r) {
     r.def<UXLayer, OBObject>("UXLayer")
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &UXLayer::encodeWithCoder)
+        .exposed("initWithCoder:", &UXLayer::initWithCoder)
+        .classMethod("supportsSecureCoding", &UXLayer::supportsSecureCoding)
         .classMethod("layer", &UXLayer::layer)
         .classMethod("defaultActionForKey:", &UXLayer::defaultActionForKey)
         .property("bounds", &UXLayer::bounds, &UXLayer::setBounds)
@@ -800,6 +905,11 @@ void UXLayer::obRegister(OBRegistry& r) {
         .property("sublayerTransform", &UXLayer::sublayerTransform, &UXLayer::setSublayerTransform)
         .property("frame", &UXLayer::frame, &UXLayer::setFrame)
         .property("opacity", &UXLayer::opacity, &UXLayer::setOpacity)
+        .property("compositingFilter", &UXLayer::compositingFilter, &UXLayer::setCompositingFilter)
+        .property("edgeAntialiasingMask", &UXLayer::edgeAntialiasingMask, &UXLayer::setEdgeAntialiasingMask)
+        .property("minificationFilter", &UXLayer::minificationFilter, &UXLayer::setMinificationFilter)
+        .property("magnificationFilter", &UXLayer::magnificationFilter, &UXLayer::setMagnificationFilter)
+        .property("minificationFilterBias", &UXLayer::minificationFilterBias, &UXLayer::setMinificationFilterBias)
         .exposed("isHidden", &UXLayer::isHidden)
         .exposed("setHidden:", &UXLayer::setHidden)
         .property("masksToBounds", &UXLayer::masksToBounds, &UXLayer::setMasksToBounds)
@@ -821,6 +931,11 @@ void UXLayer::obRegister(OBRegistry& r) {
         .property("speed", &UXLayer::speed, &UXLayer::setSpeed)
         .property("timeOffset", &UXLayer::timeOffset, &UXLayer::setTimeOffset)
         .property("beginTime", &UXLayer::beginTime, &UXLayer::setBeginTime)
+        .property("duration", &UXLayer::duration, &UXLayer::setDuration)
+        .property("repeatCount", &UXLayer::repeatCount, &UXLayer::setRepeatCount)
+        .property("repeatDuration", &UXLayer::repeatDuration, &UXLayer::setRepeatDuration)
+        .property("autoreverses", &UXLayer::autoreverses, &UXLayer::setAutoreverses)
+        .property("fillMode", &UXLayer::fillMode, &UXLayer::setFillMode)
         .exposed("superlayer", &UXLayer::superlayer)
         .exposed("sublayers", &UXLayer::sublayers)
         .exposed("addSublayer:", &UXLayer::addSublayer)

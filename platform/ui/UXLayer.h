@@ -10,9 +10,11 @@
 // them, "actionForLayer:forKey:", "displayLayer:", "drawLayer:inContext:" and
 // "layoutSublayersOfLayer:".
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/ui/UXLayerProperties.h"
+#include "platform/ui/UXMediaTiming.h"
 
 #include <functional>
 #include <string>
@@ -20,6 +22,7 @@
 #include <vector>
 
 class GFContext;
+class OBCoder;
 class OBRegistry;
 class OBTimer;
 class UXAnimation;
@@ -27,7 +30,7 @@ class UXAnimation;
 // The dispatch clock's time, in seconds: the time animations run on.
 double UXCurrentMediaTime();
 
-class UXLayer : public OBObject {
+class UXLayer : public OBObject, public OBSecureCoding {
 public:
     static Ref<UXLayer> layer() { return make(); }
     static Ref<UXLayer> make();
@@ -100,6 +103,16 @@ public:
     void setShadowPath(Ref<GFPath> path);
     const OBValue& filters() const noexcept { return _p.filters; }
     void setFilters(OBValue filters);
+    const OBValue& compositingFilter() const noexcept { return _p.compositingFilter; }
+    void setCompositingFilter(OBValue filter);
+    uint32_t edgeAntialiasingMask() const noexcept { return _p.edgeAntialiasingMask; }
+    void setEdgeAntialiasingMask(uint32_t mask);
+    const std::string& minificationFilter() const noexcept { return _p.minificationFilter; }
+    void setMinificationFilter(std::string filter);
+    const std::string& magnificationFilter() const noexcept { return _p.magnificationFilter; }
+    void setMagnificationFilter(std::string filter);
+    float minificationFilterBias() const noexcept { return _p.minificationFilterBias; }
+    void setMinificationFilterBias(float bias);
     bool shouldRasterize() const noexcept { return _p.shouldRasterize; }
     void setShouldRasterize(bool on);
     bool allowsGroupOpacity() const noexcept { return _p.allowsGroupOpacity; }
@@ -116,13 +129,29 @@ public:
     const UXLayerProperties& properties() const noexcept { return _p; }
 
     // --- Timing ------------------------------------------------------------------
-    double beginTime() const noexcept { return _beginTime; }
+    // A layer's duration of 0 (the default) is unbounded: its time runs on for ever,
+    // unrepeated, and the fill mode does not apply. With a duration its time repeats and
+    // reverses as an animation's does; outside its active span without a fill it has no
+    // time (not a number), and the animations below it show nothing.
+    double beginTime() const noexcept { return _timing.beginTime; }
     void setBeginTime(double t);
-    double speed() const noexcept { return _speed; }
+    double speed() const noexcept { return _timing.speed; }
     void setSpeed(double s);
-    double timeOffset() const noexcept { return _timeOffset; }
+    double timeOffset() const noexcept { return _timing.timeOffset; }
     void setTimeOffset(double t);
-    // Null stands for the clock's own time.
+    double duration() const noexcept { return _timing.duration; }
+    void setDuration(double d);
+    float repeatCount() const noexcept { return _timing.repeatCount; }
+    void setRepeatCount(float c);
+    double repeatDuration() const noexcept { return _timing.repeatDuration; }
+    void setRepeatDuration(double d);
+    bool autoreverses() const noexcept { return _timing.autoreverses; }
+    void setAutoreverses(bool on);
+    const std::string& fillMode() const noexcept { return _timing.fillMode; }
+    void setFillMode(std::string mode);
+    const UXMediaTiming& timing() const noexcept { return _timing; }
+    // Null stands for the clock's own time. Going up a tree inverts begin time, speed and
+    // offset only (the first pass of a repeating layer).
     double convertTime_fromLayer(double t, const UXLayer* layer) const;
     double convertTime_toLayer(double t, const UXLayer* layer) const;
     // The layer's own time now.
@@ -224,11 +253,17 @@ public:
     OBValue valueForUndefinedKey(const std::string& key);
     void setValue_forUndefinedKey(const OBValue& value, const std::string& key);
 
+    // Secure coding: every property, the timing, name, sublayers, mask and animations.
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
+
     std::string description() const override;
     static void obRegister(OBRegistry&);
 
 protected:
     UXLayer();
+    // For subclasses whose setters go through changeProperty.
+    UXLayerProperties& mutableProperties() noexcept { return _p; }
     // Sets a property through the action machinery: looks up the key's action with the old
     // value in place, applies the change, then runs the action.
     void changeProperty(std::string_view key, const std::function<void()>& apply);
@@ -260,9 +295,12 @@ private:
     void scheduleTimers(Running& running);
     void rescheduleAnimationTimers();
     double globalTimeForLocalTime(double t) const;
+    double localTimeForParentTime(double t) const;
+    void changeTiming(const std::function<void()>& apply);
     void animationReachedStart(UXAnimation* animation);
     void animationReachedEnd(UXAnimation* animation);
     void stopRunning(Running running, bool finished, bool deliverNow);
+    void addArchivedAnimation(UXAnimation* animation, const std::string& key);
     bool drawsOwnContent() const;
 
     UXLayerProperties _p;
@@ -274,7 +312,7 @@ private:
     OBDictionary _actions;
     OBDictionary _values;
     std::string _name;
-    double _beginTime = 0, _speed = 1, _timeOffset = 0;
+    UXMediaTiming _timing;
     std::vector<Running> _animations;
     bool _needsLayout = false;
     bool _descendantNeedsLayout = false;

@@ -3,10 +3,12 @@
 #include "platform/core/OBBoxing.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXLayerFilter.h"
 
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 UXPlaneTransform UXLayerProperties::toSuperlayer() const {
     GFPoint a = anchorInBounds();
@@ -30,6 +32,32 @@ UXPlaneTransform UXLayerProperties::sublayerSpace() const {
                 .then(UXPlaneTransform::translation(a.x, a.y));
     }
     return m;
+}
+
+UXPlaneTransform UXLayerProperties::toSuperlayerSpace(const UXLayerProperties* superlayer) const {
+    if (!superlayer) return toSuperlayer();
+    if (UXTransform3DIsIdentity(superlayer->sublayerTransform) ||
+        (UXTransform3DIsAffine(transform) && zPosition == 0 && anchorPointZ == 0))
+        return toSuperlayer().then(superlayer->sublayerSpace());
+    GFPoint a = anchorInBounds();
+    UXTransform3D m = UXTransform3DConcat(UXTransform3DMakeTranslation(-a.x, -a.y, -anchorPointZ), transform);
+    m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(position.x, position.y, zPosition));
+    if (superlayer->geometryFlipped) {
+        UXTransform3D flip = UXTransform3DMakeScale(1, -1, 1);
+        flip.m42 = 2 * superlayer->bounds.origin.y + superlayer->bounds.size.height;
+        m = UXTransform3DConcat(m, flip);
+    }
+    GFPoint pa = superlayer->anchorInBounds();
+    m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(-pa.x, -pa.y, 0));
+    m = UXTransform3DConcat(m, superlayer->sublayerTransform);
+    m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(pa.x, pa.y, 0));
+    return UXPlaneTransform::fromTransform3D(m);
+}
+
+bool UXLayerProperties::isTurnedAway(const UXLayerProperties* superlayer) const {
+    if (doubleSided) return false;
+    UXTransform3D seen = superlayer ? UXTransform3DConcat(transform, superlayer->sublayerTransform) : transform;
+    return !UXTransform3DShowsFront(seen);
 }
 
 namespace {
@@ -66,6 +94,16 @@ Accessor numberField(T UXLayerProperties::*field) {
 Accessor boolField(bool UXLayerProperties::*field) {
     return {[field](const UXLayerProperties& p) { return OBValue(p.*field); },
             [field](UXLayerProperties& p, const OBValue& v) { p.*field = v.boolValue(); }};
+}
+
+Accessor stringField(std::string UXLayerProperties::*field) {
+    return {[field](const UXLayerProperties& p) { return OBValue(p.*field); },
+            [field](UXLayerProperties& p, const OBValue& v) { p.*field = v.stringValue(); }};
+}
+
+Accessor valueField(OBValue UXLayerProperties::*field) {
+    return {[field](const UXLayerProperties& p) { return p.*field; },
+            [field](UXLayerProperties& p, const OBValue& v) { p.*field = v; }};
 }
 
 Accessor colorField(Ref<GFColor> UXLayerProperties::*field) {
@@ -117,22 +155,10 @@ bool editRect(GFRect& r, std::string_view rest, const OBValue* newValue, OBValue
     return false;
 }
 
-// "rotation", "rotation.z", "scale", "scale.x", "translation.y" …, on the affine part.
+// "rotation(.x|.y|.z)", "scale(.x|.y|.z|.xy)", "translation(.x|.y|.z)". A flat transform edits
+// its affine parts, so a shear survives; any other is taken apart in three dimensions.
 bool editTransform(UXTransform3D& t, std::string_view rest, const OBValue* newValue, OBValue* out) {
-    UXAffineDecomposition d = UXAffineTransformDecompose(UXTransform3DGetAffineTransform(t));
-    double* field = nullptr;
-    double scratch = 0;
-    bool uniformScale = false, translation = false;
-    if (rest == "rotation" || rest == "rotation.z") field = &d.rotation;
-    else if (rest == "scale") field = &d.scaleX, uniformScale = true;
-    else if (rest == "scale.x") field = &d.scaleX;
-    else if (rest == "scale.y") field = &d.scaleY;
-    else if (rest == "translation.x") field = &t.m41, translation = true;
-    else if (rest == "translation.y") field = &t.m42, translation = true;
-    else if (rest == "translation.z") field = &t.m43, translation = true;
-    else if (rest == "scale.z") field = &t.m33, translation = true;
-    else if (rest == "rotation.x" || rest == "rotation.y") field = &scratch, translation = true;
-    else if (rest == "translation") {
+    if (rest == "translation") {
         GFSize s{t.m41, t.m42};
         if (newValue) {
             s = structFrom<GFSize>(*newValue, s);
@@ -141,15 +167,45 @@ bool editTransform(UXTransform3D& t, std::string_view rest, const OBValue* newVa
         }
         if (out) *out = obBox(s);
         return true;
-    } else return false;
-    if (out) *out = OBValue(uniformScale ? (d.scaleX + d.scaleY) / 2 : *field);
-    if (!newValue) return true;
-    *field = newValue->doubleValue();
-    if (uniformScale) d.scaleY = d.scaleX;
-    if (!translation) {
-        GFAffineTransform a = UXAffineTransformRecompose(d);
-        t.m11 = a.a, t.m12 = a.b, t.m21 = a.c, t.m22 = a.d, t.m41 = a.tx, t.m42 = a.ty;
     }
+    bool flat = UXTransform3DIsAffine(t) && rest != "rotation.x" && rest != "rotation.y" && rest != "scale.z" &&
+                rest != "translation.z";
+    if (flat) {
+        UXAffineDecomposition d = UXAffineTransformDecompose(UXTransform3DGetAffineTransform(t));
+        std::vector<double*> fields;
+        if (rest == "rotation" || rest == "rotation.z") fields = {&d.rotation};
+        else if (rest == "scale" || rest == "scale.xy") fields = {&d.scaleX, &d.scaleY};
+        else if (rest == "scale.x") fields = {&d.scaleX};
+        else if (rest == "scale.y") fields = {&d.scaleY};
+        else if (rest == "translation.x") fields = {&d.translationX};
+        else if (rest == "translation.y") fields = {&d.translationY};
+        else return false;
+        if (out) *out = OBValue(fields.size() == 2 ? (*fields[0] + *fields[1]) / 2 : *fields[0]);
+        if (!newValue) return true;
+        for (double* f : fields) *f = newValue->doubleValue();
+        t = UXTransform3DMakeAffineTransform(UXAffineTransformRecompose(d));
+        return true;
+    }
+    UXTransform3DDecomposition d = UXTransform3DDecompose(t);
+    std::vector<double*> fields;
+    if (rest == "rotation" || rest == "rotation.z") fields = {&d.rotationZ};
+    else if (rest == "rotation.x") fields = {&d.rotationX};
+    else if (rest == "rotation.y") fields = {&d.rotationY};
+    else if (rest == "scale") fields = {&d.scaleX, &d.scaleY, &d.scaleZ};
+    else if (rest == "scale.xy") fields = {&d.scaleX, &d.scaleY};
+    else if (rest == "scale.x") fields = {&d.scaleX};
+    else if (rest == "scale.y") fields = {&d.scaleY};
+    else if (rest == "scale.z") fields = {&d.scaleZ};
+    else if (rest == "translation.x") fields = {&d.translationX};
+    else if (rest == "translation.y") fields = {&d.translationY};
+    else if (rest == "translation.z") fields = {&d.translationZ};
+    else return false;
+    double sum = 0;
+    for (double* f : fields) sum += *f;
+    if (out) *out = OBValue(sum / double(fields.size()));
+    if (!newValue) return true;
+    for (double* f : fields) *f = newValue->doubleValue();
+    t = UXTransform3DRecompose(d);
     return true;
 }
 
@@ -187,9 +243,7 @@ const std::map<std::string, Accessor, std::less<>>& accessors() {
           [](UXLayerProperties& p, const OBValue& v) { p.contents = v.object(); }}},
         {"contentsRect", structField(&UXLayerProperties::contentsRect)},
         {"contentsCenter", structField(&UXLayerProperties::contentsCenter)},
-        {"contentsGravity",
-         {[](const UXLayerProperties& p) { return OBValue(p.contentsGravity); },
-          [](UXLayerProperties& p, const OBValue& v) { p.contentsGravity = v.stringValue(); }}},
+        {"contentsGravity", stringField(&UXLayerProperties::contentsGravity)},
         {"contentsScale", numberField(&UXLayerProperties::contentsScale)},
         {"shadowColor", colorField(&UXLayerProperties::shadowColor)},
         {"shadowOpacity", numberField(&UXLayerProperties::shadowOpacity)},
@@ -198,9 +252,31 @@ const std::map<std::string, Accessor, std::less<>>& accessors() {
         {"shadowPath",
          {[](const UXLayerProperties& p) { return p.shadowPath ? OBValue(p.shadowPath) : OBValue(); },
           [](UXLayerProperties& p, const OBValue& v) { p.shadowPath = v.objectAs<GFPath>(); }}},
-        {"filters",
-         {[](const UXLayerProperties& p) { return p.filters; },
-          [](UXLayerProperties& p, const OBValue& v) { p.filters = v; }}},
+        {"filters", valueField(&UXLayerProperties::filters)},
+        {"compositingFilter", valueField(&UXLayerProperties::compositingFilter)},
+        {"edgeAntialiasingMask", numberField(&UXLayerProperties::edgeAntialiasingMask)},
+        {"minificationFilter", stringField(&UXLayerProperties::minificationFilter)},
+        {"magnificationFilter", stringField(&UXLayerProperties::magnificationFilter)},
+        {"minificationFilterBias", numberField(&UXLayerProperties::minificationFilterBias)},
+        {"path",
+         {[](const UXLayerProperties& p) { return p.path ? OBValue(p.path) : OBValue(); },
+          [](UXLayerProperties& p, const OBValue& v) { p.path = v.objectAs<GFPath>(); }}},
+        {"fillColor", colorField(&UXLayerProperties::fillColor)},
+        {"fillRule", stringField(&UXLayerProperties::fillRule)},
+        {"strokeColor", colorField(&UXLayerProperties::strokeColor)},
+        {"lineWidth", numberField(&UXLayerProperties::lineWidth)},
+        {"lineCap", stringField(&UXLayerProperties::lineCap)},
+        {"lineJoin", stringField(&UXLayerProperties::lineJoin)},
+        {"miterLimit", numberField(&UXLayerProperties::miterLimit)},
+        {"lineDashPattern", valueField(&UXLayerProperties::lineDashPattern)},
+        {"lineDashPhase", numberField(&UXLayerProperties::lineDashPhase)},
+        {"strokeStart", numberField(&UXLayerProperties::strokeStart)},
+        {"strokeEnd", numberField(&UXLayerProperties::strokeEnd)},
+        {"colors", valueField(&UXLayerProperties::colors)},
+        {"locations", valueField(&UXLayerProperties::locations)},
+        {"startPoint", structField(&UXLayerProperties::startPoint)},
+        {"endPoint", structField(&UXLayerProperties::endPoint)},
+        {"type", stringField(&UXLayerProperties::gradientType)},
         {"shouldRasterize", boolField(&UXLayerProperties::shouldRasterize)},
         {"rasterizationScale", numberField(&UXLayerProperties::rasterizationScale)},
         {"allowsGroupOpacity", boolField(&UXLayerProperties::allowsGroupOpacity)},
@@ -208,10 +284,34 @@ const std::map<std::string, Accessor, std::less<>>& accessors() {
     return *table;
 }
 
+// "filters.<name>.<input>": the named filter's input, on a copy of the filter and the list.
+bool editFilters(OBValue& list, std::string_view rest, const OBValue* newValue, OBValue* out) {
+    size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !list.isArray()) return false;
+    std::string_view name = rest.substr(0, dot);
+    std::string key(rest.substr(dot + 1));
+    OBArray filters = list.array();
+    for (OBValue& entry : filters) {
+        Ref<UXLayerFilter> filter = entry.objectAs<UXLayerFilter>();
+        if (!filter || filter->name() != name) continue;
+        if (out) *out = filter->inputForKey(key);
+        if (newValue) {
+            Ref<UXLayerFilter> changed = filter->copy();
+            changed->setInput_forKey(*newValue, key);
+            entry = OBValue(changed);
+            list = OBValue(std::move(filters));
+        }
+        return true;
+    }
+    return false;
+}
+
 Editor subPathEditor(std::string_view head) {
+    if (head == "filters") return &editFilters;
     if (head == "bounds" || head == "contentsRect" || head == "contentsCenter") return editorFor<GFRect>(&editRect);
     if (head == "position" || head == "anchorPoint") return editorFor<GFPoint>(&editPoint);
     if (head == "shadowOffset") return editorFor<GFSize>(&editSize);
+    if (head == "startPoint" || head == "endPoint") return editorFor<GFPoint>(&editPoint);
     if (head == "transform" || head == "sublayerTransform") return editorFor<UXTransform3D>(&editTransform);
     return nullptr;
 }
@@ -236,6 +336,15 @@ bool access(UXLayerProperties& p, std::string_view keyPath, const OBValue* newVa
 
 }  // namespace
 
+const std::vector<std::string>& UXLayerPropertyKeys() {
+    static const auto* keys = [] {
+        auto* list = new std::vector<std::string>();
+        for (const auto& [key, accessor] : accessors()) list->push_back(key);
+        return list;
+    }();
+    return *keys;
+}
+
 bool UXLayerPropertiesGet(const UXLayerProperties& properties, std::string_view keyPath, OBValue* value) {
     return access(const_cast<UXLayerProperties&>(properties), keyPath, nullptr, value);
 }
@@ -252,8 +361,29 @@ bool UXLayerPropertyIsAnimatable(std::string_view key) {
         {"cornerRadius", true},    {"borderWidth", true},     {"borderColor", true},    {"contents", true},
         {"contentsRect", true},    {"contentsCenter", true},  {"shadowColor", true},    {"shadowOpacity", true},
         {"shadowOffset", true},    {"shadowRadius", true},    {"shadowPath", true},     {"filters", true},
-        {"rasterizationScale", true},
+        {"rasterizationScale", true},      {"path", true},            {"fillColor", true},      {"strokeColor", true},
+        {"lineWidth", true},       {"miterLimit", true},      {"lineDashPhase", true},  {"lineDashPattern", true},
+        {"strokeStart", true},     {"strokeEnd", true},       {"colors", true},         {"locations", true},
+        {"startPoint", true},      {"endPoint", true},        {"compositingFilter", true},
     };
     size_t dot = key.find('.');
     return animatable.count(key.substr(0, dot)) > 0;
+}
+
+int32_t UXLayerBlendMode(const OBValue& filter) {
+    static const char* const names[] = {
+        "normal",     "multiply",   "screen",     "overlay",         "darken",         "lighten",
+        "colorDodge", "colorBurn",  "softLight",  "hardLight",       "difference",     "exclusion",
+        "hue",        "saturation", "color",      "luminosity",      "clear",          "copy",
+        "sourceIn",   "sourceOut",  "sourceAtop", "destinationOver", "destinationIn",  "destinationOut",
+        "destinationAtop", "xor",   "plusDarker", "plusLighter"};
+    constexpr int32_t count = int32_t(std::size(names));
+    if (filter.isNumber()) {
+        double n = filter.doubleValue();
+        return n >= 0 && n < count && n == std::floor(n) ? int32_t(n) : 0;
+    }
+    if (!filter.isString()) return 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (filter.stringValue() == names[i]) return i;
+    return 0;
 }

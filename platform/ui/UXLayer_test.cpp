@@ -231,3 +231,214 @@ TEST_F(UXLayerTest, RendersBackgroundsCornersOpacityAndContents) {
     EXPECT_TRUE(gfPixelNear(*c, 30, 5, {0, 255, 0, 255}));   // the image's top half, stretched
     EXPECT_TRUE(gfPixelNear(*c, 30, 15, {0, 0, 0, 255}));    // its black bottom half
 }
+
+TEST_F(UXLayerTest, OwnTimingRepeatsReversesAndFills) {
+    Ref<UXLayer> parent = UXLayer::make();
+    Ref<UXLayer> layer = UXLayer::make();
+    parent->addSublayer(layer.get());
+    parent->setBeginTime(10);
+    parent->setSpeed(2);
+    layer->setDuration(4);
+    layer->setAutoreverses(true);
+    layer->setRepeatCount(1.5f);
+    layer->setTimeOffset(1);
+    struct Case { double global; double local; };
+    // Parent time is 2 × (global − 10); the layer's is that + 1, there and back in 8, for 12 in all.
+    for (Case c : {Case{10, 1}, Case{11, 3}, Case{12, 3}, Case{13.5, 0}, Case{14, 1}, Case{15.25, 3.5}}) {
+        EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(c.global, nullptr), c.local) << c.global;
+    }
+    EXPECT_TRUE(std::isnan(layer->convertTime_fromLayer(16, nullptr)));  // past its end, no fill
+    EXPECT_TRUE(std::isnan(layer->convertTime_fromLayer(9, nullptr)));   // before its start
+    layer->setFillMode(std::string(UXFillModeBoth));
+    EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(16, nullptr), 4);
+    EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(9, nullptr), 0);
+    // An unbounded layer (duration 0) runs on linearly, even backwards.
+    EXPECT_DOUBLE_EQ(parent->convertTime_fromLayer(9, nullptr), -2);
+}
+
+TEST_F(UXLayerTest, AnimationsFollowTheRootLayersTimingAlone) {
+    // A held root steered by its offset shows its tree's animations at that time.
+    Ref<UXLayer> root = UXLayer::make();
+    Ref<UXLayer> child = UXLayer::make();
+    root->addSublayer(child.get());
+    root->setDuration(INFINITY);
+    root->setSpeed(0);
+    Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
+    fade->setFromValue(OBValue(0.0));
+    fade->setToValue(OBValue(1.0));
+    fade->setBeginTime(1e-100);  // the start of the document, not "now"
+    fade->setDuration(2);
+    fade->setFillMode(std::string(UXFillModeBoth));
+    fade->setRemovedOnCompletion(false);
+    child->addAnimation_forKey(fade.get(), "fade");
+    for (double offset : {0.0, 0.5, 1.0, 2.0, 3.0}) {
+        root->setTimeOffset(offset);
+        OBTestPump::runFor(1);  // the clock moves; the held root does not
+        EXPECT_NEAR(child->presentationLayer()->opacity(), std::min(offset / 2, 1.0), 1e-6) << offset;
+    }
+    root->setSpeed(1);
+    root->setBeginTime(UXCurrentMediaTime());
+    root->setTimeOffset(0.5);
+    OBTestPump::runFor(0.5);
+    EXPECT_NEAR(child->presentationLayer()->opacity(), 0.5, 1e-6);
+}
+
+TEST_F(UXLayerTest, ANaNDurationShowsAndFiresNothing) {
+    Ref<UXLayer> layer = UXLayer::make();
+    Ref<TAnimationListener> listener = make<TAnimationListener>();
+    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath("opacity");
+    a->setToValue(OBValue(0.0));
+    a->setDuration(NAN);
+    a->setDelegate(listener);
+    layer->addAnimation_forKey(a.get(), "a");
+    OBTestPump::runFor(10);
+    EXPECT_FLOAT_EQ(layer->presentationLayer()->opacity(), 1);
+    for (const auto& e : listener->events) EXPECT_EQ(e.rfind("stop", 0), std::string::npos) << e;
+}
+
+TEST_F(UXLayerTest, RotationsAboutXAndYAreTakenApart) {
+    Ref<UXLayer> layer = UXLayer::make();
+    UXTransform3D perspective = UXTransform3DIdentity;
+    perspective.m34 = -1.0 / 500;
+    layer->setSublayerTransform(perspective);
+    layer->setTransform(UXTransform3DRotate(perspective, 0.3, 1, 0, 0));
+    struct Case { const char* keyPath; double value; };
+    for (Case c : {Case{"transform.rotation.y", 0.7}, Case{"transform.rotation.x", -0.4},
+                   Case{"transform.scale.xy", 1.5}, Case{"sublayerTransform.rotation.y", 1.0},
+                   Case{"sublayerTransform.scale.xy", 0.5}}) {
+        layer->setPresentationValueForKeyPath(c.keyPath, OBValue(c.value));
+        EXPECT_NEAR(layer->valueForAnimationKeyPath(c.keyPath).doubleValue(), c.value, 1e-9) << c.keyPath;
+    }
+    // The other parts stayed: the x turn set last, the y turn, the perspective.
+    UXTransform3DDecomposition d = UXTransform3DDecompose(layer->transform());
+    EXPECT_NEAR(d.rotationY, 0.7, 1e-9);
+    EXPECT_NEAR(d.scaleX, 1.5, 1e-9);
+    EXPECT_NEAR(d.perspective, -1.0 / 500, 1e-12);
+    EXPECT_NEAR(UXTransform3DDecompose(layer->sublayerTransform()).perspective, -1.0 / 500, 1e-12);
+    // A turn about y alone is exactly the rotation the platform makes.
+    Ref<UXLayer> plain = UXLayer::make();
+    plain->setPresentationValueForKeyPath("transform.rotation.y", OBValue(M_PI / 3));
+    UXTransform3D expected = UXTransform3DMakeRotation(M_PI / 3, 0, 1, 0);
+    const GFFloat* a = &plain->transform().m11;
+    const GFFloat* b = &expected.m11;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-12) << i;
+}
+
+TEST_F(UXLayerTest, CompositingFilterBlendsByItsMode) {
+    Ref<UXLayer> root = UXLayer::make();
+    root->setBounds({{0, 0}, {4, 4}});
+    root->setBackgroundColor(GFColor::makeRGB(1, 1, 0));
+    Ref<UXLayer> top = UXLayer::make();
+    top->setFrame({{0, 0}, {2, 4}});
+    top->setBackgroundColor(GFColor::makeRGB(0.5, 0.5, 1));
+    root->addSublayer(top.get());
+    struct Case { OBValue filter; GFPixel expected; };
+    for (const Case& c : {Case{OBValue(), {128, 128, 255, 255}}, Case{OBValue("multiply"), {128, 128, 0, 255}},
+                          Case{OBValue(int64_t(27)), {255, 255, 255, 255}}, Case{OBValue("bogus"), {128, 128, 255, 255}}}) {
+        top->setCompositingFilter(c.filter);
+        Ref<GFContext> ctx = GFContext::makeBitmap(GFSize{4, 4}, 1, GFBitmapFormat::RGBA, true);
+        root->renderInContext(ctx.get());
+        EXPECT_TRUE(gfPixelNear(*ctx, 1, 1, c.expected, 2)) << c.filter.description();
+        EXPECT_TRUE(gfPixelNear(*ctx, 3, 1, {255, 255, 0, 255}));
+    }
+}
+
+TEST_F(UXLayerTest, ShadowsAreDrawnUnderTheLayer) {
+    Ref<UXLayer> root = UXLayer::make();
+    root->setBounds({{0, 0}, {20, 20}});
+    root->setBackgroundColor(GFColor::white());
+    Ref<UXLayer> card = UXLayer::make();
+    card->setFrame({{4, 4}, {8, 8}});
+    card->setBackgroundColor(GFColor::makeRGB(1, 0, 0));
+    card->setShadowOpacity(0.5);
+    card->setShadowRadius(0);
+    card->setShadowOffset({4, 4});
+    root->addSublayer(card.get());
+    auto render = [&] {
+        Ref<GFContext> c = GFContext::makeBitmap(GFSize{20, 20}, 1, GFBitmapFormat::RGBA, true);
+        root->renderInContext(c.get());
+        return c;
+    };
+    Ref<GFContext> c = render();
+    EXPECT_TRUE(gfPixelNear(*c, 6, 6, {255, 0, 0, 255}));      // the card over its shadow
+    EXPECT_TRUE(gfPixelNear(*c, 14, 14, {128, 128, 128, 255}));  // half black over white
+    EXPECT_TRUE(gfPixelNear(*c, 17, 17, {255, 255, 255, 255}));
+    card->setShadowRadius(4);  // blurred, σ = 2: half a pixel past the edge, 0.5 · Φ(−¼) · Φ(1¼) dark
+    c = render();
+    EXPECT_TRUE(gfPixelNear(*c, 16, 10, {209, 209, 209, 255}, 3));
+    EXPECT_TRUE(gfPixelNear(*c, 18, 18, {255, 255, 255, 255}, 30));
+    card->setShadowPath(GFPath::makeWithRect({{8, 8}, {2, 2}}));
+    card->setShadowRadius(0);
+    c = render();
+    EXPECT_TRUE(gfPixelNear(*c, 17, 17, {128, 128, 128, 255}));  // only the path's square, moved by the offset
+    EXPECT_TRUE(gfPixelNear(*c, 14, 14, {255, 255, 255, 255}));
+}
+
+namespace {
+
+// A white root with a perspective, and a red card turned about y in its middle.
+struct PerspectiveScene {
+    Ref<UXLayer> root = UXLayer::make();
+    Ref<UXLayer> card = UXLayer::make();
+    PerspectiveScene(GFSize rootSize, GFSize cardSize, double degrees) {
+        root->setBounds({{0, 0}, rootSize});
+        root->setPosition({rootSize.width / 2, rootSize.height / 2});  // its space is the one hit-testing takes
+        root->setBackgroundColor(GFColor::white());
+        UXTransform3D eye = UXTransform3DIdentity;
+        eye.m34 = -1.0 / 500;
+        root->setSublayerTransform(eye);
+        card->setBounds({{0, 0}, cardSize});
+        card->setPosition({rootSize.width / 2, rootSize.height / 2});
+        card->setBackgroundColor(GFColor::makeRGB(1, 0, 0));
+        card->setTransform(UXTransform3DMakeRotation(degrees * M_PI / 180, 0, 1, 0));
+        root->addSublayer(card.get());
+    }
+    Ref<GFContext> render() {
+        GFSize size = root->bounds().size;
+        Ref<GFContext> c = GFContext::makeBitmap(size, 1, GFBitmapFormat::RGBA, true);
+        root->renderInContext(c.get());
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST_F(UXLayerTest, ALayerTurnedInPerspectiveFillsItsProjectedCorners) {
+    PerspectiveScene scene({200, 200}, {100, 100}, 60);
+    Ref<GFContext> c = scene.render();
+    // The near edge grows, the far edge shrinks: x = ±25 / (1 ± 50 sin 60° / 500) + 100.
+    GFPoint corners[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    GFPoint projected[4];
+    for (int i = 0; i < 4; ++i) projected[i] = scene.card->convertPoint_toLayer(corners[i], scene.root.get());
+    EXPECT_NEAR(std::min(projected[0].x, projected[1].x), 100 - 25 / (1 - 0.1 * std::sin(M_PI / 3)), 1e-9);
+    EXPECT_NEAR(std::max(projected[0].x, projected[1].x), 100 + 25 / (1 + 0.1 * std::sin(M_PI / 3)), 1e-9);
+    GFPoint centre{100, 100};
+    for (GFPoint p : projected) {
+        GFFloat dx = centre.x - p.x, dy = centre.y - p.y, length = std::hypot(dx, dy);
+        GFPoint in{p.x + dx / length * 3, p.y + dy / length * 3}, out{p.x - dx / length * 3, p.y - dy / length * 3};
+        EXPECT_TRUE(gfPixelNear(*c, size_t(in.x), size_t(in.y), {255, 0, 0, 255})) << in.x << "," << in.y;
+        EXPECT_TRUE(gfPixelNear(*c, size_t(out.x), size_t(out.y), {255, 255, 255, 255})) << out.x << "," << out.y;
+        EXPECT_EQ(scene.root->hitTest(in), scene.card.get());
+        EXPECT_EQ(scene.root->hitTest(out), scene.root.get());
+    }
+}
+
+TEST_F(UXLayerTest, ASingleSidedLayerTurnedPast90DegreesIsNotDrawn) {
+    PerspectiveScene scene({40, 40}, {20, 20}, 120);
+    EXPECT_TRUE(gfPixelNear(*scene.render(), 20, 20, {255, 0, 0, 255}));  // double-sided: its back shows
+    scene.card->setDoubleSided(false);
+    EXPECT_TRUE(gfPixelNear(*scene.render(), 20, 20, {255, 255, 255, 255}));
+    EXPECT_EQ(scene.root->hitTest({20, 20}), scene.root.get());
+    scene.card->setTransform(UXTransform3DMakeScale(-1, 1, 1));  // a mirror is not a turn
+    EXPECT_TRUE(gfPixelNear(*scene.render(), 20, 20, {255, 0, 0, 255}));
+}
+
+TEST_F(UXLayerTest, ALayerThroughTheEyePlaneDrawsNoMirroredPart) {
+    // 2000 wide at 80°: past x = −507 in its plane it lies behind the eye.
+    PerspectiveScene scene({400, 200}, {2000, 60}, 80);
+    Ref<GFContext> c = scene.render();
+    EXPECT_TRUE(gfPixelNear(*c, 150, 100, {255, 0, 0, 255}));
+    for (size_t x = 300; x < 400; x += 7) EXPECT_TRUE(gfPixelNear(*c, x, 100, {255, 255, 255, 255})) << x;
+    EXPECT_EQ(scene.root->hitTest({150, 100}), scene.card.get());
+    EXPECT_EQ(scene.root->hitTest({380, 100}), scene.root.get());
+}

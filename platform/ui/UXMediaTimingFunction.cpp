@@ -1,6 +1,10 @@
 #include "platform/ui/UXMediaTimingFunction.h"
 
+#include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXLayerArchive.h"
+
+#include <cmath>
 
 #include <algorithm>
 #include <cmath>
@@ -88,9 +92,32 @@ std::string UXMediaTimingFunction::description() const {
     return buffer;
 }
 
+void UXMediaTimingFunction::encodeWithCoder(OBCoder* coder) {
+    coder->encodeObject_forKey(OBValue(OBArray{OBValue(_c1x), OBValue(_c1y), OBValue(_c2x), OBValue(_c2y)}), "controlPoints");
+}
+
+bool UXMediaTimingFunction::initWithCoder(OBCoder* coder) {
+    OBValue points = coder->decodeObjectOfClasses_forKey({"OBArray", "OBNumber"}, "controlPoints");
+    if (!points.isArray() || points.array().size() != 4) return UXLayerArchive::fail(coder, "a timing function needs four numbers");
+    double* fields[4] = {&_c1x, &_c1y, &_c2x, &_c2y};
+    for (size_t i = 0; i < 4; ++i) {
+        const OBValue& v = points.array()[i];
+        // The x of both control points stays in 0…1, so the curve is a function of time.
+        double d = v.isNumber() ? v.doubleValue() : NAN;
+        if (!std::isfinite(d) || ((i == 0 || i == 2) && (d < 0 || d > 1)))
+            return UXLayerArchive::fail(coder, "a timing function's control point is out of range");
+        *fields[i] = d;
+    }
+    return true;
+}
+
 void UXMediaTimingFunction::obRegister(OBRegistry& r) {
     r.def<UXMediaTimingFunction, OBObject>("UXMediaTimingFunction")
-        .factory([] { return Ref<OBObject>(functionWithName(UXMediaTimingFunctionDefault)); })
+        .factory([] { return Ref<OBObject>(functionWithControlPoints(0, 0, 1, 1)); })
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &UXMediaTimingFunction::encodeWithCoder)
+        .exposed("initWithCoder:", &UXMediaTimingFunction::initWithCoder)
+        .classMethod("supportsSecureCoding", &UXMediaTimingFunction::supportsSecureCoding)
         .classMethod("functionWithName:", &UXMediaTimingFunction::functionWithName)
         .classMethod("functionWithControlPoints::::", &UXMediaTimingFunction::functionWithControlPoints)
         .exposed("getControlPointAtIndex:values:", &UXMediaTimingFunction::getControlPointAtIndex_values);

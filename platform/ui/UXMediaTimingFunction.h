@@ -2,11 +2,13 @@
 // A timing curve: a cubic Bézier from (0, 0) to (1, 1) through two control
 // points, mapping an animation's elapsed fraction to its progress.
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
 #include <string_view>
 
+class OBCoder;
 class OBRegistry;
 
 inline constexpr std::string_view UXMediaTimingFunctionLinear = "linear";
@@ -15,7 +17,7 @@ inline constexpr std::string_view UXMediaTimingFunctionEaseOut = "easeOut";
 inline constexpr std::string_view UXMediaTimingFunctionEaseInEaseOut = "easeInEaseOut";
 inline constexpr std::string_view UXMediaTimingFunctionDefault = "default";
 
-class UXMediaTimingFunction : public OBObject {
+class UXMediaTimingFunction : public OBObject, public OBSecureCoding {
 public:
     // Null for a name it does not know.
     static Ref<UXMediaTimingFunction> functionWithName(std::string_view name);
@@ -27,6 +29,8 @@ public:
     // Progress for an elapsed fraction from 0 to 1.
     double valueAtTime(double fraction) const;
 
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     bool isEqual(const OBObject* other) const override;
     std::string description() const override;
     static void obRegister(OBRegistry&);

@@ -14,7 +14,10 @@ public:
     bool isAdditive() const noexcept { return _additive; }
     void setAdditive(bool on) { _additive = on; }
 
+    static Ref<UXPropertyAnimation> make() { return animationWithKeyPath({}); }
     Ref<UXAnimation> copy() const override;
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
 protected:

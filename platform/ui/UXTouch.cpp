@@ -43,6 +43,8 @@ void UXTouch::obRegister(OBRegistry& r) {
         .factory({})
         .exposed("phase", &UXTouch::phase)
         .exposed("timestamp", &UXTouch::timestamp)
+        .exposed("force", &UXTouch::force)
+        .exposed("maximumPossibleForce", &UXTouch::maximumPossibleForce)
         .exposed("tapCount", &UXTouch::tapCount)
         .exposed("view", &UXTouch::view)
         .exposed("window", &UXTouch::window)

@@ -39,6 +39,11 @@ public:
     GFPoint previousLocationInView(const UXView* view) const;
     const std::vector<Ref<UXGestureRecognizer>>& gestureRecognizers() const noexcept { return _recognizers; }
     bool isEnded() const noexcept { return _phase == UXTouchPhaseEnded || _phase == UXTouchPhaseCancelled; }
+    // How hard the finger presses: 1 is an ordinary touch, up to the maximum possible.
+    static constexpr GFFloat maximumPossibleForceValue = 20.0 / 3;
+    GFFloat force() const noexcept { return _force; }
+    GFFloat maximumPossibleForce() const noexcept { return maximumPossibleForceValue; }
+    void setForce(GFFloat force) { _force = force; }
 
     // The system's side: moves the touch on.
     void setPhase(UXTouchPhase phase) { _phase = phase; }
@@ -66,6 +71,7 @@ private:
     UXTouchPhase _phase = UXTouchPhaseBegan;
     double _timestamp = 0;
     int64_t _tapCount = 1;
+    GFFloat _force = 1;
     Ref<UXView> _view;
     Weak<UXWindow> _window;
     GFPoint _location{};

@@ -86,6 +86,22 @@ void UXTouchDriver::touchCancel(size_t finger) {
     deliver({finger});
 }
 
+void UXTouchDriver::touchPress(size_t finger, GFFloat force) {
+    if (finger >= _fingers.size() || !_fingers[finger]) return;
+    _fingers[finger]->setForce(force);
+    _fingers[finger]->setPhase(UXTouchPhaseMoved);
+    deliver({finger});
+}
+
+size_t UXTouchDriver::pressFirmly(GFPoint point) {
+    size_t finger = touchDown(point);
+    wait(tapHoldDuration);
+    touchPress(finger, UXTouch::maximumPossibleForceValue * 0.6);
+    return finger;
+}
+
+void UXTouchDriver::pressThrough(size_t finger) { touchPress(finger, UXTouch::maximumPossibleForceValue); }
+
 void UXTouchDriver::wait(double seconds) { OBTestPump::runFor(seconds); }
 
 void UXTouchDriver::tap(GFPoint point, int count) {

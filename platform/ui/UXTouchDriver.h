@@ -36,6 +36,12 @@ public:
     void touchMove(size_t finger, GFPoint point);
     void touchUp(size_t finger);
     void touchCancel(size_t finger);
+    // Force: the finger pressing with the force (in place); a firm press goes down and presses
+    // past the peek threshold, pressing through goes to the maximum, lifting raises it.
+    void touchPress(size_t finger, GFFloat force);
+    size_t pressFirmly(GFPoint point);
+    void pressThrough(size_t finger);
+    void lift(size_t finger) { touchUp(finger); }
     // Moves the clock on (manual time) or runs the main loop that long (real time).
     void wait(double seconds);
 

@@ -38,6 +38,10 @@ Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithLayoutDirection(UXU
     return withTrait(&UXTraitCollection::_direction, direction);
 }
 
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithForceTouchCapability(UXForceTouchCapability capability) {
+    return withTrait(&UXTraitCollection::_forceTouch, capability);
+}
+
 Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithTraitsFromCollections(
     const std::vector<Ref<UXTraitCollection>>& collections) {
     Ref<UXTraitCollection> t = make();
@@ -48,6 +52,7 @@ Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithTraitsFromCollectio
         if (c->_idiom != UXUserInterfaceIdiomUnspecified) t->_idiom = c->_idiom;
         if (c->_scale != 0) t->_scale = c->_scale;
         if (c->_direction != UXUserInterfaceLayoutDirectionUnspecified) t->_direction = c->_direction;
+        if (c->_forceTouch != UXForceTouchCapabilityUnknown) t->_forceTouch = c->_forceTouch;
     }
     return t;
 }
@@ -58,6 +63,7 @@ Ref<UXTraitCollection> UXTraitCollection::traitCollectionForWindowSize(GFSize si
     t->_idiom = idiom;
     t->_scale = scale;
     t->_direction = UXUserInterfaceLayoutDirectionLeftToRight;
+    t->_forceTouch = idiom == UXUserInterfaceIdiomPhone ? UXForceTouchCapabilityAvailable : UXForceTouchCapabilityUnavailable;
     bool landscape = size.width > size.height;
     if (idiom == UXUserInterfaceIdiomPad) {
         t->_horizontal = size.width < UXTabletCompactWidthLimit ? UXUserInterfaceSizeClassCompact
@@ -77,13 +83,14 @@ bool UXTraitCollection::containsTraitsInCollection(const UXTraitCollection* o) c
            (o->_vertical == UXUserInterfaceSizeClassUnspecified || o->_vertical == _vertical) &&
            (o->_idiom == UXUserInterfaceIdiomUnspecified || o->_idiom == _idiom) &&
            (o->_scale == 0 || o->_scale == _scale) &&
-           (o->_direction == UXUserInterfaceLayoutDirectionUnspecified || o->_direction == _direction);
+           (o->_direction == UXUserInterfaceLayoutDirectionUnspecified || o->_direction == _direction) &&
+           (o->_forceTouch == UXForceTouchCapabilityUnknown || o->_forceTouch == _forceTouch);
 }
 
 bool UXTraitCollection::isEqual(const OBObject* other) const {
     auto* o = dynamic_cast<const UXTraitCollection*>(other);
     return o && o->_horizontal == _horizontal && o->_vertical == _vertical && o->_idiom == _idiom &&
-           o->_scale == _scale && o->_direction == _direction;
+           o->_scale == _scale && o->_direction == _direction && o->_forceTouch == _forceTouch;
 }
 
 size_t UXTraitCollection::hash() const {
@@ -113,5 +120,7 @@ void UXTraitCollection::obRegister(OBRegistry& r) {
         .exposed("userInterfaceIdiom", &UXTraitCollection::userInterfaceIdiom)
         .exposed("displayScale", &UXTraitCollection::displayScale)
         .exposed("layoutDirection", &UXTraitCollection::layoutDirection)
+        .exposed("forceTouchCapability", &UXTraitCollection::forceTouchCapability)
+        .classMethod("traitCollectionWithForceTouchCapability:", &UXTraitCollection::traitCollectionWithForceTouchCapability)
         .exposed("containsTraitsInCollection:", &UXTraitCollection::containsTraitsInCollection);
 }

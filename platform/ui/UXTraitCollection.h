@@ -22,6 +22,13 @@ enum UXUserInterfaceIdiom : int64_t {
     UXUserInterfaceIdiomPad = 1,
 };
 
+// Phones press by force; tablets do not.
+enum UXForceTouchCapability : int64_t {
+    UXForceTouchCapabilityUnknown = 0,
+    UXForceTouchCapabilityUnavailable = 1,
+    UXForceTouchCapabilityAvailable = 2,
+};
+
 enum UXUserInterfaceLayoutDirection : int64_t {
     UXUserInterfaceLayoutDirectionUnspecified = -1,
     UXUserInterfaceLayoutDirectionLeftToRight = 0,
@@ -37,6 +44,7 @@ public:
     static Ref<UXTraitCollection> traitCollectionWithUserInterfaceIdiom(UXUserInterfaceIdiom idiom);
     static Ref<UXTraitCollection> traitCollectionWithDisplayScale(GFFloat scale);
     static Ref<UXTraitCollection> traitCollectionWithLayoutDirection(UXUserInterfaceLayoutDirection direction);
+    static Ref<UXTraitCollection> traitCollectionWithForceTouchCapability(UXForceTouchCapability capability);
     // Later collections' specified traits win over earlier ones'.
     static Ref<UXTraitCollection> traitCollectionWithTraitsFromCollections(
         const std::vector<Ref<UXTraitCollection>>& collections);
@@ -49,6 +57,7 @@ public:
     // 0 when unspecified.
     GFFloat displayScale() const noexcept { return _scale; }
     UXUserInterfaceLayoutDirection layoutDirection() const noexcept { return _direction; }
+    UXForceTouchCapability forceTouchCapability() const noexcept { return _forceTouch; }
 
     // Every trait the other specifies has the same value here.
     bool containsTraitsInCollection(const UXTraitCollection* other) const;
@@ -72,6 +81,7 @@ private:
     UXUserInterfaceIdiom _idiom = UXUserInterfaceIdiomUnspecified;
     GFFloat _scale = 0;
     UXUserInterfaceLayoutDirection _direction = UXUserInterfaceLayoutDirectionUnspecified;
+    UXForceTouchCapability _forceTouch = UXForceTouchCapabilityUnknown;
 };
 
 // What views and view controllers share: their traits, and the callback when they change.

@@ -243,3 +243,57 @@ GFAffineTransform UXAffineTransformRecompose(const UXAffineDecomposition& d) {
     return GFAffineTransformMake(d.scaleX * c, d.scaleX * s, d.shear * d.scaleY * c - d.scaleY * s,
                                  d.shear * d.scaleY * s + d.scaleY * c, d.translationX, d.translationY);
 }
+
+UXTransform3DDecomposition UXTransform3DDecompose(const UXTransform3D& t) {
+    UXTransform3DDecomposition d;
+    GFFloat rows[3][3] = {{t.m11, t.m12, t.m13}, {t.m21, t.m22, t.m23}, {t.m31, t.m32, t.m33}};
+    GFFloat* scales[3] = {&d.scaleX, &d.scaleY, &d.scaleZ};
+    for (int i = 0; i < 3; ++i) {
+        GFFloat length = std::sqrt(rows[i][0] * rows[i][0] + rows[i][1] * rows[i][1] + rows[i][2] * rows[i][2]);
+        *scales[i] = length;
+        if (length > 0)
+            for (GFFloat& v : rows[i]) v /= length;
+    }
+    // The rotation rows are Rx · Ry · Rz: r13 = −sin y, r23 = sin x cos y, r33 = cos x cos y,
+    // r12 = cos y sin z, r11 = cos y cos z.
+    GFFloat sinY = std::clamp(-rows[0][2], GFFloat(-1), GFFloat(1));
+    d.rotationY = std::asin(sinY);
+    if (std::fabs(sinY) < 1 - 1e-12) {
+        d.rotationX = std::atan2(rows[1][2], rows[2][2]);
+        d.rotationZ = std::atan2(rows[0][1], rows[0][0]);
+    } else {
+        // Looking straight along y: only x − z (or x + z) is known; z takes 0.
+        d.rotationX = std::atan2(rows[1][0] * sinY, rows[1][1]);
+    }
+    d.translationX = t.m41;
+    d.translationY = t.m42;
+    d.translationZ = t.m43;
+    // The perspective multiplies the third column into the fourth: m_i4 = a_i3 · p.
+    GFFloat third[3] = {t.m13, t.m23, t.m33}, fourth[3] = {t.m14, t.m24, t.m34};
+    GFFloat dot = 0, norm = 0;
+    for (int i = 0; i < 3; ++i) dot += third[i] * fourth[i], norm += third[i] * third[i];
+    d.perspective = norm > 0 ? dot / norm : 0;
+    return d;
+}
+
+UXTransform3D UXTransform3DRecompose(const UXTransform3DDecomposition& d) {
+    UXTransform3D t = UXTransform3DMakeScale(d.scaleX, d.scaleY, d.scaleZ);
+    t = UXTransform3DConcat(t, UXTransform3DMakeRotation(d.rotationX, 1, 0, 0));
+    t = UXTransform3DConcat(t, UXTransform3DMakeRotation(d.rotationY, 0, 1, 0));
+    t = UXTransform3DConcat(t, UXTransform3DMakeRotation(d.rotationZ, 0, 0, 1));
+    t = UXTransform3DConcat(t, UXTransform3DMakeTranslation(d.translationX, d.translationY, d.translationZ));
+    if (d.perspective != 0) {
+        UXTransform3D p = UXTransform3DIdentity;
+        p.m34 = d.perspective;
+        t = UXTransform3DConcat(t, p);
+    }
+    return t;
+}
+
+bool UXTransform3DShowsFront(const UXTransform3D& t) {
+    GFFloat cofactor = t.m11 * t.m22 - t.m12 * t.m21;
+    GFFloat det = t.m11 * (t.m22 * t.m33 - t.m23 * t.m32) - t.m12 * (t.m21 * t.m33 - t.m23 * t.m31) +
+                  t.m13 * (t.m21 * t.m32 - t.m22 * t.m31);
+    if (det == 0) return cofactor >= 0;
+    return cofactor / det >= 0;
+}

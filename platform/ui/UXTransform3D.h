@@ -55,6 +55,9 @@ struct UXPlaneTransform {
     GFRect apply(GFRect r) const;
     // The affine part, normalised by the projective weight.
     GFAffineTransform affinePart() const;
+    bool isAffine() const { return m[0][2] == 0 && m[1][2] == 0 && m[2][2] != 0; }
+    // The projective weight a point gets: at or below 0 it lies at or behind the eye.
+    GFFloat weight(GFPoint p) const { return p.x * m[0][2] + p.y * m[1][2] + m[2][2]; }
 };
 
 // An affine transform taken apart as rotation · shear · scale, then translation:
@@ -68,3 +71,20 @@ struct UXAffineDecomposition {
 
 UXAffineDecomposition UXAffineTransformDecompose(GFAffineTransform t);
 GFAffineTransform UXAffineTransformRecompose(const UXAffineDecomposition& d);
+
+// A 3-D transform taken apart as scale, rotation about x, then y, then z, translation
+// and last a depth perspective (the m34 a perspective sets): the form key paths such as
+// "transform.rotation.y" edit. Shear is not kept.
+struct UXTransform3DDecomposition {
+    GFFloat scaleX = 1, scaleY = 1, scaleZ = 1;
+    GFFloat rotationX = 0, rotationY = 0, rotationZ = 0;  // radians
+    GFFloat translationX = 0, translationY = 0, translationZ = 0;
+    GFFloat perspective = 0;
+};
+
+UXTransform3DDecomposition UXTransform3DDecompose(const UXTransform3D& t);
+UXTransform3D UXTransform3DRecompose(const UXTransform3DDecomposition& d);
+
+// Whether a plane turned by the transform still shows its front: its normal's z stays
+// positive (the normal goes through the inverse transpose, so a mirror is not a turn).
+bool UXTransform3DShowsFront(const UXTransform3D& t);

@@ -3,7 +3,9 @@
 #include "platform/core/OBBoxing.h"
 #include "platform/draw/GFAffineTransform.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFPath.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXTransform3D.h"
 
 #include <cmath>
@@ -45,17 +47,45 @@ UXTransform3D mix(const UXTransform3D& a, const UXTransform3D& b, double f) {
     if (UXTransform3DIsAffine(a) && UXTransform3DIsAffine(b))
         return UXTransform3DMakeAffineTransform(
             mix(UXTransform3DGetAffineTransform(a), UXTransform3DGetAffineTransform(b), f));
-    UXTransform3D out;
-    const GFFloat* pa = &a.m11;
-    const GFFloat* pb = &b.m11;
-    GFFloat* po = &out.m11;
-    for (int i = 0; i < 16; ++i) po[i] = mix(pa[i], pb[i], f);
-    return out;
+    // By their parts, so a card turning in perspective turns rather than folds.
+    UXTransform3DDecomposition da = UXTransform3DDecompose(a), db = UXTransform3DDecompose(b), d;
+    d.scaleX = mix(da.scaleX, db.scaleX, f);
+    d.scaleY = mix(da.scaleY, db.scaleY, f);
+    d.scaleZ = mix(da.scaleZ, db.scaleZ, f);
+    d.rotationX = mixAngle(da.rotationX, db.rotationX, f);
+    d.rotationY = mixAngle(da.rotationY, db.rotationY, f);
+    d.rotationZ = mixAngle(da.rotationZ, db.rotationZ, f);
+    d.translationX = mix(da.translationX, db.translationX, f);
+    d.translationY = mix(da.translationY, db.translationY, f);
+    d.translationZ = mix(da.translationZ, db.translationZ, f);
+    d.perspective = mix(da.perspective, db.perspective, f);
+    return UXTransform3DRecompose(d);
 }
 
 Ref<GFColor> colorOf(const OBValue& v) {
     if (auto c = v.objectAs<UXColor>()) return c->gfColor();
     return v.objectAs<GFColor>();
+}
+
+// Point by point when both have the same elements; null otherwise.
+Ref<GFPath> mixPaths(const GFPath& a, const GFPath& b, double f) {
+    const auto& ea = a.elements();
+    const auto& eb = b.elements();
+    if (ea.size() != eb.size()) return nullptr;
+    Ref<GFPath> out = GFPath::make();
+    for (size_t i = 0; i < ea.size(); ++i) {
+        if (ea[i].type != eb[i].type) return nullptr;
+        GFPoint p[3];
+        for (int k = 0; k < ea[i].pointCount(); ++k) p[k] = mix(ea[i].points[k], eb[i].points[k], f);
+        switch (ea[i].type) {
+        case GFPathElementType::MoveToPoint: out->moveToPoint(p[0]); break;
+        case GFPathElementType::AddLineToPoint: out->addLineToPoint(p[0]); break;
+        case GFPathElementType::AddQuadCurveToPoint: out->addQuadCurveToPoint(p[0], p[1]); break;
+        case GFPathElementType::AddCurveToPoint: out->addCurveToPoint(p[0], p[1], p[2]); break;
+        case GFPathElementType::CloseSubpath: out->closeSubpath(); break;
+        }
+    }
+    return out;
 }
 
 template <class T>
@@ -75,6 +105,18 @@ OBValue UXInterpolateValues(const OBValue& a, const OBValue& b, double f) {
         if (is<GFAffineTransform>(a)) return mixStruct<GFAffineTransform>(a, b, f);
         if (is<UXTransform3D>(a)) return mixStruct<UXTransform3D>(a, b, f);
     }
+    if (a.isArray() && b.isArray() && a.array().size() == b.array().size()) {
+        // Element by element (gradient colours and locations, filter lists).
+        OBArray out;
+        for (size_t i = 0; i < a.array().size(); ++i)
+            out.push_back(UXInterpolateValues(a.array()[i], b.array()[i], f));
+        return OBValue(std::move(out));
+    }
+    Ref<UXLayerFilter> fa = a.objectAs<UXLayerFilter>(), fb = b.objectAs<UXLayerFilter>();
+    if (fa && fb) return OBValue(fa->interpolatedTo(*fb, f));
+    Ref<GFPath> pa = a.objectAs<GFPath>(), pb = b.objectAs<GFPath>();
+    if (pa && pb)
+        if (Ref<GFPath> mixed = mixPaths(*pa, *pb, f)) return OBValue(mixed);
     Ref<GFColor> ca = colorOf(a), cb = colorOf(b);
     if (ca || cb) {
         // A missing colour is clear of the other's hue, so a fade from none fades in.

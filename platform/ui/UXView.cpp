@@ -12,6 +12,7 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXLayerTransition.h"
 #include "platform/ui/UXViewAnimationBlockDelegate.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/ui/UXWindow.h"
@@ -578,7 +579,8 @@ Ref<UXTraitCollection> UXView::traitCollection() const {
     Ref<UXTraitCollection> s = screen->traitCollection();
     return UXTraitCollection::traitCollectionWithTraitsFromCollections(
         {UXTraitCollection::traitCollectionWithUserInterfaceIdiom(s->userInterfaceIdiom()),
-         UXTraitCollection::traitCollectionWithDisplayScale(s->displayScale())});
+         UXTraitCollection::traitCollectionWithDisplayScale(s->displayScale()),
+         UXTraitCollection::traitCollectionWithForceTouchCapability(s->forceTouchCapability())});
 }
 
 void UXView::traitCollectionDidChange(UXTraitCollection* previous) {
@@ -717,15 +719,25 @@ void completeSoon(std::function<void(bool)> completion) {
     obDispatchAsync(obDispatchGetMainQueue(), [completion = std::move(completion)] { completion(true); });
 }
 
+// How a block differs from the plain one.
+struct BlockKind {
+    double springDamping = NAN, springVelocity = 0;
+    bool keyframes = false;
+};
+
 void runBlock(double duration, double delay, uint64_t options, OBObject* factory, const std::function<void()>& animations,
-              std::function<void(bool)> completion) {
+              std::function<void(bool)> completion, BlockKind kind = {}) {
     if (!animations || duration <= 0 || !UXViewAnimationState::enabled()) {
         if (animations) UXView::performWithoutAnimation(animations);
         completeSoon(std::move(completion));
         return;
     }
-    UXViewAnimationState::push(UXViewAnimationState::frameFor(duration, delay, options, factory, std::move(completion)));
+    UXViewAnimationFrame opened = UXViewAnimationState::frameFor(duration, delay, options, factory, std::move(completion));
+    if (!std::isnan(kind.springDamping)) opened.springDamping = kind.springDamping, opened.springVelocity = kind.springVelocity;
+    if (kind.keyframes) opened.keyframes = std::make_shared<UXViewKeyframes>();
+    UXViewAnimationState::push(std::move(opened));
     animations();
+    if (kind.keyframes) UXViewAnimationState::addKeyframeAnimations(*UXViewAnimationState::current(), options & (1 << 10));
     if (UXViewAnimationState::current()->options & UXViewAnimationOptionLayoutSubviews)
         for (const auto& weak : std::vector<Weak<UXView>>(UXViewAnimationState::current()->animatedViews))
             if (Ref<UXView> v = weak.lock()) v->layoutIfNeeded();
@@ -755,6 +767,59 @@ void UXView::_animateWithDuration_delay_options_factory_animations_completion(do
                                                                               std::function<void()> animations,
                                                                               std::function<void(bool)> completion) {
     runBlock(duration, delay, options, factory, animations, std::move(completion));
+}
+
+void UXView::animateWithDuration_delay_usingSpringWithDamping_initialSpringVelocity_options_animations_completion(
+    double duration, double delay, double dampingRatio, double velocity, uint64_t options,
+    std::function<void()> animations, std::function<void(bool)> completion) {
+    BlockKind kind;
+    kind.springDamping = std::isnan(dampingRatio) ? 1 : dampingRatio;
+    kind.springVelocity = std::isfinite(velocity) ? velocity : 0;
+    runBlock(duration, delay, options, nullptr, animations, std::move(completion), kind);
+}
+
+void UXView::animateKeyframesWithDuration_delay_options_animations_completion(double duration, double delay,
+                                                                             uint64_t options,
+                                                                             std::function<void()> animations,
+                                                                             std::function<void(bool)> completion) {
+    BlockKind kind;
+    kind.keyframes = true;
+    runBlock(duration, delay, options | UXViewAnimationOptionOverrideInheritedDuration, nullptr, animations,
+             std::move(completion), kind);
+}
+
+void UXView::addKeyframeWithRelativeStartTime_relativeDuration_animations(double start, double duration,
+                                                                           const std::function<void()>& animations) {
+    UXViewAnimationFrame* f = UXViewAnimationState::current();
+    if (!f || !f->keyframes) {
+        // Outside a keyframe block the changes just happen.
+        if (animations) performWithoutAnimation(animations);
+        return;
+    }
+    auto keyframes = f->keyframes;
+    keyframes->start = std::clamp(std::isnan(start) ? 0.0 : start, 0.0, 1.0);
+    keyframes->length = std::clamp(std::isnan(duration) ? 0.0 : duration, 0.0, 1.0);
+    if (animations) animations();
+    keyframes->closeKeyframe();
+}
+
+void UXView::transitionWithView_duration_options_animations_completion(UXView* view, double duration, uint64_t options,
+                                                                        std::function<void()> animations,
+                                                                        std::function<void(bool)> completion) {
+    if (!view || duration <= 0 || !UXViewAnimationState::enabled()) {
+        if (animations) performWithoutAnimation(animations);
+        completeSoon(std::move(completion));
+        return;
+    }
+    Ref<UXViewAnimationBlockDelegate> delegate = UXViewAnimationBlockDelegate::make(std::move(completion));
+    Ref<UXLayerTransition> fade = UXLayerTransition::animation();
+    fade->setDuration(duration);
+    fade->setTimingFunction(UXViewAnimationState::timingForCurve(int64_t((options >> 16) & 0xF)));
+    fade->setDelegate(delegate);
+    delegate->animationAdded();
+    view->layer()->addAnimation_forKey(fade.get(), "transition");
+    if (animations) performWithoutAnimation(animations);
+    delegate->blockEnded();
 }
 
 void UXView::performWithoutAnimation(const std::function<void()>& actions) {
@@ -907,6 +972,14 @@ void UXView::obRegister(OBRegistry& r) {
         .adopts("UXTraitEnvironment")
         .classMethod("layerClass", &UXView::classLayerClass)
         .classMethod("animateWithDuration:animations:", &UXView::animateWithDuration_animations)
+        .classMethod("animateWithDuration:delay:usingSpringWithDamping:initialSpringVelocity:options:animations:completion:",
+                     &UXView::animateWithDuration_delay_usingSpringWithDamping_initialSpringVelocity_options_animations_completion)
+        .classMethod("animateKeyframesWithDuration:delay:options:animations:completion:",
+                     &UXView::animateKeyframesWithDuration_delay_options_animations_completion)
+        .classMethod("addKeyframeWithRelativeStartTime:relativeDuration:animations:",
+                     &UXView::addKeyframeWithRelativeStartTime_relativeDuration_animations)
+        .classMethod("transitionWithView:duration:options:animations:completion:",
+                     &UXView::transitionWithView_duration_options_animations_completion)
         .classMethod("animateWithDuration:animations:completion:", &UXView::animateWithDuration_animations_completion)
         .classMethod("animateWithDuration:delay:options:animations:completion:",
                      &UXView::animateWithDuration_delay_options_animations_completion)

@@ -67,6 +67,8 @@ enum UXViewAnimationOptions : uint64_t {
     UXViewAnimationOptionCurveEaseIn = 1 << 16,
     UXViewAnimationOptionCurveEaseOut = 2 << 16,
     UXViewAnimationOptionCurveLinear = 3 << 16,
+    UXViewAnimationOptionTransitionNone = 0 << 20,
+    UXViewAnimationOptionTransitionCrossDissolve = 5 << 20,
 };
 
 enum UXViewAnimationCurve : int64_t {
@@ -243,6 +245,25 @@ public:
     static void _animateWithDuration_delay_options_factory_animations_completion(
         double duration, double delay, uint64_t options, OBObject* factory, std::function<void()> animations,
         std::function<void(bool)> completion);
+    // Springs: the damping ratio (1 settles without overshoot) and the initial velocity in
+    // wholes of the change per second; the spring settles within the duration.
+    static void animateWithDuration_delay_usingSpringWithDamping_initialSpringVelocity_options_animations_completion(
+        double duration, double delay, double dampingRatio, double velocity, uint64_t options,
+        std::function<void()> animations, std::function<void(bool)> completion);
+    // Keyframes: inside, each addKeyframe… block's changes run over its share of the span
+    // (relative start and duration from 0 to 1). Option 1 << 10 makes them discrete.
+    static void animateKeyframesWithDuration_delay_options_animations_completion(double duration, double delay,
+                                                                               uint64_t options,
+                                                                               std::function<void()> animations,
+                                                                               std::function<void(bool)> completion);
+    static void addKeyframeWithRelativeStartTime_relativeDuration_animations(double start, double duration,
+                                                                             const std::function<void()>& animations);
+    // The view's changes made at once, its look dissolving from the old one (every transition
+    // option draws as a cross-dissolve here).
+    static void transitionWithView_duration_options_animations_completion(UXView* view, double duration,
+                                                                          uint64_t options,
+                                                                          std::function<void()> animations,
+                                                                          std::function<void(bool)> completion);
     static void performWithoutAnimation(const std::function<void()>& actions);
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();

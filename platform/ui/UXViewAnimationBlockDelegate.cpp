@@ -4,11 +4,15 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXBasicAnimationFactory.h"
+#include "platform/ui/UXKeyframeAnimation.h"
+#include "platform/ui/UXSpringAnimation.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 OB_REGISTERS(UXViewAnimationBlockDelegate);
 
@@ -131,6 +135,9 @@ UXViewAnimationFrame UXViewAnimationState::frameFor(double duration, double dela
         if (!(options & UXViewAnimationOptionOverrideInheritedCurve)) f.timing = outer->timing;
         if (!(options & UXViewAnimationOptionOverrideInheritedOptions)) f.options |= outer->options & 0xFFFF;
         if (!f.factory) f.factory = outer->factory;
+        f.keyframes = outer->keyframes;
+        f.springDamping = outer->springDamping;
+        f.springVelocity = outer->springVelocity;
     }
     f.beginsFromCurrentState = f.options & UXViewAnimationOptionBeginFromCurrentState;
     if (f.options & UXViewAnimationOptionRepeat) f.repeatCount = HUGE_VALF;
@@ -139,12 +146,85 @@ UXViewAnimationFrame UXViewAnimationState::frameFor(double duration, double dela
     return f;
 }
 
+namespace {
+
+// A spring that settles within the duration: its envelope falls to a thousandth then
+// (one swing a duration when undamped).
+Ref<UXBasicAnimation> springFor(double duration, double ratio, double velocity, const std::string& key) {
+    Ref<UXSpringAnimation> spring = UXSpringAnimation::animationWithKeyPath(key);
+    double zeta = std::clamp(ratio, 0.0, 1.0);
+    double w0 = zeta > 0 ? std::log(1000.0) / (zeta * duration) : 2 * std::numbers::pi / duration;
+    spring->setMass(1);
+    spring->setStiffness(w0 * w0);
+    spring->setDamping(2 * zeta * w0);
+    spring->setInitialVelocity(velocity);
+    return spring;
+}
+
+}  // namespace
+
+void UXViewKeyframes::record(UXLayer* layer, const std::string& key) {
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].layer.lock().get() != layer || tracks[i].key != key) continue;
+        if (std::find(touched.begin(), touched.end(), i) == touched.end()) touched.push_back(i);
+        return;
+    }
+    tracks.push_back({Weak<UXLayer>(layer), key, layer->valueForAnimationKeyPath(key), {}});
+    touched.push_back(tracks.size() - 1);
+}
+
+void UXViewKeyframes::closeKeyframe() {
+    for (size_t i : touched)
+        if (Ref<UXLayer> layer = tracks[i].layer.lock())
+            tracks[i].stops.push_back({start, std::min(1.0, start + length), layer->valueForAnimationKeyPath(tracks[i].key)});
+    touched.clear();
+}
+
+void UXViewAnimationState::addKeyframeAnimations(UXViewAnimationFrame& f, bool discrete) {
+    if (!f.keyframes) return;
+    for (auto& track : f.keyframes->tracks) {
+        Ref<UXLayer> layer = track.layer.lock();
+        if (!layer || track.stops.empty()) continue;
+        std::stable_sort(track.stops.begin(), track.stops.end(),
+                         [](const auto& a, const auto& b) { return a.start < b.start; });
+        // Each keyframe holds the value before it until its start, then moves to its own by its end.
+        OBArray values{track.initial}, times{OBValue(0.0)};
+        for (const auto& stop : track.stops) {
+            double start = std::max(stop.start, times.back().doubleValue());
+            values.push_back(values.back()), times.push_back(OBValue(start));
+            values.push_back(stop.value), times.push_back(OBValue(std::max(stop.end, start)));
+        }
+        values.push_back(values.back()), times.push_back(OBValue(1.0));
+        Ref<UXKeyframeAnimation> a = UXKeyframeAnimation::animationWithKeyPath(track.key);
+        a->setValues(std::move(values));
+        a->setKeyTimes(std::move(times));
+        if (discrete) a->setCalculationMode(std::string(UXAnimationDiscrete));
+        a->setDuration(f.duration);
+        if (f.delay > 0) {
+            a->setBeginTime(layer->localTime() + f.delay);
+            a->setFillMode(std::string(UXFillModeBackwards));
+        }
+        a->setRepeatCount(f.repeatCount);
+        a->setAutoreverses(f.autoreverses);
+        a->setDelegate(f.delegate);
+        f.delegate->animationAdded();
+        layer->addAnimation_forKey(a.get(), track.key);
+    }
+}
+
 Ref<OBObject> UXViewAnimationState::actionFor(UXView* view, UXLayer* layer, const std::string& key) {
     UXViewAnimationFrame* f = current();
     if (!f || f->disabled || !enabled() || !view->_shouldAnimatePropertyWithKey(key))
         return Ref<OBObject>(UXLayer::nullAction());
+    if (f->keyframes) {
+        // Changed at once; the block's end animates through what each keyframe left.
+        f->keyframes->record(layer, key);
+        f->animatedViews.emplace_back(view);
+        return Ref<OBObject>(UXLayer::nullAction());
+    }
     auto* factory = dynamic_cast<UXBasicAnimationFactory*>(f->factory.get());
     Ref<UXBasicAnimation> a = factory ? factory->_basicAnimationForView_withKeyPath(view, key) : nullptr;
+    if (!a && !std::isnan(f->springDamping)) a = springFor(f->duration, f->springDamping, f->springVelocity, key);
     if (!a) a = UXBasicAnimation::animationWithKeyPath(key);
     if (a->keyPath().empty()) a->setKeyPath(key);
     Ref<UXMediaTimingFunction> timing = factory ? factory->_timingFunctionForAnimation() : nullptr;

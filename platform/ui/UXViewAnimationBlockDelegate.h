@@ -6,9 +6,12 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBSel.h"
+#include "platform/core/OBValue.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,26 @@ private:
     bool _done = false;
 };
 
+// The changes a keyframe block collects: for each layer and key, its value before the
+// block and the value each keyframe left, over the keyframe's share of the span.
+struct UXViewKeyframes {
+    struct Stop {
+        double start, end;
+        OBValue value;
+    };
+    struct Track {
+        Weak<UXLayer> layer;
+        std::string key;
+        OBValue initial;
+        std::vector<Stop> stops;
+    };
+    std::vector<Track> tracks;
+    double start = 0, length = 1;  // the keyframe being run
+    std::vector<size_t> touched;   // tracks the running keyframe changed
+    void record(UXLayer* layer, const std::string& key);
+    void closeKeyframe();
+};
+
 // One open animation block.
 struct UXViewAnimationFrame {
     double duration = 0.2;
@@ -64,6 +87,11 @@ struct UXViewAnimationFrame {
     bool oldStyle = false;
     Ref<UXViewAnimationBlockDelegate> delegate;
     std::vector<Weak<UXView>> animatedViews;
+    // A spring block: its damping ratio (not a number otherwise) and initial velocity.
+    double springDamping = NAN;
+    double springVelocity = 0;
+    // A keyframe block and what runs in it.
+    std::shared_ptr<UXViewKeyframes> keyframes;
 };
 
 // The stack of open blocks. Main thread only.
@@ -82,4 +110,6 @@ public:
     // A new frame for a block with these settings, inheriting from the open one.
     static UXViewAnimationFrame frameFor(double duration, double delay, uint64_t options, OBObject* factory,
                                          std::function<void(bool)> completion);
+    // Ends a keyframe block: one keyframe animation per layer and key it changed.
+    static void addKeyframeAnimations(UXViewAnimationFrame& frame, bool discrete);
 };

@@ -3,6 +3,7 @@
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXTouch.h"
@@ -63,6 +64,28 @@ void UXViewController::impl_loadView() {
     Ref<UXView> v = UXView::make(UXScreen::mainScreen()->bounds());
     v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     setView(v.get());
+}
+
+Ref<UXPreviewingContext> UXViewController::registerForPreviewingWithDelegate_sourceView(OBObject* delegate,
+                                                                                    UXView* sourceView) {
+    if (!delegate || !sourceView) return nullptr;
+    Ref<UXPreviewingContext> context = UXPreviewingContext::make(this, delegate, sourceView);
+    _previewingContexts.push_back(context);
+    return context;
+}
+
+void UXViewController::unregisterForPreviewingWithContext(UXPreviewingContext* context) {
+    auto it = std::find_if(_previewingContexts.begin(), _previewingContexts.end(),
+                           [&](const Ref<UXPreviewingContext>& c) { return c.get() == context; });
+    if (it == _previewingContexts.end()) return;
+    Ref<UXPreviewingContext> gone = *it;
+    _previewingContexts.erase(it);
+    gone->invalidate();
+}
+
+OBArray UXViewController::previewActionItems() {
+    static const OBSel sel = obSel("previewActionItems");
+    return obSend<OBArray>(this, sel);
 }
 
 void UXViewController::viewDidLoad() {
@@ -340,6 +363,9 @@ void UXViewController::obRegister(OBRegistry& r) {
         .dispatched("initWithNibName:bundle:", &UXViewController::impl_initWithNibName)
         .dispatched("loadView", &UXViewController::impl_loadView)
         .dispatched("viewDidLoad", &UXViewController::impl_viewDidLoad)
+        .dispatched("previewActionItems", &UXViewController::impl_previewActionItems)
+        .exposed("registerForPreviewingWithDelegate:sourceView:", &UXViewController::registerForPreviewingWithDelegate_sourceView)
+        .exposed("unregisterForPreviewingWithContext:", &UXViewController::unregisterForPreviewingWithContext)
         .dispatched("viewWillAppear:", &UXViewController::impl_appearance)
         .dispatched("viewDidAppear:", &UXViewController::impl_appearance)
         .dispatched("viewWillDisappear:", &UXViewController::impl_appearance)

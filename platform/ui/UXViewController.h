@@ -7,6 +7,8 @@
 
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXResponder.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTraitCollection.h"
@@ -17,6 +19,7 @@
 
 class OBBundle;
 class OBRegistry;
+class UXPreviewingContext;
 class UXView;
 class UXWindow;
 
@@ -126,6 +129,15 @@ public:
     // Dispatched; empty by default. Every controller hears the application's memory warnings.
     void didReceiveMemoryWarning();
 
+    // --- Previewing -----------------------------------------------------------------------
+    // Firm presses on the source view ask the delegate (held weakly; it adopts
+    // UXViewControllerPreviewingDelegate) for a preview.
+    Ref<UXPreviewingContext> registerForPreviewingWithDelegate_sourceView(OBObject* delegate, UXView* sourceView);
+    void unregisterForPreviewingWithContext(UXPreviewingContext* context);
+    const std::vector<Ref<UXPreviewingContext>>& previewingContexts() const noexcept { return _previewingContexts; }
+    // Dispatched: the UXPreviewAction objects offered under this controller's preview; none by default.
+    OBArray previewActionItems();
+
     UXWindow* responderWindow() const override;
     std::string description() const override;
     static void obRegister(OBRegistry&);
@@ -139,6 +151,8 @@ private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
     void impl_loadView();
     void impl_viewDidLoad() {}
+    OBArray impl_previewActionItems() { return {}; }
+    std::vector<Ref<UXPreviewingContext>> _previewingContexts;
     void impl_appearance(bool) {}
     bool impl_shouldAutomaticallyForward() { return true; }
     void impl_moveToParent(UXViewController*) {}

@@ -8,6 +8,7 @@
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXSpringAnimation.h"
 #include "platform/ui/UXTesting.h"
 
 #include <numbers>
@@ -316,4 +317,43 @@ TEST_F(UXViewTest, RecursiveDescriptionIndentsEachLevel) {
     EXPECT_NE(text.find("; frame = (0 0; 320 480); layer = <UXLayer: "), std::string::npos);
     EXPECT_NE(text.find("\n   | <UXView: "), std::string::npos);
     EXPECT_NE(text.find("frame = (10 20; 30 40); alpha = 0.5; tag = 3;"), std::string::npos);
+}
+
+TEST_F(UXViewTest, SpringBlocksSettleWithinTheirDuration) {
+    Ref<UXView> view = UXView::makeWithFrame<UXView>({{0, 0}, {10, 10}});
+    commit();
+    bool finished = false;
+    UXView::animateWithDuration_delay_usingSpringWithDamping_initialSpringVelocity_options_animations_completion(
+        0.5, 0, 0.5, 0, 0, [&] { view->setCenter({105, 5}); }, [&](bool f) { finished = f; });
+    auto spring = obCast<UXSpringAnimation>(view->layer()->animationForKey("position"));
+    ASSERT_TRUE(spring);
+    EXPECT_LE(spring->settlingDuration(), 0.5 + 1e-9);
+    OBTestPump::runFor(0.25);
+    GFFloat x = view->layer()->presentationLayer()->position().x;
+    EXPECT_NEAR(x, 5 + 100 * spring->springProgress(0.25), 1e-6);
+    OBTestPump::runFor(0.25);
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(UXViewTest, RelativeKeyframesRunEachChangeInItsShare) {
+    Ref<UXView> view = UXView::makeWithFrame<UXView>({{0, 0}, {10, 10}});
+    commit();
+    bool finished = false;
+    UXView::animateKeyframesWithDuration_delay_options_animations_completion(
+        1, 0, UXViewAnimationOptionCurveLinear,
+        [&] {
+            UXView::addKeyframeWithRelativeStartTime_relativeDuration_animations(0, 0.25, [&] { view->setAlpha(0.2); });
+            UXView::addKeyframeWithRelativeStartTime_relativeDuration_animations(0.5, 0.5, [&] { view->setAlpha(0.6); });
+        },
+        [&](bool f) { finished = f; });
+    EXPECT_DOUBLE_EQ(view->alpha(), 0.6f);  // the model has the last value at once
+    struct Case { double at; double alpha; };
+    double elapsed = 0;
+    for (Case c : {Case{0.125, 0.6}, Case{0.25, 0.2}, Case{0.5, 0.2}, Case{0.75, 0.4}}) {
+        OBTestPump::runFor(c.at - elapsed);
+        elapsed = c.at;
+        EXPECT_NEAR(view->layer()->presentationLayer()->opacity(), c.alpha, 1e-6) << c.at;
+    }
+    OBTestPump::runFor(0.25);
+    EXPECT_TRUE(finished);
 }

@@ -9,7 +9,12 @@
 // "#RRGGBBAA"), "alpha", "hidden", "clipsToBounds", "cornerRadius", "borderWidth",
 // "autoresizingMask", "contentMode", "transform" [a, b, c, d, tx, ty], "image" (a PNG or JPEG
 // path, relative to the tree's file), "text" with "textColor" and "fontSize" (drawn text),
-// and "subviews", an array of views. The top level is the window's root view, sized to the
+// and "subviews", an array of views. Layer effects: "shadowColor", "shadowOpacity", "shadowRadius",
+// "shadowOffset" [width, height], "perspective" (the m34 of the sublayer transform, e.g. -0.002),
+// "rotationY" (degrees about y), "doubleSided", "compositingFilter" (a blend-mode name), "dimmed"
+// (a multiply filter of that grey level). "backdropStyle" (a private style number, with "graphicsQuality")
+// makes a backdrop view and "blurEffect" (0 extra light, 1 light, 2 dark) a visual effect view.
+// The top level is the window's root view, sized to the
 // window when it has no frame.
 
 #include "platform/core/OBData.h"
@@ -23,12 +28,17 @@
 #include "platform/draw/GFGradient.h"
 #include "platform/draw/GFLine.h"
 #include "platform/system/PSDevice.h"
+#include "platform/ui/UXBackdropView.h"
+#include "platform/ui/UXBackdropViewSettings.h"
+#include "platform/ui/UXBlurEffect.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXVisualEffectView.h"
 #include "platform/ui/UXWindow.h"
 #include "tools/support/ToolArguments.h"
 
@@ -117,6 +127,29 @@ Ref<UXRenderTextView> textView(GFRect frame, std::string text, GFFloat size, Ref
     return v;
 }
 
+// The layer-effect keys of a view's dictionary.
+void applyLayerEffects(UXLayer* layer, const OBValue& d) {
+    std::vector<double> n;
+    if (Ref<UXColor> c = color(d["shadowColor"])) layer->setShadowColor(c->gfColor());
+    if (d["shadowOpacity"].isNumber()) layer->setShadowOpacity(float(d["shadowOpacity"].doubleValue()));
+    if (d["shadowRadius"].isNumber()) layer->setShadowRadius(d["shadowRadius"].doubleValue());
+    if (numbers(d["shadowOffset"], 2, n)) layer->setShadowOffset({n[0], n[1]});
+    if (d["perspective"].isNumber()) {
+        UXTransform3D eye = UXTransform3DIdentity;
+        eye.m34 = d["perspective"].doubleValue();
+        layer->setSublayerTransform(eye);
+    }
+    if (d["rotationY"].isNumber())
+        layer->setTransform(UXTransform3DMakeRotation(d["rotationY"].doubleValue() * std::numbers::pi / 180, 0, 1, 0));
+    if (d["doubleSided"].isBool()) layer->setDoubleSided(d["doubleSided"].boolValue());
+    if (d["compositingFilter"].isString()) layer->setCompositingFilter(d["compositingFilter"]);
+    if (d["dimmed"].isNumber()) {
+        Ref<UXLayerFilter> dim = UXLayerFilter::filterWithType(std::string(UXFilterMultiplyColor));
+        dim->setInput_forKey(OBValue(UXColor::colorWithWhite_alpha(d["dimmed"].doubleValue(), 1)), "inputColor");
+        layer->setFilters(OBValue(OBArray{OBValue(dim)}));
+    }
+}
+
 // Builds the view a dictionary describes; null with a message on stderr when it cannot.
 Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFrame) {
     if (!d.isDictionary()) {
@@ -134,6 +167,14 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
             std::fprintf(stderr, "ux-render: no view class named %s\n", d["class"].string().c_str());
             return nullptr;
         }
+    } else if (d["backdropStyle"].isNumber()) {
+        int64_t quality = d["graphicsQuality"].isNumber() ? d["graphicsQuality"].longLongValue()
+                                                          : UXBackdropViewSettings::defaultGraphicsQuality;
+        view = UXBackdropView::makeWithFrame_settings(
+            GFRectZero,
+            UXBackdropViewSettings::settingsForPrivateStyle_graphicsQuality(d["backdropStyle"].longLongValue(), quality).get());
+    } else if (d["blurEffect"].isNumber()) {
+        view = UXVisualEffectView::makeWithEffect(UXBlurEffect::effectWithStyle(d["blurEffect"].longLongValue()).get());
     } else {
         view = UXView::make();
     }
@@ -150,6 +191,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (d["autoresizingMask"].isNumber()) view->setAutoresizingMask(d["autoresizingMask"].unsignedLongLongValue());
     if (d["contentMode"].isNumber()) view->setContentMode(UXViewContentMode(d["contentMode"].longLongValue()));
     if (numbers(d["transform"], 6, n)) view->setTransform(GFAffineTransformMake(n[0], n[1], n[2], n[3], n[4], n[5]));
+    applyLayerEffects(view->layer(), d);
     if (d["image"].isString()) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;

@@ -61,3 +61,20 @@ TEST_F(UXRender, SampleScreenAndBadInput) {
     EXPECT_NE(read("stderr").find("no view class named NoSuchView"), std::string::npos);
     EXPECT_EQ(run("--device watch " + at("x.png")), 2);
 }
+
+TEST_F(UXRender, LayerEffectKeys) {
+    std::ofstream(at("effects.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
+        {"frame": [0, 0, 100, 50], "backgroundColor": "#FFFFFF", "dimmed": 0.4},
+        {"frame": [0, 100, 50, 50], "backgroundColor": "#FF0000", "shadowOpacity": 1, "shadowRadius": 0,
+         "shadowOffset": [60, 0]},
+        {"frame": [0, 200, 100, 50], "blurEffect": 2},
+        {"frame": [200, 0, 100, 100], "perspective": -0.002, "subviews": [
+            {"frame": [0, 0, 100, 100], "backgroundColor": "#0000FF", "rotationY": 120, "doubleSided": false}]}]})";
+    ASSERT_EQ(run("--device tablet --scale 1 " + at("out.png") + " " + at("effects.json")), 0) << read("stderr");
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("out.png"));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(gfPixelNear(*image, 50, 25, {102, 102, 102, 255}, 1));  // white darkened by 0.4
+    EXPECT_TRUE(gfPixelNear(*image, 80, 125, {0, 0, 0, 255}));          // the red square's shadow
+    EXPECT_TRUE(gfPixelNear(*image, 50, 225, {89, 89, 89, 255}, 2));    // white under 0.11 grey at 0.73
+    EXPECT_TRUE(gfPixelNear(*image, 250, 50, {255, 255, 255, 255}));   // turned away: not drawn
+}
