@@ -78,9 +78,9 @@ void BCBookCoverSource::artworkArrived(const Ref<GFImage>& image) {
         _answered = true;
     }
     _arrived.notify_all();
-    _observers->notifyAll();
     OBNotificationCenter::defaultCenter()->postNotificationName_object(BCCoverCacheChangedImageForDownloadInfo,
                                                                        _info.get());
+    _observers->notifyAll();
 }
 
 Ref<GFImage> BCBookCoverSource::genericCover() {

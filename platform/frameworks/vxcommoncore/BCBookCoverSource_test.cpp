@@ -99,7 +99,7 @@ TEST(BCBookCoverSource, AnObserverOnTheMainQueueGetsTheImageOnceTheResolverAnswe
             ++heard;
         },
         obDispatchGetMainQueue(), false);
-    int posted = 0;
+    std::atomic<int> posted = 0;
     auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
         BCCoverCacheChangedImageForDownloadInfo, info.get(), nullptr, [&](OBNotification*) { ++posted; });
 
