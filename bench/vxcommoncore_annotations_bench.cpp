@@ -4,6 +4,7 @@
 // (the same 25 columns) from a table and inserts them into an empty database, in
 // one transaction. Raw SQLite runs first; the model's run reports its time as a
 // ratio to it.
+#include "bench/main/VynBenchmarkRuns.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
@@ -21,13 +22,9 @@ namespace {
 constexpr int kAnnotations = 10000;
 double gRawSecondsPerRun = 0;
 
-std::string benchFile(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / "vyn-vxcommoncore-annotations-bench";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-    return path;
-}
+constexpr std::string_view kFolder = "vyn-vxcommoncore-annotations-bench";
+
+std::string benchFile(const char* name) { return vynBenchFile(kFolder, name); }
 
 std::string note(int i) { return "Note " + std::to_string(i) + " — a remark on the passage, with ümlauts"; }
 
@@ -149,17 +146,7 @@ void serialiseAndDeserialise(const std::string& path) {
 
 template <class Run>
 double timedRuns(benchmark::State& state, const char* file, Run run) {
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string path = benchFile(file);
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        run(path);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.SetItemsProcessed(state.iterations() * kAnnotations);
-    return seconds / double(state.iterations());
+    return vynTimedRuns(state, kFolder, file, kAnnotations, run);
 }
 
 void BM_RawSQLiteSelectInsert10000(benchmark::State& state) {
