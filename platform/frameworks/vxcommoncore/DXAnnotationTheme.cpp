@@ -26,9 +26,9 @@ struct StyleColours {
 
 const StyleColours& coloursOf(int32_t style) {
     static const StyleColours table[] = {
-        {{1.00, 0.87, 0.25}, {0.62, 0.52, 0.10}},  // 1 yellow
-        {{0.55, 0.86, 0.45}, {0.25, 0.50, 0.22}},  // 2 green
-        {{0.51, 0.73, 1.00}, {0.20, 0.38, 0.66}},  // 3 blue
+        {{0.55, 0.86, 0.45}, {0.25, 0.50, 0.22}},  // 1 green
+        {{0.51, 0.73, 1.00}, {0.20, 0.38, 0.66}},  // 2 blue
+        {{1.00, 0.87, 0.25}, {0.62, 0.52, 0.10}},  // 3 yellow
         {{1.00, 0.56, 0.70}, {0.66, 0.25, 0.40}},  // 4 pink
         {{0.77, 0.62, 0.96}, {0.45, 0.32, 0.64}},  // 5 purple
         {{0.90, 0.22, 0.21}, {0.94, 0.42, 0.40}},  // 6 underline
@@ -55,9 +55,9 @@ Ref<DXAnnotationTheme> DXAnnotationTheme::makeTheme(int32_t style, int64_t pageT
 
 Ref<DXAnnotationTheme> DXAnnotationTheme::make() { return yellowTheme(DXAnnotationPageThemeWhite); }
 
-Ref<DXAnnotationTheme> DXAnnotationTheme::yellowTheme(int64_t p) { return makeTheme<DXAnnotationThemeYellow>(1, p, false); }
-Ref<DXAnnotationTheme> DXAnnotationTheme::greenTheme(int64_t p) { return makeTheme<DXAnnotationThemeGreen>(2, p, false); }
-Ref<DXAnnotationTheme> DXAnnotationTheme::blueTheme(int64_t p) { return makeTheme<DXAnnotationThemeBlue>(3, p, false); }
+Ref<DXAnnotationTheme> DXAnnotationTheme::greenTheme(int64_t p) { return makeTheme<DXAnnotationThemeGreen>(1, p, false); }
+Ref<DXAnnotationTheme> DXAnnotationTheme::blueTheme(int64_t p) { return makeTheme<DXAnnotationThemeBlue>(2, p, false); }
+Ref<DXAnnotationTheme> DXAnnotationTheme::yellowTheme(int64_t p) { return makeTheme<DXAnnotationThemeYellow>(3, p, false); }
 Ref<DXAnnotationTheme> DXAnnotationTheme::pinkTheme(int64_t p) { return makeTheme<DXAnnotationThemePink>(4, p, false); }
 Ref<DXAnnotationTheme> DXAnnotationTheme::purpleTheme(int64_t p) { return makeTheme<DXAnnotationThemePurple>(5, p, false); }
 Ref<DXAnnotationTheme> DXAnnotationTheme::underlineTheme(int64_t p) {
@@ -68,9 +68,9 @@ Ref<DXAnnotationTheme> DXAnnotationTheme::themeForAnnotationStyle_pageTheme_isUn
                                                                                       bool isUnderline) {
     Ref<DXAnnotationTheme> theme;
     switch (style) {
-        case DXAnnotationStyleYellow: theme = yellowTheme(pageTheme); break;
         case DXAnnotationStyleGreen: theme = greenTheme(pageTheme); break;
         case DXAnnotationStyleBlue: theme = blueTheme(pageTheme); break;
+        case DXAnnotationStyleYellow: theme = yellowTheme(pageTheme); break;
         case DXAnnotationStylePink: theme = pinkTheme(pageTheme); break;
         case DXAnnotationStylePurple: theme = purpleTheme(pageTheme); break;
         case DXAnnotationStyleUnderline: return underlineTheme(pageTheme);

@@ -1,7 +1,7 @@
 #pragma once
 // The look of one annotation style on one page theme: the highlight's colour,
 // the note's fill and text colours, the notes sidebar's bar colour and whether
-// the style draws as an underline. Styles: 1 yellow, 2 green, 3 blue, 4 pink,
+// the style draws as an underline. Styles: 1 green, 2 blue, 3 yellow, 4 pink,
 // 5 purple, 6 underline, each its own subclass (callers tell them apart by
 // class). Page themes: 1 sepia, 2 gray, 3 night, 4 white; any other reads as white.
 
@@ -20,9 +20,9 @@ enum DXAnnotationPageTheme : int64_t {
 };
 
 enum DXAnnotationStyle : int32_t {
-    DXAnnotationStyleYellow = 1,
-    DXAnnotationStyleGreen = 2,
-    DXAnnotationStyleBlue = 3,
+    DXAnnotationStyleGreen = 1,
+    DXAnnotationStyleBlue = 2,
+    DXAnnotationStyleYellow = 3,
     DXAnnotationStylePink = 4,
     DXAnnotationStylePurple = 5,
     DXAnnotationStyleUnderline = 6,

@@ -28,9 +28,9 @@ TEST(DXAnnotationTheme, EachStyleIsItsOwnClassByFactoryAndByStyle) {
         const char* className;
     };
     const Case cases[] = {
-        {1, &DXAnnotationTheme::yellowTheme, "DXAnnotationThemeYellow"},
-        {2, &DXAnnotationTheme::greenTheme, "DXAnnotationThemeGreen"},
-        {3, &DXAnnotationTheme::blueTheme, "DXAnnotationThemeBlue"},
+        {1, &DXAnnotationTheme::greenTheme, "DXAnnotationThemeGreen"},
+        {2, &DXAnnotationTheme::blueTheme, "DXAnnotationThemeBlue"},
+        {3, &DXAnnotationTheme::yellowTheme, "DXAnnotationThemeYellow"},
         {4, &DXAnnotationTheme::pinkTheme, "DXAnnotationThemePink"},
         {5, &DXAnnotationTheme::purpleTheme, "DXAnnotationThemePurple"},
         {6, &DXAnnotationTheme::underlineTheme, "DXAnnotationThemeUnderline"},
@@ -47,6 +47,7 @@ TEST(DXAnnotationTheme, EachStyleIsItsOwnClassByFactoryAndByStyle) {
             EXPECT_EQ(obIsKindOfClass(made.get(), obClassNamed(other.className)), other.style == c.style);
         EXPECT_EQ(byStyle->pageTheme(), 3);
         EXPECT_EQ(byStyle->isUnderline(), c.style == 6);
+        EXPECT_EQ(made->annotationStyle(), c.style);
         EXPECT_EQ(rgba(made->highlightColor()), rgba(byStyle->highlightColor()));
     }
     for (int32_t style : {0, 7, -1}) EXPECT_FALSE(DXAnnotationTheme::themeForAnnotationStyle_pageTheme_isUnderline(style, 4, false));
