@@ -4,7 +4,7 @@
 // (the same 25 columns) from a table and inserts them into an empty database, in
 // one transaction. Raw SQLite runs first; the model's run reports its time as a
 // ratio to it.
-#include "bench/main/VynBenchmarkRuns.h"
+#include "bench/VynBenchmarkRuns.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"

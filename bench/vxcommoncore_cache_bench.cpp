@@ -3,7 +3,7 @@
 // and decodes the images; raw SQLite inserts and selects the same JPEG bytes
 // (encoded once beforehand) in a table of the same shape, both in WAL mode.
 // Raw SQLite runs first; the cache's run reports its time as a ratio to it.
-#include "bench/main/VynBenchmarkRuns.h"
+#include "bench/VynBenchmarkRuns.h"
 #include "platform/core/OBData.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/vxcommoncore/VXPersistentCache.h"
