@@ -3,6 +3,7 @@
 // and decodes the images; raw SQLite inserts and selects the same JPEG bytes
 // (encoded once beforehand) in a table of the same shape, both in WAL mode.
 // Raw SQLite runs first; the cache's run reports its time as a ratio to it.
+#include "bench/VynBenchmarkRuns.h"
 #include "platform/core/OBData.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/vxcommoncore/VXPersistentCache.h"
@@ -57,13 +58,8 @@ const std::vector<OBData>& jpegPages() {
 
 std::string key(int i) { return "p" + std::to_string(100000000 + i) + ";book;000300x000400"; }
 
-std::string benchFile(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / "vyn-vxcommoncore-bench";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-    return path;
-}
+constexpr std::string_view kFolder = "vyn-vxcommoncore-bench";
+
 
 void rawStoreAndRead(const std::string& path) {
     SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -102,17 +98,7 @@ void cacheStoreAndRead(const std::string& path) {
 
 template <class Run>
 double timedRuns(benchmark::State& state, const char* file, Run run) {
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string path = benchFile(file);
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        run(path);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.SetItemsProcessed(state.iterations() * kPages);
-    return seconds / double(state.iterations());
+    return vynTimedRuns(state, kFolder, file, kPages, run);
 }
 
 void BM_RawSQLiteJPEGPages1000(benchmark::State& state) {

@@ -54,7 +54,7 @@ std::vector<Ref<FLBookmarkPageCount>> pageOffsetsInBookManagedObjectContext(DXAn
 
 Ref<OBPredicate> predicateForAnnotationsWithAssetID_ordinal(const std::string& assetID, int64_t ordinal) {
     OBArray types;
-    for (int32_t t : DXAnnotation::userAnnotationTypes()) types.push_back(t);
+    for (int32_t t : DXAnnotation::userAnnotationTypeValues()) types.push_back(t);
     return OBPredicate::predicateWithFormat(
         "annotationAssetID ==[n] %@ AND plLocationRangeStart == %d AND (annotationType IN %@) AND annotationDeleted == 0",
         assetID, int32_t(ordinal), OBValue(std::move(types)));

@@ -1,7 +1,12 @@
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
 
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/system/PSAccount.h"
+#include "platform/system/PSAccountStore.h"
 
 #include <mutex>
 
@@ -20,6 +25,25 @@ AccountState& state() {
 }  // namespace
 
 bool BCUserAccount::isUserSignedInToMelodex() { return storeAccountID().has_value(); }
+
+void BCUserAccount::prewarm() {
+    if (!PSAccountStore::defaultStore()->primaryOrivaneAccount()) VX_LOG("No primary account on the device");
+}
+
+bool BCUserAccount::isUserSignedInToSkyvault() { return PSAccountStore::defaultStore()->primaryOrivaneAccount() != nullptr; }
+
+// The account store's accounts carry no managed flag yet, so it is read from the primary
+// account's own entry in the store's file.
+bool BCUserAccount::isPrimaryAccountManagedOrivaneID() {
+    Ref<PSAccount> primary = PSAccountStore::defaultStore()->primaryOrivaneAccount();
+    if (!primary) return false;
+    OBValue file = OBPropertyListSerialization::propertyListWithContentsOfFile(
+        OBDeviceRoot::hostPath(PSAccountStore::storePath()), 0, nullptr, nullptr);
+    for (const OBValue& entry : file["Accounts"].isArray() ? file["Accounts"].array() : OBArray{})
+        if (entry["Identifier"].isString() && entry["Identifier"].string() == primary->identifier())
+            return entry["Managed"].isBool() && entry["Managed"].boolValue();
+    return false;
+}
 
 std::optional<uint64_t> BCUserAccount::storeAccountID() {
     std::lock_guard g(state().lock);
@@ -44,6 +68,8 @@ void BCUserAccount::setStoreAccountID_storeFrontIdentifier(std::optional<uint64_
 
 namespace {
 bool signedInToMelodex(OBObject*, OBSel) { return BCUserAccount::isUserSignedInToMelodex(); }
+bool signedInToSkyvault(OBObject*, OBSel) { return BCUserAccount::isUserSignedInToSkyvault(); }
+bool primaryManaged(OBObject*, OBSel) { return BCUserAccount::isPrimaryAccountManagedOrivaneID(); }
 // Boxed for callers by name: a number, or null when signed out.
 OBValue storeAccountIDValue(OBObject*, OBSel) {
     auto id = BCUserAccount::storeAccountID();
@@ -54,6 +80,8 @@ OBValue storeAccountIDValue(OBObject*, OBSel) {
 void BCUserAccount::obRegister(OBRegistry& r) {
     r.def<BCUserAccount, OBObject>("BCUserAccount")
         .classFunction("isUserSignedInToMelodex", &signedInToMelodex)
+        .classFunction("isUserSignedInToSkyvault", &signedInToSkyvault)
+        .classFunction("isPrimaryAccountManagedOrivaneID", &primaryManaged)
         .classFunction("storeAccountID", &storeAccountIDValue)
         .factory({});
 }

@@ -9,6 +9,8 @@
 #include "platform/core/OBDate.h"
 #include "platform/persist/OBManagedObject.h"
 
+#include "platform/core/OBValue.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 
 class OBEntityDescription;
 class OBManagedObjectContext;
+class OBPredicate;
 
 enum DXAnnotationType : int32_t {
     DXAnnotationTypeBookmark = 1,
@@ -23,10 +26,24 @@ enum DXAnnotationType : int32_t {
     DXAnnotationTypeReadingLocation = 3,
 };
 
-// The schema version written on every record.
+// Schema versions, compared as numbers ("10" is above "5"); the current one is written on every record.
+inline constexpr std::string_view kDXAnnotationVersion_1 = "1";
+inline constexpr std::string_view kDXAnnotationVersion_2 = "2";
 inline constexpr std::string_view kDXAnnotationVersion_4 = "4";
 inline constexpr std::string_view kDXAnnotationVersion_Current = kDXAnnotationVersion_4;
+// Keys of the serialised record and of dictionary results.
 inline constexpr std::string_view kDXAnnotationAssetVersionKey = "assetVersion";
+inline constexpr std::string_view kDXAnnotationAnnotationVersionKey = "annotationVersion";
+inline constexpr std::string_view kDXAnnotationChapterTitleKey = "chapterTitle";
+inline constexpr std::string_view kDXAnnotationReadingProgress = "readingProgress";
+inline constexpr std::string_view kDXAnnotationReadingProgressHighWaterMark = "readingProgressHighWaterMark";
+// A book read past this share counts as started in earnest.
+inline constexpr float kDXAnnotationReadingLocationSignificantHighwaterMark = 0.05f;
+// The creator of records made by the textbook reader.
+inline constexpr std::string_view kDXAnnotationCreatorIdentifier_Folians_textbooks =
+    "kDXAnnotationCreatorIdentifier_Folians_textbooks";
+// The attributed-text attribute that carries an annotation's style.
+inline constexpr std::string_view kDXAnnotationStyleAttributeName = "kDXAnnotationStyleAttributeName";
 
 class DXAnnotation : public OBManagedObject {
 public:
@@ -42,7 +59,72 @@ public:
                                                                               const std::string& assetID,
                                                                               OBManagedObjectContext* context);
     // The types a reader shows and counts as the user's own: bookmarks and highlights.
-    static std::vector<int32_t> userAnnotationTypes();
+    static std::vector<int32_t> userAnnotationTypeValues();
+    // The types of a book's one global record: the reading location.
+    static std::vector<int32_t> globalAnnotationTypeValues();
+
+    // Versions compared as numbers, part by part: -1, 0 or 1.
+    static int compareAnnotationVersion_toVersion(std::string_view a, std::string_view b);
+
+    // --- The serialised form: one property-list dictionary per record (see the README).
+    OBDictionary dictionaryRepresentation();
+    static OBArray dictionaryRepresentationsForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations);
+    // Every record matching the predicate (all without one), deleted ones included.
+    static OBArray modernDictionaryRepresentationForAnnotationsMatchingPredicate_inManagedObjectContext(
+        OBPredicate* predicate, OBManagedObjectContext* context);
+    static std::string annotationUuidFromDictionaryRepresentation(const OBValue& record);
+    static std::string annotationAssetIDFromDictionaryRepresentation(const OBValue& record);
+    // The record's modification in whole seconds since 1970; 0 when it has none.
+    static uint64_t lastModificationFromDictionaryRepresentation(const OBValue& record);
+    // Every known field has its type and a bounded size, and the record names its UUID and book.
+    static bool isValidForDeserialization(const OBValue& record);
+    // Fills this annotation from a record; false (and nothing changed) for a record that is not valid.
+    // An untrusted record fills the content only: an annotation that already has a UUID and a book keeps them.
+    bool deserializeFromDictionary_trustedSource(const OBValue& record, bool trusted);
+    // Records written before versions were kept, or at version 1.
+    bool usesLegacySerializationMethod();
+    // Merges the server's records of one book (others are skipped): a new UUID is inserted, a newer record
+    // replaces the stored one, and a book's global record meets the stored global one whatever its UUID.
+    // True when the book's annotations changed.
+    static bool mergeServerAnnotations_forAssetID_intoMoc(const OBArray& records, const std::string& assetID,
+                                                          OBManagedObjectContext* context);
+
+    // --- Predicates, fetches, aggregates.
+    static Ref<OBPredicate> predicateForAllAnnotationsIncludingDeleted(bool includingDeleted);
+    static Ref<OBPredicate> predicateForAnnotationsWithAssetID_includingDeleted(const std::string& assetID,
+                                                                               bool includingDeleted);
+    static Ref<OBPredicate> predicateForAnnotationsWithAssetIDInList_includingDeleted(
+        const std::vector<std::string>& assetIDs, bool includingDeleted);
+    static Ref<OBPredicate> predicateForUserAnnotationsWithAssetID_includingDeleted(const std::string& assetID,
+                                                                                   bool includingDeleted);
+    static Ref<OBPredicate> predicateForGlobalAnnotationWithAssetID(const std::string& assetID);
+    static Ref<OBPredicate> predicateForGlobalAnnotationsMissingReadingProgressHighWaterMark();
+    static Ref<OBPredicate> predicateForAnnotationsWithUserModificationDate();
+    // Annotations with one of the UUIDs, of one book when an asset identifier is given.
+    static Ref<OBPredicate> predicateForAnnotationsWithUUIDInList_assetID(const std::vector<std::string>& uuids,
+                                                                         const std::string& assetID);
+    static std::vector<Ref<DXAnnotation>> annotationsForPredicate_inManagedObjectContext(
+        OBPredicate* predicate, OBManagedObjectContext* context);
+    static std::vector<Ref<DXAnnotation>> annotationsForAssetID_includingDeleted_inManagedObjectContext(
+        const std::string& assetID, bool includingDeleted, OBManagedObjectContext* context);
+    // The book's reading-location record (not deleted); null when none.
+    static Ref<DXAnnotation> globalAnnotationForAssetID_inManagedObjectContext(const std::string& assetID,
+                                                                              OBManagedObjectContext* context);
+    // Rows of the properties for the matching records, as dictionaries.
+    static OBArray dictionaryResultsForAssetsWithPredicate_properties_inManagedObjectContext(
+        OBPredicate* predicate, const std::vector<std::string>& properties, OBManagedObjectContext* context);
+    // Asset identifier → the latest "annotationModificationDate" of the matching records.
+    static OBDictionary maxModificationDateForAssetsWithPredicate_inManagedObjectContext(
+        OBPredicate* predicate, OBManagedObjectContext* context);
+    // Asset identifier → {kDXAnnotationAnnotationVersionKey: the highest version} of the matching records.
+    static OBDictionary maxAnnotationVersionForAssetsWithPredicate_inManagedObjectContext(
+        OBPredicate* predicate, OBManagedObjectContext* context);
+    // The column of the newest user modification in the rows of annotationsForAssetIDs_inManagedObjectContext.
+    static std::string_view maxModificationDateColumnName() { return "maxModificationDate"; }
+    // One row per book with user-modified annotations: "annotationAssetID" and the newest
+    // "userModificationDate" under maxModificationDateColumnName().
+    static OBArray annotationsForAssetIDs_inManagedObjectContext(const std::vector<std::string>& assetIDs,
+                                                                 OBManagedObjectContext* context);
 
     std::string annotationUuid() { return string("annotationUuid"); }
     void setAnnotationUuid(const std::string& v) { setValue_forKey(v, "annotationUuid"); }
@@ -72,6 +154,18 @@ public:
     void setPlLocationRangeStart(int64_t v) { setValue_forKey(v, "plLocationRangeStart"); }
     OBDate annotationCreationDate() { return valueForKey("annotationCreationDate").date(); }
     OBDate annotationModificationDate() { return valueForKey("annotationModificationDate").date(); }
+    std::string annotationVersion() { return string("annotationVersion"); }
+    std::string annotationCreatorIdentifier() { return string("annotationCreatorIdentifier"); }
+    void setAnnotationCreatorIdentifier(const std::string& v) { setValue_forKey(v, "annotationCreatorIdentifier"); }
+    std::string assetVersion() { return string("assetVersion"); }
+    void setAssetVersion(const std::string& v) { setValue_forKey(v, "assetVersion"); }
+    std::string chapterTitle() { return string("chapterTitle"); }
+    void setChapterTitle(const std::string& v) { setValue_forKey(v, "chapterTitle"); }
+    float readingProgress() { return valueForKeyAs<float>("readingProgress"); }
+    float readingProgressHighWaterMark() { return valueForKeyAs<float>("readingProgressHighWaterMark"); }
+    // Sets the progress (a share of the book, 0 … 1) and raises the high-water mark to it; a progress
+    // that is no number is ignored.
+    void updateReadingProgressAndBumpHighWaterMarkToProgress(float progress);
     // Marks the record changed now.
     void touchModificationDate();
 

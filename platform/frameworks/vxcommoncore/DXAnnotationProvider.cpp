@@ -5,6 +5,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBProcessInfo.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUUID.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotation.h"
 #include "platform/persist/OBEntityDescription.h"
@@ -12,11 +13,15 @@
 #include "platform/persist/OBManagedObjectModel.h"
 #include "platform/persist/OBPersistentStore.h"
 #include "platform/persist/OBPersistentStoreCoordinator.h"
+#include "platform/persist/OBPredicate.h"
 #include "platform/persist/OBStoreKeys.h"
 
 OB_REGISTERS(DXAnnotationProvider);
 
 namespace {
+constexpr const char* kServiceDatesKey = "DXAnnotationProviderServiceDates";
+constexpr const char* kUpgradedVersionKey = "DXAnnotationProviderUpgradedVersion";
+
 const Ref<OBLog>& annotationLog() {
     static const Ref<OBLog> log = OBLog::logWithSubsystem_category("VXCommonCore", "annotations");
     return log;
@@ -48,6 +53,7 @@ Ref<DXAnnotationProvider> DXAnnotationProvider::makeWithStorePath(const std::str
     Ref<DXAnnotationProvider> provider = adopt(new DXAnnotationProvider());
     provider->_coordinator = std::move(coordinator);
     provider->_storePath = path;
+    provider->_ready = true;
     return provider;
 }
 
@@ -64,6 +70,7 @@ DXAnnotationProvider* DXAnnotationProvider::sharedInstance() {
             provider->_coordinator = OBPersistentStoreCoordinator::makeWithManagedObjectModel(managedObjectModel());
             provider->_coordinator->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "",
                                                                                                "", {}, nullptr);
+            provider->_ready = true;
         }
         return provider.leak();
     }();
@@ -101,9 +108,95 @@ void DXAnnotationProvider::deleteAnnotation(DXAnnotation* annotation) {
     annotation->touchModificationDate();
 }
 
+bool DXAnnotationProvider::loadGraphstore() {
+    if (!_coordinator) return false;
+    _ready = !_coordinator->persistentStores().empty();
+    return _ready;
+}
+
+OBDictionary DXAnnotationProvider::serviceDates() const {
+    auto stores = _coordinator->persistentStores();
+    if (stores.empty()) return {};
+    const OBValue& dates = _coordinator->metadataForPersistentStore(stores.front().get())[kServiceDatesKey];
+    return dates.isDictionary() ? dates.dictionary() : OBDictionary();
+}
+
+// Metadata reaches the file with the next save of a context, even one with nothing else to write.
+void DXAnnotationProvider::writeMetadataValue(const std::string& key, OBValue value) {
+    auto stores = _coordinator->persistentStores();
+    if (stores.empty()) return;
+    OBDictionary metadata = _coordinator->metadataForPersistentStore(stores.front().get());
+    metadata.set(key, std::move(value));
+    _coordinator->setMetadata_forPersistentStore(std::move(metadata), stores.front().get());
+    Ref<OBError> error;
+    if (!newManagedObjectContext()->save(&error)) annotationLog()->error("Cannot keep the store's metadata: %@", error);
+}
+
+std::optional<double> DXAnnotationProvider::cachedMaxModificationTimeIntervalSince1970ForService(
+    const std::string& service) {
+    std::lock_guard hold(_metadataLock);
+    const OBValue& seconds = serviceDates()[service];
+    if (!seconds.isNumber()) return std::nullopt;
+    return seconds.doubleValue();
+}
+
+void DXAnnotationProvider::cacheMaxModificationDate_forService(std::optional<OBDate> date, const std::string& service) {
+    std::lock_guard hold(_metadataLock);
+    OBDictionary dates = serviceDates();
+    if (date)
+        dates.set(service, date->timeIntervalSince1970());
+    else
+        dates.erase(service);
+    writeMetadataValue(kServiceDatesKey, std::move(dates));
+}
+
+std::optional<OBDate> DXAnnotationProvider::currentMaxModificationDate() {
+    auto context = newManagedObjectContext();
+    OBDictionary latest = DXAnnotation::maxModificationDateForAssetsWithPredicate_inManagedObjectContext(nullptr,
+                                                                                                        context.get());
+    std::optional<OBDate> result;
+    for (const auto& entry : latest)
+        if (!result || *result < entry.second.date()) result = entry.second.date();
+    return result;
+}
+
+uint64_t DXAnnotationProvider::upgradeAnnotationsIfNeeded() {
+    std::lock_guard hold(_metadataLock);
+    auto stores = _coordinator->persistentStores();
+    if (stores.empty()) return 0;
+    const OBValue& done = _coordinator->metadataForPersistentStore(stores.front().get())[kUpgradedVersionKey];
+    if (done.isString() && DXAnnotation::compareAnnotationVersion_toVersion(done.string(), kDXAnnotationVersion_Current) >= 0)
+        return 0;
+    auto context = newManagedObjectContext();
+    uint64_t changed = 0;
+    auto predicate = OBPredicate::predicateWithFormat("annotationUuid == nil OR annotationCreationDate == nil");
+    for (const Ref<DXAnnotation>& a : DXAnnotation::annotationsForPredicate_inManagedObjectContext(predicate.get(),
+                                                                                                  context.get())) {
+        if (a->annotationUuid().empty()) a->setAnnotationUuid(OBUUID::make()->UUIDString());
+        if (a->valueForKey("annotationCreationDate").isNull())
+            a->setValue_forKey(a->valueForKey("annotationModificationDate"), "annotationCreationDate");
+        ++changed;
+    }
+    if (!saveManagedObjectContext(context.get())) return 0;
+    writeMetadataValue(kUpgradedVersionKey, std::string(kDXAnnotationVersion_Current));
+    return changed;
+}
+
+bool DXAnnotationProvider::acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(const OBValue& mismatch,
+                                                                                         const std::string& assetID) {
+    auto delegate = _delegate.lock();
+    if (!delegate) return true;
+    return delegate->annotationProvider_acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(this, mismatch,
+                                                                                                     assetID);
+}
+
 void DXAnnotationProvider::obRegister(OBRegistry& r) {
     r.def<DXAnnotationProvider, OBObject>("DXAnnotationProvider")
         .factory(nullptr)
         .classMethod("sharedInstance", &DXAnnotationProvider::sharedInstance)
-        .exposed("deleteAnnotation:", &DXAnnotationProvider::deleteAnnotation);
+        .exposed("deleteAnnotation:", &DXAnnotationProvider::deleteAnnotation)
+        .exposed("isReady", &DXAnnotationProvider::isReady);
+    r.protocol("DXAnnotationProviderDelegate")
+        .required<bool(DXAnnotationProvider*, const OBValue&, const std::string&)>(
+            "annotationProvider:acknowledgeMergingAnnotationsWithAssetVersionMismatch:assetID:");
 }

@@ -2,9 +2,14 @@
 // The shared annotation store: every book's annotations, in one object-graph
 // store, reached through contexts the provider makes.
 
+#include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
+#include "platform/core/OBWeakDelegate.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationProviderDelegate.h"
 
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 
 class DXAnnotation;
@@ -36,11 +41,39 @@ public:
     // "deleteAnnotation:": marks the annotation deleted in its context; the record stays so sync can pass it on.
     void deleteAnnotation(DXAnnotation* annotation);
 
+    void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
+    Ref<OBObject> delegate() const { return _delegate.object(); }
+
+    // Opens the store when it is not open yet (a provider made on a path opens it at once); true once open.
+    bool loadGraphstore();
+    // The store is loaded and may be read and merged into.
+    bool isReady() const noexcept { return _ready; }
+    // Brings records written by older versions up to the current one, once per store: a record without
+    // a UUID gets one (sync finds records by it), one without a creation date takes its modification date.
+    // Answers how many records changed.
+    uint64_t upgradeAnnotationsIfNeeded();
+    // The latest modification date of any record, deleted ones included; none for an empty store.
+    std::optional<OBDate> currentMaxModificationDate();
+    // The latest date a service (the cloud, the backup file, a sidecar) is known to hold, kept with the store
+    // so it survives relaunches; none when never cached.
+    std::optional<double> cachedMaxModificationTimeIntervalSince1970ForService(const std::string& service);
+    // "cacheMaxModificationDate:forService:": none forgets the service's date.
+    void cacheMaxModificationDate_forService(std::optional<OBDate> date, const std::string& service);
+    // Whether records made in another version of a book may merge into it: the delegate's answer, yes
+    // without a delegate.
+    bool acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(const OBValue& mismatch,
+                                                                       const std::string& assetID);
+
     static void obRegister(OBRegistry&);
 
 private:
     DXAnnotationProvider() = default;
+    OBDictionary serviceDates() const;
+    void writeMetadataValue(const std::string& key, OBValue value);
 
     Ref<OBPersistentStoreCoordinator> _coordinator;
     std::string _storePath;
+    OBWeakDelegate<DXAnnotationProviderDelegate> _delegate;
+    bool _ready = false;
+    mutable std::mutex _metadataLock;
 };

@@ -1,8 +1,12 @@
 #include "platform/frameworks/vxcommoncore/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
 
+#include "platform/frameworks/vxcommoncore/OBManagedObjectContext+VXAdditions.h"
+
 #include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBPredicate.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +46,102 @@ TEST(DXAnnotationProvider, AnnotationsSurviveTheStoreAndDeletionLeavesAMarkedRec
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->isAnnotationDeleted());
     EXPECT_GE(again->annotationModificationDate().timeIntervalSinceReferenceDate(), before.timeIntervalSinceReferenceDate());
+}
+
+namespace {
+class TMismatchDelegate : public OBObject, public DXAnnotationProviderDelegate {
+public:
+    bool answer = false;
+    std::vector<std::string> asked;
+    bool annotationProvider_acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(
+        DXAnnotationProvider*, const OBValue& mismatch, const std::string& assetID) override {
+        asked.push_back(mismatch.string() + "@" + assetID);
+        return answer;
+    }
+};
+
+Ref<TMismatchDelegate> makeDelegate() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TMismatchDelegate, OBObject>("TMismatchDelegate")
+            .adopts("DXAnnotationProviderDelegate")
+            .exposed("annotationProvider:acknowledgeMergingAnnotationsWithAssetVersionMismatch:assetID:",
+                     &TMismatchDelegate::annotationProvider_acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID);
+        return true;
+    }();
+    (void)once;
+    return make<TMismatchDelegate>();
+}
+}  // namespace
+
+TEST(DXAnnotationProvider, ServiceDatesSurviveReopeningAndCanBeForgotten) {
+    OBTemporaryDeviceRoot root;
+    const std::string path = root.path() + "/Annotations/store.sqlite";
+    {
+        auto provider = DXAnnotationProvider::makeWithStorePath(path, nullptr);
+        EXPECT_TRUE(provider->isReady());
+        EXPECT_FALSE(provider->cachedMaxModificationTimeIntervalSince1970ForService("DatabaseBackupFileService"));
+        provider->cacheMaxModificationDate_forService(OBDate::withTimeIntervalSince1970(1700000000.5),
+                                                      "DatabaseBackupFileService");
+        provider->cacheMaxModificationDate_forService(OBDate::withTimeIntervalSince1970(5), "Cloud");
+        provider->cacheMaxModificationDate_forService(std::nullopt, "Cloud");
+    }
+    auto provider = DXAnnotationProvider::makeWithStorePath(path, nullptr);
+    EXPECT_TRUE(provider->loadGraphstore());
+    EXPECT_EQ(provider->cachedMaxModificationTimeIntervalSince1970ForService("DatabaseBackupFileService"), 1700000000.5);
+    EXPECT_FALSE(provider->cachedMaxModificationTimeIntervalSince1970ForService("Cloud"));
+}
+
+TEST(DXAnnotationProvider, AVersionMismatchReturnsTheDelegatesAnswer) {
+    OBTemporaryDeviceRoot root;
+    auto provider = DXAnnotationProvider::makeWithStorePath(root.path() + "/s.sqlite", nullptr);
+    EXPECT_TRUE(provider->acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(OBValue("2.0"), "book"));
+    auto delegate = makeDelegate();
+    provider->setDelegate(delegate.get());
+    EXPECT_FALSE(provider->acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(OBValue("2.0"), "book"));
+    delegate->answer = true;
+    EXPECT_TRUE(provider->acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(OBValue("3.0"), "book"));
+    EXPECT_EQ(delegate->asked, (std::vector<std::string>{"2.0@book", "3.0@book"}));
+}
+
+TEST(DXAnnotationProvider, UpgradeRunsOnceAndGivesOldRecordsAUuidAndCreationDate) {
+    OBTemporaryDeviceRoot root;
+    auto provider = DXAnnotationProvider::makeWithStorePath(root.path() + "/s.sqlite", nullptr);
+    EXPECT_FALSE(provider->currentMaxModificationDate());
+    auto context = provider->newManagedObjectContext();
+    auto old = newByClass<DXAnnotation>(context.get());
+    old->setAnnotationAssetID("book");
+    old->setValue_forKey(OBDate::withTimeIntervalSinceReferenceDate(42), "annotationModificationDate");
+    ASSERT_TRUE(provider->saveManagedObjectContext(context.get()));
+
+    EXPECT_EQ(provider->upgradeAnnotationsIfNeeded(), 1u);
+    EXPECT_EQ(provider->upgradeAnnotationsIfNeeded(), 0u);
+    auto check = provider->newManagedObjectContext();
+    auto all = DXAnnotation::annotationsForAssetID_includingDeleted_inManagedObjectContext("book", true, check.get());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->annotationUuid().size(), 36u);
+    EXPECT_EQ(all[0]->annotationCreationDate(), OBDate::withTimeIntervalSinceReferenceDate(42));
+    EXPECT_EQ(provider->currentMaxModificationDate(), OBDate::withTimeIntervalSinceReferenceDate(42));
+}
+
+TEST(DXAnnotationProvider, BatchDeleteRemovesOnlyMatchingRecordsAndNewByClassInserts) {
+    OBTemporaryDeviceRoot root;
+    auto provider = DXAnnotationProvider::makeWithStorePath(root.path() + "/s.sqlite", nullptr);
+    auto context = provider->newManagedObjectContext();
+    for (const char* book : {"a", "b", "c"}) {
+        auto a = newByClass(context.get(), obClassOf<DXAnnotation>());
+        ASSERT_TRUE(a);
+        a->setValue_forKey(std::string(book), "annotationAssetID");
+    }
+    ASSERT_TRUE(provider->saveManagedObjectContext(context.get()));
+    Ref<OBError> error;
+    ASSERT_TRUE(batchDeleteEntity_matching_prefetchRelationships(
+        context.get(), "DXAnnotation",
+        DXAnnotation::predicateForAnnotationsWithAssetIDInList_includingDeleted({"a", "b"}, true).get(), {}, &error));
+    int ran = 0;
+    vx_performSafeAccess(context.get(), [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    auto left = DXAnnotation::annotationsForPredicate_inManagedObjectContext(nullptr, provider->newManagedObjectContext().get());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->annotationAssetID(), "c");
 }

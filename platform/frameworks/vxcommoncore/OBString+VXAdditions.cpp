@@ -2,6 +2,7 @@
 
 #include "platform/core/OBCharacterSet.h"
 #include "platform/core/OBString.h"
+#include "platform/core/OBStringEnumeration.h"
 
 #include <vector>
 
@@ -50,4 +51,22 @@ std::string vx_stringWithPathRelativeTo(std::string_view path, std::string_view 
     std::vector<std::string> rel(b.size() - common, "..");
     rel.insert(rel.end(), p.begin() + long(common), p.end());
     return obComponentsJoinedByString(rel, "/");
+}
+
+std::string stringByEnclosingInQuotes(std::string_view s) { return "\u201C" + std::string(s) + "\u201D"; }
+
+std::string stringByTruncatingToLength_options_truncationString(std::string_view s, uint64_t length, uint64_t,
+                                                                std::string_view truncationString) {
+    if (obUTF16Length(s) <= length) return std::string(s);
+    // A cut between the halves of a surrogate pair moves to the pair's start.
+    return std::string(s.substr(0, obUTF8Offset(s, length))) + std::string(truncationString);
+}
+
+uint64_t tokenCountWithEnumerationOptions_maxTokenCount_outLimitLength(std::string_view s, uint64_t,
+                                                                       uint64_t maxTokenCount, uint64_t* outLimitLength) {
+    std::vector<OBRange> words = obTokenRanges(s, OBTokenUnit::Word);
+    bool limited = maxTokenCount > 0 && words.size() > maxTokenCount;
+    uint64_t count = limited ? maxTokenCount : words.size();
+    if (outLimitLength) *outLimitLength = limited ? words[count - 1].end() : obUTF16Length(s);
+    return count;
 }

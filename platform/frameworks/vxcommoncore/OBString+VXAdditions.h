@@ -1,6 +1,7 @@
 #pragma once
 // The common core's string operations that the media core calls.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,3 +21,18 @@ double durationWithHMSString(std::string_view s);
 // ""). A path outside the base climbs with ".." components; a relative path and
 // an absolute one have no relation and the path comes back unchanged.
 std::string vx_stringWithPathRelativeTo(std::string_view path, std::string_view base);
+
+// "stringByEnclosingInQuotes": the text between typographic double quotes.
+std::string stringByEnclosingInQuotes(std::string_view s);
+
+// "stringByTruncatingToLength:options:truncationString:": a text longer than `length` characters (UTF-16
+// units) cut to that many, never inside a character, with the mark after it; a shorter one unchanged.
+// No options are defined yet.
+std::string stringByTruncatingToLength_options_truncationString(std::string_view s, uint64_t length, uint64_t options,
+                                                                std::string_view truncationString);
+
+// "tokenCountWithEnumerationOptions:maxTokenCount:outLimitLength:": the words of the text (ICU word rules,
+// without spaces and punctuation), counting at most `maxTokenCount` (0: all); the limit length is the UTF-16
+// length of the text up to the end of the last word counted (the whole text when it has no more words).
+uint64_t tokenCountWithEnumerationOptions_maxTokenCount_outLimitLength(std::string_view s, uint64_t options,
+                                                                       uint64_t maxTokenCount, uint64_t* outLimitLength);

@@ -40,3 +40,22 @@ TEST(OBStringVXAdditions, PathsRelativeToABase) {
     };
     for (const Case& c : cases) EXPECT_EQ(vx_stringWithPathRelativeTo(c.path, c.base), c.relative) << c.path << " to " << c.base;
 }
+
+TEST(OBStringVXAdditions, QuotingTruncationAndWordCounts) {
+    EXPECT_EQ(stringByEnclosingInQuotes("Emma"), "\u201CEmma\u201D");
+    struct Case {
+        const char* text;
+        uint64_t length;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"Persuasion", 3, "Per…"}, Case{"Emma", 4, "Emma"}, Case{"Emma", 10, "Emma"},
+                          Case{"a🙂b", 2, "a…"}, Case{"a🙂b", 3, "a🙂…"}, Case{"", 0, ""}})
+        EXPECT_EQ(stringByTruncatingToLength_options_truncationString(c.text, c.length, 0, "…"), c.expected) << c.text;
+
+    uint64_t limit = 0;
+    EXPECT_EQ(tokenCountWithEnumerationOptions_maxTokenCount_outLimitLength("One, two three. Four", 0, 2, &limit), 2u);
+    EXPECT_EQ(limit, 8u);  // "One, two"
+    EXPECT_EQ(tokenCountWithEnumerationOptions_maxTokenCount_outLimitLength("One, two", 0, 200, &limit), 2u);
+    EXPECT_EQ(limit, 8u);
+    EXPECT_EQ(tokenCountWithEnumerationOptions_maxTokenCount_outLimitLength("  ", 0, 0, &limit), 0u);
+}

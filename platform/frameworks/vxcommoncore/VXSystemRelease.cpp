@@ -24,13 +24,17 @@ std::vector<uint64_t> versionParts(std::string_view version) {
 
 }  // namespace
 
+int VXCompareVersions(std::string_view a, std::string_view b) {
+    std::vector<uint64_t> left = versionParts(a);
+    std::vector<uint64_t> right = versionParts(b);
+    size_t n = std::max(left.size(), right.size());
+    left.resize(n, 0);
+    right.resize(n, 0);
+    return left < right ? -1 : left > right ? 1 : 0;
+}
+
 bool VXSystemVersionIsAtLeast(std::string_view version) {
-    std::vector<uint64_t> have = versionParts(PSDevice::currentDevice()->systemVersion());
-    std::vector<uint64_t> want = versionParts(version);
-    size_t n = std::max(have.size(), want.size());
-    have.resize(n, 0);
-    want.resize(n, 0);
-    return have >= want;
+    return VXCompareVersions(PSDevice::currentDevice()->systemVersion(), version) >= 0;
 }
 
 bool isQuillrunOrLater() { return VXSystemVersionIsAtLeast(VXQuillrunReleaseVersion); }
