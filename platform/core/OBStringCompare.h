@@ -6,6 +6,7 @@
 // character. With a locale, comparison follows that language's collation (ICU);
 // without one it is by UTF-16 code units after the folding the options ask for.
 
+#include "platform/core/OBComparisonResult.h"
 #include "platform/core/OBRange.h"
 
 #include <cstdint>
@@ -25,12 +26,6 @@ enum OBStringCompareOptions : uint64_t {
     OBWidthInsensitiveSearch = 256,
     OBForcedOrderingSearch = 512,  // strings that are not identical never compare as the same
     OBRegularExpressionSearch = 1024,
-};
-
-enum OBComparisonResult : int64_t {
-    OBOrderedAscending = -1,
-    OBOrderedSame = 0,
-    OBOrderedDescending = 1,
 };
 
 OBComparisonResult obCompare(std::string_view a, std::string_view b, uint64_t options = 0);

@@ -3,6 +3,7 @@
 // strings by code point, dates; nil first), "caseInsensitiveCompare:", or a
 // comparator of the caller's (which only memory can apply).
 
+#include "platform/core/OBComparisonResult.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBSel.h"
 #include "platform/core/OBValue.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 class OBRegistry;
-
-enum OBComparisonResult : int64_t { OBOrderedAscending = -1, OBOrderedSame = 0, OBOrderedDescending = 1 };
 
 class OBSortDescriptor : public OBObject {
 public:
