@@ -5,6 +5,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
+#include "platform/frameworks/vxcommoncore/DXAssetHTMLGenerator.h"
 
 #include <cctype>
 #include <cerrno>
@@ -72,20 +73,7 @@ std::optional<std::string> dxReadTemplateText(const Ref<OBURL>& url, Ref<OBError
     return decoded(std::move(bytes));
 }
 
-std::string dxEscapeForHTML(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string dxEscapeForHTML(std::string_view text) { return DXEscapedHTMLString(text); }
 
 std::string dxEscapeForCSS(std::string_view text) {
     std::string out;
