@@ -5,7 +5,7 @@
 // books of 5,000 and 10,000 documents in turns: the time of the larger over
 // the smaller ("ratio") is 2 where opening is linear in the documents.
 #include "app/reader/bookmodel/DXBookInfo.h"
-#include "bench/main/VynPeerTimer.h"
+#include "bench/VynPeerTimer.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "platform/core/OBDeviceRoot.h"

@@ -2,7 +2,7 @@
 // inserting 100,000 objects in one save, and fetching half of them with a
 // predicate, sorted by a text key. Both use a file in WAL mode. The "Beside"
 // benchmarks run the two in turns and print the store's time over raw SQLite's.
-#include "bench/main/VynPeerTimer.h"
+#include "bench/VynPeerTimer.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"

@@ -1,5 +1,5 @@
 // A dispatched send against a plain virtual call, and a boxed key-value read.
-#include "bench/main/VynPeerTimer.h"
+#include "bench/VynPeerTimer.h"
 #include "platform/core/OBRuntime.h"
 
 #include <benchmark/benchmark.h>

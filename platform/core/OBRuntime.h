@@ -70,6 +70,23 @@ inline const OBMethod* lookupOrThrow(const OBObject* self, OBSel selector) {
     return method;
 }
 
+// Every send but the common one: a look-up past the selector's last answer, a
+// shape to check, observers to tell. Kept out of line so the common path stays
+// small enough to inline and ends in a plain jump to the implementation.
+template <class R, class... A>
+[[gnu::noinline]] R sendSlow(const OBObject* self, const OBClass* cls, OBSel selector, A&&... args) {
+    const OBSendCacheEntry* last = selector.info()->lastSend.load(std::memory_order_acquire);
+    const OBMethod* method;
+    const OBImp* imp;
+    if (last && last->cls == cls && last->epoch == obRuntimeEpoch.load(std::memory_order_acquire)) {
+        method = last->method;
+        imp = last->imp;
+    } else {
+        resolveSend(self, cls, selector, method, imp);
+    }
+    return call<R, A...>(imp, method, self, selector, std::forward<A>(args)...);
+}
+
 }  // namespace obdetail
 
 // Sends a message. A send to null answers zero (or nothing); an unknown
@@ -79,16 +96,16 @@ template <class R = void, class... A>
 R obSend(const OBObject* self, OBSel selector, A&&... args) {
     if (!self) return obdetail::zero<R>();
     const OBClass* cls = self->obClass();
+    // The selector's last answer, when it is this class's, of this call's shape, and tells no observers.
     const OBSendCacheEntry* last = selector.info()->lastSend.load(std::memory_order_acquire);
-    const OBMethod* method;
-    const OBImp* imp;
-    if (last && last->cls == cls && last->epoch == obRuntimeEpoch.load(std::memory_order_acquire)) [[likely]] {
-        method = last->method;
-        imp = last->imp;
-    } else {
-        obdetail::resolveSend(self, cls, selector, method, imp);
+    if (last && last->cls == cls && last->epoch == obRuntimeEpoch.load(std::memory_order_acquire) &&
+        last->imp->shape == obCallShape<R, A...>() && !(last->method && last->method->notifiesObservers()))
+        [[likely]] {
+        auto fn = reinterpret_cast<std::remove_cvref_t<R> (*)(const OBImp*, OBObject*, OBSel, OBPass<A>...)>(
+            last->imp->function);
+        return fn(last->imp, const_cast<OBObject*>(self), selector, std::forward<A>(args)...);
     }
-    return obdetail::call<R, A...>(imp, method, self, selector, std::forward<A>(args)...);
+    return obdetail::sendSlow<R, A...>(self, cls, selector, std::forward<A>(args)...);
 }
 template <class R = void, class T, class... A>
 R obSend(const Ref<T>& self, OBSel selector, A&&... args) {
