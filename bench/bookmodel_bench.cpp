@@ -1,8 +1,11 @@
 // A generated EPUB 3 of 300 chapters (each with sections, a navigation entry
 // per section and two printed-page markers), zipped, then unpacked safely and
 // parsed into a fresh book database, as a first open does. Reports the time
-// per parse and the process's peak resident memory.
+// per parse and the process's peak resident memory. A second benchmark opens
+// books of 5,000 and 10,000 documents in turns: the time of the larger over
+// the smaller ("ratio") is 2 where opening is linear in the documents.
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "bench/VynPeerTimer.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -47,9 +50,9 @@ std::string chapter(int n) {
            body + "</body></html>\n";
 }
 
-// The zipped book, made once per run.
-std::string makeBook(const std::string& folder) {
-    std::string path = folder + "/generated.epub";
+// The zipped book of that many chapters.
+std::string makeBook(const std::string& folder, int chapters = kChapters) {
+    std::string path = folder + "/generated-" + std::to_string(chapters) + ".epub";
     auto zip = SFUZipOutputStream::makeWithPath(path);
     add(*zip, "mimetype", "application/epub+zip", false);
     add(*zip, "META-INF/container.xml",
@@ -57,7 +60,7 @@ std::string makeBook(const std::string& folder) {
         "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
         "</rootfiles></container>");
     std::string manifest, spine, toc, pages;
-    for (int n = 0; n < kChapters; ++n) {
+    for (int n = 0; n < chapters; ++n) {
         std::string id = "ch" + std::to_string(n), href = "text/" + id + ".xhtml";
         manifest += "<item id=\"" + id + "\" href=\"" + href + "\" media-type=\"application/xhtml+xml\"/>\n";
         spine += "<itemref idref=\"" + id + "\"/>\n";
@@ -94,11 +97,47 @@ long peakResidentKiB() {
     return 0;
 }
 
-void BM_ParseZippedBookIntoFreshStore(benchmark::State& state) {
+// Unpacks and parses the zipped book as a first open does; the book, or none with the reason.
+Ref<DXBookInfo> openBook(const std::string& zipped, const std::string& unpacked, const std::string& store,
+                         Ref<DXEpubInfoSource>& source, Ref<OBManagedObjectContext>& context, std::string& failure) {
+    Ref<OBError> error;
+    auto archive = SFUZipArchive::makeWithPath_collapseCommonRootDirectory(zipped, true, &error);
+    if (!archive || !archive->extractToPath_error(unpacked, &error)) {
+        failure = "cannot unpack the book";
+        return nullptr;
+    }
+    source = DXEpubInfoSource::makeWithStorePath(store, &error);
+    context = source ? source->newManagedObjectContext() : nullptr;
+    auto book = context ? source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(unpacked).get(),
+                                                                               context.get(), &error)
+                        : nullptr;
+    if (!book) failure = error ? error->localizedDescription() : "cannot parse the book";
+    return book;
+}
+
+// A folder of the run, with the books' cached data in it too.
+std::string benchFolder() {
     char pattern[] = "/tmp/vyn-bench-XXXXXX";
     std::string folder = ::mkdtemp(pattern);
-    // The books' cached data lands in the run's folder too.
     OBDeviceRoot::setPath(folder + "/device");
+    return folder;
+}
+
+// Opens the book and lets go of it and its files; false with the reason.
+bool openAndForget(const std::string& zipped, const std::string& folder, int run, std::string& failure) {
+    const std::string unpacked = folder + "/book" + std::to_string(run), stored = folder + "/store" + std::to_string(run);
+    Ref<DXEpubInfoSource> source;
+    Ref<OBManagedObjectContext> context;
+    bool opened = openBook(zipped, unpacked, stored + "/books.sqlite", source, context, failure) != nullptr;
+    context = nullptr;
+    source = nullptr;
+    OBFileManager::defaultManager()->removeItemAtPath(unpacked);
+    OBFileManager::defaultManager()->removeItemAtPath(stored);
+    return opened;
+}
+
+void BM_ParseZippedBookIntoFreshStore(benchmark::State& state) {
+    const std::string folder = benchFolder();
     std::string zipped = makeBook(folder);
     auto* fm = OBFileManager::defaultManager();
     int run = 0;
@@ -106,19 +145,12 @@ void BM_ParseZippedBookIntoFreshStore(benchmark::State& state) {
     for (auto _ : state) {
         std::string unpacked = folder + "/book" + std::to_string(run);
         std::string store = folder + "/store" + std::to_string(run++) + "/books.sqlite";
-        Ref<OBError> error;
-        auto archive = SFUZipArchive::makeWithPath_collapseCommonRootDirectory(zipped, true, &error);
-        if (!archive || !archive->extractToPath_error(unpacked, &error)) {
-            state.SkipWithError("cannot unpack the book");
-            break;
-        }
-        auto source = DXEpubInfoSource::makeWithStorePath(store, &error);
-        auto context = source ? source->newManagedObjectContext() : nullptr;
-        auto book = context ? source->bookInfoForURL_fromManagedObjectContext_error(
-                                  OBURL::fileURLWithPath(unpacked).get(), context.get(), &error)
-                            : nullptr;
+        Ref<DXEpubInfoSource> source;
+        Ref<OBManagedObjectContext> context;
+        std::string failure;
+        auto book = openBook(zipped, unpacked, store, source, context, failure);
         if (!book) {
-            state.SkipWithError(error ? error->localizedDescription().c_str() : "cannot parse the book");
+            state.SkipWithError(failure.c_str());
             break;
         }
         documents = book->readingDocumentCount();
@@ -137,6 +169,27 @@ void BM_ParseZippedBookIntoFreshStore(benchmark::State& state) {
     fm->removeItemAtPath(folder);
 }
 BENCHMARK(BM_ParseZippedBookIntoFreshStore)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// "ours": seconds to open the book of 10,000 documents; "peer": the book of 5,000.
+void BM_OpenManyDocumentsLinearly(benchmark::State& state) {
+    const std::string folder = benchFolder();
+    const std::string large = makeBook(folder, 10000), small = makeBook(folder, 5000);
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    int run = 0;
+    std::string failure;
+    bool opened = true;
+    for (auto _ : state) {
+        timer.ours([&] { opened = openAndForget(large, folder, run++, failure) && opened; });
+        timer.peer([&] { opened = openAndForget(small, folder, run++, failure) && opened; });
+        if (!opened) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+    }
+    timer.report(state, 1, 1);
+    OBFileManager::defaultManager()->removeItemAtPath(folder);
+}
+BENCHMARK(BM_OpenManyDocumentsLinearly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

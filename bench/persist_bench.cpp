@@ -1,6 +1,8 @@
 // The object-graph store against raw SQLite doing the same through SQLiteCpp:
 // inserting 100,000 objects in one save, and fetching half of them with a
-// predicate, sorted by a text key. Both use a file in WAL mode.
+// predicate, sorted by a text key. Both use a file in WAL mode. The "Beside"
+// benchmarks run the two in turns and print the store's time over raw SQLite's.
+#include "bench/VynPeerTimer.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,41 @@ void rawInsert(const std::string& path) {
     t.commit();
 }
 
+size_t storeFetch(OBPersistentStoreCoordinator* c) {
+    static Ref<OBFetchRequest> request = [] {
+        auto r = OBFetchRequest::fetchRequestWithEntityName("Item");
+        r->setPredicate(OBPredicate::predicateWithFormat("count < %d", kObjects / 2));
+        r->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("title", true)});
+        return r;
+    }();
+    auto ctx = contextOn(c);
+    OBValue result = ctx->executeFetchRequest_error(request.get(), nullptr);
+    size_t found = result.array().size();
+    benchmark::DoNotOptimize(found);
+    return found;
+}
+
+size_t rawFetch(SQLite::Database& db) {
+    SQLite::Statement q(db, "SELECT pk, storeID, title, price, count, purchasedAt FROM Item WHERE count < ? ORDER BY title");
+    q.bind(1, kObjects / 2);
+    std::vector<Row> rows;
+    while (q.executeStep())
+        rows.push_back({q.getColumn(1).getString(), q.getColumn(2).getString(), q.getColumn(3).getDouble(),
+                        q.getColumn(4).getInt(), q.getColumn(5).getDouble()});
+    benchmark::DoNotOptimize(rows.data());
+    return rows.size();
+}
+
+const std::string& fetchFile(const char* name, void (*fill)(const std::string&)) {
+    static std::map<std::string, std::string> made;
+    auto& path = made[name];
+    if (path.empty()) {
+        path = benchFile(name);
+        fill(path);
+    }
+    return path;
+}
+
 void BM_StoreInsert100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -130,48 +168,47 @@ void BM_RawSQLiteInsert100k(benchmark::State& state) {
 }
 
 void BM_StoreFetchPredicateSort(benchmark::State& state) {
-    static std::string path = [] {
-        std::string p = benchFile("store-fetch.sqlite");
-        storeInsert(p);
-        return p;
-    }();
+    const std::string& path = fetchFile("store-fetch.sqlite", storeInsert);
     auto c = openStore(path);
-    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
-    request->setPredicate(OBPredicate::predicateWithFormat("count < %d", kObjects / 2));
-    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("title", true)});
     size_t found = 0;
-    for (auto _ : state) {
-        auto ctx = contextOn(c.get());
-        OBValue result = ctx->executeFetchRequest_error(request.get(), nullptr);
-        found = result.array().size();
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state) found = storeFetch(c.get());
     state.counters["objects"] = double(found);
 }
 
 void BM_RawSQLiteFetchPredicateSort(benchmark::State& state) {
-    static std::string path = [] {
-        std::string p = benchFile("raw-fetch.sqlite");
-        rawInsert(p);
-        return p;
-    }();
+    const std::string& path = fetchFile("raw-fetch.sqlite", rawInsert);
     SQLite::Database db(path, SQLite::OPEN_READONLY);
     size_t found = 0;
-    for (auto _ : state) {
-        SQLite::Statement q(db, "SELECT pk, storeID, title, price, count, purchasedAt FROM Item WHERE count < ? ORDER BY title");
-        q.bind(1, kObjects / 2);
-        std::vector<Row> rows;
-        while (q.executeStep())
-            rows.push_back({q.getColumn(1).getString(), q.getColumn(2).getString(), q.getColumn(3).getDouble(),
-                            q.getColumn(4).getInt(), q.getColumn(5).getDouble()});
-        found = rows.size();
-        benchmark::DoNotOptimize(rows.data());
-    }
+    for (auto _ : state) found = rawFetch(db);
     state.counters["objects"] = double(found);
+}
+
+// "ours" and "peer" in milliseconds per save or fetch, wall time (the save waits on the disk).
+void BM_InsertBesideRawSQLite(benchmark::State& state) {
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    for (auto _ : state) {
+        std::string ours = benchFile("store-insert.sqlite"), peer = benchFile("raw-insert.sqlite");
+        timer.ours([&] { storeInsert(ours); });
+        timer.peer([&] { rawInsert(peer); });
+    }
+    timer.report(state, 1, 1e3);
+}
+
+void BM_FetchPredicateSortBesideRawSQLite(benchmark::State& state) {
+    auto c = openStore(fetchFile("store-fetch.sqlite", storeInsert));
+    SQLite::Database db(fetchFile("raw-fetch.sqlite", rawInsert), SQLite::OPEN_READONLY);
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    for (auto _ : state) {
+        timer.ours([&] { storeFetch(c.get()); });
+        timer.peer([&] { rawFetch(db); });
+    }
+    timer.report(state, 1, 1e3);
 }
 
 }  // namespace
 
+BENCHMARK(BM_InsertBesideRawSQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FetchPredicateSortBesideRawSQLite)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StoreInsert100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawSQLiteInsert100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreFetchPredicateSort)->Unit(benchmark::kMillisecond)->Iterations(10);

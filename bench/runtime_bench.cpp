@@ -1,4 +1,5 @@
 // A dispatched send against a plain virtual call, and a boxed key-value read.
+#include "bench/VynPeerTimer.h"
 #include "platform/core/OBRuntime.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,28 @@ void DispatchedSend(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(target->dispatchedAdd(1));
 }
 BENCHMARK(DispatchedSend);
+
+// The send and the virtual call in turns of a million each, by the thread's CPU time:
+// "ours" and "peer" are nanoseconds per call, "ratio" the send's over the call's.
+void DispatchedSendBesideVirtualCall(benchmark::State& state) {
+    registerBench();
+    constexpr int kCalls = 1000000;
+    Ref<BenchBase> dispatched = make<BenchBase>();
+    Ref<BenchBase> virtualOne = make<BenchOther>();
+    BenchBase* volatile sendTarget = dispatched.get();
+    BenchBase* volatile callTarget = virtualOne.get();
+    VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
+    for (auto _ : state) {
+        timer.ours([&] {
+            for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(sendTarget->dispatchedAdd(1));
+        });
+        timer.peer([&] {
+            for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(callTarget->virtualAdd(1));
+        });
+    }
+    timer.report(state, kCalls, 1e9);
+}
+BENCHMARK(DispatchedSendBesideVirtualCall)->Unit(benchmark::kMillisecond);
 
 void KeyValueRead(benchmark::State& state) {
     registerBench();

@@ -51,6 +51,8 @@ public:
         OBClass* cls = _obIsa.load(std::memory_order_acquire);
         return cls ? cls : obResolveClass();
     }
+    // The class once resolved, else null: for paths that resolve it out of line.
+    OBClass* obKnownClass() const noexcept { return _obIsa.load(std::memory_order_acquire); }
     void obSetClass(OBClass* cls) const noexcept { _obIsa.store(cls, std::memory_order_release); }
 
     // "<ClassName: 0x…>" unless a class says more.

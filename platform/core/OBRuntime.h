@@ -70,25 +70,43 @@ inline const OBMethod* lookupOrThrow(const OBObject* self, OBSel selector) {
     return method;
 }
 
+// Every send but the common one: a look-up past the selector's last answer, a
+// shape to check, observers to tell. Kept out of line so the common path stays
+// small enough to inline and ends in a plain jump to the implementation.
+template <class R, class... A>
+[[gnu::noinline]] R sendSlow(const OBObject* self, OBSel selector, A&&... args) {
+    const OBClass* cls = self->obClass();
+    const OBSendCacheEntry* last = selector.info()->lastSend.load(std::memory_order_acquire);
+    const OBMethod* method;
+    const OBImp* imp;
+    if (last && last->cls == cls && last->epoch == obRuntimeEpoch.load(std::memory_order_acquire)) {
+        method = last->method;
+        imp = last->imp;
+    } else {
+        resolveSend(self, cls, selector, method, imp);
+    }
+    return call<R, A...>(imp, method, self, selector, std::forward<A>(args)...);
+}
+
 }  // namespace obdetail
 
 // Sends a message. A send to null answers zero (or nothing); an unknown
 // selector raises "OBInvalidArgumentException"; a call whose C++ shape differs
 // from the method's raises it too.
 template <class R = void, class... A>
-R obSend(const OBObject* self, OBSel selector, A&&... args) {
+[[gnu::always_inline]] inline R obSend(const OBObject* self, OBSel selector, A&&... args) {
     if (!self) return obdetail::zero<R>();
-    const OBClass* cls = self->obClass();
+    const OBClass* cls = self->obKnownClass();
+    // The selector's last answer, when it is this class's, of this call's shape, and tells no observers.
     const OBSendCacheEntry* last = selector.info()->lastSend.load(std::memory_order_acquire);
-    const OBMethod* method;
-    const OBImp* imp;
-    if (last && last->cls == cls && last->epoch == obRuntimeEpoch.load(std::memory_order_acquire)) [[likely]] {
-        method = last->method;
-        imp = last->imp;
-    } else {
-        obdetail::resolveSend(self, cls, selector, method, imp);
+    if (cls && last && last->cls == cls && last->epoch == obRuntimeEpoch.load(std::memory_order_acquire) &&
+        last->imp->shape == obCallShape<R, A...>() && !(last->method && last->method->notifiesObservers()))
+        [[likely]] {
+        auto fn = reinterpret_cast<std::remove_cvref_t<R> (*)(const OBImp*, OBObject*, OBSel, OBPass<A>...)>(
+            last->imp->function);
+        return fn(last->imp, const_cast<OBObject*>(self), selector, std::forward<A>(args)...);
     }
-    return obdetail::call<R, A...>(imp, method, self, selector, std::forward<A>(args)...);
+    return obdetail::sendSlow<R, A...>(self, selector, std::forward<A>(args)...);
 }
 template <class R = void, class T, class... A>
 R obSend(const Ref<T>& self, OBSel selector, A&&... args) {

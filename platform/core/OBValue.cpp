@@ -250,6 +250,11 @@ Ref<OBObject> OBValue::object() const noexcept {
     return p ? *p : Ref<OBObject>();
 }
 
+OBObject* OBValue::objectPointer() const noexcept {
+    auto* p = std::get_if<Ref<OBObject>>(&_v);
+    return p ? p->get() : nullptr;
+}
+
 const void* OBValue::structBytes() const noexcept {
     auto* p = std::get_if<std::shared_ptr<const Struct>>(&_v);
     return p ? (*p)->bytes.data() : nullptr;

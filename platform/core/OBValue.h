@@ -107,6 +107,8 @@ public:
     const OBArray& array() const noexcept;
     const OBDictionary& dictionary() const noexcept;
     Ref<OBObject> object() const noexcept;
+    // The held object without taking a reference: valid while this value holds it.
+    OBObject* objectPointer() const noexcept;
     template <class T>
     Ref<T> objectAs() const noexcept { return obCast<T>(object()); }
     const void* structBytes() const noexcept;

@@ -10,6 +10,8 @@
 #include "platform/persist/OBRelationshipDescription.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 OB_REGISTERS(OBManagedObject);
 
@@ -19,9 +21,22 @@ const OBRelationshipDescription* asRelationship(const OBPropertyDescription* p) 
     return p->isRelationship() ? static_cast<const OBRelationshipDescription*>(p) : nullptr;
 }
 
-OBManagedObject* heldObject(const OBValue& v) { return static_cast<OBManagedObject*>(v.object().get()); }
+OBManagedObject* heldObject(const OBValue& v) { return static_cast<OBManagedObject*>(v.objectPointer()); }
+
+// Below this many members a scan is cheaper than keeping an index.
+constexpr size_t kIndexedMembers = 32;
 
 }  // namespace
+
+// The members of a long to-many list by identity, for the list as it was when
+// last seen (its storage and length): a list replaced as a whole is indexed again.
+struct OBManagedObject::MemberIndex {
+    const OBValue* storage = nullptr;
+    size_t length = 0;
+    std::unordered_set<const OBObject*> members;
+};
+
+struct OBManagedObject::MemberIndexes : std::unordered_map<size_t, MemberIndex> {};
 
 OBManagedObject::OBManagedObject() = default;
 
@@ -258,17 +273,58 @@ bool OBManagedObject::changeToManyRaw(const OBRelationshipDescription* rel, OBMa
         if (_context && _context->_applyingStoreChanges) return false;
         ensureLoaded(rel);
     }
-    const OBArray& members = _values[i].array();
-    auto found = std::find_if(members.begin(), members.end(), [&](const OBValue& v) { return heldObject(v) == member; });
-    if ((found != members.end()) == add) return false;
+    if (hasMember(i, member) == add) return false;
     willChange();
     if (notify) obWillChangeValueForKey(this, rel->name());
     OBArray& list = _values[i].mutableArray();
     if (add) list.push_back(OBValue(member));
-    else list.erase(list.begin() + (found - members.begin()));
+    else list.erase(std::find_if(list.begin(), list.end(), [&](const OBValue& v) { return heldObject(v) == member; }));
+    noteMembership(i, member, add);
     noteChange(i);
     if (notify) obDidChangeValueForKey(this, rel->name());
     return true;
+}
+
+OBManagedObject::MemberIndex* OBManagedObject::memberIndex(size_t i) {
+    const OBArray& list = _values[i].array();
+    if (list.size() < kIndexedMembers) {
+        if (_memberIndexes) _memberIndexes->erase(i);
+        return nullptr;
+    }
+    if (!_memberIndexes) _memberIndexes = std::make_unique<MemberIndexes>();
+    MemberIndex& index = (*_memberIndexes)[i];
+    if (index.storage != list.data() || index.length != list.size()) {
+        index.members.clear();
+        for (const auto& v : list) index.members.insert(v.objectPointer());
+        index.storage = list.data();
+        index.length = list.size();
+    }
+    return &index;
+}
+
+bool OBManagedObject::hasMember(size_t i, const OBManagedObject* member) {
+    if (MemberIndex* index = memberIndex(i)) return index->members.count(member) != 0;
+    const OBArray& list = _values[i].array();
+    return std::any_of(list.begin(), list.end(), [&](const OBValue& v) { return heldObject(v) == member; });
+}
+
+void OBManagedObject::noteMembership(size_t i, const OBManagedObject* member, bool added) {
+    if (!_memberIndexes) return;
+    auto it = _memberIndexes->find(i);
+    if (it == _memberIndexes->end()) return;
+    const OBArray& list = _values[i].array();
+    MemberIndex& index = it->second;
+    if (added) index.members.insert(member);
+    else index.members.erase(member);
+    index.storage = list.data();
+    index.length = list.size();
+}
+
+void OBManagedObject::forgetMemberIndexes() { _memberIndexes.reset(); }
+
+void OBManagedObject::replaceToMany(size_t i, OBValue list) {
+    if (_memberIndexes) _memberIndexes->erase(i);
+    _values[i] = std::move(list);
 }
 
 void OBManagedObject::relateToOne(const OBRelationshipDescription* rel, OBManagedObject* target, bool notify) {

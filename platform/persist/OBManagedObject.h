@@ -16,6 +16,7 @@
 #include "platform/core/OBValue.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,15 @@ private:
     void linkToMany(const OBRelationshipDescription* rel, OBManagedObject* member, bool add, bool notify);
     OBManagedObject* toOne(size_t index) const;
     bool isLoaded(size_t index) const noexcept { return _values[index].isArray(); }
+    // Membership of a loaded to-many list, in constant time for a long one.
+    struct MemberIndex;
+    struct MemberIndexes;
+    MemberIndex* memberIndex(size_t index);
+    bool hasMember(size_t index, const OBManagedObject* member);
+    void noteMembership(size_t index, const OBManagedObject* member, bool added);
+    // Sets a relationship's list (or none, to be read again) as a whole.
+    void replaceToMany(size_t index, OBValue list);
+    void forgetMemberIndexes();
     bool isTemporary() const noexcept { return _key <= 0; }
     // The key in the store; -1 for an unsaved object, unlike every stored key.
     int64_t storedKey() const noexcept { return _key > 0 ? _key : -1; }
@@ -123,6 +133,8 @@ private:
     OBManagedObjectContext* _context = nullptr;
     // By property index; to-one as the object, to-many as an array of its objects once read (null before).
     std::vector<OBValue> _values;
+    // Indexes of the long to-many lists, by property index; made when first needed.
+    std::unique_ptr<MemberIndexes> _memberIndexes;
     // The committed values as stored (to-one as the key, to-many as an array of identifiers),
     // kept only once the object changes: empty means they are the current values.
     std::vector<OBValue> _snapshot;

@@ -318,6 +318,7 @@ void OBManagedObjectContext::fill(OBManagedObject* object, OBPersistentStore* st
         if (!rel->isToMany() && !key.isNull()) key = OBValue(objectForKey(rel->destinationEntity(), store, key.longLongValue()));
     }
     object->_values = std::move(row.values);
+    object->forgetMemberIndexes();
     object->_snapshot.clear();
     object->_version = row.version;
     object->_fault = false;
@@ -417,7 +418,7 @@ void OBManagedObjectContext::loadToMany(OBManagedObject* object, const OBRelatio
         ids.push_back(OBValue(Ref<OBManagedObjectID>(m->objectID())));
         members.push_back(OBValue(m));
     }
-    object->_values[i] = OBValue(std::move(members));
+    object->replaceToMany(i, OBValue(std::move(members)));
     if (!object->_snapshot.empty()) object->_snapshot[i] = OBValue(std::move(ids));
 }
 
@@ -892,7 +893,7 @@ void OBManagedObjectContext::finishSave(SaveState& state) {
         o->_version = row.version;
         // Its own to-many changes go too: they are read again from the store.
         for (auto* rel : o->_entity->relationships())
-            if (rel->isToMany()) o->_values[rel->index()] = OBValue();
+            if (rel->isToMany()) o->replaceToMany(rel->index(), OBValue());
     }
     for (const auto& o : state.vanished) forgetDeleted(o.get());
     for (auto* list : {&state.deleted, &state.forgotten})
@@ -1018,6 +1019,7 @@ void OBManagedObjectContext::reset() {
     auto detach = [](OBManagedObject* o) {
         // Objects hold their relationships' objects: letting go of those breaks the cycles.
         for (auto* rel : o->_entity->relationships()) o->_values[rel->index()] = OBValue();
+        o->forgetMemberIndexes();
         o->_context = nullptr;
         o->_touched = false;
         o->_inserted = false;
@@ -1099,7 +1101,7 @@ void OBManagedObjectContext::mergeIDs(const OBArray& inserted, const OBArray& up
         for (auto* rel : o->_entity->relationships())
             if (rel->isToMany() && o->isLoaded(rel->index()) &&
                 (_mergePolicy == OBRollbackMergePolicyType || (rel->usesJoinTable() && !hadChanges)))
-                o->_values[rel->index()] = OBValue();  // read again from the store
+                o->replaceToMany(rel->index(), OBValue());  // read again from the store
     }
     for (const auto& v : inserted) {
         Ref<OBManagedObjectID> id = v.objectAs<OBManagedObjectID>();

@@ -72,6 +72,37 @@ TEST(OBManagedObject, SettingOneSideOfARelationshipKeepsTheInverseInStep) {
     EXPECT_TRUE(item->objectsForKey("tags").empty());
 }
 
+TEST(OBManagedObject, LongToManyListsKeepEachMemberOnceThroughMovesAndRollback) {
+    // Past a few dozen members membership is answered from an index: it must follow every change.
+    Graph g;
+    auto a = insert(g.ctx.get(), "Database", {{"identifier", OBValue("a")}});
+    auto b = insert(g.ctx.get(), "Database", {{"identifier", OBValue("b")}});
+    std::vector<Ref<OBManagedObject>> items;
+    for (int i = 0; i < 100; ++i) {
+        items.push_back(insert(g.ctx.get(), "Item", {{"storeID", OBValue(std::to_string(i))}}));
+        a->addObject_toRelationship(items.back().get(), "items");
+        a->addObject_toRelationship(items.back().get(), "items");  // a second add changes nothing
+    }
+    EXPECT_EQ(a->objectsForKey("items").size(), 100u);
+    Ref<OBError> error;
+    ASSERT_TRUE(g.ctx->save(&error)) << describe(error);
+
+    items[7]->setValue_forKey(OBValue(b), "database");  // moves from the other side
+    a->removeObject_fromRelationship(items[8].get(), "items");
+    a->removeObject_fromRelationship(items[8].get(), "items");
+    EXPECT_EQ(a->objectsForKey("items").size(), 98u);
+    a->addObject_toRelationship(items[7].get(), "items");  // and back
+    EXPECT_EQ(a->objectsForKey("items").size(), 99u);
+    EXPECT_TRUE(b->objectsForKey("items").empty());
+
+    g.ctx->rollback();  // the list is read again as saved
+    EXPECT_EQ(a->objectsForKey("items").size(), 100u);
+    a->addObject_toRelationship(items[8].get(), "items");
+    EXPECT_EQ(a->objectsForKey("items").size(), 100u);
+    a->removeObject_fromRelationship(items[8].get(), "items");
+    EXPECT_EQ(a->objectsForKey("items").size(), 99u);
+}
+
 TEST(OBManagedObject, ObserversOfAStoredPropertyHearEveryChange) {
     Graph g;
     auto item = insert(g.ctx.get(), "Item", {{"title", OBValue("one")}});

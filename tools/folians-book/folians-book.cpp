@@ -193,8 +193,7 @@ OBValue textOrNull(const std::string& s) { return s.empty() ? OBValue() : OBValu
 OBDictionary describe(DXBookInfo* book) {
     OBArray authors, documents, toc, landmarks;
     for (const auto& name : book->authorNames()) authors.push_back(name);
-    for (int64_t i = 0, n = book->readingDocumentCount(); i < n; ++i) {
-        Ref<FLDocument> d = book->documentWithOrdinal(i);
+    for (const auto& d : book->readingDocuments()) {
         documents.push_back(OBValue::dictionary(
             {{"href", d->href()}, {"ordinal", d->documentOrdinal()}, {"linear", !d->nonlinearElement()}}));
     }

@@ -270,11 +270,11 @@ int64_t DXBookInfo::linearIndexForOrdinal(int64_t ordinal) {
 
 Ref<FLDocument> DXBookInfo::documentWithOrdinal(int64_t ordinal) {
     if (ordinal < 0) return nullptr;
-    auto found = FLStoreQuery::objectsAs<FLDocument>(
+    // One row, not the whole spine: callers walk the spine by ordinal.
+    return FLStoreQuery::first<FLDocument>(
         managedObjectContext(), "FLDocument",
         OBPredicate::predicateWithFormat("bookDatabaseKey == %@ AND documentOrdinal >= 0", databaseKey()),
-        "documentOrdinal");
-    return size_t(ordinal) < found.size() ? found[size_t(ordinal)] : nullptr;
+        "documentOrdinal", true, uint64_t(ordinal));
 }
 
 Ref<FLDocument> DXBookInfo::documentAtPath(const std::string& path) {

@@ -189,6 +189,8 @@ public:
     // --- Documents and navigation ------------------------------------------------
     // Documents with ordinal ≥ 0.
     int64_t readingDocumentCount();
+    // The same documents by ordinal, in one fetch.
+    std::vector<Ref<FLDocument>> readingDocuments();
     // Counted once and kept.
     int64_t linearDocumentCount();
     // The linear documents by ordinal, fetched once and kept.
@@ -278,7 +280,6 @@ private:
     std::string string(std::string_view key) { return valueForKey(key).string(); }
     // An empty string is stored as none.
     void setString(const std::string& v, std::string_view key) { setValue_forKey(v.empty() ? OBValue() : OBValue(v), key); }
-    std::vector<Ref<FLDocument>> readingDocuments();
 
     OBValue _isPreorder;
     std::string _password;

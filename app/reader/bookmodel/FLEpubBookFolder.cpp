@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -126,25 +127,35 @@ std::optional<FLEpubHref> FLEpubBookFolder::resolveHref(std::string_view href, s
     return result;
 }
 
+FLEpubBookFolder::~FLEpubBookFolder() {
+    if (_lastFolderFd >= 0) ::close(_lastFolderFd);
+}
+
 int FLEpubBookFolder::openFile(std::string_view relativePath) const {
-    ScopedFd dir(::open(_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0) return -1;
     std::vector<std::string> parts = split(relativePath);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
+    for (const auto& part : parts)
         if (part.empty() || part == "." || part == "..") {
             errno = EINVAL;
             return -1;
         }
-        bool last = i + 1 == parts.size();
-        // Never waiting: opening a pipe would otherwise wait for a writer.
-        int fd = ::openat(dir.fd, part.c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (last ? 0 : O_DIRECTORY));
-        if (fd < 0) return -1;
-        ::close(dir.release());
-        dir.fd = fd;
+    std::string folder(relativePath.substr(0, relativePath.size() - parts.back().size()));
+    std::lock_guard<std::mutex> hold(_lastFolderLock);
+    // The documents of a book sit in a few folders: the last one walked to stays open.
+    if (_lastFolderFd < 0 || folder != _lastFolder) {
+        if (_lastFolderFd >= 0) ::close(std::exchange(_lastFolderFd, -1));
+        ScopedFd dir(::open(_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.fd < 0) return -1;
+        for (size_t i = 0; i + 1 < parts.size(); ++i) {
+            // Never waiting: opening a pipe would otherwise wait for a writer.
+            int fd = ::openat(dir.fd, parts[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_DIRECTORY);
+            if (fd < 0) return -1;
+            ::close(dir.release());
+            dir.fd = fd;
+        }
+        _lastFolderFd = dir.release();
+        _lastFolder = std::move(folder);
     }
-    return dir.release();
+    return ::openat(_lastFolderFd, parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 std::optional<OBData> FLEpubBookFolder::readFile(std::string_view relativePath, Ref<OBError>* outError,

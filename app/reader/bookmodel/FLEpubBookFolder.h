@@ -4,12 +4,14 @@
 // (percent escapes removed, "." and ".." folded); one that climbs above the
 // root or is absolute is an error. Files are opened one folder at a time with
 // links refused, so a link inside the book can never make a read leave it,
-// and without waiting, so a pipe can never hold a read.
+// and without waiting, so a pipe can never hold a read. The folder of the
+// last file read stays open for the next.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +61,8 @@ public:
     // What one document of a book may weigh.
     static constexpr uint64_t kMaxDocumentSize = uint64_t(64) << 20;
 
+    ~FLEpubBookFolder() override;
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -67,4 +71,8 @@ private:
     int openFile(std::string_view relativePath) const;
 
     std::string _path;
+    // The folder of the last file opened (its path from the root, ending in "/"), kept open.
+    mutable std::mutex _lastFolderLock;
+    mutable std::string _lastFolder;
+    mutable int _lastFolderFd = -1;
 };

@@ -25,12 +25,13 @@ Ref<OBFetchRequest> request(std::string_view entity, const Ref<OBPredicate>& pre
 
 std::vector<Ref<OBManagedObject>> FLStoreQuery::objects(OBManagedObjectContext* context, std::string_view entity,
                                                         const Ref<OBPredicate>& predicate, std::string_view sortKey,
-                                                        bool ascending, uint64_t limit) {
+                                                        bool ascending, uint64_t limit, uint64_t offset) {
     std::vector<Ref<OBManagedObject>> result;
     if (!context) return result;
     Ref<OBFetchRequest> r = request(entity, predicate);
     if (!sortKey.empty()) r->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending(std::string(sortKey), ascending)});
     r->setFetchLimit(limit);
+    r->setFetchOffset(offset);
     Ref<OBError> error;
     OBValue found = context->executeFetchRequest_error(r.get(), &error);
     if (error) storeLog()->error("Fetch of %@ failed: %@", std::string(entity), error);

@@ -291,15 +291,20 @@ bool SFUZipArchive::extractEntries(int rootFd, Ref<OBError>* outError) {
         return obSetError(outError, zipError(SFUZipArchiveErrorDestination,
                                               "Cannot write \"" + name + "\": " + std::strerror(errno), _path));
     };
+    // The folders of the last entry stay open: entries of one folder follow one another,
+    // so each folder is made and opened once rather than once per entry.
+    std::vector<std::pair<std::string, std::unique_ptr<ScopedFd>>> opened;
     for (const auto& e : _entries) {
         std::vector<std::string> parts = components(e.name);
         size_t folders = e.isDirectory ? parts.size() : parts.size() - 1;
-        int parent = rootFd;
-        std::vector<std::unique_ptr<ScopedFd>> opened;
-        for (size_t i = 0; i < folders; ++i) {
+        size_t kept = 0;
+        while (kept < opened.size() && kept < folders && opened[kept].first == parts[kept]) ++kept;
+        opened.resize(kept);
+        int parent = kept ? opened.back().second->fd : rootFd;
+        for (size_t i = kept; i < folders; ++i) {
             int fd = openOrMakeFolder(parent, parts[i]);
             if (fd < 0) return writeFailed(e.name);
-            opened.push_back(std::make_unique<ScopedFd>(fd));
+            opened.emplace_back(parts[i], std::make_unique<ScopedFd>(fd));
             parent = fd;
         }
         if (e.isDirectory) continue;

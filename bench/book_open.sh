@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Times `folians-book info` against Python's ebooklib reading the same books, whole
+# processes, several runs after a warm-up, and prints the medians and their ratio;
+# then opens generated books of 5,000 and 10,000 documents and prints how the time
+# grows (2 is linear).
+#
+#   bench/book_open.sh [BUILD_DIR] [RUNS]      (defaults: build, 5)
+#
+# The peer is Debian's python3-ebooklib under /usr/bin/python3, and the books are
+# Debian's ubuntu-packaging-guide-epub and the generated 300-chapter book of
+# bench/bookmodel_bench (same shape: four sections and two page markers a chapter,
+# each in the navigation). Missing packages are installed when run as root.
+set -euo pipefail
+
+build=${1:-build}
+runs=${2:-5}
+tool="$build/bin/folians-book"
+python=/usr/bin/python3
+guide=/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub
+
+[[ -x "$tool" ]] || { echo "book_open.sh: no $tool; build first" >&2; exit 2; }
+if ! "$python" -c "import ebooklib" 2>/dev/null || [[ ! -f "$guide" ]]; then
+    if [[ $(id -u) -eq 0 ]]; then
+        apt-get install -y python3-ebooklib ubuntu-packaging-guide-epub >/dev/null
+    else
+        echo "book_open.sh: needs the packages python3-ebooklib and ubuntu-packaging-guide-epub" >&2
+        exit 2
+    fi
+fi
+
+scratch=$(mktemp -d /tmp/vyn-book-open-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+# A zipped EPUB 3 of N chapters in the shape of bench/bookmodel_bench's.
+make_book() {
+    "$python" - "$1" "$2" <<'PY'
+import sys, zipfile
+out, chapters, sections = sys.argv[1], int(sys.argv[2]), 4
+z = zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED)
+z.writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip", compress_type=zipfile.ZIP_STORED)
+z.writestr("META-INF/container.xml", '<?xml version="1.0"?><container version="1.0" '
+           'xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles><rootfile '
+           'full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>')
+manifest, spine, toc, pages = [], [], [], []
+for n in range(chapters):
+    ident, href = "ch%d" % n, "text/ch%d.xhtml" % n
+    manifest.append('<item id="%s" href="%s" media-type="application/xhtml+xml"/>' % (ident, href))
+    spine.append('<itemref idref="%s"/>' % ident)
+    toc.append('<li><a href="%s">Chapter %d</a><ol>' % (href, n) +
+               "".join('<li><a href="%s#s%d">Section %d</a></li>' % (href, s, s) for s in range(sections)) + "</ol></li>")
+    pages += ['<li><a href="%s#page%d">%d</a></li>' % (href, p, 2 * n + p + 1) for p in range(2)]
+    body = ""
+    for s in range(sections):
+        body += '<h2 id="s%d">Section %d</h2>\n' % (s, s)
+        if s % 2 == 0:
+            body += '<span id="page%d" epub:type="pagebreak"/>\n' % (s // 2)
+        body += "".join("<p>Paragraph %d of chapter %d: the tide came in over the flats and the lamps along "
+                        "the quay were lit one by one.</p>\n" % (p, n) for p in range(6))
+    z.writestr("OEBPS/" + href, '<?xml version="1.0" encoding="UTF-8"?>\n<html xmlns="http://www.w3.org/1999/xhtml" '
+               'xmlns:epub="http://www.idpf.org/2007/ops"><head><title>Chapter %d</title></head><body>\n'
+               '<h1 id="top">Chapter %d</h1>\n%s</body></html>\n' % (n, n, body))
+z.writestr("OEBPS/content.opf", '<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0" '
+           'unique-identifier="uid"><metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:identifier id="uid">'
+           'generated-%d</dc:identifier><dc:title>Three Hundred Tides</dc:title><dc:creator>Bench Writer</dc:creator>'
+           '<dc:language>en</dc:language></metadata><manifest>\n<item id="nav" href="nav.xhtml" '
+           'media-type="application/xhtml+xml" properties="nav"/>\n%s</manifest><spine>\n%s</spine></package>\n'
+           % (chapters, "\n".join(manifest), "\n".join(spine)))
+z.writestr("OEBPS/nav.xhtml", '<?xml version="1.0"?><html xmlns="http://www.w3.org/1999/xhtml" '
+           'xmlns:epub="http://www.idpf.org/2007/ops"><head><title>Contents</title></head><body><nav epub:type="toc">'
+           '<ol>\n%s</ol></nav><nav epub:type="landmarks"><ol><li><a epub:type="bodymatter" href="text/ch0.xhtml">'
+           'Start</a></li></ol></nav><nav epub:type="page-list"><ol>\n%s</ol></nav></body></html>\n'
+           % ("\n".join(toc), "\n".join(pages)))
+z.close()
+PY
+}
+
+# The peer: ebooklib reads the book and prints what `info` prints of it.
+ebooklib_info() {
+    "$python" - "$1" <<'PY' >/dev/null
+import json, sys, warnings
+warnings.filterwarnings("ignore")
+from ebooklib import epub
+book = epub.read_epub(sys.argv[1])
+def toc(entries, level=0):
+    for e in entries:
+        if isinstance(e, tuple):
+            yield {"title": e[0].title, "href": e[0].href, "level": level}
+            yield from toc(e[1], level + 1)
+        else:
+            yield {"title": e.title, "href": e.href, "level": level}
+print(json.dumps({"title": book.title,
+                  "authors": [a[0] for a in book.get_metadata("DC", "creator")],
+                  "documents": [{"href": book.get_item_with_id(i).get_name(), "ordinal": n, "linear": l != "no"}
+                                for n, (i, l) in enumerate(book.spine)],
+                  "toc": list(toc(book.toc))}, indent=2))
+PY
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+
+folians_info() { "$tool" info "$1" >/dev/null; }
+
+# The median wall time in seconds of RUNS runs of the command after one warm-up.
+median_time() {
+    "$@"
+    local times=()
+    for ((i = 0; i < runs; i++)); do
+        local start end
+        start=$(date +%s.%N)
+        "$@"
+        end=$(date +%s.%N)
+        times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
+    done
+    printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.4f", m }'
+}
+
+make_book "$scratch/generated-300.epub" 300
+printf '%-32s %12s %12s %10s\n' book folians-book ebooklib "speed-up"
+for book in "$guide" "$scratch/generated-300.epub"; do
+    ours=$(median_time folians_info "$book")
+    peer=$(median_time ebooklib_info "$book")
+    printf '%-32s %11.3fs %11.3fs %9.2fx\n' "$(basename "$book")" "$ours" "$peer" "$(ratio "$peer" "$ours")"
+done
+
+make_book "$scratch/generated-5000.epub" 5000
+make_book "$scratch/generated-10000.epub" 10000
+small=$(median_time folians_info "$scratch/generated-5000.epub")
+large=$(median_time folians_info "$scratch/generated-10000.epub")
+printf '\nfolians-book info, many documents: 5,000 in %.3fs, 10,000 in %.3fs, ratio %.2f\n' \
+    "$small" "$large" "$(ratio "$large" "$small")"
