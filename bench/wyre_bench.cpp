@@ -3,8 +3,9 @@
 // round-trip latency of one request, and the throughput of many in flight.
 // Beside each runs its raw peer in the same run: a child process echoing the
 // same number of bytes back over a socketpair, with no queue, thread or frame
-// in the way. The Wyre rows take turns with the raw peer, iteration by
-// iteration, so both see the same load, and print both figures and the ratio.
+// in the way. The Wyre rows take turns with the raw peer (the round trip in runs
+// of 64, the thousand in flight each time), so both see the same load, and print
+// both figures and the ratio.
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -79,22 +81,25 @@ struct RawPeer {
         }
     }
 
-    void send() {
-        char message[256] = {};
-        if (::write(fd, message, messageLength) != ssize_t(messageLength)) std::abort();
-    }
-    void receive(size_t messages) {
+    // Reads what has come back, at least one byte; answers the bytes read.
+    size_t receiveSome(size_t most) {
         char buffer[1 << 16];
-        for (size_t left = messages * messageLength; left > 0;) {
-            ssize_t n = ::read(fd, buffer, std::min(left, sizeof buffer));
-            if (n <= 0) std::abort();
-            left -= size_t(n);
-        }
+        ssize_t n = ::read(fd, buffer, std::min(most, sizeof buffer));
+        if (n <= 0) std::abort();
+        return size_t(n);
     }
-    // One message each way, or `messages` sent before the first answer is read.
+    // One message each way, or `messages` in flight: sent without waiting for the answers,
+    // which are read whenever the socket takes no more (so neither side ever blocks the other).
     void exchange(size_t messages = 1) {
-        for (size_t i = 0; i < messages; ++i) send();
-        receive(messages);
+        char message[256] = {};
+        size_t left = messages * messageLength;
+        for (size_t sent = 0; sent < messages;) {
+            ssize_t n = ::send(fd, message, messageLength, MSG_DONTWAIT);
+            if (n == ssize_t(messageLength)) ++sent;
+            else if (n < 0 && errno == EAGAIN) left -= receiveSome(left);
+            else std::abort();  // a message this small goes whole or not at all
+        }
+        while (left > 0) left -= receiveSome(left);
     }
 };
 
@@ -173,6 +178,16 @@ void BM_WyreRoundTrip(benchmark::State& state) {
     auto& d = daemon();
     if (!d.channel) return state.SkipWithError("vendord did not start");
     std::vector<double> wyre, raw;
+    // The raw peer takes its turns in runs as long as the Wyre ones, so that neither is timed
+    // while the other's threads are still settling.
+    constexpr size_t Turn = 64;
+    auto rawTurn = [&] {
+        for (size_t i = 0; i < Turn; ++i) {
+            auto start = Clock::now();
+            rawPeer().exchange();
+            raw.push_back(secondsSince(start));
+        }
+    };
     for (auto _ : state) {
         auto start = Clock::now();
         auto reply = d.channel->sendMessageWithReplySync(smallMessage().get(), nullptr);
@@ -180,10 +195,9 @@ void BM_WyreRoundTrip(benchmark::State& state) {
         double took = secondsSince(start);
         state.SetIterationTime(took);
         wyre.push_back(took);
-        start = Clock::now();
-        rawPeer().exchange();
-        raw.push_back(secondsSince(start));
+        if (wyre.size() % Turn == 0) rawTurn();
     }
+    if (raw.empty()) rawTurn();
     report(state, wyre, raw, 1);
     state.SetItemsProcessed(state.iterations());
 }
