@@ -30,6 +30,8 @@ constexpr size_t JoinedLength = 64u << 10;
 constexpr size_t LargeBuffer = 1u << 20;
 
 std::atomic<size_t> gUnfinishedFrameBytes{0};
+// The channel whose read this thread is taking, while it does.
+thread_local VSWyreChannel* tTaking = nullptr;
 
 double now() { return OBClock::shared().now(); }
 
@@ -177,9 +179,20 @@ bool VSWyreChannel::sendLocked(std::string bytes, const std::vector<int>& fds) {
 }
 
 void VSWyreChannel::takingRead(bool taking) {
+    if (taking) tTaking = this;
+    else if (tTaking == this) tTaking = nullptr;
     std::lock_guard lock(_writeLock);
     _takingThread = taking ? std::this_thread::get_id() : std::thread::id();
-    if (!taking && _open && !_joined.empty()) sendLocked(std::exchange(_joined, {}), {});
+    if (!taking) sendJoinedLocked();
+}
+
+void VSWyreChannel::sendJoined() {
+    std::lock_guard lock(_writeLock);
+    sendJoinedLocked();
+}
+
+void VSWyreChannel::sendJoinedLocked() {
+    if (_open && !_joined.empty()) sendLocked(std::exchange(_joined, {}), {});
 }
 
 bool VSWyreChannel::queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent) {
@@ -334,6 +347,9 @@ Ref<VSWyreMessage> VSWyreChannel::sendMessageWithReplySync(VSWyreMessage* messag
         error = e;
         done->signal();
     });
+    // A handler asking this while its replies wait to be joined: they go first, since the
+    // answer may wait for them.
+    if (tTaking) tTaking->sendJoined();
     done->wait(OBDispatchTimeForever);
     if (outError) *outError = error;
     return reply;
@@ -546,7 +562,7 @@ void VSWyreChannel::disconnect() {
     {
         std::lock_guard lock(_writeLock);
         // A last try for what waits (a cancel right after a send).
-        if (_open && !_joined.empty()) sendLocked(std::exchange(_joined, {}), {});
+        sendJoinedLocked();
         if (_open) flushOutput();
         _open = false;
         dropOutput();

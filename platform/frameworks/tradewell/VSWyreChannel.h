@@ -120,6 +120,8 @@ private:
     bool sendLocked(std::string bytes, const std::vector<int>& fds);
     // Around taking a read: replies the reading thread makes meanwhile are joined.
     void takingRead(bool taking);
+    void sendJoined();
+    void sendJoinedLocked();
     bool queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent);
     bool flushOutput();
     void dropOutput();
