@@ -137,7 +137,7 @@ bool VSWyreChannel::isValid() const {
     return _open;
 }
 
-bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply) {
+bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply, const Pending* waiter) {
     if (!message) return false;
     VSWyreFrame frame{serial, message->replyTo(), wantsReply, message->dictionary()};
     std::vector<int> fds;
@@ -148,14 +148,22 @@ bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsRep
     }
     std::lock_guard lock(_writeLock);
     if (!_open) return false;
+    // Awaited before it leaves, under the same hold: its reply cannot come first.
+    if (waiter) _pending[serial] = *waiter;
+    if (sendFrameLocked(std::move(*bytes), fds, message->isReply())) return true;
+    if (waiter) _pending.erase(serial);
+    return false;
+}
+
+bool VSWyreChannel::sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply) {
     // A reply made while the channel takes what it read joins the others made meanwhile: they
     // leave in one send once the read is taken. Anything else sent goes after them.
-    bool joins = fds.empty() && message->isReply() && _takingThread == std::this_thread::get_id();
-    if (!_joined.empty() && (!joins || _joined.size() + bytes->size() > JoinedLength) &&
+    bool joins = fds.empty() && isReply && _takingThread == std::this_thread::get_id();
+    if (!_joined.empty() && (!joins || _joined.size() + bytes.size() > JoinedLength) &&
         !sendLocked(std::exchange(_joined, {}), {}))
         return false;
-    if (!joins) return sendLocked(std::move(*bytes), fds);
-    _joined += *bytes;
+    if (!joins) return sendLocked(std::move(bytes), fds);
+    _joined += bytes;
     return true;
 }
 
@@ -286,23 +294,8 @@ void VSWyreChannel::sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue
 }
 
 void VSWyreChannel::request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler) {
-    uint64_t serial = _nextSerial++;
-    bool registered = false;
-    {
-        std::lock_guard lock(_writeLock);
-        if (_open) {
-            _pending[serial] = Pending{queue, handler};
-            registered = true;
-        }
-    }
-    if (registered && write(message, serial, true)) return;
-    bool stillPending = false;
-    {
-        std::lock_guard lock(_writeLock);
-        stillPending = _pending.erase(serial) > 0;
-    }
-    // A disconnect that raced with the write has already answered the handler.
-    if (!registered || stillPending) answer(Pending{queue, handler}, nullptr);
+    Pending waiter{std::move(queue), std::move(handler)};
+    if (!write(message, _nextSerial++, true, &waiter)) answer(waiter, nullptr);
 }
 
 struct VSWyreChannel::Answered {

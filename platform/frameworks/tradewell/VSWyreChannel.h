@@ -116,7 +116,9 @@ private:
     void request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler);
     static void answer(const Pending& pending, const Ref<VSWyreMessage>& reply);
     void answerTakenReplies();
-    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply);
+    // `waiter`: the request's reply is awaited from the moment it is sent.
+    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, const Pending* waiter = nullptr);
+    bool sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply);
     bool sendLocked(std::string bytes, const std::vector<int>& fds);
     // Around taking a read: replies the reading thread makes meanwhile are joined.
     void takingRead(bool taking);
