@@ -195,6 +195,18 @@ struct OBDispatchQueueAccess {
         return true;
     }
 
+    static bool runHereIfIdle(OBDispatchQueue* q, const OBDispatchBlock& block) {
+        if (!q || q->_kind != OBDispatchQueue::Kind::Serial || !tryAcquireIdle(q)) return false;
+        static const Chain none;
+        // Counted as the pool's work, as a drain of the queue would be.
+        OBDispatchPool::shared().tracked([q, &block] {
+            ChainScope scope(&none, q);
+            block();
+        })();
+        releaseAcquired(q);
+        return true;
+    }
+
     static void releaseAcquired(OBDispatchQueue* q) {
         auto* impl = q->_impl;
         std::unique_lock g(impl->lock);
@@ -409,6 +421,10 @@ void obDispatchBarrierAsync(OBDispatchQueue* queue, OBDispatchBlock block) {
     if (!queue || !block) return;
     bool barrier = queue->kind() == OBDispatchQueue::Kind::Concurrent;
     OBDispatchQueueAccess::enqueue(queue, {std::move(block), barrier, nullptr});
+}
+
+bool obDispatchRunHereIfIdle(OBDispatchQueue* queue, const OBDispatchBlock& block) {
+    return block && OBDispatchQueueAccess::runHereIfIdle(queue, block);
 }
 
 void obDispatchSync(OBDispatchQueue* queue, const OBDispatchBlock& block) {

@@ -131,5 +131,11 @@ struct OBDispatchOnce {
 };
 inline void obDispatchOnce(OBDispatchOnce& token, const OBDispatchBlock& block) { std::call_once(token.flag, block); }
 
+// For the dispatch layer's descriptor sources, on the pool thread that saw the event: runs the
+// block here as the queue's own when the queue is a private serial one with nothing queued,
+// running or suspended, so the event costs no second thread's wake-up; false, having run
+// nothing, otherwise (the caller then queues it).
+bool obDispatchRunHereIfIdle(OBDispatchQueue* queue, const OBDispatchBlock& block);
+
 // The group variants (group functions are in OBDispatchGroup.h).
 void obDispatchGroupAsync(OBDispatchGroup* group, OBDispatchQueue* queue, OBDispatchBlock block);

@@ -157,7 +157,9 @@ struct OBDispatchSourceAccess {
     using Impl = OBDispatchSource::Impl;
 
     // Merges an event in and queues the handler unless one is queued already.
-    static void deliver(OBDispatchSource* s, unsigned long value) {
+    // `here`: called on the pool thread of a descriptor's completion, which may run the
+    // handler itself when its queue is idle.
+    static void deliver(OBDispatchSource* s, unsigned long value, bool here = false) {
         auto* d = s->_impl;
         std::unique_lock g(d->lock);
         if (d->cancelled) return;
@@ -165,17 +167,19 @@ struct OBDispatchSourceAccess {
         else if (adds(s->_type)) d->pending += value;
         else d->pending = value;
         d->hasPending = true;
-        queueHandler(s, g);
+        queueHandler(s, g, here);
     }
 
-    static void queueHandler(OBDispatchSource* s, std::unique_lock<std::mutex>& g) {
+    static void queueHandler(OBDispatchSource* s, std::unique_lock<std::mutex>& g, bool here = false) {
         auto* d = s->_impl;
         if (d->handlerQueued || d->suspended > 0 || d->cancelled || !d->hasPending) return;
         d->handlerQueued = true;
         Ref<OBDispatchQueue> queue = d->queue;
         g.unlock();
         Ref<OBDispatchSource> keep(s);
-        obDispatchAsync(queue.get(), [keep] { runHandler(keep.get()); });
+        auto run = [keep] { runHandler(keep.get()); };
+        if (here && obDispatchRunHereIfIdle(queue.get(), run)) return;
+        obDispatchAsync(queue.get(), std::move(run));
     }
 
     static void runHandler(OBDispatchSource* s) {
@@ -210,7 +214,7 @@ struct OBDispatchSourceAccess {
             int available = 0;
             if (keep->_type == OBDispatchSourceType::Read) ioctl(int(keep->_handle), FIONREAD, &available);
             else available = 1;
-            deliver(keep.get(), static_cast<unsigned long>(std::max(available, 0)));
+            deliver(keep.get(), static_cast<unsigned long>(std::max(available, 0)), true);
         });
     }
 

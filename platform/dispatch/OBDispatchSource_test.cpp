@@ -233,6 +233,51 @@ TEST_F(SourceTest, ReadSourceReportsBytesAvailableUntilRead) {
     close(fds[1]);
 }
 
+// A descriptor's handler may run on the thread that saw the event when its queue is idle: it
+// still runs as the queue's own, one block of the queue at a time, whether the queue is idle or busy.
+TEST_F(SourceTest, ReadSourceHandlersRunAsTheirQueueAndNeverBesideItsBlocks) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    static int key;
+    int value = 0;
+    obDispatchQueueSetSpecific(queue.get(), &key, &value);
+    auto source = obDispatchSourceCreate(OBDispatchSourceType::Read, uintptr_t(fds[0]), 0, queue.get());
+    ASSERT_TRUE(source);
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false}, elsewhere{false};
+    std::atomic<size_t> bytes{0}, blocks{0};
+    auto enter = [&] {
+        if (++inside > 1) overlapped = true;
+        if (OBDispatchQueue::current() != queue.get() || obDispatchGetSpecific(&key) != &value) elsewhere = true;
+    };
+    int readFd = fds[0];
+    source->setEventHandler([&, readFd] {
+        enter();
+        char buf[256];
+        ssize_t n = read(readFd, buf, sizeof buf);
+        if (n > 0) bytes += size_t(n);
+        --inside;
+    });
+    source->setCancelHandler([readFd] { close(readFd); });
+    source->resume();
+    const size_t rounds = 200;
+    for (size_t i = 0; i < rounds; ++i) {
+        ASSERT_EQ(write(fds[1], "x", 1), 1);
+        obDispatchAsync(queue.get(), [&] {
+            enter();
+            ++blocks;
+            --inside;
+        });
+    }
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return bytes == rounds && blocks == rounds; }));
+    EXPECT_FALSE(overlapped);
+    EXPECT_FALSE(elsewhere);
+    source->cancel();
+    OBTestPump::drain();
+    close(fds[1]);
+    obDispatchQueueSetSpecific(queue.get(), &key, nullptr);
+}
+
 TEST_F(SourceTest, TimerAndDataSourcesMergeWhatCameBeforeTheHandler) {
     OBManualClockScope clock;
     auto timer = obDispatchSourceCreate(OBDispatchSourceType::Timer, 0, 0, queue.get());

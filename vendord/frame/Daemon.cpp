@@ -493,14 +493,14 @@ int64_t Daemon::dialogCountForTesting() {
 }
 
 void Daemon::_getShowingDialogWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    Ref<VSWyreMessage> request(message);
-    Ref<VSWyreChannel> channel(connection);
-    async([request, channel](Daemon& daemon) {
-        if (auto reply = request->createReply()) {
-            reply->setValue("0", daemon._dialogCount > 0);
-            channel->sendMessage(reply.get());
-        }
-    });
+    auto reply = message->createReply();
+    if (!reply) return;
+    // A read of the daemon's queue: in place when the queue is idle, as it mostly is, so the
+    // answer leaves from the thread that read the request.
+    bool showing = false;
+    obDispatchSync(_dispatchQueue.get(), [&] { showing = _dialogCount > 0; });
+    reply->setValue("0", showing);
+    connection->sendMessage(reply.get());
 }
 
 // --- cached objects ---------------------------------------------------------------

@@ -198,8 +198,11 @@ TEST_F(VendordEndToEnd, NoticesTheClientGoingAndExitsWhenIdle) {
     ASSERT_TRUE(channel);
     channel->resume();
     ASSERT_TRUE(channel->sendMessageWithReplySync(VSWyreMessage::make(OBValue::dictionary({{"0", int64_t(134)}})).get(), nullptr));
-    // The launch assertion and the connected client.
-    EXPECT_EQ(status()[3], "2");
+    // The launch assertion and the connected client; the launcher hears of them on a socket of
+    // its own, which the answer may overtake.
+    bool counted = false;
+    for (int i = 0; i < 2000 && !counted; ++i) counted = status()[3] == "2";
+    EXPECT_TRUE(counted) << "the launcher did not hear of the launch assertion and the client";
     control({"advance", "11"});
     EXPECT_EQ(status()[3], "1") << "the launch assertion ends after ten seconds";
     control({"advance", "30"});

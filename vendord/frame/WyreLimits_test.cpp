@@ -120,13 +120,18 @@ protected:
 };
 
 TEST_F(WyreLimits, ClientsThatNeverReadTheirRepliesStallNobody) {
-    std::string requests;
-    for (int i = 0; i < 500; ++i) requests += frame(134, true);
     std::vector<int> clients;
-    for (int i = 0; i < 64; ++i) {
-        clients.push_back(connectRaw());
-        ASSERT_TRUE(PSUnixSocket::writeAll(clients.back(), requests));
-    }
+    for (int i = 0; i < 64; ++i) clients.push_back(connectRaw());
+    // Twice the replies the daemon's end of a socket holds (its send buffer is the system's
+    // default, as this end's is), however few sends carry them.
+    int buffer = 0;
+    socklen_t size = sizeof buffer;
+    ASSERT_EQ(::getsockopt(clients.front(), SOL_SOCKET, SO_SNDBUF, &buffer, &size), 0);
+    std::vector<int> none;
+    size_t replyLength = VSWyreCoding::encode(VSWyreFrame{0, 1, false, OBValue::dictionary({{"0", false}})}, none)->size();
+    std::string requests;
+    for (size_t i = 0; i < 2 * size_t(buffer) / replyLength; ++i) requests += frame(134, true);
+    for (int fd : clients) ASSERT_TRUE(PSUnixSocket::writeAll(fd, requests));
     // The daemon has read every request; their replies fill what the sockets hold and wait.
     ASSERT_TRUE(OBTestPump::runUntil([&] {
         for (int fd : clients) {
@@ -134,7 +139,7 @@ TEST_F(WyreLimits, ClientsThatNeverReadTheirRepliesStallNobody) {
             if (::ioctl(fd, SIOCOUTQ, &unread) != 0 || unread != 0) return false;
         }
         return true;
-    }));
+    }, 60));
     EXPECT_TRUE(answers134());
     EXPECT_TRUE(closedAfterTheTimeOut(clients)) << "replies nobody takes end their connections";
     EXPECT_TRUE(answers134());

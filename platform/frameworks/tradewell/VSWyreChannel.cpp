@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <malloc.h>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,10 +24,14 @@ namespace {
 constexpr double Never = std::numeric_limits<double>::infinity();
 // Reads one delivery takes before other work gets its turn.
 constexpr int ReadsPerEvent = 16;
+// Replies joined into one send while a read is taken, at most.
+constexpr size_t JoinedLength = 64u << 10;
 // An input buffer this large goes back to the system when it is let go.
 constexpr size_t LargeBuffer = 1u << 20;
 
 std::atomic<size_t> gUnfinishedFrameBytes{0};
+// The channel whose read this thread is taking, while it does.
+thread_local VSWyreChannel* tTaking = nullptr;
 
 double now() { return OBClock::shared().now(); }
 
@@ -132,7 +137,7 @@ bool VSWyreChannel::isValid() const {
     return _open;
 }
 
-bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply) {
+bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply, const Pending* waiter) {
     if (!message) return false;
     VSWyreFrame frame{serial, message->replyTo(), wantsReply, message->dictionary()};
     std::vector<int> fds;
@@ -143,12 +148,33 @@ bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsRep
     }
     std::lock_guard lock(_writeLock);
     if (!_open) return false;
+    // Awaited before it leaves, under the same hold: its reply cannot come first.
+    if (waiter) _pending[serial] = *waiter;
+    if (sendFrameLocked(std::move(*bytes), fds, message->isReply())) return true;
+    if (waiter) _pending.erase(serial);
+    return false;
+}
+
+bool VSWyreChannel::sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply) {
+    // A reply made while the channel takes what it read joins the others made meanwhile: they
+    // leave in one send once the read is taken. Anything else sent goes after them.
+    bool joins = fds.empty() && isReply && _takingThread == std::this_thread::get_id();
+    if (!_joined.empty() && (!joins || _joined.size() + bytes.size() > JoinedLength) &&
+        !sendLocked(std::exchange(_joined, {}), {}))
+        return false;
+    if (!joins) return sendLocked(std::move(bytes), fds);
+    _joined += bytes;
+    return true;
+}
+
+// What the socket does not take at once waits in the output, within its bound.
+bool VSWyreChannel::sendLocked(std::string bytes, const std::vector<int>& fds) {
     if (_output.empty()) {
-        ssize_t n = sendWithDescriptors(_fd, bytes->data(), bytes->size(), fds);
-        if (n == ssize_t(bytes->size())) return true;
+        ssize_t n = sendWithDescriptors(_fd, bytes.data(), bytes.size(), fds);
+        if (n == ssize_t(bytes.size())) return true;
         if (n < 0 && !wouldBlock()) return false;  // the peer is gone: reading notices it
-        if (n > 0) return queueOutput(std::move(*bytes), {}, size_t(n));
-    } else if (outputBehindFront() + bytes->size() > VSWyreMaximumOutputBytes) {
+        if (n > 0) return queueOutput(std::move(bytes), {}, size_t(n));
+    } else if (outputBehindFront() + bytes.size() > VSWyreMaximumOutputBytes) {
         // The peer does not take what it is sent: it holds no more of our memory.
         VSDebugLog(1, "VSWyreChannel: closing a connection that does not read its messages (pid %d)", _peer ? _peer->pid() : 0);
         _open = false;
@@ -157,7 +183,24 @@ bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsRep
         obDispatchAsync(_queue.get(), [self] { self->disconnect(); });
         return false;
     }
-    return queueOutput(std::move(*bytes), fds, 0);
+    return queueOutput(std::move(bytes), fds, 0);
+}
+
+void VSWyreChannel::takingRead(bool taking) {
+    if (taking) tTaking = this;
+    else if (tTaking == this) tTaking = nullptr;
+    std::lock_guard lock(_writeLock);
+    _takingThread = taking ? std::this_thread::get_id() : std::thread::id();
+    if (!taking) sendJoinedLocked();
+}
+
+void VSWyreChannel::sendJoined() {
+    std::lock_guard lock(_writeLock);
+    sendJoinedLocked();
+}
+
+void VSWyreChannel::sendJoinedLocked() {
+    if (_open && !_joined.empty()) sendLocked(std::exchange(_joined, {}), {});
 }
 
 bool VSWyreChannel::queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent) {
@@ -247,36 +290,59 @@ bool VSWyreChannel::sendMessage(VSWyreMessage* message) {
 }
 
 void VSWyreChannel::sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue* queue, ReplyHandler handler) {
-    uint64_t serial = _nextSerial++;
-    Ref<OBDispatchQueue> target(queue ? queue : obDispatchGetGlobalQueue());
-    bool registered = false;
-    {
-        std::lock_guard lock(_writeLock);
-        if (_open) {
-            _pending[serial] = Pending{target, handler};
-            registered = true;
-        }
+    request(message, Ref<OBDispatchQueue>(queue ? queue : obDispatchGetGlobalQueue()), std::move(handler));
+}
+
+void VSWyreChannel::request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler) {
+    Pending waiter{std::move(queue), std::move(handler)};
+    if (!write(message, _nextSerial++, true, &waiter)) answer(waiter, nullptr);
+}
+
+struct VSWyreChannel::Answered {
+    Pending pending;
+    Ref<VSWyreMessage> reply;
+};
+
+// The replies one read brought go to their queues one block per queue, answered in the order
+// they came: a thousand replies in flight cost a few wake-ups of the pool, not a thousand.
+void VSWyreChannel::answerTakenReplies() {
+    if (_taken.empty()) return;
+    std::vector<Answered> taken;
+    taken.swap(_taken);
+    for (size_t first = 0; first < taken.size();) {
+        Ref<OBDispatchQueue> queue = taken[first].pending.queue;
+        auto group = std::make_shared<std::vector<Answered>>();
+        size_t next = first;
+        for (; next < taken.size() && taken[next].pending.queue == queue; ++next) group->push_back(std::move(taken[next]));
+        first = next;
+        obDispatchAsync(queue.get(), [group] {
+            for (auto& answered : *group) answered.pending.handler(answered.reply, nullptr);
+        });
     }
-    if (registered && write(message, serial, true)) return;
-    bool stillPending = false;
-    {
-        std::lock_guard lock(_writeLock);
-        stillPending = _pending.erase(serial) > 0;
-    }
-    // A disconnect that raced with the write has already answered the handler.
-    if (!registered || stillPending)
-        obDispatchAsync(target.get(), [handler] { handler(nullptr, VSError(VSErrorConnectionInvalid, "The connection is invalid.")); });
+}
+
+// With the reply, or without one when the connection ended first.
+void VSWyreChannel::answer(const Pending& pending, const Ref<VSWyreMessage>& reply) {
+    auto run = [handler = pending.handler, reply] {
+        handler(reply, reply ? nullptr : VSError(VSErrorConnectionInvalid, "The connection is invalid."));
+    };
+    if (pending.queue) obDispatchAsync(pending.queue.get(), std::move(run));
+    else run();
 }
 
 Ref<VSWyreMessage> VSWyreChannel::sendMessageWithReplySync(VSWyreMessage* message, Ref<OBError>* outError) {
     auto done = OBDispatchSemaphore::make(0);
     Ref<VSWyreMessage> reply;
     Ref<OBError> error;
-    sendMessageWithReply(message, nullptr, [&](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
+    // The handler only hands the reply to the waiting caller: it runs where the reply is read.
+    request(message, nullptr, [&](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
         reply = r;
         error = e;
         done->signal();
     });
+    // A handler asking this while its replies wait to be joined: they go first, since the
+    // answer may wait for them.
+    if (tTaking) tTaking->sendJoined();
     done->wait(OBDispatchTimeForever);
     if (outError) *outError = error;
     return reply;
@@ -327,6 +393,7 @@ VSWyreChannel::Received VSWyreChannel::receive() {
 }
 
 VSWyreChannel::Taken VSWyreChannel::takeFrames() {
+    takingRead(true);
     size_t offset = 0;
     Taken taken = Taken::NeedMore;
     while (offset < _input.size()) {
@@ -346,6 +413,8 @@ VSWyreChannel::Taken VSWyreChannel::takeFrames() {
         offset += used;
         deliver(frame);
     }
+    answerTakenReplies();
+    takingRead(false);
     if (offset > 0) {
         _input.erase(0, offset);
         _inputDeadline = Never;  // the next frame has its own time
@@ -365,7 +434,8 @@ void VSWyreChannel::deliver(VSWyreFrame& frame) {
             _pending.erase(it);
         }
         auto reply = VSWyreMessage::makeReceived(std::move(frame.dictionary), frame.serial, frame.replyTo, false);
-        obDispatchAsync(pending.queue.get(), [pending, reply] { pending.handler(reply, nullptr); });
+        if (pending.queue) _taken.push_back(Answered{std::move(pending), std::move(reply)});
+        else answer(pending, reply);
         return;
     }
     if (!_messageHandler) return;
@@ -484,7 +554,9 @@ void VSWyreChannel::disconnect() {
     std::map<uint64_t, Pending> pending;
     {
         std::lock_guard lock(_writeLock);
-        if (_open) flushOutput();  // a last try for what waits (a cancel right after a send)
+        // A last try for what waits (a cancel right after a send).
+        sendJoinedLocked();
+        if (_open) flushOutput();
         _open = false;
         dropOutput();
         pending.swap(_pending);
@@ -502,11 +574,7 @@ void VSWyreChannel::disconnect() {
     chargeUnfinished(0);
     _input.clear();
     releaseInput();
-    for (auto& [serial, waiter] : pending) {
-        auto handler = waiter.handler;
-        obDispatchAsync(waiter.queue.get(),
-                        [handler] { handler(nullptr, VSError(VSErrorConnectionInvalid, "The connection is invalid.")); });
-    }
+    for (auto& [serial, waiter] : pending) answer(waiter, nullptr);
     auto handler = std::move(_disconnectHandler);
     _messageHandler = nullptr;
     if (handler) handler(this);

@@ -32,6 +32,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class OBRegistry;
@@ -109,7 +110,20 @@ private:
     enum class Received { Bytes, Nothing, Ended, Refused };
 
     VSWyreChannel() = default;
-    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply);
+    struct Pending;
+    // `queue` null: the handler runs where the reply is read, on the channel's queue (for
+    // handlers that only hand the reply on, as the synchronous send's does).
+    void request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler);
+    static void answer(const Pending& pending, const Ref<VSWyreMessage>& reply);
+    void answerTakenReplies();
+    // `waiter`: the request's reply is awaited from the moment it is sent.
+    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, const Pending* waiter = nullptr);
+    bool sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply);
+    bool sendLocked(std::string bytes, const std::vector<int>& fds);
+    // Around taking a read: replies the reading thread makes meanwhile are joined.
+    void takingRead(bool taking);
+    void sendJoined();
+    void sendJoinedLocked();
     bool queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent);
     bool flushOutput();
     void dropOutput();
@@ -168,4 +182,9 @@ private:
         ReplyHandler handler;
     };
     std::map<uint64_t, Pending> _pending;
+    std::thread::id _takingThread;  // the thread taking a read, while it does
+    std::string _joined;            // replies it made meanwhile, not sent yet
+    // On the channel's queue: replies of one read, answered together once it is taken.
+    struct Answered;
+    std::vector<Answered> _taken;
 };

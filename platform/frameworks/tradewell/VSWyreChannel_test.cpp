@@ -66,6 +66,37 @@ TEST(VSWyreChannel, TypedValuesEndpointsAndRepliesTravel) {
     EXPECT_EQ(innerReply->number(), 9);
 }
 
+// Replies read together reach their queue together, and replies made while a read is taken
+// leave together: every request in flight is still answered once, in the order sent.
+TEST(VSWyreChannel, RequestsInFlightAreAnsweredOnceEachInOrder) {
+    Ref<VSWyreEndpoint> endpoint;
+    auto server = echoingEnd(&endpoint);
+    auto client = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    client->resume();
+    auto answers = obDispatchQueueCreate("answers", OBDispatchQueueSerial);
+    const int64_t sent = 3000;
+    std::mutex lock;
+    std::vector<int64_t> answered;
+    for (int64_t n = 1; n <= sent; ++n)
+        client->sendMessageWithReply(VSWyreMessage::make(OBValue::dictionary({{"0", n}})).get(), answers.get(),
+                                     [&](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
+                                         EXPECT_FALSE(error);
+                                         std::lock_guard guard(lock);
+                                         answered.push_back(reply ? reply->number() : 0);
+                                     });
+    // A synchronous request behind them all is answered after them.
+    auto last = client->sendMessageWithReplySync(VSWyreMessage::make(OBValue::dictionary({{"0", sent + 1}})).get(), nullptr);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->number(), sent + 1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        std::lock_guard guard(lock);
+        return answered.size() == size_t(sent);
+    }));
+    for (int64_t n = 1; n <= sent; ++n) EXPECT_EQ(answered[size_t(n - 1)], n);
+    client->cancel();
+    server->cancel();
+}
+
 TEST(VSWyreChannel, ErrorsAndDatesComeBackAsThemselves) {
     auto message = VSWyreMessage::make();
     VSWyreDictionarySetObject(message.get(), "2", OBValue(VSError(107, "refused")));

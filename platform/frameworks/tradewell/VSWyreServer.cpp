@@ -141,10 +141,9 @@ bool VSWyreServer::turnAwayOne() {
 
 void VSWyreServer::serve(int fd) {
     Ref<VSWyreChannel> channel = VSWyreChannel::makeWithDescriptor(fd);
-    auto handlers = obDispatchQueueCreate("com.orivane.tradewell.VSWyreServer.connection", OBDispatchQueueSerial);
     {
         std::lock_guard lock(_lock);
-        _connections[channel.get()] = Client{channel, handlers};
+        _connections[channel.get()] = Client{channel};
     }
     // A connected client keeps the daemon alive until it goes.
     PSLaunchSession::shared()->beginTransaction();
@@ -158,17 +157,14 @@ void VSWyreServer::serve(int fd) {
     channel->resume();
 }
 
+// On the connection's own queue, where its messages are read: one client's messages are handled
+// in order, and the message costs no further hop. Handlers hand long work to queues of their own.
 void VSWyreServer::received(VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
-    Ref<OBDispatchQueue> handlers;
     {
         std::lock_guard lock(_lock);
-        auto it = _connections.find(channel);
-        if (it == _connections.end()) return;
-        handlers = it->second.handlers;
+        if (!_connections.count(channel)) return;
     }
-    Ref<VSWyreServer> self(this);
-    Ref<VSWyreChannel> connection(channel);
-    obDispatchAsync(handlers.get(), [self, connection, message] { self->dispatch(connection, message); });
+    dispatch(Ref<VSWyreChannel>(channel), message);
 }
 
 void VSWyreServer::dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreMessage>& message) {

@@ -2,8 +2,9 @@
 // Tradewell's inter-process server: one named service on a Unix socket (handed
 // over by the launcher, or bound under the run folder), whose controllers claim
 // message numbers before it starts. Each request goes to the observer of its
-// "0" number as (message, connection), on a serial queue of that connection, so
-// one client's messages are handled in order and clients side by side. Every
+// "0" number as (message, connection), on the connection's own serial queue (the
+// one that reads it), so one client's messages are handled in order and clients
+// side by side; a handler hands long work to a queue of its own. Every
 // connected client holds a process transaction of the launcher session until
 // it goes. A message nobody handles, and one without an integer under "0", get
 // a reply holding the error under "2" (VSErrorUnhandledMessage,
@@ -68,7 +69,6 @@ private:
     std::map<int64_t, Observer> _observers;
     struct Client {
         Ref<VSWyreChannel> channel;
-        Ref<OBDispatchQueue> handlers;  // one client's messages in order
         int64_t refused = 0;
     };
     std::map<VSWyreChannel*, Client> _connections;
