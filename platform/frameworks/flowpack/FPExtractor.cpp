@@ -7,6 +7,7 @@
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rvutility/SFUZipArchive.h"
+#include "platform/system/PSArchiveCopier.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -286,11 +287,8 @@ struct FPExtractor::Impl {
             return fail(FPExtractorErrorUnsafeEntry, "The entry name \"" + name + "\" leaves the destination");
         if (name.substr(0, FPExtractorStateFileName.size()) == FPExtractorStateFileName)
             return fail(FPExtractorErrorUnsafeEntry, "The entry name \"" + name + "\" is the extractor's own");
-        auto type = archive_entry_filetype(entry);
-        if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(entry) || archive_entry_symlink(entry))
-            return fail(FPExtractorErrorUnsafeEntry, "The entry \"" + name + "\" is a link or special file");
-        if (archive_entry_mode(entry) & (S_ISUID | S_ISGID))
-            return fail(FPExtractorErrorUnsafeEntry, "The entry \"" + name + "\" sets a user or group on running");
+        if (!PSArchiveCopier::isPlainEntry(entry))
+            return fail(FPExtractorErrorUnsafeEntry, "The entry \"" + name + "\" is a link, a special file or setuid");
         if (++entries > limits.maxEntryCount) return fail(FPExtractorErrorTooLarge, "The archive has too many entries");
         return true;
     }
