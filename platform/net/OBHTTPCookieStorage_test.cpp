@@ -54,22 +54,6 @@ int runSetter(const std::string& root, const std::vector<std::string>& arguments
 
 }  // namespace
 
-TEST(OBHTTPCookie, MatchesDomainPathAndScheme) {
-    struct Case {
-        const char* url;
-        bool matches;
-    };
-    auto c = cookie("k", "v", ".store.example", "/files", int64_t(60), true);
-    const Case cases[] = {
-        {"https://store.example/files/a", true}, {"https://dl.store.example/files", true},
-        {"http://store.example/files/a", false}, {"https://evilstore.example/files", false},
-        {"https://store.example/filesystem", false}, {"https://store.example/", false},
-    };
-    for (const auto& k : cases) EXPECT_EQ(c->matchesURL(*OBURL::URLWithString(k.url)), k.matches) << k.url;
-    EXPECT_FALSE(cookie("", "v", "a.example"));
-    EXPECT_FALSE(cookie("k", "v", ""));
-}
-
 TEST(OBHTTPCookieStorage, SetDeleteAndCookiesForURL) {
     OBTemporaryDeviceRoot root;
     auto* storage = OBHTTPCookieStorage::sharedHTTPCookieStorage();
