@@ -3,14 +3,11 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBURL.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -33,23 +30,11 @@ std::vector<std::string> names(const std::vector<Ref<OBHTTPCookie>>& cookies) {
     return out;
 }
 
-int runSetter(const std::string& root, const std::vector<std::string>& arguments) {
-    std::string program = std::string(VYN_HELPERS_DIR) + "/ob-cookie-setter";
-    std::vector<std::string> env{"VYN_ROOT=" + root};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("VYN_ROOT=", 0) != 0) env.emplace_back(*e);
-    std::vector<std::string> args{program};
+// Another program of the device setting a cookie and saving.
+int runSetter(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{std::string(VYN_HELPERS_DIR) + "/ob-cookie-setter"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    for (auto& e : env) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return OBTestProcess::run(args).status;
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ TEST(OBHTTPCookieStorage, SavedCookiesCrossProcessesInAPrivateFile) {
     storage->setCookie(cookie("session", "s", "store.example", "/", OBValue()).get());
     ASSERT_TRUE(storage->saveCookies());
 
-    ASSERT_EQ(runSetter(root.path(), {"theirs", "2", "store.example"}), 0);
+    ASSERT_EQ(runSetter({"theirs", "2", "store.example"}), 0);
     EXPECT_EQ(names(storage->cookies()), (std::vector<std::string>{"mine=1", "session=s", "theirs=2"}));
 
     struct stat st;
@@ -84,6 +69,6 @@ TEST(OBHTTPCookieStorage, SavedCookiesCrossProcessesInAPrivateFile) {
 
     // The other program saved after this one: both its cookie and this one's survive its save,
     // and the session cookie never reached the file.
-    ASSERT_EQ(runSetter(root.path(), {"again", "3", "store.example"}), 0);
+    ASSERT_EQ(runSetter({"again", "3", "store.example"}), 0);
     EXPECT_EQ(names(storage->cookies()), (std::vector<std::string>{"again=3", "mine=1", "session=s", "theirs=2"}));
 }
