@@ -114,14 +114,15 @@ protected:
         return wait([&](auto done) { x->suspendStreamWithCompletionBlock(done); });
     }
 
-    static OBDictionary md5Options(const std::string& bytes, size_t chunk) {
+    static OBDictionary md5Options(const std::string& bytes, size_t chunk, bool sha1 = false) {
         OBArray hashes;
+        auto algorithm = sha1 ? OBDigest::Algorithm::SHA1 : OBDigest::Algorithm::MD5;
         for (size_t at = 0; at < bytes.size(); at += chunk)
             hashes.emplace_back(
-                OBDigest::digest(OBDigest::Algorithm::MD5, bytes.data() + at, std::min(chunk, bytes.size() - at))
-                    .hexadecimalString());
+                OBDigest::digest(algorithm, bytes.data() + at, std::min(chunk, bytes.size() - at)).hexadecimalString());
         OBDictionary options;
-        options.set(std::string(FPExtractorOptionsHashType), std::string(FPExtractorHashTypeMD5));
+        options.set(std::string(FPExtractorOptionsHashType),
+                    std::string(sha1 ? FPExtractorHashTypeSHA1 : FPExtractorHashTypeMD5));
         options.set(std::string(FPExtractorOptionsHashesArray), OBValue(std::move(hashes)));
         options.set(std::string(FPExtractorOptionsHashedChunkSize), int64_t(chunk));
         return options;
@@ -143,10 +144,11 @@ protected:
 TEST_F(FPExtractorTest, PiecesOfAnySizeGiveTheReferenceTree) {
     for (size_t piece : {size_t(1), size_t(7), size_t(65536)}) {
         SCOPED_TRACE(piece);
+        bool sha1 = piece == 7;  // one of the runs checks SHA-1 digests
         std::string zip = makeZip(book());
         fs::remove_all(dest());
         uint64_t offset = 99;
-        auto x = FPExtractor::makeWithPath_options_resumptionOffset(dest(), md5Options(zip, 1000), &offset);
+        auto x = FPExtractor::makeWithPath_options_resumptionOffset(dest(), md5Options(zip, 1000, sha1), &offset);
         ASSERT_TRUE(x);
         EXPECT_EQ(offset, 0u);
         EXPECT_FALSE(supply(x.get(), zip, 0, zip.size(), piece));
