@@ -1,6 +1,8 @@
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/net/OBHTTPCookieStorage.h"
 
 #include <mutex>
 
@@ -98,11 +100,29 @@ void DownloadsServiceSeams::gallimartdDivertExternalDownloads(const std::vector<
     record("-[GallimartdHelper divertExternalDownloads:forClientIdentifier:]", {values, clientID});
 }
 
-OBArray DownloadsServiceSeams::cookieStoreCookiesForURL(const std::string&) { return {}; }
+// The cookie store is the shared one; its calls are still recorded for the tests that read them.
+OBArray DownloadsServiceSeams::cookieStoreCookiesForURL(const std::string& url) {
+    OBArray cookies;
+    if (auto parsed = OBURL::URLWithString(url))
+        for (const auto& cookie : OBHTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(*parsed))
+            cookies.emplace_back(cookie->properties());
+    return cookies;
+}
 
-void DownloadsServiceSeams::cookieStoreDeleteCookie(const OBValue& cookie) { record("-[HTTPCookieStorage deleteCookie:]", {cookie}); }
-void DownloadsServiceSeams::cookieStoreSetCookie(const OBValue& cookie) { record("-[HTTPCookieStorage setCookie:]", {cookie}); }
-void DownloadsServiceSeams::cookieStoreSave() { record("-[HTTPCookieStorage save]"); }
+void DownloadsServiceSeams::cookieStoreDeleteCookie(const OBValue& cookie) {
+    record("-[HTTPCookieStorage deleteCookie:]", {cookie});
+    if (auto c = OBHTTPCookie::cookieWithProperties(cookie.dictionary()))
+        OBHTTPCookieStorage::sharedHTTPCookieStorage()->deleteCookie(c.get());
+}
+void DownloadsServiceSeams::cookieStoreSetCookie(const OBValue& cookie) {
+    record("-[HTTPCookieStorage setCookie:]", {cookie});
+    if (auto c = OBHTTPCookie::cookieWithProperties(cookie.dictionary()))
+        OBHTTPCookieStorage::sharedHTTPCookieStorage()->setCookie(c.get());
+}
+void DownloadsServiceSeams::cookieStoreSave() {
+    record("-[HTTPCookieStorage save]");
+    OBHTTPCookieStorage::sharedHTTPCookieStorage()->saveCookies();
+}
 
 void DownloadsServiceSeams::audetLibraryScheduleLibraryItems(const OBArray& items) {
     record("-[AudetLibrary scheduleLibraryItems:]", {items});

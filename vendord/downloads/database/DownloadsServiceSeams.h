@@ -1,7 +1,7 @@
 #pragma once
 // The services a committed download write reaches that are not built yet:
 // the download pipeline, the handler manager, the application workspace and
-// its state, the cookie store, the media library, purchases and in-app
+// its state, the media library, purchases and in-app
 // payments, the home-screen utility, the finish-downloads operation, the store
 // download queue's restores, the application-store daemon and the download
 // error controller. Each call is recorded (tests read the record) and answers
@@ -41,7 +41,7 @@ public:
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
     virtual bool gallimartdShouldUseGallimartdForUpdates();
     virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
-    // The shared cookie store.
+    // The shared cookie store (built: these reach OBHTTPCookieStorage and are recorded).
     virtual OBArray cookieStoreCookiesForURL(const std::string& url);
     virtual void cookieStoreDeleteCookie(const OBValue& cookie);
     virtual void cookieStoreSetCookie(const OBValue& cookie);
