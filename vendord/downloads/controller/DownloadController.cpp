@@ -16,9 +16,12 @@
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/system/PSProcessAssertion.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
+#include "vendord/downloads/database/DownloadAssetEntity.h"
+#include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
 #include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
 #include "vendord/downloads/install/Download.h"
@@ -43,6 +46,44 @@ std::vector<int64_t> idsOfArray(const OBValue& array) {
     for (const auto& id : array.array())
         if (id.isInteger()) ids.push_back(id.longLongValue());
     return ids;
+}
+
+// The names of a property-name array ("2" of the property queries), strings only.
+std::vector<std::string> namesOfArray(const OBValue& array) {
+    std::vector<std::string> names;
+    for (const auto& name : array.array())
+        if (name.isString()) names.push_back(name.string());
+    return names;
+}
+
+// An entity's values for client property names, keyed by those names; names without a column are left out.
+OBDictionary copyWyreEncodedValuesForClientProperties(VSSQLiteEntity* entity, const std::vector<std::string>& names) {
+    std::vector<std::string> clientNames, properties;
+    for (const auto& name : names) {
+        std::string property = entity->entityClass()->databasePropertyToGetClientProperty(name);
+        if (property.empty()) continue;
+        clientNames.push_back(name);
+        properties.push_back(property);
+    }
+    OBDictionary encoded;
+    if (properties.empty()) return encoded;
+    OBArray values = entity->getValues_forProperties(properties);
+    for (size_t i = 0; i < clientNames.size() && i < values.size(); ++i) encoded.set(clientNames[i], VSWyreCreateWyreObject(values[i]));
+    return encoded;
+}
+
+using ExternalValue = std::function<OBValue(const std::string& name)>;
+
+OBArray externalValuesOfNames(const std::vector<std::string>& names, const ExternalValue& value) {
+    OBArray values;
+    for (const auto& name : names) values.push_back(VSWyreCreateWyreObject(value(name)));
+    return values;
+}
+
+OBDictionary namedValues(const std::vector<std::string>& names, const OBArray& values, size_t from) {
+    OBDictionary named;
+    for (size_t i = 0; i < names.size(); ++i) named.set(names[i], from + i < values.size() ? VSWyreCreateWyreObject(values[from + i]) : OBValue());
+    return named;
 }
 
 }  // namespace
@@ -72,7 +113,17 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
     static const Claim claims[] = {
         {7, "finishDownloadsWithMessage:connection:"},
         {15, "insertDownloadsWithMessage:connection:"},
+        {8, "getActiveDownloadsWithMessage:connection:"},
+        {10, "getDownloadAssetPropertiesWithMessage:connection:"},
+        {11, "getDownloadAssetsWithMessage:connection:"},
+        {13, "getDownloadPropertiesWithMessage:connection:"},
+        {14, "getDownloadsWithMessage:connection:"},
         {18, "registerClientDownloadManager:connection:"},
+        {26, "getDownloadAssetPropertiesWithMessage:connection:"},
+        {27, "getDownloadPropertiesWithMessage:connection:"},
+        {29, "getDownloadKindsUsingNetworkWithMessage:connection:"},
+        {52, "getEntityExistsWithMessage:connection:"},
+        {53, "getEntityExistsWithMessage:connection:"},
     };
     for (const auto& claim : claims) server->addObserver_selector_forMessage(this, obSel(claim.selector), claim.number);
 }
@@ -401,6 +452,155 @@ void DownloadController::finishDownloadsWithMessage_connection(VSWyreMessage* me
     });
 }
 
+// --- queries -------------------------------------------------------------------------------
+
+void DownloadController::_readMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ReadReplyBlock block) {
+    _handleMessage_connection_usingReplyBlock(message, connection, [block = std::move(block)](DownloadManagerClient* client, VSWyreMessage* reply) {
+        if (!reply) return;
+        DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) { block(client, reply, session); });
+    });
+}
+
+void DownloadController::_filterAndTranslateProperties_usingBlock(
+    const OBArray& clientProperties,
+    const std::function<void(const std::set<size_t>& untranslated, const std::vector<std::string>& properties)>& block) {
+    std::set<size_t> untranslated;
+    std::vector<std::string> properties;
+    for (size_t i = 0; i < clientProperties.size(); ++i) {
+        std::string property = clientProperties[i].isString()
+                                   ? DownloadEntity::entityClass()->databasePropertyToGetClientProperty(clientProperties[i].string())
+                                   : std::string();
+        if (property.empty()) untranslated.insert(i);
+        else properties.push_back(property);
+    }
+    block(untranslated, properties);
+}
+
+void DownloadController::getActiveDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    _readMessage_connection_usingBlock(message, connection, [](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        OBArray ids;
+        for (int64_t id : session->activeDownloadIdentifiers())
+            if (client->canAccezuDadoriza(DownloadEntity::initWithPersistentID_inDatabase(id, session->database()).get())) ids.push_back(id);
+        reply->setValue("0", ids);
+    });
+}
+
+void DownloadController::getDownloadPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        std::vector<std::string> names = namesOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
+        if (id == 0 || names.empty()) return;
+        auto download = DownloadEntity::initWithPersistentID_inDatabase(id, session->database());
+        if (!client->hasEntitlements() && !client->canAccezuDadoriza(download.get())) return;
+        if (request->number() == 13) reply->setValue("0", copyWyreEncodedValuesForClientProperties(download.get(), names));
+        else
+            reply->setValue("0", externalValuesOfNames(names, [&](const std::string& name) {
+                                return session->valueForExternalProperty_ofDownloadID(name, id);
+                            }));
+    });
+}
+
+void DownloadController::getDownloadAssetPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        std::vector<std::string> names = namesOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
+        if (id == 0 || names.empty()) return;
+        auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(id, session->database());
+        if (!client->hasEntitlements() && !client->canAccessAsset(asset.get())) return;
+        if (request->number() == 10) reply->setValue("0", copyWyreEncodedValuesForClientProperties(asset.get(), names));
+        else
+            reply->setValue("0", externalValuesOfNames(names, [&](const std::string& name) {
+                                return session->valueForExternalProperty_ofAssetID(name, id);
+                            }));
+    });
+}
+
+void DownloadController::getDownloadAssetsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        OBValue id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber");
+        OBValue type = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBString");
+        if (id.isNull() || type.isNull()) return;
+        auto download = DownloadEntity::initWithPersistentID_inDatabase(id.longLongValue(), session->database());
+        if (!client->canAccezuDadoriza(download.get())) return;
+        OBArray ids;
+        for (const auto& asset : download->copyAssetsWithAssetType(type.string())) ids.push_back(asset->persistentID());
+        reply->setValue("0", ids);
+    });
+}
+
+void DownloadController::getEntityExistsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient*, VSWyreMessage* reply, DownloadsSession* session) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        bool exists = false;
+        if (id != 0)
+            exists = request->number() == 52 ? DownloadEntity::initWithPersistentID_inDatabase(id, session->database())->existsInDatabase()
+                                             : DownloadAssetEntity::initWithPersistentID_inDatabase(id, session->database())->existsInDatabase();
+        reply->setValue("0", exists);
+    });
+}
+
+void DownloadController::getDownloadKindsUsingNetworkWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self](DownloadManagerClient*, VSWyreMessage* reply) {
+        if (!reply || !self->_networkKinds) return;
+        OBArray kinds;
+        for (const auto& kind : self->_networkKinds->allObjects()) kinds.push_back(kind);
+        reply->setValue("0", kinds);
+    });
+}
+
+void DownloadController::getDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        std::vector<std::string> clientNames, divertedNames, properties;
+        auto keep = [&](const OBArray& names, std::vector<std::string>& kept) {
+            _filterAndTranslateProperties_usingBlock(names, [&](const std::set<size_t>& untranslated, const std::vector<std::string>& translated) {
+                for (size_t i = 0; i < names.size(); ++i)
+                    if (!untranslated.count(i)) kept.push_back(names[i].string());
+                properties.insert(properties.end(), translated.begin(), translated.end());
+            });
+        };
+        keep(client->prefetchedDownloadProperties(), clientNames);
+        keep(OBArray{std::string(VSDownloadPropertyIsDiverted), std::string(VSDownloadPropertyDivertedJobID)}, divertedNames);
+        std::vector<std::string> externalNames = namesOfArray(client->prefetchedDownloadExternalProperties());
+
+        OBArray records;
+        auto record = [&](int64_t id, const OBArray& values) {
+            if (properties.empty() && externalNames.empty()) {
+                records.push_back(id);
+                return;
+            }
+            OBDictionary entry{{"0", id}};
+            if (!properties.empty()) entry.set("1", namedValues(clientNames, values, 0));
+            if (!divertedNames.empty()) entry.set("3", namedValues(divertedNames, values, clientNames.size()));
+            if (!externalNames.empty()) {
+                OBDictionary external;
+                for (const auto& name : externalNames)
+                    external.set(name, VSWyreCreateWyreObject(session->valueForExternalProperty_ofDownloadID(name, id)));
+                entry.set("2", external);
+            }
+            records.push_back(entry);
+        };
+
+        std::vector<int64_t> asked = idsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
+        if (!asked.empty()) {
+            bool entitled = client->hasEntitlements();
+            for (int64_t id : asked) {
+                auto download = DownloadEntity::initWithPersistentID_inDatabase(id, session->database());
+                if ((entitled || client->canAccezuDadoriza(download.get())) && download->existsInDatabase())
+                    record(id, properties.empty() ? OBArray{} : download->getValues_forProperties(properties));
+            }
+        } else if (auto query = client->downloadsQueryForMessage_database(request.get(), session->database())) {
+            query->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t id, const OBArray& values, bool*) { record(id, values); });
+        }
+        reply->setValue("0", records);
+    });
+}
+
 void DownloadController::obRegister(OBRegistry& r) {
     r.def<DownloadController, OBObject>("DownloadController")
         .classMethod("controller", &DownloadController::controller)
@@ -409,5 +609,13 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("notifyClientsOfChangeset:", &DownloadController::notifyClientsOfChangeset)
         .exposed("registerClientDownloadManager:connection:", &DownloadController::registerClientDownloadManager_connection)
         .exposed("insertDownloadsWithMessage:connection:", &DownloadController::insertDownloadsWithMessage_connection)
-        .exposed("finishDownloadsWithMessage:connection:", &DownloadController::finishDownloadsWithMessage_connection);
+        .exposed("finishDownloadsWithMessage:connection:", &DownloadController::finishDownloadsWithMessage_connection)
+        .exposed("getActiveDownloadsWithMessage:connection:", &DownloadController::getActiveDownloadsWithMessage_connection)
+        .exposed("getDownloadAssetPropertiesWithMessage:connection:", &DownloadController::getDownloadAssetPropertiesWithMessage_connection)
+        .exposed("getDownloadAssetsWithMessage:connection:", &DownloadController::getDownloadAssetsWithMessage_connection)
+        .exposed("getDownloadPropertiesWithMessage:connection:", &DownloadController::getDownloadPropertiesWithMessage_connection)
+        .exposed("getDownloadsWithMessage:connection:", &DownloadController::getDownloadsWithMessage_connection)
+        .exposed("getDownloadKindsUsingNetworkWithMessage:connection:",
+                 &DownloadController::getDownloadKindsUsingNetworkWithMessage_connection)
+        .exposed("getEntityExistsWithMessage:connection:", &DownloadController::getEntityExistsWithMessage_connection);
 }

@@ -17,6 +17,7 @@
 
 class DownloadManagerClient;
 class DownloadsChangeset;
+class DownloadsSession;
 class OBCountedSet;
 class OBNotification;
 class OBRegistry;
@@ -51,6 +52,13 @@ public:
     void registerClientDownloadManager_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 18
     void insertDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);     // 15
     void finishDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);     // 7
+    void getActiveDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);           // 8
+    void getDownloadAssetPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);   // 10, 26
+    void getDownloadAssetsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);            // 11
+    void getDownloadPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 13, 27
+    void getDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);                 // 14
+    void getDownloadKindsUsingNetworkWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection); // 29
+    void getEntityExistsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);              // 52, 53
 
     // The clients, in the order of first contact (for diagnostics and tests; waits on the queue).
     std::vector<Ref<DownloadManagerClient>> managerClients();
@@ -73,6 +81,13 @@ private:
     void _clientProcessEnded(ClientProcess process);
     void _sendDownloadKindsUsingNetwork();
     void _registerClient(DownloadManagerClient* client, VSWyreMessage* message);
+    using ReadReplyBlock = std::function<void(DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session)>;
+    // Client+reply form whose work is one read session.
+    void _readMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ReadReplyBlock block);
+    // The names that translate, in order, and the indexes of those that do not.
+    static void _filterAndTranslateProperties_usingBlock(const OBArray& clientProperties,
+                                                         const std::function<void(const std::set<size_t>& untranslated,
+                                                                                  const std::vector<std::string>& properties)>& block);
 
     Ref<OBDispatchQueue> _dispatchQueue;
     Ref<OBDispatchQueue> _externalQueue;

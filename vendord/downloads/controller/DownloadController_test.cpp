@@ -34,6 +34,11 @@ std::vector<std::vector<std::string>> rows(const std::string& sql) {
     return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
 }
 
+std::string flat(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
+    return text;
+}
+
 class DownloadControllerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -233,4 +238,56 @@ TEST_F(DownloadControllerEndToEnd, ClientsThatNeverRegisterAreLetGoWhenTheyGo) {
     EXPECT_TRUE(OBTestPump::runUntil([] { return clientsLetGo() >= 1004; }, 10)) << clientsLetGo();
 }
 
+
+TEST_F(DownloadControllerEndToEnd, ClientsReadTheDownloadsTheyMayAccess) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma", "--url", "https://store.example/emma.epub"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent", "--title", "Level 2"}).status, 0);
+    const std::string vendorctl = Bin + "vendorctl";
+    struct Case {
+        const char* what;
+        const std::string& client;
+        std::vector<std::string> words;
+        const char* reply;  // the whole reply as printed, without white space
+    };
+    const Case cases[] = {
+        {"13: the reader's own title", reader, {"13", "1=1", "2=[\"VSDownloadPropertyTitle\",\"VSDownloadPropertyKind\",\"unknown\"]"},
+         "{0={VSDownloadPropertyTitle=Emma;VSDownloadPropertyKind=VSDownloadKindEBook;};}"},
+        {"13: another client's private download", vendorctl, {"13", "1=1", "2=[\"VSDownloadPropertyTitle\"]"}, "{}"},
+        {"13: an entitled client reads any", reader, {"13", "1=2", "2=[\"VSDownloadPropertyTitle\"]"}, "{0={VSDownloadPropertyTitle=\"Level2\";};}"},
+        {"13: no names", reader, {"13", "1=1", "2=[]"}, "{}"},
+        {"13: a string for the id", reader, {"13", "1=\"1\"", "2=[\"VSDownloadPropertyTitle\"]"}, "{}"},
+        {"27: external values, null where none", reader, {"27", "1=1", "2=[\"VSDownloadExternalPropertyPercentComplete\",\"none\"]"}, "{0=(0,<null>);}"},
+        {"10: the asset's URL", reader, {"10", "1=1", "2=[\"VSDownloadAssetPropertyURL\"]"}, "{0={VSDownloadAssetPropertyURL=https://store.example/emma.epub;};}"},
+        {"10: another client's asset", vendorctl, {"10", "1=1", "2=[\"VSDownloadAssetPropertyURL\"]"}, "{}"},
+        {"26: external asset values", reader, {"26", "1=1", "2=[\"none\"]"}, "{0=(<null>);}"},
+        {"11: the media assets", reader, {"11", "1=1", "2=\"VSDownloadAssetTypeMedia\""}, "{0=(1);}"},
+        {"11: no type", reader, {"11", "1=1"}, "{}"},
+        {"11: an entitled client has no shortcut", reader, {"11", "1=2", "2=\"VSDownloadAssetTypeMedia\""}, "{0=(2);}"},
+        {"52: a row another client may not see", vendorctl, {"52", "1=1"}, "{0=1;}"},
+        {"52: no row", vendorctl, {"52", "1=9"}, "{0=0;}"},
+        {"52: no id", vendorctl, {"52"}, "{0=0;}"},
+        {"53: an asset", vendorctl, {"53", "1=2"}, "{0=1;}"},
+        {"8: no active list", reader, {"8"}, "{0=();}"},
+        {"29: no kind has used the network", reader, {"29"}, "{}"},
+        {"14: the ids asked for, twice, unknown left out", reader, {"14", "2=[2,1,1,9,\"x\"]"}, "{0=({0=2;1={};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};},{0=1;1={};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};},{0=1;1={};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};});}"},
+        {"14: a plain client asking for another's", vendorctl, {"14", "2=[1,2]"}, "{0=({0=2;1={};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};});}"},
+    };
+    for (const auto& c : cases) {
+        auto result = send(c.client, c.words);
+        EXPECT_EQ(flat(result.output), std::string("reply:") + c.reply) << c.what;
+    }
+}
+
+TEST_F(DownloadControllerEndToEnd, AListCarriesTheClientsPrefetchedProperties) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma", "--count", "2"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    const std::string prefetched =
+        "3={\"2\":[\"VSDownloadPropertyTitle\",\"untranslatable\"],\"3\":[\"VSDownloadExternalPropertyPercentComplete\"]}";
+    auto listed = send(reader, {"18", "1=[\"VSDownloadKindEBook\"]", prefetched, "--endpoint", "--then", "14", "1=1"});
+    const std::string record = "1={VSDownloadPropertyTitle=\"Emma%\";};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};"
+                               "2={VSDownloadExternalPropertyPercentComplete=0;};";
+    std::string expected = "{0=({0=1;" + record + "},{0=2;" + record + "});}";
+    for (const char* n : {"1", "2"}) expected.replace(expected.find('%'), 1, n);
+    EXPECT_NE(flat(listed.output).find(expected), std::string::npos) << "the reader's kind only, in queue order: " << listed.output;
+}
 }  // namespace
