@@ -8,6 +8,8 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
@@ -86,6 +88,26 @@ OBDictionary namedValues(const std::vector<std::string>& names, const OBArray& v
     return named;
 }
 
+// "1" of messages 1 and 17: the numbers of the array, as ids.
+std::vector<int64_t> numberIDsOfArray(const OBValue& array) {
+    std::vector<int64_t> ids;
+    for (const auto& id : VSWyreCreateOBArrayFromWyreEncodedArray(array, "OBNumber")) ids.push_back(id.longLongValue());
+    return ids;
+}
+
+DownloadIDOrderedSet orderedIDsOfArray(const OBValue& array) {
+    DownloadIDOrderedSet ids;
+    for (int64_t id : idsOfArray(array)) ids.add(id);
+    return ids;
+}
+
+// Pausable phases: not yet running, or transferring.
+bool phaseIsPausable(const std::string& phase) { return phase == VSDownloadPhaseWaiting || phase == VSDownloadPhaseDownloading; }
+
+Ref<DownloadEntity> downloadInTransaction(int64_t id, DownloadsTransaction* transaction) {
+    return DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database());
+}
+
 }  // namespace
 
 DownloadController* DownloadController::controller() {
@@ -111,6 +133,9 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
     };
     // The other download messages are claimed as their handlers are built.
     static const Claim claims[] = {
+        {0, "cancelAllDownloadsWithMessage:connection:"},
+        {1, "cancelDownloadsWithMessage:connection:"},
+        {6, "removePersistenceIDWithMessage:connection:"},
         {7, "finishDownloadsWithMessage:connection:"},
         {15, "insertDownloadsWithMessage:connection:"},
         {8, "getActiveDownloadsWithMessage:connection:"},
@@ -118,10 +143,17 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
         {11, "getDownloadAssetsWithMessage:connection:"},
         {13, "getDownloadPropertiesWithMessage:connection:"},
         {14, "getDownloadsWithMessage:connection:"},
+        {16, "moveDownloadWithMessage:connection:"},
+        {17, "pauseDownloadsWithMessage:connection:"},
         {18, "registerClientDownloadManager:connection:"},
+        {19, "resumeDownloadsWithMessage:connection:"},
+        {20, "restartDownloadsWithMessage:connection:"},
         {26, "getDownloadAssetPropertiesWithMessage:connection:"},
         {27, "getDownloadPropertiesWithMessage:connection:"},
+        {28, "prioritizeDownloadWithMessage:connection:"},
         {29, "getDownloadKindsUsingNetworkWithMessage:connection:"},
+        {37, "retryRestoreDownloadsWithMessage:connection:"},
+        {48, "reevaluateBackgroundDownloadsWithMessage:connection:"},
         {52, "getEntityExistsWithMessage:connection:"},
         {53, "getEntityExistsWithMessage:connection:"},
     };
@@ -452,6 +484,269 @@ void DownloadController::finishDownloadsWithMessage_connection(VSWyreMessage* me
     });
 }
 
+// --- control -------------------------------------------------------------------------------
+
+void DownloadController::cancelAllDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            auto query = client->downloadsQueryForMessage_database(request.get(), transaction->database());
+            DownloadIDOrderedSet ids;
+            if (query)
+                for (int64_t id : query->copyEntityIdentifiers()) ids.add(id);
+            VSDebugLog(2, "%@: Canceling all %lu downloads for %@", kClassName, (unsigned long)ids.size(), client->clientIdentifier());
+            return transaction->finishDownloadsWithIdentifiers_finalPhase(ids, VSDownloadPhaseCanceled);
+        });
+        if (reply) reply->setValue("0", true);
+    });
+}
+
+void DownloadController::cancelDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        bool result = self->_cancelDownloads_client(numberIDsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBArray")), client);
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+bool DownloadController::_cancelDownloads_client(const std::vector<int64_t>& ids, DownloadManagerClient* client) {
+    if (ids.empty()) return true;
+    bool result = true;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        // The result is known before anything is finished, so that nothing is stopped in a request that will not commit.
+        DownloadIDOrderedSet cancelable;
+        for (int64_t id : ids) {
+            auto download = downloadInTransaction(id, transaction);
+            if (!client->canAccezuDadoriza(download.get())) {
+                result = false;
+                continue;
+            }
+            OBValue canCancel = download->valueForProperty("download_state.can_cancel");
+            if (!canCancel.isNull() && !canCancel.boolValue()) {
+                VSDebugLog(2, "%@: Cancel requested for a non-cancellable download %lld for client: %@", kClassName, (long long)id,
+                           client->clientIdentifier());
+                continue;
+            }
+            cancelable.add(id);
+            result = true;
+        }
+        if (!result) return false;
+        for (int64_t id : cancelable) {
+            VSDebugLog(2, "%@: Canceling download %lld for client: %@", kClassName, (long long)id, client->clientIdentifier());
+            result = transaction->finishDownloadWithID_finalPhase(id, VSDownloadPhaseCanceled);
+        }
+        return result;
+    });
+    return result;
+}
+
+void DownloadController::removePersistenceIDWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client) {
+        OBValue persistenceID = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBString");
+        if (client->clientIdentifier().empty() || !persistenceID.isString()) return;
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            return transaction->deletePersistentDownloadManagerWithClientID_persistenceID(client->clientIdentifier(), persistenceID.string());
+        });
+    });
+}
+
+void DownloadController::moveDownloadWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        auto number = [&](const char* key) { return VSWyreDictionaryCopyObjectWithClass(request.get(), key, "OBNumber").longLongValue(); };
+        int64_t id = number("1"), before = number("2"), after = number("3");
+        bool result = false;
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            // Only a client that may touch the download reorders it.
+            if (!client->hasEntitlements() && !client->canAccezuDadoriza(downloadInTransaction(id, transaction).get())) {
+                VSDebugLog(1, "%@: Refusing to move download %lld for client: %@", kClassName, (long long)id, client->clientIdentifier());
+                return false;
+            }
+            result = before ? transaction->moveDownloadWithID_beforeDownloadWithID(id, before)
+                     : after ? transaction->moveDownloadWithID_afterDownloadWithID(id, after)
+                             : false;
+            return result;
+        });
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::pauseDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        std::vector<int64_t> ids = numberIDsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBArray"));
+        bool forced = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").boolValue();
+        bool result = self->_pauseDownloads_isForced_client(ids, forced, client);
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+bool DownloadController::_pauseDownloads_isForced_client(const std::vector<int64_t>& ids, bool forced, DownloadManagerClient* client) {
+    if (ids.empty()) return true;
+    forced = forced && client->hasEntitlements();
+    VSDebugLog(2, "%@: Pausing %ld downloads for %@, forced: %d", kClassName, long(ids.size()), client->clientIdentifier(), int(forced));
+    bool result = true;
+    bool several = ids.size() > 1;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        DownloadIDOrderedSet pausing;
+        for (int64_t id : ids) {
+            auto download = downloadInTransaction(id, transaction);
+            if (!client->canAccezuDadoriza(download.get())) {
+                result = false;
+                break;
+            }
+            if (VSDownloadKindIsSoftwareKind(download->downloadKind())) {
+                VSDebugLog(2, "[%@]: Ignoring pausing of software downloadID: %lld", kClassName, (long long)id);
+                result = several;
+            } else {
+                OBArray v = download->getValues_forProperties({std::string(DownloadEntityPropertyPhaseOrWaiting), "IFNULL(download_state.can_pause, 1)"});
+                if (!forced && !v[1].boolValue()) {
+                    VSDebugLog(1, "%@: Can't pause download: %lld", kClassName, (long long)id);
+                    result = several;
+                } else if (phaseIsPausable(v[0].stringValue())) {
+                    pausing.add(id);
+                    result = true;
+                } else {
+                    VSDebugLog(1, "%@: Can't pause phase: %@", kClassName, v[0].stringValue());
+                    result = several;
+                }
+            }
+            if (!result) break;
+        }
+        if (result && !pausing.empty()) result = transaction->pauseDownloadsWithIdentifiers(pausing);
+        return result;
+    });
+    return result;
+}
+
+void DownloadController::resumeDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    OBValue array = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBArray");
+    if (!array.isArray()) return;
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, array](DownloadManagerClient* client, VSWyreMessage* reply) {
+        self->_resumeDownloads_client(orderedIDsOfArray(array), client);
+        if (reply) reply->setValue("0", true);
+    });
+}
+
+void DownloadController::restartDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    OBValue array = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBArray");
+    if (!array.isArray()) return;
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, array](DownloadManagerClient* client, VSWyreMessage* reply) {
+        self->_restartDownloads_client(orderedIDsOfArray(array), client);
+        if (reply) reply->setValue("0", true);
+    });
+}
+
+namespace {
+
+// The ids the client may touch that are not of a software kind (those are logged and left alone).
+DownloadIDOrderedSet accessibleNonSoftwareDownloads(const DownloadIDOrderedSet& ids, DownloadManagerClient* client,
+                                                    DownloadsTransaction* transaction, const char* refusal) {
+    DownloadIDOrderedSet kept;
+    for (int64_t id : ids) {
+        auto download = downloadInTransaction(id, transaction);
+        if (!client->canAccezuDadoriza(download.get())) continue;
+        if (VSDownloadKindIsSoftwareKind(download->downloadKind())) VSDebugLog(1, refusal, kClassName, (long long)id);
+        else kept.add(id);
+    }
+    return kept;
+}
+
+}  // namespace
+
+bool DownloadController::_resumeDownloads_client(const DownloadIDOrderedSet& ids, DownloadManagerClient* client) {
+    if (ids.empty()) return true;
+    Ref<DownloadController> self(this);
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        VSDebugLog(2, "%@: Resuming %lld downloads for %@", kClassName, (long long)ids.size(), client->clientIdentifier());
+        auto kept = accessibleNonSoftwareDownloads(ids, client, transaction, "[%@]: Unable to resume software downloadID: %lld");
+        if (!kept.empty()) transaction->resetDownloadsWithIdentifiers(kept);
+        self->_retryRestoreIfNecessaryForTransaction(transaction);
+        return true;
+    });
+    return true;
+}
+
+bool DownloadController::_restartDownloads_client(const DownloadIDOrderedSet& ids, DownloadManagerClient* client) {
+    if (ids.empty()) return true;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        VSDebugLog(2, "%@: Restarting %lld downloads for %@", kClassName, (long long)ids.size(), client->clientIdentifier());
+        auto kept = accessibleNonSoftwareDownloads(ids, client, transaction, "[%@]: Unable to restart software downloadID: %lld");
+        if (!kept.empty()) transaction->restartDownloadsWithIdentifiers(kept);
+        return true;
+    });
+    return true;
+}
+
+void DownloadController::prioritizeDownloadWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        int64_t above = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").longLongValue();
+        Ref<OBError> error;
+        bool result = self->_prioritizeDownload_aboveDownload_client_error(id, above, client, &error);
+        if (!reply) return;
+        reply->setValue("0", result);
+        if (error) reply->setValue("1", VSWyreCreateWyreObject(OBValue(error)));
+    });
+}
+
+bool DownloadController::_prioritizeDownload_aboveDownload_client_error(int64_t downloadID, int64_t aboveID, DownloadManagerClient* client,
+                                                                        Ref<OBError>* outError) {
+    bool result = false;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        auto download = downloadInTransaction(downloadID, transaction);
+        if (!client->canAccezuDadoriza(download.get())) {
+            if (outError) *outError = VSError(107);
+        } else if (VSDownloadKindIsSoftwareKind(download->downloadKind())) {
+            VSDebugLog(1, "[%@]: Unable to prioritize software downloadID: %lld", kClassName, (long long)downloadID);
+        } else {
+            result = transaction->prioritizeDownloadWithID_aboveDownloadWithID_error(downloadID, aboveID, outError);
+        }
+        return result;
+    });
+    return result;
+}
+
+void DownloadController::retryRestoreDownloadsWithMessage_connection(VSWyreMessage*, VSWyreChannel*) {
+    _dispatchAsync([] {
+        DownloadsServiceSeams::shared()->restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([](DownloadsTransaction* transaction) {
+            bool reset = transaction->resetDownloadsMatchingPredicate(VSSQLiteContainsPredicate::containsPredicateWithProperty_values(
+                "download_state.restore_state", OBArray{int64_t(2), int64_t(3)}));
+            transaction->addDownloadChangeTypes(DownloadChangeTypeRestoreAll);
+            return reset;
+        });
+    });
+}
+
+void DownloadController::_retryRestoreIfNecessaryForTransaction(DownloadsTransaction* transaction) {
+    if (!(transaction->transactionChangeset()->downloadChangeTypes() & DownloadChangeTypeRestorable)) return;
+    VSDebugLog(2, "%@: Retrying all failed restore downloads", kClassName);
+    DownloadsServiceSeams::shared()->restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
+    transaction->resetDownloadsMatchingPredicate(VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(
+        "download_state.restore_state", int64_t(0), VSSQLiteComparisonTypeNotEqual));
+    transaction->addDownloadChangeTypes(DownloadChangeTypeRestoreAll);
+}
+
+void DownloadController::reevaluateBackgroundDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client) {
+        if (!client->hasEntitlements()) return;
+        std::set<std::string> clientIDs;
+        for (const auto& id : VSWyreCreateOBArrayFromWyreEncodedArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBArray"), "OBString"))
+            clientIDs.insert(id.string());
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock(
+            [&](DownloadsTransaction* transaction) { return transaction->unblockDownloadsWithClientIdentifiers(clientIDs); });
+    });
+}
+
 // --- queries -------------------------------------------------------------------------------
 
 void DownloadController::_readMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ReadReplyBlock block) {
@@ -617,5 +912,15 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("getDownloadsWithMessage:connection:", &DownloadController::getDownloadsWithMessage_connection)
         .exposed("getDownloadKindsUsingNetworkWithMessage:connection:",
                  &DownloadController::getDownloadKindsUsingNetworkWithMessage_connection)
-        .exposed("getEntityExistsWithMessage:connection:", &DownloadController::getEntityExistsWithMessage_connection);
+        .exposed("getEntityExistsWithMessage:connection:", &DownloadController::getEntityExistsWithMessage_connection)
+        .exposed("cancelAllDownloadsWithMessage:connection:", &DownloadController::cancelAllDownloadsWithMessage_connection)
+        .exposed("cancelDownloadsWithMessage:connection:", &DownloadController::cancelDownloadsWithMessage_connection)
+        .exposed("removePersistenceIDWithMessage:connection:", &DownloadController::removePersistenceIDWithMessage_connection)
+        .exposed("moveDownloadWithMessage:connection:", &DownloadController::moveDownloadWithMessage_connection)
+        .exposed("pauseDownloadsWithMessage:connection:", &DownloadController::pauseDownloadsWithMessage_connection)
+        .exposed("resumeDownloadsWithMessage:connection:", &DownloadController::resumeDownloadsWithMessage_connection)
+        .exposed("restartDownloadsWithMessage:connection:", &DownloadController::restartDownloadsWithMessage_connection)
+        .exposed("prioritizeDownloadWithMessage:connection:", &DownloadController::prioritizeDownloadWithMessage_connection)
+        .exposed("retryRestoreDownloadsWithMessage:connection:", &DownloadController::retryRestoreDownloadsWithMessage_connection)
+        .exposed("reevaluateBackgroundDownloadsWithMessage:connection:", &DownloadController::reevaluateBackgroundDownloadsWithMessage_connection);
 }

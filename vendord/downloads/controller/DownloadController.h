@@ -8,6 +8,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "vendord/downloads/database/DownloadsChangeset.h"
 
 #include <functional>
 #include <map>
@@ -18,6 +19,8 @@
 class DownloadManagerClient;
 class DownloadsChangeset;
 class DownloadsSession;
+class DownloadsTransaction;
+class OBError;
 class OBCountedSet;
 class OBNotification;
 class OBRegistry;
@@ -59,9 +62,28 @@ public:
     void getDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);                 // 14
     void getDownloadKindsUsingNetworkWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection); // 29
     void getEntityExistsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);              // 52, 53
+    void cancelAllDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);           // 0
+    void cancelDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);              // 1
+    void removePersistenceIDWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);          // 6
+    void moveDownloadWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);                 // 16
+    void pauseDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);               // 17
+    void resumeDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);              // 19
+    void restartDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);             // 20
+    void prioritizeDownloadWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);           // 28
+    void retryRestoreDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 37
+    void reevaluateBackgroundDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection); // 48
 
     // The clients, in the order of first contact (for diagnostics and tests; waits on the queue).
     std::vector<Ref<DownloadManagerClient>> managerClients();
+
+    // The control operations, on the queue, for a client or the workspace's observer.
+    bool _cancelDownloads_client(const std::vector<int64_t>& ids, DownloadManagerClient* client);
+    bool _pauseDownloads_isForced_client(const std::vector<int64_t>& ids, bool forced, DownloadManagerClient* client);
+    bool _resumeDownloads_client(const DownloadIDOrderedSet& ids, DownloadManagerClient* client);
+    bool _restartDownloads_client(const DownloadIDOrderedSet& ids, DownloadManagerClient* client);
+    bool _prioritizeDownload_aboveDownload_client_error(int64_t downloadID, int64_t aboveID, DownloadManagerClient* client,
+                                                        Ref<OBError>* outError);
+    void _retryRestoreIfNecessaryForTransaction(DownloadsTransaction* transaction);
 
     static void obRegister(OBRegistry&);
 

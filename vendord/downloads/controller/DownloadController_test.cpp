@@ -290,4 +290,94 @@ TEST_F(DownloadControllerEndToEnd, AListCarriesTheClientsPrefetchedProperties) {
     for (const char* n : {"1", "2"}) expected.replace(expected.find('%'), 1, n);
     EXPECT_NE(flat(listed.output).find(expected), std::string::npos) << "the reader's kind only, in queue order: " << listed.output;
 }
+
+TEST_F(DownloadControllerEndToEnd, ClientsControlOnlyTheDownloadsTheyMayAccess) {
+    ASSERT_EQ(addDownload(reader, {"--count", "3"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    const std::string vendorctl = Bin + "vendorctl";
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    auto state = [] {
+        return rows("SELECT download.pid, IFNULL(download_state.phase, 'VSDownloadPhaseWaiting') FROM download "
+                    "LEFT JOIN download_state ON download_id = download.pid ORDER BY priority DESC, order_key");
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::string waiting = "VSDownloadPhaseWaiting", paused = "VSDownloadPhasePaused";
+    struct Step {
+        const char* what;
+        const std::string& client;
+        std::vector<std::string> words;
+        const char* reply;
+        Rows after;
+    };
+    const Step steps[] = {
+        {"16 by a stranger", vendorctl, {"16", "1=3", "2=1"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"17 by a stranger", vendorctl, {"17", "1=[1]"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"1 by a stranger", vendorctl, {"1", "1=[1]"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"28 by a stranger", vendorctl, {"28", "1=3"}, "{0=0;1=ErrorDomain=VSErrorDomainCode=107;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"17 pauses", reader, {"17", "1=[1]"}, "{0=1;}", {{"1", paused}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"17 of one paused download", reader, {"17", "1=[1]"}, "{0=0;}", {{"1", paused}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"17 skips what cannot pause", reader, {"17", "1=[1,2]"}, "{0=1;}", {{"1", paused}, {"2", paused}, {"3", waiting}, {"4", waiting}}},
+        {"17 stops at an inaccessible id", reader, {"17", "1=[3,9]"}, "{0=0;}", {{"1", paused}, {"2", paused}, {"3", waiting}, {"4", waiting}}},
+        {"17 with nothing", reader, {"17", "1=[]"}, "{0=1;}", {{"1", paused}, {"2", paused}, {"3", waiting}, {"4", waiting}}},
+        {"19 resumes", reader, {"19", "1=[2,2,\"x\"]"}, "{0=1;}", {{"1", paused}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"16 moves", reader, {"16", "1=3", "2=1"}, "{0=1;}", {{"3", waiting}, {"1", paused}, {"2", waiting}, {"4", waiting}}},
+        {"16 without a neighbour", reader, {"16", "1=3"}, "{0=0;}", {{"3", waiting}, {"1", paused}, {"2", waiting}, {"4", waiting}}},
+        {"28 prioritises", reader, {"28", "1=2"}, "{0=1;}", {{"2", waiting}, {"3", waiting}, {"1", paused}, {"4", waiting}}},
+        {"20 without an array: no reply", reader, {"20", "1=5", "--then", "52", "1=1"}, "nonethen:{0=1;}", {{"2", waiting}, {"3", waiting}, {"1", paused}, {"4", waiting}}},
+        {"1 cancels", reader, {"1", "1=[1]"}, "{0=1;}", {{"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"1 whose last id is inaccessible", reader, {"1", "1=[3,9]"}, "{0=0;}", {{"2", waiting}, {"3", waiting}, {"4", waiting}}},
+    };
+    for (const auto& step : steps) {
+        auto result = send(step.client, step.words);
+        EXPECT_EQ(flat(result.output), std::string("reply:") + step.reply) << step.what;
+        EXPECT_EQ(state(), step.after) << step.what;
+    }
+}
+
+TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsTheyMay) {
+    ASSERT_EQ(addDownload(reader, {"--count", "4"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    const std::string vendorctl = Bin + "vendorctl";
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    // 1 may not be cancelled; 2 is a failed restore; 3 and 5 are blocked; 4 is held by the reader's manager.
+    ASSERT_TRUE(file.exec("INSERT INTO download_state (download_id, phase, can_cancel, restore_state, blocked_reason) VALUES "
+                          "(1, NULL, 0, 0, 0), (2, 'VSDownloadPhaseFailed', 1, 2, 0), (3, NULL, 1, 0, 1), (5, NULL, 1, 0, 1)"));
+    ASSERT_TRUE(file.exec("INSERT INTO persistent_manager (pid, client_id, persistence_id) VALUES (1, 'com.orivane.reader', 'queue')"));
+    ASSERT_TRUE(file.exec("INSERT INTO persistent_download (download_id, manager_id) VALUES (4, 1)"));
+    auto state = [] {
+        return rows("SELECT download.pid, IFNULL(download_state.phase, 'VSDownloadPhaseWaiting'), IFNULL(restore_state, 0), "
+                    "IFNULL(blocked_reason, 0) FROM download LEFT JOIN download_state ON download_id = download.pid ORDER BY download.pid");
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::string w = "VSDownloadPhaseWaiting", f = "VSDownloadPhaseFailed";
+    struct Step {
+        const char* what;
+        const std::string& client;
+        std::vector<std::string> words;
+        const char* reply;
+        Rows after;
+    };
+    const Step steps[] = {
+        {"1 of a download that may not be cancelled", reader, {"1", "1=[1]"}, "{0=1;}",
+         {{"1", w, "0", "0"}, {"2", f, "2", "0"}, {"3", w, "0", "1"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"48 from a plain client", vendorctl, {"48", "--then", "52", "1=5"}, "nonethen:{0=1;}",
+         {{"1", w, "0", "0"}, {"2", f, "2", "0"}, {"3", w, "0", "1"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"48 for one client", reader, {"48", "1=[\"com.orivane.reader\"]", "--then", "52", "1=5"}, "nonethen:{0=1;}",
+         {{"1", w, "0", "0"}, {"2", f, "2", "0"}, {"3", w, "0", "0"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"37 retries failed restores", vendorctl, {"37", "--then", "52", "1=5"}, "nonethen:{0=1;}",
+         {{"1", w, "0", "0"}, {"2", w, "0", "0"}, {"3", w, "0", "0"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"6 of another client's manager", vendorctl, {"6", "1=\"queue\"", "--then", "52", "1=4"}, "nonethen:{0=1;}",
+         {{"1", w, "0", "0"}, {"2", w, "0", "0"}, {"3", w, "0", "0"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"6 drops the manager and what only it held", reader, {"6", "1=\"queue\"", "--then", "52", "1=4"}, "nonethen:{0=0;}",
+         {{"1", w, "0", "0"}, {"2", w, "0", "0"}, {"3", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"0 cancels the client's scope", reader, {"18", "1=[\"VSDownloadKindEBook\"]", "--endpoint", "--then", "0"}, "nonethen:{0=1;}",
+         {{"5", w, "0", "1"}}},
+    };
+    for (const auto& step : steps) {
+        auto result = send(step.client, step.words);
+        EXPECT_EQ(flat(result.output), std::string("reply:") + step.reply) << step.what;
+        EXPECT_EQ(state(), step.after) << step.what;
+    }
+    EXPECT_TRUE(rows("SELECT pid FROM persistent_manager").empty());
+}
 }  // namespace

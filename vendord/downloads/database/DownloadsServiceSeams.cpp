@@ -55,6 +55,26 @@ void DownloadsServiceSeams::pipelinePrioritizeDownloadWithIdentifier(int64_t id)
     record("-[DownloadPipeline prioritizeDownloadWithIdentifier:]", {id});
 }
 
+void DownloadsServiceSeams::pipelineStopDownloadsWithIdentifiers_reason(const DownloadIDOrderedSet& ids, int64_t reason) {
+    record("-[DownloadPipeline stopDownloadsWithIdentifiers:reason:]", {DownloadsIDsValue(ids), reason});
+}
+
+void DownloadsServiceSeams::restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs() {
+    record("+[RestoreDownloadsOperation resetShouldSuppressTermsAndConditionsDialogs]", {});
+}
+
+bool DownloadsServiceSeams::workspaceIsMultiUser() {
+    record("-[ApplicationWorkspace isMultiUser]", {});
+    return false;
+}
+
+bool DownloadsServiceSeams::workspaceShouldModifyQuota(const std::string& kind) {
+    record("-[ApplicationWorkspace shouldModifyQuota:]", {kind});
+    return false;
+}
+
+void DownloadsServiceSeams::workspaceResumeQuotas() { record("-[ApplicationWorkspace resumeQuotas]", {}); }
+
 void DownloadsServiceSeams::pipelineUpdateAfterSessionsChanged(const OBValue& sessions) {
     record("-[DownloadPipeline updateAfterSessionsChanged:]", {sessions});
 }

@@ -31,6 +31,8 @@ public:
     virtual void pipelinePrioritizeDownloadWithIdentifier(int64_t id);
     virtual void pipelineUpdateAfterSessionsChanged(const OBValue& sessions);
     virtual void pipelineReconnectWithURLSessionTasks();
+    // Stops the downloads' work at once (reason 0: finished or canceled, 1: paused).
+    virtual void pipelineStopDownloadsWithIdentifiers_reason(const DownloadIDOrderedSet& ids, int64_t reason);
     // The download handler manager.
     virtual void handlerManagerAddHandlerObserver(OBObject* observer);
     virtual void handlerManagerRemoveHandlerObserver(OBObject* observer);
@@ -38,6 +40,10 @@ public:
     virtual void restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs);
     virtual void workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
     virtual void workspaceReplayIncompleteOperations();
+    // Quotas of a multi-user device (here: a single user).
+    virtual bool workspaceIsMultiUser();
+    virtual bool workspaceShouldModifyQuota(const std::string& kind);
+    virtual void workspaceResumeQuotas();
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
     virtual bool gallimartdShouldUseGallimartdForUpdates();
     virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
@@ -59,6 +65,7 @@ public:
     virtual void tilehomeResetEnabledRemoteNotificationTypes();
     // Finish reports, restores and error dialogs.
     virtual void queueFinishDownloadsOperation();
+    virtual void restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
     virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);
     virtual void downloadErrorControllerShowError(const OBValue& error, int64_t downloadID, const std::string& kind,
