@@ -6,6 +6,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -16,6 +17,7 @@
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyrePeer.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSProcessAssertion.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
@@ -146,6 +148,10 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
         {16, "moveDownloadWithMessage:connection:"},
         {17, "pauseDownloadsWithMessage:connection:"},
         {18, "registerClientDownloadManager:connection:"},
+        {21, "setAssetPropertiesWithMessage:connection:"},
+        {23, "setDownloadHandlerWithMessage:connection:"},
+        {24, "setDownloadPropertiesWithMessage:connection:"},
+        {32, "setDownloadPropertiesWithMessage:connection:"},
         {19, "resumeDownloadsWithMessage:connection:"},
         {20, "restartDownloadsWithMessage:connection:"},
         {26, "getDownloadAssetPropertiesWithMessage:connection:"},
@@ -156,6 +162,10 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
         {48, "reevaluateBackgroundDownloadsWithMessage:connection:"},
         {52, "getEntityExistsWithMessage:connection:"},
         {53, "getEntityExistsWithMessage:connection:"},
+        {89, "getCellularNetworkAllowed:connection:"},
+        {90, "setCellularNetworkAllowed:connection:"},
+        {183, "notifyClientsOfExternalPropertyChanges:connection:"},
+        {184, "notifyClientsOfExternalStateChanges:connection:"},
     };
     for (const auto& claim : claims) server->addObserver_selector_forMessage(this, obSel(claim.selector), claim.number);
 }
@@ -747,6 +757,204 @@ void DownloadController::reevaluateBackgroundDownloadsWithMessage_connection(VSW
     });
 }
 
+// --- property updates and client-reported state ----------------------------------------------
+
+namespace {
+
+bool isKnownPhase(const std::string& phase) {
+    static const std::set<std::string, std::less<>> phases{
+        std::string(VSDownloadPhaseWaiting),     std::string(VSDownloadPhaseDownloading), std::string(VSDownloadPhaseProcessing),
+        std::string(VSDownloadPhaseDataRestore), std::string(VSDownloadPhaseInstalling),  std::string(VSDownloadPhaseFinished),
+        std::string(VSDownloadPhaseFailed),      std::string(VSDownloadPhasePaused),      std::string(VSDownloadPhaseCanceled)};
+    return phases.count(phase) > 0;
+}
+
+Ref<DownloadsChangeset> updatedChangeset(int64_t downloadID, const std::string& kind) {
+    Ref<DownloadsChangeset> changeset = DownloadsChangeset::make();
+    changeset->addDownloadChangeTypes(DownloadChangeTypeUpdated);
+    if (!kind.empty()) changeset->addDownloadKind(kind);
+    changeset->addUpdatedDownloadID(downloadID);
+    return changeset;
+}
+
+}  // namespace
+
+void DownloadController::setAssetPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        OBValue values = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary");
+        bool result = false;
+        if (id != 0 && values.isDictionary()) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(id, transaction->database());
+                if (!client->hasEntitlements() && !client->canAccessAsset(asset.get())) return false;
+                int64_t downloadID = asset->valueForProperty("download_id").longLongValue();
+                auto checked = client->copyCheckedClientValues_forDownloadID(
+                    DownloadAssetEntity::copyDatabaseDictionaryToSetClientDictionary(values.dictionary()), downloadID);
+                if (!checked || !asset->setValuesWithDictionary(*checked)) return false;
+                transaction->unionChangeset(updatedChangeset(downloadID, "").get());
+                result = true;
+                return true;
+            });
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::setDownloadPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        OBValue values = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary");
+        bool result = false;
+        if (id != 0 && values.isDictionary()) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                auto download = downloadInTransaction(id, transaction);
+                if (!client->hasEntitlements() && !client->canAccezuDadoriza(download.get())) return false;
+                if (request->number() == 32) {
+                    OBDictionary external = values.dictionary();
+                    // A policy comes archived and is set by the daemon only; external values are the client's.
+                    if (!external[VSDownloadExternalPropertyPolicy].isNull()) {
+                        VSDebugLog(1, "%@: Dropping a policy sent by client: %@", kClassName, client->clientIdentifier());
+                        external.erase(VSDownloadExternalPropertyPolicy);
+                    }
+                    transaction->setExternalPropertyValues_forDownloadWithID(external, id);
+                } else {
+                    auto checked = client->copyCheckedClientValues_forDownloadID(
+                        DownloadEntity::copyDatabaseDictionaryToSetClientDictionary(values.dictionary()), id);
+                    if (!checked || !download->setValuesWithDictionary(*checked)) return false;
+                    const OBValue& transfer = (*checked)["quenby_transfer_type"];
+                    if (transfer.isInteger() && transfer.longLongValue() == 0 &&
+                        download->valueForProperty("download_state.blocked_reason").longLongValue() == 4) {
+                        DownloadIDOrderedSet ids;
+                        ids.add(id);
+                        transaction->resetDownloadsWithIdentifiers(ids);
+                    }
+                }
+                transaction->unionChangeset(updatedChangeset(id, download->downloadKind()).get());
+                result = true;
+                return true;
+            });
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::setDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleMessage_connection_usingBlock(message, connection, [request, channel](DownloadManagerClient* client) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        int64_t handler = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").longLongValue();
+        bool result = false;
+        Ref<OBError> error;
+        if (id != 0) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                auto download = downloadInTransaction(id, transaction);
+                if (!download->existsInDatabase()) error = VSError(108);
+                else if (!client->canAccezuDadoriza(download.get())) error = VSError(107);
+                else {
+                    if (download->valueForProperty("handler_id").longLongValue() != handler) {
+                        VSDebugLog(2, "%@: Setting handler: %lld for download: %lld client: %@", kClassName, (long long)handler,
+                                   (long long)id, client->clientIdentifier());
+                        download->setValue_forProperty(handler, "handler_id");
+                    }
+                    result = true;
+                }
+                return result;
+            });
+        }
+        if (!result) VSDebugLog(1, "%@: Failed to apply download handler: %@", kClassName, error ? error->description() : std::string());
+        Ref<VSWyreMessage> reply = request->createReply();
+        if (!reply) return;
+        reply->setValue("0", result);
+        if (error) reply->setValue("1", VSWyreCreateWyreObject(OBValue(error)));
+        channel->sendMessage(reply.get());
+    });
+}
+
+void DownloadController::notifyClientsOfExternalPropertyChanges_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        OBValue state = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBDictionary");
+        const OBValue& id = state["downloadID"];
+        bool result = false;
+        if (state.isDictionary() && id.isInteger()) {
+            // Only a process that may touch the download speaks for it.
+            bool allowed = client->hasEntitlements();
+            if (!allowed)
+                DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+                    allowed = client->canAccezuDadoriza(DownloadEntity::initWithPersistentID_inDatabase(id.longLongValue(), session->database()).get());
+                });
+            if (allowed) {
+                self->notifyClientsOfExternalPropertyChanges_forDownloadID_downloadKind(state.dictionary(), id.longLongValue(),
+                                                                                        state["kind"].stringValue());
+                result = true;
+            } else {
+                VSDebugLog(1, "%@: Refusing state of download %lld from client: %@", kClassName, (long long)id.longLongValue(),
+                           client->clientIdentifier());
+            }
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::notifyClientsOfExternalStateChanges_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        OBValue state = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBDictionary");
+        const OBValue& id = state["downloadID"];
+        const OBValue& phase = state["phase"];
+        bool result = false;
+        if (state.isDictionary() && id.isInteger() && (phase.isNull() || (phase.isString() && isKnownPhase(phase.string())))) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                auto download = downloadInTransaction(id.longLongValue(), transaction);
+                if (!client->hasEntitlements() && !client->canAccezuDadoriza(download.get())) {
+                    VSDebugLog(1, "%@: Refusing the phase of download %lld from client: %@", kClassName, (long long)id.longLongValue(),
+                               client->clientIdentifier());
+                    return false;
+                }
+                result = true;
+                std::string finalPhase = phase.stringValue();
+                if (finalPhase == VSDownloadPhaseCanceled || finalPhase == VSDownloadPhaseFinished) {
+                    VSDebugLog(2, "%@: Updated download with final phase: %@ downloadID: %lld", kClassName, finalPhase,
+                               (long long)id.longLongValue());
+                    return transaction->finishDownloadWithID_finalPhase(id.longLongValue(), finalPhase);
+                }
+                download->setValue_forProperty(phase, DownloadEntityPropertyPhase);
+                VSDebugLog(2, "%@: Updated download with phase: %@ downloadID: %lld", kClassName, phase.description(),
+                           (long long)id.longLongValue());
+                return true;
+            });
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::getCellularNetworkAllowed_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    if (!VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement)) return;
+    Ref<VSWyreMessage> reply = message->createReply();
+    if (!reply) return;
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier));
+    reply->setValue("1", defaults->boolForKey(DownloadControllerAllowAutoDownloadOnCellularKey));
+    connection->sendMessage(reply.get());
+}
+
+void DownloadController::setCellularNetworkAllowed_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    if (!VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement)) return;
+    bool allowed = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBNumber").boolValue();
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier));
+    if (defaults->boolForKey(DownloadControllerAllowAutoDownloadOnCellularKey) == allowed) return;
+    defaults->setBool(allowed, DownloadControllerAllowAutoDownloadOnCellularKey);
+    defaults->synchronize();
+    PSNotifyCenter::shared()->post(kVSNotificationAutomaticDownloadSettingsChanged, true);
+    obDispatchAsync(_externalQueue.get(), [] {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(std::string(kVSNotificationAutomaticDownloadSettingsChanged), nullptr);
+    });
+}
+
 // --- queries -------------------------------------------------------------------------------
 
 void DownloadController::_readMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ReadReplyBlock block) {
@@ -922,5 +1130,12 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("restartDownloadsWithMessage:connection:", &DownloadController::restartDownloadsWithMessage_connection)
         .exposed("prioritizeDownloadWithMessage:connection:", &DownloadController::prioritizeDownloadWithMessage_connection)
         .exposed("retryRestoreDownloadsWithMessage:connection:", &DownloadController::retryRestoreDownloadsWithMessage_connection)
-        .exposed("reevaluateBackgroundDownloadsWithMessage:connection:", &DownloadController::reevaluateBackgroundDownloadsWithMessage_connection);
+        .exposed("reevaluateBackgroundDownloadsWithMessage:connection:", &DownloadController::reevaluateBackgroundDownloadsWithMessage_connection)
+        .exposed("setAssetPropertiesWithMessage:connection:", &DownloadController::setAssetPropertiesWithMessage_connection)
+        .exposed("setDownloadHandlerWithMessage:connection:", &DownloadController::setDownloadHandlerWithMessage_connection)
+        .exposed("setDownloadPropertiesWithMessage:connection:", &DownloadController::setDownloadPropertiesWithMessage_connection)
+        .exposed("notifyClientsOfExternalPropertyChanges:connection:", &DownloadController::notifyClientsOfExternalPropertyChanges_connection)
+        .exposed("notifyClientsOfExternalStateChanges:connection:", &DownloadController::notifyClientsOfExternalStateChanges_connection)
+        .exposed("getCellularNetworkAllowed:connection:", &DownloadController::getCellularNetworkAllowed_connection)
+        .exposed("setCellularNetworkAllowed:connection:", &DownloadController::setCellularNetworkAllowed_connection);
 }

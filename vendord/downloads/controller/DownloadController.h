@@ -30,6 +30,10 @@ class VSWyreMessage;
 class VSWyreServer;
 
 inline constexpr std::string_view DownloadControllerKeepAliveAssertion = "com.orivane.vendord.DownloadController";
+// The store's preferences domain, its cellular setting, and what is posted when the setting changes.
+inline constexpr std::string_view kVSUserDefaultsIdentifier = "com.orivane.vendord";
+inline constexpr std::string_view DownloadControllerAllowAutoDownloadOnCellularKey = "AllowAutoDownloadOnCellular";
+inline constexpr std::string_view kVSNotificationAutomaticDownloadSettingsChanged = "com.orivane.vendord.AutomaticDownloadSettingsChanged";
 inline constexpr std::string_view DownloadControllerDownloadCompletedNotificationFormat =
     "com.orivane.vendord.VSDownloadManager.downloadCompleted.%@";
 
@@ -72,6 +76,13 @@ public:
     void prioritizeDownloadWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);           // 28
     void retryRestoreDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 37
     void reevaluateBackgroundDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection); // 48
+    void setAssetPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);            // 21
+    void setDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);            // 23
+    void setDownloadPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);         // 24, 32
+    void notifyClientsOfExternalPropertyChanges_connection(VSWyreMessage* message, VSWyreChannel* connection);   // 183
+    void notifyClientsOfExternalStateChanges_connection(VSWyreMessage* message, VSWyreChannel* connection);      // 184
+    void getCellularNetworkAllowed_connection(VSWyreMessage* message, VSWyreChannel* connection);                // 89
+    void setCellularNetworkAllowed_connection(VSWyreMessage* message, VSWyreChannel* connection);                // 90
 
     // The clients, in the order of first contact (for diagnostics and tests; waits on the queue).
     std::vector<Ref<DownloadManagerClient>> managerClients();

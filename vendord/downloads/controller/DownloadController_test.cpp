@@ -380,4 +380,77 @@ TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsT
     }
     EXPECT_TRUE(rows("SELECT pid FROM persistent_manager").empty());
 }
+
+TEST_F(DownloadControllerEndToEnd, ClientsWriteOnlyWhatTheyMayToTheDownloadsTheyMayAccess) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma", "--url", "https://store.example/emma.epub"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent", "--title", "Level"}).status, 0);
+    const std::string vendorctl = Bin + "vendorctl";
+    auto state = [] {
+        return rows("SELECT download.pid, title, handler_id, IFNULL(download_state.phase, '-'), url, IFNULL(destination_url, '-') "
+                    "FROM download LEFT JOIN download_state ON download_state.download_id = download.pid "
+                    "JOIN asset ON asset.download_id = download.pid ORDER BY download.pid");
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::string emma = "https://store.example/emma.epub", book = "https://store.example/book.epub";
+    const Rows untouched{{"1", "Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}};
+    struct Step {
+        const char* what;
+        const std::string& client;
+        std::vector<std::string> words;
+        const char* reply;
+        Rows after;
+    };
+    const Step steps[] = {
+        {"24 by a stranger", vendorctl, {"24", "1=1", "2={\"VSDownloadPropertyTitle\":\"Mine\"}"}, "{0=0;}", untouched},
+        {"24 with id 0", reader, {"24", "1=0", "2={\"VSDownloadPropertyTitle\":\"Mine\"}"}, "{0=0;}", untouched},
+        {"24 with an unknown kind", reader, {"24", "1=1", "2={\"VSDownloadPropertyKind\":\"VSDownloadKindebook\"}"}, "{0=0;}", untouched},
+        {"24 writes the title", reader, {"24", "1=1", "2={\"VSDownloadPropertyTitle\":\"%@ Emma\"}"}, "{0=1;}",
+         {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}}},
+        {"21 with a system file", vendorctl, {"21", "1=2", "2={\"VSDownloadAssetPropertyURL\":\"file:///etc/passwd\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}}},
+        {"21 with a destination from a plain client: dropped", vendorctl,
+         {"21", "1=2", "2={\"VSDownloadAssetPropertyDestinationURL\":\"file:///etc/cron.d/x\"}"}, "{0=1;}",
+         {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}}},
+        {"21 on another client's asset", vendorctl, {"21", "1=1", "2={\"VSDownloadAssetPropertyURL\":\"https://elsewhere.example/\"}"},
+         "{0=0;}", {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}}},
+        {"21 writes the URL", vendorctl, {"21", "1=2", "2={\"VSDownloadAssetPropertyURL\":\"https://store.example/level\"}"}, "{0=1;}",
+         {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"23 sets the handler", reader, {"23", "1=1", "2=5"}, "{0=1;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"23 for no row", reader, {"23", "1=9", "2=5"}, "{0=0;1=ErrorDomain=VSErrorDomainCode=108;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"23 by a stranger", vendorctl, {"23", "1=1", "2=6"}, "{0=0;1=ErrorDomain=VSErrorDomainCode=107;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 by a stranger", vendorctl, {"184", "1={\"downloadID\":1,\"phase\":\"VSDownloadPhasePaused\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 with an unknown phase", reader, {"184", "1={\"downloadID\":1,\"phase\":\"anything\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 writes the phase", reader, {"184", "1={\"downloadID\":1,\"phase\":\"VSDownloadPhasePaused\"}"}, "{0=1;}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 without an id", reader, {"184", "1={\"phase\":\"VSDownloadPhasePaused\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"183 by a stranger", vendorctl, {"183", "1={\"downloadID\":1,\"kind\":\"VSDownloadKindEBook\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"183 without a kind", reader, {"183", "1={\"downloadID\":1}"}, "{0=1;}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"32 then 27", reader, {"32", "1=1", "2={\"VSDownloadExternalPropertyBytesTotal\":10}", "--then", "27", "1=1",
+                                "2=[\"VSDownloadExternalPropertyBytesTotal\"]"}, "{0=1;}then:{0=(10);}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 finishes", reader, {"184", "1={\"downloadID\":1,\"phase\":\"VSDownloadPhaseCanceled\"}"}, "{0=1;}",
+         {{"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+    };
+    for (const auto& step : steps) {
+        auto result = send(step.client, step.words);
+        EXPECT_EQ(flat(result.output), std::string("reply:") + step.reply) << step.what;
+        EXPECT_EQ(state(), step.after) << step.what;
+    }
+}
+
+TEST_F(DownloadControllerEndToEnd, OnlyAPrivatelyEntitledClientReadsOrWritesTheCellularSetting) {
+    const std::string vendorctl = Bin + "vendorctl";
+    EXPECT_EQ(flat(send(vendorctl, {"89", "--then", "52", "1=1"}).output), "reply:nonethen:{0=0;}") << "no reply without the entitlement";
+    EXPECT_EQ(flat(send(vendorctl, {"90", "1=1", "--then", "52", "1=1"}).output), "reply:nonethen:{0=0;}");
+    EXPECT_EQ(flat(send(reader, {"89"}).output), "reply:{1=0;}") << "the plain client changed nothing";
+    EXPECT_EQ(flat(send(reader, {"90", "1=1", "--then", "89"}).output), "reply:nonethen:{1=1;}");
+}
 }  // namespace
