@@ -10,6 +10,7 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSMemoryEntity.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
@@ -159,6 +160,7 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
         {28, "prioritizeDownloadWithMessage:connection:"},
         {29, "getDownloadKindsUsingNetworkWithMessage:connection:"},
         {37, "retryRestoreDownloadsWithMessage:connection:"},
+        {39, "setDownloadsWithMessage:connection:"},
         {48, "reevaluateBackgroundDownloadsWithMessage:connection:"},
         {52, "getEntityExistsWithMessage:connection:"},
         {53, "getEntityExistsWithMessage:connection:"},
@@ -473,6 +475,133 @@ void DownloadController::insertDownloadsWithMessage_connection(VSWyreMessage* me
         if (!reply) return;
         reply->setValue("0", success);
         reply->setValue("1", errorCode);
+    });
+}
+
+namespace {
+
+// The walk of message 39 over the client's list: the downloads it had, where the next one goes, and what changed.
+struct Replacement {
+    Replacement(DownloadManagerClient* c, DownloadsTransaction* t) : client(c), transaction(t) {}
+    DownloadManagerClient* client;
+    DownloadsTransaction* transaction;
+    std::map<int64_t, Ref<VSMemoryEntity>> current;
+    double orderKey = 0;
+    Ref<DownloadsChangeset> changes = DownloadsChangeset::make();
+    DownloadIDOrderedSet retry;
+    std::map<std::string, int64_t> bundles;
+};
+
+// A download the client already has: its new place, and it runs again unless it is a restore that failed.
+bool keepListedDownload(Replacement& r, int64_t id, VSMemoryEntity* entity) {
+    const std::string phaseProperty(DownloadEntityPropertyPhase);
+    auto download = downloadInTransaction(id, r.transaction);
+    OBDictionary values{{"order_key", r.orderKey}};
+    int64_t restore = entity->valueForProperty("download_state.restore_state").longLongValue();
+    if (restore != 2 && restore != 3) {
+        download->resetAssetLocalPaths();
+        values.set("download_state.blocked_reason", int64_t(0));
+        std::string phase = entity->valueForProperty(phaseProperty).stringValue();
+        if (VSDownloadPhaseIsFinishedPhase(phase) || phase == VSDownloadPhaseFailed) {
+            values.set(phaseProperty, std::string(VSDownloadPhaseWaiting));
+            r.changes->addDownloadChangeTypes(DownloadChangeTypeState);
+            r.changes->addStatusChangedDownloadID(id);
+            r.changes->addDownloadToPipelineWithID(id);
+        }
+        if (restore == 1) {
+            values.set("download_state.restore_state", int64_t(0));
+            r.changes->addDownloadChangeTypes(DownloadChangeTypeRestorable);
+            r.changes->addRestorableDownloadID(id);
+        } else {
+            r.retry.add(id);
+        }
+    }
+    r.changes->addDownloadChangeTypes(DownloadChangeTypeList);
+    r.changes->addDownloadKind(entity->valueForProperty("kind").stringValue());
+    return download->setValuesWithDictionary(values);
+}
+
+// A download the client describes anew; one it may not add is dropped and the walk goes on.
+bool importListedDownload(Replacement& r, const OBValue& element, bool entitled) {
+    Ref<OBError> error;
+    Ref<Download> download = r.client->newDownloadWithClientWyreDownload_error(element, &error);
+    std::string kind = download ? download->valueForProperty("kind").stringValue() : std::string();
+    if (!download) {
+        VSDebugLog(1, "%@: Could not create import download for client download", kClassName);
+        return true;
+    }
+    if (!entitled && !r.client->supportsDownloadKind(kind)) {
+        VSDebugLog(1, "%@: Client '%@' cannot access kind: %@", kClassName, r.client->clientIdentifier(), kind);
+        return true;
+    }
+    auto added = r.transaction->importDownloads_initialOrderKey_orderKeyIncrement({download}, r.orderKey,
+                                                                                 DownloadsTransaction::orderKeyIncrement());
+    if (!added || added->size() != 1) return false;
+    int64_t id = added->ids().front();
+    if (download->valueForProperty("is_restore").boolValue()) {
+        r.changes->addDownloadChangeTypes(DownloadChangeTypeRestorable);
+        r.changes->addRestorableDownloadID(id);
+    } else {
+        r.changes->addDownloadsToPipelineWithIDs(*added);
+    }
+    OBValue bundle = download->valueForProperty("bundle_id");
+    if (VSDownloadKindIsSoftwareKind(kind) && bundle.isString()) r.bundles[bundle.string()] = id;
+    return true;
+}
+
+// The downloads the list no longer names are cancelled; replaced apps and kept downloads follow.
+bool finishReplacement(Replacement& r) {
+    DownloadIDOrderedSet gone;
+    for (const auto& entry : r.current) gone.add(entry.first);
+    const std::string& client = r.client->clientIdentifier();
+    VSDebugLog(2, "%@: Cancel %lu downloads for client: %@", kClassName, (unsigned long)gone.size(), client);
+    bool result = r.transaction->finishDownloadsWithIdentifiers_finalPhase(gone, VSDownloadPhaseCanceled);
+    if (!r.bundles.empty()) r.transaction->reconcileSoftwareDownloads_fromMelodexStore(r.bundles, false);
+    if (!r.retry.empty()) {
+        VSDebugLog(2, "%@: Retry %lu downloads for client: %@", kClassName, (unsigned long)r.retry.size(), client);
+        r.transaction->retryDownloadsWithIdentifiers(r.retry);
+    }
+    return result;
+}
+
+}  // namespace
+
+void DownloadController::setDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        OBValue elements = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray");
+        bool result = true;
+        if (elements.isArray()) {
+            bool entitled = client->hasEntitlements();
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                Replacement r(client, transaction);
+                if (auto query = client->downloadsQueryForMessage_database(request.get(), transaction->database()))
+                    query->enumerateMemoryEntitiesWithProperties_usingBlock(
+                        {std::string(DownloadEntityPropertyPhase), "kind", "download_state.restore_state"},
+                        [&](VSMemoryEntity* entity, bool*) { r.current[entity->databaseID()] = Ref<VSMemoryEntity>(entity); });
+                VSDebugLog(2, "%@: Replacing %lu downloads with %zu downloads for client: %@", kClassName, (unsigned long)r.current.size(),
+                           elements.array().size(), client->clientIdentifier());
+                double increment = DownloadsTransaction::orderKeyIncrement();
+                r.orderKey = DownloadEntity::maxValueForProperty_predicate_database("order_key", nullptr, transaction->database()).doubleValue() +
+                             increment;
+                for (const auto& element : elements.array()) {
+                    if (!element.isDictionary()) continue;
+                    auto existing = element["0"].isInteger() ? r.current.find(element["0"].longLongValue()) : r.current.end();
+                    if (existing != r.current.end()) {
+                        result = keepListedDownload(r, existing->first, existing->second.get());
+                        r.current.erase(existing);
+                    } else {
+                        result = importListedDownload(r, element, entitled);
+                    }
+                    if (!result) break;
+                    r.orderKey += increment;
+                }
+                if (result) result = finishReplacement(r);
+                transaction->unionChangeset(r.changes.get());
+                return result;
+            });
+        }
+        if (reply) reply->setValue("0", result);
     });
 }
 
@@ -1112,6 +1241,7 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("notifyClientsOfChangeset:", &DownloadController::notifyClientsOfChangeset)
         .exposed("registerClientDownloadManager:connection:", &DownloadController::registerClientDownloadManager_connection)
         .exposed("insertDownloadsWithMessage:connection:", &DownloadController::insertDownloadsWithMessage_connection)
+        .exposed("setDownloadsWithMessage:connection:", &DownloadController::setDownloadsWithMessage_connection)
         .exposed("finishDownloadsWithMessage:connection:", &DownloadController::finishDownloadsWithMessage_connection)
         .exposed("getActiveDownloadsWithMessage:connection:", &DownloadController::getActiveDownloadsWithMessage_connection)
         .exposed("getDownloadAssetPropertiesWithMessage:connection:", &DownloadController::getDownloadAssetPropertiesWithMessage_connection)

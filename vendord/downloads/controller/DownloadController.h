@@ -58,6 +58,7 @@ public:
     // Message handlers.
     void registerClientDownloadManager_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 18
     void insertDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);     // 15
+    void setDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 39
     void finishDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);     // 7
     void getActiveDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);           // 8
     void getDownloadAssetPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);   // 10, 26

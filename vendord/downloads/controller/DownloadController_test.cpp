@@ -453,4 +453,34 @@ TEST_F(DownloadControllerEndToEnd, OnlyAPrivatelyEntitledClientReadsOrWritesTheC
     EXPECT_EQ(flat(send(reader, {"89"}).output), "reply:{1=0;}") << "the plain client changed nothing";
     EXPECT_EQ(flat(send(reader, {"90", "1=1", "--then", "89"}).output), "reply:nonethen:{1=1;}");
 }
+
+TEST_F(DownloadControllerEndToEnd, AReplacementKeepsListedDownloadsInItsOrderAndCancelsTheRest) {
+    ASSERT_EQ(addDownload(reader, {"--count", "3"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent", "--title", "Level"}).status, 0);
+    OBTestSQLiteFile(DownloadDatabaseSchema::databasePath())
+        .exec("INSERT INTO download_state (download_id, phase) VALUES (1, 'VSDownloadPhaseFailed')");
+    auto element = [](const char* kind, const char* title, const char* url) {
+        return std::string("{\"0\":0,\"1\":{\"VSDownloadPropertyKind\":\"") + kind + "\",\"VSDownloadPropertyTitle\":\"" + title +
+               "\"},\"2\":{\"VSDownloadAssetTypeMedia\":[{\"1\":{\"VSDownloadAssetPropertyURL\":\"" + url + "\"}}]}}";
+    };
+    const std::string list = "2=[{\"0\":3}," + element("VSDownloadKindEBook", "New", "https://store.example/new") + ",5," +
+                             element("VSDownloadKindMovie", "Film", "https://store.example/film") + "," +
+                             element("VSDownloadKindEBook", "Elsewhere", "ftp://store.example/x") + ",{\"0\":1}]";
+    const std::string ebooks = "3=[\"VSDownloadKindEBook\"]";
+    auto queue = [] {
+        return rows("SELECT download.pid, title, order_key, IFNULL(download_state.phase, '-') FROM download "
+                    "LEFT JOIN download_state ON download_id = download.pid ORDER BY order_key");
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(flat(send(reader, {"39", "1=1", "2=5", ebooks}).output), "reply:{0=1;}") << "no array: nothing to do";
+    EXPECT_EQ(flat(send(reader, {"39", "1=1", list, ebooks}).output), "reply:{0=1;}");
+    EXPECT_EQ(queue(), (Rows{{"4", "Level", "400.0", "-"},
+                             {"3", "Download 3", "500.0", "-"},
+                             {"5", "New", "700.0", "-"},
+                             {"1", "Download 1", "900.0", "VSDownloadPhaseWaiting"}}))
+        << "listed ones move to the end in the list's order (an import's first key is one step on), the failed one waits "
+           "again, 2 is cancelled; elements that are no dictionary leave no gap, refused ones do";
+    EXPECT_EQ(flat(send(reader, {"39", "1=1", "2=[]", ebooks}).output), "reply:{0=1;}");
+    EXPECT_EQ(queue(), (Rows{{"4", "Level", "400.0", "-"}})) << "an empty list cancels the client's scope, no other client's";
+}
 }  // namespace

@@ -504,6 +504,28 @@ bool DownloadsTransaction::finishDownloadsWithIdentifiers_finalPhase(const Downl
     return finished;
 }
 
+void DownloadsTransaction::reconcileSoftwareDownloads_fromMelodexStore(const std::map<std::string, int64_t>& bundleDownloads,
+                                                                      bool fromMelodexStore) {
+    auto source = fromMelodexStore ? VSSQLiteCompoundPredicate::predicateMatchingAnyPredicates(
+                                         {equalTo("is_from_store", int64_t(0)), equalTo("is_restore", int64_t(1))})
+                                   : Ref<VSSQLitePredicate>(equalTo("is_from_store", int64_t(1)));
+    auto live = VSSQLiteContainsPredicate::doesNotContainPredicateWithProperty_values(
+        std::string(DownloadEntityPropertyPhaseOrWaiting), {std::string(VSDownloadPhaseCanceled), std::string(VSDownloadPhaseFinished)});
+    auto predicate = VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+        {equalTo("kind", std::string(VSDownloadKindSoftwareApplication)), equalTo("is_purchase", int64_t(0)), live, source});
+    VSDebugLog(2, "%@: Reconciling %lu software downloads", kClassName, (unsigned long)bundleDownloads.size());
+    DownloadIDOrderedSet replaced;
+    DownloadEntity::queryWithDatabase_predicate(database(), predicate)
+        ->enumeratePersistentIDsAndProperties_usingBlock({"bundle_id"}, [&](int64_t id, const OBArray& values, bool*) {
+            auto owner = values[0].isString() ? bundleDownloads.find(values[0].string()) : bundleDownloads.end();
+            if (owner != bundleDownloads.end() && owner->second != id) replaced.add(id);
+        });
+    if (replaced.empty()) return;
+    VSDebugLog(2, "%@: Cancel %lu downloads during software reconciliation", kClassName, (unsigned long)replaced.size());
+    finishDownloadsWithIdentifiers_finalPhase(replaced, VSDownloadPhaseCanceled);
+    VSDebugLog(2, "%@: Finished reconciling downloads with IDs: %@", kClassName, DownloadsIDsValue(replaced).description());
+}
+
 bool DownloadsTransaction::deletePersistentDownloadManagerWithClientID_persistenceID(const std::string& clientID,
                                                                                      const std::string& persistenceID) {
     auto manager = PersistentDownloadManagerEntity::anyInDatabase_predicate(

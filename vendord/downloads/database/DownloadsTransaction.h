@@ -54,6 +54,9 @@ public:
     bool unblockDownloadsWithClientIdentifiers(const std::set<std::string>& clientIDs);
     bool finishDownloadWithID_finalPhase(int64_t downloadID, std::string_view phase, bool updatePipeline = true);
     bool finishDownloadsWithIdentifiers_finalPhase(const DownloadIDOrderedSet& ids, std::string_view phase);
+    // Cancels the app downloads whose bundle another download now holds (from the store: those the store
+    // did not queue, or restores; else those it queued).
+    void reconcileSoftwareDownloads_fromMelodexStore(const std::map<std::string, int64_t>& bundleDownloads, bool fromMelodexStore);
     bool deletePersistentDownloadManagerWithClientID_persistenceID(const std::string& clientID, const std::string& persistenceID);
     bool deletePersistentDownloadManagerWithID(int64_t managerID);
 
