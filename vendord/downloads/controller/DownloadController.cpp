@@ -20,7 +20,9 @@
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSProcessAssertion.h"
+#include "vendord/downloads/controller/DownloadHandlerClient.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
+#include "vendord/downloads/controller/DownloadSessionProperties.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
@@ -134,22 +136,26 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
         int64_t number;
         const char* selector;
     };
-    // The other download messages are claimed as their handlers are built.
     static const Claim claims[] = {
         {0, "cancelAllDownloadsWithMessage:connection:"},
         {1, "cancelDownloadsWithMessage:connection:"},
+        {2, "finishSessionWithMessage:connection:"},
+        {3, "connectDownloadHandlerWithMessage:connection:"},
+        {4, "setSessionProgressWithMessage:connection:"},
         {6, "removePersistenceIDWithMessage:connection:"},
         {7, "finishDownloadsWithMessage:connection:"},
         {15, "insertDownloadsWithMessage:connection:"},
         {8, "getActiveDownloadsWithMessage:connection:"},
         {10, "getDownloadAssetPropertiesWithMessage:connection:"},
         {11, "getDownloadAssetsWithMessage:connection:"},
+        {12, "getSessionPropertiesWithMessage:connection:"},
         {13, "getDownloadPropertiesWithMessage:connection:"},
         {14, "getDownloadsWithMessage:connection:"},
         {16, "moveDownloadWithMessage:connection:"},
         {17, "pauseDownloadsWithMessage:connection:"},
         {18, "registerClientDownloadManager:connection:"},
         {21, "setAssetPropertiesWithMessage:connection:"},
+        {22, "setClientDownloadHandlerWithMessage:connection:"},
         {23, "setDownloadHandlerWithMessage:connection:"},
         {24, "setDownloadPropertiesWithMessage:connection:"},
         {32, "setDownloadPropertiesWithMessage:connection:"},
@@ -159,9 +165,13 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
         {27, "getDownloadPropertiesWithMessage:connection:"},
         {28, "prioritizeDownloadWithMessage:connection:"},
         {29, "getDownloadKindsUsingNetworkWithMessage:connection:"},
+        {30, "setSessionPropertiesWithMessage:connection:"},
+        {31, "setHandlerPropertiesWithMessage:connection:"},
         {37, "retryRestoreDownloadsWithMessage:connection:"},
         {39, "setDownloadsWithMessage:connection:"},
+        {40, "resetDisavowedSessionsWithMessage:connection:"},
         {48, "reevaluateBackgroundDownloadsWithMessage:connection:"},
+        {51, "setSessionStatusDescriptionWithMessage:connection:"},
         {52, "getEntityExistsWithMessage:connection:"},
         {53, "getEntityExistsWithMessage:connection:"},
         {89, "getCellularNetworkAllowed:connection:"},
@@ -761,24 +771,24 @@ bool DownloadController::_pauseDownloads_isForced_client(const std::vector<int64
     return result;
 }
 
-void DownloadController::resumeDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+void DownloadController::_handleOrderedIDsMessage_connection_operation(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                     IDsOperation operation) {
+    // Without an array of ids there is no reply at all.
     OBValue array = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBArray");
     if (!array.isArray()) return;
     Ref<DownloadController> self(this);
-    _handleMessage_connection_usingReplyBlock(message, connection, [self, array](DownloadManagerClient* client, VSWyreMessage* reply) {
-        self->_resumeDownloads_client(orderedIDsOfArray(array), client);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, array, operation](DownloadManagerClient* client, VSWyreMessage* reply) {
+        (self.get()->*operation)(orderedIDsOfArray(array), client);
         if (reply) reply->setValue("0", true);
     });
 }
 
+void DownloadController::resumeDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    _handleOrderedIDsMessage_connection_operation(message, connection, &DownloadController::_resumeDownloads_client);
+}
+
 void DownloadController::restartDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    OBValue array = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBArray");
-    if (!array.isArray()) return;
-    Ref<DownloadController> self(this);
-    _handleMessage_connection_usingReplyBlock(message, connection, [self, array](DownloadManagerClient* client, VSWyreMessage* reply) {
-        self->_restartDownloads_client(orderedIDsOfArray(array), client);
-        if (reply) reply->setValue("0", true);
-    });
+    _handleOrderedIDsMessage_connection_operation(message, connection, &DownloadController::_restartDownloads_client);
 }
 
 namespace {
@@ -1084,6 +1094,243 @@ void DownloadController::setCellularNetworkAllowed_connection(VSWyreMessage* mes
     });
 }
 
+// --- handler sessions ------------------------------------------------------------------------
+
+namespace {
+
+const char* const kSessionCommands[][2] = {{"0", "failDownloadSessionWithID:error:"},
+                                           {"1", "releaseDownloadSessionWithID:"},
+                                           {"2", "finishDownloadSessionWithID:"},
+                                           {"3", "disavowDownloadSessionWithID:error:"},
+                                           {"1000", "cancelAuthenticationSessionWithID:"},
+                                           {"1001", "continueAuthenticationSessionWithID:"},
+                                           {"1002", "useCredential:forAuthenticationSessionWithID:"},
+                                           {"1003", "performDefaultForAuthenticationSessionWithID:"},
+                                           {"1004", "rejectSpaceForAuthenticationSessionWithID:"}};
+
+const char* sessionCommandForFinishType(int64_t type) {
+    for (const auto& command : kSessionCommands)
+        if (std::to_string(type) == command[0]) return command[1];
+    return nullptr;
+}
+
+int64_t numberOf(const VSWyreMessage* message, const char* key) {
+    return VSWyreDictionaryCopyObjectWithClass(message, key, "OBNumber").longLongValue();
+}
+
+// Booleans of a dictionary under their session-property names, those present only.
+OBDictionary sessionFlags(const OBValue& values) {
+    static const char* const names[][2] = {{"3", "blocks"}, {"4", "pausable"}, {"5", "needspowerassert"}};
+    OBDictionary flags;
+    for (const auto& [key, name] : names)
+        if (values[key].isBool()) flags.set(name, values[key]);
+    return flags;
+}
+
+Ref<DownloadHandlerClient> handlerOf(OBObject* object) { return Ref<DownloadHandlerClient>(dynamic_cast<DownloadHandlerClient*>(object)); }
+
+}  // namespace
+
+void DownloadController::_handleSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel*, std::function<void()> block) {
+    Ref<VSWyreMessage> request(message);
+    _dispatchAsync([request, block = std::move(block)] { block(); });
+}
+
+void DownloadController::_handleSessionMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                          SessionReplyBlock block) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _dispatchAsync([request, channel, block = std::move(block)] {
+        Ref<VSWyreMessage> reply = request->createReply();
+        if (!reply) return;
+        block(reply.get());
+        channel->sendMessage(reply.get());
+    });
+}
+
+bool DownloadController::_connection_ownsHandlerWithID(VSWyreChannel* connection, int64_t handlerID) {
+    bool owns = false;
+    DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
+        if (auto handler = handlerOf(object)) owns = handler->copyInputConnection().get() == connection;
+    });
+    return owns;
+}
+
+bool DownloadController::_connection_ownsSessionWithID(VSWyreChannel* connection, int64_t sessionID) {
+    auto session = dynamic_cast<DownloadSessionProperties*>(DownloadsServiceSeams::shared()->handlerManagerSessionForSessionID(sessionID).get());
+    return session && _connection_ownsHandlerWithID(connection, session->handlerIdentifier());
+}
+
+void DownloadController::_handleOwnedSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                          std::function<void(int64_t sessionID)> block) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingBlock(message, connection, [request, channel, block = std::move(block)] {
+        int64_t sessionID = numberOf(request.get(), "1");
+        if (_connection_ownsSessionWithID(channel.get(), sessionID)) return block(sessionID);
+        VSDebugLog(1, "%@: Refusing message %lld for session %lld from a connection that does not own it", kClassName,
+                   (long long)request->number(), (long long)sessionID);
+    });
+}
+
+void DownloadController::_handleOwnedHandlerMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                          std::function<void(int64_t handlerID)> block) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingBlock(message, connection, [request, channel, block = std::move(block)] {
+        int64_t handlerID = numberOf(request.get(), "1");
+        if (_connection_ownsHandlerWithID(channel.get(), handlerID)) return block(handlerID);
+        VSDebugLog(1, "%@: Refusing message %lld for handler %lld from a connection that does not own it", kClassName,
+                   (long long)request->number(), (long long)handlerID);
+    });
+}
+
+void DownloadController::connectDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingBlock(message, connection, [request, channel] {
+        int64_t handlerID = numberOf(request.get(), "1");
+        Ref<DownloadHandlerClient> client = DownloadHandlerClient::initWithInputConnection(channel.get());
+        // A handler id another live process holds is taken over only by the same client or an entitled one.
+        bool refused = false;
+        DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
+            auto held = handlerOf(object);
+            Ref<VSWyreChannel> input = held ? held->copyInputConnection() : nullptr;
+            if (!input || !input->isValid() || input.get() == channel.get()) return;
+            refused = held->clientIdentifier() != client->clientIdentifier() && !client->hasEntitlements();
+        });
+        if (refused) {
+            VSDebugLog(1, "%@: Refusing handler %lld to client '%@': another client holds it", kClassName, (long long)handlerID,
+                       client->clientIdentifier());
+            return;
+        }
+        OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "VSWyreEndpoint");
+        if (endpoint.isNull()) {
+            VSDebugLog(1, "%@: No endpoint for asset handler: %lld", kClassName, (long long)handlerID);
+            return;
+        }
+        Ref<VSWyreChannel> output = VSWyreChannel::makeWithEndpoint(endpoint.objectAs<VSWyreEndpoint>().get());
+        if (!output) {
+            VSDebugLog(1, "%@: Could not create connection for endpoint: %lld", kClassName, (long long)handlerID);
+            return;
+        }
+        client->setHandlerIdentifier(handlerID);
+        client->setOutputConnectionWithConnection(output.get());
+        OBValue block = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBNumber");
+        if (block.isBool()) client->setSessionsShouldBlockOtherDownloads(block.boolValue());
+        OBValue phases = VSWyreDictionaryCopyObjectWithClass(request.get(), "4", "OBArray");
+        if (phases.isArray()) {
+            DownloadHandlerClient::PhaseSet set;
+            for (const auto& phase : phases.array())
+                if (phase.isString()) set.insert(phase.string());
+            client->setDownloadPhasesToIgnore(set);
+        }
+        OBValue power = VSWyreDictionaryCopyObjectWithClass(request.get(), "5", "OBNumber");
+        if (power.isBool()) client->setSessionsNeedPowerAssertion(power.boolValue());
+        DownloadsServiceSeams::shared()->handlerManagerAddDownloadHandler(client, handlerID);
+        if (auto connection = client->outputConnection()) connection->sendMessage(OBValue(OBDictionary{}));
+    });
+}
+
+void DownloadController::finishSessionWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
+        int64_t type = numberOf(request.get(), "2");
+        VSDebugLog(2, "%@: Finish session %lld with type %lld", kClassName, (long long)sessionID, (long long)type);
+        const char* command = sessionCommandForFinishType(type);
+        if (!command) return;
+        OBValue argument;
+        // Only an error travels from the client; a credential needs the URL loading's credential class.
+        if (type == 0 || type == 3) argument = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBError");
+        DownloadsServiceSeams::shared()->handlerManagerSessionCommand(command, sessionID, argument);
+    });
+}
+
+void DownloadController::setSessionProgressWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
+        double percent = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").doubleValue();
+        DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(OBDictionary{{"percent", percent}}, sessionID);
+    });
+}
+
+void DownloadController::setSessionPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
+        OBDictionary flags = sessionFlags(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary"));
+        if (!flags.empty()) DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(flags, sessionID);
+    });
+}
+
+void DownloadController::setSessionStatusDescriptionWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
+        OBValue status = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBString");
+        OBDictionary properties;
+        if (status.isString()) properties.set("status", status);
+        DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(properties, sessionID);
+    });
+}
+
+void DownloadController::getSessionPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingReplyBlock(message, connection, [request, channel](VSWyreMessage* reply) {
+        int64_t sessionID = numberOf(request.get(), "1");
+        if (!_connection_ownsSessionWithID(channel.get(), sessionID)) {
+            VSDebugLog(1, "%@: Refusing the properties of session %lld to a connection that does not own it", kClassName, (long long)sessionID);
+            return;
+        }
+        auto session = dynamic_cast<DownloadSessionProperties*>(DownloadsServiceSeams::shared()->handlerManagerSessionForSessionID(sessionID).get());
+        reply->setValue("0", session->downloadIdentifier());
+        reply->setValue("1", session->assetIdentifier());
+        if (session->downloadPhase()) reply->setValue("2", *session->downloadPhase());
+    });
+}
+
+void DownloadController::setHandlerPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedHandlerMessage_connection_usingBlock(message, connection, [request](int64_t handlerID) {
+        OBValue values = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary");
+        DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
+            auto handler = handlerOf(object);
+            if (!handler || !values.isDictionary()) return;
+            VSDebugLog(2, "%@: Changing handler properties: %lld, %@", kClassName, (long long)handlerID, values.description());
+            const OBValue& block = values[VSDownloadHandlerPropertySessionsShouldBlockOtherDownloads];
+            if (block.isBool()) handler->setSessionsShouldBlockOtherDownloads(block.boolValue());
+            OBDictionary dictionary = values.dictionary();
+            if (dictionary.contains(VSDownloadHandlerPropertyDownloadPhasesToIgnore)) {
+                const OBValue& phases = values[VSDownloadHandlerPropertyDownloadPhasesToIgnore];
+                if (phases.isNull()) handler->setDownloadPhasesToIgnore(std::nullopt);
+                else if (phases.isArray()) {
+                    DownloadHandlerClient::PhaseSet set;
+                    for (const auto& phase : phases.array())
+                        if (phase.isString()) set.insert(phase.string());
+                    handler->setDownloadPhasesToIgnore(set);
+                }
+            }
+            const OBValue& power = values[VSDownloadHandlerPropertySessionsNeedPowerAssertion];
+            if (power.isBool()) handler->setSessionsNeedPowerAssertion(power.boolValue());
+        });
+    });
+}
+
+void DownloadController::setClientDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingBlock(message, connection, [request, channel] {
+        std::string clientID = DownloadHandlerClient::initWithInputConnection(channel.get())->clientIdentifier();
+        if (clientID.empty()) return;
+        DownloadsServiceSeams::shared()->handlerManagerSetGlobalDownloadHandlerID_forClientID(numberOf(request.get(), "1"), clientID);
+    });
+}
+
+void DownloadController::resetDisavowedSessionsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    _handleOwnedHandlerMessage_connection_usingBlock(message, connection, [](int64_t handlerID) {
+        DownloadsServiceSeams::shared()->handlerManagerResetDisavowedSessionsForHandlerWithID(handlerID);
+    });
+}
+
 // --- queries -------------------------------------------------------------------------------
 
 void DownloadController::_readMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ReadReplyBlock block) {
@@ -1117,35 +1364,38 @@ void DownloadController::getActiveDownloadsWithMessage_connection(VSWyreMessage*
     });
 }
 
+namespace {
+
+// Messages 13 and 10 (the entity's values) and 27 and 26 (its external values) for "1" and the names of "2".
+template <class Entity, class Access, class External>
+void replyWithProperties(const VSWyreMessage* request, int64_t valuesNumber, DownloadManagerClient* client, VSWyreMessage* reply,
+                         DownloadsSession* session, Access mayAccess, External external) {
+    int64_t id = VSWyreDictionaryCopyObjectWithClass(request, "1", "OBNumber").longLongValue();
+    std::vector<std::string> names = namesOfArray(VSWyreDictionaryCopyObjectWithClass(request, "2", "OBArray"));
+    if (id == 0 || names.empty()) return;
+    auto entity = Entity::initWithPersistentID_inDatabase(id, session->database());
+    if (!client->hasEntitlements() && !mayAccess(entity.get())) return;
+    if (request->number() == valuesNumber) reply->setValue("0", copyWyreEncodedValuesForClientProperties(entity.get(), names));
+    else reply->setValue("0", externalValuesOfNames(names, [&](const std::string& name) { return external(name, id); }));
+}
+
+}  // namespace
+
 void DownloadController::getDownloadPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     Ref<VSWyreMessage> request(message);
     _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
-        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
-        std::vector<std::string> names = namesOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
-        if (id == 0 || names.empty()) return;
-        auto download = DownloadEntity::initWithPersistentID_inDatabase(id, session->database());
-        if (!client->hasEntitlements() && !client->canAccezuDadoriza(download.get())) return;
-        if (request->number() == 13) reply->setValue("0", copyWyreEncodedValuesForClientProperties(download.get(), names));
-        else
-            reply->setValue("0", externalValuesOfNames(names, [&](const std::string& name) {
-                                return session->valueForExternalProperty_ofDownloadID(name, id);
-                            }));
+        replyWithProperties<DownloadEntity>(
+            request.get(), 13, client, reply, session, [&](DownloadEntity* download) { return client->canAccezuDadoriza(download); },
+            [&](const std::string& name, int64_t id) { return session->valueForExternalProperty_ofDownloadID(name, id); });
     });
 }
 
 void DownloadController::getDownloadAssetPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     Ref<VSWyreMessage> request(message);
     _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
-        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
-        std::vector<std::string> names = namesOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
-        if (id == 0 || names.empty()) return;
-        auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(id, session->database());
-        if (!client->hasEntitlements() && !client->canAccessAsset(asset.get())) return;
-        if (request->number() == 10) reply->setValue("0", copyWyreEncodedValuesForClientProperties(asset.get(), names));
-        else
-            reply->setValue("0", externalValuesOfNames(names, [&](const std::string& name) {
-                                return session->valueForExternalProperty_ofAssetID(name, id);
-                            }));
+        replyWithProperties<DownloadAssetEntity>(
+            request.get(), 10, client, reply, session, [&](DownloadAssetEntity* asset) { return client->canAccessAsset(asset); },
+            [&](const std::string& name, int64_t id) { return session->valueForExternalProperty_ofAssetID(name, id); });
     });
 }
 
@@ -1267,5 +1517,14 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("notifyClientsOfExternalPropertyChanges:connection:", &DownloadController::notifyClientsOfExternalPropertyChanges_connection)
         .exposed("notifyClientsOfExternalStateChanges:connection:", &DownloadController::notifyClientsOfExternalStateChanges_connection)
         .exposed("getCellularNetworkAllowed:connection:", &DownloadController::getCellularNetworkAllowed_connection)
-        .exposed("setCellularNetworkAllowed:connection:", &DownloadController::setCellularNetworkAllowed_connection);
+        .exposed("setCellularNetworkAllowed:connection:", &DownloadController::setCellularNetworkAllowed_connection)
+        .exposed("finishSessionWithMessage:connection:", &DownloadController::finishSessionWithMessage_connection)
+        .exposed("connectDownloadHandlerWithMessage:connection:", &DownloadController::connectDownloadHandlerWithMessage_connection)
+        .exposed("setSessionProgressWithMessage:connection:", &DownloadController::setSessionProgressWithMessage_connection)
+        .exposed("getSessionPropertiesWithMessage:connection:", &DownloadController::getSessionPropertiesWithMessage_connection)
+        .exposed("setClientDownloadHandlerWithMessage:connection:", &DownloadController::setClientDownloadHandlerWithMessage_connection)
+        .exposed("setSessionPropertiesWithMessage:connection:", &DownloadController::setSessionPropertiesWithMessage_connection)
+        .exposed("setHandlerPropertiesWithMessage:connection:", &DownloadController::setHandlerPropertiesWithMessage_connection)
+        .exposed("resetDisavowedSessionsWithMessage:connection:", &DownloadController::resetDisavowedSessionsWithMessage_connection)
+        .exposed("setSessionStatusDescriptionWithMessage:connection:", &DownloadController::setSessionStatusDescriptionWithMessage_connection);
 }

@@ -84,6 +84,15 @@ public:
     void notifyClientsOfExternalStateChanges_connection(VSWyreMessage* message, VSWyreChannel* connection);      // 184
     void getCellularNetworkAllowed_connection(VSWyreMessage* message, VSWyreChannel* connection);                // 89
     void setCellularNetworkAllowed_connection(VSWyreMessage* message, VSWyreChannel* connection);                // 90
+    void finishSessionWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);                 // 2
+    void connectDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 3
+    void setSessionProgressWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);            // 4
+    void getSessionPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);          // 12
+    void setClientDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);      // 22
+    void setSessionPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);          // 30
+    void setHandlerPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);          // 31
+    void resetDisavowedSessionsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 40
+    void setSessionStatusDescriptionWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);   // 51
 
     // The clients, in the order of first contact (for diagnostics and tests; waits on the queue).
     std::vector<Ref<DownloadManagerClient>> managerClients();
@@ -96,6 +105,20 @@ public:
     bool _prioritizeDownload_aboveDownload_client_error(int64_t downloadID, int64_t aboveID, DownloadManagerClient* client,
                                                         Ref<OBError>* outError);
     void _retryRestoreIfNecessaryForTransaction(DownloadsTransaction* transaction);
+    using IDsOperation = bool (DownloadController::*)(const DownloadIDOrderedSet& ids, DownloadManagerClient* client);
+    // The session forms: on the queue, with no client object; only the connection that owns the session
+    // (or the handler) is served, others are refused with a log line.
+    using SessionReplyBlock = std::function<void(VSWyreMessage* reply)>;
+    void _handleSessionMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, SessionReplyBlock block);
+    void _handleSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, std::function<void()> block);
+    // For session "1" of the message, or handler "1" (31, 40).
+    void _handleOwnedSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                           std::function<void(int64_t sessionID)> block);
+    void _handleOwnedHandlerMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                           std::function<void(int64_t handlerID)> block);
+    static bool _connection_ownsHandlerWithID(VSWyreChannel* connection, int64_t handlerID);
+    static bool _connection_ownsSessionWithID(VSWyreChannel* connection, int64_t sessionID);
+    void _handleOrderedIDsMessage_connection_operation(VSWyreMessage* message, VSWyreChannel* connection, IDsOperation operation);
 
     static void obRegister(OBRegistry&);
 

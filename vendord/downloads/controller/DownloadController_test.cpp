@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -59,11 +61,14 @@ protected:
         ASSERT_TRUE(launcher->isReady());
     }
     // How many clients the daemon has let go of, by its log.
-    static size_t clientsLetGo() {
+    static std::string daemonLog() {
         bool internal = PSDevice::currentDevice()->propertyForKey("InternalBuild").boolValue();
         auto log = OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/Library/Logs/") + (internal ? "" : "CrashReporter/") +
                                                   "com.orivane.vendord/vendord.log");
-        std::string text = log ? log->toString() : std::string();
+        return log ? log->toString() : std::string();
+    }
+    static size_t clientsLetGo() {
+        std::string text = daemonLog();
         size_t count = 0;
         for (size_t at = text.find("Client disconnect"); at != std::string::npos; at = text.find("Client disconnect", at + 1)) ++count;
         return count;
@@ -75,6 +80,23 @@ protected:
     static OBTestProcess::Result addDownload(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10", "add-download"});
         return OBTestProcess::run(arguments);
+    }
+
+    using Rows = std::vector<std::vector<std::string>>;
+    // One message and what it leaves: the reply (printed, without white space) and the rows that state() reads.
+    struct Step {
+        const char* what;
+        const std::string& client;
+        std::vector<std::string> words;
+        const char* reply;
+        Rows after;
+    };
+    static void runSteps(const std::vector<Step>& steps, const std::function<Rows()>& state) {
+        for (const auto& step : steps) {
+            auto result = send(step.client, step.words);
+            EXPECT_EQ(flat(result.output), std::string("reply:") + step.reply) << step.what;
+            EXPECT_EQ(state(), step.after) << step.what;
+        }
     }
 
     OBTemporaryDeviceRoot root;
@@ -300,16 +322,8 @@ TEST_F(DownloadControllerEndToEnd, ClientsControlOnlyTheDownloadsTheyMayAccess) 
         return rows("SELECT download.pid, IFNULL(download_state.phase, 'VSDownloadPhaseWaiting') FROM download "
                     "LEFT JOIN download_state ON download_id = download.pid ORDER BY priority DESC, order_key");
     };
-    using Rows = std::vector<std::vector<std::string>>;
     const std::string waiting = "VSDownloadPhaseWaiting", paused = "VSDownloadPhasePaused";
-    struct Step {
-        const char* what;
-        const std::string& client;
-        std::vector<std::string> words;
-        const char* reply;
-        Rows after;
-    };
-    const Step steps[] = {
+    const std::vector<Step> steps = {
         {"16 by a stranger", vendorctl, {"16", "1=3", "2=1"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
         {"17 by a stranger", vendorctl, {"17", "1=[1]"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
         {"1 by a stranger", vendorctl, {"1", "1=[1]"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
@@ -327,11 +341,7 @@ TEST_F(DownloadControllerEndToEnd, ClientsControlOnlyTheDownloadsTheyMayAccess) 
         {"1 cancels", reader, {"1", "1=[1]"}, "{0=1;}", {{"2", waiting}, {"3", waiting}, {"4", waiting}}},
         {"1 whose last id is inaccessible", reader, {"1", "1=[3,9]"}, "{0=0;}", {{"2", waiting}, {"3", waiting}, {"4", waiting}}},
     };
-    for (const auto& step : steps) {
-        auto result = send(step.client, step.words);
-        EXPECT_EQ(flat(result.output), std::string("reply:") + step.reply) << step.what;
-        EXPECT_EQ(state(), step.after) << step.what;
-    }
+    runSteps(steps, state);
 }
 
 TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsTheyMay) {
@@ -348,16 +358,8 @@ TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsT
         return rows("SELECT download.pid, IFNULL(download_state.phase, 'VSDownloadPhaseWaiting'), IFNULL(restore_state, 0), "
                     "IFNULL(blocked_reason, 0) FROM download LEFT JOIN download_state ON download_id = download.pid ORDER BY download.pid");
     };
-    using Rows = std::vector<std::vector<std::string>>;
     const std::string w = "VSDownloadPhaseWaiting", f = "VSDownloadPhaseFailed";
-    struct Step {
-        const char* what;
-        const std::string& client;
-        std::vector<std::string> words;
-        const char* reply;
-        Rows after;
-    };
-    const Step steps[] = {
+    const std::vector<Step> steps = {
         {"1 of a download that may not be cancelled", reader, {"1", "1=[1]"}, "{0=1;}",
          {{"1", w, "0", "0"}, {"2", f, "2", "0"}, {"3", w, "0", "1"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
         {"48 from a plain client", vendorctl, {"48", "--then", "52", "1=5"}, "nonethen:{0=1;}",
@@ -373,11 +375,7 @@ TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsT
         {"0 cancels the client's scope", reader, {"18", "1=[\"VSDownloadKindEBook\"]", "--endpoint", "--then", "0"}, "nonethen:{0=1;}",
          {{"5", w, "0", "1"}}},
     };
-    for (const auto& step : steps) {
-        auto result = send(step.client, step.words);
-        EXPECT_EQ(flat(result.output), std::string("reply:") + step.reply) << step.what;
-        EXPECT_EQ(state(), step.after) << step.what;
-    }
+    runSteps(steps, state);
     EXPECT_TRUE(rows("SELECT pid FROM persistent_manager").empty());
 }
 
@@ -390,17 +388,9 @@ TEST_F(DownloadControllerEndToEnd, ClientsWriteOnlyWhatTheyMayToTheDownloadsThey
                     "FROM download LEFT JOIN download_state ON download_state.download_id = download.pid "
                     "JOIN asset ON asset.download_id = download.pid ORDER BY download.pid");
     };
-    using Rows = std::vector<std::vector<std::string>>;
     const std::string emma = "https://store.example/emma.epub", book = "https://store.example/book.epub";
     const Rows untouched{{"1", "Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}};
-    struct Step {
-        const char* what;
-        const std::string& client;
-        std::vector<std::string> words;
-        const char* reply;
-        Rows after;
-    };
-    const Step steps[] = {
+    const std::vector<Step> steps = {
         {"24 by a stranger", vendorctl, {"24", "1=1", "2={\"VSDownloadPropertyTitle\":\"Mine\"}"}, "{0=0;}", untouched},
         {"24 with id 0", reader, {"24", "1=0", "2={\"VSDownloadPropertyTitle\":\"Mine\"}"}, "{0=0;}", untouched},
         {"24 with an unknown kind", reader, {"24", "1=1", "2={\"VSDownloadPropertyKind\":\"VSDownloadKindebook\"}"}, "{0=0;}", untouched},
@@ -439,11 +429,7 @@ TEST_F(DownloadControllerEndToEnd, ClientsWriteOnlyWhatTheyMayToTheDownloadsThey
         {"184 finishes", reader, {"184", "1={\"downloadID\":1,\"phase\":\"VSDownloadPhaseCanceled\"}"}, "{0=1;}",
          {{"2", "Level", "0", "-", "https://store.example/level", "-"}}},
     };
-    for (const auto& step : steps) {
-        auto result = send(step.client, step.words);
-        EXPECT_EQ(flat(result.output), std::string("reply:") + step.reply) << step.what;
-        EXPECT_EQ(state(), step.after) << step.what;
-    }
+    runSteps(steps, state);
 }
 
 TEST_F(DownloadControllerEndToEnd, OnlyAPrivatelyEntitledClientReadsOrWritesTheCellularSetting) {
@@ -471,7 +457,6 @@ TEST_F(DownloadControllerEndToEnd, AReplacementKeepsListedDownloadsInItsOrderAnd
         return rows("SELECT download.pid, title, order_key, IFNULL(download_state.phase, '-') FROM download "
                     "LEFT JOIN download_state ON download_id = download.pid ORDER BY order_key");
     };
-    using Rows = std::vector<std::vector<std::string>>;
     EXPECT_EQ(flat(send(reader, {"39", "1=1", "2=5", ebooks}).output), "reply:{0=1;}") << "no array: nothing to do";
     EXPECT_EQ(flat(send(reader, {"39", "1=1", list, ebooks}).output), "reply:{0=1;}");
     EXPECT_EQ(queue(), (Rows{{"4", "Level", "400.0", "-"},
@@ -483,4 +468,41 @@ TEST_F(DownloadControllerEndToEnd, AReplacementKeepsListedDownloadsInItsOrderAnd
     EXPECT_EQ(flat(send(reader, {"39", "1=1", "2=[]", ebooks}).output), "reply:{0=1;}");
     EXPECT_EQ(queue(), (Rows{{"4", "Level", "400.0", "-"}})) << "an empty list cancels the client's scope, no other client's";
 }
+TEST_F(DownloadControllerEndToEnd, OnlyAHandlersOwnConnectionSpeaksForItsHandlerAndSessions) {
+    const std::string vendorctl = Bin + "vendorctl";
+    OBTestProcess holder({reader, "--timeout", "10", "handle", "--count", "1", "7"});
+    ASSERT_EQ(holder.readLine(), "connected");
+    auto logged = [](const std::string& line) {
+        return OBTestPump::runUntil([&] { return daemonLog().find(line) != std::string::npos; }, 10);
+    };
+    // Each stranger's message is followed by one that replies, so its refusal is logged by then.
+    const std::vector<std::vector<std::string>> strangers{
+        {"3", "1=7"},
+        {"31", "1=7", "2={\"VSDownloadHandlerPropertySessionsShouldBlockOtherDownloads\":false}"},
+        {"40", "1=7"},
+        {"2", "1=5", "2=2"},
+        {"4", "1=5", "2=50.0"},
+        {"30", "1=5", "2={\"3\":true}"},
+        {"51", "1=5", "2=\"Almost\""},
+    };
+    for (auto words : strangers) {
+        words.insert(words.end(), {"--then", "52", "1=1"});
+        EXPECT_EQ(flat(send(vendorctl, words).output), "reply:nonethen:{0=0;}") << words[0];
+    }
+    EXPECT_EQ(flat(send(vendorctl, {"12", "1=5"}).output), "reply:{}") << "no session: an empty reply";
+    EXPECT_TRUE(logged("Refusing handler 7 to client 'vendorctl'"));
+    for (const char* number : {"31", "40"}) EXPECT_TRUE(logged(std::string("Refusing message ") + number + " for handler 7")) << number;
+    for (const char* number : {"2", "4", "30", "51"}) EXPECT_TRUE(logged(std::string("Refusing message ") + number + " for session 5")) << number;
+    EXPECT_EQ(daemonLog().find("Changing handler properties"), std::string::npos);
+
+    // The handler's own connection changes its properties.
+    auto own = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "0", "8", "--send", "31", "1=8",
+                                   "2={\"VSDownloadHandlerPropertyDownloadPhasesToIgnore\":[\"VSDownloadPhaseInstalling\"]}"});
+    EXPECT_EQ(own.output, "connected\n");
+    EXPECT_TRUE(logged("Changing handler properties: 8"));
+    EXPECT_EQ(daemonLog().find("Refusing message 31 for handler 8"), std::string::npos);
+    ::kill(holder.pid(), SIGTERM);
+    holder.wait();
+}
+
 }  // namespace

@@ -13,6 +13,9 @@
 #include "vendord/downloads/database/DownloadsChangeset.h"
 #include "vendord/frame/ServiceCallRecord.h"
 
+#include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +39,16 @@ public:
     // The download handler manager.
     virtual void handlerManagerAddHandlerObserver(OBObject* observer);
     virtual void handlerManagerRemoveHandlerObserver(OBObject* observer);
+    // Handlers by id: adding one of an id already held replaces it; a block gets the handler of an id, or none.
+    virtual void handlerManagerAddDownloadHandler(Ref<OBObject> handler, int64_t handlerID);
+    virtual void handlerManagerModifyDownloadHandlerWithID_usingBlock(int64_t handlerID, const std::function<void(OBObject* handler)>& block);
+    // A copy of the open session's properties; none here, since only the pipeline opens sessions.
+    virtual Ref<OBObject> handlerManagerSessionForSessionID(int64_t sessionID);
+    // A session's end or authentication answer, by the manager's selector ("finishDownloadSessionWithID:").
+    virtual void handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument);
+    virtual void handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID);
+    virtual void handlerManagerSetGlobalDownloadHandlerID_forClientID(int64_t handlerID, const std::string& clientID);
+    virtual void handlerManagerResetDisavowedSessionsForHandlerWithID(int64_t handlerID);
     // Application installs.
     virtual void restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs);
     virtual void workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
@@ -77,6 +90,10 @@ public:
 
 protected:
     DownloadsServiceSeams() = default;
+
+private:
+    std::mutex _handlersLock;
+    std::map<int64_t, Ref<OBObject>> _handlers;
 };
 
 // Ids as a value, for records and messages.
