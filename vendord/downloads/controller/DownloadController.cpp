@@ -18,6 +18,7 @@
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyrePeer.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSProcessAssertion.h"
 #include "vendord/downloads/controller/DownloadHandlerClient.h"
@@ -26,6 +27,7 @@
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
+#include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/DownloadsSession.h"
@@ -129,7 +131,10 @@ DownloadController::DownloadController()
         WyreClientDisconnectNotification, nullptr, nullptr, [this](OBNotification* n) { _clientDisconnectNotification(n); });
 }
 
-DownloadController::~DownloadController() { OBNotificationCenter::defaultCenter()->removeObserver(_disconnectObservation.get()); }
+DownloadController::~DownloadController() {
+    OBNotificationCenter::defaultCenter()->removeObserver(_disconnectObservation.get());
+    DownloadsServiceSeams::shared()->workspaceDownloadObserverStopObserving();
+}
 
 void DownloadController::observeWyreServer(VSWyreServer* server) {
     struct Claim {
@@ -193,6 +198,11 @@ void DownloadController::start() {
         return true;
     });
     DownloadsServiceSeams::shared()->storeDownloadQueueRestoreAllRestorableDownloadsWithReason("other");
+    DownloadsDatabase::downloadsDatabase()->dispatchBlockAsync([] {
+        if (DownloadsDatabaseGarbageCollectionOperation::garbageCollectionTimerIsExpired())
+            VIOperationQueue::mainQueue()->addOperation(DownloadsDatabaseGarbageCollectionOperation::make().get());
+    });
+    DownloadsServiceSeams::shared()->workspaceDownloadObserverStartObserving();
 }
 
 // --- the queue and the clients -------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
+#include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 
 #include <functional>
 #include <map>
@@ -30,8 +31,7 @@ class VSWyreMessage;
 class VSWyreServer;
 
 inline constexpr std::string_view DownloadControllerKeepAliveAssertion = "com.orivane.vendord.DownloadController";
-// The store's preferences domain, its cellular setting, and what is posted when the setting changes.
-inline constexpr std::string_view kVSUserDefaultsIdentifier = "com.orivane.vendord";
+// The cellular setting in the store's preferences, and what is posted when it changes.
 inline constexpr std::string_view DownloadControllerAllowAutoDownloadOnCellularKey = "AllowAutoDownloadOnCellular";
 inline constexpr std::string_view kVSNotificationAutomaticDownloadSettingsChanged = "com.orivane.vendord.AutomaticDownloadSettingsChanged";
 inline constexpr std::string_view DownloadControllerDownloadCompletedNotificationFormat =

@@ -57,6 +57,10 @@ public:
     virtual bool workspaceIsMultiUser();
     virtual bool workspaceShouldModifyQuota(const std::string& kind);
     virtual void workspaceResumeQuotas();
+    // The workspace's download observer, which tells the controller of paused, resumed, cancelled and
+    // prioritised application installs.
+    virtual void workspaceDownloadObserverStartObserving();
+    virtual void workspaceDownloadObserverStopObserving();
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
     virtual bool gallimartdShouldUseGallimartdForUpdates();
     virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
