@@ -505,4 +505,19 @@ TEST_F(DownloadControllerEndToEnd, OnlyAHandlersOwnConnectionSpeaksForItsHandler
     holder.wait();
 }
 
+
+TEST_F(DownloadControllerEndToEnd, AWatcherHearsOfPausesAndCancellations) {
+    OBTestProcess watcher({reader, "--timeout", "10", "watch", "--count", "3", "VSDownloadKindEBook"});
+    ASSERT_EQ(watcher.readLine(), "registered");
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma"}).status, 0);
+    EXPECT_NE(watcher.readLine().find("0 = 1003;"), std::string::npos) << "added: the list changed";
+    EXPECT_NE(flat(send(reader, {"17", "1=[1]"}).output).find("0=1;"), std::string::npos);
+    std::string paused = watcher.readLine();
+    EXPECT_NE(flat(paused).find("{0=1004;1=(1);3={VSDownloadPropertyDownloadPhase=VSDownloadPhasePaused;};}"), std::string::npos)
+        << "paused: its state changed, and to what: " << paused;
+    EXPECT_NE(flat(send(reader, {"1", "1=[1]"}).output).find("0=1;"), std::string::npos);
+    std::string cancelled = watcher.readLine();
+    EXPECT_NE(flat(cancelled).find("{0=1008;1=(1);}"), std::string::npos) << "cancelled: it went: " << cancelled;
+    EXPECT_EQ(watcher.wait(), 0);
+}
 }  // namespace
