@@ -15,6 +15,10 @@
 //   vendorctl watch [--count N] KIND...
 //       Registers as a download manager for the kinds (message 18) and prints each message the
 //       daemon sends it, one line each, until N of them came after the first (or the time-out).
+//   vendorctl handle [--count N] HANDLER-ID [--send NUMBER [KEY=JSON ...]]...
+//       Connects as the download handler of the id (message 3), prints "connected" when the daemon
+//       takes it, then sends the --send messages on the same connection (no reply awaited) and
+//       prints each message the daemon sends, until N came after the first (or the time-out).
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -195,14 +199,11 @@ int addDownload(const std::string& service, double timeout, ToolArguments& args)
     return answer && (*answer)["0"].boolValue() ? 0 : 1;
 }
 
-int watch(const std::string& service, double timeout, ToolArguments& args) {
-    int64_t count = 1;
-    OBArray kinds;
-    while (!args.atEnd()) {
-        if (args.take("--count")) count = args.takeInteger("--count", 0);
-        else if (args.nextIsOption()) args.failUnexpected();
-        else kinds.push_back(args.takeWord("KIND"));
-    }
+// Sends the request with a callback endpoint under "2" and prints each message that comes on it, one
+// line each ("first" for the first), until `count` came after the first or the time-out. The `after`
+// messages go on the same connection once the first has come.
+int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyreMessage> request, const char* first,
+           const std::vector<Ref<VSWyreMessage>>& after = {}) {
     auto channel = connect(service);
     if (!channel) return 1;
     auto callback = VSWyreConnection::make();
@@ -214,11 +215,11 @@ int watch(const std::string& service, double timeout, ToolArguments& args) {
     };
     auto heard = std::make_shared<Heard>();
     Weak<VSWyreConnection> weakCallback(callback.get());
-    callback->setMessageBlock([heard, weakCallback](const Ref<VSWyreMessage>& message) {
+    callback->setMessageBlock([heard, weakCallback, first](const Ref<VSWyreMessage>& message) {
         {
             std::lock_guard guard(heard->lock);
-            // The first message says the registration is done; the daemon's news come after it.
-            if (heard->received++ == 0) std::printf("registered\n");
+            // The first message says the daemon took the request; its news come after it.
+            if (heard->received++ == 0) std::printf("%s\n", first);
             else {
                 std::string text = show(message->dictionary());
                 std::replace(text.begin(), text.end(), '\n', ' ');
@@ -230,17 +231,43 @@ int watch(const std::string& service, double timeout, ToolArguments& args) {
             if (auto reply = message->createReply()) self->wyreConnection()->sendMessage(reply.get());
         heard->messages->signal();
     });
-    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(18));
-    VSWyreDictionarySetObject(request.get(), "1", OBValue(kinds));
     request->setValue("2", OBValue(callback->createWyreEndpoint()));
-    VSWyreDictionarySetObject(request.get(), "3", OBValue(OBDictionary{}));
     channel->resume();
     channel->sendMessage(request.get());
     int status = 0;
-    for (int64_t n = 0; n <= count && status == 0; ++n)
+    for (int64_t n = 0; n <= count && status == 0; ++n) {
         if (heard->messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) status = 1;
+        else if (n == 0)
+            for (const auto& message : after) channel->sendMessage(message.get());
+    }
     callback->cancel();
     return status;
+}
+
+int watch(const std::string& service, double timeout, ToolArguments& args) {
+    int64_t count = 1;
+    OBArray kinds;
+    while (!args.atEnd()) {
+        if (args.take("--count")) count = args.takeInteger("--count", 0);
+        else if (args.nextIsOption()) args.failUnexpected();
+        else kinds.push_back(args.takeWord("KIND"));
+    }
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(18));
+    VSWyreDictionarySetObject(request.get(), "1", OBValue(kinds));
+    VSWyreDictionarySetObject(request.get(), "3", OBValue(OBDictionary{}));
+    return listen(service, timeout, count, request, "registered");
+}
+
+int handle(const std::string& service, double timeout, ToolArguments& args) {
+    int64_t count = 0;
+    if (args.take("--count")) count = args.takeInteger("--count", 0);
+    int64_t handlerID = args.takeInteger("HANDLER-ID", 1);
+    std::vector<Ref<VSWyreMessage>> after;
+    while (args.take("--send")) after.push_back(takeMessage(args));
+    if (!args.atEnd()) args.failUnexpected();
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(3));
+    request->setValue("1", handlerID);
+    return listen(service, timeout, count, request, "connected", after);
 }
 
 int registerExecutable(ToolArguments& args) {
@@ -269,11 +296,12 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download or watch)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch or handle)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         if (command == "add-download") return addDownload(service, timeout, args);
         if (command == "watch") return watch(service, timeout, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download or watch)");
+        if (command == "handle") return handle(service, timeout, args);
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch or handle)");
     });
 }

@@ -6,19 +6,31 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSMemoryEntity.h"
+#include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyrePeer.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSProcessAssertion.h"
+#include "vendord/downloads/controller/DownloadHandlerClient.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
+#include "vendord/downloads/controller/DownloadSessionProperties.h"
+#include "vendord/downloads/database/DownloadAssetEntity.h"
+#include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
+#include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
 #include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
 #include "vendord/downloads/install/Download.h"
@@ -45,6 +57,64 @@ std::vector<int64_t> idsOfArray(const OBValue& array) {
     return ids;
 }
 
+// The names of a property-name array ("2" of the property queries), strings only.
+std::vector<std::string> namesOfArray(const OBValue& array) {
+    std::vector<std::string> names;
+    for (const auto& name : array.array())
+        if (name.isString()) names.push_back(name.string());
+    return names;
+}
+
+// An entity's values for client property names, keyed by those names; names without a column are left out.
+OBDictionary copyWyreEncodedValuesForClientProperties(VSSQLiteEntity* entity, const std::vector<std::string>& names) {
+    std::vector<std::string> clientNames, properties;
+    for (const auto& name : names) {
+        std::string property = entity->entityClass()->databasePropertyToGetClientProperty(name);
+        if (property.empty()) continue;
+        clientNames.push_back(name);
+        properties.push_back(property);
+    }
+    OBDictionary encoded;
+    if (properties.empty()) return encoded;
+    OBArray values = entity->getValues_forProperties(properties);
+    for (size_t i = 0; i < clientNames.size() && i < values.size(); ++i) encoded.set(clientNames[i], VSWyreCreateWyreObject(values[i]));
+    return encoded;
+}
+
+using ExternalValue = std::function<OBValue(const std::string& name)>;
+
+OBArray externalValuesOfNames(const std::vector<std::string>& names, const ExternalValue& value) {
+    OBArray values;
+    for (const auto& name : names) values.push_back(VSWyreCreateWyreObject(value(name)));
+    return values;
+}
+
+OBDictionary namedValues(const std::vector<std::string>& names, const OBArray& values, size_t from) {
+    OBDictionary named;
+    for (size_t i = 0; i < names.size(); ++i) named.set(names[i], from + i < values.size() ? VSWyreCreateWyreObject(values[from + i]) : OBValue());
+    return named;
+}
+
+// "1" of messages 1 and 17: the numbers of the array, as ids.
+std::vector<int64_t> numberIDsOfArray(const OBValue& array) {
+    std::vector<int64_t> ids;
+    for (const auto& id : VSWyreCreateOBArrayFromWyreEncodedArray(array, "OBNumber")) ids.push_back(id.longLongValue());
+    return ids;
+}
+
+DownloadIDOrderedSet orderedIDsOfArray(const OBValue& array) {
+    DownloadIDOrderedSet ids;
+    for (int64_t id : idsOfArray(array)) ids.add(id);
+    return ids;
+}
+
+// Pausable phases: not yet running, or transferring.
+bool phaseIsPausable(const std::string& phase) { return phase == VSDownloadPhaseWaiting || phase == VSDownloadPhaseDownloading; }
+
+Ref<DownloadEntity> downloadInTransaction(int64_t id, DownloadsTransaction* transaction) {
+    return DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database());
+}
+
 }  // namespace
 
 DownloadController* DownloadController::controller() {
@@ -61,18 +131,58 @@ DownloadController::DownloadController()
         WyreClientDisconnectNotification, nullptr, nullptr, [this](OBNotification* n) { _clientDisconnectNotification(n); });
 }
 
-DownloadController::~DownloadController() { OBNotificationCenter::defaultCenter()->removeObserver(_disconnectObservation.get()); }
+DownloadController::~DownloadController() {
+    OBNotificationCenter::defaultCenter()->removeObserver(_disconnectObservation.get());
+    DownloadsServiceSeams::shared()->workspaceDownloadObserverStopObserving();
+}
 
 void DownloadController::observeWyreServer(VSWyreServer* server) {
     struct Claim {
         int64_t number;
         const char* selector;
     };
-    // The other download messages are claimed as their handlers are built.
     static const Claim claims[] = {
+        {0, "cancelAllDownloadsWithMessage:connection:"},
+        {1, "cancelDownloadsWithMessage:connection:"},
+        {2, "finishSessionWithMessage:connection:"},
+        {3, "connectDownloadHandlerWithMessage:connection:"},
+        {4, "setSessionProgressWithMessage:connection:"},
+        {6, "removePersistenceIDWithMessage:connection:"},
         {7, "finishDownloadsWithMessage:connection:"},
         {15, "insertDownloadsWithMessage:connection:"},
+        {8, "getActiveDownloadsWithMessage:connection:"},
+        {10, "getDownloadAssetPropertiesWithMessage:connection:"},
+        {11, "getDownloadAssetsWithMessage:connection:"},
+        {12, "getSessionPropertiesWithMessage:connection:"},
+        {13, "getDownloadPropertiesWithMessage:connection:"},
+        {14, "getDownloadsWithMessage:connection:"},
+        {16, "moveDownloadWithMessage:connection:"},
+        {17, "pauseDownloadsWithMessage:connection:"},
         {18, "registerClientDownloadManager:connection:"},
+        {21, "setAssetPropertiesWithMessage:connection:"},
+        {22, "setClientDownloadHandlerWithMessage:connection:"},
+        {23, "setDownloadHandlerWithMessage:connection:"},
+        {24, "setDownloadPropertiesWithMessage:connection:"},
+        {32, "setDownloadPropertiesWithMessage:connection:"},
+        {19, "resumeDownloadsWithMessage:connection:"},
+        {20, "restartDownloadsWithMessage:connection:"},
+        {26, "getDownloadAssetPropertiesWithMessage:connection:"},
+        {27, "getDownloadPropertiesWithMessage:connection:"},
+        {28, "prioritizeDownloadWithMessage:connection:"},
+        {29, "getDownloadKindsUsingNetworkWithMessage:connection:"},
+        {30, "setSessionPropertiesWithMessage:connection:"},
+        {31, "setHandlerPropertiesWithMessage:connection:"},
+        {37, "retryRestoreDownloadsWithMessage:connection:"},
+        {39, "setDownloadsWithMessage:connection:"},
+        {40, "resetDisavowedSessionsWithMessage:connection:"},
+        {48, "reevaluateBackgroundDownloadsWithMessage:connection:"},
+        {51, "setSessionStatusDescriptionWithMessage:connection:"},
+        {52, "getEntityExistsWithMessage:connection:"},
+        {53, "getEntityExistsWithMessage:connection:"},
+        {89, "getCellularNetworkAllowed:connection:"},
+        {90, "setCellularNetworkAllowed:connection:"},
+        {183, "notifyClientsOfExternalPropertyChanges:connection:"},
+        {184, "notifyClientsOfExternalStateChanges:connection:"},
     };
     for (const auto& claim : claims) server->addObserver_selector_forMessage(this, obSel(claim.selector), claim.number);
 }
@@ -88,6 +198,11 @@ void DownloadController::start() {
         return true;
     });
     DownloadsServiceSeams::shared()->storeDownloadQueueRestoreAllRestorableDownloadsWithReason("other");
+    DownloadsDatabase::downloadsDatabase()->dispatchBlockAsync([] {
+        if (DownloadsDatabaseGarbageCollectionOperation::garbageCollectionTimerIsExpired())
+            VIOperationQueue::mainQueue()->addOperation(DownloadsDatabaseGarbageCollectionOperation::make().get());
+    });
+    DownloadsServiceSeams::shared()->workspaceDownloadObserverStartObserving();
 }
 
 // --- the queue and the clients -------------------------------------------------------------
@@ -383,6 +498,133 @@ void DownloadController::insertDownloadsWithMessage_connection(VSWyreMessage* me
     });
 }
 
+namespace {
+
+// The walk of message 39 over the client's list: the downloads it had, where the next one goes, and what changed.
+struct Replacement {
+    Replacement(DownloadManagerClient* c, DownloadsTransaction* t) : client(c), transaction(t) {}
+    DownloadManagerClient* client;
+    DownloadsTransaction* transaction;
+    std::map<int64_t, Ref<VSMemoryEntity>> current;
+    double orderKey = 0;
+    Ref<DownloadsChangeset> changes = DownloadsChangeset::make();
+    DownloadIDOrderedSet retry;
+    std::map<std::string, int64_t> bundles;
+};
+
+// A download the client already has: its new place, and it runs again unless it is a restore that failed.
+bool keepListedDownload(Replacement& r, int64_t id, VSMemoryEntity* entity) {
+    const std::string phaseProperty(DownloadEntityPropertyPhase);
+    auto download = downloadInTransaction(id, r.transaction);
+    OBDictionary values{{"order_key", r.orderKey}};
+    int64_t restore = entity->valueForProperty("download_state.restore_state").longLongValue();
+    if (restore != 2 && restore != 3) {
+        download->resetAssetLocalPaths();
+        values.set("download_state.blocked_reason", int64_t(0));
+        std::string phase = entity->valueForProperty(phaseProperty).stringValue();
+        if (VSDownloadPhaseIsFinishedPhase(phase) || phase == VSDownloadPhaseFailed) {
+            values.set(phaseProperty, std::string(VSDownloadPhaseWaiting));
+            r.changes->addDownloadChangeTypes(DownloadChangeTypeState);
+            r.changes->addStatusChangedDownloadID(id);
+            r.changes->addDownloadToPipelineWithID(id);
+        }
+        if (restore == 1) {
+            values.set("download_state.restore_state", int64_t(0));
+            r.changes->addDownloadChangeTypes(DownloadChangeTypeRestorable);
+            r.changes->addRestorableDownloadID(id);
+        } else {
+            r.retry.add(id);
+        }
+    }
+    r.changes->addDownloadChangeTypes(DownloadChangeTypeList);
+    r.changes->addDownloadKind(entity->valueForProperty("kind").stringValue());
+    return download->setValuesWithDictionary(values);
+}
+
+// A download the client describes anew; one it may not add is dropped and the walk goes on.
+bool importListedDownload(Replacement& r, const OBValue& element, bool entitled) {
+    Ref<OBError> error;
+    Ref<Download> download = r.client->newDownloadWithClientWyreDownload_error(element, &error);
+    std::string kind = download ? download->valueForProperty("kind").stringValue() : std::string();
+    if (!download) {
+        VSDebugLog(1, "%@: Could not create import download for client download", kClassName);
+        return true;
+    }
+    if (!entitled && !r.client->supportsDownloadKind(kind)) {
+        VSDebugLog(1, "%@: Client '%@' cannot access kind: %@", kClassName, r.client->clientIdentifier(), kind);
+        return true;
+    }
+    auto added = r.transaction->importDownloads_initialOrderKey_orderKeyIncrement({download}, r.orderKey,
+                                                                                 DownloadsTransaction::orderKeyIncrement());
+    if (!added || added->size() != 1) return false;
+    int64_t id = added->ids().front();
+    if (download->valueForProperty("is_restore").boolValue()) {
+        r.changes->addDownloadChangeTypes(DownloadChangeTypeRestorable);
+        r.changes->addRestorableDownloadID(id);
+    } else {
+        r.changes->addDownloadsToPipelineWithIDs(*added);
+    }
+    OBValue bundle = download->valueForProperty("bundle_id");
+    if (VSDownloadKindIsSoftwareKind(kind) && bundle.isString()) r.bundles[bundle.string()] = id;
+    return true;
+}
+
+// The downloads the list no longer names are cancelled; replaced apps and kept downloads follow.
+bool finishReplacement(Replacement& r) {
+    DownloadIDOrderedSet gone;
+    for (const auto& entry : r.current) gone.add(entry.first);
+    const std::string& client = r.client->clientIdentifier();
+    VSDebugLog(2, "%@: Cancel %lu downloads for client: %@", kClassName, (unsigned long)gone.size(), client);
+    bool result = r.transaction->finishDownloadsWithIdentifiers_finalPhase(gone, VSDownloadPhaseCanceled);
+    if (!r.bundles.empty()) r.transaction->reconcileSoftwareDownloads_fromMelodexStore(r.bundles, false);
+    if (!r.retry.empty()) {
+        VSDebugLog(2, "%@: Retry %lu downloads for client: %@", kClassName, (unsigned long)r.retry.size(), client);
+        r.transaction->retryDownloadsWithIdentifiers(r.retry);
+    }
+    return result;
+}
+
+}  // namespace
+
+void DownloadController::setDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        OBValue elements = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray");
+        bool result = true;
+        if (elements.isArray()) {
+            bool entitled = client->hasEntitlements();
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                Replacement r(client, transaction);
+                if (auto query = client->downloadsQueryForMessage_database(request.get(), transaction->database()))
+                    query->enumerateMemoryEntitiesWithProperties_usingBlock(
+                        {std::string(DownloadEntityPropertyPhase), "kind", "download_state.restore_state"},
+                        [&](VSMemoryEntity* entity, bool*) { r.current[entity->databaseID()] = Ref<VSMemoryEntity>(entity); });
+                VSDebugLog(2, "%@: Replacing %lu downloads with %zu downloads for client: %@", kClassName, (unsigned long)r.current.size(),
+                           elements.array().size(), client->clientIdentifier());
+                double increment = DownloadsTransaction::orderKeyIncrement();
+                r.orderKey = DownloadEntity::maxValueForProperty_predicate_database("order_key", nullptr, transaction->database()).doubleValue() +
+                             increment;
+                for (const auto& element : elements.array()) {
+                    if (!element.isDictionary()) continue;
+                    auto existing = element["0"].isInteger() ? r.current.find(element["0"].longLongValue()) : r.current.end();
+                    if (existing != r.current.end()) {
+                        result = keepListedDownload(r, existing->first, existing->second.get());
+                        r.current.erase(existing);
+                    } else {
+                        result = importListedDownload(r, element, entitled);
+                    }
+                    if (!result) break;
+                    r.orderKey += increment;
+                }
+                if (result) result = finishReplacement(r);
+                transaction->unionChangeset(r.changes.get());
+                return result;
+            });
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
 void DownloadController::finishDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     Ref<VSWyreMessage> request(message);
     _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
@@ -401,6 +643,856 @@ void DownloadController::finishDownloadsWithMessage_connection(VSWyreMessage* me
     });
 }
 
+// --- control -------------------------------------------------------------------------------
+
+void DownloadController::cancelAllDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            auto query = client->downloadsQueryForMessage_database(request.get(), transaction->database());
+            DownloadIDOrderedSet ids;
+            if (query)
+                for (int64_t id : query->copyEntityIdentifiers()) ids.add(id);
+            VSDebugLog(2, "%@: Canceling all %lu downloads for %@", kClassName, (unsigned long)ids.size(), client->clientIdentifier());
+            return transaction->finishDownloadsWithIdentifiers_finalPhase(ids, VSDownloadPhaseCanceled);
+        });
+        if (reply) reply->setValue("0", true);
+    });
+}
+
+void DownloadController::cancelDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        bool result = self->_cancelDownloads_client(numberIDsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBArray")), client);
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+bool DownloadController::_cancelDownloads_client(const std::vector<int64_t>& ids, DownloadManagerClient* client) {
+    if (ids.empty()) return true;
+    bool result = true;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        // The result is known before anything is finished, so that nothing is stopped in a request that will not commit.
+        DownloadIDOrderedSet cancelable;
+        for (int64_t id : ids) {
+            auto download = downloadInTransaction(id, transaction);
+            if (!client->canAccezuDadoriza(download.get())) {
+                result = false;
+                continue;
+            }
+            OBValue canCancel = download->valueForProperty("download_state.can_cancel");
+            if (!canCancel.isNull() && !canCancel.boolValue()) {
+                VSDebugLog(2, "%@: Cancel requested for a non-cancellable download %lld for client: %@", kClassName, (long long)id,
+                           client->clientIdentifier());
+                continue;
+            }
+            cancelable.add(id);
+            result = true;
+        }
+        if (!result) return false;
+        for (int64_t id : cancelable) {
+            VSDebugLog(2, "%@: Canceling download %lld for client: %@", kClassName, (long long)id, client->clientIdentifier());
+            result = transaction->finishDownloadWithID_finalPhase(id, VSDownloadPhaseCanceled);
+        }
+        return result;
+    });
+    return result;
+}
+
+void DownloadController::removePersistenceIDWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client) {
+        OBValue persistenceID = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBString");
+        if (client->clientIdentifier().empty() || !persistenceID.isString()) return;
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            return transaction->deletePersistentDownloadManagerWithClientID_persistenceID(client->clientIdentifier(), persistenceID.string());
+        });
+    });
+}
+
+void DownloadController::moveDownloadWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        auto number = [&](const char* key) { return VSWyreDictionaryCopyObjectWithClass(request.get(), key, "OBNumber").longLongValue(); };
+        int64_t id = number("1"), before = number("2"), after = number("3");
+        bool result = false;
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            // Only a client that may touch the download reorders it.
+            if (!client->hasEntitlements() && !client->canAccezuDadoriza(downloadInTransaction(id, transaction).get())) {
+                VSDebugLog(1, "%@: Refusing to move download %lld for client: %@", kClassName, (long long)id, client->clientIdentifier());
+                return false;
+            }
+            result = before ? transaction->moveDownloadWithID_beforeDownloadWithID(id, before)
+                     : after ? transaction->moveDownloadWithID_afterDownloadWithID(id, after)
+                             : false;
+            return result;
+        });
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::pauseDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        std::vector<int64_t> ids = numberIDsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBArray"));
+        bool forced = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").boolValue();
+        bool result = self->_pauseDownloads_isForced_client(ids, forced, client);
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+bool DownloadController::_pauseDownloads_isForced_client(const std::vector<int64_t>& ids, bool forced, DownloadManagerClient* client) {
+    if (ids.empty()) return true;
+    forced = forced && client->hasEntitlements();
+    VSDebugLog(2, "%@: Pausing %ld downloads for %@, forced: %d", kClassName, long(ids.size()), client->clientIdentifier(), int(forced));
+    bool result = true;
+    bool several = ids.size() > 1;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        DownloadIDOrderedSet pausing;
+        for (int64_t id : ids) {
+            auto download = downloadInTransaction(id, transaction);
+            if (!client->canAccezuDadoriza(download.get())) {
+                result = false;
+                break;
+            }
+            if (VSDownloadKindIsSoftwareKind(download->downloadKind())) {
+                VSDebugLog(2, "[%@]: Ignoring pausing of software downloadID: %lld", kClassName, (long long)id);
+                result = several;
+            } else {
+                OBArray v = download->getValues_forProperties({std::string(DownloadEntityPropertyPhaseOrWaiting), "IFNULL(download_state.can_pause, 1)"});
+                if (!forced && !v[1].boolValue()) {
+                    VSDebugLog(1, "%@: Can't pause download: %lld", kClassName, (long long)id);
+                    result = several;
+                } else if (phaseIsPausable(v[0].stringValue())) {
+                    pausing.add(id);
+                    result = true;
+                } else {
+                    VSDebugLog(1, "%@: Can't pause phase: %@", kClassName, v[0].stringValue());
+                    result = several;
+                }
+            }
+            if (!result) break;
+        }
+        if (result && !pausing.empty()) result = transaction->pauseDownloadsWithIdentifiers(pausing);
+        return result;
+    });
+    return result;
+}
+
+void DownloadController::_handleOrderedIDsMessage_connection_operation(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                     IDsOperation operation) {
+    // Without an array of ids there is no reply at all.
+    OBValue array = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBArray");
+    if (!array.isArray()) return;
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, array, operation](DownloadManagerClient* client, VSWyreMessage* reply) {
+        (self.get()->*operation)(orderedIDsOfArray(array), client);
+        if (reply) reply->setValue("0", true);
+    });
+}
+
+void DownloadController::resumeDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    _handleOrderedIDsMessage_connection_operation(message, connection, &DownloadController::_resumeDownloads_client);
+}
+
+void DownloadController::restartDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    _handleOrderedIDsMessage_connection_operation(message, connection, &DownloadController::_restartDownloads_client);
+}
+
+namespace {
+
+// The ids the client may touch that are not of a software kind (those are logged and left alone).
+DownloadIDOrderedSet accessibleNonSoftwareDownloads(const DownloadIDOrderedSet& ids, DownloadManagerClient* client,
+                                                    DownloadsTransaction* transaction, const char* refusal) {
+    DownloadIDOrderedSet kept;
+    for (int64_t id : ids) {
+        auto download = downloadInTransaction(id, transaction);
+        if (!client->canAccezuDadoriza(download.get())) continue;
+        if (VSDownloadKindIsSoftwareKind(download->downloadKind())) VSDebugLog(1, refusal, kClassName, (long long)id);
+        else kept.add(id);
+    }
+    return kept;
+}
+
+}  // namespace
+
+bool DownloadController::_resumeDownloads_client(const DownloadIDOrderedSet& ids, DownloadManagerClient* client) {
+    if (ids.empty()) return true;
+    Ref<DownloadController> self(this);
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        VSDebugLog(2, "%@: Resuming %lld downloads for %@", kClassName, (long long)ids.size(), client->clientIdentifier());
+        auto kept = accessibleNonSoftwareDownloads(ids, client, transaction, "[%@]: Unable to resume software downloadID: %lld");
+        if (!kept.empty()) transaction->resetDownloadsWithIdentifiers(kept);
+        self->_retryRestoreIfNecessaryForTransaction(transaction);
+        return true;
+    });
+    return true;
+}
+
+bool DownloadController::_restartDownloads_client(const DownloadIDOrderedSet& ids, DownloadManagerClient* client) {
+    if (ids.empty()) return true;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        VSDebugLog(2, "%@: Restarting %lld downloads for %@", kClassName, (long long)ids.size(), client->clientIdentifier());
+        auto kept = accessibleNonSoftwareDownloads(ids, client, transaction, "[%@]: Unable to restart software downloadID: %lld");
+        if (!kept.empty()) transaction->restartDownloadsWithIdentifiers(kept);
+        return true;
+    });
+    return true;
+}
+
+void DownloadController::prioritizeDownloadWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        int64_t above = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").longLongValue();
+        Ref<OBError> error;
+        bool result = self->_prioritizeDownload_aboveDownload_client_error(id, above, client, &error);
+        if (!reply) return;
+        reply->setValue("0", result);
+        if (error) reply->setValue("1", VSWyreCreateWyreObject(OBValue(error)));
+    });
+}
+
+bool DownloadController::_prioritizeDownload_aboveDownload_client_error(int64_t downloadID, int64_t aboveID, DownloadManagerClient* client,
+                                                                        Ref<OBError>* outError) {
+    bool result = false;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        auto download = downloadInTransaction(downloadID, transaction);
+        if (!client->canAccezuDadoriza(download.get())) {
+            if (outError) *outError = VSError(107);
+        } else if (VSDownloadKindIsSoftwareKind(download->downloadKind())) {
+            VSDebugLog(1, "[%@]: Unable to prioritize software downloadID: %lld", kClassName, (long long)downloadID);
+        } else {
+            result = transaction->prioritizeDownloadWithID_aboveDownloadWithID_error(downloadID, aboveID, outError);
+        }
+        return result;
+    });
+    return result;
+}
+
+void DownloadController::retryRestoreDownloadsWithMessage_connection(VSWyreMessage*, VSWyreChannel*) {
+    _dispatchAsync([] {
+        DownloadsServiceSeams::shared()->restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([](DownloadsTransaction* transaction) {
+            bool reset = transaction->resetDownloadsMatchingPredicate(VSSQLiteContainsPredicate::containsPredicateWithProperty_values(
+                "download_state.restore_state", OBArray{int64_t(2), int64_t(3)}));
+            transaction->addDownloadChangeTypes(DownloadChangeTypeRestoreAll);
+            return reset;
+        });
+    });
+}
+
+void DownloadController::_retryRestoreIfNecessaryForTransaction(DownloadsTransaction* transaction) {
+    if (!(transaction->transactionChangeset()->downloadChangeTypes() & DownloadChangeTypeRestorable)) return;
+    VSDebugLog(2, "%@: Retrying all failed restore downloads", kClassName);
+    DownloadsServiceSeams::shared()->restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
+    transaction->resetDownloadsMatchingPredicate(VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(
+        "download_state.restore_state", int64_t(0), VSSQLiteComparisonTypeNotEqual));
+    transaction->addDownloadChangeTypes(DownloadChangeTypeRestoreAll);
+}
+
+void DownloadController::reevaluateBackgroundDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client) {
+        if (!client->hasEntitlements()) return;
+        std::set<std::string> clientIDs;
+        for (const auto& id : VSWyreCreateOBArrayFromWyreEncodedArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBArray"), "OBString"))
+            clientIDs.insert(id.string());
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock(
+            [&](DownloadsTransaction* transaction) { return transaction->unblockDownloadsWithClientIdentifiers(clientIDs); });
+    });
+}
+
+// --- property updates and client-reported state ----------------------------------------------
+
+namespace {
+
+bool isKnownPhase(const std::string& phase) {
+    static const std::set<std::string, std::less<>> phases{
+        std::string(VSDownloadPhaseWaiting),     std::string(VSDownloadPhaseDownloading), std::string(VSDownloadPhaseProcessing),
+        std::string(VSDownloadPhaseDataRestore), std::string(VSDownloadPhaseInstalling),  std::string(VSDownloadPhaseFinished),
+        std::string(VSDownloadPhaseFailed),      std::string(VSDownloadPhasePaused),      std::string(VSDownloadPhaseCanceled)};
+    return phases.count(phase) > 0;
+}
+
+Ref<DownloadsChangeset> updatedChangeset(int64_t downloadID, const std::string& kind) {
+    Ref<DownloadsChangeset> changeset = DownloadsChangeset::make();
+    changeset->addDownloadChangeTypes(DownloadChangeTypeUpdated);
+    if (!kind.empty()) changeset->addDownloadKind(kind);
+    changeset->addUpdatedDownloadID(downloadID);
+    return changeset;
+}
+
+}  // namespace
+
+void DownloadController::setAssetPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        OBValue values = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary");
+        bool result = false;
+        if (id != 0 && values.isDictionary()) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(id, transaction->database());
+                if (!client->hasEntitlements() && !client->canAccessAsset(asset.get())) return false;
+                int64_t downloadID = asset->valueForProperty("download_id").longLongValue();
+                auto checked = client->copyCheckedClientValues_forDownloadID(
+                    DownloadAssetEntity::copyDatabaseDictionaryToSetClientDictionary(values.dictionary()), downloadID);
+                if (!checked || !asset->setValuesWithDictionary(*checked)) return false;
+                transaction->unionChangeset(updatedChangeset(downloadID, "").get());
+                result = true;
+                return true;
+            });
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::setDownloadPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        OBValue values = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary");
+        bool result = false;
+        if (id != 0 && values.isDictionary()) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                auto download = downloadInTransaction(id, transaction);
+                if (!client->hasEntitlements() && !client->canAccezuDadoriza(download.get())) return false;
+                if (request->number() == 32) {
+                    OBDictionary external = values.dictionary();
+                    // A policy comes archived and is set by the daemon only; external values are the client's.
+                    if (!external[VSDownloadExternalPropertyPolicy].isNull()) {
+                        VSDebugLog(1, "%@: Dropping a policy sent by client: %@", kClassName, client->clientIdentifier());
+                        external.erase(VSDownloadExternalPropertyPolicy);
+                    }
+                    transaction->setExternalPropertyValues_forDownloadWithID(external, id);
+                } else {
+                    auto checked = client->copyCheckedClientValues_forDownloadID(
+                        DownloadEntity::copyDatabaseDictionaryToSetClientDictionary(values.dictionary()), id);
+                    if (!checked || !download->setValuesWithDictionary(*checked)) return false;
+                    const OBValue& transfer = (*checked)["quenby_transfer_type"];
+                    if (transfer.isInteger() && transfer.longLongValue() == 0 &&
+                        download->valueForProperty("download_state.blocked_reason").longLongValue() == 4) {
+                        DownloadIDOrderedSet ids;
+                        ids.add(id);
+                        transaction->resetDownloadsWithIdentifiers(ids);
+                    }
+                }
+                transaction->unionChangeset(updatedChangeset(id, download->downloadKind()).get());
+                result = true;
+                return true;
+            });
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::setDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleMessage_connection_usingBlock(message, connection, [request, channel](DownloadManagerClient* client) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        int64_t handler = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").longLongValue();
+        bool result = false;
+        Ref<OBError> error;
+        if (id != 0) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                auto download = downloadInTransaction(id, transaction);
+                if (!download->existsInDatabase()) error = VSError(108);
+                else if (!client->canAccezuDadoriza(download.get())) error = VSError(107);
+                else {
+                    if (download->valueForProperty("handler_id").longLongValue() != handler) {
+                        VSDebugLog(2, "%@: Setting handler: %lld for download: %lld client: %@", kClassName, (long long)handler,
+                                   (long long)id, client->clientIdentifier());
+                        download->setValue_forProperty(handler, "handler_id");
+                    }
+                    result = true;
+                }
+                return result;
+            });
+        }
+        if (!result) VSDebugLog(1, "%@: Failed to apply download handler: %@", kClassName, error ? error->description() : std::string());
+        Ref<VSWyreMessage> reply = request->createReply();
+        if (!reply) return;
+        reply->setValue("0", result);
+        if (error) reply->setValue("1", VSWyreCreateWyreObject(OBValue(error)));
+        channel->sendMessage(reply.get());
+    });
+}
+
+void DownloadController::notifyClientsOfExternalPropertyChanges_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self, request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        OBValue state = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBDictionary");
+        const OBValue& id = state["downloadID"];
+        bool result = false;
+        if (state.isDictionary() && id.isInteger()) {
+            // Only a process that may touch the download speaks for it.
+            bool allowed = client->hasEntitlements();
+            if (!allowed)
+                DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+                    allowed = client->canAccezuDadoriza(DownloadEntity::initWithPersistentID_inDatabase(id.longLongValue(), session->database()).get());
+                });
+            if (allowed) {
+                self->notifyClientsOfExternalPropertyChanges_forDownloadID_downloadKind(state.dictionary(), id.longLongValue(),
+                                                                                        state["kind"].stringValue());
+                result = true;
+            } else {
+                VSDebugLog(1, "%@: Refusing state of download %lld from client: %@", kClassName, (long long)id.longLongValue(),
+                           client->clientIdentifier());
+            }
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::notifyClientsOfExternalStateChanges_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleMessage_connection_usingReplyBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply) {
+        OBValue state = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBDictionary");
+        const OBValue& id = state["downloadID"];
+        const OBValue& phase = state["phase"];
+        bool result = false;
+        if (state.isDictionary() && id.isInteger() && (phase.isNull() || (phase.isString() && isKnownPhase(phase.string())))) {
+            DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                auto download = downloadInTransaction(id.longLongValue(), transaction);
+                if (!client->hasEntitlements() && !client->canAccezuDadoriza(download.get())) {
+                    VSDebugLog(1, "%@: Refusing the phase of download %lld from client: %@", kClassName, (long long)id.longLongValue(),
+                               client->clientIdentifier());
+                    return false;
+                }
+                result = true;
+                std::string finalPhase = phase.stringValue();
+                if (finalPhase == VSDownloadPhaseCanceled || finalPhase == VSDownloadPhaseFinished) {
+                    VSDebugLog(2, "%@: Updated download with final phase: %@ downloadID: %lld", kClassName, finalPhase,
+                               (long long)id.longLongValue());
+                    return transaction->finishDownloadWithID_finalPhase(id.longLongValue(), finalPhase);
+                }
+                download->setValue_forProperty(phase, DownloadEntityPropertyPhase);
+                VSDebugLog(2, "%@: Updated download with phase: %@ downloadID: %lld", kClassName, phase.description(),
+                           (long long)id.longLongValue());
+                return true;
+            });
+        }
+        if (reply) reply->setValue("0", result);
+    });
+}
+
+void DownloadController::getCellularNetworkAllowed_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    if (!VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement)) return;
+    Ref<VSWyreMessage> reply = message->createReply();
+    if (!reply) return;
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier));
+    reply->setValue("1", defaults->boolForKey(DownloadControllerAllowAutoDownloadOnCellularKey));
+    connection->sendMessage(reply.get());
+}
+
+void DownloadController::setCellularNetworkAllowed_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    if (!VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement)) return;
+    bool allowed = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBNumber").boolValue();
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier));
+    if (defaults->boolForKey(DownloadControllerAllowAutoDownloadOnCellularKey) == allowed) return;
+    defaults->setBool(allowed, DownloadControllerAllowAutoDownloadOnCellularKey);
+    defaults->synchronize();
+    PSNotifyCenter::shared()->post(kVSNotificationAutomaticDownloadSettingsChanged, true);
+    obDispatchAsync(_externalQueue.get(), [] {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(std::string(kVSNotificationAutomaticDownloadSettingsChanged), nullptr);
+    });
+}
+
+// --- handler sessions ------------------------------------------------------------------------
+
+namespace {
+
+const char* const kSessionCommands[][2] = {{"0", "failDownloadSessionWithID:error:"},
+                                           {"1", "releaseDownloadSessionWithID:"},
+                                           {"2", "finishDownloadSessionWithID:"},
+                                           {"3", "disavowDownloadSessionWithID:error:"},
+                                           {"1000", "cancelAuthenticationSessionWithID:"},
+                                           {"1001", "continueAuthenticationSessionWithID:"},
+                                           {"1002", "useCredential:forAuthenticationSessionWithID:"},
+                                           {"1003", "performDefaultForAuthenticationSessionWithID:"},
+                                           {"1004", "rejectSpaceForAuthenticationSessionWithID:"}};
+
+const char* sessionCommandForFinishType(int64_t type) {
+    for (const auto& command : kSessionCommands)
+        if (std::to_string(type) == command[0]) return command[1];
+    return nullptr;
+}
+
+int64_t numberOf(const VSWyreMessage* message, const char* key) {
+    return VSWyreDictionaryCopyObjectWithClass(message, key, "OBNumber").longLongValue();
+}
+
+// Booleans of a dictionary under their session-property names, those present only.
+OBDictionary sessionFlags(const OBValue& values) {
+    static const char* const names[][2] = {{"3", "blocks"}, {"4", "pausable"}, {"5", "needspowerassert"}};
+    OBDictionary flags;
+    for (const auto& [key, name] : names)
+        if (values[key].isBool()) flags.set(name, values[key]);
+    return flags;
+}
+
+Ref<DownloadHandlerClient> handlerOf(OBObject* object) { return Ref<DownloadHandlerClient>(dynamic_cast<DownloadHandlerClient*>(object)); }
+
+}  // namespace
+
+void DownloadController::_handleSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel*, std::function<void()> block) {
+    Ref<VSWyreMessage> request(message);
+    _dispatchAsync([request, block = std::move(block)] { block(); });
+}
+
+void DownloadController::_handleSessionMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                          SessionReplyBlock block) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _dispatchAsync([request, channel, block = std::move(block)] {
+        Ref<VSWyreMessage> reply = request->createReply();
+        if (!reply) return;
+        block(reply.get());
+        channel->sendMessage(reply.get());
+    });
+}
+
+bool DownloadController::_connection_ownsHandlerWithID(VSWyreChannel* connection, int64_t handlerID) {
+    bool owns = false;
+    DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
+        if (auto handler = handlerOf(object)) owns = handler->copyInputConnection().get() == connection;
+    });
+    return owns;
+}
+
+bool DownloadController::_connection_ownsSessionWithID(VSWyreChannel* connection, int64_t sessionID) {
+    auto session = dynamic_cast<DownloadSessionProperties*>(DownloadsServiceSeams::shared()->handlerManagerSessionForSessionID(sessionID).get());
+    return session && _connection_ownsHandlerWithID(connection, session->handlerIdentifier());
+}
+
+void DownloadController::_handleOwnedSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                          std::function<void(int64_t sessionID)> block) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingBlock(message, connection, [request, channel, block = std::move(block)] {
+        int64_t sessionID = numberOf(request.get(), "1");
+        if (_connection_ownsSessionWithID(channel.get(), sessionID)) return block(sessionID);
+        VSDebugLog(1, "%@: Refusing message %lld for session %lld from a connection that does not own it", kClassName,
+                   (long long)request->number(), (long long)sessionID);
+    });
+}
+
+void DownloadController::_handleOwnedHandlerMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                          std::function<void(int64_t handlerID)> block) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingBlock(message, connection, [request, channel, block = std::move(block)] {
+        int64_t handlerID = numberOf(request.get(), "1");
+        if (_connection_ownsHandlerWithID(channel.get(), handlerID)) return block(handlerID);
+        VSDebugLog(1, "%@: Refusing message %lld for handler %lld from a connection that does not own it", kClassName,
+                   (long long)request->number(), (long long)handlerID);
+    });
+}
+
+void DownloadController::connectDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingBlock(message, connection, [request, channel] {
+        int64_t handlerID = numberOf(request.get(), "1");
+        Ref<DownloadHandlerClient> client = DownloadHandlerClient::initWithInputConnection(channel.get());
+        // A handler id another live process holds is taken over only by the same client or an entitled one.
+        bool refused = false;
+        DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
+            auto held = handlerOf(object);
+            Ref<VSWyreChannel> input = held ? held->copyInputConnection() : nullptr;
+            if (!input || !input->isValid() || input.get() == channel.get()) return;
+            refused = held->clientIdentifier() != client->clientIdentifier() && !client->hasEntitlements();
+        });
+        if (refused) {
+            VSDebugLog(1, "%@: Refusing handler %lld to client '%@': another client holds it", kClassName, (long long)handlerID,
+                       client->clientIdentifier());
+            return;
+        }
+        OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "VSWyreEndpoint");
+        if (endpoint.isNull()) {
+            VSDebugLog(1, "%@: No endpoint for asset handler: %lld", kClassName, (long long)handlerID);
+            return;
+        }
+        Ref<VSWyreChannel> output = VSWyreChannel::makeWithEndpoint(endpoint.objectAs<VSWyreEndpoint>().get());
+        if (!output) {
+            VSDebugLog(1, "%@: Could not create connection for endpoint: %lld", kClassName, (long long)handlerID);
+            return;
+        }
+        client->setHandlerIdentifier(handlerID);
+        client->setOutputConnectionWithConnection(output.get());
+        OBValue block = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBNumber");
+        if (block.isBool()) client->setSessionsShouldBlockOtherDownloads(block.boolValue());
+        OBValue phases = VSWyreDictionaryCopyObjectWithClass(request.get(), "4", "OBArray");
+        if (phases.isArray()) {
+            DownloadHandlerClient::PhaseSet set;
+            for (const auto& phase : phases.array())
+                if (phase.isString()) set.insert(phase.string());
+            client->setDownloadPhasesToIgnore(set);
+        }
+        OBValue power = VSWyreDictionaryCopyObjectWithClass(request.get(), "5", "OBNumber");
+        if (power.isBool()) client->setSessionsNeedPowerAssertion(power.boolValue());
+        DownloadsServiceSeams::shared()->handlerManagerAddDownloadHandler(client, handlerID);
+        if (auto connection = client->outputConnection()) connection->sendMessage(OBValue(OBDictionary{}));
+    });
+}
+
+void DownloadController::finishSessionWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
+        int64_t type = numberOf(request.get(), "2");
+        VSDebugLog(2, "%@: Finish session %lld with type %lld", kClassName, (long long)sessionID, (long long)type);
+        const char* command = sessionCommandForFinishType(type);
+        if (!command) return;
+        OBValue argument;
+        // Only an error travels from the client; a credential needs the URL loading's credential class.
+        if (type == 0 || type == 3) argument = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBError");
+        DownloadsServiceSeams::shared()->handlerManagerSessionCommand(command, sessionID, argument);
+    });
+}
+
+void DownloadController::setSessionProgressWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
+        double percent = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").doubleValue();
+        DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(OBDictionary{{"percent", percent}}, sessionID);
+    });
+}
+
+void DownloadController::setSessionPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
+        OBDictionary flags = sessionFlags(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary"));
+        if (!flags.empty()) DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(flags, sessionID);
+    });
+}
+
+void DownloadController::setSessionStatusDescriptionWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
+        OBValue status = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBString");
+        OBDictionary properties;
+        if (status.isString()) properties.set("status", status);
+        DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(properties, sessionID);
+    });
+}
+
+void DownloadController::getSessionPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingReplyBlock(message, connection, [request, channel](VSWyreMessage* reply) {
+        int64_t sessionID = numberOf(request.get(), "1");
+        if (!_connection_ownsSessionWithID(channel.get(), sessionID)) {
+            VSDebugLog(1, "%@: Refusing the properties of session %lld to a connection that does not own it", kClassName, (long long)sessionID);
+            return;
+        }
+        auto session = dynamic_cast<DownloadSessionProperties*>(DownloadsServiceSeams::shared()->handlerManagerSessionForSessionID(sessionID).get());
+        reply->setValue("0", session->downloadIdentifier());
+        reply->setValue("1", session->assetIdentifier());
+        if (session->downloadPhase()) reply->setValue("2", *session->downloadPhase());
+    });
+}
+
+void DownloadController::setHandlerPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _handleOwnedHandlerMessage_connection_usingBlock(message, connection, [request](int64_t handlerID) {
+        OBValue values = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary");
+        DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
+            auto handler = handlerOf(object);
+            if (!handler || !values.isDictionary()) return;
+            VSDebugLog(2, "%@: Changing handler properties: %lld, %@", kClassName, (long long)handlerID, values.description());
+            const OBValue& block = values[VSDownloadHandlerPropertySessionsShouldBlockOtherDownloads];
+            if (block.isBool()) handler->setSessionsShouldBlockOtherDownloads(block.boolValue());
+            OBDictionary dictionary = values.dictionary();
+            if (dictionary.contains(VSDownloadHandlerPropertyDownloadPhasesToIgnore)) {
+                const OBValue& phases = values[VSDownloadHandlerPropertyDownloadPhasesToIgnore];
+                if (phases.isNull()) handler->setDownloadPhasesToIgnore(std::nullopt);
+                else if (phases.isArray()) {
+                    DownloadHandlerClient::PhaseSet set;
+                    for (const auto& phase : phases.array())
+                        if (phase.isString()) set.insert(phase.string());
+                    handler->setDownloadPhasesToIgnore(set);
+                }
+            }
+            const OBValue& power = values[VSDownloadHandlerPropertySessionsNeedPowerAssertion];
+            if (power.isBool()) handler->setSessionsNeedPowerAssertion(power.boolValue());
+        });
+    });
+}
+
+void DownloadController::setClientDownloadHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    _handleSessionMessage_connection_usingBlock(message, connection, [request, channel] {
+        std::string clientID = DownloadHandlerClient::initWithInputConnection(channel.get())->clientIdentifier();
+        if (clientID.empty()) return;
+        DownloadsServiceSeams::shared()->handlerManagerSetGlobalDownloadHandlerID_forClientID(numberOf(request.get(), "1"), clientID);
+    });
+}
+
+void DownloadController::resetDisavowedSessionsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    _handleOwnedHandlerMessage_connection_usingBlock(message, connection, [](int64_t handlerID) {
+        DownloadsServiceSeams::shared()->handlerManagerResetDisavowedSessionsForHandlerWithID(handlerID);
+    });
+}
+
+// --- queries -------------------------------------------------------------------------------
+
+void DownloadController::_readMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ReadReplyBlock block) {
+    _handleMessage_connection_usingReplyBlock(message, connection, [block = std::move(block)](DownloadManagerClient* client, VSWyreMessage* reply) {
+        if (!reply) return;
+        DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) { block(client, reply, session); });
+    });
+}
+
+void DownloadController::_filterAndTranslateProperties_usingBlock(
+    const OBArray& clientProperties,
+    const std::function<void(const std::set<size_t>& untranslated, const std::vector<std::string>& properties)>& block) {
+    std::set<size_t> untranslated;
+    std::vector<std::string> properties;
+    for (size_t i = 0; i < clientProperties.size(); ++i) {
+        std::string property = clientProperties[i].isString()
+                                   ? DownloadEntity::entityClass()->databasePropertyToGetClientProperty(clientProperties[i].string())
+                                   : std::string();
+        if (property.empty()) untranslated.insert(i);
+        else properties.push_back(property);
+    }
+    block(untranslated, properties);
+}
+
+void DownloadController::getActiveDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    _readMessage_connection_usingBlock(message, connection, [](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        OBArray ids;
+        for (int64_t id : session->activeDownloadIdentifiers())
+            if (client->canAccezuDadoriza(DownloadEntity::initWithPersistentID_inDatabase(id, session->database()).get())) ids.push_back(id);
+        reply->setValue("0", ids);
+    });
+}
+
+namespace {
+
+// Messages 13 and 10 (the entity's values) and 27 and 26 (its external values) for "1" and the names of "2".
+template <class Entity, class Access, class External>
+void replyWithProperties(const VSWyreMessage* request, int64_t valuesNumber, DownloadManagerClient* client, VSWyreMessage* reply,
+                         DownloadsSession* session, Access mayAccess, External external) {
+    int64_t id = VSWyreDictionaryCopyObjectWithClass(request, "1", "OBNumber").longLongValue();
+    std::vector<std::string> names = namesOfArray(VSWyreDictionaryCopyObjectWithClass(request, "2", "OBArray"));
+    if (id == 0 || names.empty()) return;
+    auto entity = Entity::initWithPersistentID_inDatabase(id, session->database());
+    if (!client->hasEntitlements() && !mayAccess(entity.get())) return;
+    if (request->number() == valuesNumber) reply->setValue("0", copyWyreEncodedValuesForClientProperties(entity.get(), names));
+    else reply->setValue("0", externalValuesOfNames(names, [&](const std::string& name) { return external(name, id); }));
+}
+
+}  // namespace
+
+void DownloadController::getDownloadPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        replyWithProperties<DownloadEntity>(
+            request.get(), 13, client, reply, session, [&](DownloadEntity* download) { return client->canAccezuDadoriza(download); },
+            [&](const std::string& name, int64_t id) { return session->valueForExternalProperty_ofDownloadID(name, id); });
+    });
+}
+
+void DownloadController::getDownloadAssetPropertiesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        replyWithProperties<DownloadAssetEntity>(
+            request.get(), 10, client, reply, session, [&](DownloadAssetEntity* asset) { return client->canAccessAsset(asset); },
+            [&](const std::string& name, int64_t id) { return session->valueForExternalProperty_ofAssetID(name, id); });
+    });
+}
+
+void DownloadController::getDownloadAssetsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        OBValue id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber");
+        OBValue type = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBString");
+        if (id.isNull() || type.isNull()) return;
+        auto download = DownloadEntity::initWithPersistentID_inDatabase(id.longLongValue(), session->database());
+        if (!client->canAccezuDadoriza(download.get())) return;
+        OBArray ids;
+        for (const auto& asset : download->copyAssetsWithAssetType(type.string())) ids.push_back(asset->persistentID());
+        reply->setValue("0", ids);
+    });
+}
+
+void DownloadController::getEntityExistsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient*, VSWyreMessage* reply, DownloadsSession* session) {
+        int64_t id = VSWyreDictionaryCopyObjectWithClass(request.get(), "1", "OBNumber").longLongValue();
+        bool exists = false;
+        if (id != 0)
+            exists = request->number() == 52 ? DownloadEntity::initWithPersistentID_inDatabase(id, session->database())->existsInDatabase()
+                                             : DownloadAssetEntity::initWithPersistentID_inDatabase(id, session->database())->existsInDatabase();
+        reply->setValue("0", exists);
+    });
+}
+
+void DownloadController::getDownloadKindsUsingNetworkWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<DownloadController> self(this);
+    _handleMessage_connection_usingReplyBlock(message, connection, [self](DownloadManagerClient*, VSWyreMessage* reply) {
+        if (!reply || !self->_networkKinds) return;
+        OBArray kinds;
+        for (const auto& kind : self->_networkKinds->allObjects()) kinds.push_back(kind);
+        reply->setValue("0", kinds);
+    });
+}
+
+void DownloadController::getDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<VSWyreMessage> request(message);
+    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+        std::vector<std::string> clientNames, divertedNames, properties;
+        auto keep = [&](const OBArray& names, std::vector<std::string>& kept) {
+            _filterAndTranslateProperties_usingBlock(names, [&](const std::set<size_t>& untranslated, const std::vector<std::string>& translated) {
+                for (size_t i = 0; i < names.size(); ++i)
+                    if (!untranslated.count(i)) kept.push_back(names[i].string());
+                properties.insert(properties.end(), translated.begin(), translated.end());
+            });
+        };
+        keep(client->prefetchedDownloadProperties(), clientNames);
+        keep(OBArray{std::string(VSDownloadPropertyIsDiverted), std::string(VSDownloadPropertyDivertedJobID)}, divertedNames);
+        std::vector<std::string> externalNames = namesOfArray(client->prefetchedDownloadExternalProperties());
+
+        OBArray records;
+        auto record = [&](int64_t id, const OBArray& values) {
+            if (properties.empty() && externalNames.empty()) {
+                records.push_back(id);
+                return;
+            }
+            OBDictionary entry{{"0", id}};
+            if (!properties.empty()) entry.set("1", namedValues(clientNames, values, 0));
+            if (!divertedNames.empty()) entry.set("3", namedValues(divertedNames, values, clientNames.size()));
+            if (!externalNames.empty()) {
+                OBDictionary external;
+                for (const auto& name : externalNames)
+                    external.set(name, VSWyreCreateWyreObject(session->valueForExternalProperty_ofDownloadID(name, id)));
+                entry.set("2", external);
+            }
+            records.push_back(entry);
+        };
+
+        std::vector<int64_t> asked = idsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
+        if (!asked.empty()) {
+            bool entitled = client->hasEntitlements();
+            for (int64_t id : asked) {
+                auto download = DownloadEntity::initWithPersistentID_inDatabase(id, session->database());
+                if ((entitled || client->canAccezuDadoriza(download.get())) && download->existsInDatabase())
+                    record(id, properties.empty() ? OBArray{} : download->getValues_forProperties(properties));
+            }
+        } else if (auto query = client->downloadsQueryForMessage_database(request.get(), session->database())) {
+            query->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t id, const OBArray& values, bool*) { record(id, values); });
+        }
+        reply->setValue("0", records);
+    });
+}
+
 void DownloadController::obRegister(OBRegistry& r) {
     r.def<DownloadController, OBObject>("DownloadController")
         .classMethod("controller", &DownloadController::controller)
@@ -409,5 +1501,40 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("notifyClientsOfChangeset:", &DownloadController::notifyClientsOfChangeset)
         .exposed("registerClientDownloadManager:connection:", &DownloadController::registerClientDownloadManager_connection)
         .exposed("insertDownloadsWithMessage:connection:", &DownloadController::insertDownloadsWithMessage_connection)
-        .exposed("finishDownloadsWithMessage:connection:", &DownloadController::finishDownloadsWithMessage_connection);
+        .exposed("setDownloadsWithMessage:connection:", &DownloadController::setDownloadsWithMessage_connection)
+        .exposed("finishDownloadsWithMessage:connection:", &DownloadController::finishDownloadsWithMessage_connection)
+        .exposed("getActiveDownloadsWithMessage:connection:", &DownloadController::getActiveDownloadsWithMessage_connection)
+        .exposed("getDownloadAssetPropertiesWithMessage:connection:", &DownloadController::getDownloadAssetPropertiesWithMessage_connection)
+        .exposed("getDownloadAssetsWithMessage:connection:", &DownloadController::getDownloadAssetsWithMessage_connection)
+        .exposed("getDownloadPropertiesWithMessage:connection:", &DownloadController::getDownloadPropertiesWithMessage_connection)
+        .exposed("getDownloadsWithMessage:connection:", &DownloadController::getDownloadsWithMessage_connection)
+        .exposed("getDownloadKindsUsingNetworkWithMessage:connection:",
+                 &DownloadController::getDownloadKindsUsingNetworkWithMessage_connection)
+        .exposed("getEntityExistsWithMessage:connection:", &DownloadController::getEntityExistsWithMessage_connection)
+        .exposed("cancelAllDownloadsWithMessage:connection:", &DownloadController::cancelAllDownloadsWithMessage_connection)
+        .exposed("cancelDownloadsWithMessage:connection:", &DownloadController::cancelDownloadsWithMessage_connection)
+        .exposed("removePersistenceIDWithMessage:connection:", &DownloadController::removePersistenceIDWithMessage_connection)
+        .exposed("moveDownloadWithMessage:connection:", &DownloadController::moveDownloadWithMessage_connection)
+        .exposed("pauseDownloadsWithMessage:connection:", &DownloadController::pauseDownloadsWithMessage_connection)
+        .exposed("resumeDownloadsWithMessage:connection:", &DownloadController::resumeDownloadsWithMessage_connection)
+        .exposed("restartDownloadsWithMessage:connection:", &DownloadController::restartDownloadsWithMessage_connection)
+        .exposed("prioritizeDownloadWithMessage:connection:", &DownloadController::prioritizeDownloadWithMessage_connection)
+        .exposed("retryRestoreDownloadsWithMessage:connection:", &DownloadController::retryRestoreDownloadsWithMessage_connection)
+        .exposed("reevaluateBackgroundDownloadsWithMessage:connection:", &DownloadController::reevaluateBackgroundDownloadsWithMessage_connection)
+        .exposed("setAssetPropertiesWithMessage:connection:", &DownloadController::setAssetPropertiesWithMessage_connection)
+        .exposed("setDownloadHandlerWithMessage:connection:", &DownloadController::setDownloadHandlerWithMessage_connection)
+        .exposed("setDownloadPropertiesWithMessage:connection:", &DownloadController::setDownloadPropertiesWithMessage_connection)
+        .exposed("notifyClientsOfExternalPropertyChanges:connection:", &DownloadController::notifyClientsOfExternalPropertyChanges_connection)
+        .exposed("notifyClientsOfExternalStateChanges:connection:", &DownloadController::notifyClientsOfExternalStateChanges_connection)
+        .exposed("getCellularNetworkAllowed:connection:", &DownloadController::getCellularNetworkAllowed_connection)
+        .exposed("setCellularNetworkAllowed:connection:", &DownloadController::setCellularNetworkAllowed_connection)
+        .exposed("finishSessionWithMessage:connection:", &DownloadController::finishSessionWithMessage_connection)
+        .exposed("connectDownloadHandlerWithMessage:connection:", &DownloadController::connectDownloadHandlerWithMessage_connection)
+        .exposed("setSessionProgressWithMessage:connection:", &DownloadController::setSessionProgressWithMessage_connection)
+        .exposed("getSessionPropertiesWithMessage:connection:", &DownloadController::getSessionPropertiesWithMessage_connection)
+        .exposed("setClientDownloadHandlerWithMessage:connection:", &DownloadController::setClientDownloadHandlerWithMessage_connection)
+        .exposed("setSessionPropertiesWithMessage:connection:", &DownloadController::setSessionPropertiesWithMessage_connection)
+        .exposed("setHandlerPropertiesWithMessage:connection:", &DownloadController::setHandlerPropertiesWithMessage_connection)
+        .exposed("resetDisavowedSessionsWithMessage:connection:", &DownloadController::resetDisavowedSessionsWithMessage_connection)
+        .exposed("setSessionStatusDescriptionWithMessage:connection:", &DownloadController::setSessionStatusDescriptionWithMessage_connection);
 }

@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -32,6 +34,11 @@ const std::string Label = "com.orivane.vendord";
 
 std::vector<std::vector<std::string>> rows(const std::string& sql) {
     return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
+}
+
+std::string flat(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
+    return text;
 }
 
 class DownloadControllerEndToEnd : public ::testing::Test {
@@ -54,11 +61,14 @@ protected:
         ASSERT_TRUE(launcher->isReady());
     }
     // How many clients the daemon has let go of, by its log.
-    static size_t clientsLetGo() {
+    static std::string daemonLog() {
         bool internal = PSDevice::currentDevice()->propertyForKey("InternalBuild").boolValue();
         auto log = OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/Library/Logs/") + (internal ? "" : "CrashReporter/") +
                                                   "com.orivane.vendord/vendord.log");
-        std::string text = log ? log->toString() : std::string();
+        return log ? log->toString() : std::string();
+    }
+    static size_t clientsLetGo() {
+        std::string text = daemonLog();
         size_t count = 0;
         for (size_t at = text.find("Client disconnect"); at != std::string::npos; at = text.find("Client disconnect", at + 1)) ++count;
         return count;
@@ -70,6 +80,23 @@ protected:
     static OBTestProcess::Result addDownload(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10", "add-download"});
         return OBTestProcess::run(arguments);
+    }
+
+    using Rows = std::vector<std::vector<std::string>>;
+    // One message and what it leaves: the reply (printed, without white space) and the rows that state() reads.
+    struct Step {
+        const char* what;
+        const std::string& client;
+        std::vector<std::string> words;
+        const char* reply;
+        Rows after;
+    };
+    static void runSteps(const std::vector<Step>& steps, const std::function<Rows()>& state) {
+        for (const auto& step : steps) {
+            auto result = send(step.client, step.words);
+            EXPECT_EQ(flat(result.output), std::string("reply:") + step.reply) << step.what;
+            EXPECT_EQ(state(), step.after) << step.what;
+        }
     }
 
     OBTemporaryDeviceRoot root;
@@ -233,4 +260,264 @@ TEST_F(DownloadControllerEndToEnd, ClientsThatNeverRegisterAreLetGoWhenTheyGo) {
     EXPECT_TRUE(OBTestPump::runUntil([] { return clientsLetGo() >= 1004; }, 10)) << clientsLetGo();
 }
 
+
+TEST_F(DownloadControllerEndToEnd, ClientsReadTheDownloadsTheyMayAccess) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma", "--url", "https://store.example/emma.epub"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent", "--title", "Level 2"}).status, 0);
+    const std::string vendorctl = Bin + "vendorctl";
+    struct Case {
+        const char* what;
+        const std::string& client;
+        std::vector<std::string> words;
+        const char* reply;  // the whole reply as printed, without white space
+    };
+    const Case cases[] = {
+        {"13: the reader's own title", reader, {"13", "1=1", "2=[\"VSDownloadPropertyTitle\",\"VSDownloadPropertyKind\",\"unknown\"]"},
+         "{0={VSDownloadPropertyTitle=Emma;VSDownloadPropertyKind=VSDownloadKindEBook;};}"},
+        {"13: another client's private download", vendorctl, {"13", "1=1", "2=[\"VSDownloadPropertyTitle\"]"}, "{}"},
+        {"13: an entitled client reads any", reader, {"13", "1=2", "2=[\"VSDownloadPropertyTitle\"]"}, "{0={VSDownloadPropertyTitle=\"Level2\";};}"},
+        {"13: no names", reader, {"13", "1=1", "2=[]"}, "{}"},
+        {"13: a string for the id", reader, {"13", "1=\"1\"", "2=[\"VSDownloadPropertyTitle\"]"}, "{}"},
+        {"27: external values, null where none", reader, {"27", "1=1", "2=[\"VSDownloadExternalPropertyPercentComplete\",\"none\"]"}, "{0=(0,<null>);}"},
+        {"10: the asset's URL", reader, {"10", "1=1", "2=[\"VSDownloadAssetPropertyURL\"]"}, "{0={VSDownloadAssetPropertyURL=https://store.example/emma.epub;};}"},
+        {"10: another client's asset", vendorctl, {"10", "1=1", "2=[\"VSDownloadAssetPropertyURL\"]"}, "{}"},
+        {"26: external asset values", reader, {"26", "1=1", "2=[\"none\"]"}, "{0=(<null>);}"},
+        {"11: the media assets", reader, {"11", "1=1", "2=\"VSDownloadAssetTypeMedia\""}, "{0=(1);}"},
+        {"11: no type", reader, {"11", "1=1"}, "{}"},
+        {"11: an entitled client has no shortcut", reader, {"11", "1=2", "2=\"VSDownloadAssetTypeMedia\""}, "{0=(2);}"},
+        {"52: a row another client may not see", vendorctl, {"52", "1=1"}, "{0=1;}"},
+        {"52: no row", vendorctl, {"52", "1=9"}, "{0=0;}"},
+        {"52: no id", vendorctl, {"52"}, "{0=0;}"},
+        {"53: an asset", vendorctl, {"53", "1=2"}, "{0=1;}"},
+        {"8: no active list", reader, {"8"}, "{0=();}"},
+        {"29: no kind has used the network", reader, {"29"}, "{}"},
+        {"14: the ids asked for, twice, unknown left out", reader, {"14", "2=[2,1,1,9,\"x\"]"}, "{0=({0=2;1={};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};},{0=1;1={};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};},{0=1;1={};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};});}"},
+        {"14: a plain client asking for another's", vendorctl, {"14", "2=[1,2]"}, "{0=({0=2;1={};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};});}"},
+    };
+    for (const auto& c : cases) {
+        auto result = send(c.client, c.words);
+        EXPECT_EQ(flat(result.output), std::string("reply:") + c.reply) << c.what;
+    }
+}
+
+TEST_F(DownloadControllerEndToEnd, AListCarriesTheClientsPrefetchedProperties) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma", "--count", "2"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    const std::string prefetched =
+        "3={\"2\":[\"VSDownloadPropertyTitle\",\"untranslatable\"],\"3\":[\"VSDownloadExternalPropertyPercentComplete\"]}";
+    auto listed = send(reader, {"18", "1=[\"VSDownloadKindEBook\"]", prefetched, "--endpoint", "--then", "14", "1=1"});
+    const std::string record = "1={VSDownloadPropertyTitle=\"Emma%\";};3={VSDownloadPropertyIsDiverted=0;VSDownloadPropertyDivertedJobID=<null>;};"
+                               "2={VSDownloadExternalPropertyPercentComplete=0;};";
+    std::string expected = "{0=({0=1;" + record + "},{0=2;" + record + "});}";
+    for (const char* n : {"1", "2"}) expected.replace(expected.find('%'), 1, n);
+    EXPECT_NE(flat(listed.output).find(expected), std::string::npos) << "the reader's kind only, in queue order: " << listed.output;
+}
+
+TEST_F(DownloadControllerEndToEnd, ClientsControlOnlyTheDownloadsTheyMayAccess) {
+    ASSERT_EQ(addDownload(reader, {"--count", "3"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    const std::string vendorctl = Bin + "vendorctl";
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    auto state = [] {
+        return rows("SELECT download.pid, IFNULL(download_state.phase, 'VSDownloadPhaseWaiting') FROM download "
+                    "LEFT JOIN download_state ON download_id = download.pid ORDER BY priority DESC, order_key");
+    };
+    const std::string waiting = "VSDownloadPhaseWaiting", paused = "VSDownloadPhasePaused";
+    const std::vector<Step> steps = {
+        {"16 by a stranger", vendorctl, {"16", "1=3", "2=1"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"17 by a stranger", vendorctl, {"17", "1=[1]"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"1 by a stranger", vendorctl, {"1", "1=[1]"}, "{0=0;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"28 by a stranger", vendorctl, {"28", "1=3"}, "{0=0;1=ErrorDomain=VSErrorDomainCode=107;}", {{"1", waiting}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"17 pauses", reader, {"17", "1=[1]"}, "{0=1;}", {{"1", paused}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"17 of one paused download", reader, {"17", "1=[1]"}, "{0=0;}", {{"1", paused}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"17 skips what cannot pause", reader, {"17", "1=[1,2]"}, "{0=1;}", {{"1", paused}, {"2", paused}, {"3", waiting}, {"4", waiting}}},
+        {"17 stops at an inaccessible id", reader, {"17", "1=[3,9]"}, "{0=0;}", {{"1", paused}, {"2", paused}, {"3", waiting}, {"4", waiting}}},
+        {"17 with nothing", reader, {"17", "1=[]"}, "{0=1;}", {{"1", paused}, {"2", paused}, {"3", waiting}, {"4", waiting}}},
+        {"19 resumes", reader, {"19", "1=[2,2,\"x\"]"}, "{0=1;}", {{"1", paused}, {"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"16 moves", reader, {"16", "1=3", "2=1"}, "{0=1;}", {{"3", waiting}, {"1", paused}, {"2", waiting}, {"4", waiting}}},
+        {"16 without a neighbour", reader, {"16", "1=3"}, "{0=0;}", {{"3", waiting}, {"1", paused}, {"2", waiting}, {"4", waiting}}},
+        {"28 prioritises", reader, {"28", "1=2"}, "{0=1;}", {{"2", waiting}, {"3", waiting}, {"1", paused}, {"4", waiting}}},
+        {"20 without an array: no reply", reader, {"20", "1=5", "--then", "52", "1=1"}, "nonethen:{0=1;}", {{"2", waiting}, {"3", waiting}, {"1", paused}, {"4", waiting}}},
+        {"1 cancels", reader, {"1", "1=[1]"}, "{0=1;}", {{"2", waiting}, {"3", waiting}, {"4", waiting}}},
+        {"1 whose last id is inaccessible", reader, {"1", "1=[3,9]"}, "{0=0;}", {{"2", waiting}, {"3", waiting}, {"4", waiting}}},
+    };
+    runSteps(steps, state);
+}
+
+TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsTheyMay) {
+    ASSERT_EQ(addDownload(reader, {"--count", "4"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
+    const std::string vendorctl = Bin + "vendorctl";
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    // 1 may not be cancelled; 2 is a failed restore; 3 and 5 are blocked; 4 is held by the reader's manager.
+    ASSERT_TRUE(file.exec("INSERT INTO download_state (download_id, phase, can_cancel, restore_state, blocked_reason) VALUES "
+                          "(1, NULL, 0, 0, 0), (2, 'VSDownloadPhaseFailed', 1, 2, 0), (3, NULL, 1, 0, 1), (5, NULL, 1, 0, 1)"));
+    ASSERT_TRUE(file.exec("INSERT INTO persistent_manager (pid, client_id, persistence_id) VALUES (1, 'com.orivane.reader', 'queue')"));
+    ASSERT_TRUE(file.exec("INSERT INTO persistent_download (download_id, manager_id) VALUES (4, 1)"));
+    auto state = [] {
+        return rows("SELECT download.pid, IFNULL(download_state.phase, 'VSDownloadPhaseWaiting'), IFNULL(restore_state, 0), "
+                    "IFNULL(blocked_reason, 0) FROM download LEFT JOIN download_state ON download_id = download.pid ORDER BY download.pid");
+    };
+    const std::string w = "VSDownloadPhaseWaiting", f = "VSDownloadPhaseFailed";
+    const std::vector<Step> steps = {
+        {"1 of a download that may not be cancelled", reader, {"1", "1=[1]"}, "{0=1;}",
+         {{"1", w, "0", "0"}, {"2", f, "2", "0"}, {"3", w, "0", "1"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"48 from a plain client", vendorctl, {"48", "--then", "52", "1=5"}, "nonethen:{0=1;}",
+         {{"1", w, "0", "0"}, {"2", f, "2", "0"}, {"3", w, "0", "1"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"48 for one client", reader, {"48", "1=[\"com.orivane.reader\"]", "--then", "52", "1=5"}, "nonethen:{0=1;}",
+         {{"1", w, "0", "0"}, {"2", f, "2", "0"}, {"3", w, "0", "0"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"37 retries failed restores", vendorctl, {"37", "--then", "52", "1=5"}, "nonethen:{0=1;}",
+         {{"1", w, "0", "0"}, {"2", w, "0", "0"}, {"3", w, "0", "0"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"6 of another client's manager", vendorctl, {"6", "1=\"queue\"", "--then", "52", "1=4"}, "nonethen:{0=1;}",
+         {{"1", w, "0", "0"}, {"2", w, "0", "0"}, {"3", w, "0", "0"}, {"4", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"6 drops the manager and what only it held", reader, {"6", "1=\"queue\"", "--then", "52", "1=4"}, "nonethen:{0=0;}",
+         {{"1", w, "0", "0"}, {"2", w, "0", "0"}, {"3", w, "0", "0"}, {"5", w, "0", "1"}}},
+        {"0 cancels the client's scope", reader, {"18", "1=[\"VSDownloadKindEBook\"]", "--endpoint", "--then", "0"}, "nonethen:{0=1;}",
+         {{"5", w, "0", "1"}}},
+    };
+    runSteps(steps, state);
+    EXPECT_TRUE(rows("SELECT pid FROM persistent_manager").empty());
+}
+
+TEST_F(DownloadControllerEndToEnd, ClientsWriteOnlyWhatTheyMayToTheDownloadsTheyMayAccess) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma", "--url", "https://store.example/emma.epub"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent", "--title", "Level"}).status, 0);
+    const std::string vendorctl = Bin + "vendorctl";
+    auto state = [] {
+        return rows("SELECT download.pid, title, handler_id, IFNULL(download_state.phase, '-'), url, IFNULL(destination_url, '-') "
+                    "FROM download LEFT JOIN download_state ON download_state.download_id = download.pid "
+                    "JOIN asset ON asset.download_id = download.pid ORDER BY download.pid");
+    };
+    const std::string emma = "https://store.example/emma.epub", book = "https://store.example/book.epub";
+    const Rows untouched{{"1", "Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}};
+    const std::vector<Step> steps = {
+        {"24 by a stranger", vendorctl, {"24", "1=1", "2={\"VSDownloadPropertyTitle\":\"Mine\"}"}, "{0=0;}", untouched},
+        {"24 with id 0", reader, {"24", "1=0", "2={\"VSDownloadPropertyTitle\":\"Mine\"}"}, "{0=0;}", untouched},
+        {"24 with an unknown kind", reader, {"24", "1=1", "2={\"VSDownloadPropertyKind\":\"VSDownloadKindebook\"}"}, "{0=0;}", untouched},
+        {"24 writes the title", reader, {"24", "1=1", "2={\"VSDownloadPropertyTitle\":\"%@ Emma\"}"}, "{0=1;}",
+         {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}}},
+        {"21 with a system file", vendorctl, {"21", "1=2", "2={\"VSDownloadAssetPropertyURL\":\"file:///etc/passwd\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}}},
+        {"21 with a destination from a plain client: dropped", vendorctl,
+         {"21", "1=2", "2={\"VSDownloadAssetPropertyDestinationURL\":\"file:///etc/cron.d/x\"}"}, "{0=1;}",
+         {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}}},
+        {"21 on another client's asset", vendorctl, {"21", "1=1", "2={\"VSDownloadAssetPropertyURL\":\"https://elsewhere.example/\"}"},
+         "{0=0;}", {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", book, "-"}}},
+        {"21 writes the URL", vendorctl, {"21", "1=2", "2={\"VSDownloadAssetPropertyURL\":\"https://store.example/level\"}"}, "{0=1;}",
+         {{"1", "%@ Emma", "0", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"23 sets the handler", reader, {"23", "1=1", "2=5"}, "{0=1;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"23 for no row", reader, {"23", "1=9", "2=5"}, "{0=0;1=ErrorDomain=VSErrorDomainCode=108;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"23 by a stranger", vendorctl, {"23", "1=1", "2=6"}, "{0=0;1=ErrorDomain=VSErrorDomainCode=107;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 by a stranger", vendorctl, {"184", "1={\"downloadID\":1,\"phase\":\"VSDownloadPhasePaused\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 with an unknown phase", reader, {"184", "1={\"downloadID\":1,\"phase\":\"anything\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "5", "-", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 writes the phase", reader, {"184", "1={\"downloadID\":1,\"phase\":\"VSDownloadPhasePaused\"}"}, "{0=1;}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 without an id", reader, {"184", "1={\"phase\":\"VSDownloadPhasePaused\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"183 by a stranger", vendorctl, {"183", "1={\"downloadID\":1,\"kind\":\"VSDownloadKindEBook\"}"}, "{0=0;}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"183 without a kind", reader, {"183", "1={\"downloadID\":1}"}, "{0=1;}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"32 then 27", reader, {"32", "1=1", "2={\"VSDownloadExternalPropertyBytesTotal\":10}", "--then", "27", "1=1",
+                                "2=[\"VSDownloadExternalPropertyBytesTotal\"]"}, "{0=1;}then:{0=(10);}",
+         {{"1", "%@ Emma", "5", "VSDownloadPhasePaused", emma, "-"}, {"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+        {"184 finishes", reader, {"184", "1={\"downloadID\":1,\"phase\":\"VSDownloadPhaseCanceled\"}"}, "{0=1;}",
+         {{"2", "Level", "0", "-", "https://store.example/level", "-"}}},
+    };
+    runSteps(steps, state);
+}
+
+TEST_F(DownloadControllerEndToEnd, OnlyAPrivatelyEntitledClientReadsOrWritesTheCellularSetting) {
+    const std::string vendorctl = Bin + "vendorctl";
+    EXPECT_EQ(flat(send(vendorctl, {"89", "--then", "52", "1=1"}).output), "reply:nonethen:{0=0;}") << "no reply without the entitlement";
+    EXPECT_EQ(flat(send(vendorctl, {"90", "1=1", "--then", "52", "1=1"}).output), "reply:nonethen:{0=0;}");
+    EXPECT_EQ(flat(send(reader, {"89"}).output), "reply:{1=0;}") << "the plain client changed nothing";
+    EXPECT_EQ(flat(send(reader, {"90", "1=1", "--then", "89"}).output), "reply:nonethen:{1=1;}");
+}
+
+TEST_F(DownloadControllerEndToEnd, AReplacementKeepsListedDownloadsInItsOrderAndCancelsTheRest) {
+    ASSERT_EQ(addDownload(reader, {"--count", "3"}).status, 0);
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent", "--title", "Level"}).status, 0);
+    OBTestSQLiteFile(DownloadDatabaseSchema::databasePath())
+        .exec("INSERT INTO download_state (download_id, phase) VALUES (1, 'VSDownloadPhaseFailed')");
+    auto element = [](const char* kind, const char* title, const char* url) {
+        return std::string("{\"0\":0,\"1\":{\"VSDownloadPropertyKind\":\"") + kind + "\",\"VSDownloadPropertyTitle\":\"" + title +
+               "\"},\"2\":{\"VSDownloadAssetTypeMedia\":[{\"1\":{\"VSDownloadAssetPropertyURL\":\"" + url + "\"}}]}}";
+    };
+    const std::string list = "2=[{\"0\":3}," + element("VSDownloadKindEBook", "New", "https://store.example/new") + ",5," +
+                             element("VSDownloadKindMovie", "Film", "https://store.example/film") + "," +
+                             element("VSDownloadKindEBook", "Elsewhere", "ftp://store.example/x") + ",{\"0\":1}]";
+    const std::string ebooks = "3=[\"VSDownloadKindEBook\"]";
+    auto queue = [] {
+        return rows("SELECT download.pid, title, order_key, IFNULL(download_state.phase, '-') FROM download "
+                    "LEFT JOIN download_state ON download_id = download.pid ORDER BY order_key");
+    };
+    EXPECT_EQ(flat(send(reader, {"39", "1=1", "2=5", ebooks}).output), "reply:{0=1;}") << "no array: nothing to do";
+    EXPECT_EQ(flat(send(reader, {"39", "1=1", list, ebooks}).output), "reply:{0=1;}");
+    EXPECT_EQ(queue(), (Rows{{"4", "Level", "400.0", "-"},
+                             {"3", "Download 3", "500.0", "-"},
+                             {"5", "New", "700.0", "-"},
+                             {"1", "Download 1", "900.0", "VSDownloadPhaseWaiting"}}))
+        << "listed ones move to the end in the list's order (an import's first key is one step on), the failed one waits "
+           "again, 2 is cancelled; elements that are no dictionary leave no gap, refused ones do";
+    EXPECT_EQ(flat(send(reader, {"39", "1=1", "2=[]", ebooks}).output), "reply:{0=1;}");
+    EXPECT_EQ(queue(), (Rows{{"4", "Level", "400.0", "-"}})) << "an empty list cancels the client's scope, no other client's";
+}
+TEST_F(DownloadControllerEndToEnd, OnlyAHandlersOwnConnectionSpeaksForItsHandlerAndSessions) {
+    const std::string vendorctl = Bin + "vendorctl";
+    OBTestProcess holder({reader, "--timeout", "10", "handle", "--count", "1", "7"});
+    ASSERT_EQ(holder.readLine(), "connected");
+    auto logged = [](const std::string& line) {
+        return OBTestPump::runUntil([&] { return daemonLog().find(line) != std::string::npos; }, 10);
+    };
+    // Each stranger's message is followed by one that replies, so its refusal is logged by then.
+    const std::vector<std::vector<std::string>> strangers{
+        {"3", "1=7"},
+        {"31", "1=7", "2={\"VSDownloadHandlerPropertySessionsShouldBlockOtherDownloads\":false}"},
+        {"40", "1=7"},
+        {"2", "1=5", "2=2"},
+        {"4", "1=5", "2=50.0"},
+        {"30", "1=5", "2={\"3\":true}"},
+        {"51", "1=5", "2=\"Almost\""},
+    };
+    for (auto words : strangers) {
+        words.insert(words.end(), {"--then", "52", "1=1"});
+        EXPECT_EQ(flat(send(vendorctl, words).output), "reply:nonethen:{0=0;}") << words[0];
+    }
+    EXPECT_EQ(flat(send(vendorctl, {"12", "1=5"}).output), "reply:{}") << "no session: an empty reply";
+    EXPECT_TRUE(logged("Refusing handler 7 to client 'vendorctl'"));
+    for (const char* number : {"31", "40"}) EXPECT_TRUE(logged(std::string("Refusing message ") + number + " for handler 7")) << number;
+    for (const char* number : {"2", "4", "30", "51"}) EXPECT_TRUE(logged(std::string("Refusing message ") + number + " for session 5")) << number;
+    EXPECT_EQ(daemonLog().find("Changing handler properties"), std::string::npos);
+
+    // The handler's own connection changes its properties.
+    auto own = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "0", "8", "--send", "31", "1=8",
+                                   "2={\"VSDownloadHandlerPropertyDownloadPhasesToIgnore\":[\"VSDownloadPhaseInstalling\"]}"});
+    EXPECT_EQ(own.output, "connected\n");
+    EXPECT_TRUE(logged("Changing handler properties: 8"));
+    EXPECT_EQ(daemonLog().find("Refusing message 31 for handler 8"), std::string::npos);
+    ::kill(holder.pid(), SIGTERM);
+    holder.wait();
+}
+
+
+TEST_F(DownloadControllerEndToEnd, AWatcherHearsOfPausesAndCancellations) {
+    OBTestProcess watcher({reader, "--timeout", "10", "watch", "--count", "3", "VSDownloadKindEBook"});
+    ASSERT_EQ(watcher.readLine(), "registered");
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma"}).status, 0);
+    EXPECT_NE(watcher.readLine().find("0 = 1003;"), std::string::npos) << "added: the list changed";
+    EXPECT_NE(flat(send(reader, {"17", "1=[1]"}).output).find("0=1;"), std::string::npos);
+    std::string paused = watcher.readLine();
+    EXPECT_NE(flat(paused).find("{0=1004;1=(1);3={VSDownloadPropertyDownloadPhase=VSDownloadPhasePaused;};}"), std::string::npos)
+        << "paused: its state changed, and to what: " << paused;
+    EXPECT_NE(flat(send(reader, {"1", "1=[1]"}).output).find("0=1;"), std::string::npos);
+    std::string cancelled = watcher.readLine();
+    EXPECT_NE(flat(cancelled).find("{0=1008;1=(1);}"), std::string::npos) << "cancelled: it went: " << cancelled;
+    EXPECT_EQ(watcher.wait(), 0);
+}
 }  // namespace

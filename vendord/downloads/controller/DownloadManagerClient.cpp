@@ -18,12 +18,14 @@
 #include "vendord/downloads/database/DownloadClientEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
+#include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/PersistentDownloadEntity.h"
 #include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
 #include "vendord/downloads/database/PersistentDownloadManagerKindEntity.h"
 #include "vendord/downloads/install/Download.h"
 
 #include <algorithm>
+#include <filesystem>
 
 OB_REGISTERS(DownloadManagerClient);
 
@@ -53,22 +55,39 @@ std::string describe(const std::optional<DownloadKindSet>& kinds) {
 constexpr size_t kLongestTitle = 4096;
 
 // Why a download a client describes holds a value no reader can use, or "" when it holds none.
+bool isUsableTitle(const OBValue& title) {
+    return title.isNull() || (title.isString() && obIsValidUTF8(title.string()) && title.string().size() <= kLongestTitle);
+}
+
+// An asset URL a reader can fetch (http or https with a host), or a file URL when the client may name local files.
+bool isUsableAssetURL(const OBValue& url, bool mayNameLocalFiles) {
+    Ref<OBURL> parsed = url.isString() ? OBURL::URLWithString(url.string()) : nullptr;
+    std::string scheme = parsed ? parsed->scheme().value_or("") : std::string();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    bool fetched = (scheme == "http" || scheme == "https") && !parsed->host().value_or("").empty();
+    // A file URL's file is moved into the downloads folder: only an entitled client names one.
+    return fetched || (scheme == "file" && mayNameLocalFiles);
+}
+
+// Why a download a client describes holds a value no reader can use, or "" when it holds none.
 std::string unusableClientValue(const Download* download, bool mayNameLocalFiles) {
-    const OBValue& title = download->valueForProperty("title");
-    if (!title.isNull() && !(title.isString() && obIsValidUTF8(title.string()) && title.string().size() <= kLongestTitle))
-        return "a title that is not text of at most 4096 bytes";
+    if (!isUsableTitle(download->valueForProperty("title"))) return "a title that is not text of at most 4096 bytes";
     for (const auto& asset : download->assets()) {
         const OBValue& url = asset->valueForProperty("url");
-        if (url.isNull()) continue;
-        Ref<OBURL> parsed = url.isString() ? OBURL::URLWithString(url.string()) : nullptr;
-        std::string scheme = parsed ? parsed->scheme().value_or("") : std::string();
-        std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        bool fetched = (scheme == "http" || scheme == "https") && !parsed->host().value_or("").empty();
-        // A file URL's file is moved into the downloads folder: only an entitled client names one.
-        if (!fetched && !(scheme == "file" && mayNameLocalFiles))
-            return "an asset URL that is not http or https: " + url.stringValue();
+        if (!url.isNull() && !isUsableAssetURL(url, mayNameLocalFiles)) return "an asset URL that is not http or https: " + url.stringValue();
     }
     return "";
+}
+
+// Whether a path lies in the folder of the download (once resolved as the downloads folder is).
+bool isInsideDownloadFolder(const OBValue& path, int64_t downloadID) {
+    if (!path.isString() || !DownloadsPathIsInsideDownloadsRoot(path.string())) return false;
+    std::error_code error;
+    auto folder = std::filesystem::weakly_canonical(DownloadDirectoryPathForDownloadID(downloadID, false), error);
+    auto resolved = std::filesystem::weakly_canonical(path.string(), error);
+    if (error) return false;
+    auto [end, _] = std::mismatch(folder.begin(), folder.end(), resolved.begin(), resolved.end());
+    return end == folder.end();
 }
 
 OBValue idsValue(const std::vector<int64_t>& ids) {
@@ -238,6 +257,37 @@ bool DownloadManagerClient::canAccessAsset(DownloadAssetEntity* asset) {
     OBValue downloadID = asset->valueForProperty("download_id");
     if (downloadID.isNull()) return false;
     return canAccezuDadoriza(DownloadEntity::initWithPersistentID_inDatabase(downloadID.longLongValue(), asset->database()).get());
+}
+
+std::optional<OBDictionary> DownloadManagerClient::copyCheckedClientValues_forDownloadID(const OBDictionary& values, int64_t downloadID) {
+    bool entitled = hasEntitlements();
+    OBDictionary kept;
+    for (const auto& [property, value] : values) {
+        if (property == "title" && !isUsableTitle(value)) {
+            VSDebugLog(1, "%@: Refusing a title of client '%@' that is not text of at most 4096 bytes", kClassName, clientIdentifier());
+            return std::nullopt;
+        }
+        if (property == "kind" && !(value.isString() && knownDownloadKinds().count(value.string()) && supportsDownloadKind(value.string()))) {
+            VSDebugLog(1, "%@: Client '%@' cannot access kind: %@", kClassName, clientIdentifier(), value.stringValue());
+            return std::nullopt;
+        }
+        if (property == "url" && !value.isNull() && !isUsableAssetURL(value, false)) {
+            if (!entitled || !isUsableAssetURL(value, true)) {
+                VSDebugLog(1, "%@: Refusing an asset URL of client '%@': %@", kClassName, clientIdentifier(), value.stringValue());
+                return std::nullopt;
+            }
+        }
+        // What moves files, names where they go or carries an archived error is the daemon's to write.
+        bool privileged = property == "destination_url" || property == "download_state.download_error" ||
+                          property == "override_audit_token_data" ||
+                          ((property == "local_path" || property == "body_data_file_path") && !isInsideDownloadFolder(value, downloadID));
+        if (privileged && !entitled) {
+            VSDebugLog(1, "%@: Dropping %@ written by client '%@' that is not entitled", kClassName, property, clientIdentifier());
+            continue;
+        }
+        kept.set(property, value);
+    }
+    return kept;
 }
 
 Ref<VSSQLiteQuery> DownloadManagerClient::downloadsQueryForMessage_database(const VSWyreMessage* message, VSSQLiteDatabase* database) {

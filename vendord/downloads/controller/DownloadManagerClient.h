@@ -49,6 +49,11 @@ public:
     bool supportsDownloadKind(std::string_view kind);
     bool canAccezuDadoriza(DownloadEntity* download);
     bool canAccessAsset(DownloadAssetEntity* asset);
+    // Database values the client asks to write to a download or its asset, as the writes may take them:
+    // none when one is unusable (a bad title, a kind it may not use, an asset URL not http or https),
+    // and without those only the daemon writes unless it is entitled (a destination, an archived error,
+    // an audit token, a path outside the download's own folder), which are logged.
+    std::optional<OBDictionary> copyCheckedClientValues_forDownloadID(const OBDictionary& values, int64_t downloadID);
     Ref<VSSQLiteQuery> downloadsQueryForMessage_database(const VSWyreMessage* message, VSSQLiteDatabase* database);
     Ref<PersistentDownloadManagerEntity> persistentDownloadManagerInDatabase(VSSQLiteDatabase* database);
     bool reloadPersistenceStateInDatabase(VSSQLiteDatabase* database);

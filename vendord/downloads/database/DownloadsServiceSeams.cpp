@@ -57,6 +57,34 @@ void DownloadsServiceSeams::pipelinePrioritizeDownloadWithIdentifier(int64_t id)
     record("-[DownloadPipeline prioritizeDownloadWithIdentifier:]", {id});
 }
 
+void DownloadsServiceSeams::pipelineStopDownloadsWithIdentifiers_reason(const DownloadIDOrderedSet& ids, int64_t reason) {
+    record("-[DownloadPipeline stopDownloadsWithIdentifiers:reason:]", {DownloadsIDsValue(ids), reason});
+}
+
+void DownloadsServiceSeams::restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs() {
+    record("+[RestoreDownloadsOperation resetShouldSuppressTermsAndConditionsDialogs]", {});
+}
+
+bool DownloadsServiceSeams::workspaceIsMultiUser() {
+    record("-[ApplicationWorkspace isMultiUser]", {});
+    return false;
+}
+
+bool DownloadsServiceSeams::workspaceShouldModifyQuota(const std::string& kind) {
+    record("-[ApplicationWorkspace shouldModifyQuota:]", {kind});
+    return false;
+}
+
+void DownloadsServiceSeams::workspaceDownloadObserverStartObserving() {
+    record("-[ApplicationWorkspaceDownloadObserver startObserving]", {});
+}
+
+void DownloadsServiceSeams::workspaceDownloadObserverStopObserving() {
+    record("-[ApplicationWorkspaceDownloadObserver stopObserving]", {});
+}
+
+void DownloadsServiceSeams::workspaceResumeQuotas() { record("-[ApplicationWorkspace resumeQuotas]", {}); }
+
 void DownloadsServiceSeams::pipelineUpdateAfterSessionsChanged(const OBValue& sessions) {
     record("-[DownloadPipeline updateAfterSessionsChanged:]", {sessions});
 }
@@ -66,6 +94,45 @@ void DownloadsServiceSeams::pipelineReconnectWithURLSessionTasks() { record("-[D
 // The records name the observer's class only: they must not keep it alive.
 void DownloadsServiceSeams::handlerManagerAddHandlerObserver(OBObject* observer) {
     record("-[DownloadHandlerManager addHandlerObserver:]", {observer ? observer->obClass()->name() : std::string()});
+}
+
+void DownloadsServiceSeams::handlerManagerAddDownloadHandler(Ref<OBObject> handler, int64_t handlerID) {
+    record("-[DownloadHandlerManager addDownloadHandler:]", {handlerID});
+    std::lock_guard lock(_handlersLock);
+    _handlers[handlerID] = std::move(handler);
+}
+
+void DownloadsServiceSeams::handlerManagerModifyDownloadHandlerWithID_usingBlock(int64_t handlerID,
+                                                                               const std::function<void(OBObject* handler)>& block) {
+    record("-[DownloadHandlerManager modifyDownloadHandlerWithID:usingBlock:]", {handlerID});
+    Ref<OBObject> handler;
+    {
+        std::lock_guard lock(_handlersLock);
+        auto found = _handlers.find(handlerID);
+        if (found != _handlers.end()) handler = found->second;
+    }
+    block(handler.get());
+}
+
+Ref<OBObject> DownloadsServiceSeams::handlerManagerSessionForSessionID(int64_t sessionID) {
+    record("-[DownloadHandlerManager sessionForSessionID:]", {sessionID});
+    return nullptr;
+}
+
+void DownloadsServiceSeams::handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument) {
+    record("-[DownloadHandlerManager " + selector + "]", {sessionID, argument});
+}
+
+void DownloadsServiceSeams::handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID) {
+    record("-[DownloadHandlerManager setSessionProperties:forSessionWithID:]", {properties, sessionID});
+}
+
+void DownloadsServiceSeams::handlerManagerSetGlobalDownloadHandlerID_forClientID(int64_t handlerID, const std::string& clientID) {
+    record("-[DownloadHandlerManager setGlobalDownloadHandlerID:forClientID:]", {handlerID, clientID});
+}
+
+void DownloadsServiceSeams::handlerManagerResetDisavowedSessionsForHandlerWithID(int64_t handlerID) {
+    record("-[DownloadHandlerManager resetDisavowedSessionsForHandlerWithID:]", {handlerID});
 }
 
 void DownloadsServiceSeams::handlerManagerRemoveHandlerObserver(OBObject* observer) {

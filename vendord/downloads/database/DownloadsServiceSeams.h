@@ -13,6 +13,9 @@
 #include "vendord/downloads/database/DownloadsChangeset.h"
 #include "vendord/frame/ServiceCallRecord.h"
 
+#include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,13 +34,33 @@ public:
     virtual void pipelinePrioritizeDownloadWithIdentifier(int64_t id);
     virtual void pipelineUpdateAfterSessionsChanged(const OBValue& sessions);
     virtual void pipelineReconnectWithURLSessionTasks();
+    // Stops the downloads' work at once (reason 0: finished or canceled, 1: paused).
+    virtual void pipelineStopDownloadsWithIdentifiers_reason(const DownloadIDOrderedSet& ids, int64_t reason);
     // The download handler manager.
     virtual void handlerManagerAddHandlerObserver(OBObject* observer);
     virtual void handlerManagerRemoveHandlerObserver(OBObject* observer);
+    // Handlers by id: adding one of an id already held replaces it; a block gets the handler of an id, or none.
+    virtual void handlerManagerAddDownloadHandler(Ref<OBObject> handler, int64_t handlerID);
+    virtual void handlerManagerModifyDownloadHandlerWithID_usingBlock(int64_t handlerID, const std::function<void(OBObject* handler)>& block);
+    // A copy of the open session's properties; none here, since only the pipeline opens sessions.
+    virtual Ref<OBObject> handlerManagerSessionForSessionID(int64_t sessionID);
+    // A session's end or authentication answer, by the manager's selector ("finishDownloadSessionWithID:").
+    virtual void handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument);
+    virtual void handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID);
+    virtual void handlerManagerSetGlobalDownloadHandlerID_forClientID(int64_t handlerID, const std::string& clientID);
+    virtual void handlerManagerResetDisavowedSessionsForHandlerWithID(int64_t handlerID);
     // Application installs.
     virtual void restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs);
     virtual void workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
     virtual void workspaceReplayIncompleteOperations();
+    // Quotas of a multi-user device (here: a single user).
+    virtual bool workspaceIsMultiUser();
+    virtual bool workspaceShouldModifyQuota(const std::string& kind);
+    virtual void workspaceResumeQuotas();
+    // The workspace's download observer, which tells the controller of paused, resumed, cancelled and
+    // prioritised application installs.
+    virtual void workspaceDownloadObserverStartObserving();
+    virtual void workspaceDownloadObserverStopObserving();
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
     virtual bool gallimartdShouldUseGallimartdForUpdates();
     virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
@@ -59,6 +82,7 @@ public:
     virtual void tilehomeResetEnabledRemoteNotificationTypes();
     // Finish reports, restores and error dialogs.
     virtual void queueFinishDownloadsOperation();
+    virtual void restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
     virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);
     virtual void downloadErrorControllerShowError(const OBValue& error, int64_t downloadID, const std::string& kind,
@@ -70,6 +94,10 @@ public:
 
 protected:
     DownloadsServiceSeams() = default;
+
+private:
+    std::mutex _handlersLock;
+    std::map<int64_t, Ref<OBObject>> _handlers;
 };
 
 // Ids as a value, for records and messages.

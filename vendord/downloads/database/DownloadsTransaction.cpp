@@ -14,6 +14,8 @@
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/database/PersistentDownloadEntity.h"
+#include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
 #include "vendord/downloads/database/TransactionEntity.h"
 #include "vendord/downloads/install/Download.h"
 
@@ -335,6 +337,215 @@ bool DownloadsTransaction::prioritizeDownloadsWithKind_clientID(const std::strin
             ->setValue_forProperty(gap.base + gap.increment * double(i + 1), "order_key");
     transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
     transactionChangeset()->addDownloadKind(kind);
+    return true;
+}
+
+// --- state changes ---------------------------------------------------------------------------
+
+namespace {
+
+Ref<VSSQLitePredicate> equalTo(std::string property, OBValue value) {
+    return VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue(std::move(property), std::move(value));
+}
+
+}  // namespace
+
+bool DownloadsTransaction::pauseDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
+    DownloadsChangeset* changes = transactionChangeset();
+    for (int64_t id : ids) {
+        auto download = DownloadEntity::initWithPersistentID_inDatabase(id, database());
+        download->setValue_forProperty(std::string(VSDownloadPhasePaused), DownloadEntityPropertyPhase);
+        OBArray v = download->getValues_forProperties({"kind", "transaction_id", "bundle_id"});
+        changes->addDownloadChangeTypes(DownloadChangeTypeState);
+        changes->addDownloadKind(v[0].stringValue());
+        changes->addStatusChangedDownloadID(id);
+        if (ids.size() == 1)
+            changes->setChangedDownloadProperties(
+                OBDictionary{{std::string(VSDownloadPropertyDownloadPhase), std::string(VSDownloadPhasePaused)}});
+        if (VSDownloadKindIsSoftwareKind(v[0].stringValue()))
+            changes->addPausedAppWithHandle(ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(
+                v[1].longLongValue(), id, v[2].isString() ? std::optional(v[2].string()) : std::nullopt));
+    }
+    DownloadsServiceSeams::shared()->pipelineStopDownloadsWithIdentifiers_reason(ids, 1);
+    return true;
+}
+
+const std::vector<std::string>& DownloadsTransaction::resetProperties() {
+    static const std::vector<std::string> properties{"is_automatic", "download_state.blocked_reason", "is_private", "kind",
+                                                     std::string(DownloadEntityPropertyPhase), "download_state.restore_state"};
+    return properties;
+}
+
+bool DownloadsTransaction::_resetDownload_withValues_isUserIntiated(DownloadEntity* download, const OBArray& values, bool isUserInitiated) {
+    bool automatic = values[0].longLongValue() != 0, blocked = values[1].longLongValue() != 0, isPrivate = values[2].boolValue();
+    std::string kind = values[3].stringValue(), phase = values[4].stringValue();
+    bool stopped = phase == VSDownloadPhaseFailed || phase == VSDownloadPhasePaused;
+    if (!stopped && !blocked && !(automatic && isPrivate)) return false;
+    int64_t id = download->persistentID();
+    OBDictionary reset{{std::string(DownloadEntityPropertyPhase), std::string(VSDownloadPhaseWaiting)},
+                       {"download_state.restore_state", int64_t(0)},
+                       {"download_state.blocked_reason", int64_t(0)},
+                       {"store_preorder_id", int64_t(0)},
+                       {"download_state.store_queue_refresh_count", int64_t(0)}};
+    int64_t types = DownloadChangeTypeState | DownloadChangeTypeUpdated;
+    DownloadsChangeset* changes = transactionChangeset();
+    if (!stopped && !blocked && isUserInitiated) {
+        VSDebugLog(2, "%@: Reset automatic download: %lld", kClassName, (long long)id);
+        auto policy = VSDownloadPolicy::initWithDownloadKind_URLBagType(std::string(VSDownloadKindSoftwareApplication), 0);
+        reset.set("is_automatic", int64_t(0));
+        reset.set("is_private", false);
+        reset.set("priority", int64_t(0));
+        reset.set("policy_id", policyManager()->addDownloadPolicy(policy.get(), database()));
+        changes->addPolicyChangedDownloadID(id);
+        types |= DownloadChangeTypeList;
+    } else {
+        VSDebugLog(2, "%@: Reset download: %lld", kClassName, (long long)id);
+    }
+    if (values[5].longLongValue() != 0) {
+        changes->addRestorableDownloadID(id);
+        types |= DownloadChangeTypeRestorable;
+    }
+    changes->addDownloadChangeTypes(types);
+    changes->addDownloadKind(kind);
+    changes->addStatusChangedDownloadID(id);
+    changes->addUpdatedDownloadID(id);
+    return download->setValuesWithDictionary(reset);
+}
+
+bool DownloadsTransaction::resetDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, bool isUserInitiated) {
+    DownloadIDOrderedSet reset;
+    for (int64_t id : ids) {
+        auto download = DownloadEntity::initWithPersistentID_inDatabase(id, database());
+        if (!download->existsInDatabase()) continue;
+        if (_resetDownload_withValues_isUserIntiated(download.get(), download->getValues_forProperties(resetProperties()), isUserInitiated))
+            reset.add(id);
+    }
+    transactionChangeset()->addDownloadsToPipelineWithIDs(reset);
+    return !reset.empty();
+}
+
+bool DownloadsTransaction::resetDownloadsMatchingPredicate(Ref<VSSQLitePredicate> predicate, bool isUserInitiated) {
+    std::vector<std::pair<int64_t, OBArray>> rows;
+    DownloadEntity::queryWithDatabase_predicate(database(), std::move(predicate))
+        ->enumeratePersistentIDsAndProperties_usingBlock(resetProperties(), [&](int64_t id, const OBArray& values, bool*) {
+            rows.emplace_back(id, values);
+        });
+    DownloadIDOrderedSet reset;
+    for (const auto& [id, values] : rows)
+        if (_resetDownload_withValues_isUserIntiated(DownloadEntity::initWithPersistentID_inDatabase(id, database()).get(), values,
+                                                     isUserInitiated))
+            reset.add(id);
+    transactionChangeset()->addDownloadsToPipelineWithIDs(reset);
+    return !reset.empty();
+}
+
+bool DownloadsTransaction::restartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
+    DownloadsChangeset* changes = transactionChangeset();
+    for (int64_t id : ids) {
+        changes->addDownloadKind(DownloadEntity::initWithPersistentID_inDatabase(id, database())->downloadKind());
+        changes->addStatusChangedDownloadID(id);
+    }
+    changes->restartDownloadsInPipelineWithIDs(ids);
+    changes->addDownloadChangeTypes(DownloadChangeTypeState);
+    return true;
+}
+
+bool DownloadsTransaction::retryDownloadWithIdentifier(int64_t downloadID) {
+    DownloadIDOrderedSet ids;
+    ids.add(downloadID);
+    return retryDownloadsWithIdentifiers(ids);
+}
+
+bool DownloadsTransaction::retryDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
+    for (int64_t id : ids) unionChangeset(DownloadEntity::initWithPersistentID_inDatabase(id, database())->retryDownload().get());
+    return true;
+}
+
+bool DownloadsTransaction::unblockDownloadsWithClientIdentifiers(const std::set<std::string>& clientIDs) {
+    auto blocked = VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+        {equalTo("IFNULL(download_state.blocked_reason, 0)", int64_t(1)),
+         equalTo(std::string(DownloadEntityPropertyPhaseOrWaiting), std::string(VSDownloadPhaseWaiting))});
+    std::vector<int64_t> unblocked;
+    DownloadEntity::queryWithDatabase_predicate(database(), blocked)
+        ->enumeratePersistentIDsAndProperties_usingBlock({"client_id"}, [&](int64_t id, const OBArray& values, bool*) {
+            if (clientIDs.empty() || (values[0].isString() && clientIDs.count(values[0].string()))) unblocked.push_back(id);
+        });
+    for (int64_t id : unblocked) {
+        DownloadEntity::initWithPersistentID_inDatabase(id, database())->setValue_forProperty(int64_t(0), "download_state.blocked_reason");
+        transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeUnblocked);
+    }
+    return true;
+}
+
+bool DownloadsTransaction::finishDownloadWithID_finalPhase(int64_t downloadID, std::string_view phase, bool updatePipeline) {
+    VSDebugLog(2, "%@: Finishing download: %lld with phase: %@", kClassName, (long long)downloadID, std::string(phase));
+    DownloadsServiceSeams* seams = DownloadsServiceSeams::shared();
+    if (updatePipeline) {
+        DownloadIDOrderedSet one;
+        one.add(downloadID);
+        seams->pipelineStopDownloadsWithIdentifiers_reason(one, 0);
+    }
+    auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database());
+    std::string kind = download->downloadKind();
+    unionChangeset(download->finishWithFinalPhase(phase).get());
+    download->deleteScratchDirectory();
+    if (seams->workspaceIsMultiUser() && seams->workspaceShouldModifyQuota(kind)) seams->workspaceResumeQuotas();
+    return true;
+}
+
+bool DownloadsTransaction::finishDownloadsWithIdentifiers_finalPhase(const DownloadIDOrderedSet& ids, std::string_view phase) {
+    bool finished = true;
+    for (int64_t id : ids)
+        if (!finishDownloadWithID_finalPhase(id, phase, false)) {
+            finished = false;
+            break;
+        }
+    DownloadsServiceSeams::shared()->pipelineStopDownloadsWithIdentifiers_reason(ids, 0);
+    return finished;
+}
+
+void DownloadsTransaction::reconcileSoftwareDownloads_fromMelodexStore(const std::map<std::string, int64_t>& bundleDownloads,
+                                                                      bool fromMelodexStore) {
+    auto source = fromMelodexStore ? VSSQLiteCompoundPredicate::predicateMatchingAnyPredicates(
+                                         {equalTo("is_from_store", int64_t(0)), equalTo("is_restore", int64_t(1))})
+                                   : Ref<VSSQLitePredicate>(equalTo("is_from_store", int64_t(1)));
+    auto live = VSSQLiteContainsPredicate::doesNotContainPredicateWithProperty_values(
+        std::string(DownloadEntityPropertyPhaseOrWaiting), {std::string(VSDownloadPhaseCanceled), std::string(VSDownloadPhaseFinished)});
+    auto predicate = VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+        {equalTo("kind", std::string(VSDownloadKindSoftwareApplication)), equalTo("is_purchase", int64_t(0)), live, source});
+    VSDebugLog(2, "%@: Reconciling %lu software downloads", kClassName, (unsigned long)bundleDownloads.size());
+    DownloadIDOrderedSet replaced;
+    DownloadEntity::queryWithDatabase_predicate(database(), predicate)
+        ->enumeratePersistentIDsAndProperties_usingBlock({"bundle_id"}, [&](int64_t id, const OBArray& values, bool*) {
+            auto owner = values[0].isString() ? bundleDownloads.find(values[0].string()) : bundleDownloads.end();
+            if (owner != bundleDownloads.end() && owner->second != id) replaced.add(id);
+        });
+    if (replaced.empty()) return;
+    VSDebugLog(2, "%@: Cancel %lu downloads during software reconciliation", kClassName, (unsigned long)replaced.size());
+    finishDownloadsWithIdentifiers_finalPhase(replaced, VSDownloadPhaseCanceled);
+    VSDebugLog(2, "%@: Finished reconciling downloads with IDs: %@", kClassName, DownloadsIDsValue(replaced).description());
+}
+
+bool DownloadsTransaction::deletePersistentDownloadManagerWithClientID_persistenceID(const std::string& clientID,
+                                                                                     const std::string& persistenceID) {
+    auto manager = PersistentDownloadManagerEntity::anyInDatabase_predicate(
+        database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                        {equalTo("persistence_id", persistenceID), equalTo("client_id", clientID)}));
+    return manager && deletePersistentDownloadManagerWithID(manager->persistentID());
+}
+
+bool DownloadsTransaction::deletePersistentDownloadManagerWithID(int64_t managerID) {
+    std::vector<int64_t> held;
+    PersistentDownloadEntity::queryWithDatabase_predicate(database(), equalTo("manager_id", managerID))
+        ->enumeratePersistentIDsAndProperties_usingBlock({"download_id"}, [&](int64_t, const OBArray& values, bool*) {
+            held.push_back(values[0].longLongValue());
+        });
+    if (!PersistentDownloadManagerEntity::initWithPersistentID_inDatabase(managerID, database())->deleteFromDatabase()) return false;
+    for (int64_t id : held) {
+        if (PersistentDownloadEntity::anyInDatabase_predicate(database(), equalTo("download_id", id))) continue;
+        if (!DownloadEntity::initWithPersistentID_inDatabase(id, database())->deleteFromDatabase()) return false;
+    }
+    transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "vendord/downloads/database/DownloadsExternalTransaction.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class Download;
 class DownloadEntity;
 class OBError;
 class TransactionEntity;
+class VSSQLitePredicate;
 
 class DownloadsTransaction : public DownloadsExternalTransaction {
 public:
@@ -38,6 +40,25 @@ public:
     bool moveDownloadWithID_beforeDownloadWithID(int64_t downloadID, int64_t neighbourID);
     bool prioritizeDownloadWithID_aboveDownloadWithID_error(int64_t downloadID, int64_t neighbourID, Ref<OBError>* outError);
     bool prioritizeDownloadsWithKind_clientID(const std::string& kind, const std::string& clientID);
+
+    // State changes of downloads already in the queue.
+    bool pauseDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    // A download is reset (to waiting, unblocked, restorable again) only when it failed, is paused
+    // or blocked, or is automatic and private; each answers whether one was.
+    bool resetDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, bool isUserInitiated = true);
+    bool resetDownloadsMatchingPredicate(Ref<VSSQLitePredicate> predicate, bool isUserInitiated = true);
+    bool restartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    bool retryDownloadWithIdentifier(int64_t downloadID);
+    bool retryDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    // Every client's blocked waiting downloads when the set is empty.
+    bool unblockDownloadsWithClientIdentifiers(const std::set<std::string>& clientIDs);
+    bool finishDownloadWithID_finalPhase(int64_t downloadID, std::string_view phase, bool updatePipeline = true);
+    bool finishDownloadsWithIdentifiers_finalPhase(const DownloadIDOrderedSet& ids, std::string_view phase);
+    // Cancels the app downloads whose bundle another download now holds (from the store: those the store
+    // did not queue, or restores; else those it queued).
+    void reconcileSoftwareDownloads_fromMelodexStore(const std::map<std::string, int64_t>& bundleDownloads, bool fromMelodexStore);
+    bool deletePersistentDownloadManagerWithClientID_persistenceID(const std::string& clientID, const std::string& persistenceID);
+    bool deletePersistentDownloadManagerWithID(int64_t managerID);
 
     static void obRegister(OBRegistry&);
 
@@ -63,4 +84,7 @@ private:
     static int64_t _addEffectiveClientWithBundleID(const std::string& bundleID, VSSQLiteDatabase* database);
     Ref<TransactionEntity> _newTransactionForDownload(const Download* download, VSSQLiteDatabase* database);
     std::optional<double> orderKeyOfDownload(int64_t downloadID);
+    // The values read: is_automatic, blocked_reason, is_private, kind, phase, restore_state.
+    static const std::vector<std::string>& resetProperties();
+    bool _resetDownload_withValues_isUserIntiated(DownloadEntity* download, const OBArray& values, bool isUserInitiated);
 };

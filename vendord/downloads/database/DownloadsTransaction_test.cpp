@@ -11,6 +11,7 @@
 #include "vendord/downloads/database/TransactionEntity.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -30,6 +31,14 @@ protected:
             value = DownloadEntity::initWithPersistentID_inDatabase(id, session->database())->valueForProperty(property);
         });
         return value;
+    }
+    // A download with the values written after it was added.
+    int64_t addInState(const OBDictionary& state) {
+        int64_t id = add({download(VSDownloadKindEBook)}).front();
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) {
+            return state.empty() || DownloadEntity::initWithPersistentID_inDatabase(id, t->database())->setValuesWithDictionary(state);
+        });
+        return id;
     }
     template <class Block>
     void write(Block block) {
@@ -160,4 +169,113 @@ TEST_F(DownloadsTransactionTest, AClientsDownloadsOfAKindGoBeforeThoseOfOthers) 
     EXPECT_LT(keys[1], keys[2]);
 }
 
+
+// A download in a given state, and what the state changes make of it.
+struct StateCase {
+    const char* what;
+    OBDictionary state;  // written before the change
+};
+
+TEST_F(DownloadsTransactionTest, AResetTakesOnlyStoppedBlockedOrAutomaticPrivateDownloads) {
+    const std::string phase(DownloadEntityPropertyPhase);
+    struct Case {
+        StateCase given;
+        bool reset;
+        int64_t automaticAfter;  // is_automatic after the reset
+        bool restorable;
+        bool newPolicy;
+    };
+    const Case cases[] = {
+        {{"waiting", {}}, false, 0, false, false},
+        {{"failed, automatic and private: stays so", {{phase, std::string(VSDownloadPhaseFailed)}, {"is_automatic", 1}, {"is_private", 1}}},
+         true, 1, false, false},
+        {{"waiting, automatic and private: a user download", {{"is_automatic", 1}, {"is_private", 1}}}, true, 0, false, true},
+        {{"blocked", {{"download_state.blocked_reason", 2}}}, true, 0, false, false},
+        {{"paused with restore state 2", {{phase, std::string(VSDownloadPhasePaused)}, {"download_state.restore_state", 2}}}, true, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        int64_t id = addInState(c.given.state);
+        Ref<DownloadsChangeset> changes;
+        bool reset = false;
+        write([&](DownloadsTransaction* t) {
+            DownloadIDOrderedSet ids;
+            ids.add(id);
+            reset = t->resetDownloadsWithIdentifiers(ids);
+            changes = t->changeset();
+        });
+        EXPECT_EQ(reset, c.reset) << c.given.what;
+        EXPECT_EQ(changes->pipelineAdditions().contains(id), c.reset) << c.given.what;
+        EXPECT_EQ(column(id, "is_automatic").longLongValue(), c.automaticAfter) << c.given.what;
+        EXPECT_EQ(changes->restorableDownloadIDs().contains(id), c.restorable) << c.given.what;
+        EXPECT_EQ(bool(changes->downloadChangeTypes() & DownloadChangeTypeRestorable), c.restorable) << c.given.what;
+        EXPECT_EQ(column(id, "policy_id").longLongValue() != 0, c.newPolicy) << c.given.what;
+        if (c.reset) {
+            EXPECT_EQ(column(id, DownloadEntityPropertyPhaseOrWaiting.data()).stringValue(), VSDownloadPhaseWaiting) << c.given.what;
+        }
+    }
+}
+
+TEST_F(DownloadsTransactionTest, PausingOneSaysWhichPropertyChangedAndStopsThePipeline) {
+    auto ids = add({download(VSDownloadKindEBook), download(VSDownloadKindEBook), download(VSDownloadKindEBook)});
+    for (size_t count : {1, 2}) {
+        DownloadIDOrderedSet pausing;
+        for (size_t i = 0; i < count; ++i) pausing.add(ids[i + (count == 2 ? 1 : 0)]);
+        Ref<DownloadsChangeset> changes;
+        write([&](DownloadsTransaction* t) {
+            EXPECT_TRUE(t->pauseDownloadsWithIdentifiers(pausing));
+            changes = t->changeset();
+        });
+        EXPECT_EQ(changes->changedDownloadProperties().has_value(), count == 1) << count;
+        auto stops = seams()->callsNamed("-[DownloadPipeline stopDownloadsWithIdentifiers:reason:]");
+        ASSERT_FALSE(stops.empty());
+        EXPECT_EQ(stops.back().arguments, (OBArray{DownloadsIDsValue(pausing), int64_t(1)}));
+    }
+    for (int64_t id : ids) EXPECT_EQ(column(id, "download_state.phase").stringValue(), VSDownloadPhasePaused);
+}
+
+TEST_F(DownloadsTransactionTest, UnblockingTakesWaitingDownloadsBlockedForTheBackground) {
+    const std::string phase(DownloadEntityPropertyPhase);
+    struct Case {
+        StateCase given;
+        std::set<std::string> clients;
+        int64_t blockedAfter;
+    };
+    const Case cases[] = {
+        {{"blocked 1, waiting, every client", {{"download_state.blocked_reason", 1}}}, {}, 0},
+        {{"blocked 2", {{"download_state.blocked_reason", 2}}}, {}, 2},
+        {{"blocked 1, paused", {{"download_state.blocked_reason", 1}, {phase, std::string(VSDownloadPhasePaused)}}}, {}, 1},
+        {{"blocked 1, another client named", {{"download_state.blocked_reason", 1}, {"client_id", "com.orivane.reader"}}}, {"other"}, 1},
+        {{"blocked 1, its client named", {{"download_state.blocked_reason", 1}, {"client_id", "com.orivane.reader"}}}, {"com.orivane.reader"}, 0},
+    };
+    for (const auto& c : cases) {
+        int64_t id = addInState(c.given.state);
+        write([&](DownloadsTransaction* t) { EXPECT_TRUE(t->unblockDownloadsWithClientIdentifiers(c.clients)); });
+        EXPECT_EQ(column(id, "download_state.blocked_reason").longLongValue(), c.blockedAfter) << c.given.what;
+    }
+}
+
+TEST_F(DownloadsTransactionTest, DeletingAManagerKeepsTheDownloadsAnotherHolds) {
+    auto ids = add({download(VSDownloadKindEBook), download(VSDownloadKindEBook)});
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    ASSERT_TRUE(file.exec("INSERT INTO persistent_manager (pid, client_id, persistence_id) VALUES (1, 'a', 'queue'), (2, 'b', 'queue')"));
+    ASSERT_TRUE(file.exec("INSERT INTO persistent_download (download_id, manager_id) VALUES (" + std::to_string(ids[0]) + ", 1), (" +
+                          std::to_string(ids[1]) + ", 1), (" + std::to_string(ids[1]) + ", 2)"));
+    write([&](DownloadsTransaction* t) {
+        EXPECT_FALSE(t->deletePersistentDownloadManagerWithClientID_persistenceID("a", "other"));
+        EXPECT_TRUE(t->deletePersistentDownloadManagerWithClientID_persistenceID("a", "queue"));
+    });
+    EXPECT_EQ(file.rows("SELECT pid FROM download"), (std::vector<std::vector<std::string>>{{std::to_string(ids[1])}}));
+    EXPECT_EQ(file.rows("SELECT pid FROM persistent_manager"), (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+TEST_F(DownloadsTransactionTest, FinishingSeveralStopsThemTogether) {
+    auto ids = add({download(VSDownloadKindEBook), download(VSDownloadKindEBook)});
+    DownloadIDOrderedSet both;
+    for (int64_t id : ids) both.add(id);
+    write([&](DownloadsTransaction* t) { EXPECT_TRUE(t->finishDownloadsWithIdentifiers_finalPhase(both, VSDownloadPhaseCanceled)); });
+    auto stops = seams()->callsNamed("-[DownloadPipeline stopDownloadsWithIdentifiers:reason:]");
+    ASSERT_EQ(stops.size(), 1u) << "one stop for the set, none per download";
+    EXPECT_EQ(stops[0].arguments, (OBArray{DownloadsIDsValue(both), int64_t(0)}));
+    EXPECT_TRUE(OBTestSQLiteFile(DownloadDatabaseSchema::databasePath()).rows("SELECT pid FROM download").empty());
+}
 }  // namespace
