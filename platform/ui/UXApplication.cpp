@@ -12,12 +12,17 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTimer.h"
+#include "platform/core/OBError.h"
 #include "platform/system/PSDevice.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/ui/UXApplicationShortcutItem.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTouch.h"
+#include "platform/ui/UXShellStore.h"
 #include "platform/ui/UXURLOpener.h"
+#include "platform/ui/UXUserActivity.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
@@ -52,6 +57,7 @@ Ref<UXApplication> UXApplication::make() {
 UXApplication::~UXApplication() {
     if (_screenObserver) OBNotificationCenter::defaultCenter()->removeObserver(_screenObserver.get());
     if (_idleTimer) _idleTimer->invalidate();
+    if (_shellRequestToken >= 0) PSNotifyCenter::shared()->cancel(_shellRequestToken);
     if (sharedInstance == this) sharedInstance = nullptr;
 }
 
@@ -190,6 +196,116 @@ bool UXApplication::deliverOpenURL(OBURL* url, const OBDictionary& options) {
     tellDelegate("application:openURL:options:",
                  [&](UXApplicationDelegate* d) { opened = d->application_openURL_options(this, url, options); });
     return opened;
+}
+
+// --- Activities, shortcuts, push -------------------------------------------------------------------
+
+bool UXApplication::deliverContinueUserActivity(UXUserActivity* activity) {
+    if (!activity) return false;
+    Ref<UXApplication> keep(this);
+    Ref<UXUserActivity> keepActivity(activity);
+    tellDelegate("application:willContinueUserActivityWithType:", [&](UXApplicationDelegate* d) {
+        d->application_willContinueUserActivityWithType(this, activity->activityType());
+    });
+    bool continued = false;
+    tellDelegate("application:continueUserActivity:restorationHandler:", [&](UXApplicationDelegate* d) {
+        continued = d->application_continueUserActivity_restorationHandler(this, activity, [](const OBArray&) {});
+    });
+    return continued;
+}
+
+void UXApplication::deliverShortcutItem(UXApplicationShortcutItem* item, std::function<void(bool)> completion) {
+    if (!completion) completion = [](bool) {};
+    bool told = false;
+    if (item) {
+        Ref<UXApplication> keep(this);
+        Ref<UXApplicationShortcutItem> keepItem(item);
+        tellDelegate("application:performActionForShortcutItem:completionHandler:", [&](UXApplicationDelegate* d) {
+            told = true;
+            d->application_performActionForShortcutItem_completionHandler(this, item, completion);
+        });
+    }
+    if (!told) completion(false);
+}
+
+void UXApplication::deliverRemoteNotification(const OBDictionary& userInfo) {
+    Ref<UXApplication> keep(this);
+    tellDelegate("application:didReceiveRemoteNotification:",
+                 [&](UXApplicationDelegate* d) { d->application_didReceiveRemoteNotification(this, userInfo); });
+}
+
+void UXApplication::setShortcutItems(std::vector<Ref<UXApplicationShortcutItem>> items) {
+    std::erase(items, nullptr);
+    _shortcutItems = std::move(items);
+    OBArray records;
+    for (const auto& item : _shortcutItems) records.push_back(item->record());
+    if (!UXShellStore::setShortcutItems(OBBundle::mainBundle()->bundleIdentifier(), records))
+        applicationLog()->error("the shortcut items could not be kept for the home screen");
+}
+
+void UXApplication::registerForRemoteNotifications() {
+    Ref<UXApplication> app(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [app] {
+        const std::string identifier = OBBundle::mainBundle()->bundleIdentifier();
+        std::optional<OBData> token;
+        if (UXShellStore::isPushEnabled()) token = UXShellStore::deviceToken(identifier);
+        app->_registeredForRemoteNotifications = token.has_value();
+        if (token) {
+            app->tellDelegate("application:didRegisterForRemoteNotificationsWithDeviceToken:", [&](UXApplicationDelegate* d) {
+                d->application_didRegisterForRemoteNotificationsWithDeviceToken(app.get(), *token);
+            });
+            return;
+        }
+        Ref<OBError> error = OBError::make(std::string(remoteNotificationErrorDomain), remoteNotificationsDisabledError,
+                                           UXShellStore::isPushEnabled() ? "no device token could be made"
+                                                                         : "remote notifications are off");
+        app->tellDelegate("application:didFailToRegisterForRemoteNotificationsWithError:", [&](UXApplicationDelegate* d) {
+            d->application_didFailToRegisterForRemoteNotificationsWithError(app.get(), error.get());
+        });
+    });
+}
+
+void UXApplication::startObservingShellRequests() {
+    const std::string identifier = OBBundle::mainBundle()->bundleIdentifier();
+    if (_shellRequestToken >= 0 || !UXShellStore::isValidApplicationIdentifier(identifier)) return;
+    Weak<UXApplication> weak(this);
+    PSNotifyCenter::shared()->registerDispatch(UXShellStore::requestNotificationName(identifier), &_shellRequestToken,
+                                               obDispatchGetMainQueue(), [weak](int) {
+                                                   if (Ref<UXApplication> app = weak.lock()) app->deliverShellRequests();
+                                               });
+    Ref<UXApplication> app(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [app] { app->deliverShellRequests(); });
+}
+
+void UXApplication::deliverShellRequests() {
+    Ref<UXApplication> keep(this);
+    for (const OBDictionary& request : UXShellStore::takeRequests(OBBundle::mainBundle()->bundleIdentifier()))
+        deliverShellRequest(request);
+}
+
+// The shell hands back what the app left outside: its current activity, or one of its shortcuts.
+void UXApplication::deliverShellRequest(const OBDictionary& request) {
+    const std::string identifier = OBBundle::mainBundle()->bundleIdentifier();
+    const OBValue& kind = request[UXShellRequestKindKey];
+    if (kind.isString() && kind.string() == UXShellRequestContinueActivity) {
+        if (Ref<UXUserActivity> activity = UXUserActivity::makeWithRecord(UXShellStore::currentActivity(identifier)))
+            deliverContinueUserActivity(activity.get());
+        else
+            applicationLog()->error("the shell asked to continue an activity, and none is current");
+        return;
+    }
+    if (kind.isString() && kind.string() == UXShellRequestPerformShortcut) {
+        const OBValue& type = request[UXShellRequestShortcutTypeKey];
+        const OBValue stored = UXShellStore::shortcutItems(identifier);
+        if (stored.isArray())
+            for (const OBValue& record : stored.array()) {
+                Ref<UXApplicationShortcutItem> item = UXApplicationShortcutItem::makeWithRecord(record);
+                if (item && type.isString() && item->type() == type.string()) return deliverShortcutItem(item.get());
+            }
+        applicationLog()->error("the shell chose a shortcut the app does not have");
+        return;
+    }
+    applicationLog()->error("dropped a shell request of an unknown kind");
 }
 
 void UXApplication::terminateWithStatus(int status) {
@@ -516,6 +632,7 @@ int UXApplicationMain(int argc, char** argv, std::string_view principalClassName
         }
     }
     app->launchWithOptions(std::move(options));
+    app->startObservingShellRequests();
     if (!test.empty())
         obDispatchAsync(obDispatchGetMainQueue(), [app, test] {
             if (!app->runTest_options(test, {})) applicationLog()->error("no test named %s", test.c_str());
@@ -551,6 +668,10 @@ void UXApplication::obRegister(OBRegistry& r) {
                  &UXApplication::beginBackgroundTaskWithName_expirationHandler)
         .exposed("endBackgroundTask:", &UXApplication::endBackgroundTask)
         .exposed("backgroundTimeRemaining", &UXApplication::backgroundTimeRemaining)
+        .exposed("setShortcutItems:", &UXApplication::setShortcutItems)
+        .exposed("shortcutItems", &UXApplication::shortcutItems)
+        .exposed("registerForRemoteNotifications", &UXApplication::registerForRemoteNotifications)
+        .exposed("isRegisteredForRemoteNotifications", &UXApplication::isRegisteredForRemoteNotifications)
         .exposed("isRunningTest:", &UXApplication::isRunningTest)
         .exposed("startedTest:", &UXApplication::startedTest)
         .exposed("finishedTest:", &UXApplication::finishedTest)
@@ -574,6 +695,14 @@ void UXApplication::obRegister(OBRegistry& r) {
         .optional<void(UXApplication*)>("applicationDidReceiveMemoryWarning:")
         .optional<bool(UXApplication*, OBURL*, const OBDictionary&)>("application:openURL:options:")
         .optional<uint64_t(UXApplication*, UXWindow*)>("application:supportedInterfaceOrientationsForWindow:")
+        .optional<bool(UXApplication*, const std::string&)>("application:willContinueUserActivityWithType:")
+        .optional<bool(UXApplication*, UXUserActivity*, std::function<void(const OBArray&)>)>(
+            "application:continueUserActivity:restorationHandler:")
+        .optional<void(UXApplication*, UXApplicationShortcutItem*, std::function<void(bool)>)>(
+            "application:performActionForShortcutItem:completionHandler:")
+        .optional<void(UXApplication*, const OBDictionary&)>("application:didReceiveRemoteNotification:")
+        .optional<void(UXApplication*, const OBData&)>("application:didRegisterForRemoteNotificationsWithDeviceToken:")
+        .optional<void(UXApplication*, OBError*)>("application:didFailToRegisterForRemoteNotificationsWithError:")
         .optional<UXWindow*()>("window");
     r.protocol("UXTraitEnvironment")
         .required<Ref<UXTraitCollection>()>("traitCollection")

@@ -27,7 +27,9 @@
 class OBRegistry;
 class OBTimer;
 class OBURL;
+class UXApplicationShortcutItem;
 class UXImage;
+class UXUserActivity;
 class UXView;
 class UXWindow;
 
@@ -154,6 +156,18 @@ public:
     void endBackgroundTask(UXBackgroundTaskIdentifier identifier);
     double backgroundTimeRemaining() const;
 
+    // --- Shortcuts and push -------------------------------------------------------------------
+    // Replaces every dynamic shortcut; kept outside the process for the home screen.
+    void setShortcutItems(std::vector<Ref<UXApplicationShortcutItem>> items);
+    const std::vector<Ref<UXApplicationShortcutItem>>& shortcutItems() const noexcept { return _shortcutItems; }
+    // On the main queue's next turn the delegate hears the app's device token (the same on every
+    // registration), or a failure while push is off.
+    void registerForRemoteNotifications();
+    bool isRegisteredForRemoteNotifications() const noexcept { return _registeredForRemoteNotifications; }
+    // Failure of a registration while push is off.
+    static constexpr std::string_view remoteNotificationErrorDomain = "UXRemoteNotificationErrorDomain";
+    static constexpr int64_t remoteNotificationsDisabledError = 3010;
+
     // --- Snapshots, tests, orientations -------------------------------------------------------
     // Dispatched: lays the windows out; the application calls it before it takes the snapshot.
     void prepareForDefaultImageSnapshotForScreen(UXScreen* screen);
@@ -188,6 +202,18 @@ public:
     // Back to inactive, then active.
     void deliverEnterForeground();
     void deliverMemoryWarning();
+    // An activity handed back: the delegate is asked whether it will continue its type, then
+    // given it; whether the delegate took it.
+    bool deliverContinueUserActivity(UXUserActivity* activity);
+    // A shortcut chosen on the home screen; the completion hears the delegate's answer (NO when
+    // the delegate does not take shortcuts).
+    void deliverShortcutItem(UXApplicationShortcutItem* item, std::function<void(bool)> completion = nullptr);
+    void deliverRemoteNotification(const OBDictionary& userInfo);
+    // Listens on the notification hub for the shell's requests (vyn-activityctl continue and
+    // shortcut) and delivers those already waiting; the application main does this at launch.
+    void startObservingShellRequests();
+    // Delivers the waiting requests of the shell, oldest first.
+    void deliverShellRequests();
     void deliverDeviceOrientation(UXInterfaceOrientation orientation);
     // Tells the delegate and ends the main run loop; the application main then returns status.
     void terminateWithStatus(int status);
@@ -221,6 +247,7 @@ private:
     void statusBarChanged();
     void restartIdleTimer();
     void takeLaunchSnapshot();
+    void deliverShellRequest(const OBDictionary& request);
     template <class F>
     void tellDelegate(std::string_view selector, F&& call);
 
@@ -243,6 +270,9 @@ private:
     std::set<std::string> _runningTests;
     std::vector<UXApplicationTestReport> _testReports;
     Ref<OBObject> _screenObserver;
+    std::vector<Ref<UXApplicationShortcutItem>> _shortcutItems;
+    bool _registeredForRemoteNotifications = false;
+    int _shellRequestToken = -1;
 };
 
 // The application main: makes the application of the first class (UXApplication when the

@@ -10,7 +10,12 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/core/OBError.h"
 #include "platform/system/PSDevice.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/ui/UXApplicationShortcutItem.h"
+#include "platform/ui/UXShellStore.h"
+#include "platform/ui/UXUserActivity.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXTesting.h"
@@ -18,6 +23,7 @@
 #include "platform/ui/UXURLOpener.h"
 #include "platform/ui/UXView.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -83,6 +89,36 @@ public:
     UXWindow* window() override { return mainWindow.get(); }
 };
 
+// Hears what the shell hands back and what push answers.
+class TShellDelegate : public OBObject, public UXApplicationDelegate {
+public:
+    bool application_willContinueUserActivityWithType(UXApplication*, const std::string& type) override {
+        journal().push_back("willContinue " + type);
+        return true;
+    }
+    bool application_continueUserActivity_restorationHandler(UXApplication*, UXUserActivity* activity,
+                                                             std::function<void(const OBArray&)>) override {
+        journal().push_back("continue " + activity->title() + " " + activity->userInfo()["assetID"].string() + " " +
+                            (activity->contentAttributeSet() ? activity->contentAttributeSet()->title() : "-"));
+        return true;
+    }
+    void application_performActionForShortcutItem_completionHandler(UXApplication*, UXApplicationShortcutItem* item,
+                                                                   std::function<void(bool)> done) override {
+        journal().push_back("shortcut " + item->type() + " " + item->localizedSubtitle() + " " +
+                            item->userInfo()["assetID"].string() + " " + (item->icon() ? item->icon()->templateImageName() : "-"));
+        done(true);
+    }
+    void application_didReceiveRemoteNotification(UXApplication*, const OBDictionary& info) override {
+        journal().push_back("remote " + info["aps"].string());
+    }
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(UXApplication*, const OBData& token) override {
+        journal().push_back("token " + token.hexadecimalString());
+    }
+    void application_didFailToRegisterForRemoteNotificationsWithError(UXApplication*, OBError* error) override {
+        journal().push_back("failed " + std::to_string(error->code()));
+    }
+};
+
 void registerTestClasses() {
     static bool once = [] {
         OBRegistry::shared()
@@ -101,6 +137,20 @@ void registerTestClasses() {
             .exposed("applicationWillEnterForeground:", &TAppDelegate::applicationWillEnterForeground)
             .exposed("applicationWillTerminate:", &TAppDelegate::applicationWillTerminate)
             .exposed("window", &TAppDelegate::window);
+        OBRegistry::shared()
+            .def<TShellDelegate, OBObject>("TShellDelegate")
+            .adopts("UXApplicationDelegate")
+            .exposed("application:willContinueUserActivityWithType:",
+                     &TShellDelegate::application_willContinueUserActivityWithType)
+            .exposed("application:continueUserActivity:restorationHandler:",
+                     &TShellDelegate::application_continueUserActivity_restorationHandler)
+            .exposed("application:performActionForShortcutItem:completionHandler:",
+                     &TShellDelegate::application_performActionForShortcutItem_completionHandler)
+            .exposed("application:didReceiveRemoteNotification:", &TShellDelegate::application_didReceiveRemoteNotification)
+            .exposed("application:didRegisterForRemoteNotificationsWithDeviceToken:",
+                     &TShellDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken)
+            .exposed("application:didFailToRegisterForRemoteNotificationsWithError:",
+                     &TShellDelegate::application_didFailToRegisterForRemoteNotificationsWithError);
         return true;
     }();
     (void)once;
@@ -111,6 +161,8 @@ protected:
     void SetUp() override {
         registerTestClasses();
         journal().clear();
+        // The application main listens on the hub; these tests keep it inside the process.
+        PSNotifyCenter::setUsesInProcessHub(true);
         PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
         // A main bundle whose Info.plist claims the "tapp" scheme.
         std::string folder = root.path() + "/TApp.bundle";
@@ -128,6 +180,7 @@ protected:
     void TearDown() override {
         OBBundle::setMainBundle(previousBundle);
         UXToolkitTest::TearDown();
+        PSNotifyCenter::setUsesInProcessHub(false);
     }
     Ref<OBBundle> previousBundle;
 };
@@ -280,3 +333,133 @@ TEST_F(UXApplicationTest, BackgroundTasksExpireWhenTheAllowanceRunsOut) {
     app->deliverEnterForeground();
     app->terminateWithStatus(0);
 }
+
+namespace {
+
+class UXApplicationShellTest : public UXApplicationTest {
+protected:
+    void SetUp() override {
+        UXApplicationTest::SetUp();
+        delegate = adopt(new TShellDelegate());
+        app = UXApplication::make();
+        app->setDelegate(delegate.get());
+        app->startObservingShellRequests();
+    }
+    void TearDown() override {
+        app = nullptr;
+        UXApplicationTest::TearDown();
+    }
+    Ref<UXUserActivity> readingActivity(const std::string& assetID, const std::string& title) {
+        auto activity = UXUserActivity::initWithActivityType("com.orivane.Folians.assetReading");
+        activity->setTitle(title);
+        activity->setUserInfo({{"assetID", assetID}, {"scratch", "not required"}});
+        activity->setRequiredUserInfoKeys({"assetID"});
+        activity->setEligibleForHandoff(false);
+        activity->setEligibleForSearch(true);
+        activity->setEligibleForPublicIndexing(true);
+        auto set = PSSearchAttributeSet::initWithItemContentType("com.orivane.Folians.libraryitem");
+        set->setTitle(title);
+        set->setRelatedUniqueIdentifier(assetID);
+        activity->setContentAttributeSet(set);
+        return activity;
+    }
+    Ref<TShellDelegate> delegate;
+    Ref<UXApplication> app;
+};
+
+TEST_F(UXApplicationShellTest, TheCurrentActivityShowsOutsideAndComesBackThroughTheDelegate) {
+    auto a = readingActivity("A1", "Emma");
+    auto b = readingActivity("B2", "Dracula");
+    a->becomeCurrent();
+    b->becomeCurrent();
+    EXPECT_FALSE(a->isCurrent());
+    a->resignCurrent();  // not current: leaves B's record alone
+    OBValue stored = UXShellStore::currentActivity("com.orivane.tapp");
+    ASSERT_TRUE(stored.isDictionary());
+    EXPECT_EQ(stored.dictionary()["title"].string(), "Dracula");
+    EXPECT_FALSE(stored.dictionary()["eligibleForHandoff"].boolValue());
+    // Only the required keys leave the process.
+    EXPECT_EQ(stored.dictionary()["userInfo"].dictionary().keys(), std::vector<std::string>{"assetID"});
+
+    ASSERT_TRUE(UXShellStore::addRequest("com.orivane.tapp", {{std::string(UXShellRequestKindKey), UXShellRequestContinueActivity}}));
+    ASSERT_TRUE(OBTestPump::runUntil([] { return journal().size() == 2; }));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"willContinue com.orivane.Folians.assetReading", "continue Dracula B2 Dracula"}));
+
+    b->invalidate();
+    EXPECT_TRUE(UXShellStore::currentActivity("com.orivane.tapp").isNull());
+    b->becomeCurrent();
+    EXPECT_TRUE(UXShellStore::currentActivity("com.orivane.tapp").isNull());
+}
+
+TEST_F(UXApplicationShellTest, ShortcutsShowOutsideAndAChosenOneComesBack) {
+    app->setShortcutItems({UXApplicationShortcutItem::initWithType_localizedTitle_localizedSubtitle_icon_userInfo(
+                               "com.orivane.Folians.assetReading", "Emma", "12%",
+                               UXApplicationShortcutIcon::iconWithTemplateImageName("PlaceholderNormal"), {{"assetID", "A1"}}),
+                           UXApplicationShortcutItem::initWithType_localizedTitle_localizedSubtitle_icon_userInfo(
+                               "com.orivane.Folians.openStoreSearch", "Search", "", nullptr, {})});
+    OBValue stored = UXShellStore::shortcutItems("com.orivane.tapp");
+    ASSERT_TRUE(stored.isArray());
+    ASSERT_EQ(stored.array().size(), 2u);
+    EXPECT_EQ(stored.array()[0].dictionary()["localizedTitle"].string(), "Emma");
+
+    UXShellStore::addRequest("com.orivane.tapp", {{std::string(UXShellRequestKindKey), UXShellRequestPerformShortcut},
+                                                  {std::string(UXShellRequestShortcutTypeKey), "com.orivane.Folians.assetReading"}});
+    // A shortcut the app does not have is dropped.
+    UXShellStore::addRequest("com.orivane.tapp", {{std::string(UXShellRequestKindKey), UXShellRequestPerformShortcut},
+                                                  {std::string(UXShellRequestShortcutTypeKey), "com.other.thing"}});
+    ASSERT_TRUE(OBTestPump::runUntil([] { return !journal().empty(); }));
+    OBTestPump::drain();
+    EXPECT_EQ(journal(), std::vector<std::string>{"shortcut com.orivane.Folians.assetReading 12% A1 PlaceholderNormal"});
+
+    // An empty list removes them all.
+    app->setShortcutItems({});
+    EXPECT_TRUE(UXShellStore::shortcutItems("com.orivane.tapp").array().empty());
+}
+
+TEST_F(UXApplicationShellTest, PushKeepsOneTokenAndFailsWhileOff) {
+    app->registerForRemoteNotifications();
+    app->registerForRemoteNotifications();
+    ASSERT_TRUE(OBTestPump::runUntil([] { return journal().size() == 2; }));
+    EXPECT_EQ(journal()[0], journal()[1]);
+    EXPECT_EQ(journal()[0].size(), std::string("token ").size() + 2 * UXShellStore::DeviceTokenBytes);
+    EXPECT_TRUE(app->isRegisteredForRemoteNotifications());
+    // Another app has a token of its own.
+    EXPECT_NE("token " + UXShellStore::deviceToken("com.orivane.other")->hexadecimalString(), journal()[0]);
+
+    ASSERT_TRUE(UXShellStore::setPushEnabled(false));
+    app->registerForRemoteNotifications();
+    ASSERT_TRUE(OBTestPump::runUntil([] { return journal().size() == 3; }));
+    EXPECT_EQ(journal()[2], "failed " + std::to_string(UXApplication::remoteNotificationsDisabledError));
+    EXPECT_FALSE(app->isRegisteredForRemoteNotifications());
+
+    ASSERT_TRUE(UXShellStore::setPushEnabled(true));
+    app->registerForRemoteNotifications();
+    ASSERT_TRUE(OBTestPump::runUntil([] { return journal().size() == 4; }));
+    EXPECT_EQ(journal()[3], journal()[0]);
+
+    app->deliverRemoteNotification({{"aps", "new chapter"}});
+    EXPECT_EQ(journal().back(), "remote new chapter");
+}
+
+TEST_F(UXApplicationShellTest, OutsideRequestsAndNamesAreCheckedBeforeUse) {
+    for (const char* bad : {"", "..", ".", "a/b", "../etc", "com.orivane.tapp\n"})
+        EXPECT_FALSE(UXShellStore::isValidApplicationIdentifier(bad)) << bad;
+    EXPECT_FALSE(UXShellStore::addRequest("../x", {{"kind", "continueActivity"}}));
+    EXPECT_FALSE(UXShellStore::deviceToken("a/b"));
+    // A request that is too large, one that is not a property list, and a link are all dropped.
+    const std::string requests = root.makeFolder("/var/mobile/Library/Shell/com.orivane.tapp/Requests");
+    std::ofstream(requests + "/0-big.plist") << std::string(UXShellStore::MaximumRequestBytes + 1, 'x');
+    std::ofstream(requests + "/1-junk.plist") << "not a plist";
+    std::ofstream(root.path() + "/elsewhere.plist") << "x";
+    std::filesystem::create_symlink(root.path() + "/elsewhere.plist", requests + "/2-link.plist");
+    EXPECT_TRUE(UXShellStore::takeRequests("com.orivane.tapp").empty());
+    EXPECT_TRUE(std::filesystem::is_empty(requests));
+    EXPECT_TRUE(std::filesystem::exists(root.path() + "/elsewhere.plist"));
+    // A continuation with no current activity reaches nobody.
+    app->deliverShellRequests();
+    UXShellStore::addRequest("com.orivane.tapp", {{"kind", "continueActivity"}});
+    OBTestPump::drain();
+    EXPECT_TRUE(journal().empty());
+}
+
+}  // namespace
