@@ -81,6 +81,7 @@ bool VXUbiquityDocumentsObserver::isInside(const PSMetadataItem& item) const {
     const std::string path = item.path();
     std::string folder = _monitor->engine()->device()->documentsPath(_monitor->containerIdentifier());
     if (_subpath && !_subpath->empty()) folder += "/" + *_subpath;
+    if (isLink(folder)) return false;  // a linked documents folder lies elsewhere
     const std::string parent = std::filesystem::path(path).parent_path().string();
     const std::string realParent = realFolder(parent), realDocs = realFolder(folder);
     if (realDocs.empty() || realParent.empty()) return false;
