@@ -11,7 +11,7 @@
 
 OB_REGISTERS(RVUNumberFormatter);
 
-std::string RVUNumberFormatter::displayNameForCurrencyCode(std::string_view code) {
+std::string RVUNumberFormatter::displayNameForCurrencyCode(const std::string& code) {
     if (code.size() != 3 || !std::all_of(code.begin(), code.end(), [](char c) { return std::isalpha(uint8_t(c)); }))
         return std::string(code);
     UChar isoCode[4] = {0, 0, 0, 0};

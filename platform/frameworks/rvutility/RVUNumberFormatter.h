@@ -15,7 +15,7 @@ public:
 
     // "displayNameForCurrencyCode:": the current locale's name of an ISO 4217 code
     // ("US Dollar"); the code itself when it is not three letters or no name is known.
-    static std::string displayNameForCurrencyCode(std::string_view code);
+    static std::string displayNameForCurrencyCode(const std::string& code);
 
     const Ref<OBNumberFormatter>& formatter() const noexcept { return _formatter; }
     std::string stringFromNumber(const OBValue& number) const { return _formatter->stringFromNumber(number); }

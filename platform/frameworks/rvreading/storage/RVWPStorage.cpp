@@ -442,7 +442,7 @@ Ref<RVWPFootnoteReferenceAttachment> RVWPStorage::footnoteAtFootnoteIndex_outCha
     return found;
 }
 
-uint64_t RVWPStorage::footnoteIndexForFootnote(const RVWPAttachment* footnote) {
+uint64_t RVWPStorage::footnoteIndexForFootnote(RVWPAttachment* footnote) {
     uint64_t number = 0, found = OBNotFound;
     enumerateAttachmentsInTextRange_usingBlock(range(), [&](RVWPAttachment* a, uint64_t) {
         if (found != OBNotFound || !a->isFootnoteReference()) return;
@@ -607,6 +607,7 @@ void RVWPStorage::obRegister(OBRegistry& r) {
         .exposed("smartFieldAtCharIndex:attributeKind:effectiveRange:",
                  &RVWPStorage::smartFieldAtCharIndex_attributeKind_effectiveRange)
         .exposed("styleDidChangeInRange:", &RVWPStorage::styleDidChangeInRange)
+        .exposed("enumerateAttachmentsInTextRange:usingBlock:", &RVWPStorage::enumerateAttachmentsInTextRange_usingBlock)
         .dispatched("layoutClass", &RVWPStorage::impl_layoutClass)
         .dispatched("repClass", &RVWPStorage::impl_repClass)
         .factory(nullptr);

@@ -113,8 +113,8 @@ public:
     // Footnotes are the footnote-reference attachments, numbered in text order.
     uint64_t footnoteCount();
     Ref<RVWPFootnoteReferenceAttachment> footnoteAtFootnoteIndex_outCharIndex(uint64_t footnote, uint64_t* charIndex);
-    uint64_t footnoteIndexForFootnote(const RVWPAttachment* footnote);
-    uint64_t findCharIndexForFootnoteAttachment(const RVWPAttachment* footnote) { return findCharIndexForAttachment(footnote); }
+    uint64_t footnoteIndexForFootnote(RVWPAttachment* footnote);
+    uint64_t findCharIndexForFootnoteAttachment(RVWPAttachment* footnote) { return findCharIndexForAttachment(footnote); }
     // "autoNumberFootnoteCountForRange:": the footnotes in the range.
     uint64_t autoNumberFootnoteCountForRange(OBRange range);
 

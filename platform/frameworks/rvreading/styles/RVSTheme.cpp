@@ -16,7 +16,7 @@ void RVSTheme::addPreset_ofKind(OBObject* preset, std::string_view kind) {
     it->second.emplace_back(preset);
 }
 
-std::vector<Ref<OBObject>> RVSTheme::presetsOfKind(std::string_view kind) const {
+std::vector<Ref<OBObject>> RVSTheme::presetsOfKind(const std::string& kind) const {
     auto it = _presets.find(kind);
     return it == _presets.end() ? std::vector<Ref<OBObject>>{} : it->second;
 }

@@ -17,7 +17,7 @@ public:
 
     void addPreset_ofKind(OBObject* preset, std::string_view kind);
     // "presetsOfKind:": none for a kind never added.
-    std::vector<Ref<OBObject>> presetsOfKind(std::string_view kind) const;
+    std::vector<Ref<OBObject>> presetsOfKind(const std::string& kind) const;
 
     static void obRegister(OBRegistry&);
 
