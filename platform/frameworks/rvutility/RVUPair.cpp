@@ -20,7 +20,7 @@ size_t RVUPair::hash() const {
 
 void RVUPair::obRegister(OBRegistry& r) {
     r.def<RVUPair, OBObject>("RVUPair")
-        .classMethod("pairWithFirst:second:", &RVUPair::pairWithFirst_second)
+        .classMethod("initWithFirst:second:", &RVUPair::pairWithFirst_second)
         .exposed("first", &RVUPair::first)
         .exposed("second", &RVUPair::second);
 }

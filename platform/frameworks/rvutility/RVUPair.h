@@ -7,7 +7,7 @@ class OBRegistry;
 
 class RVUPair : public OBObject {
 public:
-    // "pairWithFirst:second:"
+    // "initWithFirst:second:": an immutable pair
     static Ref<RVUPair> pairWithFirst_second(Ref<OBObject> first, Ref<OBObject> second) {
         return adopt(new RVUPair(std::move(first), std::move(second)));
     }

@@ -13,7 +13,7 @@ bool RVUPairNonRetainedSecond::isEqual(const OBObject* other) const {
 
 void RVUPairNonRetainedSecond::obRegister(OBRegistry& r) {
     r.def<RVUPairNonRetainedSecond, OBObject>("RVUPairNonRetainedSecond")
-        .classMethod("pairWithFirst:second:", &RVUPairNonRetainedSecond::pairWithFirst_second)
+        .classMethod("initWithFirst:second:", &RVUPairNonRetainedSecond::pairWithFirst_second)
         .exposed("first", &RVUPairNonRetainedSecond::first)
         .exposed("second", &RVUPairNonRetainedSecond::second);
 }
