@@ -25,5 +25,5 @@ std::optional<OBData> SFUZipEntry::data(Ref<OBError>* outError) const {
 }
 
 void SFUZipEntry::obRegister(OBRegistry& r) {
-    r.def<SFUZipEntry, OBObject>("SFUZipEntry").factory(nullptr);
+    r.def<SFUZipEntry, SFUDataRepresentation>("SFUZipEntry").factory(nullptr);
 }

@@ -1,14 +1,16 @@
 #pragma once
-// One entry of an open zip archive. It keeps its archive open while it lives.
+// One entry of an open zip archive, read as a data representation. It keeps its
+// archive open while it lives.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
+#include "platform/frameworks/rvutility/SFUDataRepresentation.h"
 #include "platform/frameworks/rvutility/SFUZipArchive.h"
 
 #include <optional>
 #include <string>
 
-class SFUZipEntry : public OBObject {
+class SFUZipEntry : public SFUDataRepresentation {
 public:
     static Ref<SFUZipEntry> make(Ref<SFUZipArchive> archive, SFUZipEntryInfo info);
 
@@ -21,6 +23,9 @@ public:
     // "data": the uncompressed bytes; none (with the error when asked) for a
     // folder, a link, an entry past the archive's limits or bad data.
     std::optional<OBData> data(Ref<OBError>* outError = nullptr) const;
+
+    uint64_t dataLength() const override { return _info.size; }
+    std::optional<OBData> bytes(Ref<OBError>* outError = nullptr) const override { return data(outError); }
 
     static void obRegister(OBRegistry&);
 

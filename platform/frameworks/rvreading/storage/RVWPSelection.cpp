@@ -1,0 +1,16 @@
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
+
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(RVWPSelection);
+
+bool RVWPSelection::isEqual(const OBObject* other) const {
+    auto* s = dynamic_cast<const RVWPSelection*>(other);
+    return s && s->_range == _range;
+}
+
+void RVWPSelection::obRegister(OBRegistry& r) {
+    r.def<RVWPSelection, OBObject>("RVWPSelection")
+        .classMethod("initWithRange:", &RVWPSelection::makeWithRange)
+        .exposed("range", &RVWPSelection::range);
+}

@@ -1,0 +1,209 @@
+#pragma once
+// The text of a body, caption or glossary entry, in UTF-16 units: characters,
+// a paragraph table (style, list style, level per paragraph), character style
+// runs, attachments at U+FFFC and smart fields over ranges. Edits take no undo.
+// Every change is broadcast (range, delta, kind).
+//
+// Text, paragraphs, character runs, attachments and fields are each kept in a
+// run tree (RVWPRunTree.h, an implicit treap), so a query at an index costs
+// O(log n) and an edit of k units O(k + log n) plus the length of the
+// paragraphs it touches.
+
+#include "platform/core/OBRange.h"
+#include "platform/frameworks/rvreading/persistence/RVPObject.h"
+#include "platform/frameworks/rvreading/storage/RVWPRunTree.h"
+#include "platform/frameworks/rvreading/styles/RVSStyle.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/storage/RVWPFootnoteReferenceAttachment.h"
+#include "platform/frameworks/rvreading/storage/RVWPSmartField.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorageBroadcaster.h"
+#include "platform/frameworks/rvreading/storage/RVWPSearch.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class OBRegistry;
+
+enum RVWPStorageKind : int32_t {
+    RVWPStorageKindBody = 0,
+    RVWPStorageKindFootnote = 1,
+    RVWPStorageKindCaption = 2,
+    RVWPStorageKindTextBox = 3,  // also the scratch storage
+};
+
+// The attribute-run kinds.
+enum RVWPAttributeKind : int32_t {
+    RVWPAttributeKindParagraphStyle = 0,
+    RVWPAttributeKindListStyle = 2,
+    RVWPAttributeKindCharacterStyle = 3,
+};
+
+inline constexpr char16_t RVWPParagraphBreak = 10;
+inline constexpr char16_t RVWPLineBreak = 8232;
+inline constexpr char16_t RVWPPageBreak = 12;
+inline constexpr char16_t RVWPColumnBreak = 5;
+inline constexpr char16_t RVWPAttachmentCharacter = 0xFFFC;
+
+class RVWPStorage : public RVPObject {
+public:
+    static Ref<RVWPStorage> makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+        RVPObjectContext* context, std::string_view text, RVWPStorageKind kind, RVSStylesheet* stylesheet,
+        RVSStyle* paragraphStyle = nullptr, RVSStyle* listStyle = nullptr);
+    ~RVWPStorage() override;
+
+    RVWPStorageKind wpKind() const noexcept { return _kind; }
+    const Ref<RVSStylesheet>& stylesheet() const noexcept { return _stylesheet; }
+    const Ref<RVWPStorageBroadcaster>& broadcaster() const noexcept { return _broadcaster; }
+    static bool isParagraphBreak(char16_t c) noexcept;
+    static bool isBreak(char16_t c) noexcept { return isParagraphBreak(c) || c == RVWPLineBreak; }
+
+    // --- Characters --------------------------------------------------------
+    uint64_t length() const noexcept { return _text.length(); }
+    OBRange range() const noexcept { return {0, length()}; }
+    // An index past the end is reported and answers 0.
+    char16_t characterAtIndex(uint64_t index);
+    std::u16string u16SubstringWithRange(OBRange range);
+    std::string substringWithRange(OBRange range);
+    std::string string() { return substringWithRange(range()); }
+    // The text as plain characters: attachments left out, every break a line feed.
+    std::string stringEquivalentFromRange(OBRange range);
+    // Caller ranges: a not-found location, one past the end or a length that runs
+    // over are reported under the method's name and cut to the text, never read.
+    OBRange clampRange(OBRange range, const char* method) const;
+
+    // --- Paragraphs ----------------------------------------------------------
+    uint64_t paragraphCount() noexcept { return _text.empty() ? 1 : _paragraphs.runCount(); }
+    uint64_t paragraphIndexAtCharIndex(uint64_t index);
+    OBRange textRangeForParagraphAtIndex(uint64_t paragraph);
+    OBRange paragraphIndexRangeForCharRange(OBRange range);
+    Ref<RVSStyle> paragraphStyleAtCharIndex_effectiveRange(uint64_t index, OBRange* effectiveRange);
+    Ref<RVSStyle> paragraphStyleAtParIndex_effectiveRange(uint64_t paragraph, OBRange* effectiveRange);
+    Ref<RVSStyle> listStyleAtCharIndex_effectiveRange(uint64_t index, OBRange* effectiveRange);
+    uint64_t paragraphLevelAtCharIndex(uint64_t index);
+    Ref<RVSStyle> characterStyleAtCharIndex_effectiveRange(uint64_t index, OBRange* effectiveRange);
+    // Each run of the kind over the range, clipped to it; adjacent equal runs as one.
+    void enumerateAttributeRunsOfKind_inRange_usingBlock(int32_t kind, OBRange range,
+                                                         const std::function<void(OBObject* value, OBRange run)>& block);
+
+    // --- Edits, without undo -----------------------------------------------------
+    void replaceCharactersInRange_withString(OBRange range, std::string_view text);
+    void replaceCharactersInRange_withU16String(OBRange range, std::u16string_view text);
+    void appendString(std::string_view text) { replaceCharactersInRange_withString({length(), 0}, text); }
+    void setCharacterStyle_range(RVSStyle* style, OBRange range);
+    // "applyObject:toParagraphIndexRange:forKind:": a paragraph or list style.
+    void applyObject_toParagraphIndexRange_forKind(RVSStyle* style, OBRange paragraphs, int32_t kind);
+    void setParagraphLevel_forParagraphIndexRange(uint64_t level, OBRange paragraphs);
+    // "styleDidChangeInRange:": a style the range uses changed; re-lay out and redraw it.
+    void styleDidChangeInRange(OBRange range);
+
+    // --- Attachments -----------------------------------------------------------
+    // Inserts U+FFFC at the index with the attachment; false (reported) when it already has a storage.
+    bool insertAttachment_atCharIndex(RVWPAttachment* attachment, uint64_t index);
+    Ref<RVWPAttachment> attachmentAtCharIndex(uint64_t index);
+    Ref<RVWPAttachment> attachmentOrFootnoteAtCharIndex(uint64_t index) { return attachmentAtCharIndex(index); }
+    uint64_t findCharIndexForAttachment(const RVWPAttachment* attachment);
+    uint64_t attachmentCount() const noexcept { return _attachments.totalWeight(); }
+    // The attachments' numbers (in text order) of those within the text range.
+    OBRange attachmentIndexRangeForTextRange(OBRange range);
+    void enumerateAttachmentsInTextRange_usingBlock(OBRange range,
+                                                    const std::function<void(RVWPAttachment*, uint64_t charIndex)>& block);
+    // Footnotes are the footnote-reference attachments, numbered in text order.
+    uint64_t footnoteCount();
+    Ref<RVWPFootnoteReferenceAttachment> footnoteAtFootnoteIndex_outCharIndex(uint64_t footnote, uint64_t* charIndex);
+    uint64_t footnoteIndexForFootnote(RVWPAttachment* footnote);
+    uint64_t findCharIndexForFootnoteAttachment(RVWPAttachment* footnote) { return findCharIndexForAttachment(footnote); }
+    // "autoNumberFootnoteCountForRange:": the footnotes in the range.
+    uint64_t autoNumberFootnoteCountForRange(OBRange range);
+
+    // --- Smart fields ------------------------------------------------------------
+    // A field of a disallowed kind, or over an empty range, is reported and not added; fields it overlaps are removed.
+    bool addSmartField_toRange(RVWPSmartField* field, OBRange range);
+    void removeSmartField(RVWPSmartField* field);
+    OBRange rangeOfSmartField(const RVWPSmartField* field);
+    Ref<RVWPSmartField> smartFieldAtCharIndex_attributeKind_effectiveRange(uint64_t index, int32_t kind,
+                                                                          OBRange* effectiveRange);
+    bool hasSmartFields() const noexcept { return _fieldCount > 0; }
+    void setDisallowedSmartFieldKinds(std::set<int32_t> kinds);
+
+    // --- Search ------------------------------------------------------------------
+    // The first (or with `backwards`, the last) match in the range; OBInvalidRange when none.
+    OBRange rangeOfString_searchOptions_range(std::string_view needle, uint64_t options, OBRange range,
+                                              bool backwards = false);
+    // "searchInRange:forString:options:onHit:": a stepwise search; run it with continueSearch.
+    Ref<RVWPSearch> searchInRange_forString_options_onHit(OBRange range, std::string_view needle, uint64_t options,
+                                                          RVWPSearch::HitBlock onHit, uint64_t positionsPerStep = 4096);
+
+    // --- Substorages -------------------------------------------------------------
+    // "newSubstorageWithRange:storageContext:objectsContext:flags:": the range's text, styles, paragraphs,
+    // attachments (copied into the objects' context) and fields, as a new storage of the same kind.
+    Ref<RVWPStorage> newSubstorageWithRange_storageContext_objectsContext_flags(OBRange range,
+                                                                                RVPObjectContext* storageContext,
+                                                                                RVPObjectContext* objectsContext,
+                                                                                uint64_t flags);
+
+    // Dispatched: the classes that lay out and draw it, found by name.
+    std::string layoutClass();  // "layoutClass"
+    std::string repClass();     // "repClass"
+
+    static void obRegister(OBRegistry&);
+
+    struct Paragraph {
+        Ref<RVSStyle> style;
+        Ref<RVSStyle> listStyle;
+        uint64_t level = 0;
+    };
+    struct TextTraits {
+        static std::u16string cut(std::u16string& left, uint64_t at);
+        static uint64_t weight(const std::u16string&) { return 0; }
+        static bool joinable(const std::u16string& a, const std::u16string& b);
+        static void join(std::u16string& a, std::u16string&& b) { a += b; }
+    };
+    struct ParagraphTraits {
+        static Paragraph cut(Paragraph& left, uint64_t) { return left; }
+        static uint64_t weight(const Paragraph&) { return 0; }
+        static bool joinable(const Paragraph&, const Paragraph&) { return false; }
+        static void join(Paragraph&, Paragraph&&) {}
+    };
+    struct StyleTraits {
+        static Ref<OBObject> cut(Ref<OBObject>& left, uint64_t) { return left; }
+        static uint64_t weight(const Ref<OBObject>&) { return 0; }
+        static bool joinable(const Ref<OBObject>& a, const Ref<OBObject>& b) { return a == b; }
+        static void join(Ref<OBObject>&, Ref<OBObject>&&) {}
+    };
+    // Attachments and fields: only the gaps between them join; each counts one.
+    struct ObjectTraits {
+        static Ref<OBObject> cut(Ref<OBObject>& left, uint64_t) { return left; }
+        static uint64_t weight(const Ref<OBObject>& v) { return v ? 1 : 0; }
+        static bool joinable(const Ref<OBObject>& a, const Ref<OBObject>& b) { return !a && !b; }
+        static void join(Ref<OBObject>&, Ref<OBObject>&&) {}
+    };
+
+private:
+    RVWPStorage(RVPObjectContext* context, RVWPStorageKind kind, Ref<RVSStylesheet> stylesheet);
+    std::string impl_layoutClass() { return "RVWPLayout"; }
+    std::string impl_repClass() { return "RVWPRep"; }
+
+    void replaceText(OBRange range, std::u16string_view text);
+    void rebuildParagraphs(uint64_t regionStart, uint64_t regionEnd, const Paragraph& attributes);
+    Paragraph* paragraphAt(uint64_t index, OBRange* range);
+    void forEachParagraph(OBRange paragraphs, const std::function<void(Paragraph&)>& block);
+    void insertGap(RVWPRunTree<Ref<OBObject>, ObjectTraits>& tree, uint64_t position, uint64_t length, bool growInside);
+    void objectsRemoved(const std::vector<Ref<OBObject>>& attachments, const std::vector<Ref<OBObject>>& fields);
+    void broadcast(OBRange range, int64_t delta, int32_t kind);
+    uint64_t findObject(RVWPRunTree<Ref<OBObject>, ObjectTraits>& tree, const OBObject* object, uint64_t* length);
+
+    RVWPStorageKind _kind;
+    Ref<RVSStylesheet> _stylesheet;
+    Ref<RVWPStorageBroadcaster> _broadcaster;
+    RVWPRunTree<std::u16string, TextTraits> _text;
+    RVWPRunTree<Paragraph, ParagraphTraits> _paragraphs;
+    Paragraph _emptyParagraph;  // the one paragraph of an empty storage
+    RVWPRunTree<Ref<OBObject>, StyleTraits> _characterStyles;
+    RVWPRunTree<Ref<OBObject>, ObjectTraits> _attachments;
+    RVWPRunTree<Ref<OBObject>, ObjectTraits> _fields;
+    uint64_t _fieldCount = 0;
+    std::set<int32_t> _disallowedFieldKinds;
+};

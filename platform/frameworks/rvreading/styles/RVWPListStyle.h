@@ -1,0 +1,22 @@
+#pragma once
+// A list style: per level a label type (180: 2 bullet, 3 number), a label string
+// (183) and a label indent (177).
+
+#include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
+#include "platform/frameworks/rvreading/styles/RVSStyle.h"
+
+#include <string>
+#include <vector>
+
+class RVWPListStyle : public RVSStyle {
+    RVS_STYLE_CLASS(RVWPListStyle)
+
+public:
+    static constexpr size_t kLevelCount = 9;
+    uint32_t styleKind() const override { return RVSStyleKindList; }
+    // "defaultLabelString": the bullet of the style's first level ("•" when it names none).
+    std::string defaultLabelString() const;
+    std::string labelStringForLevel(size_t level) const;
+    // "defaultLabelIndents": one indent per level, points; 36 a level where the style gives none.
+    std::vector<double> defaultLabelIndents() const;
+};

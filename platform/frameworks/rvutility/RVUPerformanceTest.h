@@ -1,0 +1,30 @@
+#pragma once
+// Named timers started and ended around long reads; they only report timings
+// (to the log), on the dispatch clock.
+
+#include "platform/core/OBObject.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class OBRegistry;
+
+class RVUPerformanceTest : public OBObject {
+public:
+    static RVUPerformanceTest* sharedInstance();
+
+    void startTimer(std::string_view name);  // "startTimer:": restarts a running timer
+    // "endTimer:": the seconds since the start, logged; none for a timer never started.
+    std::optional<double> endTimer(std::string_view name);
+    bool isRunning(std::string_view name) const;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    RVUPerformanceTest() = default;
+    mutable std::mutex _lock;
+    std::map<std::string, double, std::less<>> _started;
+};
