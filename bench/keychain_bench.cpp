@@ -3,6 +3,7 @@
 // the same schema (WAL, one transaction per call, values unsealed), and 1,000
 // signatures with a key on the token beside a plain OpenSSL signing loop.
 // The ratios are printed when the run ends.
+#include "bench/VynRatioReport.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/system/keychain/Vaultry.h"
 #include "platform/system/keychain/VaultryAccessControl.h"
@@ -23,34 +24,6 @@ namespace {
 
 constexpr int kItems = 10000, kSignatures = 1000;
 
-// Seconds per iteration of each benchmark, for the ratios printed at the end.
-struct Ratios {
-    std::map<std::string, double> seconds;
-    ~Ratios() {
-        auto ratio = [&](const char* ours, const char* peer) {
-            if (seconds.count(ours) && seconds.count(peer) && seconds[peer] > 0)
-                std::printf("%s / %s = %.2f\n", ours, peer, seconds[ours] / seconds[peer]);
-        };
-        ratio("keychain add+fetch", "raw SQLite add+fetch");
-        ratio("keychain sign", "OpenSSL sign");
-    }
-};
-Ratios& ratios() {
-    static Ratios r;
-    return r;
-}
-
-template <class F>
-void timed(benchmark::State& state, const char* name, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    ratios().seconds[name] = total / double(state.iterations());
-}
-
 std::string freshFolder(const char* name) {
     auto dir = std::filesystem::temp_directory_path() / ("vyn-keychain-bench-" + std::string(name));
     std::filesystem::remove_all(dir);
@@ -61,8 +34,10 @@ std::string freshFolder(const char* name) {
 std::string k(std::string_view s) { return std::string(s); }
 
 void BM_KeychainAddFetch10k(benchmark::State& state) {
+    VynRatioReport::shared().compare("keychain add+fetch", "raw SQLite add+fetch");
+    VynRatioReport::shared().compare("keychain sign", "OpenSSL sign");
     int round = 0;
-    timed(state, "keychain add+fetch", [&] {
+    vynTimed(state, "keychain add+fetch", [&] {
         state.PauseTiming();
         OBDeviceRoot::setPath(freshFolder(("root" + std::to_string(round++)).c_str()));
         state.ResumeTiming();
@@ -92,7 +67,7 @@ void exec(sqlite3* db, const char* sql) {
 
 void BM_RawSQLiteAddFetch10k(benchmark::State& state) {
     int round = 0;
-    timed(state, "raw SQLite add+fetch", [&] {
+    vynTimed(state, "raw SQLite add+fetch", [&] {
         state.PauseTiming();
         std::string path = freshFolder(("raw" + std::to_string(round++)).c_str()) + "/keychain-2.db";
         state.ResumeTiming();
@@ -152,7 +127,7 @@ void BM_KeychainSign1k(benchmark::State& state) {
         nullptr);
     if (!key) std::abort();
     OBData message = OBData::fromString("confirm purchase 42");
-    timed(state, "keychain sign", [&] {
+    vynTimed(state, "keychain sign", [&] {
         for (int i = 0; i < kSignatures; ++i) {
             auto signature =
                 VaultryKeyCreateSignature(key.get(), kVaultryKeyAlgorithmECDSASignatureMessageX962SHA256, message, nullptr);
@@ -165,7 +140,7 @@ void BM_KeychainSign1k(benchmark::State& state) {
 void BM_OpenSSLSign1k(benchmark::State& state) {
     EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
     OBData message = OBData::fromString("confirm purchase 42");
-    timed(state, "OpenSSL sign", [&] {
+    vynTimed(state, "OpenSSL sign", [&] {
         for (int i = 0; i < kSignatures; ++i) {
             EVP_MD_CTX* ctx = EVP_MD_CTX_new();
             unsigned char signature[80];

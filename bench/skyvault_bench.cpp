@@ -1,6 +1,7 @@
 // The Skyvault metadata query's first gather of 10,000 files of a container beside a plain
 // walk of the same folder that reads each file's status and attributes. The ratio is
 // printed when the run ends.
+#include "bench/VynRatioReport.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/system/skyvault/PSMetadataQuery.h"
 #include "platform/system/skyvault/PSSkyvaultFiles.h"
@@ -21,29 +22,6 @@
 namespace {
 
 constexpr int kFiles = 10000;
-
-struct Ratios {
-    std::map<std::string, double> seconds;
-    ~Ratios() {
-        if (seconds.count("query gather") && seconds["plain walk"] > 0)
-            std::printf("query gather / plain walk = %.2f\n", seconds["query gather"] / seconds["plain walk"]);
-    }
-};
-Ratios& ratios() {
-    static Ratios r;
-    return r;
-}
-
-template <class F>
-void timed(benchmark::State& state, const char* name, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    ratios().seconds[name] = total / double(state.iterations());
-}
 
 PSSkyvaultSyncEngine* engine() {
     static PSSkyvaultSyncEngine* e = [] {
@@ -67,8 +45,9 @@ PSSkyvaultSyncEngine* engine() {
 }
 
 void BM_QueryFirstGather(benchmark::State& state) {
+    VynRatioReport::shared().compare("query gather", "plain walk");
     PSSkyvaultSyncEngine* e = engine();
-    timed(state, "query gather", [&] {
+    vynTimed(state, "query gather", [&] {
         auto query = PSMetadataQuery::make(e);
         query->setSearchScopes({std::string(PSSkyvaultBooksContainerIdentifier)});
         query->startQuery();
@@ -79,7 +58,7 @@ void BM_QueryFirstGather(benchmark::State& state) {
 
 void BM_PlainWalkWithAttributes(benchmark::State& state) {
     const std::string docs = engine()->device()->documentsPath(PSSkyvaultBooksContainerIdentifier);
-    timed(state, "plain walk", [&] {
+    vynTimed(state, "plain walk", [&] {
         DIR* dir = ::opendir(docs.c_str());
         size_t found = 0;
         char names[1024], value[256];
