@@ -3,6 +3,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
+#include "platform/core/OBStringEnumeration.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentObject.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentRoot.h"
@@ -18,6 +19,8 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorageBroadcaster.h"
 
 #include <algorithm>
+
+#include <unicode/uchar.h>
 
 OB_REGISTERS(RVWPStorage);
 
@@ -118,6 +121,91 @@ std::string RVWPStorage::stringEquivalentFromRange(OBRange range) {
         out.push_back(isBreak(c) ? u'\n' : c);
     }
     return obUTF8String(out);
+}
+
+// --- Words, white space, selection ranges --------------------------------------
+
+// The word tokens of the paragraph holding the index, within [index - before, index + after]
+// widened so no surrogate pair is split, in storage positions. A word the cut splits is left
+// out and the window shrunk before it, so a caller walking on from the window's edge finds it whole.
+std::vector<OBRange> RVWPStorage::wordsInWindow(uint64_t index, uint64_t before, uint64_t after, OBRange* window) {
+    std::vector<OBRange> words;
+    *window = {index, 0};
+    if (_text.empty()) return words;
+    OBRange paragraph;
+    paragraphAt(index, &paragraph);
+    uint64_t from = std::max(paragraph.location, index >= before ? index - before : 0);
+    uint64_t to = std::min(paragraph.end(), index + after);
+    if (from > paragraph.location && U16_IS_TRAIL(characterAtIndex(from))) --from;
+    if (to < paragraph.end() && to > from && U16_IS_LEAD(characterAtIndex(to - 1))) ++to;
+    for (OBRange w : obTokenRanges(obUTF8String(u16SubstringWithRange({from, to - from})), OBTokenUnit::Word))
+        words.push_back({w.location + from, w.length});
+    uint64_t keptFrom = from, keptTo = to;
+    if (!words.empty() && to < paragraph.end() && words.back().end() == to && words.back().location > from) {
+        keptTo = words.back().location;
+        words.pop_back();
+    }
+    if (!words.empty() && from > paragraph.location && words.front().location == from && words.front().end() < keptTo) {
+        keptFrom = words.front().end();
+        words.erase(words.begin());
+    }
+    *window = {keptFrom, keptTo - keptFrom};
+    return words;
+}
+
+OBRange RVWPStorage::wordAtCharIndex_includePreviousWord(uint64_t index, bool includePreviousWord) {
+    if (index > length()) return OBInvalidRange;
+    OBRange window;
+    for (OBRange w : wordsInWindow(index, kWordWindow / 2, kWordWindow / 2, &window)) {
+        if (w.location <= index && index < w.end()) return w;
+        if (includePreviousWord && w.end() == index) return w;
+    }
+    return OBInvalidRange;
+}
+
+OBRange RVWPStorage::nextWordFromIndex_forward(uint64_t index, bool forward) {
+    if (index > length()) return OBInvalidRange;
+    OBRange window;
+    if (forward) {
+        for (uint64_t at = index; at < length(); at = window.end()) {
+            for (OBRange w : wordsInWindow(at, 0, kWordWindow, &window))
+                if (w.location > index) return w;
+        }
+        return OBInvalidRange;
+    }
+    for (uint64_t at = index; at > 0; at = window.location) {
+        std::vector<OBRange> words = wordsInWindow(at - 1, kWordWindow - 1, 1, &window);
+        for (auto w = words.rbegin(); w != words.rend(); ++w)
+            if (w->end() < index) return *w;
+    }
+    return OBInvalidRange;
+}
+
+bool RVWPStorage::isWhiteSpaceAtIndex(uint64_t index, bool includingBreaks) {
+    const char16_t c = characterAtIndex(index);
+    return isBreak(c) ? includingBreaks : u_isUWhiteSpace(c);
+}
+
+OBRange RVWPStorage::whiteSpaceRangeAtCharIndex_includingBreaks(uint64_t index, bool includingBreaks) {
+    if (index >= length() || !isWhiteSpaceAtIndex(index, includingBreaks)) return OBInvalidRange;
+    uint64_t from = index, to = index + 1;
+    while (from > 0 && isWhiteSpaceAtIndex(from - 1, includingBreaks)) --from;
+    while (to < length() && isWhiteSpaceAtIndex(to, includingBreaks)) ++to;
+    return {from, to - from};
+}
+
+OBRange RVWPStorage::selectionRangeForCharIndex(uint64_t index) {
+    if (index > length()) {
+        OB_REPORT("-[RVWPStorage selectionRangeForCharIndex:]", "index %llu is past the text's %llu units",
+                  (unsigned long long)index, (unsigned long long)length());
+        return OBInvalidRange;
+    }
+    return range();
+}
+
+uint64_t RVWPStorage::selectionRangeMaxForCharIndex(uint64_t index) {
+    const OBRange r = selectionRangeForCharIndex(index);
+    return r.isNotFound() ? OBNotFound : r.end();
 }
 
 // --- Paragraphs ---------------------------------------------------------------
@@ -593,6 +681,11 @@ void RVWPStorage::obRegister(OBRegistry& r) {
         .exposed("substringWithRange:", &RVWPStorage::substringWithRange)
         .exposed("stringEquivalentFromRange:", &RVWPStorage::stringEquivalentFromRange)
         .exposed("paragraphCount", &RVWPStorage::paragraphCount)
+        .exposed("wordAtCharIndex:includePreviousWord:", &RVWPStorage::wordAtCharIndex_includePreviousWord)
+        .exposed("nextWordFromIndex:forward:", &RVWPStorage::nextWordFromIndex_forward)
+        .exposed("whiteSpaceRangeAtCharIndex:includingBreaks:", &RVWPStorage::whiteSpaceRangeAtCharIndex_includingBreaks)
+        .exposed("selectionRangeForCharIndex:", &RVWPStorage::selectionRangeForCharIndex)
+        .exposed("selectionRangeMaxForCharIndex:", &RVWPStorage::selectionRangeMaxForCharIndex)
         .exposed("paragraphIndexAtCharIndex:", &RVWPStorage::paragraphIndexAtCharIndex)
         .exposed("paragraphLevelAtCharIndex:", &RVWPStorage::paragraphLevelAtCharIndex)
         .exposed("textRangeForParagraphAtIndex:", &RVWPStorage::textRangeForParagraphAtIndex)

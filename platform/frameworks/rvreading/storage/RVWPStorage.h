@@ -74,6 +74,21 @@ public:
     // over are reported under the method's name and cut to the text, never read.
     OBRange clampRange(OBRange range, const char* method) const;
 
+    // --- Words, white space, selection ranges ----------------------------------
+    // Words are ICU word segments that are neither spaces nor punctuation, found within one
+    // paragraph (at most kWordWindow units of it around the index). Each answers
+    // OBInvalidRange when there is nothing there.
+    static constexpr uint64_t kWordWindow = 4096;
+    // The word holding the index; with includePreviousWord, failing that the word ending at it.
+    OBRange wordAtCharIndex_includePreviousWord(uint64_t index, bool includePreviousWord);
+    // Forward: the first word starting after the index; backward: the last word ending before it.
+    OBRange nextWordFromIndex_forward(uint64_t index, bool forward);
+    // The run of white space holding the index; breaks count as white space only when included.
+    OBRange whiteSpaceRangeAtCharIndex_includingBreaks(uint64_t index, bool includingBreaks);
+    // The storage has no sections, so a selection through any index may run over the whole text.
+    OBRange selectionRangeForCharIndex(uint64_t index);
+    uint64_t selectionRangeMaxForCharIndex(uint64_t index);
+
     // --- Paragraphs ----------------------------------------------------------
     uint64_t paragraphCount() noexcept { return _text.empty() ? 1 : _paragraphs.runCount(); }
     uint64_t paragraphIndexAtCharIndex(uint64_t index);
@@ -186,6 +201,8 @@ private:
     std::string impl_layoutClass() { return "RVWPLayout"; }
     std::string impl_repClass() { return "RVWPRep"; }
 
+    std::vector<OBRange> wordsInWindow(uint64_t index, uint64_t before, uint64_t after, OBRange* window);
+    bool isWhiteSpaceAtIndex(uint64_t index, bool includingBreaks);
     void replaceText(OBRange range, std::u16string_view text);
     void rebuildParagraphs(uint64_t regionStart, uint64_t regionEnd, const Paragraph& attributes);
     Paragraph* paragraphAt(uint64_t index, OBRange* range);

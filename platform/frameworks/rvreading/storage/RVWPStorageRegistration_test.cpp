@@ -62,6 +62,7 @@ const std::vector<Row>& rows() {
         {"RVWPStorage", false, "paragraphLevelAtCharIndex:", "Q", {"Q"}},
         {"RVWPStorage", false, "paragraphStyleAtCharIndex:effectiveRange:", "@", {"Q", kRangePointer}},
         {"RVWPStorage", false, "range", kRange, {}},
+        {"RVWPStorage", false, "selectionRangeMaxForCharIndex:", "Q", {"Q"}},
         {"RVWPStorage", false, "smartFieldAtCharIndex:attributeKind:effectiveRange:", "@", {"Q", "i", kRangePointer}},
         {"RVWPStorage", false, "string", "@", {}},
         {"RVWPStorage", false, "stringEquivalentFromRange:", "@", {kRange}},

@@ -236,3 +236,59 @@ TEST_F(RVWPStorageTest, CallerRangesAreClampedAndReportedNeverRead) {
     EXPECT_EQ(s->textRangeForParagraphAtIndex(9), (OBRange{5, 0}));
     EXPECT_EQ(capture.reports().size(), 5u);
 }
+
+// "Hello, wide  world.\n" 0–19, then U+1D400 "bc" 20–23 (a surrogate pair first), " d" 24–25,
+// U+2028 26, "e" 27, U+FFFC 28, "f" 29; 30 units.
+constexpr const char* kWordText = "Hello, wide  world.\n\xF0\x9D\x90\x80" "bc d\xE2\x80\xA8" "e\xEF\xBF\xBC" "f";
+
+TEST_F(RVWPStorageTest, WordsAreFoundAtAnIndexAndStepwiseWithinParagraphs) {
+    Ref<RVWPStorage> s = storage(kWordText);
+    ASSERT_EQ(s->length(), 30u);
+    struct Case { uint64_t index; bool previous; OBRange word; };
+    const Case at[] = {{0, false, {0, 5}},  {4, false, {0, 5}},   {5, false, OBInvalidRange}, {5, true, {0, 5}},
+                       {6, true, OBInvalidRange}, {13, false, {13, 5}}, {21, false, {20, 4}},  // inside the pair
+                       {26, false, OBInvalidRange}, {26, true, {25, 1}}, {19, true, OBInvalidRange},
+                       {28, false, OBInvalidRange}, {30, true, {29, 1}}, {30, false, OBInvalidRange},
+                       {31, true, OBInvalidRange}};
+    for (const Case& c : at)
+        EXPECT_EQ(s->wordAtCharIndex_includePreviousWord(c.index, c.previous), c.word) << c.index << " " << c.previous;
+    struct Step { uint64_t index; bool forward; OBRange word; };
+    const Step steps[] = {{0, true, {7, 4}},   {5, true, {7, 4}},  {13, true, {20, 4}},  // past the paragraph break
+                          {29, true, OBInvalidRange}, {13, false, {7, 4}}, {11, false, {0, 5}},
+                          {20, false, {13, 5}}, {3, false, OBInvalidRange}, {99, true, OBInvalidRange}};
+    for (const Step& c : steps)
+        EXPECT_EQ(s->nextWordFromIndex_forward(c.index, c.forward), c.word) << c.index << " " << c.forward;
+}
+
+TEST_F(RVWPStorageTest, WhiteSpaceRunsAndSelectionRanges) {
+    Ref<RVWPStorage> s = storage(kWordText);
+    struct Case { uint64_t index; bool breaks; OBRange run; };
+    const Case cases[] = {{6, false, {6, 1}},  {11, false, {11, 2}}, {12, true, {11, 2}}, {19, false, OBInvalidRange},
+                          {19, true, {19, 1}}, {24, false, {24, 1}}, {26, false, OBInvalidRange}, {26, true, {26, 1}},
+                          {0, true, OBInvalidRange}, {30, true, OBInvalidRange}};
+    for (const Case& c : cases)
+        EXPECT_EQ(s->whiteSpaceRangeAtCharIndex_includingBreaks(c.index, c.breaks), c.run) << c.index << " " << c.breaks;
+    EXPECT_EQ(s->selectionRangeForCharIndex(0), (OBRange{0, 30}));
+    EXPECT_EQ(s->selectionRangeMaxForCharIndex(30), 30u);
+    OBAssertionCapture capture;
+    EXPECT_EQ(s->selectionRangeForCharIndex(31), OBInvalidRange);
+    EXPECT_EQ(s->selectionRangeMaxForCharIndex(OBNotFound), OBNotFound);
+    EXPECT_EQ(capture.reports().size(), 2u);
+}
+
+// A paragraph longer than the word window is read in pieces; words the pieces cut come out whole.
+TEST_F(RVWPStorageTest, WordsOfALongParagraphComeOutWholeAcrossWindows) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "abcde ";
+    Ref<RVWPStorage> s = storage(text);
+    EXPECT_EQ(s->wordAtCharIndex_includePreviousWord(4095, false), (OBRange{4092, 5}));
+    uint64_t forward = 0, backward = 0;
+    for (OBRange w = s->wordAtCharIndex_includePreviousWord(0, false); !w.isNotFound();
+         w = s->nextWordFromIndex_forward(w.location, true), ++forward)
+        ASSERT_EQ(w, (OBRange{6 * forward, 5}));
+    for (OBRange w = s->nextWordFromIndex_forward(s->length(), false); !w.isNotFound();
+         w = s->nextWordFromIndex_forward(w.end(), false), ++backward)
+        ASSERT_EQ(w, (OBRange{6 * (1999 - backward), 5}));
+    EXPECT_EQ(forward, 2000u);
+    EXPECT_EQ(backward, 2000u);
+}
