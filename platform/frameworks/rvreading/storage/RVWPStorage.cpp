@@ -530,6 +530,16 @@ Ref<RVWPFootnoteReferenceAttachment> RVWPStorage::footnoteAtFootnoteIndex_outCha
     return found;
 }
 
+std::vector<Ref<RVWPStorage>> RVWPStorage::footnoteStorages() {
+    std::vector<Ref<RVWPStorage>> storages;
+    enumerateAttachmentsInTextRange_usingBlock(range(), [&](RVWPAttachment* a, uint64_t) {
+        if (!a->isFootnoteReference()) return;
+        if (auto& contained = static_cast<RVWPFootnoteReferenceAttachment*>(a)->containedStorage())
+            storages.push_back(contained);
+    });
+    return storages;
+}
+
 uint64_t RVWPStorage::footnoteIndexForFootnote(RVWPAttachment* footnote) {
     uint64_t number = 0, found = OBNotFound;
     enumerateAttachmentsInTextRange_usingBlock(range(), [&](RVWPAttachment* a, uint64_t) {
@@ -590,6 +600,19 @@ OBRange RVWPStorage::rangeOfSmartField(const RVWPSmartField* field) {
     return at == OBNotFound ? OBInvalidRange : OBRange{at, n};
 }
 
+void RVWPStorage::enumerateSmartFieldsWithAttributeKind_inRange_usingBlock(
+    int32_t kind, OBRange range, const std::function<void(RVWPSmartField*, OBRange)>& block) {
+    const OBRange r = clampRange(range, "-[RVWPStorage enumerateSmartFieldsWithAttributeKind:inRange:usingBlock:]");
+    if (!block) return;
+    std::vector<std::pair<Ref<RVWPSmartField>, OBRange>> found;
+    // An empty range still meets the field around its location.
+    _fields.forEach(r.location, std::max(r.end(), std::min(r.location + 1, length())), [&](const auto& run) {
+        auto field = *run.value ? obCast<RVWPSmartField>(*run.value) : nullptr;
+        if (field && field->attributeKind() == kind) found.emplace_back(field, OBRange{run.start, run.length});
+    });
+    for (auto& [field, fieldRange] : found) block(field.get(), fieldRange);  // the block may edit the storage
+}
+
 Ref<RVWPSmartField> RVWPStorage::smartFieldAtCharIndex_attributeKind_effectiveRange(uint64_t index, int32_t kind,
                                                                                    OBRange* effectiveRange) {
     auto run = _fields.runAt(index);
@@ -600,6 +623,12 @@ Ref<RVWPSmartField> RVWPStorage::smartFieldAtCharIndex_attributeKind_effectiveRa
     }
     if (effectiveRange) *effectiveRange = {run.start, run.length};
     return field;
+}
+
+void RVWPStorage::setOwningAttachment(RVPObject* attachment) {
+    if (attachment && attachment == owningAttachment().get()) return;
+    willModify();
+    _owningAttachment = attachment ? Weak<RVPObject>(attachment) : Weak<RVPObject>();
 }
 
 // --- Search ---------------------------------------------------------------------
@@ -697,6 +726,13 @@ void RVWPStorage::obRegister(OBRegistry& r) {
         .exposed("footnoteCount", &RVWPStorage::footnoteCount)
         .exposed("footnoteIndexForFootnote:", &RVWPStorage::footnoteIndexForFootnote)
         .exposed("hasSmartFields", &RVWPStorage::hasSmartFields)
+        .exposed("enumerateSmartFieldsWithAttributeKind:inRange:usingBlock:",
+                 &RVWPStorage::enumerateSmartFieldsWithAttributeKind_inRange_usingBlock)
+        .exposed("footnoteStorages", &RVWPStorage::footnoteStorages)
+        .exposed("owningAttachment", &RVWPStorage::owningAttachment)
+        .exposed("owningAttachmentNoRecurse", &RVWPStorage::owningAttachmentNoRecurse)
+        .exposed("setOwningAttachment:", &RVWPStorage::setOwningAttachment)
+        .ivar("_owningAttachment", &RVWPStorage::_owningAttachment, "@\"RVPObject<RVDOwningAttachment>\"")
         .exposed("smartFieldAtCharIndex:attributeKind:effectiveRange:",
                  &RVWPStorage::smartFieldAtCharIndex_attributeKind_effectiveRange)
         .exposed("styleDidChangeInRange:", &RVWPStorage::styleDidChangeInRange)

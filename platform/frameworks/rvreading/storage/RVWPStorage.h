@@ -130,6 +130,8 @@ public:
     Ref<RVWPFootnoteReferenceAttachment> footnoteAtFootnoteIndex_outCharIndex(uint64_t footnote, uint64_t* charIndex);
     uint64_t footnoteIndexForFootnote(RVWPAttachment* footnote);
     uint64_t findCharIndexForFootnoteAttachment(RVWPAttachment* footnote) { return findCharIndexForAttachment(footnote); }
+    // "footnoteStorages": the footnotes' own storages, in text order.
+    std::vector<Ref<RVWPStorage>> footnoteStorages();
     // "autoNumberFootnoteCountForRange:": the footnotes in the range.
     uint64_t autoNumberFootnoteCountForRange(OBRange range);
 
@@ -140,6 +142,9 @@ public:
     OBRange rangeOfSmartField(const RVWPSmartField* field);
     Ref<RVWPSmartField> smartFieldAtCharIndex_attributeKind_effectiveRange(uint64_t index, int32_t kind,
                                                                           OBRange* effectiveRange);
+    // Each field of the kind that overlaps the range, in text order, with its whole range.
+    void enumerateSmartFieldsWithAttributeKind_inRange_usingBlock(
+        int32_t kind, OBRange range, const std::function<void(RVWPSmartField*, OBRange fieldRange)>& block);
     bool hasSmartFields() const noexcept { return _fieldCount > 0; }
     void setDisallowedSmartFieldKinds(std::set<int32_t> kinds);
 
@@ -158,6 +163,12 @@ public:
                                                                                 RVPObjectContext* storageContext,
                                                                                 RVPObjectContext* objectsContext,
                                                                                 uint64_t flags);
+
+    // The attachment whose text this is (a footnote's reference, a text box's drawable); held
+    // weakly, since the attachment holds the storage.
+    Ref<RVPObject> owningAttachment() const { return _owningAttachment.lock(); }
+    Ref<RVPObject> owningAttachmentNoRecurse() const { return owningAttachment(); }
+    void setOwningAttachment(RVPObject* attachment);
 
     // Dispatched: the classes that lay out and draw it, found by name.
     std::string layoutClass();  // "layoutClass"
@@ -223,4 +234,5 @@ private:
     RVWPRunTree<Ref<OBObject>, ObjectTraits> _fields;
     uint64_t _fieldCount = 0;
     std::set<int32_t> _disallowedFieldKinds;
+    Weak<RVPObject> _owningAttachment;
 };

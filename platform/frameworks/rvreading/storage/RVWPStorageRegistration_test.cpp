@@ -1,6 +1,7 @@
 // The engine's classes answer the accessibility validation table's rows with
 // exactly those names and encodings.
 #include "platform/core/OBClass.h"
+#include "platform/core/OBIvar.h"
 #include "platform/core/OBMethod.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
@@ -52,7 +53,9 @@ const std::vector<Row>& rows() {
         {"RVWPStorage", false, "enumerateAttachmentsInTextRange:usingBlock:", "v", {kRange, "@?"}},
         {"RVWPStorage", false, "findCharIndexForFootnoteAttachment:", "Q", {"@"}},
         {"RVWPStorage", false, "footnoteAtFootnoteIndex:outCharIndex:", "@", {"Q", "^Q"}},
+        {"RVWPStorage", false, "enumerateSmartFieldsWithAttributeKind:inRange:usingBlock:", "v", {"i", kRange, "@?"}},
         {"RVWPStorage", false, "footnoteCount", "Q", {}},
+        {"RVWPStorage", false, "footnoteStorages", "@", {}},
         {"RVWPStorage", false, "footnoteIndexForFootnote:", "Q", {"@"}},
         {"RVWPStorage", false, "hasSmartFields", "B", {}},
         {"RVWPStorage", false, "length", "Q", {}},
@@ -112,4 +115,7 @@ TEST(RVWPStorageRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         EXPECT_TRUE(obClassNamed(k.cls)->isSubclassOf(obClassNamed(k.base))) << k.cls;
     for (const char* own : {"name", "styleIdentifier"})
         EXPECT_NE(obClassNamed("RVSStyle")->ivarNamed(std::string("_") + own), nullptr) << own;
+    const OBIvar* owning = obClassNamed("RVWPStorage")->ivarNamed("_owningAttachment");
+    ASSERT_NE(owning, nullptr);
+    EXPECT_EQ(owning->encoding(), "@\"RVPObject<RVDOwningAttachment>\"");
 }

@@ -4,6 +4,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentRoot.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
+#include "platform/frameworks/rvreading/storage/RVWPFootnoteReferenceAttachment.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/styles/RVWPCharacterStyle.h"
@@ -291,4 +292,47 @@ TEST_F(RVWPStorageTest, WordsOfALongParagraphComeOutWholeAcrossWindows) {
         ASSERT_EQ(w, (OBRange{6 * (1999 - backward), 5}));
     EXPECT_EQ(forward, 2000u);
     EXPECT_EQ(backward, 2000u);
+}
+
+TEST_F(RVWPStorageTest, FieldsOfAKindAreEnumeratedOverARange) {
+    Ref<RVWPStorage> s = storage("see the link and another here");  // fields "the" 4–6 and "another" 17–23
+    s->addSmartField_toRange(RVWPHyperlinkField::makeWithContext_url(context.get(), nullptr).get(), {4, 3});
+    s->addSmartField_toRange(RVWPHyperlinkField::makeWithContext_url(context.get(), nullptr).get(), {17, 7});
+    struct Case { int32_t kind; OBRange range; std::vector<OBRange> found; };
+    const Case cases[] = {{RVWPSmartFieldKindHyperlink, {0, 29}, {{4, 3}, {17, 7}}},
+                          {RVWPSmartFieldKindHyperlink, {0, 4}, {}},
+                          {RVWPSmartFieldKindHyperlink, {4, 0}, {{4, 3}}},  // an empty range meets the field at it
+                          {RVWPSmartFieldKindHyperlink, {6, 12}, {{4, 3}, {17, 7}}},
+                          {RVWPSmartFieldKindHyperlink, {7, 10}, {}},
+                          {RVWPSmartFieldKindPlaceholder, {0, 29}, {}}};
+    for (const Case& c : cases) {
+        std::vector<OBRange> found;
+        s->enumerateSmartFieldsWithAttributeKind_inRange_usingBlock(c.kind, c.range, [&](RVWPSmartField* field, OBRange r) {
+            EXPECT_EQ(field->range(), r);
+            found.push_back(r);
+        });
+        EXPECT_EQ(found, c.found) << c.range.location << " " << c.range.length;
+    }
+    OBAssertionCapture capture;
+    s->enumerateSmartFieldsWithAttributeKind_inRange_usingBlock(RVWPSmartFieldKindHyperlink, {100, 5},
+                                                               [](RVWPSmartField*, OBRange) { ADD_FAILURE(); });
+    EXPECT_EQ(capture.reports().size(), 1u);
+}
+
+TEST_F(RVWPStorageTest, FootnoteStoragesComeInTextOrderOwnedByTheirReferences) {
+    Ref<RVWPStorage> s = storage("one two three");
+    Ref<RVWPStorage> first = storage("first note"), second = storage("second note");
+    auto late = RVWPFootnoteReferenceAttachment::makeWithContext_containedStorage(context.get(), second);
+    auto early = RVWPFootnoteReferenceAttachment::makeWithContext_containedStorage(context.get(), first);
+    s->insertAttachment_atCharIndex(late.get(), 13);
+    s->insertAttachment_atCharIndex(RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(context.get(), nullptr, false).get(), 7);
+    s->insertAttachment_atCharIndex(early.get(), 3);
+    EXPECT_EQ(s->footnoteStorages(), (std::vector<Ref<RVWPStorage>>{first, second}));
+    EXPECT_EQ(first->owningAttachment(), early);
+    EXPECT_EQ(second->owningAttachmentNoRecurse(), late);
+    EXPECT_FALSE(s->owningAttachment());
+    s->replaceCharactersInRange_withString(s->range(), "");
+    late = nullptr;
+    EXPECT_FALSE(second->owningAttachment());  // held weakly
+    EXPECT_TRUE(s->footnoteStorages().empty());
 }
