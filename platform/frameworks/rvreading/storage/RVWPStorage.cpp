@@ -6,6 +6,8 @@
 #include "platform/core/OBStringEnumeration.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentObject.h"
+#include "platform/frameworks/rvutility/RVUFont.h"
+#include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentRoot.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
@@ -266,6 +268,79 @@ Ref<RVSStyle> RVWPStorage::characterStyleAtCharIndex_effectiveRange(uint64_t ind
     }
     if (effectiveRange) *effectiveRange = {run.start, run.length};
     return obCast<RVSStyle>(*run.value);
+}
+
+namespace {
+constexpr int32_t kFontName = 16, kFontSize = 17, kBold = 19, kListLabelTypes = 180;
+constexpr double kDefaultFontSize = 12;
+}  // namespace
+
+uint64_t RVWPStorage::listNumberForParagraphIndex_numberingData(uint64_t paragraph, RVWPListNumberingData* data) {
+    if (data) *data = {};
+    if (paragraph >= paragraphCount()) {
+        OB_REPORT("-[RVWPStorage listNumberForParagraphIndex:numberingData:]", "paragraph %llu is past the %llu paragraphs",
+                  (unsigned long long)paragraph, (unsigned long long)paragraphCount());
+        return 0;
+    }
+    const Paragraph& item = *paragraphAt(textRangeForParagraphAtIndex(paragraph).location, nullptr);
+    if (!item.listStyle) return 0;
+    uint64_t number = 1;
+    for (uint64_t before = paragraph; before-- > 0;) {
+        const Paragraph& p = *paragraphAt(textRangeForParagraphAtIndex(before).location, nullptr);
+        if (p.listStyle != item.listStyle || p.level < item.level) break;
+        number += p.level == item.level;
+    }
+    if (data) {
+        const OBValue types = item.listStyle->valueForProperty(kListLabelTypes);
+        const bool given = types.isArray() && item.level < types.array().size();
+        *data = {given ? types.array()[size_t(item.level)].intValue() : 0, item.level, number > 1};
+    }
+    return number;
+}
+
+uint64_t RVWPStorage::listStyleCount() {
+    uint64_t count = 0;
+    enumerateAttributeRunsOfKind_inRange_usingBlock(RVWPAttributeKindListStyle, range(),
+                                                    [&](OBObject* style, OBRange) { count += style != nullptr; });
+    return count;
+}
+
+OBValue RVWPStorage::styleValue(int32_t property, uint64_t index, RVSStyle* paragraphStyle, OBRange* effectiveRange) {
+    OBRange characterRun;
+    Ref<RVSStyle> character = characterStyleAtCharIndex_effectiveRange(index, &characterRun);
+    if (effectiveRange && !characterRun.isNotFound() && characterRun.length) {
+        const uint64_t from = std::max(effectiveRange->location, characterRun.location);
+        const uint64_t to = std::min(effectiveRange->end(), characterRun.end());
+        *effectiveRange = {from, to > from ? to - from : 0};
+    }
+    if (character && character->containsProperty(property)) return character->valueForProperty(property);
+    return paragraphStyle ? paragraphStyle->valueForProperty(property) : OBValue();
+}
+
+OBValue RVWPStorage::valueForProperty_atCharIndex_effectiveRange(int32_t property, uint64_t index,
+                                                                 OBRange* effectiveRange) {
+    OBRange paragraph;
+    Ref<RVSStyle> style = paragraphAt(index, &paragraph)->style;
+    if (effectiveRange) *effectiveRange = paragraph;
+    return styleValue(property, index, style.get(), effectiveRange);
+}
+
+Ref<RVUFont> RVWPStorage::createFontAtCharIndex_scaleTextPercent_effectiveRange_styleProvider(
+    uint64_t index, uint64_t percent, OBRange* effectiveRange, OBObject* styleProvider) {
+    OBRange paragraph;
+    Ref<RVSStyle> style = paragraphAt(index, &paragraph)->style;
+    static const OBSel providerStyle = obSel("paragraphStyleAtParIndex:effectiveRange:");
+    if (styleProvider && obRespondsToSelector(styleProvider, providerStyle))
+        style = obSend<Ref<RVSStyle>>(styleProvider, providerStyle, paragraphIndexAtCharIndex(index), (OBRange*)nullptr);
+    OBRange effective = paragraph;
+    const OBValue name = styleValue(kFontName, index, style.get(), &effective);
+    const OBValue size = styleValue(kFontSize, index, style.get(), &effective);
+    const OBValue bold = styleValue(kBold, index, style.get(), &effective);
+    if (effectiveRange) *effectiveRange = effective;
+    const double points = (size.isNull() ? kDefaultFontSize : size.doubleValue()) * double(percent) / 100.0;
+    Ref<RVUFont> font = name.string().empty() ? nullptr : RVUFont::fontWithName_size(name.string(), points);
+    if (font) return font;
+    return bold.boolValue() ? RVUFont::boldSystemFontOfSize(points) : RVUFont::systemFontOfSize(points);
 }
 
 void RVWPStorage::enumerateAttributeRunsOfKind_inRange_usingBlock(
@@ -720,6 +795,11 @@ void RVWPStorage::obRegister(OBRegistry& r) {
         .exposed("textRangeForParagraphAtIndex:", &RVWPStorage::textRangeForParagraphAtIndex)
         .exposed("paragraphStyleAtCharIndex:effectiveRange:", &RVWPStorage::paragraphStyleAtCharIndex_effectiveRange)
         .exposed("listStyleAtCharIndex:effectiveRange:", &RVWPStorage::listStyleAtCharIndex_effectiveRange)
+        .exposed("listNumberForParagraphIndex:numberingData:", &RVWPStorage::listNumberForParagraphIndex_numberingData)
+        .exposed("listStyleCount", &RVWPStorage::listStyleCount)
+        .exposed("valueForProperty:atCharIndex:effectiveRange:", &RVWPStorage::valueForProperty_atCharIndex_effectiveRange)
+        .exposed("createFontAtCharIndex:scaleTextPercent:effectiveRange:styleProvider:",
+                 &RVWPStorage::createFontAtCharIndex_scaleTextPercent_effectiveRange_styleProvider)
         .exposed("attachmentOrFootnoteAtCharIndex:", &RVWPStorage::attachmentOrFootnoteAtCharIndex)
         .exposed("findCharIndexForFootnoteAttachment:", &RVWPStorage::findCharIndexForFootnoteAttachment)
         .exposed("footnoteAtFootnoteIndex:outCharIndex:", &RVWPStorage::footnoteAtFootnoteIndex_outCharIndex)

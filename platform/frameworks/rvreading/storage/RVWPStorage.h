@@ -26,6 +26,16 @@
 #include <vector>
 
 class OBRegistry;
+class RVUFont;
+
+// What a list label needs besides its number: the level's label type (2 bullet, 3 number, 0 none),
+// the level, and whether an earlier item of the same list precedes it.
+struct RVWPListNumberingData {
+    int32_t labelType = 0;
+    uint64_t level = 0;
+    bool continuesList = false;
+};
+OB_STRUCT_ENCODING(RVWPListNumberingData, "{?=iQB}");
 
 enum RVWPStorageKind : int32_t {
     RVWPStorageKindBody = 0,
@@ -99,6 +109,19 @@ public:
     Ref<RVSStyle> listStyleAtCharIndex_effectiveRange(uint64_t index, OBRange* effectiveRange);
     uint64_t paragraphLevelAtCharIndex(uint64_t index);
     Ref<RVSStyle> characterStyleAtCharIndex_effectiveRange(uint64_t index, OBRange* effectiveRange);
+    // "listNumberForParagraphIndex:numberingData:": 1 + the items before it at its level in the run
+    // of paragraphs with its list style at its level or deeper; 0 (and zeroed data) without a list style.
+    uint64_t listNumberForParagraphIndex_numberingData(uint64_t paragraph, RVWPListNumberingData* data);
+    // The runs of paragraphs holding a list style.
+    uint64_t listStyleCount();
+    // The property from the character style at the index, else its paragraph style; null when neither
+    // holds it. The effective range is where both styles stay the same.
+    OBValue valueForProperty_atCharIndex_effectiveRange(int32_t property, uint64_t index, OBRange* effectiveRange);
+    // The font of the text at the index (16 name, 17 size, 19 bold), its size scaled by the percent.
+    // A style provider answering "paragraphStyleAtParIndex:effectiveRange:" gives the paragraph style.
+    Ref<RVUFont> createFontAtCharIndex_scaleTextPercent_effectiveRange_styleProvider(uint64_t index, uint64_t percent,
+                                                                                  OBRange* effectiveRange,
+                                                                                  OBObject* styleProvider);
     // Each run of the kind over the range, clipped to it; adjacent equal runs as one.
     void enumerateAttributeRunsOfKind_inRange_usingBlock(int32_t kind, OBRange range,
                                                          const std::function<void(OBObject* value, OBRange run)>& block);
@@ -214,6 +237,7 @@ private:
 
     std::vector<OBRange> wordsInWindow(uint64_t index, uint64_t before, uint64_t after, OBRange* window);
     bool isWhiteSpaceAtIndex(uint64_t index, bool includingBreaks);
+    OBValue styleValue(int32_t property, uint64_t index, RVSStyle* paragraphStyle, OBRange* effectiveRange);
     void replaceText(OBRange range, std::u16string_view text);
     void rebuildParagraphs(uint64_t regionStart, uint64_t regionEnd, const Paragraph& attributes);
     Paragraph* paragraphAt(uint64_t index, OBRange* range);

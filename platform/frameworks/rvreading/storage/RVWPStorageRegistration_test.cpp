@@ -59,6 +59,8 @@ const std::vector<Row>& rows() {
         {"RVWPStorage", false, "footnoteIndexForFootnote:", "Q", {"@"}},
         {"RVWPStorage", false, "hasSmartFields", "B", {}},
         {"RVWPStorage", false, "length", "Q", {}},
+        {"RVWPStorage", false, "listNumberForParagraphIndex:numberingData:", "Q", {"Q", "^{?=iQB}"}},
+        {"RVWPStorage", false, "listStyleCount", "Q", {}},
         {"RVWPStorage", false, "listStyleAtCharIndex:effectiveRange:", "@", {"Q", kRangePointer}},
         {"RVWPStorage", false, "paragraphCount", "Q", {}},
         {"RVWPStorage", false, "paragraphIndexAtCharIndex:", "Q", {"Q"}},

@@ -8,6 +8,8 @@
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/styles/RVWPCharacterStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
+#include "platform/frameworks/rvutility/RVUFont.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 
 #include <gtest/gtest.h>
@@ -335,4 +337,75 @@ TEST_F(RVWPStorageTest, FootnoteStoragesComeInTextOrderOwnedByTheirReferences) {
     late = nullptr;
     EXPECT_FALSE(second->owningAttachment());  // held weakly
     EXPECT_TRUE(s->footnoteStorages().empty());
+}
+
+TEST_F(RVWPStorageTest, ListItemsAreNumberedPerLevelWithinTheirList) {
+    Ref<RVWPStorage> s = storage("a\nb\nc\nd\ne\nf\ng\nh");
+    auto list = RVWPListStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Steps", nullptr, false);
+    auto other = RVWPListStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Other", nullptr, false);
+    ASSERT_TRUE(list->setValue_forProperty(OBValue::array({3, 2}), 180));  // numbers, then bullets
+    s->applyObject_toParagraphIndexRange_forKind(list.get(), {0, 5}, RVWPAttributeKindListStyle);
+    s->applyObject_toParagraphIndexRange_forKind(list.get(), {6, 1}, RVWPAttributeKindListStyle);
+    s->applyObject_toParagraphIndexRange_forKind(other.get(), {7, 1}, RVWPAttributeKindListStyle);
+    s->setParagraphLevel_forParagraphIndexRange(1, {2, 2});
+    struct Case { uint64_t number; int32_t type; uint64_t level; bool continues; };
+    const Case cases[] = {{1, 3, 0, false}, {2, 3, 0, true}, {1, 2, 1, false}, {2, 2, 1, true},
+                          {3, 3, 0, true},  // the deeper items do not end the list
+                          {0, 0, 0, false},  // no list style
+                          {1, 3, 0, false},  // a paragraph between restarts it
+                          {1, 0, 0, false}};  // another list, no label types given
+    for (uint64_t p = 0; p < 8; ++p) {
+        RVWPListNumberingData data{9, 9, true};
+        EXPECT_EQ(s->listNumberForParagraphIndex_numberingData(p, &data), cases[p].number) << p;
+        EXPECT_EQ(data.labelType, cases[p].type) << p;
+        EXPECT_EQ(data.level, cases[p].level) << p;
+        EXPECT_EQ(data.continuesList, cases[p].continues) << p;
+    }
+    EXPECT_EQ(s->listStyleCount(), 3u);
+    OBAssertionCapture capture;
+    EXPECT_EQ(s->listNumberForParagraphIndex_numberingData(8, nullptr), 0u);
+    EXPECT_EQ(capture.reports().size(), 1u);
+}
+
+class TRVWPStyleProvider : public OBObject {
+public:
+    Ref<RVSStyle> paragraphStyleAtParIndex_effectiveRange(uint64_t, OBRange*) { return style; }
+    Ref<RVSStyle> style;
+};
+
+TEST_F(RVWPStorageTest, PropertiesAndFontsResolveCharacterOverParagraphStyles) {
+    static bool once = (OBRegistry::shared()
+                            .def<TRVWPStyleProvider, OBObject>("TRVWPStyleProvider")
+                            .exposed("paragraphStyleAtParIndex:effectiveRange:",
+                                     &TRVWPStyleProvider::paragraphStyleAtParIndex_effectiveRange),
+                        true);
+    (void)once;
+    Ref<RVWPStorage> s = storage("plain bold\nnext");  // paragraphs {0, 11} and {11, 4}
+    ASSERT_TRUE(heading->setValue_forProperty(20.0, 17));
+    ASSERT_TRUE(bold->setValue_forProperty(true, 19));
+    s->applyObject_toParagraphIndexRange_forKind(heading.get(), {0, 1}, RVWPAttributeKindParagraphStyle);
+    s->setCharacterStyle_range(bold.get(), {6, 4});
+    auto provider = ::make<TRVWPStyleProvider>();
+    provider->style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Small", nullptr, false);
+    ASSERT_TRUE(provider->style->setValue_forProperty(8.0, 17));
+    struct Case { uint64_t index, percent; OBObject* provider; double size; bool bold; OBRange effective; };
+    const Case cases[] = {{0, 100, nullptr, 20, false, {0, 6}}, {7, 150, nullptr, 30, true, {6, 4}},
+                          {12, 100, nullptr, 12, false, {11, 4}},  // no size given anywhere
+                          {12, 100, provider.get(), 8, false, {11, 4}}};
+    for (const Case& c : cases) {
+        OBRange effective;
+        Ref<RVUFont> font = s->createFontAtCharIndex_scaleTextPercent_effectiveRange_styleProvider(c.index, c.percent,
+                                                                                                  &effective, c.provider);
+        ASSERT_TRUE(font) << c.index;
+        EXPECT_DOUBLE_EQ(font->pointSize(), c.size) << c.index;
+        Ref<RVUFont> expected = c.bold ? RVUFont::boldSystemFontOfSize(c.size) : RVUFont::systemFontOfSize(c.size);
+        EXPECT_EQ(font->fontName(), expected->fontName()) << c.index;
+        EXPECT_EQ(effective, c.effective) << c.index;
+    }
+    OBRange effective;
+    EXPECT_DOUBLE_EQ(s->valueForProperty_atCharIndex_effectiveRange(17, 7, &effective).doubleValue(), 20);
+    EXPECT_EQ(effective, (OBRange{6, 4}));
+    EXPECT_TRUE(s->valueForProperty_atCharIndex_effectiveRange(19, 7, nullptr).boolValue());
+    EXPECT_TRUE(s->valueForProperty_atCharIndex_effectiveRange(19, 12, &effective).isNull());
+    EXPECT_EQ(effective, (OBRange{11, 4}));
 }
