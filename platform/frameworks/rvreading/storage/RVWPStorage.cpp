@@ -338,9 +338,25 @@ Ref<RVUFont> RVWPStorage::createFontAtCharIndex_scaleTextPercent_effectiveRange_
     const OBValue bold = styleValue(kBold, index, style.get(), &effective);
     if (effectiveRange) *effectiveRange = effective;
     const double points = (size.isNull() ? kDefaultFontSize : size.doubleValue()) * double(percent) / 100.0;
-    Ref<RVUFont> font = name.string().empty() ? nullptr : RVUFont::fontWithName_size(name.string(), points);
+    return RVWPCreateFontWithName(name.string(), points, bold.boolValue());
+}
+
+Ref<RVUFont> RVWPCreateFontWithName(std::string_view name, double size, bool bold) {
+    Ref<RVUFont> font = name.empty() ? nullptr : RVUFont::fontWithName_size(name, size);
     if (font) return font;
-    return bold.boolValue() ? RVUFont::boldSystemFontOfSize(points) : RVUFont::systemFontOfSize(points);
+    return bold ? RVUFont::boldSystemFontOfSize(size) : RVUFont::systemFontOfSize(size);
+}
+
+double RVWPStorage::filteredGlyphlineAttributesFontScaleEffectiveRange_filterDelegate(OBRange* effectiveRange,
+                                                                                    OBObject* filterDelegate) {
+    static const OBSel sel = obSel("filteredGlyphlineAttributesFontScaleEffectiveRange:filterDelegate:");
+    return obSend<double>(this, sel, effectiveRange, filterDelegate);
+}
+
+OBDictionary RVWPStorage::createFilteredGlyphlineAttributes_effectiveRange_filterDelegate(
+    const OBDictionary& attributes, OBRange* effectiveRange, OBObject* filterDelegate) {
+    static const OBSel sel = obSel("createFilteredGlyphlineAttributes:effectiveRange:filterDelegate:");
+    return obSend<OBDictionary>(this, sel, attributes, effectiveRange, filterDelegate);
 }
 
 void RVWPStorage::enumerateAttributeRunsOfKind_inRange_usingBlock(
@@ -819,5 +835,9 @@ void RVWPStorage::obRegister(OBRegistry& r) {
         .exposed("enumerateAttachmentsInTextRange:usingBlock:", &RVWPStorage::enumerateAttachmentsInTextRange_usingBlock)
         .dispatched("layoutClass", &RVWPStorage::impl_layoutClass)
         .dispatched("repClass", &RVWPStorage::impl_repClass)
+        .dispatched("filteredGlyphlineAttributesFontScaleEffectiveRange:filterDelegate:",
+                    &RVWPStorage::impl_filteredGlyphlineAttributesFontScale)
+        .dispatched("createFilteredGlyphlineAttributes:effectiveRange:filterDelegate:",
+                    &RVWPStorage::impl_createFilteredGlyphlineAttributes)
         .factory(nullptr);
 }

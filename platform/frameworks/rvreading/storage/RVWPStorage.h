@@ -37,6 +37,9 @@ struct RVWPListNumberingData {
 };
 OB_STRUCT_ENCODING(RVWPListNumberingData, "{?=iQB}");
 
+// A font of the face with the name at the size; the system font of that size when no face has it.
+Ref<RVUFont> RVWPCreateFontWithName(std::string_view name, double size, bool bold = false);
+
 enum RVWPStorageKind : int32_t {
     RVWPStorageKindBody = 0,
     RVWPStorageKindFootnote = 1,
@@ -122,6 +125,14 @@ public:
     Ref<RVUFont> createFontAtCharIndex_scaleTextPercent_effectiveRange_styleProvider(uint64_t index, uint64_t percent,
                                                                                   OBRange* effectiveRange,
                                                                                   OBObject* styleProvider);
+    // Hooks the text layout calls for each run of glyph-line attributes. A subclass or category
+    // replaces them (to scale fonts, to swap colours for a theme); here the scale is 1 and the
+    // attributes come back as given, the range untouched.
+    double filteredGlyphlineAttributesFontScaleEffectiveRange_filterDelegate(OBRange* effectiveRange,
+                                                                             OBObject* filterDelegate);
+    OBDictionary createFilteredGlyphlineAttributes_effectiveRange_filterDelegate(const OBDictionary& attributes,
+                                                                                OBRange* effectiveRange,
+                                                                                OBObject* filterDelegate);
     // Each run of the kind over the range, clipped to it; adjacent equal runs as one.
     void enumerateAttributeRunsOfKind_inRange_usingBlock(int32_t kind, OBRange range,
                                                          const std::function<void(OBObject* value, OBRange run)>& block);
@@ -234,6 +245,10 @@ private:
     RVWPStorage(RVPObjectContext* context, RVWPStorageKind kind, Ref<RVSStylesheet> stylesheet);
     std::string impl_layoutClass() { return "RVWPLayout"; }
     std::string impl_repClass() { return "RVWPRep"; }
+    double impl_filteredGlyphlineAttributesFontScale(OBRange*, OBObject*) { return 1.0; }
+    OBDictionary impl_createFilteredGlyphlineAttributes(const OBDictionary& attributes, OBRange*, OBObject*) {
+        return attributes;
+    }
 
     std::vector<OBRange> wordsInWindow(uint64_t index, uint64_t before, uint64_t after, OBRange* window);
     bool isWhiteSpaceAtIndex(uint64_t index, bool includingBreaks);

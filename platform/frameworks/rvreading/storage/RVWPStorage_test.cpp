@@ -1,6 +1,8 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentRoot.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
@@ -408,4 +410,53 @@ TEST_F(RVWPStorageTest, PropertiesAndFontsResolveCharacterOverParagraphStyles) {
     EXPECT_TRUE(s->valueForProperty_atCharIndex_effectiveRange(19, 7, nullptr).boolValue());
     EXPECT_TRUE(s->valueForProperty_atCharIndex_effectiveRange(19, 12, &effective).isNull());
     EXPECT_EQ(effective, (OBRange{11, 4}));
+}
+
+// The text layout calls the glyph-line hooks through the runtime, so a category on the storage
+// (as the textbook storage's font scaling and theme colours are) is what every caller reaches.
+TEST_F(RVWPStorageTest, GlyphLineHooksAnswerPlainlyAndYieldToACategory) {
+    Ref<RVWPStorage> s = storage("some text");
+    const OBDictionary attributes{{"font", OBValue("Body")}, {"color", OBValue(int64_t(7))}};
+    OBRange effective{2, 3};
+    EXPECT_EQ(s->filteredGlyphlineAttributesFontScaleEffectiveRange_filterDelegate(&effective, nullptr), 1.0);
+    OBDictionary same = s->createFilteredGlyphlineAttributes_effectiveRange_filterDelegate(attributes, &effective, nullptr);
+    EXPECT_EQ(same.keys(), attributes.keys());
+    EXPECT_EQ(same["font"].string(), "Body");
+    EXPECT_EQ(effective, (OBRange{2, 3}));
+
+    OBClass* cls = obClassNamed("RVWPStorage");
+    const OBSel scaleSel = obSel("filteredGlyphlineAttributesFontScaleEffectiveRange:filterDelegate:");
+    const OBSel filterSel = obSel("createFilteredGlyphlineAttributes:effectiveRange:filterDelegate:");
+    std::function<double(OBObject*, OBRange*, OBObject*)> scale = [](OBObject*, OBRange* r, OBObject*) {
+        r->length = 1;
+        return 1.5;
+    };
+    std::function<OBDictionary(OBObject*, const OBDictionary&, OBRange*, OBObject*)> filter =
+        [](OBObject*, const OBDictionary& a, OBRange*, OBObject*) {
+            OBDictionary copy = a;
+            copy.set("scaled", OBValue(true));
+            return copy;
+        };
+    const OBImp* originalScale = cls->replaceMethod(scaleSel, obImpFromClosure(scale));
+    const OBImp* originalFilter = cls->replaceMethod(filterSel, obImpFromClosure(filter));
+    EXPECT_EQ(s->filteredGlyphlineAttributesFontScaleEffectiveRange_filterDelegate(&effective, nullptr), 1.5);
+    EXPECT_EQ(effective, (OBRange{2, 1}));
+    EXPECT_TRUE(s->createFilteredGlyphlineAttributes_effectiveRange_filterDelegate(attributes, &effective, nullptr)["scaled"]
+                    .boolValue());
+    cls->replaceMethod(scaleSel, originalScale);
+    cls->replaceMethod(filterSel, originalFilter);
+    EXPECT_EQ(s->filteredGlyphlineAttributesFontScaleEffectiveRange_filterDelegate(&effective, nullptr), 1.0);
+}
+
+TEST_F(RVWPStorageTest, FontsByNameFallBackToTheSystemFont) {
+    Ref<RVUFont> system = RVUFont::systemFontOfSize(14);
+    struct Case { std::string name; bool bold; std::string expected; };
+    const Case cases[] = {{system->fontName(), false, system->fontName()},
+                          {"NoSuchFace", false, system->fontName()},
+                          {"", true, RVUFont::boldSystemFontOfSize(14)->fontName()}};
+    for (const Case& c : cases) {
+        Ref<RVUFont> font = RVWPCreateFontWithName(c.name, 14, c.bold);
+        EXPECT_EQ(font->fontName(), c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(font->pointSize(), 14) << c.name;
+    }
 }
