@@ -12,7 +12,9 @@ RVWPFootnoteReferenceAttachment::RVWPFootnoteReferenceAttachment(RVPObjectContex
 
 Ref<RVWPFootnoteReferenceAttachment> RVWPFootnoteReferenceAttachment::makeWithContext_containedStorage(
     RVPObjectContext* context, Ref<RVWPStorage> storage) {
-    return adopt(new RVWPFootnoteReferenceAttachment(context, std::move(storage)));
+    Ref<RVWPFootnoteReferenceAttachment> footnote = adopt(new RVWPFootnoteReferenceAttachment(context, std::move(storage)));
+    if (footnote->_containedStorage) footnote->_containedStorage->setOwningAttachment(footnote.get());
+    return footnote;
 }
 
 void RVWPFootnoteReferenceAttachment::obRegister(OBRegistry& r) {

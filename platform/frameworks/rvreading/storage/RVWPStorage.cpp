@@ -3,8 +3,11 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
+#include "platform/core/OBStringEnumeration.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentObject.h"
+#include "platform/frameworks/rvutility/RVUFont.h"
+#include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentRoot.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
@@ -18,6 +21,8 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorageBroadcaster.h"
 
 #include <algorithm>
+
+#include <unicode/uchar.h>
 
 OB_REGISTERS(RVWPStorage);
 
@@ -120,6 +125,91 @@ std::string RVWPStorage::stringEquivalentFromRange(OBRange range) {
     return obUTF8String(out);
 }
 
+// --- Words, white space, selection ranges --------------------------------------
+
+// The word tokens of the paragraph holding the index, within [index - before, index + after]
+// widened so no surrogate pair is split, in storage positions. A word the cut splits is left
+// out and the window shrunk before it, so a caller walking on from the window's edge finds it whole.
+std::vector<OBRange> RVWPStorage::wordsInWindow(uint64_t index, uint64_t before, uint64_t after, OBRange* window) {
+    std::vector<OBRange> words;
+    *window = {index, 0};
+    if (_text.empty()) return words;
+    OBRange paragraph;
+    paragraphAt(index, &paragraph);
+    uint64_t from = std::max(paragraph.location, index >= before ? index - before : 0);
+    uint64_t to = std::min(paragraph.end(), index + after);
+    if (from > paragraph.location && U16_IS_TRAIL(characterAtIndex(from))) --from;
+    if (to < paragraph.end() && to > from && U16_IS_LEAD(characterAtIndex(to - 1))) ++to;
+    for (OBRange w : obTokenRanges(obUTF8String(u16SubstringWithRange({from, to - from})), OBTokenUnit::Word))
+        words.push_back({w.location + from, w.length});
+    uint64_t keptFrom = from, keptTo = to;
+    if (!words.empty() && to < paragraph.end() && words.back().end() == to && words.back().location > from) {
+        keptTo = words.back().location;
+        words.pop_back();
+    }
+    if (!words.empty() && from > paragraph.location && words.front().location == from && words.front().end() < keptTo) {
+        keptFrom = words.front().end();
+        words.erase(words.begin());
+    }
+    *window = {keptFrom, keptTo - keptFrom};
+    return words;
+}
+
+OBRange RVWPStorage::wordAtCharIndex_includePreviousWord(uint64_t index, bool includePreviousWord) {
+    if (index > length()) return OBInvalidRange;
+    OBRange window;
+    for (OBRange w : wordsInWindow(index, kWordWindow / 2, kWordWindow / 2, &window)) {
+        if (w.location <= index && index < w.end()) return w;
+        if (includePreviousWord && w.end() == index) return w;
+    }
+    return OBInvalidRange;
+}
+
+OBRange RVWPStorage::nextWordFromIndex_forward(uint64_t index, bool forward) {
+    if (index > length()) return OBInvalidRange;
+    OBRange window;
+    if (forward) {
+        for (uint64_t at = index; at < length(); at = window.end()) {
+            for (OBRange w : wordsInWindow(at, 0, kWordWindow, &window))
+                if (w.location > index) return w;
+        }
+        return OBInvalidRange;
+    }
+    for (uint64_t at = index; at > 0; at = window.location) {
+        std::vector<OBRange> words = wordsInWindow(at - 1, kWordWindow - 1, 1, &window);
+        for (auto w = words.rbegin(); w != words.rend(); ++w)
+            if (w->end() < index) return *w;
+    }
+    return OBInvalidRange;
+}
+
+bool RVWPStorage::isWhiteSpaceAtIndex(uint64_t index, bool includingBreaks) {
+    const char16_t c = characterAtIndex(index);
+    return isBreak(c) ? includingBreaks : u_isUWhiteSpace(c);
+}
+
+OBRange RVWPStorage::whiteSpaceRangeAtCharIndex_includingBreaks(uint64_t index, bool includingBreaks) {
+    if (index >= length() || !isWhiteSpaceAtIndex(index, includingBreaks)) return OBInvalidRange;
+    uint64_t from = index, to = index + 1;
+    while (from > 0 && isWhiteSpaceAtIndex(from - 1, includingBreaks)) --from;
+    while (to < length() && isWhiteSpaceAtIndex(to, includingBreaks)) ++to;
+    return {from, to - from};
+}
+
+OBRange RVWPStorage::selectionRangeForCharIndex(uint64_t index) {
+    if (index > length()) {
+        OB_REPORT("-[RVWPStorage selectionRangeForCharIndex:]", "index %llu is past the text's %llu units",
+                  (unsigned long long)index, (unsigned long long)length());
+        return OBInvalidRange;
+    }
+    return range();
+}
+
+uint64_t RVWPStorage::selectionRangeMaxForCharIndex(uint64_t index) {
+    const OBRange r = selectionRangeForCharIndex(index);
+    return r.isNotFound() ? OBNotFound : r.end();
+}
+
 // --- Paragraphs ---------------------------------------------------------------
 
 RVWPStorage::Paragraph* RVWPStorage::paragraphAt(uint64_t index, OBRange* range) {
@@ -178,6 +268,95 @@ Ref<RVSStyle> RVWPStorage::characterStyleAtCharIndex_effectiveRange(uint64_t ind
     }
     if (effectiveRange) *effectiveRange = {run.start, run.length};
     return obCast<RVSStyle>(*run.value);
+}
+
+namespace {
+constexpr int32_t kFontName = 16, kFontSize = 17, kBold = 19, kListLabelTypes = 180;
+constexpr double kDefaultFontSize = 12;
+}  // namespace
+
+uint64_t RVWPStorage::listNumberForParagraphIndex_numberingData(uint64_t paragraph, RVWPListNumberingData* data) {
+    if (data) *data = {};
+    if (paragraph >= paragraphCount()) {
+        OB_REPORT("-[RVWPStorage listNumberForParagraphIndex:numberingData:]", "paragraph %llu is past the %llu paragraphs",
+                  (unsigned long long)paragraph, (unsigned long long)paragraphCount());
+        return 0;
+    }
+    const Paragraph& item = *paragraphAt(textRangeForParagraphAtIndex(paragraph).location, nullptr);
+    if (!item.listStyle) return 0;
+    uint64_t number = 1;
+    for (uint64_t before = paragraph; before-- > 0;) {
+        const Paragraph& p = *paragraphAt(textRangeForParagraphAtIndex(before).location, nullptr);
+        if (p.listStyle != item.listStyle || p.level < item.level) break;
+        number += p.level == item.level;
+    }
+    if (data) {
+        const OBValue types = item.listStyle->valueForProperty(kListLabelTypes);
+        const bool given = types.isArray() && item.level < types.array().size();
+        *data = {given ? types.array()[size_t(item.level)].intValue() : 0, item.level, number > 1};
+    }
+    return number;
+}
+
+uint64_t RVWPStorage::listStyleCount() {
+    uint64_t count = 0;
+    enumerateAttributeRunsOfKind_inRange_usingBlock(RVWPAttributeKindListStyle, range(),
+                                                    [&](OBObject* style, OBRange) { count += style != nullptr; });
+    return count;
+}
+
+OBValue RVWPStorage::styleValue(int32_t property, uint64_t index, RVSStyle* paragraphStyle, OBRange* effectiveRange) {
+    OBRange characterRun;
+    Ref<RVSStyle> character = characterStyleAtCharIndex_effectiveRange(index, &characterRun);
+    if (effectiveRange && !characterRun.isNotFound() && characterRun.length) {
+        const uint64_t from = std::max(effectiveRange->location, characterRun.location);
+        const uint64_t to = std::min(effectiveRange->end(), characterRun.end());
+        *effectiveRange = {from, to > from ? to - from : 0};
+    }
+    if (character && character->containsProperty(property)) return character->valueForProperty(property);
+    return paragraphStyle ? paragraphStyle->valueForProperty(property) : OBValue();
+}
+
+OBValue RVWPStorage::valueForProperty_atCharIndex_effectiveRange(int32_t property, uint64_t index,
+                                                                 OBRange* effectiveRange) {
+    OBRange paragraph;
+    Ref<RVSStyle> style = paragraphAt(index, &paragraph)->style;
+    if (effectiveRange) *effectiveRange = paragraph;
+    return styleValue(property, index, style.get(), effectiveRange);
+}
+
+Ref<RVUFont> RVWPStorage::createFontAtCharIndex_scaleTextPercent_effectiveRange_styleProvider(
+    uint64_t index, uint64_t percent, OBRange* effectiveRange, OBObject* styleProvider) {
+    OBRange paragraph;
+    Ref<RVSStyle> style = paragraphAt(index, &paragraph)->style;
+    static const OBSel providerStyle = obSel("paragraphStyleAtParIndex:effectiveRange:");
+    if (styleProvider && obRespondsToSelector(styleProvider, providerStyle))
+        style = obSend<Ref<RVSStyle>>(styleProvider, providerStyle, paragraphIndexAtCharIndex(index), (OBRange*)nullptr);
+    OBRange effective = paragraph;
+    const OBValue name = styleValue(kFontName, index, style.get(), &effective);
+    const OBValue size = styleValue(kFontSize, index, style.get(), &effective);
+    const OBValue bold = styleValue(kBold, index, style.get(), &effective);
+    if (effectiveRange) *effectiveRange = effective;
+    const double points = (size.isNull() ? kDefaultFontSize : size.doubleValue()) * double(percent) / 100.0;
+    return RVWPCreateFontWithName(name.string(), points, bold.boolValue());
+}
+
+Ref<RVUFont> RVWPCreateFontWithName(std::string_view name, double size, bool bold) {
+    Ref<RVUFont> font = name.empty() ? nullptr : RVUFont::fontWithName_size(name, size);
+    if (font) return font;
+    return bold ? RVUFont::boldSystemFontOfSize(size) : RVUFont::systemFontOfSize(size);
+}
+
+double RVWPStorage::filteredGlyphlineAttributesFontScaleEffectiveRange_filterDelegate(OBRange* effectiveRange,
+                                                                                    OBObject* filterDelegate) {
+    static const OBSel sel = obSel("filteredGlyphlineAttributesFontScaleEffectiveRange:filterDelegate:");
+    return obSend<double>(this, sel, effectiveRange, filterDelegate);
+}
+
+OBDictionary RVWPStorage::createFilteredGlyphlineAttributes_effectiveRange_filterDelegate(
+    const OBDictionary& attributes, OBRange* effectiveRange, OBObject* filterDelegate) {
+    static const OBSel sel = obSel("createFilteredGlyphlineAttributes:effectiveRange:filterDelegate:");
+    return obSend<OBDictionary>(this, sel, attributes, effectiveRange, filterDelegate);
 }
 
 void RVWPStorage::enumerateAttributeRunsOfKind_inRange_usingBlock(
@@ -442,6 +621,16 @@ Ref<RVWPFootnoteReferenceAttachment> RVWPStorage::footnoteAtFootnoteIndex_outCha
     return found;
 }
 
+std::vector<Ref<RVWPStorage>> RVWPStorage::footnoteStorages() {
+    std::vector<Ref<RVWPStorage>> storages;
+    enumerateAttachmentsInTextRange_usingBlock(range(), [&](RVWPAttachment* a, uint64_t) {
+        if (!a->isFootnoteReference()) return;
+        if (auto& contained = static_cast<RVWPFootnoteReferenceAttachment*>(a)->containedStorage())
+            storages.push_back(contained);
+    });
+    return storages;
+}
+
 uint64_t RVWPStorage::footnoteIndexForFootnote(RVWPAttachment* footnote) {
     uint64_t number = 0, found = OBNotFound;
     enumerateAttachmentsInTextRange_usingBlock(range(), [&](RVWPAttachment* a, uint64_t) {
@@ -502,6 +691,19 @@ OBRange RVWPStorage::rangeOfSmartField(const RVWPSmartField* field) {
     return at == OBNotFound ? OBInvalidRange : OBRange{at, n};
 }
 
+void RVWPStorage::enumerateSmartFieldsWithAttributeKind_inRange_usingBlock(
+    int32_t kind, OBRange range, const std::function<void(RVWPSmartField*, OBRange)>& block) {
+    const OBRange r = clampRange(range, "-[RVWPStorage enumerateSmartFieldsWithAttributeKind:inRange:usingBlock:]");
+    if (!block) return;
+    std::vector<std::pair<Ref<RVWPSmartField>, OBRange>> found;
+    // An empty range still meets the field around its location.
+    _fields.forEach(r.location, std::max(r.end(), std::min(r.location + 1, length())), [&](const auto& run) {
+        auto field = *run.value ? obCast<RVWPSmartField>(*run.value) : nullptr;
+        if (field && field->attributeKind() == kind) found.emplace_back(field, OBRange{run.start, run.length});
+    });
+    for (auto& [field, fieldRange] : found) block(field.get(), fieldRange);  // the block may edit the storage
+}
+
 Ref<RVWPSmartField> RVWPStorage::smartFieldAtCharIndex_attributeKind_effectiveRange(uint64_t index, int32_t kind,
                                                                                    OBRange* effectiveRange) {
     auto run = _fields.runAt(index);
@@ -512,6 +714,12 @@ Ref<RVWPSmartField> RVWPStorage::smartFieldAtCharIndex_attributeKind_effectiveRa
     }
     if (effectiveRange) *effectiveRange = {run.start, run.length};
     return field;
+}
+
+void RVWPStorage::setOwningAttachment(RVPObject* attachment) {
+    if (attachment && attachment == owningAttachment().get()) return;
+    willModify();
+    _owningAttachment = attachment ? Weak<RVPObject>(attachment) : Weak<RVPObject>();
 }
 
 // --- Search ---------------------------------------------------------------------
@@ -593,22 +801,43 @@ void RVWPStorage::obRegister(OBRegistry& r) {
         .exposed("substringWithRange:", &RVWPStorage::substringWithRange)
         .exposed("stringEquivalentFromRange:", &RVWPStorage::stringEquivalentFromRange)
         .exposed("paragraphCount", &RVWPStorage::paragraphCount)
+        .exposed("wordAtCharIndex:includePreviousWord:", &RVWPStorage::wordAtCharIndex_includePreviousWord)
+        .exposed("nextWordFromIndex:forward:", &RVWPStorage::nextWordFromIndex_forward)
+        .exposed("whiteSpaceRangeAtCharIndex:includingBreaks:", &RVWPStorage::whiteSpaceRangeAtCharIndex_includingBreaks)
+        .exposed("selectionRangeForCharIndex:", &RVWPStorage::selectionRangeForCharIndex)
+        .exposed("selectionRangeMaxForCharIndex:", &RVWPStorage::selectionRangeMaxForCharIndex)
         .exposed("paragraphIndexAtCharIndex:", &RVWPStorage::paragraphIndexAtCharIndex)
         .exposed("paragraphLevelAtCharIndex:", &RVWPStorage::paragraphLevelAtCharIndex)
         .exposed("textRangeForParagraphAtIndex:", &RVWPStorage::textRangeForParagraphAtIndex)
         .exposed("paragraphStyleAtCharIndex:effectiveRange:", &RVWPStorage::paragraphStyleAtCharIndex_effectiveRange)
         .exposed("listStyleAtCharIndex:effectiveRange:", &RVWPStorage::listStyleAtCharIndex_effectiveRange)
+        .exposed("listNumberForParagraphIndex:numberingData:", &RVWPStorage::listNumberForParagraphIndex_numberingData)
+        .exposed("listStyleCount", &RVWPStorage::listStyleCount)
+        .exposed("valueForProperty:atCharIndex:effectiveRange:", &RVWPStorage::valueForProperty_atCharIndex_effectiveRange)
+        .exposed("createFontAtCharIndex:scaleTextPercent:effectiveRange:styleProvider:",
+                 &RVWPStorage::createFontAtCharIndex_scaleTextPercent_effectiveRange_styleProvider)
         .exposed("attachmentOrFootnoteAtCharIndex:", &RVWPStorage::attachmentOrFootnoteAtCharIndex)
         .exposed("findCharIndexForFootnoteAttachment:", &RVWPStorage::findCharIndexForFootnoteAttachment)
         .exposed("footnoteAtFootnoteIndex:outCharIndex:", &RVWPStorage::footnoteAtFootnoteIndex_outCharIndex)
         .exposed("footnoteCount", &RVWPStorage::footnoteCount)
         .exposed("footnoteIndexForFootnote:", &RVWPStorage::footnoteIndexForFootnote)
         .exposed("hasSmartFields", &RVWPStorage::hasSmartFields)
+        .exposed("enumerateSmartFieldsWithAttributeKind:inRange:usingBlock:",
+                 &RVWPStorage::enumerateSmartFieldsWithAttributeKind_inRange_usingBlock)
+        .exposed("footnoteStorages", &RVWPStorage::footnoteStorages)
+        .exposed("owningAttachment", &RVWPStorage::owningAttachment)
+        .exposed("owningAttachmentNoRecurse", &RVWPStorage::owningAttachmentNoRecurse)
+        .exposed("setOwningAttachment:", &RVWPStorage::setOwningAttachment)
+        .ivar("_owningAttachment", &RVWPStorage::_owningAttachment, "@\"RVPObject<RVDOwningAttachment>\"")
         .exposed("smartFieldAtCharIndex:attributeKind:effectiveRange:",
                  &RVWPStorage::smartFieldAtCharIndex_attributeKind_effectiveRange)
         .exposed("styleDidChangeInRange:", &RVWPStorage::styleDidChangeInRange)
         .exposed("enumerateAttachmentsInTextRange:usingBlock:", &RVWPStorage::enumerateAttachmentsInTextRange_usingBlock)
         .dispatched("layoutClass", &RVWPStorage::impl_layoutClass)
         .dispatched("repClass", &RVWPStorage::impl_repClass)
+        .dispatched("filteredGlyphlineAttributesFontScaleEffectiveRange:filterDelegate:",
+                    &RVWPStorage::impl_filteredGlyphlineAttributesFontScale)
+        .dispatched("createFilteredGlyphlineAttributes:effectiveRange:filterDelegate:",
+                    &RVWPStorage::impl_createFilteredGlyphlineAttributes)
         .factory(nullptr);
 }

@@ -26,6 +26,19 @@
 #include <vector>
 
 class OBRegistry;
+class RVUFont;
+
+// What a list label needs besides its number: the level's label type (2 bullet, 3 number, 0 none),
+// the level, and whether an earlier item of the same list precedes it.
+struct RVWPListNumberingData {
+    int32_t labelType = 0;
+    uint64_t level = 0;
+    bool continuesList = false;
+};
+OB_STRUCT_ENCODING(RVWPListNumberingData, "{?=iQB}");
+
+// A font of the face with the name at the size; the system font of that size when no face has it.
+Ref<RVUFont> RVWPCreateFontWithName(std::string_view name, double size, bool bold = false);
 
 enum RVWPStorageKind : int32_t {
     RVWPStorageKindBody = 0,
@@ -74,6 +87,21 @@ public:
     // over are reported under the method's name and cut to the text, never read.
     OBRange clampRange(OBRange range, const char* method) const;
 
+    // --- Words, white space, selection ranges ----------------------------------
+    // Words are ICU word segments that are neither spaces nor punctuation, found within one
+    // paragraph (at most kWordWindow units of it around the index). Each answers
+    // OBInvalidRange when there is nothing there.
+    static constexpr uint64_t kWordWindow = 4096;
+    // The word holding the index; with includePreviousWord, failing that the word ending at it.
+    OBRange wordAtCharIndex_includePreviousWord(uint64_t index, bool includePreviousWord);
+    // Forward: the first word starting after the index; backward: the last word ending before it.
+    OBRange nextWordFromIndex_forward(uint64_t index, bool forward);
+    // The run of white space holding the index; breaks count as white space only when included.
+    OBRange whiteSpaceRangeAtCharIndex_includingBreaks(uint64_t index, bool includingBreaks);
+    // The storage has no sections, so a selection through any index may run over the whole text.
+    OBRange selectionRangeForCharIndex(uint64_t index);
+    uint64_t selectionRangeMaxForCharIndex(uint64_t index);
+
     // --- Paragraphs ----------------------------------------------------------
     uint64_t paragraphCount() noexcept { return _text.empty() ? 1 : _paragraphs.runCount(); }
     uint64_t paragraphIndexAtCharIndex(uint64_t index);
@@ -84,6 +112,27 @@ public:
     Ref<RVSStyle> listStyleAtCharIndex_effectiveRange(uint64_t index, OBRange* effectiveRange);
     uint64_t paragraphLevelAtCharIndex(uint64_t index);
     Ref<RVSStyle> characterStyleAtCharIndex_effectiveRange(uint64_t index, OBRange* effectiveRange);
+    // "listNumberForParagraphIndex:numberingData:": 1 + the items before it at its level in the run
+    // of paragraphs with its list style at its level or deeper; 0 (and zeroed data) without a list style.
+    uint64_t listNumberForParagraphIndex_numberingData(uint64_t paragraph, RVWPListNumberingData* data);
+    // The runs of paragraphs holding a list style.
+    uint64_t listStyleCount();
+    // The property from the character style at the index, else its paragraph style; null when neither
+    // holds it. The effective range is where both styles stay the same.
+    OBValue valueForProperty_atCharIndex_effectiveRange(int32_t property, uint64_t index, OBRange* effectiveRange);
+    // The font of the text at the index (16 name, 17 size, 19 bold), its size scaled by the percent.
+    // A style provider answering "paragraphStyleAtParIndex:effectiveRange:" gives the paragraph style.
+    Ref<RVUFont> createFontAtCharIndex_scaleTextPercent_effectiveRange_styleProvider(uint64_t index, uint64_t percent,
+                                                                                  OBRange* effectiveRange,
+                                                                                  OBObject* styleProvider);
+    // Hooks the text layout calls for each run of glyph-line attributes. A subclass or category
+    // replaces them (to scale fonts, to swap colours for a theme); here the scale is 1 and the
+    // attributes come back as given, the range untouched.
+    double filteredGlyphlineAttributesFontScaleEffectiveRange_filterDelegate(OBRange* effectiveRange,
+                                                                             OBObject* filterDelegate);
+    OBDictionary createFilteredGlyphlineAttributes_effectiveRange_filterDelegate(const OBDictionary& attributes,
+                                                                                OBRange* effectiveRange,
+                                                                                OBObject* filterDelegate);
     // Each run of the kind over the range, clipped to it; adjacent equal runs as one.
     void enumerateAttributeRunsOfKind_inRange_usingBlock(int32_t kind, OBRange range,
                                                          const std::function<void(OBObject* value, OBRange run)>& block);
@@ -115,6 +164,8 @@ public:
     Ref<RVWPFootnoteReferenceAttachment> footnoteAtFootnoteIndex_outCharIndex(uint64_t footnote, uint64_t* charIndex);
     uint64_t footnoteIndexForFootnote(RVWPAttachment* footnote);
     uint64_t findCharIndexForFootnoteAttachment(RVWPAttachment* footnote) { return findCharIndexForAttachment(footnote); }
+    // "footnoteStorages": the footnotes' own storages, in text order.
+    std::vector<Ref<RVWPStorage>> footnoteStorages();
     // "autoNumberFootnoteCountForRange:": the footnotes in the range.
     uint64_t autoNumberFootnoteCountForRange(OBRange range);
 
@@ -125,6 +176,9 @@ public:
     OBRange rangeOfSmartField(const RVWPSmartField* field);
     Ref<RVWPSmartField> smartFieldAtCharIndex_attributeKind_effectiveRange(uint64_t index, int32_t kind,
                                                                           OBRange* effectiveRange);
+    // Each field of the kind that overlaps the range, in text order, with its whole range.
+    void enumerateSmartFieldsWithAttributeKind_inRange_usingBlock(
+        int32_t kind, OBRange range, const std::function<void(RVWPSmartField*, OBRange fieldRange)>& block);
     bool hasSmartFields() const noexcept { return _fieldCount > 0; }
     void setDisallowedSmartFieldKinds(std::set<int32_t> kinds);
 
@@ -143,6 +197,12 @@ public:
                                                                                 RVPObjectContext* storageContext,
                                                                                 RVPObjectContext* objectsContext,
                                                                                 uint64_t flags);
+
+    // The attachment whose text this is (a footnote's reference, a text box's drawable); held
+    // weakly, since the attachment holds the storage.
+    Ref<RVPObject> owningAttachment() const { return _owningAttachment.lock(); }
+    Ref<RVPObject> owningAttachmentNoRecurse() const { return owningAttachment(); }
+    void setOwningAttachment(RVPObject* attachment);
 
     // Dispatched: the classes that lay out and draw it, found by name.
     std::string layoutClass();  // "layoutClass"
@@ -185,7 +245,14 @@ private:
     RVWPStorage(RVPObjectContext* context, RVWPStorageKind kind, Ref<RVSStylesheet> stylesheet);
     std::string impl_layoutClass() { return "RVWPLayout"; }
     std::string impl_repClass() { return "RVWPRep"; }
+    double impl_filteredGlyphlineAttributesFontScale(OBRange*, OBObject*) { return 1.0; }
+    OBDictionary impl_createFilteredGlyphlineAttributes(const OBDictionary& attributes, OBRange*, OBObject*) {
+        return attributes;
+    }
 
+    std::vector<OBRange> wordsInWindow(uint64_t index, uint64_t before, uint64_t after, OBRange* window);
+    bool isWhiteSpaceAtIndex(uint64_t index, bool includingBreaks);
+    OBValue styleValue(int32_t property, uint64_t index, RVSStyle* paragraphStyle, OBRange* effectiveRange);
     void replaceText(OBRange range, std::u16string_view text);
     void rebuildParagraphs(uint64_t regionStart, uint64_t regionEnd, const Paragraph& attributes);
     Paragraph* paragraphAt(uint64_t index, OBRange* range);
@@ -206,4 +273,5 @@ private:
     RVWPRunTree<Ref<OBObject>, ObjectTraits> _fields;
     uint64_t _fieldCount = 0;
     std::set<int32_t> _disallowedFieldKinds;
+    Weak<RVPObject> _owningAttachment;
 };

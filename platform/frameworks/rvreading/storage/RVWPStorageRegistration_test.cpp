@@ -1,6 +1,7 @@
 // The engine's classes answer the accessibility validation table's rows with
 // exactly those names and encodings.
 #include "platform/core/OBClass.h"
+#include "platform/core/OBIvar.h"
 #include "platform/core/OBMethod.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
@@ -42,6 +43,9 @@ const std::vector<Row>& rows() {
         {"RVWPFootnoteReferenceAttachment", false, "containedStorage", "@", {}},
         {"RVWPHyperlinkField", false, "displayText", "@", {}},
         {"RVWPHyperlinkField", false, "url", "@", {}},
+        {"RVWPFilteredStorage", true, "initWithStorage:subRange:", "@", {"@", kRange}},
+        {"RVWPFilteredStorage", false, "previousCharacterIndex:", "Q", {"Q"}},
+        {"RVWPFilteredStorage", false, "nextCharacterIndex:", "Q", {"Q"}},
         {"RVWPSearchReference", false, "selection", "@", {}},
         {"RVWPSearchReference", false, "storage", "@", {}},
         {"RVWPSelection", true, "initWithRange:", "@", {kRange}},
@@ -52,16 +56,21 @@ const std::vector<Row>& rows() {
         {"RVWPStorage", false, "enumerateAttachmentsInTextRange:usingBlock:", "v", {kRange, "@?"}},
         {"RVWPStorage", false, "findCharIndexForFootnoteAttachment:", "Q", {"@"}},
         {"RVWPStorage", false, "footnoteAtFootnoteIndex:outCharIndex:", "@", {"Q", "^Q"}},
+        {"RVWPStorage", false, "enumerateSmartFieldsWithAttributeKind:inRange:usingBlock:", "v", {"i", kRange, "@?"}},
         {"RVWPStorage", false, "footnoteCount", "Q", {}},
+        {"RVWPStorage", false, "footnoteStorages", "@", {}},
         {"RVWPStorage", false, "footnoteIndexForFootnote:", "Q", {"@"}},
         {"RVWPStorage", false, "hasSmartFields", "B", {}},
         {"RVWPStorage", false, "length", "Q", {}},
+        {"RVWPStorage", false, "listNumberForParagraphIndex:numberingData:", "Q", {"Q", "^{?=iQB}"}},
+        {"RVWPStorage", false, "listStyleCount", "Q", {}},
         {"RVWPStorage", false, "listStyleAtCharIndex:effectiveRange:", "@", {"Q", kRangePointer}},
         {"RVWPStorage", false, "paragraphCount", "Q", {}},
         {"RVWPStorage", false, "paragraphIndexAtCharIndex:", "Q", {"Q"}},
         {"RVWPStorage", false, "paragraphLevelAtCharIndex:", "Q", {"Q"}},
         {"RVWPStorage", false, "paragraphStyleAtCharIndex:effectiveRange:", "@", {"Q", kRangePointer}},
         {"RVWPStorage", false, "range", kRange, {}},
+        {"RVWPStorage", false, "selectionRangeMaxForCharIndex:", "Q", {"Q"}},
         {"RVWPStorage", false, "smartFieldAtCharIndex:attributeKind:effectiveRange:", "@", {"Q", "i", kRangePointer}},
         {"RVWPStorage", false, "string", "@", {}},
         {"RVWPStorage", false, "stringEquivalentFromRange:", "@", {kRange}},
@@ -111,4 +120,7 @@ TEST(RVWPStorageRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         EXPECT_TRUE(obClassNamed(k.cls)->isSubclassOf(obClassNamed(k.base))) << k.cls;
     for (const char* own : {"name", "styleIdentifier"})
         EXPECT_NE(obClassNamed("RVSStyle")->ivarNamed(std::string("_") + own), nullptr) << own;
+    const OBIvar* owning = obClassNamed("RVWPStorage")->ivarNamed("_owningAttachment");
+    ASSERT_NE(owning, nullptr);
+    EXPECT_EQ(owning->encoding(), "@\"RVPObject<RVDOwningAttachment>\"");
 }
