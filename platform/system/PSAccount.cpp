@@ -33,6 +33,7 @@ Ref<PSAccount> PSAccount::makeWithDictionary(const OBDictionary& d) {
     if (!d["Identifier"].isString() || !d["AccountType"].isString()) return nullptr;
     Ref<PSAccount> a = make(d["Identifier"].string(), d["AccountType"].string(), d["DisplayName"].stringValue());
     a->_primary = d["Primary"].boolValue();
+    a->_managed = d["Managed"].isBool() && d["Managed"].boolValue();
     a->_provisioned = strings(d["ProvisionedDataclasses"]);
     a->_enabled = strings(d["EnabledDataclasses"]);
     return a;
@@ -43,6 +44,7 @@ OBDictionary PSAccount::dictionaryRepresentation() const {
                         {"AccountType", OBValue(_accountType)},
                         {"DisplayName", OBValue(_displayName)},
                         {"Primary", OBValue(_primary)},
+                        {"Managed", OBValue(_managed)},
                         {"ProvisionedDataclasses", array(_provisioned)},
                         {"EnabledDataclasses", array(_enabled)}};
 }

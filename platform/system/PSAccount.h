@@ -27,6 +27,9 @@ public:
     const std::string& displayName() const noexcept { return _displayName; }
     bool isPrimary() const noexcept { return _primary; }
     void setPrimary(bool primary) { _primary = primary; }
+    // Managed by an organisation ("Managed" in the store; only a boolean true counts).
+    bool isManaged() const noexcept { return _managed; }
+    void setManaged(bool managed) { _managed = managed; }
 
     const std::vector<std::string>& provisionedDataclasses() const noexcept { return _provisioned; }
     void setProvisionedDataclasses(std::vector<std::string> dataclasses) { _provisioned = std::move(dataclasses); }
@@ -45,6 +48,7 @@ private:
     std::string _accountType;
     std::string _displayName;
     bool _primary = false;
+    bool _managed = false;
     std::vector<std::string> _provisioned;
     std::vector<std::string> _enabled;
 };

@@ -39,3 +39,22 @@ TEST(PSAccountStore, SavedAccountsComeBackAndThePrimaryMakersAccountIsFound) {
     EXPECT_EQ(store->accounts().size(), 2u);
     EXPECT_TRUE(store->primaryOrivaneAccount()->isEnabledForDataclass(PSAccountDataclassBackup));
 }
+
+TEST(PSAccountStore, TheManagedFlagSurvivesASaveAndOnlyABooleanTrueCounts) {
+    OBTemporaryDeviceRoot root;
+    PSAccountStore* store = PSAccountStore::defaultStore();
+    Ref<PSAccount> mine = PSAccount::make("A1", std::string(PSAccountTypeOrivane), "Pat");
+    mine->setPrimary(true);
+    mine->setManaged(true);
+    ASSERT_TRUE(store->saveAccount(mine, nullptr));
+    EXPECT_TRUE(store->primaryOrivaneAccount()->isManaged());
+    mine->setManaged(false);
+    ASSERT_TRUE(store->saveAccount(mine, nullptr));
+    EXPECT_FALSE(store->primaryOrivaneAccount()->isManaged());
+
+    OBDictionary d = mine->dictionaryRepresentation();
+    d.set("Managed", "yes");
+    EXPECT_FALSE(PSAccount::makeWithDictionary(d)->isManaged());
+    d.set("Managed", true);
+    EXPECT_TRUE(PSAccount::makeWithDictionary(d)->isManaged());
+}

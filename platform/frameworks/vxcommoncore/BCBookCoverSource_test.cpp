@@ -82,6 +82,32 @@ Ref<TBook> book(std::string id, bool audio = false) {
 }
 
 const GFSize kSize{150, 225};
+
+// A store item's description: it knows its book and fetches its own artwork, from its own queue.
+class TDescription : public OBObject, public FLBookCoverInfo, public FLBookCoverResolving {
+public:
+    std::string artworkTemplate;
+    Ref<OBDispatchQueue> worker = obDispatchQueueCreate("TDescription");
+    std::string bookCoverIdentifier() override { return "store-42"; }
+    std::string bookCoverArtworkURLTemplate() override { return "https://art.example/42/{w}x{h}.jpg"; }
+    void fetchImageForBook_artworkURLTemplate_size_completion(const std::string&, const std::string& urlTemplate,
+                                                              GFSize, Completion completion) override {
+        artworkTemplate = urlTemplate;
+        obDispatchAsync(worker.get(), [completion] { completion(TResolver::artwork()); });
+    }
+};
+
+Ref<TDescription> description() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TDescription, OBObject>("TDescription")
+            .adopts("FLBookCoverInfo")
+            .adopts("FLBookCoverResolving");
+        return true;
+    }();
+    (void)once;
+    return make<TDescription>();
+}
 }  // namespace
 
 TEST(BCBookCoverSource, AnObserverOnTheMainQueueGetsTheImageOnceTheResolverAnswers) {
@@ -183,4 +209,25 @@ TEST(BCSeriesCoverSource, TheStackFollowsItsBooksAndRefreshAsksAgain) {
     cache->refreshSeriesWithIDs({"series"});
     EXPECT_EQ(resolver->seriesAsked, 2);
     OBTestPump::drain();
+}
+
+TEST(BCBookCoverSource, AStoreDescriptionFetchesItsOwnArtworkAtTheAskedSize) {
+    auto cache = BCCoverCache::make();
+    auto item = description();
+    auto source = cache->coverSourceForDescription_size_options_identifier(item.get(), BCCoverCache::intermediateSize(),
+                                                                           0x460, "");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->identifier(), "store-42");
+    int32_t state = -1;
+    auto image = source->coverImageState_flags(&state, FLBookCoverFlagWait);
+    EXPECT_EQ(state, FLBookCoverStateArtwork);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 300u);
+    EXPECT_EQ(image->height(), 450u);
+    EXPECT_EQ(item->artworkTemplate, "https://art.example/42/{w}x{h}.jpg");
+
+    // A description that cannot fetch its artwork gets no source, and the book is not marked coverless.
+    EXPECT_FALSE(cache->coverSourceForDescription_size_options_identifier(book("store-7").get(), kSize, 0, ""));
+    EXPECT_FALSE(cache->coverSourceForDescription_size_options_identifier(nullptr, kSize, 0, ""));
+    EXPECT_FALSE(cache->hasNegativeResultForBookId("store-7"));
 }

@@ -6,6 +6,7 @@
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/vxcommoncore/BCBookCoverSource.h"
 #include "platform/frameworks/vxcommoncore/BCSeriesCoverSource.h"
+#include "platform/frameworks/vxcommoncore/FLBookCoverResolving.h"
 #include "platform/frameworks/vxcommoncore/VXMemoryCache.h"
 
 #include <algorithm>
@@ -116,6 +117,13 @@ Ref<BCBookCoverSource> BCCoverCache::coverSourceForInfo_resolver_size_options_id
                                                                                         const std::string& identifier) {
     return BCBookCoverSource::makeWithCache_info_resolver_size_options_identifier(this, info, resolver, size, options,
                                                                                  identifier);
+}
+
+Ref<BCBookCoverSource> BCCoverCache::coverSourceForDescription_size_options_identifier(OBObject* description,
+                                                                                     GFSize size, uint64_t options,
+                                                                                     const std::string& identifier) {
+    if (!dynamic_cast<FLBookCoverResolving*>(description)) return nullptr;
+    return coverSourceForInfo_resolver_size_options_identifier(description, description, size, options, identifier);
 }
 
 Ref<BCSeriesCoverSource> BCCoverCache::seriesSourceForInfo_resolver_size_options_identifier(

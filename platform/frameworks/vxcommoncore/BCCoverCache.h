@@ -52,6 +52,12 @@ public:
     Ref<BCBookCoverSource> coverSourceForInfo_resolver_size_options_identifier(OBObject* info, OBObject* resolver,
                                                                                GFSize size, uint64_t options,
                                                                                const std::string& identifier);
+    // "coverSourceForDescription:size:options:identifier:": a store item's description, which knows its book
+    // (FLBookCoverInfo) and fetches its own artwork (FLBookCoverResolving). Null for a description that
+    // does not adopt both: without a fetcher the book would be marked as having no cover.
+    Ref<BCBookCoverSource> coverSourceForDescription_size_options_identifier(OBObject* description, GFSize size,
+                                                                             uint64_t options,
+                                                                             const std::string& identifier);
     // "seriesSourceForInfo:resolver:size:options:identifier:": FLSeriesCoverInfo, FLSeriesCoverResolving.
     Ref<BCSeriesCoverSource> seriesSourceForInfo_resolver_size_options_identifier(OBObject* info, OBObject* resolver,
                                                                                   GFSize size, uint64_t options,

@@ -1,8 +1,6 @@
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
 
 #include "platform/core/OBNotificationCenter.h"
-#include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/VXLogger.h"
 #include "platform/system/PSAccount.h"
@@ -32,17 +30,9 @@ void BCUserAccount::prewarm() {
 
 bool BCUserAccount::isUserSignedInToSkyvault() { return PSAccountStore::defaultStore()->primaryOrivaneAccount() != nullptr; }
 
-// The account store's accounts carry no managed flag yet, so it is read from the primary
-// account's own entry in the store's file.
 bool BCUserAccount::isPrimaryAccountManagedOrivaneID() {
     Ref<PSAccount> primary = PSAccountStore::defaultStore()->primaryOrivaneAccount();
-    if (!primary) return false;
-    OBValue file = OBPropertyListSerialization::propertyListWithContentsOfFile(
-        OBDeviceRoot::hostPath(PSAccountStore::storePath()), 0, nullptr, nullptr);
-    for (const OBValue& entry : file["Accounts"].isArray() ? file["Accounts"].array() : OBArray{})
-        if (entry["Identifier"].isString() && entry["Identifier"].string() == primary->identifier())
-            return entry["Managed"].isBool() && entry["Managed"].boolValue();
-    return false;
+    return primary && primary->isManaged();
 }
 
 std::optional<uint64_t> BCUserAccount::storeAccountID() {

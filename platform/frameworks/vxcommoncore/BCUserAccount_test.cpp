@@ -49,3 +49,15 @@ TEST(BCUserAccount, CloudAccountQuestionsReadThePrimaryAccountAfresh) {
         EXPECT_EQ(BCUserAccount::isPrimaryAccountManagedOrivaneID(), cases[i].managed);
     }
 }
+
+TEST(BCUserAccount, TheManagedFlagIsTheOneTheAccountStoreSaved) {
+    OBTemporaryDeviceRoot root;
+    Ref<PSAccount> mine = PSAccount::make("A1", std::string(PSAccountTypeOrivane), "Pat");
+    mine->setPrimary(true);
+    mine->setManaged(true);
+    ASSERT_TRUE(PSAccountStore::defaultStore()->saveAccount(mine, nullptr));
+    EXPECT_TRUE(BCUserAccount::isPrimaryAccountManagedOrivaneID());
+    mine->setManaged(false);
+    ASSERT_TRUE(PSAccountStore::defaultStore()->saveAccount(mine, nullptr));
+    EXPECT_FALSE(BCUserAccount::isPrimaryAccountManagedOrivaneID());
+}

@@ -16,6 +16,8 @@
 #include "platform/persist/OBPredicate.h"
 #include "platform/persist/OBStoreKeys.h"
 
+#include <mutex>
+
 OB_REGISTERS(DXAnnotationProvider);
 
 namespace {
@@ -25,6 +27,11 @@ constexpr const char* kUpgradedVersionKey = "DXAnnotationProviderUpgradedVersion
 const Ref<OBLog>& annotationLog() {
     static const Ref<OBLog> log = OBLog::logWithSubsystem_category("VXCommonCore", "annotations");
     return log;
+}
+// Providers may share one store: one lock keeps their metadata writes whole.
+std::mutex& metadataLock() {
+    static std::mutex* lock = new std::mutex;  // lives for the process: workers may write at exit
+    return *lock;
 }
 }  // namespace
 
@@ -75,6 +82,14 @@ DXAnnotationProvider* DXAnnotationProvider::sharedInstance() {
         return provider.leak();
     }();
     return shared;
+}
+
+Ref<DXAnnotationProvider> DXAnnotationProvider::makeWithUbiquityEnabled(bool ubiquityEnabled) {
+    Ref<DXAnnotationProvider> provider = adopt(new DXAnnotationProvider());
+    provider->_coordinator = sharedInstance()->_coordinator;
+    provider->_storePath = sharedInstance()->_storePath;
+    provider->_ubiquityEnabled = ubiquityEnabled;
+    return provider;
 }
 
 OBDispatchQueue* DXAnnotationProvider::ubiquityQueue() {
@@ -134,14 +149,14 @@ void DXAnnotationProvider::writeMetadataValue(const std::string& key, OBValue va
 
 std::optional<double> DXAnnotationProvider::cachedMaxModificationTimeIntervalSince1970ForService(
     const std::string& service) {
-    std::lock_guard hold(_metadataLock);
+    std::lock_guard hold(metadataLock());
     const OBValue& seconds = serviceDates()[service];
     if (!seconds.isNumber()) return std::nullopt;
     return seconds.doubleValue();
 }
 
 void DXAnnotationProvider::cacheMaxModificationDate_forService(std::optional<OBDate> date, const std::string& service) {
-    std::lock_guard hold(_metadataLock);
+    std::lock_guard hold(metadataLock());
     OBDictionary dates = serviceDates();
     if (date)
         dates.set(service, date->timeIntervalSince1970());
@@ -161,7 +176,7 @@ std::optional<OBDate> DXAnnotationProvider::currentMaxModificationDate() {
 }
 
 uint64_t DXAnnotationProvider::upgradeAnnotationsIfNeeded() {
-    std::lock_guard hold(_metadataLock);
+    std::lock_guard hold(metadataLock());
     auto stores = _coordinator->persistentStores();
     if (stores.empty()) return 0;
     const OBValue& done = _coordinator->metadataForPersistentStore(stores.front().get())[kUpgradedVersionKey];
@@ -195,6 +210,9 @@ void DXAnnotationProvider::obRegister(OBRegistry& r) {
         .factory(nullptr)
         .classMethod("sharedInstance", &DXAnnotationProvider::sharedInstance)
         .exposed("deleteAnnotation:", &DXAnnotationProvider::deleteAnnotation)
+        .classMethod("initWithUbiquityEnabled:", &DXAnnotationProvider::makeWithUbiquityEnabled)
+        .exposed("loadGraphstore", &DXAnnotationProvider::loadGraphstore)
+        .exposed("isUbiquityEnabled", &DXAnnotationProvider::isUbiquityEnabled)
         .exposed("isReady", &DXAnnotationProvider::isReady);
     r.protocol("DXAnnotationProviderDelegate")
         .required<bool(DXAnnotationProvider*, const OBValue&, const std::string&)>(

@@ -8,7 +8,6 @@
 #include "platform/frameworks/vxcommoncore/DXAnnotationProviderDelegate.h"
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -25,6 +24,10 @@ public:
     static DXAnnotationProvider* sharedInstance();
     // A provider on the store file at the path (made with its folder when missing); null with an error.
     static Ref<DXAnnotationProvider> makeWithStorePath(const std::string& path, Ref<OBError>* outError);
+    // "initWithUbiquityEnabled:": another provider of the process's store (the shared provider's, so both
+    // see the same records and metadata), ready once loadGraphstore has run. The flag is kept for the
+    // annotation cloud sync, which asks it before carrying a provider's records.
+    static Ref<DXAnnotationProvider> makeWithUbiquityEnabled(bool ubiquityEnabled);
     // The model of the store: the entity "DXAnnotation".
     static Ref<OBManagedObjectModel> managedObjectModel();
     // The serial queue annotation sync and merges run on.
@@ -48,6 +51,7 @@ public:
     bool loadGraphstore();
     // The store is loaded and may be read and merged into.
     bool isReady() const noexcept { return _ready; }
+    bool isUbiquityEnabled() const noexcept { return _ubiquityEnabled; }
     // Brings records written by older versions up to the current one, once per store: a record without
     // a UUID gets one (sync finds records by it), one without a creation date takes its modification date.
     // Answers how many records changed.
@@ -75,5 +79,5 @@ private:
     std::string _storePath;
     OBWeakDelegate<DXAnnotationProviderDelegate> _delegate;
     bool _ready = false;
-    mutable std::mutex _metadataLock;
+    bool _ubiquityEnabled = false;
 };

@@ -145,3 +145,31 @@ TEST(DXAnnotationProvider, BatchDeleteRemovesOnlyMatchingRecordsAndNewByClassIns
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]->annotationAssetID(), "c");
 }
+
+TEST(DXAnnotationProvider, AProviderWithoutUbiquitySharesTheProcesssStoreOnceLoaded) {
+    OBTemporaryDeviceRoot root;
+    auto provider = DXAnnotationProvider::makeWithUbiquityEnabled(false);
+    EXPECT_FALSE(provider->isUbiquityEnabled());
+    EXPECT_FALSE(provider->isReady());
+    ASSERT_TRUE(provider->loadGraphstore());
+    EXPECT_TRUE(provider->isReady());
+    EXPECT_EQ(provider->storePath(), DXAnnotationProvider::sharedInstance()->storePath());
+    EXPECT_TRUE(DXAnnotationProvider::makeWithUbiquityEnabled(true)->isUbiquityEnabled());
+
+    auto context = provider->newManagedObjectContext();
+    auto note = DXAnnotation::newAnnotationInContext(context.get());
+    note->setAnnotationAssetID("1234567890");
+    ASSERT_TRUE(provider->saveManagedObjectContext(context.get()));
+    auto shared = DXAnnotationProvider::sharedInstance()->newManagedObjectContext();
+    EXPECT_TRUE(DXAnnotation::annotationWithUUID_assetID_inManagedObjectContext(note->annotationUuid(), "1234567890",
+                                                                                shared.get()));
+    provider->cacheMaxModificationDate_forService(OBDate::withTimeIntervalSince1970(1000), "cloud");
+    EXPECT_EQ(DXAnnotationProvider::sharedInstance()->cachedMaxModificationTimeIntervalSince1970ForService("cloud"),
+              1000.0);
+
+    // The runtime's form, as the textbook plug-in calls it.
+    OBClass* cls = obClassNamed("DXAnnotationProvider");
+    ASSERT_TRUE(cls);
+    EXPECT_TRUE(cls->metaclass()->lookupMethod(obSel("initWithUbiquityEnabled:")));
+    EXPECT_TRUE(cls->lookupMethod(obSel("loadGraphstore")));
+}

@@ -1,6 +1,7 @@
 #include "platform/frameworks/vxcommoncore/DXAssetHTMLGenerator.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/vxcommoncore/VXThumbnailUtilities.h"
 #include "platform/ui/UXImage.h"
 
 #include <array>
@@ -21,7 +22,7 @@ constexpr std::string_view kDocumentTemplate =
 constexpr std::string_view kStyle =
     "<style>body{font-family:-apple-system,sans-serif;font-size:15px;color:#222}"
     ".book-info{margin:1em 0}.book-title{font-weight:bold;font-size:17px}.book-author{color:#555}"
-    ".citation{font-size:13px;color:#555}.disclaimer{font-size:11px;color:#888;margin-top:2em}"
+    ".book-cover img{float:left;margin:0 1em 1em 0}.citation{font-size:13px;color:#555}.disclaimer{font-size:11px;color:#888;margin-top:2em}"
     "a{color:#2a6fd6}</style>";
 
 bool isWebAddress(std::string_view url) {
@@ -97,12 +98,31 @@ std::optional<std::string> DXAssetHTMLGenerator::bookInfoSection() const {
     std::string title = DXEscapedHTMLString(_title);
     std::string url = _forPrint ? std::string() : storeURL();
     if (!url.empty() && !title.empty()) title = "<a href=\"" + DXEscapedHTMLString(url) + "\">" + title + "</a>";
-    std::string html = "<div class=\"book-info\">";
+    std::string html = "<div class=\"book-info\">" + coverImageSection();
     if (!title.empty()) html += "<p class=\"book-title\">" + title + "</p>";
     html += paragraph("book-author", _author);
     html += paragraph("book-publisher", publisherLine(_publisherLocation, _publisherName, _publisherYear));
     html += paragraph("book-genre", _genre);
     return html + "</div>";
+}
+
+std::string DXAssetHTMLGenerator::coverImageSection() const {
+    auto source = _dataSource.lock();
+    if (!source || !_dataSource.respondsToSelector(OB_SEL("assetCoverForHTMLGenerator:"))) return {};
+    Ref<UXImage> cover = source->assetCoverForHTMLGenerator(const_cast<DXAssetHTMLGenerator*>(this));
+    Ref<GFImage> upright = cover && cover->gfImage() ? cover->renderedImageForSize(cover->size()) : nullptr;
+    if (!upright) return {};
+    GFSize fitted = VXThumbnailUtilities::proportionalScaleSize_toDestinationSize_options(
+        {GFFloat(upright->width()), GFFloat(upright->height())}, kDXAssetHTMLGeneratorMaxCoverSize,
+        VXThumbnailOptionNoUpscale);
+    Ref<GFImage> pixels = VXThumbnailUtilities::scaleImage_toSize_options(upright.get(), fitted,
+                                                                          VXThumbnailOptionHighQuality);
+    OBData png = pixels ? pixels->pngData() : OBData();
+    if (png.length() == 0) return {};
+    // Base64 holds no character HTML gives a meaning to; the title is escaped like every text.
+    return "<p class=\"book-cover\"><img src=\"data:image/png;base64," + png.base64EncodedString() + "\" width=\"" +
+           std::to_string(pixels->width()) + "\" height=\"" + std::to_string(pixels->height()) + "\" alt=\"" +
+           DXEscapedHTMLString(_title) + "\"></p>";
 }
 
 std::string DXAssetHTMLGenerator::disclaimerSection() const {

@@ -9,6 +9,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/vxcommoncore/DXAssetHTMLGeneratorDataSource.h"
 
 #include <optional>
@@ -27,6 +28,9 @@ inline constexpr std::string_view kDXAssetHTMLGeneratorDate = "<!--kDXAssetHTMLG
 inline constexpr std::string_view kDXAssetHTMLGeneratorChapter = "<!--kDXAssetHTMLGeneratorChapter-->";
 inline constexpr std::string_view kDXAssetHTMLGeneratorCitationPlaceholder = "<!--kDXAssetHTMLGeneratorCitationPlaceholder-->";
 inline constexpr std::string_view kDXAssetHTMLGeneratorStoreLinkPlaceholder = "<!--kDXAssetHTMLGeneratorStoreLinkPlaceholder-->";
+
+// Bounds the embedded cover, so a large artwork cannot swell the mail: fitted inside, never enlarged.
+inline constexpr GFSize kDXAssetHTMLGeneratorMaxCoverSize = {240, 360};
 
 // "DXReplaceTemplatePlaceholder:withString:": every occurrence of the placeholder becomes the (HTML) string.
 void DXReplaceTemplatePlaceholder(std::string& templateString, std::string_view placeholder, std::string_view html);
@@ -70,8 +74,11 @@ public:
     virtual std::string templateStringForName(std::string_view name) const;
     std::string styleSection() const;
     std::string insertionHeaderSection() const;
-    // None when the book has neither title nor author.
+    // None when the book has neither title nor author; it starts with the cover when the data source gives one.
     std::optional<std::string> bookInfoSection() const;
+    // The data source's cover as an image embedded in the document (a PNG data URL), fitted inside
+    // kDXAssetHTMLGeneratorMaxCoverSize pixels; empty without a cover.
+    std::string coverImageSection() const;
     std::string disclaimerSection() const;
     // The data source's citation when it gives one, else ours; empty when citations are not allowed.
     std::string citationIncludingStoreURL(bool includingStoreURL) const;

@@ -1,6 +1,9 @@
 #include "platform/frameworks/vxcommoncore/DXAssetHTMLGenerator.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXImage.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +102,65 @@ TEST(DXAssetHTMLGenerator, SectionsFollowTheBookFacts) {
     std::string t = "a<!--kDXAssetHTMLGeneratorDate-->b<!--kDXAssetHTMLGeneratorDate-->";
     DXReplaceTemplatePlaceholder(t, kDXAssetHTMLGeneratorDate, "<!--kDXAssetHTMLGeneratorDate-->!");
     EXPECT_EQ(t, "a<!--kDXAssetHTMLGeneratorDate-->!b<!--kDXAssetHTMLGeneratorDate-->!");
+}
+
+namespace {
+class TCoverSource : public OBObject, public DXAssetHTMLGeneratorDataSource {
+public:
+    Ref<UXImage> cover;
+    Ref<UXImage> assetCoverForHTMLGenerator(DXAssetHTMLGenerator*) override { return cover; }
+};
+
+Ref<TCoverSource> coverSource(size_t width, size_t height) {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TCoverSource, OBObject>("TCoverSource")
+            .adopts("DXAssetHTMLGeneratorDataSource")
+            .exposed("assetCoverForHTMLGenerator:", &TCoverSource::assetCoverForHTMLGenerator);
+        return true;
+    }();
+    (void)once;
+    auto s = make<TCoverSource>();
+    if (width) {
+        std::vector<uint8_t> pixels(width * height * 4, 0x80);
+        s->cover = UXImage::imageWithGFImage(
+            GFImage::makeWithPixels(width, height, GFBitmapFormat::RGBA, pixels.data(), width * 4));
+    }
+    return s;
+}
+}  // namespace
+
+TEST(DXAssetHTMLGenerator, TheCoverIsEmbeddedFittedAndItsTitleEscaped) {
+    struct Case {
+        size_t width, height;
+        std::string size;  // the img's attributes; empty: no cover
+    };
+    const Case cases[] = {
+        {1200, 1800, "width=\"240\" height=\"360\""},  // fitted inside the bound
+        {100, 150, "width=\"100\" height=\"150\""},    // never enlarged
+        {0, 0, ""},                                    // the data source has none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto g = generator();
+        auto source = coverSource(c.width, c.height);
+        g->setDataSource(source.get());
+        std::string html = g->documentString();
+        if (c.size.empty()) {
+            EXPECT_EQ(html.find("<img"), std::string::npos);
+            continue;
+        }
+        size_t img = html.find("<img src=\"data:image/png;base64,iVBORw0KGgo");  // a PNG's signature
+        ASSERT_NE(img, std::string::npos);
+        EXPECT_NE(html.find(c.size, img), std::string::npos);
+        EXPECT_NE(html.find("alt=\"A &lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Tale&quot;\"", img),
+                  std::string::npos);
+        EXPECT_EQ(html.find("<script>"), std::string::npos);
+    }
+
+    // No book information, no cover either.
+    auto g = DXAssetHTMLGenerator::make();
+    auto source = coverSource(100, 150);
+    g->setDataSource(source.get());
+    EXPECT_EQ(g->documentString().find("<img"), std::string::npos);
 }
