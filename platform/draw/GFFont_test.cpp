@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-// fontconfig keeps its caches for the life of the process, out of the leak checker's sight.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 TEST(GFFont, FindsInstalledFacesByPostScriptAndFamilyName) {

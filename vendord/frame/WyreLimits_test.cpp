@@ -32,6 +32,13 @@ const std::string Service = "com.orivane.vendord";
 // (its databases, a client still going), and memory its threads keep.
 constexpr size_t SpareDescriptors = 8;
 constexpr size_t SpareKiB = 16 << 10;
+// Under the address sanitizer freed memory waits in quarantine, so the daemon's resident size
+// says nothing of what it holds there: only the descriptors are checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ResidentSizeCounts = false;
+#else
+constexpr bool ResidentSizeCounts = true;
+#endif
 
 std::string frame(int64_t number, bool wantsReply) {
     std::vector<int> none;
@@ -92,7 +99,7 @@ protected:
     }
     bool backNearStart() const {
         bool back = OBTestPump::runUntil([&] { return descriptors() <= startDescriptors + SpareDescriptors; }, 30);
-        EXPECT_LE(residentKiB(), startKiB + SpareKiB);
+        if (ResidentSizeCounts) { EXPECT_LE(residentKiB(), startKiB + SpareKiB); }
         return back;
     }
     void advance(double seconds) { launcher->control({"advance", std::to_string(int(seconds))}); }
@@ -193,7 +200,7 @@ TEST_F(WyreLimits, AStreamOfMessagesNobodyAnswersHoldsBoundedMemory) {
     }
     streamer.join();
     EXPECT_EQ(written, 1000000u) << "the daemon closed the stream";
-    EXPECT_LE(most, startKiB + SpareKiB) << "the daemon's memory grew with the stream";
+    if (ResidentSizeCounts) { EXPECT_LE(most, startKiB + SpareKiB) << "the daemon's memory grew with the stream"; }
     ::close(client);
     EXPECT_TRUE(answers134());
     EXPECT_TRUE(backNearStart());
@@ -211,7 +218,7 @@ TEST_F(WyreLimits, FramesLeftOneByteShortHoldBoundedMemoryUntilTheyTimeOut) {
     }
     for (auto& sender : senders) sender.join();
     EXPECT_TRUE(answers134());
-    EXPECT_LE(residentKiB(), startKiB + VSWyreMaximumUnfinishedFrameBytes / 1024 + SpareKiB);
+    if (ResidentSizeCounts) { EXPECT_LE(residentKiB(), startKiB + VSWyreMaximumUnfinishedFrameBytes / 1024 + SpareKiB); }
     EXPECT_TRUE(closedAfterTheTimeOut(clients));
     EXPECT_TRUE(answers134());
     EXPECT_TRUE(backNearStart());

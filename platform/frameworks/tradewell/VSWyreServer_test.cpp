@@ -63,6 +63,10 @@ int highestOpenDescriptor() {
 }
 
 TEST_F(VSWyreServerTest, AFullDescriptorTableTurnsTheWaitingClientAwayAndServesTheNextOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers open descriptors of their own to check memory, and find none left here.
+    GTEST_SKIP() << "needs descriptors the sanitizers take";
+#endif
     rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
     rlimit low = saved;

@@ -122,7 +122,7 @@ const OBDictionary& recordDictionary(const OBValue& record) {
 }
 
 std::string recordString(const OBValue& record, std::string_view key) {
-    const OBValue& v = recordDictionary(record)[key];
+    OBValue v = recordDictionary(record)[key];
     return v.isString() && v.string().size() <= kShort ? v.string() : std::string();
 }
 
@@ -235,7 +235,7 @@ std::string DXAnnotation::annotationAssetIDFromDictionaryRepresentation(const OB
 
 uint64_t DXAnnotation::lastModificationFromDictionaryRepresentation(const OBValue& record) {
     static const Field date{"annotationModificationDate", FieldKind::Date, 0};
-    const OBValue& v = recordDictionary(record)["annotationModificationDate"];
+    OBValue v = recordDictionary(record)["annotationModificationDate"];
     if (v.isNull() || !isValidField(date, v)) return 0;
     double seconds = storedForm(date, v).date().timeIntervalSince1970();
     return seconds > 0 ? uint64_t(seconds) : 0;

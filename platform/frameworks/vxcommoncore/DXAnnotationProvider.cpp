@@ -132,7 +132,8 @@ bool DXAnnotationProvider::loadGraphstore() {
 OBDictionary DXAnnotationProvider::serviceDates() const {
     auto stores = _coordinator->persistentStores();
     if (stores.empty()) return {};
-    const OBValue& dates = _coordinator->metadataForPersistentStore(stores.front().get())[kServiceDatesKey];
+    // The metadata comes as a copy: keep the value, not a reference into it.
+    OBValue dates = _coordinator->metadataForPersistentStore(stores.front().get())[kServiceDatesKey];
     return dates.isDictionary() ? dates.dictionary() : OBDictionary();
 }
 
@@ -150,7 +151,7 @@ void DXAnnotationProvider::writeMetadataValue(const std::string& key, OBValue va
 std::optional<double> DXAnnotationProvider::cachedMaxModificationTimeIntervalSince1970ForService(
     const std::string& service) {
     std::lock_guard hold(metadataLock());
-    const OBValue& seconds = serviceDates()[service];
+    OBValue seconds = serviceDates()[service];
     if (!seconds.isNumber()) return std::nullopt;
     return seconds.doubleValue();
 }
@@ -179,7 +180,7 @@ uint64_t DXAnnotationProvider::upgradeAnnotationsIfNeeded() {
     std::lock_guard hold(metadataLock());
     auto stores = _coordinator->persistentStores();
     if (stores.empty()) return 0;
-    const OBValue& done = _coordinator->metadataForPersistentStore(stores.front().get())[kUpgradedVersionKey];
+    OBValue done = _coordinator->metadataForPersistentStore(stores.front().get())[kUpgradedVersionKey];
     if (done.isString() && DXAnnotation::compareAnnotationVersion_toVersion(done.string(), kDXAnnotationVersion_Current) >= 0)
         return 0;
     auto context = newManagedObjectContext();

@@ -5,7 +5,7 @@
 
 void logRecursively(const OBError* error) {
     if (!error) return;
-    const OBValue& detailed = error->userInfo()[OBDetailedErrorsKey];
+    OBValue detailed = error->userInfo()[OBDetailedErrorsKey];
     if (!detailed.isArray()) return;
     for (const auto& member : detailed.array())
         if (Ref<OBError> sub = member.objectAs<OBError>()) logRecursively(sub.get());
