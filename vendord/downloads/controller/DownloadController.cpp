@@ -2,6 +2,7 @@
 
 #include "platform/core/OBCountedSet.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -962,13 +963,8 @@ void DownloadController::setDownloadPropertiesWithMessage_connection(VSWyreMessa
                 auto download = downloadInTransaction(id, transaction);
                 if (!client->hasEntitlements() && !client->canAccezuDadoriza(download.get())) return false;
                 if (request->number() == 32) {
-                    OBDictionary external = values.dictionary();
-                    // A policy comes archived and is set by the daemon only; external values are the client's.
-                    if (!external[VSDownloadExternalPropertyPolicy].isNull()) {
-                        VSDebugLog(1, "%@: Dropping a policy sent by client: %@", kClassName, client->clientIdentifier());
-                        external.erase(VSDownloadExternalPropertyPolicy);
-                    }
-                    transaction->setExternalPropertyValues_forDownloadWithID(external, id);
+                    // An archived policy among them is decoded as a policy only, by the transaction.
+                    transaction->setExternalPropertyValues_forDownloadWithID(values.dictionary(), id);
                 } else {
                     auto checked = client->copyCheckedClientValues_forDownloadID(
                         DownloadEntity::copyDatabaseDictionaryToSetClientDictionary(values.dictionary()), id);
@@ -1137,6 +1133,16 @@ OBDictionary sessionFlags(const OBValue& values) {
     return flags;
 }
 
+// A client's archived credential, decoded only as a credential (nothing else inside is made).
+OBValue credentialOf(const VSWyreMessage* message) {
+    OBValue data = VSWyreDictionaryCopyObjectWithClass(message, "3", "OBData");
+    if (!data.isData()) return OBValue();
+    Ref<OBError> error;
+    OBValue credential = OBKeyedUnarchiver::unarchivedObjectOfClasses_fromData_error({"OBURLCredential"}, data.data(), &error);
+    if (credential.isNull()) VSDebugLog(1, "%@: Ignoring an undecodable credential: %@", kClassName, error);
+    return credential;
+}
+
 Ref<DownloadHandlerClient> handlerOf(OBObject* object) { return Ref<DownloadHandlerClient>(dynamic_cast<DownloadHandlerClient*>(object)); }
 
 }  // namespace
@@ -1250,8 +1256,8 @@ void DownloadController::finishSessionWithMessage_connection(VSWyreMessage* mess
         const char* command = sessionCommandForFinishType(type);
         if (!command) return;
         OBValue argument;
-        // Only an error travels from the client; a credential needs the URL loading's credential class.
         if (type == 0 || type == 3) argument = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBError");
+        if (type == 1002) argument = credentialOf(request.get());
         DownloadsServiceSeams::shared()->handlerManagerSessionCommand(command, sessionID, argument);
     });
 }
