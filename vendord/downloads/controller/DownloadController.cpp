@@ -109,9 +109,6 @@ DownloadIDOrderedSet orderedIDsOfArray(const OBValue& array) {
     return ids;
 }
 
-// Pausable phases: not yet running, or transferring.
-bool phaseIsPausable(const std::string& phase) { return phase == VSDownloadPhaseWaiting || phase == VSDownloadPhaseDownloading; }
-
 Ref<DownloadEntity> downloadInTransaction(int64_t id, DownloadsTransaction* transaction) {
     return DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database());
 }
@@ -766,7 +763,7 @@ bool DownloadController::_pauseDownloads_isForced_client(const std::vector<int64
                 if (!forced && !v[1].boolValue()) {
                     VSDebugLog(1, "%@: Can't pause download: %lld", kClassName, (long long)id);
                     result = several;
-                } else if (phaseIsPausable(v[0].stringValue())) {
+                } else if (VSDownloadPhaseIsPausable(v[0].stringValue())) {
                     pausing.add(id);
                     result = true;
                 } else {
