@@ -1,11 +1,11 @@
 #pragma once
 // vendord started for a benchmark on a device root of its own (this process
-// uses the same root), with a channel to it once it answers. `prepare` runs on
-// the root before the daemon starts, to lay down the files it will find. The
-// daemon is stopped and the root removed when this ends.
+// uses the same root). `prepare` runs on the root before the daemon starts, to
+// lay down the files it will find; `connect` waits for its service to answer.
+// The daemon is stopped and the root removed when this ends.
 
 #include "platform/core/OBDeviceRoot.h"
-#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/core/OBObject.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -28,11 +28,17 @@ public:
         OBDeviceRoot::setPath(root);
         if (prepare) prepare();
         spawn(std::filesystem::path(binDir) / "vendord");
+    }
+    // A resumed channel to the daemon's service, or none after five seconds.
+    template <class Channel>
+    Ref<Channel> connect() {
+        Ref<Channel> channel;
         for (int i = 0; i < 500 && !channel; ++i) {
-            channel = VSWyreChannel::connectToService("com.orivane.vendord", nullptr);
+            channel = Channel::connectToService("com.orivane.vendord", nullptr);
             if (!channel) ::usleep(10000);
         }
         if (channel) channel->resume();
+        return channel;
     }
     ~VynBenchDaemon() {
         if (pid > 0) {
@@ -46,7 +52,6 @@ public:
 
     pid_t pid = -1;
     std::string root;
-    Ref<VSWyreChannel> channel;
 
 private:
     void spawn(std::string program) {

@@ -11,6 +11,7 @@
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
@@ -66,11 +67,12 @@ struct Listing {
                               fill();
                               registerSelf();
                           }};
+    Ref<VSWyreChannel> channel = daemon.connect<VSWyreChannel>();
     Ref<VSWyreConnection> callback = VSWyreConnection::make();
     bool registered = false;
 
     Listing() {
-        if (!daemon.channel) return;
+        if (!channel) return;
         auto done = OBDispatchSemaphore::make(0);
         callback->setMessageBlock([done](const Ref<VSWyreMessage>&) { done->signal(); });
         OBArray names;
@@ -79,14 +81,14 @@ struct Listing {
         message->setValue("1", OBArray{std::string(VSDownloadKindEBook)});
         message->setValue("2", OBValue(callback->createWyreEndpoint()));
         message->setValue("3", OBDictionary{{"2", names}});
-        daemon.channel->sendMessage(message.get());
+        channel->sendMessage(message.get());
         registered = done->wait(obDispatchTimeAfterSeconds(20.0)) == 0;
     }
     size_t list() const {
         auto message = VSWyreMessage::make(VSWyreCreateMessageDictionary(14));
         message->setValue("1", false);
         Ref<OBError> error;
-        auto reply = daemon.channel->sendMessageWithReplySync(message.get(), &error);
+        auto reply = channel->sendMessageWithReplySync(message.get(), &error);
         return reply ? VSWyreDictionaryCopyObjectWithClass(reply.get(), "0", "OBArray").count() : 0;
     }
 };

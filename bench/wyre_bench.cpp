@@ -105,9 +105,14 @@ RawPeer& rawPeer() {
     return shared;
 }
 
-VynBenchDaemon& daemon() {
+struct Daemon {
+    VynBenchDaemon process{VYN_BIN_DIR_FOR_BENCH};
+    Ref<VSWyreChannel> channel = process.connect<VSWyreChannel>();
+};
+
+Daemon& daemon() {
     rawPeer();
-    static VynBenchDaemon shared(VYN_BIN_DIR_FOR_BENCH);  // ended at exit
+    static Daemon shared;  // ended at exit
     return shared;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class OBRegistry;
+class VIUserNotification;
 
 class DownloadsServiceSeams : public ServiceCallRecord {
 public:
@@ -85,8 +86,15 @@ public:
     virtual void restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
     virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);
-    virtual void downloadErrorControllerShowError(const OBValue& error, int64_t downloadID, const std::string& kind,
-                                                  const std::string& title);
+    // The user notification centre: a shown alert's handle; the completion gets the user's response
+    // flags (tests answer with answerUserNotificationForTesting).
+    using UserNotificationCompletion = std::function<void(int64_t responseFlags)>;
+    virtual OBValue userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
+                                                                                   UserNotificationCompletion completion);
+    virtual void userNotificationCenterUpdateUserNotification_withUserNotification(const OBValue& handle, VIUserNotification* notification);
+    virtual void userNotificationCenterCancelUserNotifications(const OBArray& handles);
+    // Calls the shown alert's completion once; false when it is not shown (answered or cancelled).
+    bool answerUserNotificationForTesting(const OBValue& handle, int64_t responseFlags);
     // The download controller (real, reached by name).
     virtual void downloadControllerNotifyClientsOfChangeset(DownloadsChangeset* changeset);
 
@@ -98,6 +106,9 @@ protected:
 private:
     std::mutex _handlersLock;
     std::map<int64_t, Ref<OBObject>> _handlers;
+    std::mutex _alertsLock;
+    int64_t _lastAlertHandle = 0;
+    std::map<int64_t, UserNotificationCompletion> _shownAlerts;
 };
 
 // Ids as a value, for records and messages.
