@@ -1,6 +1,8 @@
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 
+#include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
@@ -239,6 +241,16 @@ void DownloadsServiceSeams::storeDownloadQueueRestoreAllRestorableDownloadsWithR
 void DownloadsServiceSeams::storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids,
                                                                             const std::string& reason) {
     record("-[StoreDownloadQueue restoreDownloadsWithIdentifiers:reason:]", {DownloadsIDsValue(ids), reason});
+}
+
+bool DownloadsServiceSeams::workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID) {
+    record("+[ApplicationWorkspace keepSafeHarborDataForBundleID:]", {bundleID});
+    return false;
+}
+
+void DownloadsServiceSeams::rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion) {
+    record("-[RescueAbandonedPlaceholderOperation initWithBundleIdentifier:]", {bundleID});
+    if (completion) completion(false, VSError(VSErrorUnknown, "No restore to rescue the placeholder from"));
 }
 
 OBValue DownloadsServiceSeams::userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,

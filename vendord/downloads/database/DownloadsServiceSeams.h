@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class OBError;
 class OBRegistry;
 class VIUserNotification;
 
@@ -62,6 +63,12 @@ public:
     // prioritised application installs.
     virtual void workspaceDownloadObserverStartObserving();
     virtual void workspaceDownloadObserverStopObserving();
+    // Whether an application's data is kept when it goes (its bundle container's metadata says so): not here.
+    virtual bool workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID);
+    // The rescue of an application placeholder that has no download: the completion gets the success
+    // flag and an error, later or at once (here: at once, unsuccessful, as there is nothing to restore from).
+    using RescueCompletion = std::function<void(bool success, Ref<OBError> error)>;
+    virtual void rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion);
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
     virtual bool gallimartdShouldUseGallimartdForUpdates();
     virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
