@@ -6,6 +6,7 @@
 // in the way. The Wyre rows take turns with the raw peer (the round trip in runs
 // of 64, the thousand in flight each time), so both see the same load, and print
 // both figures and the ratio.
+#include "bench/VynBenchDaemon.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
@@ -22,14 +23,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -109,38 +106,8 @@ RawPeer& rawPeer() {
 }
 
 struct Daemon {
-    pid_t pid = -1;
-    std::string root;
-    Ref<VSWyreChannel> channel;
-
-    Daemon() {
-        char pattern[] = "/tmp/vyn-bench-XXXXXX";
-        root = ::mkdtemp(pattern);
-        OBDeviceRoot::setPath(root);
-        std::string program = std::filesystem::path(std::string(VYN_BIN_DIR_FOR_BENCH)) / "vendord";
-        std::string rootVariable = "VYN_ROOT=" + root;
-        std::vector<char*> env;
-        for (char** e = environ; *e; ++e) env.push_back(*e);
-        env.push_back(rootVariable.data());
-        env.push_back(nullptr);
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-        ::posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, env.data());
-        posix_spawn_file_actions_destroy(&quiet);
-        for (int i = 0; i < 500 && !channel; ++i) {
-            channel = VSWyreChannel::connectToService("com.orivane.vendord", nullptr);
-            if (!channel) ::usleep(10000);
-        }
-        if (channel) channel->resume();
-    }
-    ~Daemon() {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        std::filesystem::remove_all(root);
-    }
+    VynBenchDaemon process{VYN_BIN_DIR_FOR_BENCH};
+    Ref<VSWyreChannel> channel = process.connect<VSWyreChannel>();
 };
 
 Daemon& daemon() {

@@ -8,6 +8,7 @@
 #include "platform/core/OBUserDefaults.h"
 
 #include <cstdlib>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +71,27 @@ OBBundle* OBBundle::mainBundle() {
         if ((slot = bundleWithPath(c))) return slot.get();
     // A program without resources still has a bundle: its own folder.
     slot = adopt(new OBBundle(here));
+    return slot.get();
+}
+
+OBBundle* OBBundle::bundleForClass(const OBClass* cls) {
+    static std::mutex lock;
+    static auto* bundles = new std::map<std::string, Ref<OBBundle>, std::less<>>();
+    const std::string library = cls ? cls->libraryName() : std::string();
+    std::lock_guard hold(lock);
+    Ref<OBBundle>& slot = (*bundles)[library];
+    if (slot) return slot.get();
+    std::string exe = executablePath();
+    std::string here = exe.substr(0, exe.find_last_of('/'));
+    std::vector<std::string> candidates;
+    if (const char* env = std::getenv("VYN_BUNDLES_DIR"); env && *env) candidates.push_back(std::string(env) + "/" + library + ".bundle");
+    candidates.push_back(here + "/" + library + ".bundle");
+    candidates.push_back(here + "/../share/vyn/" + library + ".bundle");
+    if (!library.empty())
+        for (const auto& c : candidates)
+            if ((slot = bundleWithPath(c))) return slot.get();
+    // A library without resources: a bundle whose strings are their keys.
+    slot = adopt(new OBBundle(std::string()));
     return slot.get();
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class OBClass;
 class OBRegistry;
 
 inline constexpr std::string_view OBBundleIdentifierKey = "OBBundleIdentifier";
@@ -29,6 +30,10 @@ public:
     static void setMainBundle(Ref<OBBundle> bundle);
     // Null when the folder does not exist.
     static Ref<OBBundle> bundleWithPath(const std::string& path);
+    // The resources of the library that registered the class: "<library>.bundle" in
+    // $VYN_BUNDLES_DIR, beside the executable, or in "../share/vyn" from it. A library without
+    // one gets an empty bundle (its strings read as their keys).
+    static OBBundle* bundleForClass(const OBClass* cls);
 
     const std::string& bundlePath() const noexcept { return _path; }
     const OBDictionary& infoDictionary() const noexcept { return _info; }

@@ -44,6 +44,8 @@ public:
     bool isSubclassOf(const OBClass* other) const noexcept;
     // The C++ type registered for the class; null for classes made at run time.
     const std::type_info* cppType() const noexcept { return _cppType; }
+    // The library that registered the class (its build target's name); its resources bundle is named so.
+    const std::string& libraryName() const noexcept { return _libraryName; }
 
     // Methods. lookupMethod searches the class, then its superclasses.
     const OBMethod* lookupMethod(OBSel selector) const;
@@ -93,6 +95,7 @@ private:
     OBClass* _metaclass = nullptr;
     OBClass* _instanceClass;
     const std::type_info* _cppType = nullptr;
+    std::string _libraryName;
     std::vector<std::unique_ptr<OBMethod>> _methods;  // guarded by the runtime lock; never shrinks
     std::vector<std::unique_ptr<OBIvar>> _ivars;
     std::vector<OBProtocol*> _protocols;

@@ -24,6 +24,7 @@ struct Tables {
     std::unordered_map<std::type_index, OBClass*> byType;
     std::map<OBClass*, bool (*)(const OBObject*)> isInstance;
     std::set<OBClass*> pending;  // superclasses named by a subclass before their own registration
+    std::vector<std::string> registering;  // libraries being registered, innermost last
     std::vector<OBClass*> ordered;
     std::map<std::string, OBProtocol*, std::less<>> protocols;
 };
@@ -49,10 +50,17 @@ OBRegistry& OBRegistry::shared() {
 bool OBRegistry::beginLibrary(std::string_view library) {
     Tables& t = tables();
     std::lock_guard lock(t.libraries);
-    return t.registered.emplace(library).second;
+    if (!t.registered.emplace(library).second) return false;
+    t.registering.emplace_back(library);
+    return true;
 }
 
 void OBRegistry::endLibrary(std::string_view library) {
+    {
+        std::lock_guard lock(tables().libraries);
+        auto& registering = tables().registering;
+        if (!registering.empty() && registering.back() == library) registering.pop_back();
+    }
     std::vector<std::string> missing;
     {
         std::shared_lock read(obRuntimeLock());
@@ -89,6 +97,7 @@ OBClass* OBRegistry::defineClass(std::string_view name, const std::type_info& ty
         } else {
             t.pending.erase(cls);
             cls->_name = std::string(name);
+            cls->_libraryName = t.registering.empty() ? std::string() : t.registering.back();
             cls->_superclass = superclass;
             cls->_metaclass->_name = cls->_name;
             cls->_metaclass->_superclass = superclass ? superclass->_metaclass : cls;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
@@ -15,6 +16,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+#ifdef VYN_BINARY_DIR
+    // Test programs sit in their folders' build folders; the libraries' resource bundles are in bin/.
+    ::setenv("VYN_BUNDLES_DIR", VYN_BINARY_DIR "/bin", 0);
+#endif
     OBAssertionHandler::setUncapturedSink([](const OBAssertionReport& r) {
         if (testing::UnitTest::GetInstance()->current_test_info())
             ADD_FAILURE_AT(r.file.c_str(), r.line) << "uncaptured assertion report from " << r.method << ": " << r.message;

@@ -1,13 +1,50 @@
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/net/OBReachability.h"
 
 OB_REGISTERS(VINetworkObserver);
 
 VINetworkObserver* VINetworkObserver::sharedObserver() {
     static VINetworkObserver* observer = adopt(new VINetworkObserver()).leak();
     return observer;
+}
+
+VINetworkObserver::VINetworkObserver() : _networkType(networkTypeOfReachability()) {
+    OBReachability* reachability = OBReachability::reachabilityForInternetConnection();
+    OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        std::string(OBReachabilityChangedNotification), reachability, nullptr,
+        [this](OBNotification* notification) { _reachabilityChanged(notification); });
+    reachability->startNotifier();
+}
+
+int64_t VINetworkObserver::networkTypeOfReachability() {
+    switch (OBReachability::reachabilityForInternetConnection()->currentReachabilityStatus()) {
+    case OBReachableViaWiFi: return VSNetworkTypeWiFi;
+    case OBReachableViaWWAN: return VINetworkTypeCellular;
+    default: return 0;
+    }
+}
+
+int64_t VINetworkObserver::networkType() const {
+    std::lock_guard lock(_lock);
+    return _networkType;
+}
+
+void VINetworkObserver::_reachabilityChanged(OBNotification*) {
+    int64_t now = networkTypeOfReachability(), before;
+    {
+        std::lock_guard lock(_lock);
+        before = _networkType;
+        _networkType = now;
+    }
+    if (before == now) return;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
+        std::string(VINetworkTypeChangedNotification), this,
+        OBDictionary{{std::string(VINetworkTypeChangeOldTypeKey), before}, {std::string(VINetworkTypeChangeNewTypeKey), now}});
 }
 
 bool VINetworkObserver::isUsingNetwork() const {
@@ -34,4 +71,6 @@ void VINetworkObserver::endUsingNetwork() {
     if (post) OBNotificationCenter::defaultCenter()->postNotificationName_object(VINetworkObserverNetworkUsageStateChangedNotification, this);
 }
 
-void VINetworkObserver::obRegister(OBRegistry& r) { r.def<VINetworkObserver, OBObject>("VINetworkObserver"); }
+void VINetworkObserver::obRegister(OBRegistry& r) {
+    r.def<VINetworkObserver, OBObject>("VINetworkObserver").exposed("networkType", &VINetworkObserver::networkType);
+}

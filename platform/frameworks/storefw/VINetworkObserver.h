@@ -1,7 +1,10 @@
 #pragma once
 // Whether the store is using the network now: operations that talk to the
 // servers say when they start and stop; each change of the answer is posted
-// as "VINetworkObserverNetworkUsageStateChangedNotification".
+// as "VINetworkObserverNetworkUsageStateChangedNotification". Also the network
+// the device is on (0 none, VSNetworkTypeWiFi, or a cellular type), from the
+// platform's reachability: each change is posted as
+// "VINetworkTypeChangedNotification" with the old and new types.
 
 #include "platform/core/OBObject.h"
 
@@ -13,9 +16,18 @@ class OBRegistry;
 inline constexpr std::string_view VINetworkObserverNetworkUsageStateChangedNotification =
     "VINetworkObserverNetworkUsageStateChangedNotification";
 
+inline constexpr std::string_view VINetworkTypeChangedNotification = "VINetworkTypeChangedNotification";
+inline constexpr std::string_view VINetworkTypeChangeOldTypeKey = "old";
+inline constexpr std::string_view VINetworkTypeChangeNewTypeKey = "new";
+// A mobile-data interface is taken as this generation: reachability tells no more.
+inline constexpr int64_t VINetworkTypeCellular = 3;
+
+class OBNotification;
+
 class VINetworkObserver : public OBObject {
 public:
     static VINetworkObserver* sharedObserver();
+    int64_t networkType() const;
     bool isUsingNetwork() const;
     void beginUsingNetwork();
     void endUsingNetwork();
@@ -23,7 +35,10 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    VINetworkObserver() = default;
+    VINetworkObserver();
+    void _reachabilityChanged(OBNotification* notification);
+    static int64_t networkTypeOfReachability();
     mutable std::mutex _lock;
     int64_t _users = 0;
+    int64_t _networkType = 0;
 };

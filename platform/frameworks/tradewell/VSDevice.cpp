@@ -38,6 +38,12 @@ void VSDevice::setAvailableItemKinds(const OBValue& kinds) {
     storeDefaults()->setObject(kinds.isArray() ? kinds : OBValue(), "AvailableItemKinds");
 }
 
+bool VSDevice::supportsDeviceCapability(int64_t capability) const {
+    OBValue set = storeDefaults()->objectForKey("DeviceCapabilities")[std::to_string(capability)];
+    if (set.isBool()) return set.boolValue();
+    return capability == VSDeviceCapabilityWiFi;
+}
+
 std::string VSDevice::userAgentWithBundleIdentifier_version(std::string_view bundleIdentifier, std::string_view version) const {
     PSDevice* device = PSDevice::currentDevice();
     return std::string(bundleIdentifier) + "/" + std::string(version.empty() ? "1.0" : version) + " Vyn/" +
@@ -45,4 +51,6 @@ std::string VSDevice::userAgentWithBundleIdentifier_version(std::string_view bun
            device->buildVersion();
 }
 
-void VSDevice::obRegister(OBRegistry& r) { r.def<VSDevice, OBObject>("VSDevice"); }
+void VSDevice::obRegister(OBRegistry& r) {
+    r.def<VSDevice, OBObject>("VSDevice").exposed("supportsDeviceCapability:", &VSDevice::supportsDeviceCapability);
+}

@@ -14,6 +14,8 @@ class OBRegistry;
 
 inline constexpr std::string_view VSStorePreferenceDomain = "com.orivane.melodexstore";
 
+inline constexpr int64_t VSDeviceCapabilityWiFi = 0;
+
 class VSDevice : public OBObject {
 public:
     static VSDevice* currentDevice();
@@ -25,6 +27,10 @@ public:
     // Null when none are cached.
     OBValue availableItemKinds() const;
     void setAvailableItemKinds(const OBValue& kinds);
+
+    // Capability 0 is Wi-Fi, which every device model has. The store preferences' "DeviceCapabilities"
+    // (a dictionary from the capability's number, as text, to a boolean) overrides any capability.
+    bool supportsDeviceCapability(int64_t capability) const;
 
     std::string userAgentWithBundleIdentifier_version(std::string_view bundleIdentifier, std::string_view version) const;
 

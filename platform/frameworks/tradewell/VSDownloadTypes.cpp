@@ -41,6 +41,8 @@ bool VSDownloadPhaseIsFinishedPhase(std::string_view phase) {
     return isOneOf(phase, {VSDownloadPhaseFinished, VSDownloadPhaseCanceled});
 }
 
+bool VSDownloadPhaseIsPausable(std::string_view phase) { return isOneOf(phase, {VSDownloadPhaseWaiting, VSDownloadPhaseDownloading}); }
+
 uint64_t VSGetItemIdentifierFromValue(const OBValue& value) {
     if (value.isNumber()) return value.unsignedLongLongValue();
     if (!value.isString()) return 0;

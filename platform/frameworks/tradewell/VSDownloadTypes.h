@@ -215,6 +215,8 @@ bool VSDownloadKindIsToneKind(std::string_view kind);
 bool VSDownloadKindIsThirdPartyKind(std::string_view kind);
 // Finished and canceled: the phases a download ends in without failing.
 bool VSDownloadPhaseIsFinishedPhase(std::string_view phase);
+// Waiting and downloading: the phases a pause may stop.
+bool VSDownloadPhaseIsPausable(std::string_view phase);
 
 // A stored identifier (a number, or a decimal string) as an unsigned 64-bit one; 0 for none.
 uint64_t VSGetItemIdentifierFromValue(const OBValue& value);

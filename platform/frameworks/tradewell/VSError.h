@@ -7,6 +7,8 @@
 #include <string_view>
 
 inline constexpr std::string_view VSErrorDomain = "VSErrorDomain";
+// Errors of installing what was downloaded.
+inline constexpr std::string_view VSSetterlingErrorDomain = "VSSetterlingErrorDomain";
 
 inline constexpr int64_t VSErrorUnknown = 100;
 inline constexpr int64_t VSErrorNotEntitled = 107;

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBCountedSet.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -24,6 +25,7 @@
 #include "vendord/downloads/controller/DownloadHandlerClient.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 #include "vendord/downloads/controller/DownloadSessionProperties.h"
+#include "vendord/downloads/controller/WorkspaceDownloadObserverClient.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
@@ -107,9 +109,6 @@ DownloadIDOrderedSet orderedIDsOfArray(const OBValue& array) {
     for (int64_t id : idsOfArray(array)) ids.add(id);
     return ids;
 }
-
-// Pausable phases: not yet running, or transferring.
-bool phaseIsPausable(const std::string& phase) { return phase == VSDownloadPhaseWaiting || phase == VSDownloadPhaseDownloading; }
 
 Ref<DownloadEntity> downloadInTransaction(int64_t id, DownloadsTransaction* transaction) {
     return DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database());
@@ -765,7 +764,7 @@ bool DownloadController::_pauseDownloads_isForced_client(const std::vector<int64
                 if (!forced && !v[1].boolValue()) {
                     VSDebugLog(1, "%@: Can't pause download: %lld", kClassName, (long long)id);
                     result = several;
-                } else if (phaseIsPausable(v[0].stringValue())) {
+                } else if (VSDownloadPhaseIsPausable(v[0].stringValue())) {
                     pausing.add(id);
                     result = true;
                 } else {
@@ -894,6 +893,146 @@ void DownloadController::_retryRestoreIfNecessaryForTransaction(DownloadsTransac
     transaction->addDownloadChangeTypes(DownloadChangeTypeRestoreAll);
 }
 
+// --- the application workspace's install events ------------------------------------------
+
+namespace {
+
+std::set<std::string> applicationIdentifiersOf(const OBArray& proxies) {
+    std::set<std::string> identifiers;
+    for (const auto& proxy : proxies) {
+        Ref<OBObject> object = proxy.object();
+        if (!object || !obRespondsToSelector(object.get(), obSel("applicationIdentifier"))) continue;
+        OBValue identifier = obSendBoxed(object.get(), obSel("applicationIdentifier"));
+        if (identifier.isString() && !identifier.string().empty()) identifiers.insert(identifier.string());
+    }
+    return identifiers;
+}
+
+}  // namespace
+
+std::map<std::string, int64_t> DownloadController::_downloadPersistentIDsFromBundleIDs(const std::set<std::string>& bundleIDs) {
+    std::map<std::string, int64_t> downloads;
+    OBArray bundles;
+    for (const auto& bundle : bundleIDs)
+        if (!bundle.empty()) bundles.push_back(bundle);
+    if (bundles.empty()) return downloads;
+    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto predicate = VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+            {VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("kind", std::string(VSDownloadKindSoftwareApplication)),
+             VSSQLiteContainsPredicate::containsPredicateWithProperty_values("bundle_id", bundles)});
+        DownloadEntity::queryWithDatabase_predicate(session->database(), predicate)
+            ->enumeratePersistentIDsAndProperties_usingBlock({"bundle_id"}, [&](int64_t id, const OBArray& values, bool*) {
+                if (values[0].isString()) downloads[values[0].string()] = id;
+            });
+    });
+    return downloads;
+}
+
+void DownloadController::_applicationInstallsDidChange(
+    const OBArray& proxies, std::function<void(DownloadController&, const std::map<std::string, int64_t>&, DownloadManagerClient*)> act) {
+    std::set<std::string> identifiers = applicationIdentifiersOf(proxies);
+    Ref<DownloadController> self(this);
+    _dispatchAsync([self, identifiers, act = std::move(act)] {
+        auto client = WorkspaceDownloadObserverClient::make();
+        auto downloads = _downloadPersistentIDsFromBundleIDs(identifiers);
+        if (!downloads.empty()) act(*self, downloads, client.get());
+    });
+}
+
+void DownloadController::applicationInstallsDidPause(const OBArray& proxies) {
+    _applicationInstallsDidChange(proxies, [](DownloadController& self, const auto& downloads, DownloadManagerClient* client) {
+        std::vector<int64_t> ids;
+        for (const auto& [bundle, id] : downloads) ids.push_back(id);
+        self._pauseDownloads_isForced_client(ids, true, client);
+    });
+}
+
+void DownloadController::applicationInstallsDidResume(const OBArray& proxies) {
+    _applicationInstallsDidChange(proxies, [](DownloadController& self, const auto& downloads, DownloadManagerClient* client) {
+        DownloadIDOrderedSet ids;
+        for (const auto& [bundle, id] : downloads) ids.add(id);
+        self._resumeDownloads_client(ids, client);
+    });
+}
+
+void DownloadController::applicationInstallsDidCancel(const OBArray& proxies) {
+    _applicationInstallsDidChange(proxies, [](DownloadController& self, const auto& downloads, DownloadManagerClient* client) {
+        std::vector<int64_t> ids;
+        for (const auto& [bundle, id] : downloads) ids.push_back(id);
+        self._cancelDownloads_client(ids, client);
+    });
+}
+
+bool DownloadController::_prioritizeApplicationDownloadsWithBundleIDs(const std::set<std::string>& bundleIDs, DownloadsTransaction* transaction) {
+    bool noDownload = bundleIDs.size() == 1;
+    DownloadIDOrderedSet resetting;
+    for (const auto& bundle : bundleIDs) {
+        if (DownloadsServiceSeams::shared()->workspaceKeepSafeHarborDataForBundleID(bundle)) {
+            noDownload = false;
+            VSDebugLog(2, "%@: Cannot rescue application with bundle identifier: %@", kClassName, bundle);
+            continue;
+        }
+        DownloadEntity::queryWithDatabase_predicate(transaction->database(),
+                                                    VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("bundle_id", bundle))
+            ->enumeratePersistentIDsAndProperties_usingBlock(
+                {"IFNULL(download_state.blocked_reason, 0)", std::string(DownloadEntityPropertyPhaseOrWaiting)},
+                [&](int64_t id, const OBArray& values, bool*) {
+                    noDownload = false;
+                    std::string phase = values[1].stringValue();
+                    if (values[0].longLongValue() == 0 && phase != VSDownloadPhaseFailed && phase != VSDownloadPhasePaused)
+                        transaction->prioritizeDownloadWithID_aboveDownloadWithID_error(id, 0, nullptr);
+                    else
+                        resetting.add(id);
+                });
+    }
+    if (!resetting.empty()) {
+        VSDebugLog(2, "%@: Reset %ld downloads after prioritize", kClassName, long(resetting.size()));
+        transaction->resetDownloadsWithIdentifiers(resetting);
+        _retryRestoreIfNecessaryForTransaction(transaction);
+    }
+    return noDownload;
+}
+
+void DownloadController::applicationInstallsDidPrioritize(const OBArray& proxies) {
+    std::set<std::string> identifiers = applicationIdentifiersOf(proxies);
+    Ref<DownloadController> self(this);
+    _dispatchAsync([self, identifiers] {
+        bool noDownload = false;
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            noDownload = self->_prioritizeApplicationDownloadsWithBundleIDs(identifiers, transaction);
+            return true;
+        });
+        if (!noDownload) return;
+        VSDebugLog(0, "[Download]: User triggered prioritization but placeholder has no corresponding download.");
+        self->_rescueStuckPlaceholderWithBundleID(*identifiers.begin());
+    });
+}
+
+void DownloadController::_rescueStuckPlaceholderWithBundleID(const std::string& bundleID) {
+    if (bundleID.empty()) return;
+    if (_rescuingBundleIdentifiers.count(bundleID)) {
+        VSDebugLog(2, "%@: Ignoring rescue for %@, operation already queued.", kClassName, bundleID);
+        return;
+    }
+    VSDebugLog(1, "[Download]: Attempting rescue restore for bundle ID: %@", bundleID);
+    _rescuingBundleIdentifiers.insert(bundleID);
+    Weak<DownloadController> weak(this);
+    DownloadsServiceSeams::shared()->rescueAbandonedPlaceholderWithBundleID(bundleID, [weak, bundleID](bool success, Ref<OBError> error) {
+        Ref<DownloadController> self = weak.lock();
+        if (!self) return;
+        self->_dispatchAsync([self, bundleID, success, error] {
+            VSDebugLog(2, "%@: Rescue for %@, success: %d, error: %@", kClassName, bundleID, int(success), error);
+            self->_rescuingBundleIdentifiers.erase(bundleID);
+        });
+    });
+}
+
+std::set<std::string> DownloadController::rescuingBundleIdentifiersForTesting() {
+    std::set<std::string> identifiers;
+    obDispatchSync(_dispatchQueue.get(), [&] { identifiers = _rescuingBundleIdentifiers; });
+    return identifiers;
+}
+
 void DownloadController::reevaluateBackgroundDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     Ref<VSWyreMessage> request(message);
     _handleMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client) {
@@ -962,13 +1101,8 @@ void DownloadController::setDownloadPropertiesWithMessage_connection(VSWyreMessa
                 auto download = downloadInTransaction(id, transaction);
                 if (!client->hasEntitlements() && !client->canAccezuDadoriza(download.get())) return false;
                 if (request->number() == 32) {
-                    OBDictionary external = values.dictionary();
-                    // A policy comes archived and is set by the daemon only; external values are the client's.
-                    if (!external[VSDownloadExternalPropertyPolicy].isNull()) {
-                        VSDebugLog(1, "%@: Dropping a policy sent by client: %@", kClassName, client->clientIdentifier());
-                        external.erase(VSDownloadExternalPropertyPolicy);
-                    }
-                    transaction->setExternalPropertyValues_forDownloadWithID(external, id);
+                    // An archived policy among them is decoded as a policy only, by the transaction.
+                    transaction->setExternalPropertyValues_forDownloadWithID(values.dictionary(), id);
                 } else {
                     auto checked = client->copyCheckedClientValues_forDownloadID(
                         DownloadEntity::copyDatabaseDictionaryToSetClientDictionary(values.dictionary()), id);
@@ -1137,6 +1271,16 @@ OBDictionary sessionFlags(const OBValue& values) {
     return flags;
 }
 
+// A client's archived credential, decoded only as a credential (nothing else inside is made).
+OBValue credentialOf(const VSWyreMessage* message) {
+    OBValue data = VSWyreDictionaryCopyObjectWithClass(message, "3", "OBData");
+    if (!data.isData()) return OBValue();
+    Ref<OBError> error;
+    OBValue credential = OBKeyedUnarchiver::unarchivedObjectOfClasses_fromData_error({"OBURLCredential"}, data.data(), &error);
+    if (credential.isNull()) VSDebugLog(1, "%@: Ignoring an undecodable credential: %@", kClassName, error);
+    return credential;
+}
+
 Ref<DownloadHandlerClient> handlerOf(OBObject* object) { return Ref<DownloadHandlerClient>(dynamic_cast<DownloadHandlerClient*>(object)); }
 
 }  // namespace
@@ -1250,8 +1394,8 @@ void DownloadController::finishSessionWithMessage_connection(VSWyreMessage* mess
         const char* command = sessionCommandForFinishType(type);
         if (!command) return;
         OBValue argument;
-        // Only an error travels from the client; a credential needs the URL loading's credential class.
         if (type == 0 || type == 3) argument = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBError");
+        if (type == 1002) argument = credentialOf(request.get());
         DownloadsServiceSeams::shared()->handlerManagerSessionCommand(command, sessionID, argument);
     });
 }
@@ -1498,6 +1642,10 @@ void DownloadController::obRegister(OBRegistry& r) {
         .classMethod("controller", &DownloadController::controller)
         .exposed("observeWyreServer:", &DownloadController::observeWyreServer)
         .exposed("start", &DownloadController::start)
+        .exposed("applicationInstallsDidPause:", &DownloadController::applicationInstallsDidPause)
+        .exposed("applicationInstallsDidResume:", &DownloadController::applicationInstallsDidResume)
+        .exposed("applicationInstallsDidCancel:", &DownloadController::applicationInstallsDidCancel)
+        .exposed("applicationInstallsDidPrioritize:", &DownloadController::applicationInstallsDidPrioritize)
         .exposed("notifyClientsOfChangeset:", &DownloadController::notifyClientsOfChangeset)
         .exposed("registerClientDownloadManager:connection:", &DownloadController::registerClientDownloadManager_connection)
         .exposed("insertDownloadsWithMessage:connection:", &DownloadController::insertDownloadsWithMessage_connection)

@@ -105,6 +105,18 @@ public:
     bool _prioritizeDownload_aboveDownload_client_error(int64_t downloadID, int64_t aboveID, DownloadManagerClient* client,
                                                         Ref<OBError>* outError);
     void _retryRestoreIfNecessaryForTransaction(DownloadsTransaction* transaction);
+
+    // The application workspace's install events (arrays of application proxies that answer
+    // "applicationIdentifier"), for the applications' downloads.
+    void applicationInstallsDidPause(const OBArray& proxies);
+    void applicationInstallsDidResume(const OBArray& proxies);
+    void applicationInstallsDidCancel(const OBArray& proxies);
+    void applicationInstallsDidPrioritize(const OBArray& proxies);
+    // The application downloads of the bundles, by bundle (a later row of a bundle wins).
+    static std::map<std::string, int64_t> _downloadPersistentIDsFromBundleIDs(const std::set<std::string>& bundleIDs);
+    // On the queue: one rescue at a time per application.
+    void _rescueStuckPlaceholderWithBundleID(const std::string& bundleID);
+    std::set<std::string> rescuingBundleIdentifiersForTesting();
     using IDsOperation = bool (DownloadController::*)(const DownloadIDOrderedSet& ids, DownloadManagerClient* client);
     // The session forms: on the queue, with no client object; only the connection that owns the session
     // (or the handler) is served, others are refused with a log line.
@@ -138,6 +150,10 @@ private:
     void _clientProcessEnded(ClientProcess process);
     void _sendDownloadKindsUsingNetwork();
     void _registerClient(DownloadManagerClient* client, VSWyreMessage* message);
+    // The install events but prioritising: the downloads found for the applications, with the observer's client.
+    void _applicationInstallsDidChange(const OBArray& proxies,
+                                       std::function<void(DownloadController&, const std::map<std::string, int64_t>&, DownloadManagerClient*)> act);
+    bool _prioritizeApplicationDownloadsWithBundleIDs(const std::set<std::string>& bundleIDs, DownloadsTransaction* transaction);
     using ReadReplyBlock = std::function<void(DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session)>;
     // Client+reply form whose work is one read session.
     void _readMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection, ReadReplyBlock block);
@@ -151,6 +167,6 @@ private:
     std::vector<Ref<DownloadManagerClient>> _managerClients;
     std::map<ClientProcess, Ref<PSProcessAssertion>> _clientProcesses;
     Ref<OBCountedSet> _networkKinds;
-    std::set<std::string> _rescuingBundleIdentifiers;
+    std::set<std::string> _rescuingBundleIdentifiers;  // applications whose rescue is queued; on the queue
     Ref<OBObject> _disconnectObservation;
 };

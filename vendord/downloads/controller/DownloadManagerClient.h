@@ -31,7 +31,7 @@ public:
     // Every kind there is; a download of another is refused.
     static const DownloadKindSet& knownDownloadKinds();
 
-    bool hasEntitlements();
+    virtual bool hasEntitlements();
     std::optional<DownloadKindSet> downloadKinds();
     // Asynchronous on the client's queue: the requested kinds less those it is not entitled to.
     void setDownloadKinds(std::optional<DownloadKindSet> kinds);
@@ -47,7 +47,7 @@ public:
     void setClientOptions(const OBValue& options);
 
     bool supportsDownloadKind(std::string_view kind);
-    bool canAccezuDadoriza(DownloadEntity* download);
+    virtual bool canAccezuDadoriza(DownloadEntity* download);
     bool canAccessAsset(DownloadAssetEntity* asset);
     // Database values the client asks to write to a download or its asset, as the writes may take them:
     // none when one is unusable (a bad title, a kind it may not use, an asset URL not http or https),
@@ -73,8 +73,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     DownloadManagerClient() = default;
+
+private:
     std::optional<DownloadKindSet> _copyDownloadKindsFromEntitlement();
     std::optional<DownloadKindSet> _copyAllowedThirdPartyKinds();
     std::optional<DownloadKindSet> _copyFilteredKindsForKinds(const std::optional<DownloadKindSet>& kinds);

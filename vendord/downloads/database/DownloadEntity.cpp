@@ -21,6 +21,9 @@
 #include "vendord/downloads/database/DownloadsEntityClass.h"
 #include "vendord/downloads/database/DownloadsExternalTransaction.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/pipeline/DownloadDiskSpaceError.h"
+#include "vendord/downloads/pipeline/DownloadErrorController.h"
+#include "vendord/downloads/pipeline/DownloadGenericError.h"
 #include "vendord/downloads/database/FinishedDownloadEntity.h"
 #include "vendord/downloads/database/PersistentDownloadEntity.h"
 #include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
@@ -369,8 +372,12 @@ Ref<DownloadsChangeset> DownloadEntity::failWithError(const Ref<OBError>& givenE
                       _shouldSuppressDialogForError(error.get());
     if (!suppressed) {
         bool diskSpace = error->domain() == VSErrorDomain && error->code() == 103;
-        DownloadsServiceSeams::shared()->downloadErrorControllerShowError(
-            diskSpace ? OBValue(VSError(103)) : OBValue(error), persistentID(), kind.string(), v[6].stringValue());
+        Ref<DownloadError> alert = diskSpace ? Ref<DownloadError>(DownloadDiskSpaceError::make())
+                                             : Ref<DownloadError>(DownloadGenericError::initWithError(error));
+        alert->addDownloadIdentifier(persistentID());
+        alert->setDownloadKind(kind.string());
+        alert->setDownloadTitle(v[6].isString() ? std::optional(v[6].string()) : std::nullopt);
+        DownloadErrorController::sharedErrorController()->showDownloadError(alert.get());
     }
     return changeset;
 }

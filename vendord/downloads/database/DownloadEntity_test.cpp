@@ -9,6 +9,8 @@
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
+#include "vendord/downloads/pipeline/DownloadDiskSpaceError.h"
+#include "vendord/downloads/pipeline/DownloadErrorController.h"
 #include "vendord/downloads/database/FinishedDownloadEntity.h"
 #include "vendord/downloads/database/PersistentDownloadEntity.h"
 #include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
@@ -143,11 +145,16 @@ TEST_F(DownloadEntityTest, AFailureIsStoredAndShownUnlessItShouldNotBe) {
             changeset = row->failWithError(VSError(c.code));
             stored = row->valueForProperty("download_state.download_error");
         });
-        auto dialogs = seams()->callsNamed("-[DownloadErrorController showDownloadError:]");
+        auto* alerts = DownloadErrorController::sharedErrorController();
+        std::vector<Ref<DownloadError>> dialogs;
+        for (const auto& pending : alerts->errorsForTesting())
+            if (pending->representsDownloadWithIdentifier(id)) dialogs.push_back(pending);
         ASSERT_EQ(dialogs.size(), c.dialog ? 1u : 0u) << c.what;
-        if (c.diskSpace) {
-            EXPECT_EQ(dialogs[0].arguments[0].objectAs<OBError>()->code(), 103);
+        if (c.dialog) {
+            EXPECT_EQ(bool(dynamic_cast<DownloadDiskSpaceError*>(dialogs[0].get())), c.diskSpace) << c.what;
+            EXPECT_EQ(dialogs[0]->downloadKind(), VSDownloadKindEBook);
         }
+        alerts->cancelDialogsWithDownloadIdentifier(id);
         auto error = VSCodingCreateObjectFromArchivableData(stored.data()).objectAs<OBError>();
         ASSERT_TRUE(error) << c.what;
         EXPECT_EQ(error->code(), c.code);

@@ -17,7 +17,7 @@ public:
     void unionChangeset(const DownloadsChangeset* changeset);
     void addDownloadChangeTypes(int64_t types) { _changeset->addDownloadChangeTypes(types); }
     void setRestoreReason(std::optional<std::string> reason) { _changeset->setRestoreReason(std::move(reason)); }
-    void setValue_forExternalProperty_ofDownloadID(const OBValue& value, std::string_view property, int64_t downloadID);
+    virtual void setValue_forExternalProperty_ofDownloadID(const OBValue& value, std::string_view property, int64_t downloadID);
     void setExternalPropertyValues_forDownloadWithID(const OBDictionary& values, int64_t downloadID);
     void removeExternalValuesForDownloadID(int64_t downloadID);
     void removeExternalValuesForAssetID(int64_t assetID);

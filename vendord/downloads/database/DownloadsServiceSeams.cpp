@@ -1,7 +1,10 @@
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 
+#include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "platform/core/OBURL.h"
+#include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
 
 #include <mutex>
@@ -240,9 +243,52 @@ void DownloadsServiceSeams::storeDownloadQueueRestoreDownloadsWithIdentifiers(co
     record("-[StoreDownloadQueue restoreDownloadsWithIdentifiers:reason:]", {DownloadsIDsValue(ids), reason});
 }
 
-void DownloadsServiceSeams::downloadErrorControllerShowError(const OBValue& error, int64_t downloadID, const std::string& kind,
-                                                             const std::string& title) {
-    record("-[DownloadErrorController showDownloadError:]", {error, downloadID, kind, title});
+bool DownloadsServiceSeams::workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID) {
+    record("+[ApplicationWorkspace keepSafeHarborDataForBundleID:]", {bundleID});
+    return false;
+}
+
+void DownloadsServiceSeams::rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion) {
+    record("-[RescueAbandonedPlaceholderOperation initWithBundleIdentifier:]", {bundleID});
+    if (completion) completion(false, VSError(VSErrorUnknown, "No restore to rescue the placeholder from"));
+}
+
+OBValue DownloadsServiceSeams::userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
+                                                                                              UserNotificationCompletion completion) {
+    int64_t handle;
+    {
+        std::lock_guard lock(_alertsLock);
+        handle = ++_lastAlertHandle;
+        _shownAlerts[handle] = std::move(completion);
+    }
+    record("-[UserNotificationCenter showUserNotification:withCompletionBlock:]", {OBValue(Ref<VIUserNotification>(notification)), handle});
+    return handle;
+}
+
+void DownloadsServiceSeams::userNotificationCenterUpdateUserNotification_withUserNotification(const OBValue& handle,
+                                                                                             VIUserNotification* notification) {
+    record("-[UserNotificationCenter updateUserNotification:withUserNotification:]", {handle, OBValue(Ref<VIUserNotification>(notification))});
+}
+
+void DownloadsServiceSeams::userNotificationCenterCancelUserNotifications(const OBArray& handles) {
+    {
+        std::lock_guard lock(_alertsLock);
+        for (const auto& handle : handles) _shownAlerts.erase(handle.longLongValue());
+    }
+    record("-[UserNotificationCenter cancelUserNotifications:]", {OBValue(handles)});
+}
+
+bool DownloadsServiceSeams::answerUserNotificationForTesting(const OBValue& handle, int64_t responseFlags) {
+    UserNotificationCompletion completion;
+    {
+        std::lock_guard lock(_alertsLock);
+        auto shown = _shownAlerts.find(handle.longLongValue());
+        if (shown == _shownAlerts.end()) return false;
+        completion = std::move(shown->second);
+        _shownAlerts.erase(shown);
+    }
+    if (completion) completion(responseFlags);
+    return true;
 }
 
 void DownloadsServiceSeams::downloadControllerNotifyClientsOfChangeset(DownloadsChangeset* changeset) {

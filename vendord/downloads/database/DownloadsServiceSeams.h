@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+class OBError;
 class OBRegistry;
+class VIUserNotification;
 
 class DownloadsServiceSeams : public ServiceCallRecord {
 public:
@@ -61,6 +63,12 @@ public:
     // prioritised application installs.
     virtual void workspaceDownloadObserverStartObserving();
     virtual void workspaceDownloadObserverStopObserving();
+    // Whether an application's data is kept when it goes (its bundle container's metadata says so): not here.
+    virtual bool workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID);
+    // The rescue of an application placeholder that has no download: the completion gets the success
+    // flag and an error, later or at once (here: at once, unsuccessful, as there is nothing to restore from).
+    using RescueCompletion = std::function<void(bool success, Ref<OBError> error)>;
+    virtual void rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion);
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
     virtual bool gallimartdShouldUseGallimartdForUpdates();
     virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
@@ -85,8 +93,15 @@ public:
     virtual void restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
     virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);
-    virtual void downloadErrorControllerShowError(const OBValue& error, int64_t downloadID, const std::string& kind,
-                                                  const std::string& title);
+    // The user notification centre: a shown alert's handle; the completion gets the user's response
+    // flags (tests answer with answerUserNotificationForTesting).
+    using UserNotificationCompletion = std::function<void(int64_t responseFlags)>;
+    virtual OBValue userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
+                                                                                   UserNotificationCompletion completion);
+    virtual void userNotificationCenterUpdateUserNotification_withUserNotification(const OBValue& handle, VIUserNotification* notification);
+    virtual void userNotificationCenterCancelUserNotifications(const OBArray& handles);
+    // Calls the shown alert's completion once; false when it is not shown (answered or cancelled).
+    bool answerUserNotificationForTesting(const OBValue& handle, int64_t responseFlags);
     // The download controller (real, reached by name).
     virtual void downloadControllerNotifyClientsOfChangeset(DownloadsChangeset* changeset);
 
@@ -98,6 +113,9 @@ protected:
 private:
     std::mutex _handlersLock;
     std::map<int64_t, Ref<OBObject>> _handlers;
+    std::mutex _alertsLock;
+    int64_t _lastAlertHandle = 0;
+    std::map<int64_t, UserNotificationCompletion> _shownAlerts;
 };
 
 // Ids as a value, for records and messages.

@@ -180,6 +180,12 @@ Ref<TransactionEntity> DownloadsTransaction::_newTransactionForDownload(const Do
     return TransactionEntity::initWithPropertyValues_inDatabase(values, database);
 }
 
+void DownloadsTransaction::_storeDownloadPolicyOfDownload(Download* download) {
+    if (!download->valueForExternalProperty(VSDownloadExternalPropertyPolicy).isNull() || !download->downloadPolicy()) return;
+    int64_t policyID = policyManager()->addDownloadPolicy(download->downloadPolicy(), database());
+    if (policyID > 0) download->setValue_forProperty(policyID, "policy_id");
+}
+
 std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initialOrderKey_orderKeyIncrement(
     const std::vector<Ref<Download>>& downloads, double initialOrderKey, double increment) {
     DownloadIDOrderedSet added;
@@ -190,10 +196,7 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
         key += increment;
         download->setValue_forProperty(key, "order_key");
         download->setValue_forProperty(newOrderSeed(), "order_seed");
-        if (download->valueForExternalProperty(VSDownloadExternalPropertyPolicy).isNull() && download->downloadPolicy()) {
-            int64_t policyID = policyManager()->addDownloadPolicy(download->downloadPolicy(), database());
-            if (policyID > 0) download->setValue_forProperty(policyID, "policy_id");
-        }
+        _storeDownloadPolicyOfDownload(download.get());
         std::string bundleID = _copyEffectiveBundleIDForDownload(download.get());
         if (!bundleID.empty()) {
             auto known = effectiveClients.find(bundleID);
@@ -547,6 +550,80 @@ bool DownloadsTransaction::deletePersistentDownloadManagerWithID(int64_t manager
     }
     transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
     return true;
+}
+
+void DownloadsTransaction::divertDownloadID_toJobID(int64_t downloadID, int64_t jobID) {
+    auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database());
+    if (!download->existsInDatabase()) {
+        VSDebugLog(1, "%@: Cannot divert download %lld to job %lld because the download does not exist", kClassName,
+                   (long long)downloadID, (long long)jobID);
+        return;
+    }
+    download->setValuesWithDictionary(OBDictionary{{"diverted_job_id", jobID}, {"is_diverted", true}});
+    DownloadsChangeset* changes = transactionChangeset();
+    changes->addDownloadKind(VSDownloadKindSoftwareApplication);
+    changes->addDownloadChangeTypes(DownloadChangeTypeUpdated);
+    changes->addUpdatedDownloadID(downloadID);
+}
+
+bool DownloadsTransaction::updateDownloadEntityWithIdentifier_withDownload(int64_t downloadID, Download* download) {
+    _storeDownloadPolicyOfDownload(download);
+    if (!download->externalPropertyValues().empty())
+        setExternalPropertyValues_forDownloadWithID(download->externalPropertyValues(), downloadID);
+    auto row = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database());
+    row->setValuesWithDictionary(download->propertyValues());
+    Ref<DownloadsChangeset> assets = row->setAssetsUsingDownload(download);
+    std::string kind = row->downloadKind();
+    if (assets) {
+        DownloadsChangeset* changes = transactionChangeset();
+        if (VSDownloadKindIsMediaKind(kind)) {
+            OBValue item = row->copyDownloadingAudetLibraryItem();
+            if (!item.isNull()) changes->addAudetLibraryItem(item);
+        }
+        changes->addDownloadChangeTypes(DownloadChangeTypeUpdated);
+        changes->addDownloadKind(kind);
+        changes->addDownloadToPipelineWithID(downloadID);
+        changes->addUpdatedDownloadID(downloadID);
+        unionChangeset(assets.get());
+    }
+    if (VSDownloadKindIsSoftwareKind(kind)) _updateSoftwareDownloadAfterRewrite(row.get(), downloadID);
+    return bool(assets);
+}
+
+void DownloadsTransaction::_updateSoftwareDownloadAfterRewrite(DownloadEntity* row, int64_t downloadID) {
+    OBArray v = row->getValues_forProperties({"transaction_id", "bundle_id", "is_restore", "is_automatic"});
+    int64_t transactionID = v[0].longLongValue();
+    std::optional<std::string> bundleID = v[1].isString() ? std::optional(v[1].string()) : std::nullopt;
+    if (!v[2].boolValue() && v[3].longLongValue() != 2)
+        transactionChangeset()->addAppPlaceholderUpdateWithHandle(
+            ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(transactionID, downloadID, bundleID));
+    if (transactionID) TransactionEntity::initWithPersistentID_inDatabase(transactionID, database())->setValue_forProperty(v[1], "bundle_id");
+}
+
+void DownloadsTransaction::setValue_forExternalProperty_ofDownloadID(const OBValue& value, std::string_view property, int64_t downloadID) {
+    if (property == VSDownloadExternalPropertyPolicy) return _setPolicy_forDownloadWithID(value, downloadID);
+    DownloadsExternalTransaction::setValue_forExternalProperty_ofDownloadID(value, property, downloadID);
+}
+
+void DownloadsTransaction::_setPolicy_forDownloadWithID(const OBValue& value, int64_t downloadID) {
+    int64_t policyID = 0;
+    if (value.isData()) {
+        // Client data: only a policy and its rules may be made from it.
+        Ref<VSDownloadPolicy> policy = VSDownloadPolicy::policyWithArchivedData(value.data());
+        if (!policy) {
+            VSDebugLog(1, "%@: Ignoring an undecodable policy for download: %lld", kClassName, (long long)downloadID);
+            return;
+        }
+        policyID = policyManager()->addDownloadPolicy(policy.get(), database());
+        if (policyID == -1) return;
+    } else if (!value.isNull()) {
+        return;
+    }
+    DownloadEntity::initWithPersistentID_inDatabase(downloadID, database())->setValue_forProperty(policyID, "policy_id");
+    DownloadsChangeset* changes = transactionChangeset();
+    changes->addDownloadChangeTypes(DownloadChangeTypeList | DownloadChangeTypeUpdated);
+    changes->addPolicyChangedDownloadID(downloadID);
+    changes->addUpdatedDownloadID(downloadID);
 }
 
 void DownloadsTransaction::obRegister(OBRegistry& r) {

@@ -57,6 +57,12 @@ public:
     // Cancels the app downloads whose bundle another download now holds (from the store: those the store
     // did not queue, or restores; else those it queued).
     void reconcileSoftwareDownloads_fromMelodexStore(const std::map<std::string, int64_t>& bundleDownloads, bool fromMelodexStore);
+    // Hands a software download to an installer job.
+    void divertDownloadID_toJobID(int64_t downloadID, int64_t jobID);
+    // Rewrites the row and its assets from an in-memory download; true when the assets were rewritten.
+    bool updateDownloadEntityWithIdentifier_withDownload(int64_t downloadID, Download* download);
+    // The policy external property sets the row's policy; every other one stays in memory.
+    void setValue_forExternalProperty_ofDownloadID(const OBValue& value, std::string_view property, int64_t downloadID) override;
     bool deletePersistentDownloadManagerWithClientID_persistenceID(const std::string& clientID, const std::string& persistenceID);
     bool deletePersistentDownloadManagerWithID(int64_t managerID);
 
@@ -87,4 +93,9 @@ private:
     // The values read: is_automatic, blocked_reason, is_private, kind, phase, restore_state.
     static const std::vector<std::string>& resetProperties();
     bool _resetDownload_withValues_isUserIntiated(DownloadEntity* download, const OBArray& values, bool isUserInitiated);
+    // A null value clears the policy; archived policy data (decoded as a policy only) sets it; anything else changes nothing.
+    void _setPolicy_forDownloadWithID(const OBValue& value, int64_t downloadID);
+    // An in-memory download's own policy, unless its external values name one, stored as its "policy_id".
+    void _storeDownloadPolicyOfDownload(Download* download);
+    void _updateSoftwareDownloadAfterRewrite(DownloadEntity* row, int64_t downloadID);
 };

@@ -1,6 +1,8 @@
 #include "vendord/downloads/database/DownloadsTransaction.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBKeyedArchiver.h"
+#include "platform/frameworks/tradewell/VSDownloadPolicy.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/testing/OBTestSQLiteFile.h"
@@ -10,6 +12,7 @@
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/database/TransactionEntity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -277,5 +280,102 @@ TEST_F(DownloadsTransactionTest, FinishingSeveralStopsThemTogether) {
     ASSERT_EQ(stops.size(), 1u) << "one stop for the set, none per download";
     EXPECT_EQ(stops[0].arguments, (OBArray{DownloadsIDsValue(both), int64_t(0)}));
     EXPECT_TRUE(OBTestSQLiteFile(DownloadDatabaseSchema::databasePath()).rows("SELECT pid FROM download").empty());
+}
+
+TEST_F(DownloadsTransactionTest, DivertingNeedsTheDownload) {
+    int64_t id = add({download(VSDownloadKindSoftwareApplication, {{"bundle_id", "com.example.app"}})}).front();
+    Ref<DownloadsChangeset> changes;
+    write([&](DownloadsTransaction* t) {
+        t->divertDownloadID_toJobID(id, int64_t(1) << 40);
+        t->divertDownloadID_toJobID(id + 100, 7);
+        changes = t->changeset();
+    });
+    EXPECT_EQ(column(id, "diverted_job_id").longLongValue(), int64_t(1) << 40);
+    EXPECT_TRUE(column(id, "is_diverted").boolValue());
+    EXPECT_EQ(changes->updatedDownloadIDs(), (std::set<int64_t>{id})) << "the missing download leaves no trace";
+    EXPECT_TRUE(changes->downloadChangeTypes() & DownloadChangeTypeUpdated);
+}
+
+TEST_F(DownloadsTransactionTest, APolicyIsSetOnlyFromArchivedPolicyData) {
+    auto policy = VSDownloadPolicy::initWithDownloadKind_URLBagType(std::string(VSDownloadKindEBook), 3);
+    const OBData archived = *policy->copyArchivedData();
+    const OBData dictionary = OBKeyedArchiver::archivedDataWithRootObject(OBValue(OBDictionary{{"URLBagType", int64_t(3)}}));
+    struct Case {
+        const char* what;
+        OBValue value;
+        bool changes;     // the row's policy and the changeset change
+        bool hasPolicy;   // a policy id afterwards
+    };
+    const Case cases[] = {
+        {"an archived policy", OBValue(archived), true, true},
+        {"another class archived", OBValue(dictionary), false, true},
+        {"bytes that are no archive", OBValue(OBData::fromString("junk")), false, true},
+        {"a number", OBValue(int64_t(5)), false, true},
+        {"null clears it", OBValue(), true, false},
+    };
+    int64_t id = add({download(VSDownloadKindEBook)}).front();
+    for (const auto& c : cases) {
+        int64_t before = column(id, "policy_id").longLongValue();
+        Ref<DownloadsChangeset> changes;
+        write([&](DownloadsTransaction* t) {
+            t->setExternalPropertyValues_forDownloadWithID(OBDictionary{{std::string(VSDownloadExternalPropertyPolicy), c.value}}, id);
+            changes = t->changeset();
+        });
+        int64_t after = column(id, "policy_id").longLongValue();
+        const auto& changed = changes->policyChangedDownloadIDs();
+        EXPECT_EQ(changed && changed->contains(id), c.changes) << c.what;
+        EXPECT_EQ(after != 0, c.hasPolicy) << c.what;
+        if (!c.changes) {
+            EXPECT_EQ(after, before) << c.what;
+        }
+    }
+}
+
+TEST_F(DownloadsTransactionTest, ARewriteReplacesValuesAndAssetsAndUpdatesAppPlaceholders) {
+    struct Case {
+        const char* what;
+        OBDictionary values;
+        bool placeholderUpdate;
+    };
+    const std::string app(VSDownloadKindSoftwareApplication);
+    const Case cases[] = {
+        {"an app download", {{"bundle_id", "com.example.app"}}, true},
+        {"an automatic update", {{"bundle_id", "com.example.app"}, {"is_automatic", 2}}, false},
+        {"a restore", {{"bundle_id", "com.example.app"}, {"is_restore", 1}}, false},
+    };
+    for (const auto& c : cases) {
+        int64_t id = add({download(app, c.values)}).front();
+        auto rewrite = download(app, c.values);
+        rewrite->setValue_forProperty(std::string("New title"), "title");
+        rewrite->setValue_forProperty(std::string("com.example.renamed"), "bundle_id");
+        auto asset = DownloadAsset::make();
+        asset->setPropertyValues(OBDictionary{{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                                              {"url", std::string("https://store.example/app.ipa")}});
+        rewrite->setAssets({asset});
+        rewrite->setDownloadPolicy(VSDownloadPolicy::initWithDownloadKind_URLBagType(app, 1).get());
+        Ref<DownloadsChangeset> changes;
+        bool rewritten = false;
+        write([&](DownloadsTransaction* t) {
+            rewritten = t->updateDownloadEntityWithIdentifier_withDownload(id, rewrite.get());
+            changes = t->changeset();
+        });
+        EXPECT_TRUE(rewritten) << c.what;
+        EXPECT_EQ(column(id, "title").stringValue(), "New title") << c.what;
+        EXPECT_NE(column(id, "policy_id").longLongValue(), 0) << c.what;
+        EXPECT_TRUE(changes->pipelineAdditions().contains(id)) << c.what;
+        OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+        EXPECT_EQ(file.rows("SELECT url FROM asset WHERE download_id = " + std::to_string(id)),
+                  (std::vector<std::vector<std::string>>{{"https://store.example/app.ipa"}}))
+            << c.what;
+        EXPECT_EQ(file.rows("SELECT trnsaction.bundle_id FROM trnsaction JOIN download ON download.transaction_id = trnsaction.pid "
+                            "WHERE download.pid = " + std::to_string(id)),
+                  (std::vector<std::vector<std::string>>{{"com.example.renamed"}}))
+            << c.what;
+        const auto& workspace = changes->applicationWorkspaceChanges();
+        bool updated = workspace && std::any_of(workspace->begin(), workspace->end(), [](const auto& change) {
+            return change->changeType() == ApplicationWorkspaceChangeTypeUpdatePlaceholder;
+        });
+        EXPECT_EQ(updated, c.placeholderUpdate) << c.what;
+    }
 }
 }  // namespace

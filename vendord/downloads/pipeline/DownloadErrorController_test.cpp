@@ -1,0 +1,135 @@
+#include "vendord/downloads/pipeline/DownloadErrorController.h"
+
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIUserNotification.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsTestFixture.h"
+#include "vendord/downloads/pipeline/DownloadDiskSpaceError.h"
+#include "vendord/downloads/pipeline/DownloadGenericError.h"
+#include "vendord/frame/Daemon.h"
+
+namespace {
+
+const char* const kShow = "-[UserNotificationCenter showUserNotification:withCompletionBlock:]";
+const char* const kUpdate = "-[UserNotificationCenter updateUserNotification:withUserNotification:]";
+const char* const kCancel = "-[UserNotificationCenter cancelUserNotifications:]";
+
+class DownloadErrorControllerTest : public DownloadsTestFixture {
+protected:
+    void TearDown() override {
+        // Answer what is still shown, so no error folds into the next test's.
+        for (const auto& error : controller()->errorsForTesting()) {
+            for (int64_t id : error->downloadIdentifiers()) controller()->cancelDialogsWithDownloadIdentifier(id);
+        }
+        settle();
+    }
+    static DownloadErrorController* controller() { return DownloadErrorController::sharedErrorController(); }
+    static Ref<DownloadGenericError> generic(int64_t id, const char* title, Ref<OBError> error = VSError(100),
+                                             std::string_view kind = VSDownloadKindEBook) {
+        auto e = DownloadGenericError::initWithError(std::move(error));
+        e->addDownloadIdentifier(id);
+        e->setDownloadKind(std::string(kind));
+        if (title) e->setDownloadTitle(std::string(title));
+        return e;
+    }
+    // Lets the controller's queue take what was handed to it.
+    static void settle() { controller()->scheduledErrorCountForTesting(); }
+    void passTheDisplayDelay() {
+        settle();
+        OBClock::shared().advance(DownloadErrorControllerDisplayDelay);
+        settle();
+    }
+    std::vector<Ref<VIUserNotification>> shown() {
+        std::vector<Ref<VIUserNotification>> alerts;
+        for (const auto& call : seams()->callsNamed(kShow)) alerts.push_back(call.arguments[0].objectAs<VIUserNotification>());
+        return alerts;
+    }
+    static int64_t keepAlives() { return Daemon::daemon()->keepAliveAssertionCountForTesting(DownloadErrorControllerKeepAliveAssertion); }
+
+    OBManualClockScope clock;
+};
+
+TEST_F(DownloadErrorControllerTest, FailuresOfAKindFoldIntoOneAlertThatLaterOnesUpdate) {
+    controller()->showDownloadError(generic(1, "Emma").get());
+    controller()->showDownloadError(generic(2, "Persuasion").get());
+    settle();
+    EXPECT_EQ(keepAlives(), 1) << "one assertion while the display timer runs";
+    EXPECT_TRUE(shown().empty()) << "alerts wait two seconds";
+    passTheDisplayDelay();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0]->header(), "Downloads Failed");
+    EXPECT_EQ(shown()[0]->message(), "\u201c" "Emma\u201d and one other item could not be downloaded.");
+    EXPECT_EQ(shown()[0]->dictionary()[kVIUserNotificationDefaultButtonTagKey].longLongValue(), 1);
+    EXPECT_EQ(keepAlives(), 0);
+
+    controller()->showDownloadError(generic(3, "Sanditon").get());
+    settle();
+    auto updates = seams()->callsNamed(kUpdate);
+    ASSERT_EQ(updates.size(), 1u) << "a shown alert is updated in place";
+    EXPECT_EQ(updates[0].arguments[1].objectAs<VIUserNotification>()->message(),
+              "\u201c" "Emma\u201d and 2 other items could not be downloaded.");
+    EXPECT_EQ(shown().size(), 1u);
+}
+
+TEST_F(DownloadErrorControllerTest, InstallErrorsAndSpaceErrorsGetAlertsOfTheirOwn) {
+    controller()->showDownloadError(generic(1, "Emma").get());
+    controller()->showDownloadError(generic(2, "Atlas", VSError(10)).get());
+    auto space = DownloadDiskSpaceError::make();
+    space->addDownloadIdentifier(3);
+    space->setDownloadKind(std::string(VSDownloadKindEBook));
+    controller()->showDownloadError(space.get());
+    passTheDisplayDelay();
+    auto alerts = shown();
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts[0]->message(), "\u201c" "Emma\u201d could not be downloaded.");
+    EXPECT_EQ(alerts[1]->message(), "\u201c" "Atlas\u201d could not be installed.");
+    EXPECT_EQ(alerts[2]->header(), "Not Enough Storage");
+    EXPECT_EQ(alerts[2]->message(), "There is not enough storage to download this item.");
+    EXPECT_EQ(alerts[2]->dictionary()[kVIUserNotificationDefaultButtonTitleKey].stringValue(), "Settings");
+}
+
+TEST_F(DownloadErrorControllerTest, AWithdrawnErrorIsNeverShownAndAShownOneIsCancelled) {
+    controller()->showDownloadError(generic(7, "Emma").get());
+    controller()->cancelDialogsWithDownloadIdentifier(7);
+    passTheDisplayDelay();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(keepAlives(), 0) << "the assertion goes when the timer fires";
+
+    controller()->showDownloadError(generic(8, "Persuasion").get());
+    passTheDisplayDelay();
+    ASSERT_EQ(shown().size(), 1u);
+    controller()->cancelDialogsWithDownloadIdentifier(8);
+    settle();
+    ASSERT_EQ(seams()->callsNamed(kCancel).size(), 1u);
+    EXPECT_TRUE(controller()->errorsForTesting().empty());
+}
+
+TEST_F(DownloadErrorControllerTest, RetryResetsTheAlertsDownloadsAndAnAnsweredAlertIsGone) {
+    auto ids = add({download(VSDownloadKindEBook), download(VSDownloadKindEBook)});
+    database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) {
+        for (int64_t id : ids)
+            DownloadEntity::initWithPersistentID_inDatabase(id, t->database())
+                ->setValue_forProperty(std::string(VSDownloadPhaseFailed), DownloadEntityPropertyPhase);
+        return true;
+    });
+    for (int64_t id : ids) controller()->showDownloadError(generic(id, "Book").get());
+    passTheDisplayDelay();
+    auto calls = seams()->callsNamed(kShow);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_TRUE(seams()->answerUserNotificationForTesting(calls[0].arguments[1], VIUserNotificationResponseDefault));
+    settle();
+    EXPECT_TRUE(controller()->errorsForTesting().empty());
+    database->readUsingTransactionBlock([&](DownloadsSession* s) {
+        for (int64_t id : ids)
+            EXPECT_EQ(DownloadEntity::initWithPersistentID_inDatabase(id, s->database())->valueForProperty(DownloadEntityPropertyPhase).stringValue(),
+                      VSDownloadPhaseWaiting);
+    });
+    controller()->showDownloadError(generic(ids[0], "Book").get());
+    passTheDisplayDelay();
+    EXPECT_EQ(seams()->callsNamed(kShow).size(), 2u) << "after the answer a new failure starts a new alert";
+}
+
+}  // namespace
