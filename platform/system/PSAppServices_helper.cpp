@@ -6,16 +6,24 @@
 //   progress ID DONE TOTAL STATE sets an install's progress
 //   read-progress ID             prints "DONE TOTAL STATE", or "none"
 //   proxy ID                     prints "installed placeholder type", or "none"
+// Started by the launcher (no arguments, a launch request in the environment) it is the test
+// application: it writes its request to "/tmp/launched/<ID>.plist" under the root, reports itself
+// in the background on SIGUSR1 and exits on SIGTERM.
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/system/PSApplicationLauncher.h"
 #include "platform/system/PSApplicationProxy.h"
+#include "platform/system/PSApplicationStateMonitor.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/system/PSApplicationWorkspaceObserver.h"
 #include "platform/system/PSInstallProgress.h"
 
 #include <zip.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -125,6 +133,26 @@ int printProxy(const std::string& identifier) {
     return 0;
 }
 
+int runAsApplication() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGUSR1);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    OBDictionary request = PSApplicationLauncher::launchRequest();
+    std::string identifier = request[PSLaunchRequestBundleIdentifierKey].string();
+    request.set("ProcessIdentifier", int64_t(::getpid()));
+    std::string folder = OBDeviceRoot::hostPath("/tmp/launched");
+    std::filesystem::create_directories(folder);
+    OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(request), folder + "/" + identifier + ".plist",
+                                                                       OBPropertyListBinaryFormat_v1_0, nullptr);
+    for (int signal = 0; sigwait(&signals, &signal) == 0;) {
+        if (signal == SIGTERM) return 0;
+        PSApplicationStateMonitor::reportApplicationState(identifier, PSApplicationStateBackgroundRunning);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,5 +164,6 @@ int main(int argc, char** argv) {
     if (command == "progress" && argc == 6) return setProgress(argv[2], argv + 3);
     if (command == "read-progress" && argc == 3) return readProgress(argv[2]);
     if (command == "proxy" && argc == 3) return printProxy(argv[2]);
+    if (argc == 1 && !PSApplicationLauncher::launchRequest().empty()) return runAsApplication();
     return 2;
 }

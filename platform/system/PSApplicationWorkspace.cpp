@@ -140,6 +140,9 @@ bool readInfo(Bundle& bundle, bool placeholder, const OBDictionary& options, Ref
         !fs::is_regular_file(fs::symlink_status(bundle.appFolder + "/" + executable, error)))
         return failed(outError, PSApplicationWorkspaceErrorBadBundle, "MissingBundleExecutable",
                       "The bundle's executable is missing or not a plain name");
+    // Unpacking keeps no modes from the archive: only the executable the Info.plist names may run.
+    fs::permissions(bundle.appFolder + "/" + executable, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, error);
     if (!bundle.info["OBBundleVersion"].isString() || !bundle.info["OBBundleShortVersionString"].isString())
         return failed(outError, PSApplicationWorkspaceErrorBadBundle, "MissingBundleVersion",
                       "The bundle's versions are missing");
