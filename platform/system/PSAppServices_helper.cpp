@@ -8,13 +8,15 @@
 //   proxy ID                     prints "installed placeholder type", or "none"
 // Started by the launcher (no arguments, a launch request in the environment) it is the test
 // application: it writes its request to "/tmp/launched/<ID>.plist" under the root, reports itself
-// in the background on SIGUSR1 and exits on SIGTERM.
+// in the background on SIGUSR1 and exits on SIGTERM. Started as a remote alert's stand-in (an
+// identifier in "VYN_REMOTE_ALERT") it writes the alert it finds to "/tmp/remote-alert.plist".
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/system/PSApplicationLauncher.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationStateMonitor.h"
+#include "platform/system/PSRemoteAlertService.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/system/PSApplicationWorkspaceObserver.h"
 #include "platform/system/PSInstallProgress.h"
@@ -22,6 +24,7 @@
 #include <zip.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +156,15 @@ int runAsApplication() {
     return 1;
 }
 
+int runAsStandIn(const char* identifier) {
+    OBDictionary alert = PSRemoteAlertService::sharedService()->alertWithIdentifier(std::atoll(identifier));
+    std::filesystem::create_directories(OBDeviceRoot::hostPath("/tmp"));
+    return OBPropertyListSerialization::writePropertyList_toFile_format_error(
+               OBValue(alert), OBDeviceRoot::hostPath("/tmp/remote-alert.plist"), OBPropertyListBinaryFormat_v1_0, nullptr)
+               ? 0
+               : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +177,7 @@ int main(int argc, char** argv) {
     if (command == "read-progress" && argc == 3) return readProgress(argv[2]);
     if (command == "proxy" && argc == 3) return printProxy(argv[2]);
     if (argc == 1 && !PSApplicationLauncher::launchRequest().empty()) return runAsApplication();
+    if (const char* alert = std::getenv(std::string(PSRemoteAlertEnvironmentVariable).c_str()); argc == 1 && alert)
+        return runAsStandIn(alert);
     return 2;
 }

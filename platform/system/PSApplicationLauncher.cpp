@@ -9,17 +9,15 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSApplicationStateMonitor.h"
 #include "platform/system/PSLockedPropertyList.h"
+#include "platform/system/PSProcessSpawner.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 OB_REGISTERS(PSApplicationLauncher);
 OB_REGISTERS(PSTerminationAssertion);
@@ -57,29 +55,6 @@ std::string executableOf(const PSApplicationRecord& record) {
     std::string path = OBDeviceRoot::hostPath(record.bundlePath()) + "/" + name;
     std::error_code error;
     return fs::is_regular_file(fs::symlink_status(path, error)) && ::access(path.c_str(), X_OK) == 0 ? path : std::string();
-}
-
-// The environment of the launched program: ours, with its device root and its request.
-std::vector<std::string> environmentFor(const std::string& requestDevicePath) {
-    std::vector<std::string> env;
-    std::string requestVar = std::string(PSLaunchRequestEnvironmentVariable) + "=";
-    for (char** e = environ; *e; ++e) {
-        std::string_view entry(*e);
-        if (!entry.starts_with("VYN_ROOT=") && !entry.starts_with(requestVar)) env.emplace_back(entry);
-    }
-    env.push_back("VYN_ROOT=" + OBDeviceRoot::path());
-    env.push_back(requestVar + requestDevicePath);
-    return env;
-}
-
-pid_t spawn(const std::string& program, std::vector<std::string> env) {
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
-    pid_t pid = 0;
-    return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : 0;
 }
 
 // The bundle whose Info.plist claims the URL's scheme.
@@ -144,7 +119,7 @@ pid_t PSApplicationLauncher::launch(const std::string& bundleIdentifier, const O
     if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(
             OBValue(request), OBDeviceRoot::hostPath(requestDevice), OBPropertyListBinaryFormat_v1_0, nullptr))
         return failed(outError, PSOpenApplicationErrorCannotLaunch, "The launch request could not be written");
-    pid_t pid = spawn(program, environmentFor(requestDevice));
+    pid_t pid = PSProcessSpawner::start(program, {{std::string(PSLaunchRequestEnvironmentVariable), requestDevice}});
     if (pid == 0) return failed(outError, PSOpenApplicationErrorCannotLaunch, "The application could not be started");
     PSApplicationStateMonitor::setApplicationState(bundleIdentifier, state, pid);
     // The exit is seen by the program that started it; for everyone else the recorded process is gone.
