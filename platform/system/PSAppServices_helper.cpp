@@ -6,6 +6,7 @@
 //   progress ID DONE TOTAL STATE sets an install's progress
 //   read-progress ID             prints "DONE TOTAL STATE", or "none"
 //   proxy ID                     prints "installed placeholder type", or "none"
+//   alert                        shows an alert, prints its identifier and exits
 // Started by the launcher (no arguments, a launch request in the environment) it is the test
 // application: it writes its request to "/tmp/launched/<ID>.plist" under the root, reports itself
 // in the background on SIGUSR1 and exits on SIGTERM. Started as a remote alert's stand-in (an
@@ -17,6 +18,7 @@
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationStateMonitor.h"
 #include "platform/system/PSRemoteAlertService.h"
+#include "platform/system/PSUserAlert.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/system/PSApplicationWorkspaceObserver.h"
 #include "platform/system/PSInstallProgress.h"
@@ -176,6 +178,12 @@ int main(int argc, char** argv) {
     if (command == "progress" && argc == 6) return setProgress(argv[2], argv + 3);
     if (command == "read-progress" && argc == 3) return readProgress(argv[2]);
     if (command == "proxy" && argc == 3) return printProxy(argv[2]);
+    if (command == "alert") {
+        auto alert = PSUserAlert::make(0, 0, {{std::string(PSUserAlertHeaderKey), "Left behind"}});
+        std::printf("%lld\n", (long long)alert->identifier());
+        std::fflush(stdout);
+        _exit(0);  // ends without cancelling, as a program that crashed would
+    }
     if (argc == 1 && !PSApplicationLauncher::launchRequest().empty()) return runAsApplication();
     if (const char* alert = std::getenv(std::string(PSRemoteAlertEnvironmentVariable).c_str()); argc == 1 && alert)
         return runAsStandIn(alert);

@@ -171,3 +171,21 @@ TEST_F(PSApplicationWorkspaceTest, OffloadKeepsDataAndASystemAppComesBack) {
     EXPECT_TRUE(workspace->restoreSystemApplication("com.orivane.Weather"));
     EXPECT_FALSE(PSApplicationProxy::applicationProxyForIdentifier("com.orivane.Weather")->isRemovedSystemApp());
 }
+
+TEST_F(PSApplicationWorkspaceTest, AParallelPlaceholderUninstallSparesAnInstalledAppAndBadgesKeepToTheRecord) {
+    ASSERT_TRUE(workspace->installApplication_withOptions_error(package(root, "com.example.reader"), {}, nullptr));
+    const OBDictionary parallel{{std::string(PSUninstallOptionParallelPlaceholder), true}};
+    EXPECT_FALSE(workspace->uninstallApplication_withOptions("com.example.reader", parallel));
+    EXPECT_TRUE(PSApplicationProxy::applicationProxyForIdentifier("com.example.reader"));
+
+    EXPECT_TRUE(workspace->setBadgeValue_forBundleIdentifier(OBValue(int64_t(3)), "com.example.reader"));
+    EXPECT_EQ(workspace->badgeValueForBundleIdentifier("com.example.reader").longLongValue(), 3);
+    EXPECT_FALSE(workspace->setBadgeValue_forBundleIdentifier(OBValue(OBArray{}), "com.example.reader"));
+    EXPECT_TRUE(workspace->setBadgeValue_forBundleIdentifier(OBValue(), "com.example.reader"));
+    EXPECT_TRUE(workspace->badgeValueForBundleIdentifier("com.example.reader").isNull());
+    EXPECT_FALSE(workspace->setBadgeValue_forBundleIdentifier(OBValue("1"), "com.example.none"));
+
+    ASSERT_TRUE(workspace->installApplication_withOptions_error(placeholder(root, "com.example.next"), placeholderOptions(1), nullptr));
+    EXPECT_TRUE(workspace->uninstallApplication_withOptions("com.example.next", parallel));
+    EXPECT_FALSE(PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.next", true));
+}

@@ -5,6 +5,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,17 @@ TEST(PSUserAlert, CancelAndTimeOutAnswerCancelled) {
     EXPECT_EQ(*b.response, PSUserAlertResponseCancel);
     EXPECT_TRUE(PSUserAlert::pendingAlerts().empty());
     EXPECT_FALSE(PSUserAlert::make(0, 0, {{"Unrelated", "x"}}));
+}
+
+TEST(PSUserAlert, AnEndedProgramsAlertsGo) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(false);
+    auto mine = PSUserAlert::make(0, 0, Question);
+    auto other = OBTestProcess::run({std::string(VYN_HELPERS_DIR) + "/ps-appservices-helper", "alert"});
+    ASSERT_EQ(other.status, 0);
+    auto pending = PSUserAlert::pendingAlerts();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].identifier, mine->identifier());
+    EXPECT_NE(std::to_string(mine->identifier()) + "\n", other.output);
+    EXPECT_FALSE(PSUserAlert::respondToAlert(std::stoll(other.output), PSUserAlertResponseDefault, {}));
 }
