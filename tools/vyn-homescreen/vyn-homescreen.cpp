@@ -141,7 +141,13 @@ int answer(ToolArguments& args) {
                 "no alert " + std::to_string(identifier) + " waits");
 }
 
+constexpr const char* Usage =
+    "usage: vyn-homescreen install PACKAGE [--placeholder] [--type N] | apps | pause|resume|cancel|prioritize BUNDLE\n"
+    "       | state BUNDLE N | switch-user | odr BUNDLE FRACTION|done | bulletins | clear-bulletin SECTION RECORD\n"
+    "       | alerts | answer ID default|alternate|other [TEXT...]\n";
+
 int command(ToolArguments& args) {
+    if (args.atEnd()) return std::fputs(Usage, stderr), 2;
     std::string word = args.takeWord("command");
     if (word == "install") return install(args);
     if (word == "pause" || word == "resume" || word == "cancel" || word == "prioritize") return tap(word, args);
