@@ -14,8 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -119,18 +117,15 @@ pid_t PSApplicationLauncher::launch(const std::string& bundleIdentifier, const O
     if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(
             OBValue(request), OBDeviceRoot::hostPath(requestDevice), OBPropertyListBinaryFormat_v1_0, nullptr))
         return failed(outError, PSOpenApplicationErrorCannotLaunch, "The launch request could not be written");
-    pid_t pid = PSProcessSpawner::start(program, {{std::string(PSLaunchRequestEnvironmentVariable), requestDevice}});
+    // The exit is seen by the program that started it; for everyone else the recorded process is gone.
+    pid_t pid = PSProcessSpawner::start(program, {{std::string(PSLaunchRequestEnvironmentVariable), requestDevice}},
+                                        [bundleIdentifier, requestHost = OBDeviceRoot::hostPath(requestDevice)](pid_t exited) {
+                                            std::error_code ignored;
+                                            fs::remove(requestHost, ignored);
+                                            PSApplicationStateMonitor::processDidExit(bundleIdentifier, exited);
+                                        });
     if (pid == 0) return failed(outError, PSOpenApplicationErrorCannotLaunch, "The application could not be started");
     PSApplicationStateMonitor::setApplicationState(bundleIdentifier, state, pid);
-    // The exit is seen by the program that started it; for everyone else the recorded process is gone.
-    std::thread([bundleIdentifier, pid, requestDevice] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        std::error_code ignored;
-        fs::remove(OBDeviceRoot::hostPath(requestDevice), ignored);
-        PSApplicationStateMonitor::processDidExit(bundleIdentifier, pid);
-    }).detach();
     return pid;
 }
 

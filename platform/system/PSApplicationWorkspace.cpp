@@ -371,15 +371,7 @@ bool PSApplicationWorkspace::noteTap(const std::string& bundleIdentifier, std::s
     auto progress = PSInstallProgress::progressForApplication_withPhase(bundleIdentifier, 0);
     if (!progress) return false;
     if (kind == PSApplicationWorkspaceEventCancelled) return progress->cancel();
-    if (!paused.isNull())
-        PSApplicationRecord::updateRecord(bundleIdentifier, [&](OBDictionary& r) {
-            OBDictionary phases = r[PSApplicationRecordInstallProgressKey].dictionary();
-            OBDictionary zero = phases["0"].dictionary();
-            zero.set("Paused", paused);
-            phases.set("0", std::move(zero));
-            r.set(std::string(PSApplicationRecordInstallProgressKey), std::move(phases));
-            return true;
-        });
+    if (!paused.isNull()) progress->setPaused(paused.boolValue());
     noteEvent(kind, bundleIdentifier);
     return true;
 }

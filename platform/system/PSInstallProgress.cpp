@@ -70,6 +70,7 @@ double PSInstallProgress::fractionCompleted() const {
 void PSInstallProgress::setCompletedUnitCount(int64_t count) { set("Completed", count); }
 void PSInstallProgress::setTotalUnitCount(int64_t count) { set("Total", count); }
 void PSInstallProgress::setInstallState(int64_t state) { set("State", state); }
+void PSInstallProgress::setPaused(bool paused) { set("Paused", paused); }
 
 bool PSInstallProgress::cancel() {
     if (!isCancellable() || !set("Cancelled", true)) return false;

@@ -41,6 +41,8 @@ public:
     void setCompletedUnitCount(int64_t count);
     void setTotalUnitCount(int64_t count);
     void setInstallState(int64_t state);
+    // The user's pause on the install's icon.
+    void setPaused(bool paused);
     // Cancels a cancellable install; the workspace's observers hear it. False when it may not be.
     bool cancel();
 

@@ -2,12 +2,16 @@
 
 #include "platform/core/OBDeviceRoot.h"
 
+#include <cerrno>
 #include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
 pid_t PSProcessSpawner::start(const std::string& program,
-                              const std::vector<std::pair<std::string, std::string>>& variables) {
+                              const std::vector<std::pair<std::string, std::string>>& variables,
+                              std::function<void(pid_t)> exited) {
     std::vector<std::pair<std::string, std::string>> given = variables;
     given.emplace_back("VYN_ROOT", OBDeviceRoot::path());
     std::vector<std::string> env;
@@ -24,5 +28,12 @@ pid_t PSProcessSpawner::start(const std::string& program,
     std::string arg0 = program;
     char* argv[] = {arg0.data(), nullptr};
     pid_t pid = 0;
-    return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 0;
+    std::thread([pid, exited = std::move(exited)] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (exited) exited(pid);
+    }).detach();
+    return pid;
 }

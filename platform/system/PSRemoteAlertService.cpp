@@ -6,8 +6,6 @@
 #include "platform/system/PSProcessSpawner.h"
 
 #include <filesystem>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 OB_REGISTERS(PSRemoteAlertService);
@@ -48,14 +46,8 @@ int64_t PSRemoteAlertService::activateAlertWithDescription_options(const OBDicti
         all.set("Alerts", std::move(alerts));
         return true;
     });
-    pid_t pid = PSProcessSpawner::start(program, {{std::string(PSRemoteAlertEnvironmentVariable), std::to_string(identifier)}});
-    if (pid == 0) return 0;
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return identifier;
+    bool started = PSProcessSpawner::start(program, {{std::string(PSRemoteAlertEnvironmentVariable), std::to_string(identifier)}}) != 0;
+    return started ? identifier : 0;
 }
 
 std::vector<OBDictionary> PSRemoteAlertService::activatedAlerts() {
