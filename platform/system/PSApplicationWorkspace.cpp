@@ -2,6 +2,7 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -149,6 +150,18 @@ bool readInfo(Bundle& bundle, bool placeholder, const OBDictionary& options, Ref
     return true;
 }
 
+// The bundle container's files of the options that carry bytes.
+bool writeArtwork(const std::string& containerHost, const OBDictionary& options) {
+    static const std::pair<std::string_view, const char*> files[] = {{PSInstallOptionArtworkData, "Artwork"},
+                                                                     {PSInstallOptionKiosklyArtworkData, "KiosklyArtwork"},
+                                                                     {PSInstallOptionGeoJSONData, "TransitMap.geojson"}};
+    for (const auto& [key, name] : files) {
+        if (!options[key].isData()) continue;
+        if (!OBFileManager::defaultManager()->createFileAtPath(containerHost + "/" + name, options[key].data())) return false;
+    }
+    return true;
+}
+
 bool writeMetadata(const std::string& containerHost, const OBValue& metadata) {
     if (metadata.isNull()) return true;
     OBValue plist = metadata;
@@ -186,7 +199,9 @@ OBDictionary recordFor(const Bundle& bundle, const OBDictionary& earlier, const 
         record.set(std::string(PSApplicationRecordIdentifierForVendorKey), newUUID());
     if (options[PSInstallOptionStoreValues].isDictionary())
         record.set(std::string(PSApplicationRecordStoreValuesKey), options[PSInstallOptionStoreValues]);
-    record.erase(PSApplicationRecordInstallProgressKey);
+    record.set("SuppressNotification", options[PSInstallOptionSuppressNotification].boolValue());
+    // A placeholder updated again keeps the progress shown on it; the real application ends it.
+    if (!placeholder || !earlier[PSApplicationRecordPlaceholderKey].boolValue()) record.erase(PSApplicationRecordInstallProgressKey);
     record.erase(PSApplicationRecordRemovedSystemAppKey);
     return record;
 }
@@ -199,7 +214,8 @@ bool moveIntoContainer(Bundle& bundle, const OBDictionary& earlier, bool placeho
     std::string appName = fs::path(bundle.appFolder).filename().string();
     std::error_code error;
     if (!containerHost.empty()) fs::rename(bundle.appFolder, containerHost + "/" + appName, error);
-    if (containerHost.empty() || error || !writeMetadata(containerHost, options[PSInstallOptionMetadata])) {
+    if (containerHost.empty() || error || !writeMetadata(containerHost, options[PSInstallOptionMetadata]) ||
+        !writeArtwork(containerHost, options)) {
         removeQuietly(containerHost);
         return failed(outError, PSApplicationWorkspaceErrorWriteFailed, "WriteFailed",
                       "The bundle could not be put into its container");
@@ -267,8 +283,13 @@ bool PSApplicationWorkspace::installApplication_withOptions_error(const std::str
     removeQuietly(bundle.stagingFolder);
     if (!ok) return false;
     removeContainer(earlierRecord[PSApplicationRecordBundleContainerKey]);
-    if (placeholder) PSInstallProgress::makeForApplication_withPhase(identifier, 0);
-    noteEvent(placeholder ? PSApplicationWorkspaceEventStarted : PSApplicationWorkspaceEventInstalled, identifier);
+    if (placeholder && !PSInstallProgress::progressForApplication_withPhase(identifier, 0))
+        PSInstallProgress::makeForApplication_withPhase(identifier, 0);
+    std::string_view event = !placeholder ? PSApplicationWorkspaceEventInstalled
+                             : options[PSInstallOptionUpdatePlaceholderIcon].boolValue() ? PSApplicationWorkspaceEventIconUpdated
+                             : earlierRecord[PSApplicationRecordPlaceholderKey].boolValue() ? PSApplicationWorkspaceEventChanged
+                                                                                            : PSApplicationWorkspaceEventStarted;
+    noteEvent(event, identifier);
     return true;
 }
 

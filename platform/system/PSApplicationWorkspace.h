@@ -38,6 +38,14 @@ inline constexpr std::string_view PSInstallOptionMetadata = "PSInstallOptionMeta
 inline constexpr std::string_view PSInstallOptionBundleIdentifier = "OBBundleIdentifier";
 // The store's values (a dictionary of PSApplicationProxy's store keys).
 inline constexpr std::string_view PSInstallOptionStoreValues = "PSInstallOptionStoreValues";
+// A placeholder install that brings the icon (its thumbnail): observers hear an icon update.
+inline constexpr std::string_view PSInstallOptionUpdatePlaceholderIcon = "PSInstallOptionUpdatePlaceholderIcon";
+// Artwork, periodicals artwork and map data (bytes), kept as files of the bundle container.
+inline constexpr std::string_view PSInstallOptionArtworkData = "PSInstallOptionArtworkData";
+inline constexpr std::string_view PSInstallOptionKiosklyArtworkData = "PSInstallOptionKiosklyArtworkData";
+inline constexpr std::string_view PSInstallOptionGeoJSONData = "PSInstallOptionGeoJSONData";
+// Taken and kept in the record: nothing here shows the user a notice of an install.
+inline constexpr std::string_view PSInstallOptionSuppressNotification = "PSInstallOptionSuppressNotification";
 // Uninstall: remove only a placeholder, never an installed application.
 inline constexpr std::string_view PSUninstallOptionParallelPlaceholder = "PSUninstallOptionParallelPlaceholder";
 // Downgrade to a placeholder: the metadata kept for the offloaded application.

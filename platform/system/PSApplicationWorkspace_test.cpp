@@ -189,3 +189,16 @@ TEST_F(PSApplicationWorkspaceTest, AParallelPlaceholderUninstallSparesAnInstalle
     EXPECT_TRUE(workspace->uninstallApplication_withOptions("com.example.next", parallel));
     EXPECT_FALSE(PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.next", true));
 }
+
+TEST_F(PSApplicationWorkspaceTest, AnUpdatedPlaceholderKeepsItsProgressAndTheIconRequestBringsItsFiles) {
+    ASSERT_TRUE(workspace->installApplication_withOptions_error(placeholder(root, "com.example.auto"), placeholderOptions(3), nullptr));
+    PSInstallProgress::progressForApplication_withPhase("com.example.auto", 0)->setCompletedUnitCount(4);
+    OBDictionary icon = placeholderOptions(3);
+    icon.set(std::string(PSInstallOptionUpdatePlaceholderIcon), true);
+    icon.set(std::string(PSInstallOptionArtworkData), OBData::fromString("png"));
+    ASSERT_TRUE(workspace->installApplication_withOptions_error(placeholder(root, "com.example.auto"), icon, nullptr));
+    EXPECT_EQ(PSInstallProgress::progressForApplication_withPhase("com.example.auto", 0)->completedUnitCount(), 4);
+    auto proxy = PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.auto", true);
+    EXPECT_TRUE(fs::is_regular_file(OBDeviceRoot::hostPath(proxy->bundleContainerPath() + "/Artwork")));
+    EXPECT_EQ(filesUnder("/var/containers/Bundle/Application"), 3u);  // Info.plist, metadata, artwork: the first container went
+}
