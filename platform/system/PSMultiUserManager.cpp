@@ -112,12 +112,9 @@ void PSMultiUserManager::heardSwitch(int64_t sequence) {
     setEntry("Stakeholders", std::to_string(::getpid()), entry);
 }
 
-Ref<PSUserSwitchBlockingTask> PSMultiUserManager::userSwitchBlockingTaskWithName(std::string name) {
-    Ref<PSUserSwitchBlockingTask> task = adopt(new PSUserSwitchBlockingTask(OBUUID::UUID()->UUIDString(), std::move(name)));
-    OBDictionary entry = ownEntry();
-    entry.set("Name", task->name());
-    setEntry("Tasks", task->_identifier, entry);
-    return task;
+Ref<PSUserSwitchBlockingTask> PSMultiUserManager::userSwitchBlockingTaskWithName_reason(std::string name,
+                                                                                     std::string reason) {
+    return adopt(new PSUserSwitchBlockingTask(OBUUID::UUID()->UUIDString(), std::move(name), std::move(reason)));
 }
 
 void PSMultiUserManager::switchUser(const std::function<void(size_t)>& waiting) {
@@ -174,8 +171,16 @@ bool PSMultiUserManager::areQuotasSuspended() const {
     return PSLockedPropertyList::read(statePath())["QuotasSuspended"].boolValue();
 }
 
+void PSUserSwitchBlockingTask::begin() {
+    if (std::exchange(_begun, true)) return;
+    OBDictionary entry = ownEntry();
+    entry.set("Name", _name);
+    entry.set("Reason", _reason);
+    setEntry("Tasks", _identifier, entry);
+}
+
 void PSUserSwitchBlockingTask::end() {
-    if (std::exchange(_ended, true)) return;
+    if (!_begun || std::exchange(_ended, true)) return;
     setEntry("Tasks", _identifier, OBValue());
 }
 
@@ -190,5 +195,6 @@ void PSMultiUserManager::obRegister(OBRegistry& r) {
 }
 
 void PSUserSwitchBlockingTask::obRegister(OBRegistry& r) {
-    r.def<PSUserSwitchBlockingTask, OBObject>("PSUserSwitchBlockingTask").factory(nullptr).exposed("end", &PSUserSwitchBlockingTask::end);
+    r.def<PSUserSwitchBlockingTask, OBObject>("PSUserSwitchBlockingTask").factory(nullptr).exposed("begin", &PSUserSwitchBlockingTask::begin)
+        .exposed("end", &PSUserSwitchBlockingTask::end);
 }

@@ -30,20 +30,24 @@ public:
     virtual void willSwitchUser() = 0;  // "willSwitchUser"
 };
 
-// Holds a user switch until it ends (or its program does).
+// Holds a user switch from its beginning until it ends (or its program does).
 class PSUserSwitchBlockingTask : public OBObject {
 public:
     const std::string& name() const noexcept { return _name; }
+    const std::string& reason() const noexcept { return _reason; }
+    void begin();
     void end();
     ~PSUserSwitchBlockingTask() override;
     static void obRegister(OBRegistry&);
 
 private:
     friend class PSMultiUserManager;
-    PSUserSwitchBlockingTask(std::string identifier, std::string name)
-        : _identifier(std::move(identifier)), _name(std::move(name)) {}
+    PSUserSwitchBlockingTask(std::string identifier, std::string name, std::string reason)
+        : _identifier(std::move(identifier)), _name(std::move(name)), _reason(std::move(reason)) {}
     std::string _identifier;
     std::string _name;
+    std::string _reason;
+    bool _begun = false;
     bool _ended = false;
 };
 
@@ -56,7 +60,8 @@ public:
 
     // Registers this program's stakeholder (held weakly); it hears every switch on the manager's queue.
     void registerUserSwitchStakeholder(OBObject* stakeholder);
-    Ref<PSUserSwitchBlockingTask> userSwitchBlockingTaskWithName(std::string name);
+    // A task not yet begun.
+    Ref<PSUserSwitchBlockingTask> userSwitchBlockingTaskWithName_reason(std::string name, std::string reason);
     // Switches users: waits until every running stakeholder has heard the switch and every
     // blocking task has ended. `waiting` hears the open tasks each time they are counted.
     void switchUser(const std::function<void(size_t openTasks)>& waiting = {});

@@ -15,7 +15,10 @@ namespace {
 
 class Stakeholder : public OBObject, public PSUserSwitchStakeholder {
 public:
-    void willSwitchUser() override { task = PSMultiUserManager::sharedManager()->userSwitchBlockingTaskWithName("downloads"); }
+    void willSwitchUser() override {
+        task = PSMultiUserManager::sharedManager()->userSwitchBlockingTaskWithName_reason("downloads", "user is going to change");
+        task->begin();
+    }
     Ref<PSUserSwitchBlockingTask> task;
     static void obRegister(OBRegistry& r) {
         r.def<Stakeholder, OBObject>("PSMultiUserManagerTestStakeholder").adopts("PSUserSwitchStakeholder");

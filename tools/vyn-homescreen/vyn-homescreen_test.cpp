@@ -50,7 +50,10 @@ public:
     void applicationInstallsDidCancel(const OBArray& p) override { note("cancelled " + id(p)); }
     std::string sectionIdentifier() const override { return "com.orivane.Music"; }
     void bulletinsClearedWithRecordIDs(const OBArray& ids) override { note("cleared " + ids[0].string()); }
-    void willSwitchUser() override { task = PSMultiUserManager::sharedManager()->userSwitchBlockingTaskWithName("test"); }
+    void willSwitchUser() override {
+        task = PSMultiUserManager::sharedManager()->userSwitchBlockingTaskWithName_reason("test", "user is going to change");
+        task->begin();
+    }
     static std::string id(const OBArray& p) { return p[0].objectAs<PSApplicationProxy>()->applicationIdentifier(); }
     static void obRegister(OBRegistry& r) {
         r.def<Listener, OBObject>("VynHomescreenTestListener")
