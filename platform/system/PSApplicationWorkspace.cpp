@@ -243,6 +243,15 @@ OBArray proxiesFor(const std::string& bundleIdentifier) {
                                                               : OBDictionary{{"BundleIdentifier", bundleIdentifier}}))};
 }
 
+// The proxies of the installs paused at the moment.
+OBArray pausedInstalls() {
+    OBArray paused;
+    for (const auto& record : PSApplicationRecord::allRecords())
+        if (record->dictionary()[PSApplicationRecordInstallProgressKey]["0"]["Paused"].boolValue())
+            paused.emplace_back(PSApplicationProxy::makeWithRecord(record->dictionary()));
+    return paused;
+}
+
 using Message = void (PSApplicationWorkspaceObserver::*)(const OBArray&);
 
 const std::map<std::string, std::pair<const char*, Message>, std::less<>>& messages() {
@@ -479,9 +488,14 @@ void PSApplicationWorkspace::deliver(const OBDictionary& event) {
     }
     OBArray proxies = proxiesFor(event["BundleIdentifier"].string());
     OBSel selector = obSel(found->second.first);
-    for (const auto& o : observers)
-        if (obRespondsToSelector(o.get(), selector))
-            (dynamic_cast<PSApplicationWorkspaceObserver*>(o.get())->*found->second.second)(proxies);
+    bool prioritized = found->first == PSApplicationWorkspaceEventPrioritized;
+    OBArray paused = prioritized ? pausedInstalls() : OBArray();
+    static const OBSel both = obSel("applicationInstallsArePrioritized:arePaused:");
+    for (const auto& o : observers) {
+        auto* view = dynamic_cast<PSApplicationWorkspaceObserver*>(o.get());
+        if (obRespondsToSelector(o.get(), selector)) (view->*found->second.second)(proxies);
+        if (prioritized && obRespondsToSelector(o.get(), both)) view->applicationInstallsArePrioritized_arePaused(proxies, paused);
+    }
 }
 
 void PSApplicationWorkspace::obRegister(OBRegistry& r) {
@@ -495,4 +509,5 @@ void PSApplicationWorkspace::obRegister(OBRegistry& r) {
         .exposed("installPhaseFinishedForProgress:", &PSApplicationWorkspace::installPhaseFinishedForProgress);
     auto protocol = r.protocol("PSApplicationWorkspaceObserver");
     for (const auto& [kind, message] : messages()) protocol.optional<void(const OBArray&)>(message.first);
+    protocol.optional<void(const OBArray&, const OBArray&)>("applicationInstallsArePrioritized:arePaused:");
 }

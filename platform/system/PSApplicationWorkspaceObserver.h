@@ -18,5 +18,7 @@ public:
     virtual void applicationInstallsDidResume(const OBArray&) {}      // "applicationInstallsDidResume:"
     virtual void applicationInstallsDidCancel(const OBArray&) {}      // "applicationInstallsDidCancel:"
     virtual void applicationInstallsDidPrioritize(const OBArray&) {}  // "applicationInstallsDidPrioritize:"
+    // "applicationInstallsArePrioritized:arePaused:": the prioritised installs and those paused meanwhile.
+    virtual void applicationInstallsArePrioritized_arePaused(const OBArray&, const OBArray&) {}
 
 };

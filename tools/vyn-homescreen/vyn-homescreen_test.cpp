@@ -48,6 +48,9 @@ public:
     }
     void applicationInstallsDidPause(const OBArray& p) override { note("paused " + id(p)); }
     void applicationInstallsDidCancel(const OBArray& p) override { note("cancelled " + id(p)); }
+    void applicationInstallsArePrioritized_arePaused(const OBArray& p, const OBArray& paused) override {
+        note("prioritized " + id(p) + " paused " + (paused.empty() ? "none" : id(paused)));
+    }
     std::string sectionIdentifier() const override { return "com.orivane.Music"; }
     void bulletinsClearedWithRecordIDs(const OBArray& ids) override { note("cleared " + ids[0].string()); }
     void willSwitchUser() override {
@@ -62,6 +65,7 @@ public:
             .adopts("PSUserSwitchStakeholder")
             .exposed("applicationInstallsDidPause:", &Listener::applicationInstallsDidPause)
             .exposed("applicationInstallsDidCancel:", &Listener::applicationInstallsDidCancel)
+            .exposed("applicationInstallsArePrioritized:arePaused:", &Listener::applicationInstallsArePrioritized_arePaused)
             .exposed("bulletinsClearedWithRecordIDs:", &Listener::bulletinsClearedWithRecordIDs);
     }
 };
@@ -110,6 +114,8 @@ TEST_F(Homescreen, TapsReachAnObserverInAnotherProcess) {
     ASSERT_EQ(tool({"pause", "com.example.auto"}).status, 0);
     EXPECT_TRUE(OBTestPump::runUntil([&] { return listener->has("paused com.example.auto"); }));
     EXPECT_EQ(tool({"apps"}).output, "com.example.auto\tplaceholder\ttype 3\t0/0 state 0 paused\n");
+    ASSERT_EQ(tool({"prioritize", "com.example.auto"}).status, 0);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return listener->has("prioritized com.example.auto paused com.example.auto"); }));
     ASSERT_EQ(tool({"cancel", "com.example.auto"}).status, 0);
     EXPECT_TRUE(OBTestPump::runUntil([&] { return listener->has("cancelled com.example.auto"); }));
     EXPECT_EQ(tool({"pause", "com.example.none"}).status, 1);
