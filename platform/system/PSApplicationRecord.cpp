@@ -3,9 +3,11 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSLockedPropertyList.h"
 #include "platform/system/PSNotifyCenter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 OB_REGISTERS(PSApplicationRecord);
@@ -14,9 +16,8 @@ namespace {
 
 std::string recordsFolder() { return OBDeviceRoot::hostPath("/var/db/vyn/applications"); }
 
-bool isPlainIdentifier(std::string_view identifier) {
-    return !identifier.empty() && identifier.size() <= 255 && identifier.find('/') == std::string_view::npos &&
-           identifier != "." && identifier != "..";
+std::string recordPath(std::string_view identifier) {
+    return recordsFolder() + "/" + std::string(identifier) + ".plist";
 }
 
 Ref<PSApplicationRecord> readRecord(const std::string& path, Ref<PSApplicationRecord> (*wrap)(OBDictionary)) {
@@ -29,7 +30,7 @@ Ref<PSApplicationRecord> readRecord(const std::string& path, Ref<PSApplicationRe
 
 Ref<PSApplicationRecord> PSApplicationRecord::recordForBundleIdentifier(std::string_view bundleIdentifier) {
     if (!isPlainIdentifier(bundleIdentifier)) return nullptr;
-    std::string path = recordsFolder() + "/" + std::string(bundleIdentifier) + ".plist";
+    std::string path = recordPath(bundleIdentifier);
     if (!std::filesystem::exists(path)) return nullptr;
     return readRecord(path, [](OBDictionary d) { return adopt(new PSApplicationRecord(std::move(d))); });
 }
@@ -50,19 +51,37 @@ std::vector<Ref<PSApplicationRecord>> PSApplicationRecord::allRecords() {
 bool PSApplicationRecord::registerRecord(const OBDictionary& record) {
     std::string identifier = record["BundleIdentifier"].string();
     if (!isPlainIdentifier(identifier)) return false;
-    std::error_code ignored;
-    std::filesystem::create_directories(recordsFolder(), ignored);
-    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(
-            OBValue(record), recordsFolder() + "/" + identifier + ".plist", OBPropertyListBinaryFormat_v1_0, nullptr))
+    if (!PSLockedPropertyList::update(recordPath(identifier), [&](OBDictionary& stored) {
+            stored = record;
+            return true;
+        }))
         return false;
     PSNotifyCenter::shared()->post(PSApplicationRegisteredNotification);
     return true;
 }
 
+bool PSApplicationRecord::updateRecord(std::string_view bundleIdentifier,
+                                       const std::function<bool(OBDictionary&)>& edit) {
+    if (!isPlainIdentifier(bundleIdentifier)) return false;
+    bool found = false;
+    bool written = PSLockedPropertyList::update(recordPath(bundleIdentifier), [&](OBDictionary& stored) {
+        found = stored["BundleIdentifier"].isString();
+        return found && edit(stored);
+    });
+    if (found && written) PSNotifyCenter::shared()->post(PSApplicationRegisteredNotification);
+    return found && written;
+}
+
+bool PSApplicationRecord::isPlainIdentifier(std::string_view identifier) {
+    if (identifier.empty() || identifier.size() > 255 || identifier.front() == '.') return false;
+    for (char c : identifier)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_')) return false;
+    return true;
+}
+
 void PSApplicationRecord::unregisterRecord(std::string_view bundleIdentifier) {
     std::error_code ignored;
-    if (isPlainIdentifier(bundleIdentifier) &&
-        std::filesystem::remove(recordsFolder() + "/" + std::string(bundleIdentifier) + ".plist", ignored))
+    if (isPlainIdentifier(bundleIdentifier) && std::filesystem::remove(recordPath(bundleIdentifier), ignored))
         PSNotifyCenter::shared()->post(PSApplicationUnregisteredNotification);
 }
 

@@ -6,11 +6,13 @@
 // "System", "Internal"), "ProfileValidated" (a developer-signed application),
 // "ShortVersionString", "Version", "PlugIns" (the plug-ins shipped in the
 // application, each a dictionary with its own "BundleIdentifier" and
-// "ProfileValidated"; see PSPlugInRecord).
+// "ProfileValidated"; see PSPlugInRecord). The workspace adds the install's
+// keys below (placeholder, install type, containers, progress, store values).
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,19 @@ inline constexpr std::string_view PSApplicationTypeUser = "User";
 inline constexpr std::string_view PSApplicationTypeSystem = "System";
 inline constexpr std::string_view PSApplicationTypeInternal = "Internal";
 
+// Keys the workspace and the home screen keep in a record.
+inline constexpr std::string_view PSApplicationRecordPlaceholderKey = "IsPlaceholder";
+inline constexpr std::string_view PSApplicationRecordRemovedSystemAppKey = "IsRemovedSystemApp";
+inline constexpr std::string_view PSApplicationRecordInstallTypeKey = "InstallType";
+inline constexpr std::string_view PSApplicationRecordExecutableKey = "Executable";
+inline constexpr std::string_view PSApplicationRecordBundleContainerKey = "BundleContainer";
+inline constexpr std::string_view PSApplicationRecordDataContainerKey = "Container";
+inline constexpr std::string_view PSApplicationRecordInfoKey = "InfoDictionary";
+inline constexpr std::string_view PSApplicationRecordIdentifierForVendorKey = "IdentifierForVendor";
+inline constexpr std::string_view PSApplicationRecordStoreValuesKey = "StoreValues";
+inline constexpr std::string_view PSApplicationRecordInstallProgressKey = "InstallProgress";
+inline constexpr std::string_view PSApplicationRecordBadgeKey = "BadgeValue";
+
 class PSApplicationRecord : public OBObject {
 public:
     static Ref<PSApplicationRecord> recordForBundleIdentifier(std::string_view bundleIdentifier);
@@ -32,6 +47,11 @@ public:
     // Writes (or replaces) a record; false for a dictionary without a plain bundle identifier.
     static bool registerRecord(const OBDictionary& record);
     static void unregisterRecord(std::string_view bundleIdentifier);
+    // Changes a record in place while no other program changes it; the edit answers whether to
+    // write. False when there is no such record or the write fails.
+    static bool updateRecord(std::string_view bundleIdentifier, const std::function<bool(OBDictionary&)>& edit);
+    // Whether an identifier may name files: letters, digits, ".", "-" and "_", not starting with ".".
+    static bool isPlainIdentifier(std::string_view identifier);
     // The record whose bundle holds this host path (an executable), or null.
     static Ref<PSApplicationRecord> recordContainingPath(std::string_view hostPath);
 
@@ -40,6 +60,8 @@ public:
     std::string bundlePath() const { return _record["BundlePath"].string(); }
     bool isProfileValidated() const { return _record["ProfileValidated"].boolValue(); }
     std::string shortVersionString() const { return _record["ShortVersionString"].string(); }
+    bool isPlaceholder() const { return _record[PSApplicationRecordPlaceholderKey].boolValue(); }
+    int64_t installType() const { return _record[PSApplicationRecordInstallTypeKey].longLongValue(); }
     // Installed and usable: a known application type and its bundle on disk.
     bool hasValidState() const;
     const OBDictionary& dictionary() const noexcept { return _record; }

@@ -8,6 +8,7 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
+#include "platform/system/PSCheckedZip.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,27 +35,11 @@ enum SFUZipArchiveError : int64_t {
     SFUZipArchiveErrorDestination = 7,       // the destination exists and is not an empty folder, or a write failed
 };
 
-// What an archive may hold. An entry may compress by any ratio up to
-// `ratioFreeSize`; past it, its size may be at most `maxCompressionRatio`
-// times its compressed size.
-struct SFUZipLimits {
-    uint64_t maxEntryCount = 65535;
-    uint64_t maxEntrySize = uint64_t(1) << 30;
-    uint64_t maxTotalSize = uint64_t(4) << 30;
-    uint64_t maxCompressionRatio = 100;
-    uint64_t ratioFreeSize = uint64_t(1) << 20;
-};
-
-// One entry as the central directory describes it.
-struct SFUZipEntryInfo {
-    std::string name;         // as exposed (after collapsing a common root)
-    uint64_t index = 0;       // libzip's index
-    uint64_t size = 0;
-    uint64_t compressedSize = 0;
-    bool isDirectory = false;
-    bool isSpecial = false;   // a link, device, pipe or socket
-    bool isSymbolicLink = false;
-};
+// What an archive may hold, and one entry as the central directory describes
+// it (its name as exposed, after collapsing a common root): the checked zip
+// reader's, so books and application packages are held to the same checks.
+using SFUZipLimits = PSZipLimits;
+using SFUZipEntryInfo = PSZipEntryFacts;
 
 class SFUZipArchive : public OBObject {
 public:
@@ -86,7 +71,7 @@ public:
     bool extractToPath_error(const std::string& destination, Ref<OBError>* outError);
 
     // Whether an entry name stays inside the folder it is unpacked into.
-    static bool isSafeEntryName(std::string_view name);
+    static bool isSafeEntryName(std::string_view name) { return PSCheckedZip::isSafeEntryName(name); }
 
     static void obRegister(OBRegistry&);
 
@@ -100,7 +85,8 @@ private:
     // most its declared size.
     bool readEntry(const SFUZipEntryInfo& info, const std::function<bool(const uint8_t*, size_t)>& sink,
                    Ref<OBError>* outError);
-    bool extractEntries(int rootFd, Ref<OBError>* outError);
+    // Answers whether there was no failure, filling the error (with the archive's path) when there was.
+    bool succeeded(const PSCheckedZip::Failure& failure, Ref<OBError>* outError) const;
 
     std::string _path;
     zip* _zip = nullptr;

@@ -1,6 +1,7 @@
 #include "PSCloudStorageOffersManager.h"
 
-#include "PSApplicationWorkspace.h"
+#include "platform/core/OBURL.h"
+#include "platform/system/PSApplicationWorkspace.h"
 #include "PSCloudQuotaOfferManager.h"
 #include "PSCloudQuotaUpgradeFlowManager.h"
 #include "PSSkyvaultSyncEngine.h"
