@@ -17,7 +17,7 @@ namespace {
 constexpr GFFloat kDefaultFontSize = 12;
 
 // The glyphs of the piece whose characters lie in the range, less the break characters (they draw nothing).
-GFShapedGlyphs slice(const GFShapedGlyphs& shaped, GFRange range, const std::u16string& text) {
+GFShapedGlyphs slice(const GFShapedGlyphs& shaped, GFRange range, const std::u16string& text, GFFloat rise) {
     GFShapedGlyphs out;
     out.font = shaped.font;
     out.drawing = shaped.drawing;
@@ -29,7 +29,7 @@ GFShapedGlyphs slice(const GFShapedGlyphs& shaped, GFRange range, const std::u16
         if (c < range.location || c >= range.end() || GFTypesetter::isBreakCharacter(text[size_t(c)])) continue;
         out.glyphs.push_back(shaped.glyphs[g]);
         out.advances.push_back(shaped.advances[g]);
-        out.offsets.push_back(shaped.offsets[g]);
+        out.offsets.push_back({shaped.offsets[g].x, shaped.offsets[g].y + rise});
         out.clusters.push_back(c);
     }
     return out;
@@ -67,13 +67,26 @@ void GFTypesetter::shapeRuns() {
                 _clusterStart[c] = 1;
                 if (!isBreakCharacter(text[c])) advance[c] += shaped.advances[g] + kern;
             }
-            _pieces.push_back({std::move(shaped), attributes, kern});
+            _pieces.push_back({std::move(shaped), attributes, kern, attributes[GFBaselineOffsetAttributeName].doubleValue()});
         }
     });
     for (size_t i = 1; i < n; ++i)
         if (U16_IS_TRAIL(text[i]) && U16_IS_LEAD(text[i - 1])) _clusterStart[i] = 0;  // one character
     _prefix.assign(n + 1, 0);
     for (size_t i = 0; i < n; ++i) _prefix[i + 1] = _prefix[i] + advance[i];
+}
+
+void GFTypesetter::setAdvanceOfClusterAtIndex(int64_t index, GFFloat advance) {
+    if (!isClusterBoundary(index) || index >= length()) return;
+    bool first = true;
+    for (Piece& piece : _pieces)
+        for (size_t g = 0; g < piece.shaped.glyphs.size(); ++g) {
+            if (piece.shaped.clusters[g] != index) continue;
+            piece.shaped.advances[g] = first ? advance - piece.kern : -piece.kern;  // the kern still comes after
+            first = false;
+        }
+    const GFFloat delta = advance - widthOfRange({index, 1});
+    for (size_t i = size_t(index) + 1; i < _prefix.size(); ++i) _prefix[i] += delta;
 }
 
 GFRange GFTypesetter::clipped(GFRange range) const {
@@ -144,15 +157,15 @@ Ref<GFLine> GFTypesetter::createLine(GFRange range) const {
     for (const Piece& piece : _pieces) {
         const GFRange shaped{piece.shaped.location, piece.shaped.length};
         if (shaped.end() <= r.location || shaped.location >= r.end()) continue;
-        GFShapedGlyphs glyphs = slice(piece.shaped, r, _string->utf16());
+        GFShapedGlyphs glyphs = slice(piece.shaped, r, _string->utf16(), piece.baselineOffset);
         Ref<GFFont> font = glyphs.font;
         if (!glyphs.glyphs.empty()) {
             Ref<GFRun> run = GFRun::make(std::move(glyphs), piece.attributes, x, piece.kern);
             x += run->width();
             line->_runs.push_back(std::move(run));
         }
-        line->_ascent = std::max(line->_ascent, font->ascent());
-        line->_descent = std::max(line->_descent, font->descent());
+        line->_ascent = std::max(line->_ascent, font->ascent() + piece.baselineOffset);
+        line->_descent = std::max(line->_descent, font->descent() - piece.baselineOffset);
         line->_leading = std::max(line->_leading, font->leading());
     }
     line->_width = x;

@@ -16,6 +16,9 @@
 class GFLine;
 class OBRegistry;
 
+// A number: points the glyphs are raised above the baseline (negative lowers them).
+inline constexpr std::string_view GFBaselineOffsetAttributeName = "GFBaselineOffsetAttributeName";
+
 class GFTypesetter : public OBObject {
 public:
     static Ref<GFTypesetter> makeWithAttributedString(const GFAttributedString& string);
@@ -37,6 +40,9 @@ public:
     GFFloat trailingWhitespaceWidth(GFRange range) const;
     bool isClusterBoundary(int64_t index) const;
 
+    // Gives the cluster at the index this advance instead (an attachment's box); its glyphs stay.
+    void setAdvanceOfClusterAtIndex(int64_t index, GFFloat advance);
+
     // The range as one line; its runs keep the paragraph's indices.
     Ref<GFLine> createLine(GFRange range) const;
 
@@ -48,6 +54,7 @@ private:
         GFShapedGlyphs shaped;
         OBDictionary attributes;
         GFFloat kern = 0;
+        GFFloat baselineOffset = 0;
     };
     GFTypesetter() = default;
     void shapeRuns();
