@@ -215,12 +215,13 @@ void readList(RVWPLayoutManager::Paragraph& p, RVWPStorage* storage) {
 
 }  // namespace
 
-std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::paragraphAt(uint64_t index) {
+std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::paragraphAt(uint64_t index,
+                                                                                   RVWPLayoutTarget* target) {
     const uint64_t number = _storage->paragraphIndexAtCharIndex(index);
     const OBRange range = _storage->textRangeForParagraphAtIndex(number);
     auto it = _paragraphs.find(range.location);
     if (it != _paragraphs.end() && it->second->range == range) return it->second;
-    std::shared_ptr<const Paragraph> p = makeParagraph(range, number);
+    std::shared_ptr<const Paragraph> p = makeParagraph(range, number, target);
     if (p->hasAttachments) return p;  // their boxes depend on the target
     if (_paragraphs.size() >= kTypesetterCacheSize) {
         _paragraphs.erase(_paragraphOrder.front());
@@ -231,7 +232,8 @@ std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::paragraph
     return p;
 }
 
-std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::makeParagraph(OBRange range, uint64_t number) {
+std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::makeParagraph(OBRange range, uint64_t number,
+                                                                                     RVWPLayoutTarget* target) {
     auto p = std::make_shared<Paragraph>();
     p->range = range;
     p->index = number;
@@ -261,6 +263,14 @@ std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::makeParag
     });
     Ref<GFAttributedString> string = GFAttributedString::makeWithUTF16(std::move(text));
     for (const auto& [r, attributes] : runs) string->setAttributes(attributes, {int64_t(r.location), int64_t(r.length)});
+    _storage->enumerateAttachmentsInTextRange_usingBlock(range, [&](RVWPAttachment* a, uint64_t at) {
+        if (auto* drawable = dynamic_cast<RVWPDrawableAttachment*>(a)) {
+            p->attachments.emplace_back(at, Ref<RVWPDrawableAttachment>(drawable));
+            // The object replacement character stands in for the drawable and is not drawn.
+            string->addAttribute(GFForegroundColorAttributeName, OBValue(GFColor::makeGray(0, 0)), {int64_t(at - range.location), 1});
+        }
+    });
+    p->hasAttachments = !p->attachments.empty();
     p->font = RVWPFastCreateFontForStyle(nullptr, style.get());
     if (!runs.empty()) {
         Ref<GFFont> first = runs.front().second[GFFontAttributeName].objectAs<GFFont>();
@@ -275,11 +285,13 @@ std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::makeParag
         p->dropCap = GFLine::makeWithAttributedString(
             *GFAttributedString::makeWithUTF16(string->utf16().substr(0, p->dropCapChars), big));
     }
-    _storage->enumerateAttachmentsInTextRange_usingBlock(range, [&](RVWPAttachment* a, uint64_t at) {
-        if (auto* drawable = dynamic_cast<RVWPDrawableAttachment*>(a))
-            p->attachments.emplace_back(at, Ref<RVWPDrawableAttachment>(drawable));
-    });
-    p->hasAttachments = !p->attachments.empty();
+    for (const auto& [at, attachment] : p->attachments) {
+        // Inline boxes are as wide as their layouts; anchored ones sit beside the text and take no room.
+        RVWPAttachmentLayout* layout = target && !attachment->isAnchored() ? target->layoutForInlineDrawable(attachment.get()) : nullptr;
+        if (attachment->isAnchored() || layout)
+            p->typesetter->setAdvanceOfClusterAtIndex(int64_t(at - range.location),
+                                                      layout ? saneSize(layout->attachmentLayoutSize()).width : 0);
+    }
     return p;
 }
 
@@ -376,6 +388,15 @@ struct LineRequest {
     RVWPLayoutTarget* target;
 };
 
+// Inline boxes stand on the baseline: the line is at least as tall as they are.
+void raiseForAttachments(RVWPLineFragment& line, const LineRequest& request) {
+    for (const auto& [at, attachment] : request.paragraph->attachments) {
+        if (!line.range.contains(at) || attachment->isAnchored()) continue;
+        if (RVWPAttachmentLayout* layout = request.target->layoutForInlineDrawable(attachment.get()))
+            line.ascent = std::max(line.ascent, saneSize(layout->attachmentLayoutSize()).height);
+    }
+}
+
 void placeAttachments(RVWPLineFragment& line, const LineRequest& request) {
     for (const auto& [at, attachment] : request.paragraph->attachments) {
         if (!line.range.contains(at)) continue;
@@ -395,6 +416,7 @@ void placeAttachments(RVWPLineFragment& line, const LineRequest& request) {
 void measureLine(RVWPLineFragment& line, const Paragraph& p) {
     line.ascent = line.descent = line.leading = 0;
     for (const RVWPLineRun& run : line.runs) {
+        if (run.baselineOffset != 0) continue;  // a drop cap hangs over the lines below
         line.ascent = std::max(line.ascent, run.line->ascent());
         line.descent = std::max(line.descent, run.line->descent());
         line.leading = std::max(line.leading, run.line->leading());
@@ -498,7 +520,7 @@ void RVWPLayoutManager::fill(Fill& f) {
         const uint64_t columnStart = index;
         double y = frame.origin.y;
         while (index < f.end) {
-            std::shared_ptr<const Paragraph> p = paragraphAt(index);
+            std::shared_ptr<const Paragraph> p = paragraphAt(index, f.target);
             const bool first = index == p->range.location;
             if (first && p->pageBreakBefore && lineCount > 0) { targetEnded = true; break; }
             if (first) paragraphStartOnTarget = index, linesOfParagraph = 0;
@@ -541,11 +563,10 @@ void RVWPLayoutManager::fill(Fill& f) {
                 line.label = GFLine::makeWithAttributedString(*labelString(label, p->font));
                 line.labelX = frame.origin.x + p->leftIndent + p->labelX;
             }
-            placeAttachments(line, request);
-            for (const RVWPLineAttachment& a : line.attachments)
-                if (!a.anchored) line.ascent = std::max(line.ascent, a.frame.size.height);
+            raiseForAttachments(line, request);
             line.height = std::max(line.height, line.ascent + line.descent);
             line.origin.y = line.top + line.ascent;
+            placeAttachments(line, request);
             if (line.top + line.height > GFRectGetMaxY(frame) + 1e-9 && !mustTake && !g.autosizeHeight) break;
             column->addLineFragment(std::move(line));
             ++lineCount;
@@ -569,7 +590,7 @@ void RVWPLayoutManager::fill(Fill& f) {
     f.laidOutEnd = index;
     f.nextWidow = index;
     if (lastLine && index < _storage->length()) {
-        std::shared_ptr<const Paragraph> p = paragraphAt(lastLine->range.location);
+        std::shared_ptr<const Paragraph> p = paragraphAt(lastLine->range.location, f.target);
         if (lastLine->range.location > p->range.location && index < p->range.end()) f.nextWidow = lastLine->range.location;
     }
     if (!f.columns.empty()) f.columns.back()->setNextWidowPullsDownFromCharIndex(f.nextWidow);
@@ -601,13 +622,19 @@ Ref<RVWPLayoutState> RVWPLayoutManager::layoutIntoTarget_withLayoutState_outSync
     // Widow control: the paragraph's last line alone at the top pulls the previous target's last line down.
     RVWPOffscreenColumn* previous = target->previousTargetLastColumn();
     if (previous && f.previousWidowIndex < f.start) {
-        std::shared_ptr<const Paragraph> p = paragraphAt(f.start);
+        std::shared_ptr<const Paragraph> p = paragraphAt(f.start, target);
         static const Ref<RVWPColumnStyleMetrics> plain = RVWPColumnStyleMetrics::makeWithStyle(nullptr);
         const GFRect frame = columnFrame(geometryOf(target, f.start, plain.get(), false), 0);
         const double width = std::max(0.0, frame.size.width - p->leftIndent - p->textIndent - p->rightIndent);
-        const bool restIsOneLine = p->typesetter->suggestLineBreak(int64_t(f.start - p->range.location), width) >=
-                                   int64_t(p->range.end() - f.start);
-        if (restIsOneLine && f.previousWidowIndex > p->range.location && f.start < p->range.end()) {
+        // Only when the pulled line and the widow go together and the previous target keeps a line.
+        const int64_t pulled = int64_t(f.previousWidowIndex - p->range.location);
+        const int64_t first = p->typesetter->suggestLineBreak(pulled, width);
+        const bool twoLinesLeft = f.previousWidowIndex + uint64_t(first) == f.start &&
+                                  p->typesetter->suggestLineBreak(int64_t(f.start - p->range.location), width) >=
+                                      int64_t(p->range.end() - f.start);
+        const bool roomForTwo = frame.size.height >= 2 * spacedHeight(*p, naturalHeight(*p));
+        if (twoLinesLeft && roomForTwo && f.previousWidowIndex > p->range.location &&
+            previous->range().location < f.previousWidowIndex && f.start < p->range.end()) {
             previous->trimToCharIndex_inTarget_removeAutoNumberFootnoteCount(f.previousWidowIndex, target, 0);
             f.start = f.previousWidowIndex;
         }

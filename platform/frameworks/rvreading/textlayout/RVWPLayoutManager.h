@@ -86,8 +86,9 @@ public:
 
 private:
     RVWPLayoutManager() = default;
-    std::shared_ptr<const Paragraph> paragraphAt(uint64_t index);
-    std::shared_ptr<const Paragraph> makeParagraph(OBRange range, uint64_t paragraphIndex);
+    // The target sizes the paragraph's attachments (such paragraphs are not kept).
+    std::shared_ptr<const Paragraph> paragraphAt(uint64_t index, RVWPLayoutTarget* target);
+    std::shared_ptr<const Paragraph> makeParagraph(OBRange range, uint64_t paragraphIndex, RVWPLayoutTarget* target);
     void fill(Fill& fill);
     void passDirtyRange(uint64_t laidOutEnd);
 

@@ -7,6 +7,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPAttachmentLayout.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPBoxTarget.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
@@ -28,6 +29,16 @@ struct TRVWPLine {
 inline std::ostream& operator<<(std::ostream& o, const TRVWPLine& l) {
     return o << "[" << l.location << ", " << l.length << ", " << l.x << ", " << l.y << ", " << l.width << "]";
 }
+
+// A drawable's layout of a fixed size that remembers where it was put.
+class TRVWPBox : public OBObject, public RVWPAttachmentLayout {
+public:
+    explicit TRVWPBox(GFSize s) : size(s) {}
+    GFSize attachmentLayoutSize() override { return size; }
+    void setAttachmentLayoutPosition(GFPoint p) override { position = p; }
+    GFSize size;
+    GFPoint position{-1, -1};
+};
 
 class TRVWPOwner : public OBObject, public RVWPLayoutOwner {
 public:
