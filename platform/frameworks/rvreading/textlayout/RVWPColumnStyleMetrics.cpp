@@ -23,7 +23,10 @@ GFEdgeInsets insetsOf(const OBValue& value) {
 }
 
 uint64_t columnCountOf(const OBValue& value) {
+    static const OBSel countSel = obSel("columnCount");
     double n = value.isArray() ? double(value.array().size()) : value.isNumber() ? value.doubleValue() : 1;
+    if (value.isObject() && obRespondsToSelector(value.objectPointer(), countSel))
+        n = double(obSend<uint64_t>(value.objectPointer(), countSel));
     if (!std::isfinite(n)) n = 1;
     return uint64_t(std::clamp(n, 1.0, double(RVWPColumnStyleMetrics::kMaxColumns)));
 }

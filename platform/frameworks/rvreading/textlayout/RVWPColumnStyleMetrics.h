@@ -1,6 +1,6 @@
 #pragma once
-// A column style as the text layout's column metrics: columns (148, a count or
-// an array whose size is the count, 1 to 10), the gap between them (145, the
+// A column style as the text layout's column metrics: columns (148, an object
+// answering "columnCount", 1 to 10), the gap between them (145, the
 // column padding: one column's right plus the next one's left), the body's insets
 // (146) and the vertical alignment (149); the text-shape style's maximum lines
 // (155). Book values are clamped: no negative or non-finite size reaches the layout.

@@ -466,6 +466,28 @@ uint64_t setLine(RVWPLineFragment& line, const LineRequest& request, const Slot&
 
 }  // namespace
 
+namespace {
+
+// The last line a maximum line count allows, cut to the width with an ellipsis where the text goes on.
+void truncate(RVWPLineFragment& line, const Paragraph& p, double width) {
+    const GFAttributedString& string = p.typesetter->attributedString();
+    const int64_t start = int64_t(line.range.location - p.range.location);
+    const int64_t end = int64_t(p.range.length) - (p.terminator ? 1 : 0);
+    if (line.runs.empty() || start >= end) return;
+    Ref<GFLine> rest = GFLine::makeWithAttributedString(*string.attributedSubstring({start, end - start}));
+    Ref<GFLine> token = GFLine::makeWithAttributedString(
+        *GFAttributedString::make("\u2026", string.attributesAtIndex(std::max<int64_t>(start, end - 1))));
+    Ref<GFLine> cut = rest->truncatedLine(width, GFLineTruncationType::End, token.get());
+    if (!cut) return;
+    const double x = line.runs.front().x;
+    line.runs = {{cut, x, 0}};
+    line.paragraphStart = line.range.location;
+    line.width = cut->width();
+    line.truncated = true;
+}
+
+}  // namespace
+
 // --- Filling a target ---------------------------------------------------------------
 
 namespace {
@@ -568,6 +590,7 @@ void RVWPLayoutManager::fill(Fill& f) {
             line.origin.y = line.top + line.ascent;
             placeAttachments(line, request);
             if (line.top + line.height > GFRectGetMaxY(frame) + 1e-9 && !mustTake && !g.autosizeHeight) break;
+            if (maxLines && lineCount + 1 >= maxLines && next < f.end) truncate(line, *p, width);
             column->addLineFragment(std::move(line));
             ++lineCount;
             if (linesOfParagraph != OBNotFound) ++linesOfParagraph;
