@@ -5,17 +5,20 @@
 
 OB_REGISTERS(RVWPStorageStyleProvider);
 
-Ref<RVWPStorageStyleProvider> RVWPStorageStyleProvider::makeWithStorage(RVWPStorage* storage, OBObject* filterDelegate) {
+Ref<RVWPStorageStyleProvider> RVWPStorageStyleProvider::makeWithStorage(RVWPStorage* storage, OBObject* filterDelegate,
+                                                                       RVSStyle* fallbackStyle) {
     Ref<RVWPStorageStyleProvider> provider = adopt(new RVWPStorageStyleProvider());
     provider->_storage = Ref<RVWPStorage>(storage);
     provider->_filterDelegate = Ref<OBObject>(filterDelegate);
+    provider->_fallback = Ref<RVSStyle>(fallbackStyle);
     return provider;
 }
 
 Ref<RVSStyle> RVWPStorageStyleProvider::paragraphStyleAtParIndex_effectiveRange(uint64_t paragraph,
                                                                                OBRange* effectiveRange) {
     Ref<RVWPStorage> storage = _storage.lock();
-    return storage ? storage->paragraphStyleAtParIndex_effectiveRange(paragraph, effectiveRange) : nullptr;
+    Ref<RVSStyle> style = storage ? storage->paragraphStyleAtParIndex_effectiveRange(paragraph, effectiveRange) : nullptr;
+    return style ? style : _fallback;
 }
 
 void RVWPStorageStyleProvider::obRegister(OBRegistry& r) {

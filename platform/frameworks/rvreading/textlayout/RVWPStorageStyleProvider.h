@@ -1,6 +1,6 @@
 #pragma once
 // The style provider that answers from the storage itself: each paragraph's own
-// style, and no filter delegate unless one is given.
+// style (a fallback where it has none), and no filter delegate unless one is given.
 
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPStyleProvider.h"
@@ -10,7 +10,8 @@ class RVWPStorage;
 
 class RVWPStorageStyleProvider : public OBObject, public RVWPStyleProvider {
 public:
-    static Ref<RVWPStorageStyleProvider> makeWithStorage(RVWPStorage* storage, OBObject* filterDelegate = nullptr);
+    static Ref<RVWPStorageStyleProvider> makeWithStorage(RVWPStorage* storage, OBObject* filterDelegate = nullptr,
+                                                         RVSStyle* fallbackStyle = nullptr);
     Ref<RVSStyle> paragraphStyleAtParIndex_effectiveRange(uint64_t paragraph, OBRange* effectiveRange) override;
     OBObject* filterDelegate() override { return _filterDelegate.lock().get(); }
     static void obRegister(OBRegistry&);
@@ -19,4 +20,5 @@ private:
     RVWPStorageStyleProvider() = default;
     Weak<RVWPStorage> _storage;
     Weak<OBObject> _filterDelegate;
+    Ref<RVSStyle> _fallback;
 };
