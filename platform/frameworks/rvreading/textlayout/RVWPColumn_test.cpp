@@ -10,10 +10,7 @@ namespace {
 using RVWPColumnTest = RVWPLayoutTest;
 
 TEST_F(RVWPColumnTest, SelectionRectsLinesAndMetrics) {
-    auto s = storage("aaa bbb ccc\ndd");
-    auto m = manager(s.get());
-    auto target = RVWPBoxTarget::makeWithSize({40, 100});
-    m->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
+    auto target = laidOut("aaa bbb ccc\ndd", {40, 100});
     const auto columns = target->columns();
     const RVWPColumn& column = *columns[0];
     // "bbb ccc" runs over the first line's end into the second.
@@ -37,10 +34,7 @@ TEST_F(RVWPColumnTest, SelectionRectsLinesAndMetrics) {
 }
 
 TEST_F(RVWPColumnTest, BadQueriesAnswerNotFoundOrTheNullRect) {
-    auto s = storage("aaa bbb");
-    auto m = manager(s.get());
-    auto target = RVWPBoxTarget::makeWithSize({40, 100});
-    m->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
+    auto target = laidOut("aaa bbb", {40, 100});
     const auto columns = target->columns();
     bool atEnd = true, leading = false;
     EXPECT_EQ(RVWPColumn::charIndexForPoint_inColumnsArray_allowPastBreak_allowNotFound_isAtEndOfLine_leadingEdge(
@@ -62,10 +56,7 @@ TEST_F(RVWPColumnTest, BadQueriesAnswerNotFoundOrTheNullRect) {
 }
 
 TEST_F(RVWPColumnTest, TrimmingEndsTheColumnAtALineStart) {
-    auto s = storage("aaa bbb ccc ddd");
-    auto m = manager(s.get());
-    auto target = RVWPBoxTarget::makeWithSize({16, 100});
-    m->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
+    auto target = laidOut("aaa bbb ccc ddd", {16, 100});
     RVWPColumn& column = *target->columns()[0];
     ASSERT_EQ(column.countLines(), 4u);
     column.trimToCharIndex_inTarget_removeAutoNumberFootnoteCount(8, target.get(), 0);

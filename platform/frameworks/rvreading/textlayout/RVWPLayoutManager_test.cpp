@@ -100,10 +100,8 @@ TEST_F(RVWPLayoutManagerTest, SpacingModesAndParagraphSpace) {
 }
 
 TEST_F(RVWPLayoutManagerTest, DropCapIndentsItsLines) {
-    auto s = storage("Abbb ccc dd ee ff gg hh", variation({{105, OBValue(RVWPDropCap::makeWithCharacterCount_lineCount(1, 2))}}).get());
-    auto m = manager(s.get());
-    auto target = RVWPBoxTarget::makeWithSize({40, 100});
-    m->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
+    auto target = laidOut("Abbb ccc dd ee ff gg hh", {40, 100},
+                          variation({{105, OBValue(RVWPDropCap::makeWithCharacterCount_lineCount(1, 2))}}).get());
     EXPECT_EQ(lines(*target), (std::vector<TRVWPLine>{{0, 9, 0, 6, 36}, {9, 9, 8, 15, 32}, {18, 5, 0, 24, 20}}));
     const RVWPLineFragment* first = target->columns()[0]->lineFragmentAtIndex(0);
     ASSERT_EQ(first->runs.size(), 2u);
@@ -341,10 +339,7 @@ TEST_F(RVWPLayoutManagerTest, TheStorageHooksScaleAndFilterEachRun) {
     const OBSel scaleSel = obSel("filteredGlyphlineAttributesFontScaleEffectiveRange:filterDelegate:");
     std::function<double(OBObject*, OBRange*, OBObject*)> scale = [](OBObject*, OBRange*, OBObject*) { return 1.39; };
     const OBImp* original = cls->replaceMethod(scaleSel, obImpFromClosure(scale));
-    auto s = storage("aaaa");
-    auto m = manager(s.get());
-    auto target = RVWPBoxTarget::makeWithSize({100, 100});
-    m->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
+    auto target = laidOut("aaaa", {100, 100});
     cls->replaceMethod(scaleSel, original);
     EXPECT_DOUBLE_EQ(lines(*target)[0].width, 4 * 0.5 * 8 * 1.39);
 }

@@ -78,6 +78,14 @@ protected:
         return style;
     }
     Ref<RVWPLayoutManager> manager(RVWPStorage* s) { return RVWPLayoutManager::makeWithStorage_owner(s, owner.get()); }
+    // The text laid into one target of the size; its storage and manager stay for the test.
+    Ref<RVWPBoxTarget> laidOut(std::string_view text, GFSize size, RVSStyle* style = nullptr) {
+        laidStorage = storage(text, style);
+        laidManager = manager(laidStorage.get());
+        Ref<RVWPBoxTarget> target = RVWPBoxTarget::makeWithSize(size);
+        laidManager->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
+        return target;
+    }
 
     static std::vector<TRVWPLine> lines(RVWPLayoutTarget& target) {
         std::vector<TRVWPLine> out;
@@ -103,4 +111,6 @@ protected:
     Ref<RVSStylesheet> sheet;
     Ref<RVSStyle> body;
     Ref<TRVWPOwner> owner;
+    Ref<RVWPStorage> laidStorage;
+    Ref<RVWPLayoutManager> laidManager;
 };

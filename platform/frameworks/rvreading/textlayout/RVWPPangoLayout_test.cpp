@@ -21,10 +21,7 @@ protected:
 TEST_F(RVWPPangoLayoutTest, SelectionOverLigaturesAndFallbackGlyphsStaysExact) {
     // "ffi" and "fl" join into ligatures; the snowman and the king come from a fallback face.
     const std::string text = "office affluent flair \u2603\u2654 final \U0001D400 waffle";
-    auto s = storage(text);
-    auto m = manager(s.get());
-    auto target = RVWPBoxTarget::makeWithSize({1000, 100});
-    m->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
+    auto target = laidOut(text, {1000, 100});
     const auto columns = target->columns();
     ASSERT_EQ(columns.size(), 1u);
     const RVWPColumn& column = *columns[0];
@@ -37,12 +34,12 @@ TEST_F(RVWPPangoLayoutTest, SelectionOverLigaturesAndFallbackGlyphsStaysExact) {
             fallback |= glyphs->font()->familyName() != "DejaVu Serif";
             for (size_t g = 0; g + 1 < glyphs->stringIndices().size(); ++g)
                 ligature |= glyphs->stringIndices()[g + 1] - glyphs->stringIndices()[g] > 1 &&
-                            !U16_IS_LEAD(s->characterAtIndex(uint64_t(glyphs->stringIndices()[g])));
+                            !U16_IS_LEAD(laidStorage->characterAtIndex(uint64_t(glyphs->stringIndices()[g])));
         }
     EXPECT_TRUE(ligature);
     EXPECT_TRUE(fallback);
 
-    const std::u16string units = s->u16SubstringWithRange(s->range());
+    const std::u16string units = laidStorage->u16SubstringWithRange(laidStorage->range());
     double previous = -1, sum = 0;
     for (uint64_t i = 0; i < units.size(); ++i) {
         const double caret = RVWPColumn::caretXInLine(line, i);
