@@ -52,7 +52,7 @@ Ref<GFFont> RVWPFontCache::fontWithName_size_bold_italic(std::string_view name, 
     return font;
 }
 
-std::vector<std::string> RVWPFontCache::availableMembersOfFontFamily(std::string_view family) {
+std::vector<std::string> RVWPFontCache::availableMembersOfFontFamily(const std::string& family) {
     return GFFont::fontNamesForFamily(family);
 }
 

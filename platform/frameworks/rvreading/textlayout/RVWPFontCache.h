@@ -27,7 +27,7 @@ public:
     // else the system font of that face.
     Ref<GFFont> fontWithName_size_bold_italic(std::string_view name, double size, bool bold, bool italic);
     // "availableMembersOfFontFamily:": the PostScript names of the family's faces.
-    std::vector<std::string> availableMembersOfFontFamily(std::string_view family);
+    std::vector<std::string> availableMembersOfFontFamily(const std::string& family);
     void removeAllFonts();
 
     static double clampedFontSize(double size);
