@@ -10,6 +10,7 @@
 #include "platform/frameworks/rvreading/styles/RVWPDropCap.h"
 #include "platform/frameworks/rvreading/styles/RVWPLineSpacing.h"
 #include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPTabs.h"
 #include "platform/frameworks/rvreading/textlayout/RVDHint.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPAttachmentLayout.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
@@ -35,7 +36,7 @@ namespace {
 
 enum : int32_t {
     kCapitalization = 21, kBaselineShift = 33, kTracking = 35, kSuperscript = 36,
-    kFirstLineIndent = 80, kLeftIndent = 81, kRightIndent = 82, kLineSpacing = 85, kAlignment = 86,
+    kFirstLineIndent = 80, kLeftIndent = 81, kRightIndent = 82, kTabInterval = 83, kTabs = 84, kLineSpacing = 85, kAlignment = 86,
     kSpaceBefore = 87, kSpaceAfter = 88, kPageBreakBefore = 91, kDropCap = 105, kLabelTypes = 180,
 };
 enum : int32_t { kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2, kAlignJustified = 3, kAlignNatural = 4 };
@@ -81,6 +82,9 @@ struct RVWPLayoutManager::Paragraph {
     std::string labelText;  // a bullet; numbers are made per layout
     double labelX = 0, textIndent = 0;
     Ref<GFFont> font;       // the first character's, for lines without glyphs
+    std::vector<double> tabStops;          // ascending, from the column's left edge
+    double tabInterval = 36;               // the stops after them
+    std::vector<uint64_t> tabs;            // where the paragraph's tab characters are, from its start
     bool hasAttachments = false;
     std::vector<std::pair<uint64_t, Ref<RVWPDrawableAttachment>>> attachments;  // storage index
 };
@@ -180,6 +184,17 @@ void readSpacing(RVWPLayoutManager::Paragraph& p, const RVSStyle* style) {
                                                                     : std::clamp(spacing->amount(), 0.0, kMaxLength);
 }
 
+void readTabs(RVWPLayoutManager::Paragraph& p, const RVSStyle* style) {
+    const double interval = style->valueForProperty(kTabInterval).doubleValue();
+    if (std::isfinite(interval) && interval >= 1) p.tabInterval = std::min(interval, kMaxLength);
+    if (Ref<RVWPTabs> tabs = style->valueForProperty(kTabs).objectAs<RVWPTabs>())
+        for (uint64_t i = 0; i < tabs->count(); ++i) {
+            const double at = tabs->tabAtIndex(i).position;
+            if (std::isfinite(at) && at >= 0 && at <= kMaxLength) p.tabStops.push_back(at);
+        }
+    std::sort(p.tabStops.begin(), p.tabStops.end());
+}
+
 void readParagraphProperties(RVWPLayoutManager::Paragraph& p, const RVSStyle* style) {
     if (!style) return;
     p.firstIndent = length(style->valueForProperty(kFirstLineIndent), -kMaxLength);
@@ -191,6 +206,7 @@ void readParagraphProperties(RVWPLayoutManager::Paragraph& p, const RVSStyle* st
     p.alignment = alignment >= kAlignLeft && alignment <= kAlignNatural ? alignment : kAlignNatural;
     p.pageBreakBefore = style->valueForProperty(kPageBreakBefore).boolValue();
     readSpacing(p, style);
+    readTabs(p, style);
     if (Ref<RVWPDropCap> drop = style->valueForProperty(kDropCap).objectAs<RVWPDropCap>()) {
         p.dropCapChars = drop->characterCount();
         p.dropCapLines = std::min<uint64_t>(drop->lineCount(), kMaxDropCapLines);
@@ -276,6 +292,8 @@ std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::makeParag
         Ref<GFFont> first = runs.front().second[GFFontAttributeName].objectAs<GFFont>();
         if (first) p->font = first;
     }
+    for (size_t i = 0; i < string->utf16().size(); ++i)
+        if (string->utf16()[i] == u'\t') p->tabs.push_back(i);
     p->typesetter = GFTypesetter::makeWithAttributedString(*string);
     if (p->dropCapChars > 0) {
         OBDictionary big = string->attributesAtIndex(0);
@@ -386,6 +404,7 @@ struct LineRequest {
     bool firstOfParagraph;
     RVWPLineHintCollection* hints;
     RVWPLayoutTarget* target;
+    double columnLeft;
 };
 
 // Inline boxes stand on the baseline: the line is at least as tall as they are.
@@ -433,6 +452,25 @@ void measureLine(RVWPLineFragment& line, const Paragraph& p) {
 
 namespace {
 
+// The next tab stop after x: the paragraph's stops, then every interval.
+double nextTabStop(const Paragraph& p, double x) {
+    for (double stop : p.tabStops)
+        if (stop > x) return stop;
+    return (std::floor(x / p.tabInterval) + 1) * p.tabInterval;
+}
+
+// Gives each tab that starts within the segment the advance to its stop, in order, since each
+// moves what follows it (left-aligned stops, measured from the column's left edge).
+void setTabs(const Paragraph& p, int64_t at, double offset, double width) {
+    GFTypesetter& t = *p.typesetter;
+    for (uint64_t tab : p.tabs) {
+        if (int64_t(tab) < at) continue;
+        const double x = offset + t.widthOfRange({at, int64_t(tab) - at});
+        if (x > offset + width) break;
+        t.setAdvanceOfClusterAtIndex(int64_t(tab), nextTabStop(p, x) - x);
+    }
+}
+
 // Fills the slot's segments left to right from the request's index; answers the index after the line.
 uint64_t setLine(RVWPLineFragment& line, const LineRequest& request, const Slot& slot, uint64_t start) {
     const Paragraph& p = *request.paragraph;
@@ -442,6 +480,7 @@ uint64_t setLine(RVWPLineFragment& line, const LineRequest& request, const Slot&
     const RVWPLineHint* hint = request.hints ? request.hints->hintForLineStartingAt(request.index) : nullptr;
     for (const GFRect& segment : slot.segments) {
         if (at >= t.length()) break;
+        if (!p.tabs.empty()) setTabs(p, at, segment.origin.x - request.columnLeft, segment.size.width);
         int64_t n = t.suggestLineBreak(at, segment.size.width);
         if (hint && hint->range.end() <= p.range.end() && hint->range.end() > ps + uint64_t(at))
             n = int64_t(hint->range.end() - ps) - at;  // the book's line
@@ -561,7 +600,7 @@ void RVWPLayoutManager::fill(Fill& f) {
             line.top = slot.rect.origin.y;
             line.segments = slot.segments.empty() ? std::vector<GFRect>{slot.rect} : slot.segments;
             line.floatingCausedWrap = slot.floatingCausedWrap;
-            const LineRequest request{p.get(), index, dropCap, first, f.lineHints, f.target};
+            const LineRequest request{p.get(), index, dropCap, first, f.lineHints, f.target, frame.origin.x};
             Slot filled = slot;
             filled.segments = line.segments;
             uint64_t textStart = index;

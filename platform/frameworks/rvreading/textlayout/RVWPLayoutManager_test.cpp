@@ -6,6 +6,7 @@
 #include "platform/frameworks/rvreading/styles/RVWPDropCap.h"
 #include "platform/frameworks/rvreading/styles/RVWPLineSpacing.h"
 #include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPTabs.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTargetHint.h"
@@ -68,6 +69,32 @@ TEST_F(RVWPLayoutManagerTest, AlignmentsAndIndents) {
         auto target = RVWPBoxTarget::makeWithSize({40, 100});
         m->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
         EXPECT_EQ(lines(*target), c.expected) << c.name;
+    }
+}
+
+TEST_F(RVWPLayoutManagerTest, TabsAdvanceToTheirStops) {
+    Ref<RVWPTabs> stops = RVWPTabs::make();
+    stops->insertTab({20, RVWPTabAlignmentLeft, ""});
+    struct Case {
+        const char* name;
+        Ref<RVSStyle> style;
+        std::string text;
+        std::vector<double> carets;  // of the characters after the tabs
+    };
+    const Case cases[] = {
+        {"default interval", body, "a\tb\tc", {36, 72}},
+        {"interval 10", variation({{83, OBValue(10.0)}}), "a\tb\tc", {10, 20}},
+        {"a stop, then the interval", variation({{84, OBValue(stops)}}), "a\tb\tc", {20, 36}},
+        {"indented", variation({{81, OBValue(8.0)}}), "a\tb", {36}},
+        {"interval 0 is unset", variation({{83, OBValue(0.0)}}), "a\tb", {36}},
+    };
+    for (const Case& c : cases) {
+        auto target = laidOut(c.text, {200, 100}, c.style.get());
+        const RVWPLineFragment& line = target->columns()[0]->lineFragments()[0];
+        std::vector<double> carets;
+        for (size_t i = 0; i < c.text.size(); ++i)
+            if (c.text[i] == '\t') carets.push_back(RVWPColumn::caretXInLine(line, i + 1));
+        EXPECT_EQ(carets, c.carets) << c.name;
     }
 }
 
