@@ -811,9 +811,9 @@ bool RVWPLayoutManager::inflateTarget_fromHints_childHint_anchoredAttachmentPosi
 void RVWPLayoutManager::storage_didChangeRange_delta_broadcastKind(RVWPStorage* storage, OBRange range, int64_t delta,
                                                                    int32_t) {
     if (storage != _storage.get()) return;
+    clearTypesetterCache();  // shaped text of the old characters or styles
     Ref<OBObject> ownerObject = _ownerObject.lock();
     if (!ownerObject || !_owner->caresAboutStorageChanges()) return;
-    clearTypesetterCache();
     if (_dirtyRange.location == OBNotFound) {
         _dirtyRange = range;
     } else {

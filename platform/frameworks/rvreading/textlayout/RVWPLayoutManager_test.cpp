@@ -2,6 +2,8 @@
 
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFColor.h"
+#include "platform/draw/GFRun.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/styles/RVWPDropCap.h"
 #include "platform/frameworks/rvreading/styles/RVWPLineSpacing.h"
@@ -364,11 +366,56 @@ TEST_F(RVWPLayoutManagerTest, LineHintsAreFollowedAndInvalidOnesIgnored) {
 TEST_F(RVWPLayoutManagerTest, TheStorageHooksScaleAndFilterEachRun) {
     OBClass* cls = obClassNamed("RVWPStorage");
     const OBSel scaleSel = obSel("filteredGlyphlineAttributesFontScaleEffectiveRange:filterDelegate:");
+    const OBSel filterSel = obSel("createFilteredGlyphlineAttributes:effectiveRange:filterDelegate:");
     std::function<double(OBObject*, OBRange*, OBObject*)> scale = [](OBObject*, OBRange*, OBObject*) { return 1.39; };
-    const OBImp* original = cls->replaceMethod(scaleSel, obImpFromClosure(scale));
+    // The filter sees the run's font and colour and swaps the colour, for the first two units only.
+    std::vector<OBRange> filtered;
+    std::function<OBDictionary(OBObject*, const OBDictionary&, OBRange*, OBObject*)> filter =
+        [&](OBObject*, const OBDictionary& a, OBRange* r, OBObject*) {
+            EXPECT_TRUE(a[GFFontAttributeName].objectAs<GFFont>());
+            EXPECT_TRUE(a[GFForegroundColorAttributeName].objectAs<GFColor>());
+            r->length = std::min<uint64_t>(r->length, 2);
+            filtered.push_back(*r);
+            OBDictionary copy = a;
+            copy.set(std::string(GFForegroundColorAttributeName), OBValue(GFColor::makeRGB(1, 0, 0)));
+            return copy;
+        };
+    const OBImp* originalScale = cls->replaceMethod(scaleSel, obImpFromClosure(scale));
+    const OBImp* originalFilter = cls->replaceMethod(filterSel, obImpFromClosure(filter));
     auto target = laidOut("aaaa", {100, 100});
-    cls->replaceMethod(scaleSel, original);
-    EXPECT_DOUBLE_EQ(lines(*target)[0].width, 4 * 0.5 * 8 * 1.39);
+    cls->replaceMethod(scaleSel, originalScale);
+    cls->replaceMethod(filterSel, originalFilter);
+    EXPECT_DOUBLE_EQ(lines(*target)[0].width, 4 * 0.5 * 8 * 1.39);  // the scale widens the line
+    EXPECT_EQ(filtered, (std::vector<OBRange>{{0, 2}, {2, 2}}));      // the run walked in the hook's pieces
+    const RVWPLineFragment& line = target->columns()[0]->lineFragments()[0];
+    Ref<GFColor> colour = line.runs[0].line->glyphRuns()[0]->attributes()[GFForegroundColorAttributeName].objectAs<GFColor>();
+    ASSERT_TRUE(colour);
+    EXPECT_TRUE(colour->isEqual(GFColor::makeRGB(1, 0, 0).get()));
+}
+
+TEST_F(RVWPLayoutManagerTest, TheShapedParagraphsAreBoundedAndClearedOnEdits) {
+    std::string text;
+    for (size_t i = 0; i < RVWPLayoutManager::kTypesetterCacheSize + 100; ++i) text += "p\n";
+    auto s = storage(text);
+    auto m = manager(s.get());
+    auto other = manager(s.get());  // a second manager over the same storage
+    auto grows = RVWPBoxTarget::makeWithSize({40, 1e6});
+    grows->setAutosizeFlags(RVWPAutosizeHeight);
+    EXPECT_EQ(m->layoutIntoTarget_withLayoutState_outSync(grows.get(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(m->typesetterCacheCount(), RVWPLayoutManager::kTypesetterCacheSize);
+    m->clearTypesetterCache();
+    EXPECT_EQ(m->typesetterCacheCount(), 0u);
+    m->layoutIntoTarget_withLayoutState_outSync(grows.get(), nullptr, nullptr);
+    s->replaceCharactersInRange_withString({0, 0}, "x");
+    EXPECT_EQ(m->typesetterCacheCount(), 0u);
+    EXPECT_EQ(owner->needsLayout, 2);  // both managers heard it
+    EXPECT_EQ(other->dirtyRange(), (OBRange{0, 1}));
+    // A destroyed state lays out nothing more.
+    auto small = RVWPBoxTarget::makeWithSize({40, 9});
+    Ref<RVWPLayoutState> state = m->layoutIntoTarget_withLayoutState_outSync(small.get(), nullptr, nullptr);
+    ASSERT_TRUE(state);
+    m->destroyLayoutState(state.get());
+    EXPECT_EQ(m->layoutIntoTarget_withLayoutState_outSync(small.get(), state.get(), nullptr), nullptr);
 }
 
 TEST_F(RVWPLayoutManagerTest, LayoutAlwaysEnds) {
