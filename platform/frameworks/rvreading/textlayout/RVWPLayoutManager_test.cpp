@@ -12,6 +12,7 @@
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTargetHint.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPTopicNumberHints.h"
 
 #include <cmath>
 
@@ -428,6 +429,31 @@ TEST_F(RVWPLayoutManagerTest, LayoutAlwaysEnds) {
         auto s = storage("aaaaa bbbbb");
         auto m = manager(s.get());
         EXPECT_EQ(paginate(*m, c.size, 50).size(), c.targets) << c.size.width;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RVWPLayoutManagerTest, TopicNumbersFollowTheStoragesListNumbering) {
+    Ref<RVSStyle> a = RVWPListStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "A", nullptr, false);
+    Ref<RVSStyle> b = RVWPListStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "B", nullptr, false);
+    auto s = storage("p\np\np\np\np\np\np\np\np\np\np\np");
+    // Levels 0 0 1 1 0 | another list | none | 0 1 0 0
+    s->applyObject_toParagraphIndexRange_forKind(a.get(), {0, 5}, RVWPAttributeKindListStyle);
+    s->setParagraphLevel_forParagraphIndexRange(1, {2, 2});
+    s->applyObject_toParagraphIndexRange_forKind(b.get(), {5, 1}, RVWPAttributeKindListStyle);
+    s->applyObject_toParagraphIndexRange_forKind(a.get(), {7, 4}, RVWPAttributeKindListStyle);
+    s->setParagraphLevel_forParagraphIndexRange(1, {8, 1});
+    Ref<RVWPTopicNumberHints> walked = RVWPTopicNumberHints::makeAtCharIndex_inStorage(0, s.get());
+    for (uint64_t p = 0; p < s->paragraphCount(); ++p) {
+        const uint64_t at = s->textRangeForParagraphAtIndex(p).location;
+        walked->advanceToCharIndex_inStorage(at, s.get());
+        const uint64_t expected = s->listNumberForParagraphIndex_numberingData(p, nullptr);
+        EXPECT_EQ(walked->numberForParagraphAtCharIndex(s.get()), expected) << p;
+        // Read back at the paragraph alone, through its list only.
+        EXPECT_EQ(RVWPTopicNumberHints::makeAtCharIndex_inStorage(at, s.get())->numberForParagraphAtCharIndex(s.get()), expected) << p;
     }
 }
 

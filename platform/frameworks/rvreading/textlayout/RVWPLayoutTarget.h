@@ -65,6 +65,28 @@ public:
         return nullptr;
     }
 
+    // Attachment layouts the target keeps (the canvas's layouts; none here by default).
+    virtual std::vector<Ref<OBObject>> currentInlineDrawableLayouts() { return {}; }
+    virtual std::vector<Ref<OBObject>> currentAnchoredDrawableLayouts() { return {}; }
+    virtual void addAttachmentLayout(OBObject* layout) { (void)layout; }
+    virtual std::vector<Ref<OBObject>> anchoredDrawablesForRelayout() { return {}; }
+    virtual void setAnchoredDrawablesForRelayout(std::vector<Ref<OBObject>> drawables) { (void)drawables; }
+    virtual OBObject* parentLayoutForInlineAttachments() { return nullptr; }
+    virtual bool shouldPositionAttachmentsIteratively() { return false; }
+    virtual uint64_t iterativeAttachmentPositioningMaxPassCount() { return 0; }
+    virtual bool siblingTargetIsManipulatingDrawable(OBObject* drawable) {
+        (void)drawable;
+        return false;
+    }
+    virtual bool isLayoutOffscreen() { return true; }
+    virtual OBObject* canvas() { return nullptr; }
+    // Footnotes are not laid out: no measurer, no marks.
+    virtual OBObject* footnoteHeightMeasurer() { return nullptr; }
+    virtual OBObject* footnoteMarkProvider() { return nullptr; }
+    virtual OBObject* nextTargetFirstChildHint() { return nullptr; }
+    virtual int32_t naturalAlignment() { return 0; }
+    virtual int32_t naturalDirection() { return 0; }
+
     // "expandedRangeForLayoutRange:styleProvider:": a range laid out alone may need text around it
     // (a drop cap's paragraph start); the range itself by default.
     virtual OBRange expandedRangeForLayoutRange_styleProvider(OBRange range, RVWPStyleProvider* provider) {
