@@ -98,6 +98,9 @@ struct RVWPLayoutManager::Fill {
     Ref<RVWPTopicNumberHints> topics;
     uint64_t previousWidowIndex = OBNotFound;
     RVWPLineHintCollection* lineHints = nullptr;
+    // Progress.
+    uint64_t maxLines = 0, lineCount = 0, paragraphStartOnTarget = OBNotFound, linesOfParagraph = 0;
+    bool autosizeHeight = false;
     // Results.
     std::vector<Ref<RVWPColumn>> columns;
     uint64_t laidOutEnd = 0;
@@ -563,90 +566,111 @@ void alignVertically(RVWPColumn& column, int32_t alignment, double used) {
 
 }  // namespace
 
+namespace {
+
+// One line in its slot: the drop cap's run, the text's runs, its range, measures and baseline. The index after it
+// through `next`; it always moves on, and while inflating stops at the fill's end.
+RVWPLineFragment composeLine(const LineRequest& request, const Slot& slot, double startX, bool forced, uint64_t end,
+                             uint64_t* next) {
+    const Paragraph& p = *request.paragraph;
+    RVWPLineFragment line;
+    line.paragraphStart = p.range.location;
+    line.top = slot.rect.origin.y;
+    line.segments = slot.segments;
+    line.floatingCausedWrap = slot.floatingCausedWrap;
+    const double natural = naturalHeight(p);
+    uint64_t textStart = request.index;
+    if (request.firstOfParagraph && p.dropCap) {
+        line.runs.push_back({p.dropCap, request.columnLeft + p.leftIndent + p.firstIndent, natural * double(p.dropCapLines - 1)});
+        textStart += p.dropCapChars;
+    }
+    uint64_t after = setLine(line, request, slot, textStart);
+    if (forced) after = std::min(after, end);
+    if (after <= request.index) after = std::min(p.range.end(), request.index + 1);
+    line.range = {request.index, after - request.index};
+    line.endsParagraph = after == p.range.end() && p.terminator != 0;
+    measureLine(line, p);
+    raiseForAttachments(line, request);
+    line.height = std::max(spacedHeight(p, line.ascent + line.descent + line.leading), line.ascent + line.descent);
+    line.origin = {line.runs.empty() ? startX : line.runs.front().x, line.top + line.ascent};
+    *next = after;
+    return line;
+}
+
+}  // namespace
+
+void RVWPLayoutManager::addLabel(RVWPLineFragment& line, const Paragraph& p, Fill& f, double columnLeft) {
+    if (p.labelType == 0) return;
+    f.topics->advanceToCharIndex_inStorage(p.range.location, _storage.get());
+    const std::string label = p.labelType == 3 ? std::to_string(f.topics->numberForParagraphAtCharIndex(_storage.get())) + "."
+                                                : p.labelText;
+    line.label = GFLine::makeWithAttributedString(*labelString(label, p.font));
+    line.labelX = columnLeft + p.leftIndent + p.labelX;
+}
+
+// Fills one column from the index; answers whether the target ends with it (a page break, the maximum lines).
+bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wrapper, uint64_t& index) {
+    const GFRect frame = column.frameBounds();
+    bool hasWrapables = false;
+    Ref<OBObject> cookie = wrapper ? wrapper->beginWrappingToColumn_target_hasWrapables(&column, f.target, &hasWrapables) : nullptr;
+    double y = frame.origin.y;
+    while (index < f.end) {
+        std::shared_ptr<const Paragraph> p = paragraphAt(index, f.target);
+        const bool first = index == p->range.location;
+        if (first && p->pageBreakBefore && f.lineCount > 0) return true;
+        if (first) f.paragraphStartOnTarget = index, f.linesOfParagraph = 0;
+        if (p->range.location != f.paragraphStartOnTarget) f.linesOfParagraph = OBNotFound;  // began on an earlier target
+        const double before = first && column.countLines() > 0 ? p->spaceBefore : 0;
+        const bool dropCap = p->dropCap && f.linesOfParagraph < p->dropCapLines;
+        const double indent = p->leftIndent + p->textIndent + (first ? p->firstIndent : 0) + (dropCap ? p->dropCap->width() : 0);
+        const double width = std::max(0.0, frame.size.width - indent - p->rightIndent);
+        const Slot slot = findSlot(wrapper, cookie.get(), GFRectMake(frame.origin.x + indent, y + before, width, naturalHeight(*p)),
+                                   GFRectGetMaxY(frame));
+        const bool mustTake = f.lineCount == 0;  // a target always takes a line, clipped if need be
+        if (slot.noRoom && !mustTake) return false;
+        const LineRequest request{p.get(), index, dropCap, first, f.lineHints, f.target, frame.origin.x};
+        uint64_t next = index;
+        RVWPLineFragment line = composeLine(request, slot, frame.origin.x + indent, f.forced, f.end, &next);
+        if (line.top + line.height > GFRectGetMaxY(frame) + 1e-9 && !mustTake && !f.autosizeHeight) return false;
+        if (first) addLabel(line, *p, f, frame.origin.x);
+        if (f.maxLines && f.lineCount + 1 >= f.maxLines && next < f.end) truncate(line, *p, width);
+        placeAttachments(line, request);
+        y = line.top + line.height + (line.endsParagraph ? p->spaceAfter : 0);
+        const bool endsParagraph = line.endsParagraph;
+        column.addLineFragment(std::move(line));
+        ++f.lineCount;
+        if (f.linesOfParagraph != OBNotFound) ++f.linesOfParagraph;
+        index = next;
+        if (f.maxLines && f.lineCount >= f.maxLines && index < f.end) return f.stopped = true;
+        if (endsParagraph && p->terminator == RVWPPageBreak) return true;
+        if (endsParagraph && p->terminator == RVWPColumnBreak) return false;
+    }
+    return false;
+}
+
 void RVWPLayoutManager::fill(Fill& f) {
     static const Ref<RVWPColumnStyleMetrics> plain = RVWPColumnStyleMetrics::makeWithStyle(nullptr);
     const Geometry g = geometryOf(f.target, f.start, plain.get(), f.oneAutosizedColumn);
     RVWPLayoutOwner* owner = _ownerObject.lock() ? _owner : nullptr;
     RVWPTextWrap* wrapper = owner ? owner->textWrapper() : nullptr;
-    const uint64_t maxLines = g.metrics->maximumLines();
-    uint64_t index = f.start, lineCount = 0, paragraphStartOnTarget = OBNotFound, linesOfParagraph = 0;
+    f.maxLines = g.metrics->maximumLines();
+    f.autosizeHeight = g.autosizeHeight;
+    uint64_t index = f.start;
+    const RVWPLineFragment* lastLine = nullptr;
     bool targetEnded = false;
-    RVWPLineFragment* lastLine = nullptr;
     for (uint64_t c = 0; c < g.columnCount && !targetEnded; ++c) {
         Ref<RVWPColumn> column = RVWPColumn::makeWithFrame(columnFrame(g, c));
         column->setStyleProvider(_styleProviderObject.get());
-        const GFRect frame = column->frameBounds();
-        bool hasWrapables = false;
-        Ref<OBObject> cookie = wrapper ? wrapper->beginWrappingToColumn_target_hasWrapables(column.get(), f.target, &hasWrapables) : nullptr;
         const uint64_t columnStart = index;
-        double y = frame.origin.y;
-        while (index < f.end) {
-            std::shared_ptr<const Paragraph> p = paragraphAt(index, f.target);
-            const bool first = index == p->range.location;
-            if (first && p->pageBreakBefore && lineCount > 0) { targetEnded = true; break; }
-            if (first) paragraphStartOnTarget = index, linesOfParagraph = 0;
-            if (p->range.location != paragraphStartOnTarget) linesOfParagraph = OBNotFound;  // began on an earlier target
-            const double before = first && column->countLines() > 0 ? p->spaceBefore : 0;
-            const bool dropCap = p->dropCap && linesOfParagraph < p->dropCapLines;
-            const double indent = p->leftIndent + p->textIndent + (first ? p->firstIndent : 0) + (dropCap ? p->dropCap->width() : 0);
-            const double width = std::max(0.0, frame.size.width - indent - p->rightIndent);
-            const double natural = naturalHeight(*p);
-            const Slot slot = findSlot(wrapper, cookie.get(), GFRectMake(frame.origin.x + indent, y + before, width, natural),
-                                       GFRectGetMaxY(frame));
-            const bool mustTake = lineCount == 0;  // a target always takes a line, clipped if need be
-            if (slot.noRoom && !mustTake) break;
-            RVWPLineFragment line;
-            line.paragraphStart = p->range.location;
-            line.top = slot.rect.origin.y;
-            line.segments = slot.segments.empty() ? std::vector<GFRect>{slot.rect} : slot.segments;
-            line.floatingCausedWrap = slot.floatingCausedWrap;
-            const LineRequest request{p.get(), index, dropCap, first, f.lineHints, f.target, frame.origin.x};
-            Slot filled = slot;
-            filled.segments = line.segments;
-            uint64_t textStart = index;
-            if (first && p->dropCap) {
-                line.runs.push_back({p->dropCap, frame.origin.x + p->leftIndent + p->firstIndent,
-                                     natural * double(p->dropCapLines - 1)});
-                textStart += p->dropCapChars;
-            }
-            uint64_t next = setLine(line, request, filled, textStart);
-            if (f.forced) next = std::min(next, f.end);
-            if (next <= index) next = std::min(p->range.end(), index + 1);  // always moves on
-            line.range = {index, next - index};
-            line.endsParagraph = next == p->range.end() && p->terminator != 0;
-            measureLine(line, *p);
-            line.height = spacedHeight(*p, line.ascent + line.descent + line.leading);
-            line.origin = {line.runs.empty() ? frame.origin.x + indent : line.runs.front().x, line.top + line.ascent};
-            if (first && p->labelType != 0) {
-                f.topics->advanceToCharIndex_inStorage(p->range.location, _storage.get());
-                const std::string label = p->labelType == 3 ? std::to_string(f.topics->numberForParagraphAtCharIndex(_storage.get())) + "."
-                                                            : p->labelText;
-                line.label = GFLine::makeWithAttributedString(*labelString(label, p->font));
-                line.labelX = frame.origin.x + p->leftIndent + p->labelX;
-            }
-            raiseForAttachments(line, request);
-            line.height = std::max(line.height, line.ascent + line.descent);
-            line.origin.y = line.top + line.ascent;
-            placeAttachments(line, request);
-            if (line.top + line.height > GFRectGetMaxY(frame) + 1e-9 && !mustTake && !g.autosizeHeight) break;
-            if (maxLines && lineCount + 1 >= maxLines && next < f.end) truncate(line, *p, width);
-            column->addLineFragment(std::move(line));
-            ++lineCount;
-            if (linesOfParagraph != OBNotFound) ++linesOfParagraph;
-            const RVWPLineFragment& added = column->lineFragments().back();
-            y = added.top + added.height + (added.endsParagraph ? p->spaceAfter : 0);
-            index = next;
-            if (maxLines && lineCount >= maxLines && index < f.end) { f.stopped = true; targetEnded = true; break; }
-            if (added.endsParagraph && p->terminator == RVWPPageBreak) { targetEnded = true; break; }
-            if (added.endsParagraph && p->terminator == RVWPColumnBreak) break;
-        }
+        targetEnded = fillColumn(f, *column, wrapper, index);
         column->setRange({columnStart, index - columnStart});
-        const double used = column->countLines() ? y : frame.origin.y;
+        const GFRect frame = column->frameBounds();
+        const double used = column->countLines() ? GFRectGetMaxY(column->typographicBounds()) : frame.origin.y;
         if (g.autosizeHeight) column->setFrameBounds(GFRectMake(frame.origin.x, frame.origin.y, frame.size.width, std::max(0.0, used - frame.origin.y)));
         else alignVertically(*column, std::max(f.target->verticalAlignment(), g.metrics->verticalAlignment()), used);
         f.usedHeight = std::max(f.usedHeight, used + g.insets.bottom);
         f.columns.push_back(column);
-        if (column->countLines()) lastLine = const_cast<RVWPLineFragment*>(&column->lineFragments().back());
+        if (column->countLines()) lastLine = &column->lineFragments().back();
         if (index >= f.end) break;
     }
     f.laidOutEnd = index;

@@ -23,6 +23,8 @@ class GFTypesetter;
 class OBRegistry;
 class RVDHint;
 class RVWPColumn;
+struct RVWPLineFragment;
+class RVWPTextWrap;
 class RVWPLayoutOwner;
 class RVWPLayoutState;
 class RVWPLayoutTarget;
@@ -90,6 +92,8 @@ private:
     std::shared_ptr<const Paragraph> paragraphAt(uint64_t index, RVWPLayoutTarget* target);
     std::shared_ptr<const Paragraph> makeParagraph(OBRange range, uint64_t paragraphIndex, RVWPLayoutTarget* target);
     void fill(Fill& fill);
+    bool fillColumn(Fill& fill, RVWPColumn& column, RVWPTextWrap* wrapper, uint64_t& index);
+    void addLabel(RVWPLineFragment& line, const Paragraph& paragraph, Fill& fill, double columnLeft);
     void passDirtyRange(uint64_t laidOutEnd);
 
     Ref<RVWPStorage> _storage;

@@ -212,7 +212,7 @@ TEST_F(RVWPLayoutManagerTest, AttachmentsAreBoxesAtTheirLines) {
     EXPECT_EQ(first[0], (TRVWPLine{0, 6, 0, 20, 28}));  // the box is 12 wide and raises the line
     EXPECT_EQ(box->position, (GFPoint{8, 0}));
     EXPECT_EQ(first[1].width, 8);                        // the anchored drawable takes no room
-    EXPECT_EQ(pin->position, (GFPoint{0, 22}));
+    EXPECT_EQ(pin->position, (GFPoint{0, 23}));  // below the first line: the box, its descent and leading
     EXPECT_EQ(lines(*targets[1]), (std::vector<TRVWPLine>{{10, 2, 0, 500, 10}}));
 }
 
