@@ -46,8 +46,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     explicit RVWPBoxTarget(GFSize size) : _minSize(size), _maxSize(size) {}
+
+private:
     RVWPAttachmentLayout* layoutFor(const RVWPDrawableAttachment* drawable);
 
     GFSize _minSize, _maxSize;

@@ -408,6 +408,7 @@ struct LineRequest {
     RVWPLineHintCollection* hints;
     RVWPLayoutTarget* target;
     double columnLeft;
+    uint64_t limit;  // no line runs past it (a hint's or a range's end)
 };
 
 // Inline boxes stand on the baseline: the line is at least as tall as they are.
@@ -487,8 +488,10 @@ uint64_t setLine(RVWPLineFragment& line, const LineRequest& request, const Slot&
         int64_t n = t.suggestLineBreak(at, segment.size.width);
         if (hint && hint->range.end() <= p.range.end() && hint->range.end() > ps + uint64_t(at))
             n = int64_t(hint->range.end() - ps) - at;  // the book's line
+        if (request.limit < ps + uint64_t(at + n)) n = int64_t(request.limit - ps) - at;
+        if (n <= 0) break;
         const GFRange r{at, n};
-        const bool last = at + n >= t.length() || GFTypesetter::isBreakCharacter(t.attributedString().utf16()[size_t(at + n - 1)]);
+        const bool last = at + n >= t.length() || ps + uint64_t(at + n) >= request.limit || GFTypesetter::isBreakCharacter(t.attributedString().utf16()[size_t(at + n - 1)]);
         const double used = t.widthOfRange(r) - t.trailingWhitespaceWidth(r);
         const double extra = std::max(0.0, segment.size.width - used);
         if (p.alignment == kAlignJustified && !last && extra > 0)
@@ -569,9 +572,8 @@ void alignVertically(RVWPColumn& column, int32_t alignment, double used) {
 namespace {
 
 // One line in its slot: the drop cap's run, the text's runs, its range, measures and baseline. The index after it
-// through `next`; it always moves on, and while inflating stops at the fill's end.
-RVWPLineFragment composeLine(const LineRequest& request, const Slot& slot, double startX, bool forced, uint64_t end,
-                             uint64_t* next) {
+// through `next`; it always moves on.
+RVWPLineFragment composeLine(const LineRequest& request, const Slot& slot, double startX, uint64_t* next) {
     const Paragraph& p = *request.paragraph;
     RVWPLineFragment line;
     line.paragraphStart = p.range.location;
@@ -585,7 +587,6 @@ RVWPLineFragment composeLine(const LineRequest& request, const Slot& slot, doubl
         textStart += p.dropCapChars;
     }
     uint64_t after = setLine(line, request, slot, textStart);
-    if (forced) after = std::min(after, end);
     if (after <= request.index) after = std::min(p.range.end(), request.index + 1);
     line.range = {request.index, after - request.index};
     line.endsParagraph = after == p.range.end() && p.terminator != 0;
@@ -628,9 +629,10 @@ bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wr
                                    GFRectGetMaxY(frame));
         const bool mustTake = f.lineCount == 0;  // a target always takes a line, clipped if need be
         if (slot.noRoom && !mustTake) return false;
-        const LineRequest request{p.get(), index, dropCap, first, f.lineHints, f.target, frame.origin.x};
+        const LineRequest request{p.get(), index, dropCap, first, f.lineHints, f.target, frame.origin.x,
+                                  f.forced ? f.end : OBNotFound};
         uint64_t next = index;
-        RVWPLineFragment line = composeLine(request, slot, frame.origin.x + indent, f.forced, f.end, &next);
+        RVWPLineFragment line = composeLine(request, slot, frame.origin.x + indent, &next);
         if (line.top + line.height > GFRectGetMaxY(frame) + 1e-9 && !mustTake && !f.autosizeHeight) return false;
         if (first) addLabel(line, *p, f, frame.origin.x);
         if (f.maxLines && f.lineCount + 1 >= f.maxLines && next < f.end) truncate(line, *p, width);

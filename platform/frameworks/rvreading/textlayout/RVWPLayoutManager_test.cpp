@@ -1,6 +1,7 @@
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
 
 #include "platform/core/OBClass.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
 #include "platform/draw/GFRun.h"
@@ -182,6 +183,27 @@ TEST_F(RVWPLayoutManagerTest, ColumnsAndAutosizedTargets) {
     auto flow = RVWPBoxTarget::makeWithSize({16, 0});
     EXPECT_EQ(m->layoutIntoTarget_withRange(flow.get(), {4, 8}), 18);  // "bbb ccc " in two lines
     EXPECT_EQ(flow->columns()[0]->range(), (OBRange{4, 8}));
+}
+
+// A target that lays a range out from its paragraph's start, as a drop cap needs.
+class TRVWPParagraphTarget : public RVWPBoxTarget {
+public:
+    TRVWPParagraphTarget(GFSize size, RVWPStorage* s) : RVWPBoxTarget(size), storage(s) {}
+    OBRange expandedRangeForLayoutRange_styleProvider(OBRange range, RVWPStyleProvider*) override {
+        const uint64_t start = storage->textRangeForParagraphAtIndex(storage->paragraphIndexAtCharIndex(range.location)).location;
+        return {start, range.end() - start};
+    }
+    RVWPStorage* storage;
+};
+
+TEST_F(RVWPLayoutManagerTest, ARangeAloneStartsWhereItsTargetExpandsIt) {
+    static bool once = (OBRegistry::shared().def<TRVWPParagraphTarget, RVWPBoxTarget>("TRVWPParagraphTarget"), true);
+    (void)once;
+    auto s = storage("Abbb ccc dd ee ff gg", variation({{105, OBValue(RVWPDropCap::makeWithCharacterCount_lineCount(1, 2))}}).get());
+    auto m = manager(s.get());
+    auto target = adopt(new TRVWPParagraphTarget({40, 0}, s.get()));
+    EXPECT_EQ(m->layoutIntoTarget_withRange(target.get(), {9, 5}), 18);  // "dd ee" needs the drop cap's line before it
+    EXPECT_EQ(lines(*target), (std::vector<TRVWPLine>{{0, 9, 0, 6, 36}, {9, 5, 8, 15, 20}}));
 }
 
 TEST_F(RVWPLayoutManagerTest, AttachmentsAreBoxesAtTheirLines) {
