@@ -136,12 +136,25 @@ OBRange obTokenRangeAtIndex(std::string_view s, OBTokenUnit unit, uint64_t index
     return OBInvalidRange;
 }
 
-std::vector<OBLineBreakOpportunity> obLineBreakOpportunities(std::string_view s, const OBLocale* locale) {
-    std::vector<OBLineBreakOpportunity> out;
-    icu::UnicodeString text = obICUString(s);
+namespace {
+
+// A line iterator per thread for the root rules (making one reads the rules, which costs more than a paragraph).
+icu::BreakIterator* lineIterator(const OBLocale* locale, std::unique_ptr<icu::BreakIterator>& owned) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createLineInstance(tokenLocale(locale), status));
-    if (U_FAILURE(status)) return out;
+    if (locale) {
+        owned.reset(icu::BreakIterator::createLineInstance(tokenLocale(locale), status));
+        return U_SUCCESS(status) ? owned.get() : nullptr;
+    }
+    thread_local std::unique_ptr<icu::BreakIterator> root(
+        icu::BreakIterator::createLineInstance(obICURootLocale(), status));
+    return root.get();
+}
+
+std::vector<OBLineBreakOpportunity> lineBreaks(const icu::UnicodeString& text, const OBLocale* locale) {
+    std::vector<OBLineBreakOpportunity> out;
+    std::unique_ptr<icu::BreakIterator> owned;
+    icu::BreakIterator* it = lineIterator(locale, owned);
+    if (!it) return out;
     it->setText(text);
     it->first();
     for (int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next()) {
@@ -149,4 +162,16 @@ std::vector<OBLineBreakOpportunity> obLineBreakOpportunities(std::string_view s,
         out.push_back({uint64_t(at), rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT});
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<OBLineBreakOpportunity> obLineBreakOpportunities(std::string_view s, const OBLocale* locale) {
+    return lineBreaks(obICUString(s), locale);
+}
+
+std::vector<OBLineBreakOpportunity> obLineBreakOpportunities(std::u16string_view s, const OBLocale* locale) {
+    // Read-only aliasing: the text is not copied.
+    const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(s.data()), int32_t(s.size()));
+    return lineBreaks(text, locale);
 }

@@ -49,3 +49,5 @@ struct OBLineBreakOpportunity {
     bool operator==(const OBLineBreakOpportunity&) const = default;
 };
 std::vector<OBLineBreakOpportunity> obLineBreakOpportunities(std::string_view s, const OBLocale* locale = nullptr);
+// The same over UTF-16 text, for typesetters that hold it so.
+std::vector<OBLineBreakOpportunity> obLineBreakOpportunities(std::u16string_view s, const OBLocale* locale = nullptr);

@@ -64,4 +64,9 @@ TEST(OBStringEnumeration, TokensAndLineBreaks) {
 
     EXPECT_EQ(obLineBreakOpportunities("ab cd\nef"),
               (std::vector<OBLineBreakOpportunity>{{3, false}, {6, true}, {8, false}}));
+    // The UTF-16 form counts the same units; a surrogate pair is two.
+    EXPECT_EQ(obLineBreakOpportunities(std::u16string_view(u"ab cd\nef")),
+              (std::vector<OBLineBreakOpportunity>{{3, false}, {6, true}, {8, false}}));
+    EXPECT_EQ(obLineBreakOpportunities(std::u16string_view(u"\U0001F600 x\u2028y")),
+              (std::vector<OBLineBreakOpportunity>{{3, false}, {5, true}, {6, false}}));
 }

@@ -59,6 +59,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    friend class GFTypesetter;  // puts lines together from a paragraph it shaped once
     GFLine() = default;
     // paragraphLevel: -1 from the text, 0 left to right, 1 right to left; runs never cross the breaks.
     static Ref<GFLine> typeset(const GFAttributedString& string, int paragraphLevel, const std::vector<int64_t>& breaks);

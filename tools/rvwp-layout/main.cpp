@@ -1,0 +1,206 @@
+// rvwp-layout: lays a text file out page after page with the document engine's
+// text layout and prints the pages' ranges and lines as JSON; records the pages'
+// hints and lays one page out again from them alone; draws a page to PNG.
+//
+//     rvwp-layout TEXT --width W --height H [--columns N --gap G] [--metrics test|pango] [--size S]
+//                 [--hints-out F] [--hints-in F --page K] [--png F --page K]
+//
+// The file is one storage; line feeds break paragraphs. Pages count from 1.
+// Bad arguments exit 2, an unreadable file (text or hints) 1.
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFFont.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPBoxTarget.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutState.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPTargetHint.h"
+#include "tools/support/ToolArguments.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+constexpr const char* kFamily = "DejaVu Serif";
+constexpr uint64_t kMaxPages = 1000000;
+
+struct Options {
+    std::string text, hintsOut, hintsIn, png;
+    double width = 0, height = 0, gap = 0, size = 11;
+    int64_t columns = 1, page = 0;
+    bool testMetrics = false;
+};
+
+Options parse(ToolArguments& args) {
+    Options o;
+    bool haveWidth = false, haveHeight = false;
+    while (!args.atEnd()) {
+        if (args.take("--width")) o.width = args.takeNumber("--width", 1, 100000), haveWidth = true;
+        else if (args.take("--height")) o.height = args.takeNumber("--height", 1, 100000), haveHeight = true;
+        else if (args.take("--columns")) o.columns = args.takeInteger("--columns", 1, 10);
+        else if (args.take("--gap")) o.gap = args.takeNumber("--gap", 0, 10000);
+        else if (args.take("--size")) o.size = args.takeNumber("--size", 1, 1000);
+        else if (args.take("--page")) o.page = args.takeInteger("--page", 1, int64_t(kMaxPages));
+        else if (args.take("--hints-out")) o.hintsOut = args.takeWord("--hints-out");
+        else if (args.take("--hints-in")) o.hintsIn = args.takeWord("--hints-in");
+        else if (args.take("--png")) o.png = args.takeWord("--png");
+        else if (args.take("--metrics")) {
+            const std::string m = args.takeWord("--metrics");
+            if (m != "test" && m != "pango") ToolArguments::fail("--metrics is test or pango, not '" + m + "'");
+            o.testMetrics = m == "test";
+        } else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
+        else o.text = args.takeWord("TEXT");
+    }
+    if (o.text.empty()) ToolArguments::fail("TEXT is missing");
+    if (!haveWidth || !haveHeight) ToolArguments::fail("--width and --height are needed");
+    if ((!o.hintsIn.empty() || !o.png.empty()) && o.page == 0) ToolArguments::fail("--page is needed with --hints-in and --png");
+    return o;
+}
+
+OBValue linesOf(RVWPBoxTarget& target) {
+    OBArray lines;
+    for (const Ref<RVWPColumn>& column : target.columns())
+        for (const RVWPLineFragment& l : column->lineFragments())
+            lines.push_back(OBValue::array({OBValue(l.range.location), OBValue(l.range.length), OBValue(l.origin.x),
+                                            OBValue(l.origin.y), OBValue(l.width)}));
+    return OBValue(lines);
+}
+
+OBValue pageOf(RVWPBoxTarget& target) {
+    const OBRange r = target.columnRange();
+    const OBRange range = r.location == OBNotFound ? OBRange{0, 0} : r;
+    return OBValue::dictionary({{"range", OBValue::array({OBValue(range.location), OBValue(range.length)})}, {"lines", linesOf(target)}});
+}
+
+bool print(const OBValue& value) {
+    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(value, 0, nullptr);
+    if (!data) return false;
+    std::fwrite(data->bytes(), 1, data->length(), stdout);
+    std::fputc('\n', stdout);
+    return true;
+}
+
+int drawPage(RVWPBoxTarget& target, const Options& o) {
+    Ref<GFContext> context = GFContext::makeBitmap(GFSize{o.width, o.height}, 1, GFBitmapFormat::RGBA, true);
+    context->setFillColor(GFColor::white());
+    context->fillRect(GFRectMake(0, 0, o.width, o.height));
+    for (const Ref<RVWPColumn>& column : target.columns()) column->drawInContext(*context);
+    if (!context->makeImage()->writeToFile(o.png, GFImageFileType::PNG)) {
+        std::fprintf(stderr, "rvwp-layout: cannot write %s\n", o.png.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+struct Book {
+    Ref<RVPObjectContext> context;
+    Ref<RVWPStorage> storage;
+    Ref<RVWPLayoutManager> manager;
+    Ref<RVWPColumnStyleMetrics> metrics;
+};
+
+Book open(const std::string& text, const Options& o) {
+    Book b;
+    b.context = RVPObjectContext::make();
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(b.context.get(), false);
+    Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(b.context.get(), "Body", nullptr, false);
+    style->setValue_forProperty(OBValue(kFamily), 16);
+    style->setValue_forProperty(OBValue(o.size), 17);
+    b.storage = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+        b.context.get(), text, RVWPStorageKindBody, sheet.get(), style.get());
+    b.manager = RVWPLayoutManager::makeWithStorage_owner(b.storage.get(), nullptr);
+    b.metrics = RVWPColumnStyleMetrics::makeWithColumnCount_gap_insets(uint64_t(o.columns), o.gap, {});
+    return b;
+}
+
+Ref<RVWPBoxTarget> page(const Book& b, const Options& o) {
+    Ref<RVWPBoxTarget> target = RVWPBoxTarget::makeWithSize({o.width, o.height});
+    target->setColumnMetrics(b.metrics.get());
+    return target;
+}
+
+int inflateOne(const Book& b, const Options& o) {
+    std::optional<OBData> data = OBData::dataWithContentsOfFile(o.hintsIn);
+    OBValue hints = data ? OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, nullptr) : OBValue();
+    if (!hints.isArray()) {
+        std::fprintf(stderr, "rvwp-layout: cannot read hints from %s\n", o.hintsIn.c_str());
+        return 1;
+    }
+    if (uint64_t(o.page) > hints.array().size()) ToolArguments::fail("--page is past the hints' " + std::to_string(hints.array().size()) + " pages");
+    Ref<RVWPTargetHint> hint = RVWPTargetHint::makeWithDictionary(hints.array()[size_t(o.page - 1)].dictionary());
+    Ref<RVWPBoxTarget> target = page(b, o);
+    if (!b.manager->inflateTarget_fromHints_childHint_anchoredAttachmentPositions_topicNumbers(target.get(), {hint}, nullptr, nullptr, nullptr)) {
+        std::fprintf(stderr, "rvwp-layout: the hint of page %lld does not fit the text\n", (long long)o.page);
+        return 1;
+    }
+    OBValue out = pageOf(*target);
+    out.mutableDictionary().set("page", OBValue(o.page));
+    if (!print(out)) return 1;
+    return o.png.empty() ? 0 : drawPage(*target, o);
+}
+
+// Deflates every page into its hint and writes them as a JSON array.
+int writeHints(const Book& b, const std::vector<Ref<RVWPBoxTarget>>& pages, const std::string& path) {
+    std::vector<Ref<RVWPTargetHint>> hints;
+    for (const Ref<RVWPBoxTarget>& p : pages)
+        b.manager->deflateTarget_intoHints_childHints_anchoredAttachmentPositions_topicNumbers_layoutState(
+            p.get(), &hints, nullptr, nullptr, nullptr, nullptr);
+    OBArray coded;
+    for (const Ref<RVWPTargetHint>& h : hints) coded.push_back(OBValue(h->dictionaryRepresentation()));
+    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(coded), 0, nullptr);
+    if (!data || !data->writeToFile_atomically(path, true)) {
+        std::fprintf(stderr, "rvwp-layout: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int layOutAll(const Book& b, const Options& o) {
+    std::vector<Ref<RVWPBoxTarget>> pages;
+    Ref<RVWPLayoutState> state;
+    do {
+        Ref<RVWPBoxTarget> target = page(b, o);
+        if (!pages.empty()) target->setPreviousTarget(pages.back().get());
+        state = b.manager->layoutIntoTarget_withLayoutState_outSync(target.get(), state.get(), nullptr);
+        pages.push_back(target);
+    } while (state && pages.size() < kMaxPages);
+    OBArray out;
+    for (const Ref<RVWPBoxTarget>& p : pages) out.push_back(pageOf(*p));
+    if (!print(OBValue::dictionary({{"pageCount", OBValue(uint64_t(pages.size()))}, {"pages", OBValue(out)}}))) return 1;
+    if (!o.png.empty()) {
+        if (uint64_t(o.page) > pages.size()) ToolArguments::fail("--page is past the " + std::to_string(pages.size()) + " pages");
+        if (int status = drawPage(*pages[size_t(o.page - 1)], o)) return status;
+    }
+    return o.hintsOut.empty() ? 0 : writeHints(b, pages, o.hintsOut);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    return ToolArguments::run("rvwp-layout", argc, argv, [](ToolArguments& args) {
+        const Options o = parse(args);
+        std::optional<OBData> text = OBData::dataWithContentsOfFile(o.text);
+        if (!text) {
+            std::fprintf(stderr, "rvwp-layout: cannot read %s\n", o.text.c_str());
+            return 1;
+        }
+        GFFont::setUsesTestMetrics(o.testMetrics);
+        const Book book = open(text->toString(), o);
+        return o.hintsIn.empty() ? layOutAll(book, o) : inflateOne(book, o);
+    });
+}

@@ -1,0 +1,114 @@
+#include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/draw/GFImage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    OBValue json;
+};
+
+class RvwpLayout : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("rvwp-layout-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string at(const char* name) const { return (dir / name).string(); }
+    void write(const char* name, const std::string& text) const {
+        ASSERT_TRUE(OBData::fromString(text).writeToFile_atomically(at(name), true));
+    }
+    ToolRun run(const std::string& args) const {
+        const std::string command = std::string(RVWP_LAYOUT_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
+        const int status = std::system(command.c_str());
+        std::optional<OBData> out = OBData::dataWithContentsOfFile(at("stdout"));
+        OBValue json = out && out->length() ? OBJSONSerialization::JSONObjectWithData_options_error(*out, 0, nullptr) : OBValue();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, json};
+    }
+    fs::path dir;
+};
+
+// A chapter of real prose, long enough for several pages.
+std::string chapter() {
+    std::string text = "Chapter One\n";
+    for (int i = 0; i < 30; ++i)
+        text += "The river ran quietly past the old mill, where the office workers gathered at dawn; "
+                "efficient, affable and fluent, they waited for the ferry (" + std::to_string(i) + ").\n";
+    return text;
+}
+
+TEST_F(RvwpLayout, PagesWithTheTestFont) {
+    write("text", "aaa bbb ccc\ndd");
+    const ToolRun r = run(at("text") + " --width 40 --height 18 --metrics test --size 8");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.json["pageCount"].intValue(), 2);
+    const OBArray& pages = r.json["pages"].array();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]["range"], OBValue::array({OBValue(0), OBValue(12)}));
+    EXPECT_EQ(pages[0]["lines"].array()[0], OBValue::array({OBValue(0), OBValue(8), OBValue(0), OBValue(6), OBValue(28)}));
+    EXPECT_EQ(pages[1]["lines"].array()[0], OBValue::array({OBValue(12), OBValue(2), OBValue(0), OBValue(6), OBValue(8)}));
+}
+
+TEST_F(RvwpLayout, APageFromItsHintAloneEqualsTheFullLayout) {
+    write("text", chapter());
+    for (const char* metrics : {"test", "pango"}) {
+        const std::string common = at("text") + " --width 300 --height 200 --columns 2 --gap 12 --metrics " + metrics;
+        const ToolRun all = run(common + " --hints-out " + at("hints"));
+        ASSERT_EQ(all.status, 0) << metrics;
+        const int64_t count = all.json["pageCount"].intValue();
+        ASSERT_GT(count, 3) << metrics;
+        for (int64_t k = 1; k <= count; k += 2) {
+            const ToolRun one = run(common + " --hints-in " + at("hints") + " --page " + std::to_string(k));
+            ASSERT_EQ(one.status, 0) << metrics << " " << k;
+            EXPECT_EQ(one.json["page"].intValue(), k);
+            EXPECT_EQ(one.json["range"], all.json["pages"].array()[size_t(k - 1)]["range"]) << metrics << " " << k;
+            EXPECT_EQ(one.json["lines"], all.json["pages"].array()[size_t(k - 1)]["lines"]) << metrics << " " << k;
+        }
+    }
+}
+
+TEST_F(RvwpLayout, AChapterDrawsWithDejaVu) {
+    write("text", chapter());
+    ASSERT_EQ(run(at("text") + " --width 300 --height 400 --png " + at("page.png") + " --page 1").status, 0);
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("page.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 300u);
+    size_t inked = 0;
+    for (size_t y = 0; y < 400; y += 2)
+        for (size_t x = 0; x < 300; x += 2) inked += image->pixelAt(x, y).red < 128;
+    EXPECT_GT(inked, 500u);  // text, not a blank page
+}
+
+TEST_F(RvwpLayout, BadArgumentsAndUnreadableFiles) {
+    write("text", "words");
+    write("hints", "[{\"range\": [0, 999]}]");
+    write("junk", "not json");
+    struct Case {
+        std::string args;
+        int status;
+    };
+    const Case cases[] = {
+        {at("text"), 2},                                                   // no size
+        {at("text") + " --width 0 --height 10", 2},                        // out of range
+        {at("text") + " --width 10 --height 10 --metrics other", 2},
+        {at("text") + " --width 10 --height 10 --png " + at("p.png"), 2},  // no page
+        {at("text") + " --width 10 --height 10 --bogus", 2},
+        {at("missing") + " --width 10 --height 10", 1},
+        {at("text") + " --width 10 --height 10 --hints-in " + at("junk") + " --page 1", 1},
+        {at("text") + " --width 10 --height 10 --hints-in " + at("hints") + " --page 1", 1},  // past the text
+        {at("text") + " --width 10 --height 10 --hints-in " + at("hints") + " --page 5", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.args).status, c.status) << c.args;
+}
+
+}  // namespace
