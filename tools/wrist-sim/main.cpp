@@ -4,21 +4,30 @@
 //   devices [add NAME [--inactive] | clear]   the paired devices, one line each: name, destination, state
 //   log                                 one JSON line per arrival
 //   fail-next-send N                    the Nth send from now fails (1: the next)
+//   begin-sync [SERVICE]                a paired sync of the service (com.orivane.duomirror.tapdeck), through
+//                                       the service launcher; prints the session's identifier
 //   stop                                ends `serve`
-// Without a running `serve`, the orders fail with status 1.
+// Without a running `serve` (or, for begin-sync, a launcher with a job for the service), they fail with status 1.
 #include "WristSimulator.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBProcessInfo.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUUID.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
+#include "platform/frameworks/duomirror/DMRSyncCoordinator.h"
 #include "platform/frameworks/peerlink/PeerlinkLink.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/system/PSLaunchProtocol.h"
+#include "platform/system/PSServiceLauncher.h"
+#include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -87,9 +96,46 @@ int devices(ToolArguments& args) {
     return printLines(order(WristSimulatorControlDevices, fields));
 }
 
+// The launcher's one-line answer to one line; nothing when no launcher runs.
+std::optional<std::string> askLauncher(const std::string& line) {
+    int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+    if (fd < 0) return std::nullopt;
+    PSUnixSocket::writeAll(fd, line + "\n");
+    PSLaunchProtocol::LineBuffer buffer;
+    char chunk[4096];
+    std::optional<std::string> answer;
+    for (ssize_t n; !answer && (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
+        buffer.append(chunk, size_t(n));
+        answer = buffer.nextLine();
+    }
+    ::close(fd);
+    return answer;
+}
+
+// The paired device starts a sync: the launcher hands it to whichever job declared the service.
+int beginSync(ToolArguments& args) {
+    std::string service = args.atEnd() ? std::string("com.orivane.duomirror.tapdeck") : args.takeWord("the SERVICE");
+    if (!args.atEnd()) args.failUnexpected();
+    if (service.empty() || service.find_first_of(" \t\n") != std::string::npos) ToolArguments::fail("a SERVICE is one word");
+    std::string session = OBUUID::make()->UUIDString();
+    auto answer = askLauncher("MATCH " + std::string(PSLaunchDuomirrorSyncStream) + " " + service + " " +
+                              PSLaunchProtocol::encodePayload(OBValue::dictionary({{std::string(DMRSyncSessionIdentifierKey), session}})));
+    if (!answer) {
+        std::fprintf(stderr, "wrist-sim: no service launcher runs in this device root\n");
+        return 1;
+    }
+    if (*answer == "OK 0" || !answer->starts_with("OK")) {
+        std::fprintf(stderr, "wrist-sim: no job takes paired syncs of %s\n", service.c_str());
+        return 1;
+    }
+    std::printf("%s\n", session.c_str());
+    return 0;
+}
+
 int run(ToolArguments& args) {
-    const std::string verb = args.takeWord("the verb (serve, status, devices, log, fail-next-send or stop)");
+    const std::string verb = args.takeWord("the verb (serve, status, devices, log, fail-next-send, begin-sync or stop)");
     if (verb == "devices") return devices(args);
+    if (verb == "begin-sync") return beginSync(args);
     if (verb == "fail-next-send") {
         OBDictionary fields;
         fields.set("3", args.takeInteger("N, which send from now fails", 0, 1 << 30));
