@@ -12,7 +12,12 @@ OB_REGISTERS(OBProtoWriter);
 using google::protobuf::io::CodedOutputStream;
 using google::protobuf::internal::WireFormatLite;
 
-Ref<OBProtoWriter> OBProtoWriter::make() { return adopt(new OBProtoWriter()); }
+// Most records are small: one allocation usually holds the whole of one.
+Ref<OBProtoWriter> OBProtoWriter::make() {
+    Ref<OBProtoWriter> writer = adopt(new OBProtoWriter());
+    writer->_bytes.reserve(128);
+    return writer;
+}
 
 void OBProtoWriter::writeVarint(uint64_t value) {
     uint8_t buffer[10];
