@@ -179,26 +179,40 @@ OBValue WristSimulator::deviceList() const {
     return OBValue(list);
 }
 
-void WristSimulator::sendProtobufWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    std::vector<std::string> destinations;
+// The checks every send passes: the sender's right to the service, destinations the device knows,
+// and the failure `fail-next-send` asked for.
+Ref<OBError> WristSimulator::acceptSend(const VSWyreMessage* message, const VSWyreChannel* connection,
+                                        std::vector<std::string>* outDestinations) {
     Ref<OBError> error = refusalOfSender(message, connection);
-    if (!error) error = resolveDestinations(message->valueForKey(PeerlinkLinkDestinationsKey), &destinations);
+    if (!error) error = resolveDestinations(message->valueForKey(PeerlinkLinkDestinationsKey), outDestinations);
     if (!error) error = takeSend();
-    if (error) return answer(message, connection, {}, error);
+    return error;
+}
+
+// One line per destination: the fields every send logs and the send's own; answers its identifier.
+std::string WristSimulator::recordSend(const VSWyreMessage* message, const std::vector<std::string>& destinations,
+                                       const OBDictionary& fields) {
     std::string identifier = nextIdentifier();
     for (const auto& destination : destinations) {
-        OBDictionary line;
+        OBDictionary line = fields;
         line.set("service", message->valueForKey(PeerlinkLinkServiceKey));
         line.set("identifier", identifier);
-        line.set("type", message->valueForKey(PeerlinkLinkTypeKey).longLongValue());
-        line.set("isResponse", message->valueForKey(PeerlinkLinkIsResponseKey).boolValue());
         line.set("priority", message->valueForKey(PeerlinkLinkPriorityKey).longLongValue());
         line.set("options", loggable(message->valueForKey(PeerlinkLinkOptionsKey)));
         line.set("destination", destination);
-        line.set("payload", message->valueForKey(PeerlinkLinkPayloadKey).data().hexadecimalString());
         record(std::move(line));
     }
-    answer(message, connection, OBValue(identifier), nullptr);
+    return identifier;
+}
+
+void WristSimulator::sendProtobufWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    std::vector<std::string> destinations;
+    if (Ref<OBError> error = acceptSend(message, connection, &destinations)) return answer(message, connection, {}, error);
+    OBDictionary fields;
+    fields.set("type", message->valueForKey(PeerlinkLinkTypeKey).longLongValue());
+    fields.set("isResponse", message->valueForKey(PeerlinkLinkIsResponseKey).boolValue());
+    fields.set("payload", message->valueForKey(PeerlinkLinkPayloadKey).data().hexadecimalString());
+    answer(message, connection, OBValue(recordSend(message, destinations, fields)), nullptr);
 }
 
 std::optional<std::string> WristSimulator::keepFile(const std::string& peerName, const OBData& contents,
@@ -226,29 +240,19 @@ std::optional<std::string> WristSimulator::keepFile(const std::string& peerName,
 
 void WristSimulator::sendResourceWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     std::vector<std::string> destinations;
-    Ref<OBError> error = refusalOfSender(message, connection);
-    if (!error) error = resolveDestinations(message->valueForKey(PeerlinkLinkDestinationsKey), &destinations);
-    if (!error) error = takeSend();
+    Ref<OBError> error = acceptSend(message, connection, &destinations);
     OBData contents = message->valueForKey(PeerlinkLinkPayloadKey).data();
+    const std::string peerName = message->valueForKey(PeerlinkLinkFileNameKey).string();
     std::optional<std::string> kept;
-    if (!error) kept = keepFile(message->valueForKey(PeerlinkLinkFileNameKey).string(), contents, &error);
+    if (!error) kept = keepFile(peerName, contents, &error);
     if (error) return answer(message, connection, {}, error);
-    std::string identifier = nextIdentifier();
-    for (const auto& destination : destinations) {
-        OBDictionary line;
-        line.set("service", message->valueForKey(PeerlinkLinkServiceKey));
-        line.set("identifier", identifier);
-        line.set("priority", message->valueForKey(PeerlinkLinkPriorityKey).longLongValue());
-        line.set("options", loggable(message->valueForKey(PeerlinkLinkOptionsKey)));
-        line.set("metadata", loggable(message->valueForKey(PeerlinkLinkMetadataKey)));
-        line.set("destination", destination);
-        line.set("fileName", *fileNameOf(message->valueForKey(PeerlinkLinkFileNameKey).string()));
-        line.set("storedAs", *kept);
-        line.set("length", int64_t(contents.length()));
-        line.set("sha256", contents.sha256Digest().hexadecimalString());
-        record(std::move(line));
-    }
-    answer(message, connection, OBValue(identifier), nullptr);
+    OBDictionary fields;
+    fields.set("metadata", loggable(message->valueForKey(PeerlinkLinkMetadataKey)));
+    fields.set("fileName", *fileNameOf(peerName));
+    fields.set("storedAs", *kept);
+    fields.set("length", int64_t(contents.length()));
+    fields.set("sha256", contents.sha256Digest().hexadecimalString());
+    answer(message, connection, OBValue(recordSend(message, destinations, fields)), nullptr);
 }
 
 void WristSimulator::syncDidCompleteWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {

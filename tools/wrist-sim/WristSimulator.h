@@ -68,6 +68,10 @@ private:
     Ref<OBError> refusalOfSender(const VSWyreMessage* message, const VSWyreChannel* connection) const;
     Ref<OBError> resolveDestinations(const OBValue& wanted, std::vector<std::string>* outResolved);
     Ref<OBError> takeSend();
+    Ref<OBError> acceptSend(const VSWyreMessage* message, const VSWyreChannel* connection,
+                            std::vector<std::string>* outDestinations);
+    std::string recordSend(const VSWyreMessage* message, const std::vector<std::string>& destinations,
+                           const OBDictionary& fields);
     void answer(VSWyreMessage* message, VSWyreChannel* connection, const OBValue& value, const Ref<OBError>& error);
     void record(OBDictionary line);
     std::string nextIdentifier();
