@@ -2,9 +2,12 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/peerlink/PeerlinkDevice.h"
 #include "platform/frameworks/peerlink/PeerlinkProtobuf.h"
+#include "platform/frameworks/peerlink/PeerlinkServiceDelegate.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -19,6 +22,25 @@ namespace {
 const std::string WristSim = std::string(VYN_BINARY_DIR) + "/bin/wrist-sim";
 const std::string ClassA = "com.orivane.private.corrix.tapdeck.classa";
 const std::string Messages = "com.orivane.private.corrix.messages";
+
+class TSendListener : public OBObject, public PeerlinkServiceDelegate {
+public:
+    void service_identifier_didSendWithSuccess_error(PeerlinkService*, std::string identifier, bool success,
+                                                     Ref<OBError>) override {
+        if (success) heard.push_back(identifier);
+    }
+    std::vector<std::string> heard;
+    static void registerOnce() {
+        static bool done = [] {
+            OBRegistry::shared()
+                .def<TSendListener, OBObject>("TSendListener")
+                .adopts("PeerlinkServiceDelegate")
+                .exposed("service:identifier:didSendWithSuccess:error:", &TSendListener::service_identifier_didSendWithSuccess_error);
+            return true;
+        }();
+        (void)done;
+    }
+};
 
 // A real wrist-sim in the test's device root; this test program is the sender.
 class PeerlinkServiceTest : public ::testing::Test {
@@ -73,12 +95,21 @@ TEST_F(PeerlinkServiceTest, RecordsReachTheDefaultPairedDeviceAndEveryListedOne)
     ASSERT_EQ(control({"devices", "add", "Third"}).status, 0);
     auto classA = PeerlinkService::makeWithService(ClassA);
     auto messages = PeerlinkService::makeWithService(Messages);
+    TSendListener::registerOnce();
+    auto listener = make<TSendListener>();
+    classA->addDelegate_queue(listener.get(), nullptr);
+    messages->addDelegate_queue(listener.get(), nullptr);
 
     ASSERT_TRUE(sendRecord(classA.get(), 0, {std::string(PeerlinkDefaultPairedDevice)}, true));
     auto devices = messages->devices();
     ASSERT_EQ(devices.size(), 3u);
     EXPECT_FALSE(devices[1]->isActive());
     for (const auto& device : devices) ASSERT_TRUE(sendRecord(messages.get(), 3, {PeerlinkCopyIDForDevice(device.get())}, false));
+
+    // Delegates hear of the three sends that were not fire-and-forget, on the main queue.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return listener->heard.size() == 3; }));
+    OBTestPump::runUntilIdle();
+    EXPECT_EQ(listener->heard.size(), 3u);
 
     auto lines = arrivals();
     ASSERT_EQ(lines.size(), 4u);
