@@ -16,6 +16,15 @@
 #       A program for people (tools, daemons); runs every linked library's registration.
 #   vyn_benchmark(NAME name SOURCES files... [LINKS targets...])
 #       A Google Benchmark executable; built, never run by CTest.
+#   vyn_module(NAME name SOURCES files... [RESOURCES folder] [HOST_LINKS targets...])
+#       A loadable bundle: the sources as the shared module "<name>.so" in
+#       ${VYN_BIN_DIR}/<name>.bundle, beside the resources folder's files. It links
+#       nothing: its host (vyn_module_host) exports the libraries it uses, named in
+#       HOST_LINKS for the layer check. Its OB_REGISTERS lines become the module's
+#       obRegisterBundleModule(), which OBBundle calls on loading.
+#   vyn_module_host(TARGET executable LIBRARIES targets...)
+#       Links the libraries whole into the executable and exports their symbols, so
+#       the modules it loads share its one copy of each (and its runtime registry).
 #   vyn_bundle(NAME program DIR folder)
 #       A program's resources folder, copied to ${VYN_BIN_DIR}/<program>.bundle by the
 #       build (where the program's main bundle is found) and installed to share/vyn.
@@ -50,6 +59,10 @@ function(vyn_write_link_graph)
     get_target_property(links ${t} LINK_LIBRARIES)
     get_target_property(passed ${t} INTERFACE_LINK_LIBRARIES)
     get_target_property(sources ${t} SOURCES)
+    get_target_property(host_links ${t} VYN_HOST_LINKS)
+    if(host_links)
+      list(APPEND links ${host_links})
+    endif()
     foreach(v links passed sources)
       if(NOT ${v})
         set(${v} "")
@@ -220,4 +233,59 @@ function(vyn_bundle)
     VERBATIM)
   add_custom_target(${ARG_NAME}_bundle ALL DEPENDS ${dst}/.built)
   install(DIRECTORY ${src}/ DESTINATION share/vyn/${ARG_NAME}.bundle)
+endfunction()
+
+function(vyn_module)
+  cmake_parse_arguments(ARG "" "NAME;RESOURCES" "SOURCES;HOST_LINKS" ${ARGN})
+  set(target ${ARG_NAME})
+  set(sources)
+  foreach(src IN LISTS ARG_SOURCES)
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+  endforeach()
+  set(reg ${CMAKE_CURRENT_BINARY_DIR}/${target}_registration.cpp)
+  string(REPLACE ";" "," sources_arg "${sources}")
+  add_custom_command(
+    OUTPUT ${reg}
+    COMMAND ${CMAKE_COMMAND} -DTARGET=${target}_module "-DDEPS=" "-DSOURCES=${sources_arg}"
+            -DOUT=${reg} -DROOT=${CMAKE_SOURCE_DIR} -P ${VYN_REGISTRATION_SCRIPT}
+    DEPENDS ${sources} ${VYN_REGISTRATION_SCRIPT}
+    COMMENT "Collecting runtime registrations of ${target}"
+    VERBATIM)
+  set(entry ${CMAKE_CURRENT_BINARY_DIR}/${target}_entry.cpp)
+  file(CONFIGURE OUTPUT ${entry} CONTENT
+"// Generated: what OBBundle calls once the module is loaded.
+#include \"platform/core/OBRuntime.h\"
+void obRegisterLibrary_${target}_module(OBRegistry&);
+extern \"C\" void obRegisterBundleModule(OBRegistry& r) { obRegisterLibrary_${target}_module(r); }
+" @ONLY)
+  set(dir ${VYN_BIN_DIR}/${target}.bundle)
+  add_library(${target} MODULE ${sources} ${reg} ${entry})
+  set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${dir} VYN_HOST_LINKS "${ARG_HOST_LINKS}")
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  vyn_record_target(${target} module)
+  if(ARG_RESOURCES)
+    set(src ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_RESOURCES})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${src}/*)
+    add_custom_command(
+      OUTPUT ${dir}/.resources
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${src} ${dir}
+      COMMAND ${CMAKE_COMMAND} -E touch ${dir}/.resources
+      DEPENDS ${files}
+      COMMENT "Copying the resources of ${target}"
+      VERBATIM)
+    add_custom_target(${target}_resources DEPENDS ${dir}/.resources)
+    add_dependencies(${target} ${target}_resources)
+  endif()
+endfunction()
+
+function(vyn_module_host)
+  cmake_parse_arguments(ARG "" "TARGET" "LIBRARIES" ${ARGN})
+  set(whole)
+  foreach(lib IN LISTS ARG_LIBRARIES)
+    list(APPEND whole "$<TARGET_FILE:${lib}>")
+  endforeach()
+  set_target_properties(${ARG_TARGET} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_options(${ARG_TARGET} PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
+  target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LIBRARIES})
+  add_dependencies(${ARG_TARGET} ${ARG_LIBRARIES})
 endfunction()

@@ -1,6 +1,7 @@
 #include "platform/core/OBBundle.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBProcessInfo.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -49,9 +51,71 @@ OBBundle::OBBundle(std::string path) : _path(std::move(path)) {
     if (info.isDictionary()) _info = info.dictionary();
 }
 
+namespace {
+
+std::mutex gKnownLock;
+
+// Bundles made by path, for look-ups by identifier; loaded ones are held for the process.
+std::vector<Weak<OBBundle>>& knownBundles() {
+    static auto* list = new std::vector<Weak<OBBundle>>();
+    return *list;
+}
+std::vector<Ref<OBBundle>>& loadedBundles() {
+    static auto* list = new std::vector<Ref<OBBundle>>();
+    return *list;
+}
+
+}  // namespace
+
 Ref<OBBundle> OBBundle::bundleWithPath(const std::string& path) {
     if (!isFolder(path)) return nullptr;
-    return adopt(new OBBundle(path));
+    Ref<OBBundle> bundle = adopt(new OBBundle(path));
+    std::lock_guard lock(gKnownLock);
+    std::erase_if(knownBundles(), [](const Weak<OBBundle>& w) { return w.expired(); });
+    knownBundles().push_back(Weak<OBBundle>(bundle.get()));
+    return bundle;
+}
+
+OBBundle* OBBundle::bundleWithIdentifier(std::string_view identifier) {
+    if (identifier.empty()) return nullptr;
+    if (OBBundle* main = mainBundle(); main->bundleIdentifier() == identifier) return main;
+    std::lock_guard lock(gKnownLock);
+    for (const auto& loaded : loadedBundles())
+        if (loaded->bundleIdentifier() == identifier) return loaded.get();
+    for (const auto& known : knownBundles())
+        if (Ref<OBBundle> bundle = known.lock(); bundle && bundle->bundleIdentifier() == identifier) return bundle.get();
+    return nullptr;
+}
+
+bool OBBundle::isLoaded() const {
+    std::lock_guard lock(gKnownLock);
+    return _loaded;
+}
+
+bool OBBundle::loadAndReturnError(Ref<OBError>* outError) {
+    auto fail = [&](std::string why) {
+        if (outError) *outError = OBError::make(std::string(OBCocoaErrorDomain), OBExecutableLoadError, why);
+        return false;
+    };
+    std::lock_guard lock(gKnownLock);
+    if (_loaded) return true;
+    const OBValue& executable = _info[OBBundleExecutableKey];
+    if (!executable.isString() || executable.string().empty() || executable.string().find('/') != std::string::npos)
+        return fail("The bundle " + _path + " has no executable.");
+    void* module = ::dlopen((_path + "/" + executable.string()).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return fail(std::string("The bundle's executable could not be loaded: ") + ::dlerror());
+    auto registration = reinterpret_cast<void (*)(OBRegistry&)>(::dlsym(module, OBBundleModuleRegistrationSymbol));
+    if (!registration) return fail("The bundle's executable registers no classes.");
+    registration(OBRegistry::shared());
+    _loaded = true;
+    loadedBundles().push_back(Ref<OBBundle>(this));
+    return true;
+}
+
+OBClass* OBBundle::principalClass() {
+    if (!loadAndReturnError(nullptr)) return nullptr;
+    const OBValue& name = _info[OBPrincipalClassKey];
+    return name.isString() ? obClassNamed(name.string()) : nullptr;
 }
 
 OBBundle* OBBundle::mainBundle() {

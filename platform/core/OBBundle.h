@@ -19,6 +19,15 @@ inline constexpr std::string_view OBBundleShortVersionStringKey = "OBBundleShort
 inline constexpr std::string_view OBBundleVersionKey = "OBBundleVersion";
 inline constexpr std::string_view OBBundleNameKey = "OBBundleName";
 inline constexpr std::string_view OBBundleDevelopmentRegionKey = "OBBundleDevelopmentRegion";
+// A loadable bundle's shared module (a file name inside the bundle) and the class its host makes.
+inline constexpr std::string_view OBBundleExecutableKey = "OBBundleExecutable";
+inline constexpr std::string_view OBPrincipalClassKey = "OBPrincipalClass";
+// What a bundle's module exports: `extern "C" void obRegisterBundleModule(OBRegistry&)`, which registers
+// its classes. The module links none of the platform's libraries; its host exports them.
+inline constexpr const char* OBBundleModuleRegistrationSymbol = "obRegisterBundleModule";
+
+class OBClass;
+class OBError;
 
 class OBBundle : public OBObject {
 public:
@@ -34,6 +43,15 @@ public:
     // $VYN_BUNDLES_DIR, beside the executable, or in "../share/vyn" from it. A library without
     // one gets an empty bundle (its strings read as their keys).
     static OBBundle* bundleForClass(const OBClass* cls);
+    // The main bundle, or one made by path that is still alive or loaded, whose identifier is this.
+    static OBBundle* bundleWithIdentifier(std::string_view identifier);
+
+    // Loads the bundle's module once and registers its classes; false with an error when there is
+    // none or it does not load. A loaded bundle stays for the life of the process.
+    bool loadAndReturnError(Ref<OBError>* outError);
+    bool isLoaded() const;
+    // The class named by "OBPrincipalClass", loading the module first; null when there is none.
+    OBClass* principalClass();
 
     const std::string& bundlePath() const noexcept { return _path; }
     const OBDictionary& infoDictionary() const noexcept { return _info; }
@@ -66,6 +84,7 @@ private:
 
     std::string _path;
     OBDictionary _info;
+    bool _loaded = false;
     mutable std::mutex _lock;
     mutable OBDictionary _tables;  // "<language>/<table>" → dictionary (null when absent)
 };

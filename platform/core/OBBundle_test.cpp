@@ -1,5 +1,6 @@
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
@@ -71,4 +72,30 @@ TEST(OBBundle, StringTablesInTwoLanguagesWithMissingKeysShownAsThemselves) {
         EXPECT_EQ(bundle->localizedStringForKey(c.key, "", c.table), c.expected) << c.language << " " << c.key;
     }
     EXPECT_EQ(bundle->localizedStringForKey("No such key", "Fallback"), "Fallback");
+}
+
+TEST(OBBundle, FoundByIdentifierWhileAliveAndRefusingToLoadWithoutAModule) {
+    OBTemporaryDeviceRoot root;
+    std::string path = makeBundle(root);
+    EXPECT_EQ(OBBundle::bundleWithIdentifier("com.orivane.reader"), nullptr);
+    {
+        Ref<OBBundle> bundle = OBBundle::bundleWithPath(path);
+        EXPECT_EQ(OBBundle::bundleWithIdentifier("com.orivane.reader"), bundle.get());
+        Ref<OBError> error;
+        EXPECT_FALSE(bundle->loadAndReturnError(&error));  // no "OBBundleExecutable"
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), OBExecutableLoadError);
+        EXPECT_FALSE(bundle->isLoaded());
+        EXPECT_EQ(bundle->principalClass(), nullptr);
+    }
+    EXPECT_EQ(OBBundle::bundleWithIdentifier("com.orivane.reader"), nullptr);
+
+    std::string broken = root.makeFolder("/Applications/Broken.bundle");
+    writePlist(broken + "/Info.plist", OBValue::dictionary({{"OBBundleIdentifier", "com.orivane.broken"},
+                                                             {"OBBundleExecutable", "Broken.so"}}));
+    OBFileManager::defaultManager()->createFileAtPath(broken + "/Broken.so", OBData::fromString("not a module"));
+    Ref<OBError> error;
+    EXPECT_FALSE(OBBundle::bundleWithPath(broken)->loadAndReturnError(&error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), OBExecutableLoadError);
 }

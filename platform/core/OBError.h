@@ -24,7 +24,7 @@ inline constexpr std::string_view OBCocoaErrorDomain = "OBCocoaErrorDomain";
 inline constexpr std::string_view OBPOSIXErrorDomain = "OBPOSIXErrorDomain";
 inline constexpr std::string_view OBURLErrorDomain = "OBURLErrorDomain";
 
-// Codes of OBCocoaErrorDomain: files, property lists and archives.
+// Codes of OBCocoaErrorDomain: files, bundle modules, property lists and archives.
 inline constexpr int64_t OBFileNoSuchFileError = 4;
 inline constexpr int64_t OBFileReadUnknownError = 256;
 inline constexpr int64_t OBFileReadNoPermissionError = 257;
@@ -34,6 +34,7 @@ inline constexpr int64_t OBFileWriteNoPermissionError = 513;
 inline constexpr int64_t OBFileWriteFileExistsError = 516;
 inline constexpr int64_t OBFileWriteOutOfSpaceError = 640;
 inline constexpr int64_t OBFileWriteVolumeReadOnlyError = 642;
+inline constexpr int64_t OBExecutableLoadError = 3587;
 inline constexpr int64_t OBPropertyListReadCorruptError = 3840;
 inline constexpr int64_t OBPropertyListReadUnknownVersionError = 3841;
 inline constexpr int64_t OBPropertyListWriteInvalidError = 3852;

@@ -470,7 +470,7 @@ struct PSServiceLauncher::Impl {
 
     void observeMatches(Job& job) {
         for (const auto& match : job.matches) {
-            if (match.stream == PSLaunchURLTransferStream) continue;
+            if (match.stream == PSLaunchURLTransferStream || match.stream == PSLaunchDuomirrorSyncStream) continue;
             if (!isObserved(match.stream, match.notification)) {
                 launcherLog()->error("%@: %@ does not take %@", job.label, match.stream, match.notification);
                 continue;
@@ -615,6 +615,18 @@ struct PSServiceLauncher::Impl {
             if (!job) return peer->say("ERR unknown job");
             queueEvent(*job, {w[2], w[3], w.size() == 5 ? w[4] : PSLaunchProtocol::encodePayload({})});
             peer->say("OK");
+        } else if (verb == "MATCH" && (w.size() == 3 || w.size() == 4)) {
+            // An event for whichever jobs declared it, when the sender cannot know their labels.
+            int64_t matched = 0;
+            for (auto& [label, job] : jobs) {
+                bool declared = std::any_of(job->matches.begin(), job->matches.end(), [&](const Job::Match& m) {
+                    return m.stream == w[1] && m.event == w[2];
+                });
+                if (!declared) continue;
+                queueEvent(*job, {w[1], w[2], w.size() == 4 ? w[3] : PSLaunchProtocol::encodePayload({})});
+                ++matched;
+            }
+            peer->say("OK " + std::to_string(matched));
         } else if (verb == "ACTIVITY" && w.size() == 3) {
             Job* job = jobNamed(w[1]);
             if (!job) return peer->say("ERR unknown job");

@@ -38,6 +38,9 @@ inline constexpr double PSServiceLauncherDefaultIdleExitInterval = 20;
 inline constexpr std::string_view PSLaunchBeaconryMatchingStream = "com.orivane.beaconry.matching";
 inline constexpr std::string_view PSLaunchHeralddMatchingStream = "com.orivane.heraldd.matching";
 inline constexpr std::string_view PSLaunchURLTransferStream = "com.orivane.wiretrekd.launch-on-demand";
+// Paired syncs: the paired device's Duomirror sends one to whichever job declares the sync service as
+// an event of this stream (the control line "MATCH stream event payload"); nothing on the hub fires it.
+inline constexpr std::string_view PSLaunchDuomirrorSyncStream = "com.orivane.duomirror.sync";
 inline constexpr std::string_view PSLaunchEventNotificationKey = "Notification";
 // An exit with an error this soon after the start is a failed launch; after three in a row the job
 // is not started again.
