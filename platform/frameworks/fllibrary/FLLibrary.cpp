@@ -169,6 +169,9 @@ bool FLLibrary::openStore(const std::string& path, Ref<OBError>* outError) {
     _worker->setPersistentStoreCoordinator(_coordinator.get());
     _worker->setMergePolicy(OBMergeByPropertyObjectTrumpMergePolicyType);
     _worker->setName("FLLibrary.worker");
+    // The context makes its queue on first use without a lock; made here, before
+    // callbacks from many threads race to make one each.
+    _worker->performBlockAndWait([] {});
     _ui = OBManagedObjectContext::makeWithConcurrencyType(OBMainQueueConcurrencyType);
     _ui->setPersistentStoreCoordinator(_coordinator.get());
     _ui->setMergePolicy(OBMergeByPropertyObjectTrumpMergePolicyType);
