@@ -45,9 +45,16 @@ public:
     fl_asset_detail::kind getter() const override { return fieldAs<fl_asset_detail::kind>(fields[key]); }
     FL_ASSET_REQUIRED_FIELDS(FLTEST_GETTER)
 #undef FLTEST_GETTER
+    std::string seriesID() const override { return fieldAs<std::string>(fields["seriesID"]); }
+    std::string sequenceDisplayName() const override { return fieldAs<std::string>(fields["sequenceDisplayName"]); }
     static Ref<TRecord> make(OBDictionary fields) {
         static bool once = [] {
-            OBRegistry::shared().def<TRecord, OBObject>("FLTestRecord").adopts("FLAsset");
+            // Records with series fields answer their optional getters.
+            OBRegistry::shared()
+                .def<TRecord, OBObject>("FLTestRecord")
+                .adopts("FLAsset")
+                .exposed("seriesID", &TRecord::seriesID)
+                .exposed("sequenceDisplayName", &TRecord::sequenceDisplayName);
             return true;
         }();
         (void)once;
