@@ -24,6 +24,7 @@
 #include "platform/persist/OBPersistenceErrors.h"
 #include "platform/persist/OBPersistentStoreCoordinator.h"
 #include "platform/persist/OBPredicate.h"
+#include "platform/persist/OBSortDescriptor.h"
 #include "platform/persist/OBStoreKeys.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"
@@ -338,6 +339,7 @@ void FLLibrary::onWorker(OBDispatchGroup* group, std::function<void(OBManagedObj
         if (Ref<FLLibrary> self = weak.lock()) {
             if (work) work(self->_worker.get());
             self->saveManagedObjectContext(self->_worker.get());
+            self->flushWorkerReports(self->_worker.get());
             if (after) after();
             self->endWork();
         }
@@ -358,7 +360,7 @@ void FLLibrary::performBlockOnWorkerQueueAndWait(const FLLibraryContextBlock& bl
     });
 }
 
-void FLLibrary::performReadOnlyBlock(FLLibraryContextBlock block) {
+void FLLibrary::performBackgroundReadOnlyBlock(FLLibraryContextBlock block) {
     beginWork();
     Weak<FLLibrary> weak(this);
     obDispatchAsync(_readOnlyQueue.get(), [weak, block = std::move(block)] {
@@ -369,6 +371,12 @@ void FLLibrary::performReadOnlyBlock(FLLibraryContextBlock block) {
         if (block) block(context.get());
         self->endWork();
     });
+}
+
+void FLLibrary::performBackgroundReadOnlyBlockAndWait(const FLLibraryContextBlock& block) {
+    auto context = OBManagedObjectContext::makeWithConcurrencyType(OBConfinementConcurrencyType);
+    context->setPersistentStoreCoordinator(_coordinator.get());
+    if (block) block(context.get());
 }
 
 void FLLibrary::performNamed_workerQueueBlock(const std::string& name, FLLibraryContextBlock block) {
@@ -412,6 +420,30 @@ void FLLibrary::workerDidSave(Ref<OBNotification> notification) {
         OBNotificationCenter::defaultCenter()->postNotificationName_object(FLLibraryDidChangeNotification, self.get());
         self->endWork();
     });
+}
+
+void FLLibrary::flushWorkerReports(OBManagedObjectContext* context) {
+    if (!_ownershipChanges.empty()) {
+        OBArray changes;
+        changes.swap(_ownershipChanges);
+        beginWork();
+        Weak<FLLibrary> weak(this);
+        obDispatchAsync(obDispatchGetMainQueue(), [weak, changes = std::move(changes)] {
+            Ref<FLLibrary> self = weak.lock();
+            if (!self) return;
+            OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
+                FLLibraryOwnershipDidChangeNotification, self.get(), {{std::string(FLLibraryOwnershipAssetsKey), OBValue(changes)}});
+            self->endWork();
+        });
+    }
+    std::map<std::string, std::vector<std::string>> redundant;
+    redundant.swap(_redundantEphemeral);
+    for (auto& [identifier, ids] : redundant) {
+        auto* manager = dynamic_cast<FLManagesEphemeralAssets*>(dataSourceWithIdentifier(identifier).get());
+        if (!manager) continue;
+        auto assets = libraryAssetsWithAssetIDsContainedInList_inManagedObjectContext(ids, context);
+        if (!assets.empty()) manager->ephemeralAssetsRedundant(FLLibraryAssetArray(assets.begin(), assets.end()));
+    }
 }
 
 void FLLibrary::registerTable(FLLibraryTableDataSource* table) { _tables.push_back(Weak<FLLibraryTableDataSource>(table)); }
@@ -652,11 +684,26 @@ void FLLibrary::removeSnapshots(OBManagedObjectContext* context, const std::stri
 
 void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLLibrarySourceTraits>& traits) {
     const OBDictionary records = asset->dataSourceRecords();
+    const std::string knownID = asset->assetID();
+    const int64_t knownState = asset->valueForKey("state").longLongValue();
+    auto noteOwnership = [&](const std::string& id, int64_t state) {
+        if (!id.empty() && state != knownState)
+            _ownershipChanges.push_back(OBDictionary{{std::string(FLLibraryOwnershipAssetIDKey), id},
+                                                     {std::string(FLLibraryOwnershipNewStateKey), state}});
+    };
     if (records.empty()) {
+        noteOwnership(knownID, FLAssetStateUnknown);
         asset->managedObjectContext()->deleteObject(asset);
         return;
     }
     OBDictionary merged = FLLibraryMerge::mergedFieldsOfRecords(records, traits);
+    noteOwnership(stringOf(merged, "assetID"), merged["state"].longLongValue());
+    // A temporary copy is redundant once another source has the book for real.
+    const bool lasting = std::any_of(records.begin(), records.end(),
+                                     [](const auto& r) { return !r.second["fields"]["ephemeral"].boolValue(); });
+    if (lasting && !stringOf(merged, "assetID").empty())
+        for (const auto& [source, record] : records)
+            if (record["fields"]["ephemeral"].boolValue()) _redundantEphemeral[source].push_back(stringOf(merged, "assetID"));
     if (asset->valueForKey(kHiddenKey).boolValue()) merged.set("assetIsHidden", true);
     auto setIfChanged = [&](const char* key, const OBValue& value) {
         if (!(asset->valueForKey(key) == value) || asset->valueForKey(key).isNull() != value.isNull())
@@ -740,6 +787,12 @@ void FLLibrary::setAssetIDs_hidden(const std::vector<std::string>& assetIDs, boo
     });
 }
 
+bool FLLibrary::canImportURL_options(OBURL* url, const OBDictionary& options) {
+    for (const Ref<OBObject>& source : dataSources())
+        if (protocolOf(source.get())->canImportURL_options(url, options)) return true;
+    return false;
+}
+
 bool FLLibrary::importURL_options_completion(OBURL* url, const OBDictionary& options, FLAssetCompletion completion) {
     for (const Ref<OBObject>& source : dataSources()) {
         FLLibraryDataSourceProtocol* p = protocolOf(source.get());
@@ -794,6 +847,72 @@ Ref<FLLibraryAsset> FLLibrary::libraryAssetOnMainQueueWithAssetID(const std::str
 std::vector<Ref<FLLibraryAsset>> FLLibrary::libraryAssetsMatchingPredicate_inManagedObjectContext(
     const Ref<OBPredicate>& predicate, OBManagedObjectContext* context) {
     return context ? fetchAssets(context, predicate) : std::vector<Ref<FLLibraryAsset>>();
+}
+
+void FLLibrary::assetAccountIdentifiersForAsset_completion(FLLibraryAsset* asset, std::function<void(Ref<OBObject>)> completion) {
+    const std::string assetID = asset ? asset->assetID() : std::string();
+    Weak<FLLibrary> weak(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [weak, assetID, completion] {
+        Ref<FLLibrary> self = weak.lock();
+        Ref<FLLibraryAsset> found = self && !assetID.empty() ? self->libraryAssetOnMainQueueWithAssetID(assetID) : nullptr;
+        if (completion) completion(found);
+    });
+}
+
+std::vector<Ref<FLLibraryAsset>> FLLibrary::mostRecentlyOpenedBooks_inManagedObjectContext(uint64_t count,
+                                                                                          OBManagedObjectContext* context) {
+    if (!context || !count) return {};
+    auto books = fetchAssets(context, OBPredicate::predicateWithFormat("lastOpenDate != nil AND (assetIsHidden == nil OR assetIsHidden == %@)", false),
+                             {OBSortDescriptor::sortDescriptorWithKey_ascending("lastOpenDate", false)});
+    if (books.size() > count) books.resize(count);
+    return books;
+}
+
+std::vector<std::string> FLLibrary::assetIDsOfStoreAssets() {
+    std::vector<std::string> ids;
+    performBackgroundReadOnlyBlockAndWait([&](OBManagedObjectContext* context) {
+        for (auto& asset : fetchAssets(context, OBPredicate::predicateWithFormat("storeID != nil AND storeID != %@", std::string())))
+            if (!asset->assetID().empty()) ids.push_back(asset->assetID());
+    });
+    return ids;
+}
+
+std::vector<Ref<FLLibraryAsset>> FLLibrary::localSeriesBooksForSeriesID_context(const std::string& seriesID,
+                                                                               OBManagedObjectContext* context) {
+    if (seriesID.empty() || !context) return {};
+    auto books = fetchAssets(context, FLLibraryAsset::predicateForLibraryAssetsWithSeriesID(seriesID),
+                             {OBSortDescriptor::sortDescriptorWithKey_ascending("assetID", true)});
+    std::erase_if(books, [](const Ref<FLLibraryAsset>& a) { return a->state() != FLAssetStateLocal; });
+    // The series' own order; its sort key is a number of any kind, so it is compared here.
+    std::stable_sort(books.begin(), books.end(), [](const Ref<FLLibraryAsset>& a, const Ref<FLLibraryAsset>& b) {
+        return a->seriesSortKey().doubleValue() < b->seriesSortKey().doubleValue();
+    });
+    return books;
+}
+
+std::string FLLibrary::seriesAuthorForContainerID_context(const std::string& containerID, OBManagedObjectContext* context) {
+    Ref<FLLibraryAsset> container = libraryAssetWithAssetID_inManagedObjectContext(containerID, context);
+    if (!container) return {};
+    if (!container->author().empty()) return container->author();
+    // A container without an author takes its books' one author, when they share it.
+    std::string author;
+    for (auto& book : fetchAssets(context, FLLibraryAsset::predicateForLibraryAssetsWithSeriesID(container->seriesID()))) {
+        if (book->author().empty()) continue;
+        if (!author.empty() && author != book->author()) return {};
+        author = book->author();
+    }
+    return author;
+}
+
+Ref<OBPredicate> FLLibrary::predicateForAssetIDsTaggedLibraryAssets(const std::vector<std::string>& assetIDs) {
+    return FLLibraryAsset::predicateForAssetIDsTaggedLibraryAssets(assetIDs);
+}
+
+Ref<OBPredicate> FLLibrary::predicateForContainerLibraryAssets() { return FLLibraryAsset::predicateForContainerLibraryAssets(); }
+
+Ref<OBPredicate> FLLibrary::predicateForIndexing() {
+    return OBPredicate::predicateWithFormat("assetID != nil AND state == %@ AND (assetIsHidden == nil OR assetIsHidden == %@)",
+                                            int(FLAssetStateLocal), false);
 }
 
 void FLLibrary::countOfSeriesLibraryAssetsWithSeriesID_total_purchased_context(const std::string& seriesID,
@@ -868,12 +987,26 @@ void FLLibrary::setCollectionsCloudGeneration(OBValue generation) {
     _collectionsCloudGeneration = std::move(generation);
 }
 
+OBValue FLLibrary::tolanoStatusCloudGeneration() const {
+    std::lock_guard<std::mutex> hold(_mutex);
+    return _tolanoStatusCloudGeneration;
+}
+
+void FLLibrary::setTolanoStatusCloudGeneration(OBValue generation) {
+    std::lock_guard<std::mutex> hold(_mutex);
+    _tolanoStatusCloudGeneration = std::move(generation);
+}
+
 void FLLibrary::obRegister(OBRegistry& r) {
     r.def<FLLibrary, OBObject>("FLLibrary")
         .adopts("FLLibraryAssetProvider")
         .classMethod("defaultLibrary", &FLLibrary::defaultLibrary)
         .classMethod("instantiateLibraryWithDataSources:", &FLLibrary::instantiateLibraryWithDataSources)
+        .classMethod("predicateForAssetIDsTaggedLibraryAssets:", &FLLibrary::predicateForAssetIDsTaggedLibraryAssets)
+        .classMethod("predicateForContainerLibraryAssets", &FLLibrary::predicateForContainerLibraryAssets)
+        .classMethod("predicateForIndexing", &FLLibrary::predicateForIndexing)
         .exposed("isProcessing", &FLLibrary::isProcessing)
+        .exposed("hideAssetsWithIDs:", &FLLibrary::hideAssetsWithIDs)
         .exposed("storeIDsForThinnedBooks", &FLLibrary::storeIDsForThinnedBooks)
         .exposed("managedBooksDidChange", &FLLibrary::managedBooksDidChange)
         .exposed("metadataForAssetAtURL:", &FLLibrary::metadataForAssetAtURL)

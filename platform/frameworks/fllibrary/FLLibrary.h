@@ -43,8 +43,15 @@ class OBURL;
 using FLLibraryUpdateBlock = std::function<void(OBDispatchGroup*)>;
 using FLLibraryContextBlock = std::function<void(OBManagedObjectContext*)>;
 
-// Posted (main queue) after the library's assets changed; user info "assetIDs".
+// Posted (main queue) after the library's assets changed.
 inline constexpr std::string_view FLLibraryDidChangeNotification = "FLLibraryDidChangeNotification";
+// Posted (main queue, the library as object) when books' merged states change: under
+// FLLibraryOwnershipAssetsKey an array of {FLLibraryOwnershipAssetIDKey, FLLibraryOwnershipNewStateKey};
+// a book that left the library has state 0.
+inline constexpr std::string_view FLLibraryOwnershipDidChangeNotification = "FLLibraryOwnershipDidChangeNotification";
+inline constexpr std::string_view FLLibraryOwnershipAssetsKey = "FLLibraryOwnershipAssetsKey";
+inline constexpr std::string_view FLLibraryOwnershipAssetIDKey = "FLLibraryOwnershipAssetIDKey";
+inline constexpr std::string_view FLLibraryOwnershipNewStateKey = "FLLibraryOwnershipNewStateKey";
 
 class FLLibrary : public OBObject {
 public:
@@ -67,7 +74,9 @@ public:
     Ref<OBObject> dataSourceConformingToProtocol(std::string_view protocol) const;
 
     void setDelegate(OBObject* delegate);
+    Ref<OBObject> delegate() const { return _delegate.lock(); }
     void setImageSource(OBObject* imageSource);
+    OBPersistentStoreCoordinator* persistentStoreCoordinator() const { return _coordinator.get(); }
 
     // --- Fetching -----------------------------------------------------------------------
     // Fetches every enabled source, each in a named update "reload"; tells the
@@ -83,8 +92,10 @@ public:
     void addCustomOperationBlock(std::function<void()> block);
     // Runs with the worker context and waits (never from the worker's queue).
     void performBlockOnWorkerQueueAndWait(const FLLibraryContextBlock& block);
-    // Runs with a context of its own on a background queue; what it changes is never saved.
-    void performReadOnlyBlock(FLLibraryContextBlock block);
+    // "performBackgroundReadOnlyBlock:": runs with a context of its own on a
+    // background queue; what it changes is never saved. The AndWait form waits.
+    void performBackgroundReadOnlyBlock(FLLibraryContextBlock block);
+    void performBackgroundReadOnlyBlockAndWait(const FLLibraryContextBlock& block);
     bool saveManagedObjectContext(OBManagedObjectContext* context);  // dispatched
     OBDispatchQueue* updatesScheduleQueue() const { return _updatesQueue.get(); }
     OBManagedObjectContext* uiChildContext() const { return _ui.get(); }
@@ -116,6 +127,8 @@ public:
                                             FLSuccessCompletion completion);
     // Hidden books stay in the library, marked "assetIsHidden", over any source's record.
     void setAssetIDs_hidden(const std::vector<std::string>& assetIDs, bool hidden);
+    void hideAssetsWithIDs(const std::vector<std::string>& assetIDs) { setAssetIDs_hidden(assetIDs, true); }
+    bool canImportURL_options(OBURL* url, const OBDictionary& options);
     // The first source (by rank) that can import the URL takes it; false when none.
     bool importURL_options_completion(OBURL* url, const OBDictionary& options, FLAssetCompletion completion);
     std::vector<std::string> storeIDsForThinnedBooks();
@@ -131,6 +144,18 @@ public:
     Ref<FLLibraryAsset> libraryAssetOnMainQueueWithAssetID(const std::string& assetID);
     std::vector<Ref<FLLibraryAsset>> libraryAssetsMatchingPredicate_inManagedObjectContext(const Ref<OBPredicate>& predicate,
                                                                                          OBManagedObjectContext* context);
+    // The account identifiers of a book (the library asset itself answers them), on the main queue.
+    void assetAccountIdentifiersForAsset_completion(FLLibraryAsset* asset, std::function<void(Ref<OBObject>)> completion);
+    std::vector<Ref<FLLibraryAsset>> mostRecentlyOpenedBooks_inManagedObjectContext(uint64_t count,
+                                                                                   OBManagedObjectContext* context);
+    std::vector<std::string> assetIDsOfStoreAssets();
+    std::vector<Ref<FLLibraryAsset>> localSeriesBooksForSeriesID_context(const std::string& seriesID,
+                                                                        OBManagedObjectContext* context);
+    std::string seriesAuthorForContainerID_context(const std::string& containerID, OBManagedObjectContext* context);
+    static Ref<OBPredicate> predicateForAssetIDsTaggedLibraryAssets(const std::vector<std::string>& assetIDs);
+    static Ref<OBPredicate> predicateForContainerLibraryAssets();
+    // Books the device's search index takes: known, on the device, not hidden.
+    static Ref<OBPredicate> predicateForIndexing();
     void countOfSeriesLibraryAssetsWithSeriesID_total_purchased_context(const std::string& seriesID, uint64_t* total,
                                                                        uint64_t* purchased, OBManagedObjectContext* context);
 
@@ -152,6 +177,11 @@ public:
     void setCollectionsCloudGeneration(OBValue generation);
     bool collectionsDirty() const { return _collectionsDirty; }
     void setCollectionsDirty(bool dirty) { _collectionsDirty = dirty; }
+    // The purchase-history status's sync state, kept the same way.
+    bool isTolanoStatusCloudDirty() const { return _tolanoStatusDirty; }
+    void setTolanoStatusCloudDirty(bool dirty) { _tolanoStatusDirty = dirty; }
+    OBValue tolanoStatusCloudGeneration() const;
+    void setTolanoStatusCloudGeneration(OBValue generation);
 
     static void obRegister(OBRegistry&);
 
@@ -177,6 +207,8 @@ private:
                          const std::vector<OBDictionary>& snapshots);
     void recompute(FLLibraryAsset* asset, const std::map<std::string, FLLibrarySourceTraits>& traits);
     void registerTable(FLLibraryTableDataSource* table);
+    // After a worker save: ownership changes to post and ephemeral books to report.
+    void flushWorkerReports(OBManagedObjectContext* context);
     friend class FLLibraryTableDataSource;
     void fetchSource(OBObject* source, OBDispatchGroup* group, std::function<void()> completion);
     FLLibrarySourceTraits traitsOf(const std::string& source) const;
@@ -213,4 +245,9 @@ private:
     int64_t _collectionsClientGeneration = 0;
     OBValue _collectionsCloudGeneration;
     bool _collectionsDirty = false;
+    bool _tolanoStatusDirty = false;
+    OBValue _tolanoStatusCloudGeneration;
+    // Worker queue only.
+    OBArray _ownershipChanges;
+    std::map<std::string, std::vector<std::string>> _redundantEphemeral;
 };

@@ -17,7 +17,9 @@ OBAttributeType storedType(std::string_view kind) {
     if (kind == "Int16") return OBInteger16AttributeType;
     if (kind == "Int64" || kind == "UInt64") return OBInteger64AttributeType;
     if (kind == "Date") return OBDateAttributeType;
-    return OBTransformableAttributeType;  // numbers keep their own kind
+    // Numbers of any kind (flags, versions, sort keys): the store binds a
+    // transformable scalar as itself and reads it back as none, so they are reals.
+    return OBDoubleAttributeType;
 }
 
 template <class T>

@@ -1,10 +1,10 @@
 #pragma once
-// Shared by the library's tests and benchmark: a record made from a
-// dictionary of fields, and a synthetic source that answers two-step fetches
+// Shared by the library's tests and benchmark: a synthetic source that answers two-step fetches
 // from its records (null markers for identifiers it does not have), on a
 // serial queue of its own, as the real sources do.
 
 #include "platform/frameworks/fllibrary/FLAsset.h"
+#include "platform/frameworks/fllibrary/FLDictionaryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
 
@@ -19,50 +19,8 @@
 
 namespace fltest {
 
-template <class T>
-T fieldAs(const OBValue& v);
-template <>
-inline std::string fieldAs<std::string>(const OBValue& v) { return v.isString() ? v.string() : std::string(); }
-template <>
-inline Ref<OBURL> fieldAs<Ref<OBURL>>(const OBValue& v) { return v.isString() ? OBURL::URLWithString(v.string()) : nullptr; }
-template <>
-inline bool fieldAs<bool>(const OBValue& v) { return v.boolValue(); }
-template <>
-inline int64_t fieldAs<int64_t>(const OBValue& v) { return v.longLongValue(); }
-template <>
-inline int16_t fieldAs<int16_t>(const OBValue& v) { return int16_t(v.longLongValue()); }
-template <>
-inline OBValue fieldAs<OBValue>(const OBValue& v) { return v; }
-template <>
-inline std::optional<OBDate> fieldAs<std::optional<OBDate>>(const OBValue& v) {
-    return v.isDate() ? std::optional<OBDate>(v.date()) : std::nullopt;
-}
-
-class TRecord : public OBObject, public FLAsset {
-public:
-    OBDictionary fields;
-#define FLTEST_GETTER(kind, getter, key) \
-    fl_asset_detail::kind getter() const override { return fieldAs<fl_asset_detail::kind>(fields[key]); }
-    FL_ASSET_REQUIRED_FIELDS(FLTEST_GETTER)
-#undef FLTEST_GETTER
-    std::string seriesID() const override { return fieldAs<std::string>(fields["seriesID"]); }
-    std::string sequenceDisplayName() const override { return fieldAs<std::string>(fields["sequenceDisplayName"]); }
-    static Ref<TRecord> make(OBDictionary fields) {
-        static bool once = [] {
-            // Records with series fields answer their optional getters.
-            OBRegistry::shared()
-                .def<TRecord, OBObject>("FLTestRecord")
-                .adopts("FLAsset")
-                .exposed("seriesID", &TRecord::seriesID)
-                .exposed("sequenceDisplayName", &TRecord::sequenceDisplayName);
-            return true;
-        }();
-        (void)once;
-        Ref<TRecord> r = adopt(new TRecord());
-        r->fields = std::move(fields);
-        return r;
-    }
-};
+// A record of a test: the library's dictionary record.
+using TRecord = FLDictionaryAsset;
 
 class TSource : public OBObject, public FLLibraryDataSourceProtocol {
 public:
@@ -96,7 +54,7 @@ public:
         OBDictionary f{{"title", title}, {"dataSourceIdentifier", name}, {"contentType", int16_t(1)}, {"state", int16_t(1)}};
         if (!assetID.empty()) f.set("assetID", assetID);
         for (const auto& [k, v] : extra) f.set(k, v);
-        return TRecord::make(std::move(f));
+        return TRecord::makeWithFields(std::move(f));
     }
     void add(std::vector<Ref<TRecord>> more) {
         std::lock_guard<std::mutex> hold(mutex);

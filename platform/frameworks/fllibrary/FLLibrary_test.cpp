@@ -3,6 +3,8 @@
 #include "FLLibraryAsset.h"
 #include "FLLibraryTesting.h"
 
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/dispatch/OBDispatchGroup.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/persist/OBManagedObjectContext.h"
@@ -100,7 +102,7 @@ TEST(FLLibrary, SourcesMergeByRankPersistAndHandOver) {
     EXPECT_EQ(Fixture::titleOf(again.get(), "2"), "R00-1");
     // Its records were kept too: when rank 0 lets go, rank 10 wins asset 2 again.
     auto sourcesAgain = again->dataSources();
-    again->libraryDataSource_removedAssets(sourcesAgain[0].get(), {fltest::TRecord::make({{"assetID", "2"}})});
+    again->libraryDataSource_removedAssets(sourcesAgain[0].get(), {FLDictionaryAsset::makeWithFields({{"assetID", "2"}})});
     Fixture::settle(again.get());
     EXPECT_EQ(Fixture::titleOf(again.get(), "2"), "R10-1");
 }
@@ -247,4 +249,118 @@ TEST(FLLibrary, QuestionsGoToTheSourcesThatCanAnswerThem) {
     EXPECT_EQ(library->metadataForAssetAtURL(OBURL::fileURLWithPath("/books/a.epub").get())["s"], OBValue(5));
     EXPECT_TRUE(library->metadataForAssetAtURL(OBURL::fileURLWithPath("/books/b.epub").get()).empty());
     EXPECT_EQ(library->dataSourceConformingToProtocol("FLAssetMetadataProvider").get(), provider.get());
+}
+
+namespace {
+
+// A one-step source whose records are temporary copies of books another source has for real.
+struct TEphemeral : TSource, FLManagesEphemeralAssets {
+    std::vector<std::string> redundant;
+    void fetchAssetsWithCompletion(FLAssetsCompletion completion) override {
+        Ref<TSource> self(this);
+        obDispatchAsync(queue.get(), [self, completion] {
+            std::lock_guard<std::mutex> hold(self->mutex);
+            completion(self->asArray(self->records), nullptr);
+        });
+    }
+    void ephemeralAssetsRedundant(const FLLibraryAssetArray& assets) override {
+        for (auto& a : assets) redundant.push_back(a->assetID());
+    }
+    static Ref<TEphemeral> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TEphemeral, TSource>("FLTestEphemeralSource")
+                .exposed("fetchAssetsWithCompletion:", &TEphemeral::fetchAssetsWithCompletion);
+            return true;
+        }();
+        (void)once;
+        Ref<TEphemeral> s = adopt(new TEphemeral());
+        s->name = "ephemeral";
+        s->sourceRank = 200;
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(FLLibrary, OneStepSourcesOwnershipChangesAndRedundantTemporaryCopies) {
+    Fixture f;
+    auto temporary = TEphemeral::make();
+    auto plist = TSource::make("plist", 260);
+    temporary->add({temporary->record("e1", "Importing", {{"ephemeral", true}, {"state", int16_t(4)}})});
+    Ref<FLLibrary> library = f.open({temporary, plist});
+    std::vector<OBValue> ownership;
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        FLLibraryOwnershipDidChangeNotification, library.get(), nullptr,
+        [&](OBNotification* n) { ownership.push_back(n->userInfo()[FLLibraryOwnershipAssetsKey]); });
+    Fixture::fetch(library.get());
+    EXPECT_EQ(Fixture::titleOf(library.get(), "e1"), "Importing");
+    EXPECT_TRUE(temporary->redundant.empty());
+
+    library->libraryDataSource_addedAssets(plist.get(), {plist->record("e1", "Imported")});
+    Fixture::settle(library.get());
+    EXPECT_EQ(temporary->redundant, std::vector<std::string>{"e1"});
+    // The copy still wins until its source lets go; then the book is local.
+    library->libraryDataSource_removedAssets(temporary.get(), {temporary->record("e1", "")});
+    Fixture::settle(library.get());
+    EXPECT_EQ(Fixture::titleOf(library.get(), "e1"), "Imported");
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    ASSERT_FALSE(ownership.empty());
+    const OBValue& last = ownership.back();
+    ASSERT_EQ(last.count(), 1u);
+    EXPECT_EQ(last[0][FLLibraryOwnershipAssetIDKey], OBValue("e1"));
+    EXPECT_EQ(last[0][FLLibraryOwnershipNewStateKey].longLongValue(), FLAssetStateLocal);
+}
+
+TEST(FLLibrary, HiddenBooksStayHiddenOverTheirSourcesAndReadOnlyBlocksSeeTheStore) {
+    Fixture f;
+    auto source = TSource::make("s", 10);
+    source->add({source->record("h", "Hide me"), source->record("k", "Keep")});
+    Ref<FLLibrary> library = f.open({source});
+    Fixture::fetch(library.get());
+    library->hideAssetsWithIDs({"h"});
+    Fixture::settle(library.get());
+    library->libraryDataSource_updatedAssets(source.get(), {source->record("h", "Hide me, revised")});
+    Fixture::settle(library.get());
+    EXPECT_TRUE(library->libraryAssetOnMainQueueWithAssetID("h")->assetIsHidden().boolValue());
+    EXPECT_EQ(Fixture::titleOf(library.get(), "h"), "Hide me, revised");
+    std::vector<std::string> indexed;
+    library->performBackgroundReadOnlyBlockAndWait([&](OBManagedObjectContext* context) {
+        for (auto& a : library->libraryAssetsMatchingPredicate_inManagedObjectContext(FLLibrary::predicateForIndexing(), context))
+            indexed.push_back(a->assetID());
+    });
+    EXPECT_EQ(indexed, std::vector<std::string>{"k"});
+}
+
+TEST(FLLibrary, MigrationRunsOncePerSourceAndOnlyWithTheFormerStore) {
+    struct TMigrating : TSource {
+        int migrations = 0;
+        void migrateWithMoc(OBManagedObjectContext* context) override { migrations += context ? 1 : 100; }
+    };
+    static bool once = [] {
+        OBRegistry::shared().def<TMigrating, TSource>("FLTestMigratingSource").exposed("migrateWithMoc:", &TMigrating::migrateWithMoc);
+        return true;
+    }();
+    (void)once;
+    Fixture f;
+    Ref<TMigrating> source = adopt(new TMigrating());
+    source->name = "migrating";
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(f.path);
+    library->sortAndInitializeDataSources({source, TSource::make("plain", 5)});
+    library->migrateLibraryIfNeeded();  // no former store yet: nothing done, nothing marked
+    EXPECT_EQ(source->migrations, 0);
+    auto former = OBManagedObjectContext::makeWithConcurrencyType(OBConfinementConcurrencyType);
+    library->setFormerBookStoreContextProvider([former] { return former; });
+    library->migrateLibraryIfNeeded();
+    library->migrateLibraryIfNeeded();
+    EXPECT_EQ(source->migrations, 1);
+}
+
+TEST(FLLibrary, TheInstantiatedLibraryIsTheDefaultOne) {
+    OBTemporaryDeviceRoot root;
+    auto source = TSource::make("s", 1);
+    Ref<FLLibrary> library = FLLibrary::instantiateLibraryWithDataSources({source});
+    ASSERT_TRUE(library);
+    EXPECT_EQ(FLLibrary::defaultLibrary().get(), library.get());
+    EXPECT_EQ(source->library().get(), library.get());
+    FLLibrary::setDefaultLibrary(nullptr);
 }
