@@ -706,8 +706,8 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
             if (record["fields"]["ephemeral"].boolValue()) _redundantEphemeral[source].push_back(stringOf(merged, "assetID"));
     if (asset->valueForKey(kHiddenKey).boolValue()) merged.set("assetIsHidden", true);
     auto setIfChanged = [&](const char* key, const OBValue& value) {
-        if (!(asset->valueForKey(key) == value) || asset->valueForKey(key).isNull() != value.isNull())
-            asset->setValue_forKey(value, key);
+        const OBValue current = asset->valueForKey(key);
+        if (!(current == value) || current.isNull() != value.isNull()) asset->setValue_forKey(value, key);
     };
 #define FL_STORE_FIELD(kind, getter, key) setIfChanged(key, merged[key]);
     FL_ASSET_REQUIRED_FIELDS(FL_STORE_FIELD)

@@ -364,3 +364,43 @@ TEST(FLLibrary, TheInstantiatedLibraryIsTheDefaultOne) {
     EXPECT_EQ(source->library().get(), library.get());
     FLLibrary::setDefaultLibrary(nullptr);
 }
+
+namespace {
+
+class TAppDelegate : public OBObject {
+public:
+    int fetchesInitiated = 0;
+    std::vector<std::string> removedImages;
+    void initialDataSourceFetchInitiated() { ++fetchesInitiated; }
+    void removeImagesForAssetID_temporaryAssetID(const std::string& assetID, const std::string& temporaryID) {
+        removedImages.push_back(assetID + "/" + temporaryID);
+    }
+    static Ref<TAppDelegate> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TAppDelegate, OBObject>("FLTestAppDelegate")
+                .exposed("initialDataSourceFetchInitiated", &TAppDelegate::initialDataSourceFetchInitiated)
+                .exposed("removeImagesForAssetID:temporaryAssetID:", &TAppDelegate::removeImagesForAssetID_temporaryAssetID);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TAppDelegate());
+    }
+};
+
+}  // namespace
+
+TEST(FLLibrary, TheDelegateHearsTheFirstFetchOnceAndTheImageSourceDropsCovers) {
+    Fixture f;
+    auto source = TSource::make("s", 1);
+    Ref<FLLibrary> library = f.open({source});
+    Ref<TAppDelegate> app = TAppDelegate::make();
+    library->setDelegate(app.get());
+    library->setImageSource(app.get());
+    Fixture::fetch(library.get());
+    Fixture::fetch(library.get());
+    EXPECT_EQ(app->fetchesInitiated, 1);
+    library->libraryDataSource_removeImagesForAsset(source.get(), source->record("9", "", {{"temporaryAssetID", "t"}}).get());
+    EXPECT_EQ(app->removedImages, std::vector<std::string>{"9/t"});
+    EXPECT_EQ(library->delegate().get(), app.get());
+}

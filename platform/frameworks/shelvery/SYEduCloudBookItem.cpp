@@ -12,6 +12,7 @@ Ref<SYEduCloudBookItem> SYEduCloudBookItem::makeWithDictionary(const std::string
     auto item = makeWithPermlink(permlink);
     // Stored by another version or damaged: wrong kinds are left out.
     if (stored["melodexuAssetID"].isString()) item->_melodexuAssetID = stored["melodexuAssetID"].string();
+    if (stored["title"].isString()) item->_title = stored["title"].string();
     if (stored["cloudCoverImageData"].isData()) item->_cloudCoverImageData = stored["cloudCoverImageData"].data();
     return item;
 }
@@ -19,6 +20,7 @@ Ref<SYEduCloudBookItem> SYEduCloudBookItem::makeWithDictionary(const std::string
 OBDictionary SYEduCloudBookItem::dictionaryRepresentation() const {
     OBDictionary d;
     if (!_melodexuAssetID.empty()) d.set("melodexuAssetID", _melodexuAssetID);
+    if (!_title.empty()) d.set("title", _title);
     if (_cloudCoverImageData.length()) d.set("cloudCoverImageData", _cloudCoverImageData);
     return d;
 }

@@ -18,6 +18,8 @@ public:
     const std::string& permlink() const noexcept { return _permlink; }
     const std::string& melodexuAssetID() const noexcept { return _melodexuAssetID; }
     void setMelodexuAssetID(std::string id) { _melodexuAssetID = std::move(id); }
+    const std::string& title() const noexcept { return _title; }
+    void setTitle(std::string title) { _title = std::move(title); }
     const OBData& cloudCoverImageData() const noexcept { return _cloudCoverImageData; }
     void setCloudCoverImageData(OBData data) { _cloudCoverImageData = std::move(data); }
 
@@ -28,5 +30,6 @@ private:
     explicit SYEduCloudBookItem(std::string permlink) : _permlink(std::move(permlink)) {}
     std::string _permlink;
     std::string _melodexuAssetID;
+    std::string _title;
     OBData _cloudCoverImageData;
 };

@@ -3,6 +3,7 @@
 #include "SYEduCloudBookItem.h"
 #include "SYLibrary.h"
 
+#include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/system/PSDevice.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -54,4 +55,22 @@ TEST(SYLibrary, MultiUserFollowsTheDeviceAndStoreBooksAreShareable) {
     const Case cases[] = {{{{"s", 12}}, true}, {{{"s", 12}, {"isSample", true}}, false}, {{{"Path", "x"}}, false}};
     for (const auto& c : cases) EXPECT_EQ(SYLibrary::defaultLibrary()->isShareableBook(c.entry), c.shareable);
     EXPECT_FALSE(SYLibrary::defaultLibrary()->sharedBooksContainerPath());
+}
+
+TEST(SYLibrary, ACourseBookIsRecordedInTheCourseContainer) {
+    OBTemporaryDeviceRoot root;
+    bool saved = false;
+    SYLibrary::defaultLibrary()->addMelodexUBookToLibraryWithPermlink_title_result(
+        "https://courses.example/7", "Course Seven", [&](bool ok, Ref<OBError>) { saved = ok; });
+    EXPECT_TRUE(saved);
+    auto item = SYEduCloudContainer::sharedEduCloudContainer()->bookItemForPermlink("https://courses.example/7");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->title(), "Course Seven");
+    Ref<OBError> error;
+    SYLibrary::defaultLibrary()->addMelodexUBookToLibraryWithPermlink_title_result("", "", [&](bool ok, Ref<OBError> e) {
+        saved = ok;
+        error = e;
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error);
 }

@@ -1,6 +1,10 @@
 #include "SYLibrary.h"
 
+#include "SYEduCloudBookItem.h"
+#include "SYEduCloudContainer.h"
 #include "VXLibraryPlist.h"
+
+#include "platform/core/OBError.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDevice.h"
@@ -16,6 +20,21 @@ bool SYLibrary::isMultiUser() const { return PSDevice::currentDevice()->model().
 
 bool SYLibrary::isShareableBook(const OBValue& entry) const {
     return !VXLibraryPlist::storeIdFromPlistEntry(entry).empty() && !VXLibraryPlist::isSampleFromPlistEntry(entry).boolValue();
+}
+
+void SYLibrary::addMelodexUBookToLibraryWithPermlink_title_result(const std::string& permlink, const std::string& title,
+                                                                  std::function<void(bool, Ref<OBError>)> result) {
+    Ref<OBError> error;
+    Ref<SYEduCloudContainer> container = SYEduCloudContainer::sharedEduCloudContainer();
+    Ref<SYEduCloudBookItem> item = container->addBookItemWithPermlink(permlink);
+    bool saved = false;
+    if (!item) {
+        error = OBError::make("SYLibraryErrorDomain", 1, "A course book needs a permlink");
+    } else {
+        if (!title.empty()) item->setTitle(title);
+        saved = container->updateBookItem_error(item.get(), &error);
+    }
+    if (result) result(saved, error);
 }
 
 void SYLibrary::obRegister(OBRegistry& r) {

@@ -6,9 +6,11 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
+class OBError;
 class OBRegistry;
 
 class SYLibrary : public OBObject {
@@ -24,6 +26,11 @@ public:
     // The shared books container's "Library" folder; none until the system
     // group container can be had here.
     std::optional<std::string> sharedBooksContainerPath() const { return std::nullopt; }
+    // "addMelodexUBookToLibraryWithPermlink:title:result:": records a course
+    // book in the course container (kept when known, its title updated); the
+    // result hears whether it was saved.
+    void addMelodexUBookToLibraryWithPermlink_title_result(const std::string& permlink, const std::string& title,
+                                                           std::function<void(bool, Ref<OBError>)> result);
 
     static void obRegister(OBRegistry&);
 };
