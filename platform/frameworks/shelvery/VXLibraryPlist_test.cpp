@@ -8,6 +8,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBURL.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +261,34 @@ TEST(VXLibraryPlist, UpdatesUnderTheLockNeverLoseAnothersEntry) {
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(VXLibraryPlist::booksArrayFromContents(plist->contents()).size(), size_t(kThreads * kEach));
+}
+
+TEST(VXLibraryPlist, TwoProgramsAndTheAppWritingPurchasesAtOnceLoseNoEntry) {
+    OBTemporaryDeviceRoot root;
+    const std::string peer = std::string(VYN_HELPERS_DIR) + "/shelvery-lock-peer";
+    constexpr int kEach = 30;
+    {
+        // vendord's writer stands for one program, the app's other source for the second.
+        OBTestProcess first({peer, "append", "1", "first", std::to_string(kEach)});
+        OBTestProcess second({peer, "append", "5", "second", std::to_string(kEach)});
+        auto plist = VXLibraryPlist::libraryPlistWithKind(1);
+        for (int i = 0; i < kEach;) {
+            bool added = plist->updateContentsWithBlock_error(
+                [&](OBDictionary& contents) {
+                    OBArray books = VXLibraryPlist::booksArrayFromContents(contents);
+                    books.push_back(OBDictionary{{"Path", "app-" + std::to_string(i)}});
+                    contents.set("Books", OBValue(std::move(books)));
+                    return true;
+                },
+                nullptr);
+            if (added) ++i;
+            else std::this_thread::yield();
+        }
+        EXPECT_EQ(first.readLine(), "done");
+        EXPECT_EQ(second.readLine(), "done");
+        EXPECT_EQ(first.wait(), 0);
+        EXPECT_EQ(second.wait(), 0);
+    }
+    EXPECT_EQ(VXLibraryPlist::booksArrayFromContents(VXLibraryPlist::libraryPlistWithKind(1)->contents()).size(),
+              size_t(3 * kEach));
 }
