@@ -202,6 +202,12 @@ Ref<FLLibrary> FLLibrary::instantiateLibraryWithDataSources(const std::vector<Re
     }
     library->sortAndInitializeDataSources(sources);
     setDefaultLibrary(library.get());
+    // The first fetch starts on the main queue's next turn, once the launch has
+    // set the delegate that hears of it.
+    Weak<FLLibrary> weak(library.get());
+    obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+        if (Ref<FLLibrary> self = weak.lock()) self->reloadWithCompletion(nullptr);
+    });
     return library;
 }
 

@@ -56,7 +56,8 @@ inline constexpr std::string_view FLLibraryOwnershipNewStateKey = "FLLibraryOwne
 class FLLibrary : public OBObject {
 public:
     // "instantiateLibraryWithDataSources:": a library over the app's store
-    // that from now on is the default library.
+    // that from now on is the default library; it fetches its sources on the
+    // main queue's next turn.
     static Ref<FLLibrary> instantiateLibraryWithDataSources(const std::vector<Ref<OBObject>>& sources);
     static Ref<FLLibrary> defaultLibrary();
     static void setDefaultLibrary(FLLibrary* library);

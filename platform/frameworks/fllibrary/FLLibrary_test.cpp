@@ -355,15 +355,6 @@ TEST(FLLibrary, MigrationRunsOncePerSourceAndOnlyWithTheFormerStore) {
     EXPECT_EQ(source->migrations, 1);
 }
 
-TEST(FLLibrary, TheInstantiatedLibraryIsTheDefaultOne) {
-    OBTemporaryDeviceRoot root;
-    auto source = TSource::make("s", 1);
-    Ref<FLLibrary> library = FLLibrary::instantiateLibraryWithDataSources({source});
-    ASSERT_TRUE(library);
-    EXPECT_EQ(FLLibrary::defaultLibrary().get(), library.get());
-    EXPECT_EQ(source->library().get(), library.get());
-    FLLibrary::setDefaultLibrary(nullptr);
-}
 
 namespace {
 
@@ -403,4 +394,19 @@ TEST(FLLibrary, TheDelegateHearsTheFirstFetchOnceAndTheImageSourceDropsCovers) {
     library->libraryDataSource_removeImagesForAsset(source.get(), source->record("9", "", {{"temporaryAssetID", "t"}}).get());
     EXPECT_EQ(app->removedImages, std::vector<std::string>{"9/t"});
     EXPECT_EQ(library->delegate().get(), app.get());
+}
+
+TEST(FLLibrary, TheInstantiatedLibraryIsTheDefaultOneAndFetchesOnceTheLaunchIsDone) {
+    OBTemporaryDeviceRoot root;
+    auto source = TSource::make("s", 1);
+    source->add({source->record("1", "One")});
+    Ref<FLLibrary> library = FLLibrary::instantiateLibraryWithDataSources({source});
+    ASSERT_TRUE(library);
+    EXPECT_EQ(FLLibrary::defaultLibrary().get(), library.get());
+    EXPECT_EQ(source->library().get(), library.get());
+    Ref<TAppDelegate> app = TAppDelegate::make();
+    library->setDelegate(app.get());  // later in the same launch pass
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return app->fetchesInitiated == 1 && !library->isProcessing(); }));
+    EXPECT_EQ(Fixture::titleOf(library.get(), "1"), "One");
+    FLLibrary::setDefaultLibrary(nullptr);
 }
