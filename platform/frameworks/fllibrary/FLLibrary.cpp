@@ -543,8 +543,19 @@ void FLLibrary::fetchSource(OBObject* source, OBDispatchGroup* group, std::funct
 
 // --- Callbacks of the sources -----------------------------------------------------------------------
 
-void FLLibrary::report(OBObject* source, const FLAssetArray& assets, bool removed, OBDispatchGroup* group) {
+FLLibraryDataSourceProtocol* FLLibrary::knownSource(OBObject* source) const {
     FLLibraryDataSourceProtocol* p = protocolOf(source);
+    if (!p) return nullptr;
+    // Only the sources handed over at launch rank books; any other would win with rank 0.
+    std::lock_guard<std::mutex> hold(_mutex);
+    for (const Ref<OBObject>& known : _sources)
+        if (known.get() == source) return p;
+    libraryLog()->error("FLLibrary: a source it was not given reported books: %@", p->identifier());
+    return nullptr;
+}
+
+void FLLibrary::report(OBObject* source, const FLAssetArray& assets, bool removed, OBDispatchGroup* group) {
+    FLLibraryDataSourceProtocol* p = knownSource(source);
     if (!p) return;
     std::vector<OBDictionary> snapshots;
     snapshots.reserve(assets.size());
@@ -582,7 +593,7 @@ void FLLibrary::libraryDataSource_removedAssets_inGroup(OBObject* source, const 
 void FLLibrary::libraryDataSource_removedAssetsWithAssetIDs_orTemporaryAssetIDs(OBObject* source,
                                                                                 const std::vector<std::string>& assetIDs,
                                                                                 const std::vector<std::string>& temporaryIDs) {
-    FLLibraryDataSourceProtocol* p = protocolOf(source);
+    FLLibraryDataSourceProtocol* p = knownSource(source);
     if (!p) return;
     std::vector<OBDictionary> snapshots;
     for (const auto& id : assetIDs) snapshots.push_back(OBDictionary{{"assetID", id}});

@@ -201,6 +201,7 @@ private:
     // Runs on the worker's queue, in the group when there is one, and saves after.
     void onWorker(OBDispatchGroup* group, std::function<void(OBManagedObjectContext*)> work,
                   std::function<void()> after = nullptr);
+    FLLibraryDataSourceProtocol* knownSource(OBObject* source) const;
     void report(OBObject* source, const FLAssetArray& assets, bool removed, OBDispatchGroup* group);
     void mergeSnapshots(OBManagedObjectContext* context, const std::string& source,
                         const std::vector<OBDictionary>& snapshots, bool replaceAll);

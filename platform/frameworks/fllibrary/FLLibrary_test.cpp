@@ -90,6 +90,9 @@ TEST(FLLibrary, SourcesMergeByRankPersistAndHandOver) {
         EXPECT_EQ(Fixture::titleOf(library.get(), "1"), "R20-0");
         EXPECT_EQ(Fixture::sourceOf(library.get(), "1"), "Rank20");
         EXPECT_EQ(Fixture::titleOf(library.get(), "2"), "R00-1");
+        // A source the library was not given ranks nothing.
+        auto stranger = TSource::make("Stranger", -5);
+        library->libraryDataSource_addedAssets(stranger.get(), {stranger->record("1", "Intruder")});
         // The last one lets go: the asset goes.
         library->libraryDataSource_removedAssetsWithAssetIDs_orTemporaryAssetIDs(r20.get(), {"11"}, {});
         Fixture::settle(library.get());
