@@ -1,0 +1,159 @@
+// The library model and the books plists against plain peers, in one run:
+// merging 10,000 records of two sources (5,000 books each source lists) into
+// the library's store beside raw SQLite inserting the same 10,000 rows in
+// one transaction (WAL, one table keyed by book and source); and reading a
+// 10,000-entry "Purchases.plist" through Shelvery beside Python's plistlib
+// (Debian's /usr/bin/python3) loading the same file, timed inside Python.
+// Each prints ours, peer and the ratio; on a busy machine only the ratio means something.
+#include "bench/VynPeerTimer.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLLibraryTesting.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBooks = 5000;       // each source lists them all: 10,000 records
+constexpr int kPlistEntries = 10000;
+
+std::filesystem::path benchFolder() {
+    auto dir = std::filesystem::temp_directory_path() / ("vyn-fllibrary-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string freshFile(const std::string& name) {
+    std::string path = (benchFolder() / name).string();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    return path;
+}
+
+Ref<fltest::TSource> sourceOf(const char* name, int64_t rank) {
+    auto source = fltest::TSource::make(name, rank);
+    std::vector<Ref<fltest::TRecord>> records;
+    for (int i = 0; i < kBooks; ++i)
+        records.push_back(source->record(std::to_string(100000 + i), std::string(name) + " title " + std::to_string(i),
+                                         {{"author", "Author " + std::to_string(i % 97)}, {"genre", "Fiction"},
+                                          {"url", "file:///var/mobile/Media/Books/Purchases/" + std::to_string(i) + ".epub"}}));
+    source->add(records);
+    return source;
+}
+
+void mergeIntoLibrary(const std::string& path, const std::vector<Ref<OBObject>>& sources) {
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(path);
+    library->sortAndInitializeDataSources(sources);
+    bool done = false;
+    library->reloadWithCompletion([&] { done = true; });
+    OBTestPump::runUntil([&] { return done && !library->isProcessing(); }, 600);
+}
+
+void rawInsert(const std::string& path) {
+    SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode=WAL");
+    db.exec("CREATE TABLE records (assetID TEXT, source TEXT, rank INTEGER, title TEXT, author TEXT, genre TEXT, url TEXT, "
+            "PRIMARY KEY (assetID, source))");
+    SQLite::Transaction transaction(db);
+    SQLite::Statement insert(db, "INSERT INTO records VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const char* source : {"Ten", "Twenty"})
+        for (int i = 0; i < kBooks; ++i) {
+            insert.bind(1, std::to_string(100000 + i));
+            insert.bind(2, source);
+            insert.bind(3, source[1] == 'e' ? 10 : 20);
+            insert.bind(4, std::string(source) + " title " + std::to_string(i));
+            insert.bind(5, "Author " + std::to_string(i % 97));
+            insert.bind(6, "Fiction");
+            insert.bind(7, "file:///var/mobile/Media/Books/Purchases/" + std::to_string(i) + ".epub");
+            insert.exec();
+            insert.reset();
+        }
+    transaction.commit();
+}
+
+void BM_MergeTwoSourcesBesideRawSQLite(benchmark::State& state) {
+    OBDeviceRoot::setPath((benchFolder() / "device").string());
+    std::vector<Ref<OBObject>> sources{sourceOf("Ten", 10), sourceOf("Twenty", 20)};
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    for (auto _ : state) {
+        std::string ours = freshFile("library.sqlite"), peer = freshFile("raw.sqlite");
+        timer.ours([&] { mergeIntoLibrary(ours, sources); });
+        timer.peer([&] { rawInsert(peer); });
+    }
+    timer.report(state, 1, 1e3);
+}
+
+// A Purchases.plist of vendord's entries, written once per copy so each read is a first read.
+std::string purchasesPlist(int copy) {
+    std::string path = (benchFolder() / ("Purchases-" + std::to_string(copy) + ".plist")).string();
+    OBArray books;
+    for (int i = 0; i < kPlistEntries; ++i)
+        books.push_back(OBDictionary{{"Path", "Book " + std::to_string(i) + ".epub"},
+                                     {"s", OBValue(uint64_t(900000000 + i))},
+                                     {"Name", "Title " + std::to_string(i)},
+                                     {"Artist", "Author " + std::to_string(i % 301)},
+                                     {"Genre", "Fiction"},
+                                     {"Persistent ID", OBValue(uint64_t(7000000000ull + i))},
+                                     {"Publication Version", i % 5},
+                                     {"isSample", i % 10 == 0},
+                                     {"Languages", OBValue::array({"en"})}});
+    VXLibraryPlist::writeContents_toPath_error(OBDictionary{{"Books", OBValue(std::move(books))}}, path, nullptr);
+    return path;
+}
+
+// Seconds Python's plistlib takes to load the file (the best of `runs`), or a negative number without the peer.
+double plistlibSeconds(const std::string& path, int runs) {
+    std::string script = (benchFolder() / "load.py").string();
+    std::ofstream(script) << "import sys, time, plistlib\n"
+                             "best = None\n"
+                             "for _ in range(" << runs << "):\n"
+                             "    t = time.perf_counter()\n"
+                             "    with open(sys.argv[1], 'rb') as f: d = plistlib.load(f)\n"
+                             "    assert len(d['Books']) == " << kPlistEntries << "\n"
+                             "    e = time.perf_counter() - t\n"
+                             "    best = e if best is None else min(best, e)\n"
+                             "print(best)\n";
+    FILE* pipe = popen(("/usr/bin/python3 " + script + " " + path).c_str(), "r");
+    double seconds = -1;
+    if (!pipe || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+    if (pipe) pclose(pipe);
+    return seconds;
+}
+
+void BM_ReadPlist10kBesidePlistlib(benchmark::State& state) {
+    constexpr int kRuns = 5;
+    std::vector<std::string> copies;
+    for (int i = 0; i < kRuns; ++i) copies.push_back(purchasesPlist(i));
+    double peer = plistlibSeconds(copies[0], kRuns);
+    if (peer <= 0) {
+        state.SkipWithError("the peer (Python's plistlib under /usr/bin/python3) did not run");
+        return;
+    }
+    double best = 1e9;
+    size_t next = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Ref<VXLibraryPlist> plist = VXLibraryPlist::makeWithPath(copies[next++ % copies.size()]);
+        OBDictionary contents = plist->contents();
+        benchmark::DoNotOptimize(contents);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (VXLibraryPlist::booksArrayFromContents(contents).size() != size_t(kPlistEntries)) state.SkipWithError("short read");
+    }
+    state.counters["ours"] = best * 1e3;
+    state.counters["peer"] = peer * 1e3;
+    state.counters["ratio"] = best / peer;
+}
+
+}  // namespace
+
+BENCHMARK(BM_MergeTwoSourcesBesideRawSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadPlist10kBesidePlistlib)->Unit(benchmark::kMillisecond)->Iterations(5);

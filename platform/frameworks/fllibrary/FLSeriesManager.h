@@ -1,0 +1,61 @@
+#pragma once
+// The book series the library knows: for store ids ("davu ids") of books and
+// series, the series items and containers, kept across launches in a binary
+// plist. What a series holds comes from a lookup; until the store's lookup
+// plugs in, the default lookup answers an error, so nothing is ever reported
+// as looked up when it was not.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class FLSeriesItem;
+class OBError;
+class OBRegistry;
+
+// Posted (any thread) after the known series changed; user info "davuIds".
+inline constexpr std::string_view FLSeriesManagerDidChangeNotification = "FLSeriesManagerDidChangeNotification";
+
+class FLSeriesManager : public OBObject {
+public:
+    // Given store ids, answers the item dictionaries (FLSeriesItem's form) of
+    // those books and of the series they belong to, or an error.
+    using Lookup = std::function<void(const std::vector<std::string>& davuIds,
+                                      std::function<void(const OBArray& items, Ref<OBError> error)> done)>;
+
+    static Ref<FLSeriesManager> sharedManager();
+    static Ref<FLSeriesManager> makeWithPath(std::string hostPath);
+
+    void setLookup(Lookup lookup);
+
+    std::vector<std::string> allSeriesItemDavuIds();
+    std::vector<std::string> allSeriesContainerIds();
+    Ref<FLSeriesItem> seriesContainerWithSeriesId(const std::string& seriesId);
+    Ref<FLSeriesItem> seriesItemWithDavuId(const std::string& davuId);
+    std::vector<Ref<FLSeriesItem>> allSeriesItemsForDavuIDs(const std::vector<std::string>& davuIds);
+    std::vector<Ref<FLSeriesItem>> itemsOfSeriesId(const std::string& seriesId);
+
+    void updateSeriesWithDavuIds(const std::vector<std::string>& davuIds);
+    void updateSeriesDavuIds_completion(const std::vector<std::string>& davuIds, std::function<void(Ref<OBError>)> completion);
+    // Looks the series up again, even when it is known.
+    void updateAndRecheckDavuID(const std::string& davuId);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    explicit FLSeriesManager(std::string path) : _path(std::move(path)) {}
+    void load();
+    void save();
+    void take(const OBArray& items);
+
+    std::string _path;
+    std::mutex _mutex;
+    bool _loaded = false;
+    std::map<std::string, Ref<FLSeriesItem>> _items;  // by davu id (containers by their series id)
+    Lookup _lookup;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The device's book library as the library-plist framework sees it: whether
+// several users share the device, and which books may live in the shared
+// container then.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class OBError;
+class OBRegistry;
+
+class SYLibrary : public OBObject {
+public:
+    // "defaultLibrary".
+    static Ref<SYLibrary> defaultLibrary();
+
+    // "isMultiUser": the device model says several users share it.
+    bool isMultiUser() const;
+    // "isShareableBook:": a books-plist entry of a store book (a store id, not a
+    // sample): the kind a multi-user device keeps once in the shared container.
+    bool isShareableBook(const OBValue& entry) const;
+    // The shared books container's "Library" folder; none until the system
+    // group container can be had here.
+    std::optional<std::string> sharedBooksContainerPath() const { return std::nullopt; }
+    // "addMelodexUBookToLibraryWithPermlink:title:result:": records a course
+    // book in the course container (kept when known, its title updated); the
+    // result hears whether it was saved.
+    void addMelodexUBookToLibraryWithPermlink_title_result(const std::string& permlink, const std::string& title,
+                                                           std::function<void(bool, Ref<OBError>)> result);
+
+    static void obRegister(OBRegistry&);
+};
