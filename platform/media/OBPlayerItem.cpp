@@ -90,8 +90,9 @@ void OBPlayerItem::engineReady(const OBMediaProbeResult& result) {
         Seek pending = std::exchange(_pendingSeek, Seek{});
         runSeek(pending.target, pending.accurate, std::move(pending.completion), pending.number);
     }
-    if (Ref<OBPlayer> player = _player.lock()) player->itemBecameReady(this);
+    // The status first, so the player sees a ready item when it applies its rate.
     setStatus(OBPlayerItemStatusReadyToPlay);
+    if (Ref<OBPlayer> player = _player.lock()) player->itemBecameReady(this);
 }
 
 void OBPlayerItem::engineFailed(Ref<OBError> error) {
