@@ -19,7 +19,7 @@ OBMediaLibrary* OBMediaLibrary::defaultMediaLibrary() {
 Ref<OBMediaLibraryStore> OBMediaLibrary::store() {
     std::lock_guard g(_lock);
     const std::string folder = OBMediaLibraryStore::defaultFolder();
-    if (!_store || folder != _storeFolder) {
+    if (!_store || folder != _storeFolder || _store->isReplaced()) {
         _store = OBMediaLibraryStore::openInFolder(folder, nullptr);
         _storeFolder = folder;
     }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 OB_REGISTERS(OBMediaLibraryStore);
@@ -230,7 +231,11 @@ bool OBMediaLibraryStore::open(Ref<OBError>* error) {
             Statement check(_db, "PRAGMA quick_check");
             healthy = check.step() && check.text(0) == "ok";
         }
-        if (healthy) return createSchema(error);
+        if (healthy) {
+            struct stat st {};
+            if (::stat((_folder + "/" + kLibraryFile).c_str(), &st) == 0) _inode = uint64_t(st.st_ino);
+            return createSchema(error);
+        }
         if (attempt == 1) {
             if (error) *error = failure ? failure : sqliteError("check");
             return false;
@@ -275,6 +280,11 @@ bool OBMediaLibraryStore::createSchema(Ref<OBError>* error) {
         return false;
     }
     return exec("COMMIT", error);
+}
+
+bool OBMediaLibraryStore::isReplaced() const {
+    struct stat st {};
+    return ::stat((_folder + "/" + kLibraryFile).c_str(), &st) != 0 || uint64_t(st.st_ino) != _inode;
 }
 
 std::string OBMediaLibraryStore::syncValidity() {

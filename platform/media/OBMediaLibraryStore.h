@@ -142,6 +142,9 @@ public:
     bool setAccount(int64_t dsid, const std::string& orivaneID, Ref<OBError>* error);
     std::optional<std::pair<int64_t, std::string>> account();
 
+    // Another process kept this file aside and made a new one: open the folder again.
+    bool isReplaced() const;
+
     sqlite3* databaseForTesting() const { return _db; }
     static void obRegister(OBRegistry&);
 
@@ -163,5 +166,6 @@ private:
 
     std::string _folder;
     sqlite3* _db = nullptr;
+    uint64_t _inode = 0;
     std::recursive_mutex _lock;
 };
