@@ -173,15 +173,10 @@ void OBFakePlaybackEngine::seek(double seconds, bool accurate, std::function<voi
 
 Ref<GFImage> OBFakePlaybackEngine::latestFrame() {
     if (!_ready || !_d.hasVideo() || _d.frameWidth == 0 || _d.frameHeight == 0) return nullptr;
-    const GFPixel c = _d.frameColor;
-    std::vector<uint8_t> rows(_d.frameWidth * _d.frameHeight * 4);
-    for (size_t i = 0; i < rows.size(); i += 4) {
-        rows[i] = c.red;
-        rows[i + 1] = c.green;
-        rows[i + 2] = c.blue;
-        rows[i + 3] = c.alpha;
-    }
-    return GFImage::makeWithPixels(_d.frameWidth, _d.frameHeight, GFBitmapFormat::RGBA, rows.data(), _d.frameWidth * 4);
+    // Bitmap words are 0xAARRGGBB in the machine's order.
+    std::vector<uint32_t> rows(_d.frameWidth * _d.frameHeight, _d.frameColor.argb());
+    return GFImage::makeWithPixels(_d.frameWidth, _d.frameHeight, GFBitmapFormat::RGBA,
+                                   reinterpret_cast<const uint8_t*>(rows.data()), _d.frameWidth * 4);
 }
 
 void OBFakePlaybackEngine::obRegister(OBRegistry& r) {

@@ -34,7 +34,7 @@ public:
     // Accurate seeks land on the time; others may land on a nearby key frame. `done` runs on the
     // main queue once the engine stands at the new time.
     virtual void seek(double seconds, bool accurate, std::function<void()> done) = 0;
-    // The frame shown at the current time, null without video.
+    // The frame shown at the current time (in the bitmap layout of the drawing layer), null without video.
     virtual Ref<GFImage> latestFrame() = 0;
     // Whether the engine's time runs on the dispatch clock (so observers can be timed exactly).
     virtual bool runsOnDispatchClock() const = 0;

@@ -263,14 +263,23 @@ Ref<OBObject> OBPlayer::addPeriodicTimeObserverForInterval_queue_usingBlock(OBMe
 }
 
 void OBPlayer::removeTimeObserver(const Ref<OBObject>& observer) {
-    std::erase_if(_observers, [&](const Ref<OBPlayerTimeObserver>& o) { return o.get() == observer.get(); });
+    std::erase_if(_observers, [&](const Ref<OBPlayerTimeObserver>& o) {
+        if (o.get() != observer.get()) return false;
+        o->_removed = true;
+        return true;
+    });
     reschedule();
 }
 
 void OBPlayer::deliver(const OBPlayerTimeObserver& o, double at) {
     OBDispatchQueue* queue = o._queue ? o._queue.get() : obDispatchGetMainQueue();
-    if (o._boundary) obDispatchAsync(queue, o._boundary);
-    if (o._periodic) obDispatchAsync(queue, [fn = o._periodic, at] { fn(OBMediaTime::makeWithSeconds(at)); });
+    // A call already on its way when the observer is removed is dropped.
+    Ref<OBPlayerTimeObserver> held(const_cast<OBPlayerTimeObserver*>(&o));
+    obDispatchAsync(queue, [held, at] {
+        if (held->_removed) return;
+        if (held->_boundary) held->_boundary();
+        if (held->_periodic) held->_periodic(OBMediaTime::makeWithSeconds(at));
+    });
 }
 
 // A jump of the time (a seek, a start or stop, a new item): boundaries jumped over do not fire, and

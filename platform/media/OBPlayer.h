@@ -9,6 +9,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/media/OBMediaTime.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ private:
     Ref<OBDispatchQueue> _queue;
     std::function<void()> _boundary;
     std::function<void(OBMediaTime)> _periodic;
+    std::atomic<bool> _removed{false};
 };
 
 class OBPlayer : public OBObject {

@@ -57,6 +57,8 @@ TEST_F(FakePlayer, StatusFollowsTheDescription) {
         if (c.fails) {
             EXPECT_EQ(item->error()->code(), 7);
             EXPECT_EQ(player->rate(), 0);
+        } else {
+            EXPECT_EQ(engine()->rate(), 1);  // asked before the item was ready, played once it was
         }
     }
 }

@@ -19,7 +19,7 @@ OB_REGISTERS_FN(obInstallGStreamerPlaybackEngine);
 namespace {
 
 constexpr const char* kFrameSink =
-    "videoconvert ! videoscale ! video/x-raw,format=RGBA ! appsink name=frames sync=true enable-last-sample=true "
+    "videoconvert ! videoscale ! video/x-raw,format=BGRA ! appsink name=frames sync=true enable-last-sample=true wait-on-eos=false "
     "max-buffers=1 drop=true";
 
 bool fakeSink() {
