@@ -4,12 +4,18 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/dispatch/OBRunLoop.h"
 #include "platform/media/OBAudioSession.h"
+#include "platform/media/OBNowPlayingInfoCenter.h"
+#include "platform/media/OBPlayableContentManager.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/media/OBPlayer.h"
 #include "platform/media/OBRemoteCommandCenter.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -147,11 +153,15 @@ std::string OBMediaControlServer::answer(const std::string& line) {
     if (w.empty()) return "error empty command";
     if (w[0] == "command") return runCommand(w);
     if (w[0] == "session") return runSession(w);
+    if (w[0] == "screen") return runScreen(w);
+    if (w[0] == "car") return runCar(w);
+    if (w[0] == "nowplaying" && w.size() == 1) return "ok " + OBNowPlayingInfoCenter::defaultCenter()->descriptionForDevice();
     if (w[0] == "status" && w.size() == 1) {
         char text[96];
         std::snprintf(text, sizeof text, "ok rate %g time %.3f", _player ? _player->rate() : 0.f,
                       _player ? _player->currentTime().seconds() : 0.0);
-        return text;
+        const bool castway = _player && _player->castwayVideoActive();
+        return text + (castway ? " castway " + _player->castwayRouteName() : std::string());
     }
     return "error unknown command " + w[0].substr(0, 64);
 }
@@ -182,6 +192,67 @@ std::string OBMediaControlServer::runSession(const std::vector<std::string>& w) 
                              leaving ? OBAudioSessionRouteChangeReasonOldDeviceUnavailable : OBAudioSessionRouteChangeReasonNewDeviceAvailable);
     } else return "error usage: session interruption-begin | interruption-end [resume] | route TYPE [NAME] | reset";
     return "ok";
+}
+
+std::string OBMediaControlServer::runScreen(const std::vector<std::string>& w) {
+    double width = 0, height = 0, scale = 1;
+    if (w.size() == 2 && w[1] == "disconnect") {
+        UXScreen::disconnectExternalScreen();
+        return "ok";
+    }
+    const bool sized = (w.size() == 4 || w.size() == 5) && w[1] == "connect" && number(w[2], &width) && number(w[3], &height) &&
+                       (w.size() == 4 || number(w[4], &scale));
+    if (!sized || width < 1 || height < 1 || width > 16384 || height > 16384 || scale < 1 || scale > 4)
+        return "error usage: screen connect WIDTH HEIGHT [SCALE] | disconnect";
+    UXScreen::connectExternalScreen({width, height}, scale);
+    return "ok";
+}
+
+namespace {
+
+bool indexPath(const std::string& text, std::vector<uint64_t>* path) {
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, '.');) {
+        double v = 0;
+        if (!number(part, &v) || v < 0 || v != std::floor(v) || v > 1e6) return false;
+        path->push_back(uint64_t(v));
+    }
+    return true;
+}
+
+std::string entriesJSON(const std::vector<Ref<OBContentItem>>& items) {
+    OBArray list;
+    for (const auto& i : items)
+        list.push_back(OBValue::dictionary({{"identifier", i->identifier()},
+                                            {"title", i->title},
+                                            {"subtitle", i->subtitle},
+                                            {"container", i->isContainer},
+                                            {"playable", i->isPlayable},
+                                            {"playbackProgress", double(i->playbackProgress)}}));
+    auto data = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(list), 2, nullptr);
+    return data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : "[]";
+}
+
+}  // namespace
+
+std::string OBMediaControlServer::runCar(const std::vector<std::string>& w) {
+    OBPlayableContentManager* car = OBPlayableContentManager::sharedContentManager();
+    std::vector<uint64_t> path;
+    const std::string verb = w.size() > 1 ? w[1] : "";
+    if (w.size() > 3 || (w.size() == 3 && !indexPath(w[2], &path))) return "error usage: car browse [I.J…] | play I.J… | queue";
+    if (verb == "browse") return "ok " + entriesJSON(car->browse(path));
+    if (verb != "play" && verb != "queue") return "error usage: car browse [I.J…] | play I.J… | queue";
+    // The answer is the completion's; it may come later on the main queue, which this call must not block.
+    auto result = std::make_shared<std::string>();
+    auto settled = std::make_shared<bool>(false);
+    auto done = [result, settled](Ref<OBError> error) {
+        *result = error ? "error " + error->localizedDescription() : "ok";
+        *settled = true;
+    };
+    if (verb == "play") car->play(path, done);
+    else car->preparePlaybackQueue(done);
+    for (int turns = 0; !*settled && turns < 1000; ++turns) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 0.01, true);
+    return *settled ? *result : "error the app did not answer";
 }
 
 void OBMediaControlServer::obRegister(OBRegistry& r) { r.def<OBMediaControlServer, OBObject>("OBMediaControlServer").factory(nullptr); }

@@ -4,7 +4,10 @@
 // user. One command a line, one answer a line ("ok …" or "error …"):
 //   command NAME [VALUE]                    a remote command (VALUE: interval, type, rate or position)
 //   session interruption-begin | interruption-end [resume] | route TYPE [NAME] | reset
-//   status                                  "ok rate R time T"
+//   screen connect WIDTH HEIGHT [SCALE] | disconnect     a second screen
+//   car browse [I.J…] | play I.J… | queue   the car's browse tree ("ok" and the entries as JSON on the line)
+//   nowplaying                              "ok" and the now-playing information as JSON
+//   status                                  "ok rate R time T", then " castway NAME" on a wireless route
 // Lines are bounded; unknown commands answer an error. Commands run on the main queue.
 
 #include "platform/core/OBObject.h"
@@ -43,6 +46,9 @@ private:
     void serveClient(int fd);
     std::string runCommand(const std::vector<std::string>& words);
     std::string runSession(const std::vector<std::string>& words);
+    std::string runScreen(const std::vector<std::string>& words);
+    // Car requests complete on the main queue, maybe later: the answer waits for them.
+    std::string runCar(const std::vector<std::string>& words);
     void addTargets();
 
     Ref<OBPlayer> _player;

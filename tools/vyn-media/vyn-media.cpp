@@ -16,6 +16,7 @@
 #include "platform/core/OBUUID.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/media/OBMediaControlServer.h"
+#include "platform/media/OBMediaLibraryContentSource.h"
 #include "platform/media/OBMediaLibraryStore.h"
 #include "platform/media/OBMediaProbe.h"
 #include "platform/media/OBPlayer.h"
@@ -85,11 +86,20 @@ int play(ToolArguments& args) {
         std::fflush(stdout);
     });
     auto ended = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        OBPlayerItemDidPlayToEndTimeNotification, item, nullptr, [&](OBNotification*) {
+        OBPlayerItemDidPlayToEndTimeNotification, nullptr, nullptr, [&](OBNotification*) {
             std::printf("ended %.3f\n", player->currentTime().seconds());
             std::fflush(stdout);
             status = 0;
         });
+    // The car sees the library's audiobooks; playing a part plays its file here.
+    Ref<OBMediaLibraryContentSource> car = OBMediaLibraryContentSource::make([&](const Ref<OBMediaItem>& part) {
+        std::printf("playing %s\n", part->title().c_str());
+        std::fflush(stdout);
+        player->replaceCurrentItemWithPlayerItem(OBPlayerItem::playerItemWithURL(part->assetURL()));
+        player->play();
+    });
+    OBPlayableContentManager::sharedContentManager()->setDataSource(car.get());
+    OBPlayableContentManager::sharedContentManager()->setDelegate(car.get());
     player->setRate(float(rate));
     while (status < 0) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 1, true);
     control->stop();

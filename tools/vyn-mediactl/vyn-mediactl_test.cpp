@@ -1,10 +1,15 @@
 #include "platform/media/OBMediaTestFiles.h"
+#include "platform/media/OBMediaControlServer.h"
+#include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,61 @@ TEST(VynMediactl, DrivesAPlayingProcess) {
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.output, "error unknown command rewind\n");
     EXPECT_EQ(ctl(player.pid(), {"command", "fly"}).status, 1);
+    unsetenv("VYN_MEDIA_SINK");
+}
+
+TEST(VynMediactl, TheCarBrowsesTheLibraryAndPlaysAPart) {
+    OBTemporaryDeviceRoot root;
+    setenv("VYN_MEDIA_SINK", "fake", 1);
+    const std::string part = root.path() + "/part.m4b", other = root.path() + "/long.wav";
+    ASSERT_TRUE(OBMediaTestFiles::chapteredAudio(part, 2, 2));
+    ASSERT_TRUE(OBMediaTestFiles::sineWAV(other, 60));
+    ASSERT_EQ(OBTestProcess::run({VYN_MEDIA_TOOL, "library", "add", "--album", "Road Book", part}).status, 0);
+    OBTestProcess player({VYN_MEDIA_TOOL, "play", other});
+    ASSERT_EQ(lineStarting(player, "status"), "status 1");
+
+    auto root0 = ctl(player.pid(), {"car", "browse"});
+    EXPECT_EQ(root0.status, 0);
+    EXPECT_NE(root0.output.find("\"title\":\"Road Book\""), std::string::npos) << root0.output;
+    EXPECT_NE(root0.output.find("\"container\":true"), std::string::npos);
+    auto parts = ctl(player.pid(), {"car", "browse", "0"});
+    EXPECT_NE(parts.output.find("\"playable\":true"), std::string::npos) << parts.output;
+    EXPECT_EQ(ctl(player.pid(), {"car", "browse", "7.7.7"}).output, "ok []\n");
+
+    EXPECT_EQ(ctl(player.pid(), {"car", "play", "0.0"}).output, "ok\n");
+    EXPECT_EQ(lineStarting(player, "playing"), "playing Test Book");
+    EXPECT_EQ(ctl(player.pid(), {"car", "play", "3.1"}).status, 1);
+
+    EXPECT_EQ(ctl(player.pid(), {"screen", "connect", "1920", "1080"}).status, 0);
+    EXPECT_EQ(ctl(player.pid(), {"screen", "connect", "0", "1080"}).status, 1);
+    EXPECT_EQ(ctl(player.pid(), {"screen", "disconnect"}).status, 0);
+    EXPECT_EQ(ctl(player.pid(), {"session", "route", "Castway", "Lounge"}).status, 0);
+    EXPECT_NE(ctl(player.pid(), {"status"}).output.find(" castway Lounge"), std::string::npos);
+    EXPECT_EQ(ctl(player.pid(), {"session", "route", "Speaker"}).status, 0);
+    EXPECT_EQ(ctl(player.pid(), {"status"}).output.find("castway"), std::string::npos);
+    unsetenv("VYN_MEDIA_SINK");
+}
+
+TEST(VynMediactl, TheSocketIsTheOwnersAndBoundsItsLines) {
+    OBTemporaryDeviceRoot root;
+    setenv("VYN_MEDIA_SINK", "fake", 1);
+    const std::string file = root.path() + "/long.wav";
+    ASSERT_TRUE(OBMediaTestFiles::sineWAV(file, 60));
+    OBTestProcess player({VYN_MEDIA_TOOL, "play", file});
+    ASSERT_EQ(lineStarting(player, "status"), "status 1");
+    const std::string path = OBMediaControlServer::socketPathForProcess(player.pid());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const int fd = PSUnixSocket::connectTo(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(PSUnixSocket::writeAll(fd, std::string(OBMediaControlServer::MaximumLineLength + 10, 'a')));
+    std::string answer;
+    char c = 0;
+    while (::recv(fd, &c, 1, 0) == 1 && c != '\n') answer += c;
+    ::close(fd);
+    EXPECT_EQ(answer, "error line too long");
+    EXPECT_EQ(ctl(player.pid(), {"status"}).status, 0);  // the server goes on
     unsetenv("VYN_MEDIA_SINK");
 }
 
