@@ -192,5 +192,6 @@ void OBPlayerItem::obRegister(OBRegistry& r) {
         .exposed("playbackLikelyToKeepUp", &OBPlayerItem::isPlaybackLikelyToKeepUp)
         .exposed("playbackBufferFull", &OBPlayerItem::isPlaybackBufferFull)
         .exposed("duration", &OBPlayerItem::duration)
-        .exposed("currentTime", &OBPlayerItem::currentTime);
+        .exposed("currentTime", &OBPlayerItem::currentTime)
+        .exposed("latestFrame", &OBPlayerItem::latestFrame);
 }

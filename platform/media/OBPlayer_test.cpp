@@ -8,6 +8,8 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBPlayerItem.h"
+#include "platform/ui/UXPlayerLayer.h"
+#include "platform/ui/UXPlayerViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,48 @@ TEST_F(FakePlayer, PrerollCompletesWhenReadyAndFailsWithTheItem) {
         OBTestPump::runFor(2);
         EXPECT_EQ(done, std::vector<bool>{!fails});
     }
+}
+
+TEST_F(FakePlayer, APlayerLayerShowsTheLatestFrameByItsGravity) {
+    OBFakeMediaDescription d;
+    d.tracks = {{1, std::string(OBMediaTypeVideo), "", ""}};
+    d.frameColor = {200, 20, 40, 255};
+    d.frameWidth = 160;
+    d.frameHeight = 90;
+    load(d);
+    Ref<UXPlayerLayer> layer = UXPlayerLayer::playerLayerWithPlayer(player);
+    layer->setFrame(GFRectMake(0, 0, 320, 320));
+    std::vector<bool> ready;
+    auto kvo = obObserve(layer.get(), "readyForDisplay", OBKeyValueObservingOptionNew,
+                         [&](OBObject*, const OBDictionary& ch) { ready.push_back(ch["new"].boolValue()); });
+    Ref<GFImage> frame = layer->displayLatestFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixelAt(80, 45), (GFPixel{200, 20, 40, 255}));
+    EXPECT_EQ(ready, std::vector<bool>{true});
+    struct Case {
+        std::string_view gravity;
+        GFRect rect;
+    };
+    const Case cases[] = {{UXLayerVideoGravityResizeAspect, GFRectMake(0, 70, 320, 180)},
+                          {UXLayerVideoGravityResizeAspectFill, GFRectMake(-124.44444444444446, 0, 568.8888888888889, 320)},
+                          {UXLayerVideoGravityResize, GFRectMake(0, 0, 320, 320)}};
+    for (const auto& c : cases) {
+        layer->setVideoGravity(std::string(c.gravity));
+        EXPECT_TRUE(GFRectEqualToRect(layer->videoRect(), c.rect)) << c.gravity;
+    }
+}
+
+TEST_F(FakePlayer, ThePlayerViewControllerDrivesThePlayer) {
+    load({});
+    Ref<UXPlayerViewController> controller = UXPlayerViewController::make();
+    controller->setPlayer(player);
+    controller->loadViewIfNeeded();
+    EXPECT_EQ(controller->playerLayer()->player(), Ref<OBObject>(player));
+    controller->togglePlaybackButtonTapped(nullptr);
+    EXPECT_EQ(player->rate(), 1);
+    controller->doneButtonTapped(nullptr);
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_TRUE(controller->isDismissed());
 }
 
 TEST_F(FakePlayer, UnsupportedSchemesFail) {
