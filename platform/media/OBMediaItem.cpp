@@ -3,7 +3,6 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
-#include "platform/draw/GFImage.h"
 #include "platform/media/OBMediaLibrary.h"
 
 #include <filesystem>
@@ -67,10 +66,12 @@ std::vector<OBMediaLibraryStore::Chapter> OBMediaItem::chaptersOfKind(int64_t ki
     return store ? store->chapters(_r.persistentID, kind) : std::vector<OBMediaLibraryStore::Chapter>{};
 }
 
-Ref<GFImage> OBMediaItem::artworkImage() const {
-    Ref<OBMediaLibraryStore> store = OBMediaLibrary::defaultMediaLibrary()->store();
-    const std::string path = store && !_r.artworkToken.empty() ? store->hostPathForArtwork(_r.artworkToken) : std::string();
-    return path.empty() ? nullptr : GFImage::makeWithContentsOfFile(path);
+Ref<OBMediaArtworkCatalog> OBMediaItem::artworkCatalog() const { return OBMediaArtworkCatalog::make(_r.artworkToken); }
+
+Ref<OBMediaArtworkCatalog> OBMediaItem::artworkCatalogForTime(double seconds) const {
+    for (const auto& c : chaptersOfKind(OBMediaChapterKindArtwork))
+        if (seconds >= c.start && seconds < c.start + c.duration) return OBMediaArtworkCatalog::make(c.artworkToken);
+    return nullptr;
 }
 
 void OBMediaItem::obRegister(OBRegistry& r) {
@@ -83,5 +84,7 @@ void OBMediaItem::obRegister(OBRegistry& r) {
         .exposed("playbackDuration", &OBMediaItem::playbackDuration)
         .exposed("bookmarkTime", &OBMediaItem::bookmarkTime)
         .exposed("hasBeenPlayed", &OBMediaItem::hasBeenPlayed)
-        .exposed("assetURL", &OBMediaItem::assetURL);
+        .exposed("assetURL", &OBMediaItem::assetURL)
+        .exposed("artworkCatalog", &OBMediaItem::artworkCatalog)
+        .exposed("artworkCatalogForTime:", &OBMediaItem::artworkCatalogForTime);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/media/OBMediaArtworkCatalog.h"
 #include "platform/media/OBMediaLibraryStore.h"
 
 #include <string>
@@ -57,8 +58,10 @@ public:
     bool setValueForProperty(const OBValue& value, std::string_view property, Ref<OBError>* error = nullptr);
 
     std::vector<OBMediaLibraryStore::Chapter> chaptersOfKind(int64_t kind) const;
-    // The item's artwork (or its album's), null when there is none.
-    Ref<GFImage> artworkImage() const;
+    // The item's artwork, null when it has none.
+    Ref<OBMediaArtworkCatalog> artworkCatalog() const;
+    // The artwork of the artwork chapter (kind 2) playing at the time, null when none covers it.
+    Ref<OBMediaArtworkCatalog> artworkCatalogForTime(double seconds) const;
 
     static void obRegister(OBRegistry&);
 

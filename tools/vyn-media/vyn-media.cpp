@@ -154,7 +154,7 @@ int libraryAdd(ToolArguments& args) {
         if (!r.artwork.empty()) {
             item.artworkToken = store->storeArtwork(std::string(reinterpret_cast<const char*>(r.artwork.bytes()), r.artwork.length()),
                                                     artworkExtension(r.artwork), nullptr);
-            for (auto& c : item.chapters) c.artworkToken = item.artworkToken;
+            item.chapters.push_back({OBMediaChapterKindArtwork, "", 0, r.duration, item.artworkToken, ""});
         }
         const fs::path target = folder / item.location;
         if (!fs::copy_file(files[i], target, ec)) {

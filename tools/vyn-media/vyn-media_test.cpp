@@ -1,6 +1,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBURL.h"
+#include "platform/draw/GFImage.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/media/OBMediaLibrary.h"
 #include "platform/media/OBMediaQuery.h"
@@ -116,6 +117,26 @@ TEST_F(Library, AnAddInAnotherProcessReachesTheListeningApp) {
     EXPECT_FALSE(fs::exists(file));
     library->endGeneratingLibraryChangeNotifications();
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+}
+
+TEST_F(Library, ArtworkComesWithTheItemAndItsArtworkChapter) {
+    const std::string png = root.path() + "/cover.png", covered = root.path() + "/covered.mp3";
+    ASSERT_TRUE(OBMediaTestFiles::ffmpeg({"-f", "lavfi", "-i", "color=blue:s=48x48", "-frames:v", "1", png}));
+    ASSERT_TRUE(OBMediaTestFiles::ffmpeg({"-i", book2, "-i", png, "-map", "0", "-map", "1", "-c", "copy", "-id3v2_version", "3",
+                                          "-disposition:v", "attached_pic", covered}));
+    ASSERT_EQ(media({"library", "add", "--album", "Covered", covered}).status, 0);
+    auto items = bookItems("Covered");
+    ASSERT_EQ(items.size(), 1u);
+    Ref<OBMediaArtworkCatalog> catalog = items[0]->artworkCatalog();
+    ASSERT_TRUE(catalog);
+    catalog->setFittingSize({24, 24});
+    Ref<GFImage> image = catalog->bestImageFromDisk();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 24u);
+    Ref<OBMediaArtworkCatalog> chapter = items[0]->artworkCatalogForTime(1);
+    ASSERT_TRUE(chapter);
+    EXPECT_TRUE(chapter->isEqual(catalog.get()));
+    EXPECT_FALSE(items[0]->artworkCatalogForTime(99));
 }
 
 TEST_F(Library, ConcurrentAddsLoseNothing) {
