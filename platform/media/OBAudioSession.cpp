@@ -59,10 +59,15 @@ OBAudioSession* OBAudioSession::sharedInstance() {
     return session;
 }
 
-bool OBAudioSession::isKnown(std::string_view value, std::initializer_list<std::string_view> known, Ref<OBError>* error) {
-    if (std::find(known.begin(), known.end(), value) != known.end()) return true;
-    if (error) *error = OBError::make("OBAudioSessionErrorDomain", -50, "unknown value " + std::string(value));
-    return false;
+bool OBAudioSession::setKnown(std::string* field, std::string_view value, std::initializer_list<std::string_view> known,
+                              Ref<OBError>* error) {
+    if (std::find(known.begin(), known.end(), value) == known.end()) {
+        if (error) *error = OBError::make("OBAudioSessionErrorDomain", -50, "unknown value " + std::string(value));
+        return false;
+    }
+    std::lock_guard g(_lock);
+    *field = value;
+    return true;
 }
 
 std::string OBAudioSession::category() const {
@@ -71,11 +76,8 @@ std::string OBAudioSession::category() const {
 }
 
 bool OBAudioSession::setCategory_error(std::string_view category, Ref<OBError>* error) {
-    if (!isKnown(category, {OBAudioSessionCategoryAmbient, OBAudioSessionCategorySoloAmbient, OBAudioSessionCategoryPlayback}, error))
-        return false;
-    std::lock_guard g(_lock);
-    _category = category;
-    return true;
+    return setKnown(&_category, category,
+                    {OBAudioSessionCategoryAmbient, OBAudioSessionCategorySoloAmbient, OBAudioSessionCategoryPlayback}, error);
 }
 
 std::string OBAudioSession::mode() const {
@@ -84,11 +86,8 @@ std::string OBAudioSession::mode() const {
 }
 
 bool OBAudioSession::setMode_error(std::string_view mode, Ref<OBError>* error) {
-    if (!isKnown(mode, {OBAudioSessionModeDefault, OBAudioSessionModeSpokenAudio, OBAudioSessionModeMoviePlayback}, error))
-        return false;
-    std::lock_guard g(_lock);
-    _mode = mode;
-    return true;
+    return setKnown(&_mode, mode, {OBAudioSessionModeDefault, OBAudioSessionModeSpokenAudio, OBAudioSessionModeMoviePlayback},
+                    error);
 }
 
 bool OBAudioSession::isActive() const {

@@ -102,7 +102,8 @@ public:
 
 private:
     OBAudioSession();
-    static bool isKnown(std::string_view value, std::initializer_list<std::string_view> known, Ref<OBError>* error);
+    // Stores one of the known values; an error for any other.
+    bool setKnown(std::string* field, std::string_view value, std::initializer_list<std::string_view> known, Ref<OBError>* error);
 
     mutable std::mutex _lock;
     std::string _category = std::string(OBAudioSessionCategorySoloAmbient);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,13 +26,26 @@ std::string lineStarting(OBTestProcess& p, const std::string& prefix) {
     return {};
 }
 
-TEST(VynMediactl, DrivesAPlayingProcess) {
+// A device root and a minute of sound playing in vyn-media, on the fake sink.
+struct VynMediactl : ::testing::Test {
     OBTemporaryDeviceRoot root;
-    setenv("VYN_MEDIA_SINK", "fake", 1);
-    const std::string file = root.path() + "/long.wav";
-    ASSERT_TRUE(OBMediaTestFiles::sineWAV(file, 60));
-    OBTestProcess player({VYN_MEDIA_TOOL, "play", file});
-    ASSERT_EQ(lineStarting(player, "status"), "status 1");
+    std::unique_ptr<OBTestProcess> playing;
+    void SetUp() override { setenv("VYN_MEDIA_SINK", "fake", 1); }
+    void TearDown() override {
+        playing.reset();
+        unsetenv("VYN_MEDIA_SINK");
+    }
+    OBTestProcess& play() {
+        const std::string file = root.path() + "/long.wav";
+        EXPECT_TRUE(OBMediaTestFiles::sineWAV(file, 60));
+        playing = std::make_unique<OBTestProcess>(std::vector<std::string>{VYN_MEDIA_TOOL, "play", file});
+        EXPECT_EQ(lineStarting(*playing, "status"), "status 1");
+        return *playing;
+    }
+};
+
+TEST_F(VynMediactl, DrivesAPlayingProcess) {
+    OBTestProcess& player = play();
 
     auto paused = ctl(player.pid(), {"command", "pause"});
     EXPECT_EQ(paused.status, 0);
@@ -48,18 +62,13 @@ TEST(VynMediactl, DrivesAPlayingProcess) {
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.output, "error unknown command rewind\n");
     EXPECT_EQ(ctl(player.pid(), {"command", "fly"}).status, 1);
-    unsetenv("VYN_MEDIA_SINK");
 }
 
-TEST(VynMediactl, TheCarBrowsesTheLibraryAndPlaysAPart) {
-    OBTemporaryDeviceRoot root;
-    setenv("VYN_MEDIA_SINK", "fake", 1);
-    const std::string part = root.path() + "/part.m4b", other = root.path() + "/long.wav";
+TEST_F(VynMediactl, TheCarBrowsesTheLibraryAndPlaysAPart) {
+    const std::string part = root.path() + "/part.m4b";
     ASSERT_TRUE(OBMediaTestFiles::chapteredAudio(part, 2, 2));
-    ASSERT_TRUE(OBMediaTestFiles::sineWAV(other, 60));
     ASSERT_EQ(OBTestProcess::run({VYN_MEDIA_TOOL, "library", "add", "--album", "Road Book", part}).status, 0);
-    OBTestProcess player({VYN_MEDIA_TOOL, "play", other});
-    ASSERT_EQ(lineStarting(player, "status"), "status 1");
+    OBTestProcess& player = play();
 
     auto root0 = ctl(player.pid(), {"car", "browse"});
     EXPECT_EQ(root0.status, 0);
@@ -80,16 +89,10 @@ TEST(VynMediactl, TheCarBrowsesTheLibraryAndPlaysAPart) {
     EXPECT_NE(ctl(player.pid(), {"status"}).output.find(" castway Lounge"), std::string::npos);
     EXPECT_EQ(ctl(player.pid(), {"session", "route", "Speaker"}).status, 0);
     EXPECT_EQ(ctl(player.pid(), {"status"}).output.find("castway"), std::string::npos);
-    unsetenv("VYN_MEDIA_SINK");
 }
 
-TEST(VynMediactl, TheSocketIsTheOwnersAndBoundsItsLines) {
-    OBTemporaryDeviceRoot root;
-    setenv("VYN_MEDIA_SINK", "fake", 1);
-    const std::string file = root.path() + "/long.wav";
-    ASSERT_TRUE(OBMediaTestFiles::sineWAV(file, 60));
-    OBTestProcess player({VYN_MEDIA_TOOL, "play", file});
-    ASSERT_EQ(lineStarting(player, "status"), "status 1");
+TEST_F(VynMediactl, TheSocketIsTheOwnersAndBoundsItsLines) {
+    OBTestProcess& player = play();
     const std::string path = OBMediaControlServer::socketPathForProcess(player.pid());
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -103,7 +106,6 @@ TEST(VynMediactl, TheSocketIsTheOwnersAndBoundsItsLines) {
     ::close(fd);
     EXPECT_EQ(answer, "error line too long");
     EXPECT_EQ(ctl(player.pid(), {"status"}).status, 0);  // the server goes on
-    unsetenv("VYN_MEDIA_SINK");
 }
 
 }  // namespace
