@@ -258,6 +258,19 @@ TEST_F(FakePlayer, ThePlayerViewControllerDrivesThePlayer) {
     EXPECT_TRUE(controller->isDismissed());
 }
 
+TEST_F(FakePlayer, TheProcessSwitchPlaysEveryURLOnTheFakeEngine) {
+    OBFakeMediaDescription d;
+    d.duration = 4;
+    OBFakePlaybackEngine::describe("file:///books/one.m4b", d);
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    player = OBPlayer::playerWithPlayerItem(OBPlayerItem::playerItemWithURL(OBURL::URLWithString("file:///books/one.m4b")));
+    OBTestPump::runUntil([&] { return player->currentItem()->status() != OBPlayerItemStatusUnknown; });
+    EXPECT_EQ(player->currentItem()->status(), OBPlayerItemStatusReadyToPlay);
+    EXPECT_DOUBLE_EQ(player->currentItem()->duration().seconds(), 4);
+    EXPECT_DOUBLE_EQ(player->currentItem()->asset()->duration().seconds(), 4);
+    OBPlaybackEngine::setUsesFakeEngine(false);
+}
+
 TEST_F(FakePlayer, UnsupportedSchemesFail) {
     player = OBPlayer::playerWithPlayerItem(OBPlayerItem::playerItemWithURL(OBURL::URLWithString("ftp://h/a.mp3")));
     OBTestPump::runUntil([&] { return player->currentItem()->status() != OBPlayerItemStatusUnknown; });

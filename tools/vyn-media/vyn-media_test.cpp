@@ -99,22 +99,24 @@ TEST_F(Library, AnAddInAnotherProcessReachesTheListeningApp) {
     ASSERT_TRUE(items[1]->assetURL());
     EXPECT_TRUE(fs::exists(items[1]->assetURL()->path()));
 
-    // A bookmark written here is what another process reads.
+    // Bookmarks cross: one written here is what another process reads, and the other way round.
     ASSERT_TRUE(items[1]->setBookmarkTime(1.5));
-    Ref<OBMediaLibraryStore> other = OBMediaLibraryStore::openDefault(nullptr);
-    auto read = other->items({{"persistentID", {OBValue(items[1]->persistentID())}}}, 0);
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_DOUBLE_EQ(read[0].bookmarkTime, 1.5);
+    const std::string file = OBMediaLibraryStore::defaultFolder() + "/MediaLibrary.sqlitedb";
+    const std::string pid = std::to_string(items[1]->persistentID());
+    auto read = OBTestProcess::run({"/usr/bin/sqlite3", file, "SELECT bookmark_time FROM item WHERE persistent_id = " + pid});
+    EXPECT_EQ(read.output, "1.5\n");
+    ASSERT_EQ(OBTestProcess::run({"/usr/bin/sqlite3", file, "UPDATE item SET bookmark_time = 2.25 WHERE persistent_id = " + pid}).status, 0);
+    EXPECT_DOUBLE_EQ(bookItems("The Long Book")[1]->bookmarkTime(), 2.25);
 
     auto listed = json(media({"library", "list", "--json"}).output);
     ASSERT_EQ(listed.array().size(), 1u);
     EXPECT_EQ(listed.array()[0].dictionary()["albumTitle"].string(), "The Long Book");
     EXPECT_EQ(listed.array()[0].dictionary()["items"].array()[1].dictionary()["chapters"].array().size(), 3u);
 
-    const std::string file = items[0]->assetURL()->path();
+    const std::string part = items[0]->assetURL()->path();
     EXPECT_EQ(media({"library", "remove", "--album", "The Long Book"}).status, 0);
     EXPECT_TRUE(bookItems("The Long Book").empty());
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(part));
     library->endGeneratingLibraryChangeNotifications();
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 }
