@@ -38,6 +38,11 @@ OBValue OBMediaItem::valueForProperty(std::string_view p) const {
         return _r.lastPlayedDate > 0 ? OBValue(OBDate::withTimeIntervalSinceReferenceDate(_r.lastPlayedDate)) : OBValue();
     if (p == OBMediaItemPropertyStoreItemID) return OBValue(uint64_t(_r.storeItemID));
     if (p == OBMediaItemPropertyIsLocal) return OBValue(assetURL() != nullptr);
+    if (p == OBMediaItemPropertyReleaseDate || p == OBMediaItemPropertyPurchaseDate) {
+        const double seconds = _r.details[p].doubleValue();
+        return seconds != 0 ? OBValue(OBDate::withTimeIntervalSinceReferenceDate(seconds)) : OBValue();
+    }
+    if (const OBValue* detail = _r.details.find(p)) return *detail;
     return {};
 }
 

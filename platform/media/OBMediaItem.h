@@ -33,6 +33,11 @@ inline constexpr std::string_view OBMediaItemPropertyPlayCount = "playCount";
 inline constexpr std::string_view OBMediaItemPropertyLastPlayedDate = "lastPlayedDate";
 inline constexpr std::string_view OBMediaItemPropertyStoreItemID = "storeItemID";
 inline constexpr std::string_view OBMediaItemPropertyIsLocal = "isLocal";
+// And the descriptive ones of OBMediaLibraryStore::detailProperties(): "storeAccountID", "storePlaylistID",
+// "sortTitle", "sortArtist", "sortAlbumTitle", "sortAlbumArtist", "genre", "comments", "isExplicit",
+// "fileSize", "rating", "releaseDate" and "purchaseDate" (dates), "shortDescription", "longDescription".
+inline constexpr std::string_view OBMediaItemPropertyReleaseDate = "releaseDate";
+inline constexpr std::string_view OBMediaItemPropertyPurchaseDate = "purchaseDate";
 
 class OBMediaItem : public OBObject {
 public:

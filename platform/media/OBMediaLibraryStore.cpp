@@ -44,7 +44,7 @@ CREATE TABLE IF NOT EXISTS item (persistent_id INTEGER PRIMARY KEY, media_type I
                                  location TEXT NOT NULL DEFAULT '', bookmark_time REAL NOT NULL DEFAULT 0,
                                  has_been_played INTEGER NOT NULL DEFAULT 0, play_count INTEGER NOT NULL DEFAULT 0,
                                  last_played_date REAL NOT NULL DEFAULT 0, artwork_token TEXT NOT NULL DEFAULT '',
-                                 store_item_id INTEGER NOT NULL DEFAULT 0);
+                                 store_item_id INTEGER NOT NULL DEFAULT 0 DETAIL_COLUMNS);
 CREATE INDEX IF NOT EXISTS item_album ON item (album_pid, track_number);
 CREATE TABLE IF NOT EXISTS chapter (item_pid INTEGER NOT NULL REFERENCES item (persistent_id) ON DELETE CASCADE,
                                     kind INTEGER NOT NULL, chapter_index INTEGER NOT NULL, title TEXT NOT NULL DEFAULT '',
@@ -57,6 +57,51 @@ CREATE TABLE IF NOT EXISTS entity_change (id INTEGER PRIMARY KEY, revision INTEG
 CREATE INDEX IF NOT EXISTS entity_change_revision ON entity_change (revision);
 )";
 
+// Descriptive item values, each a column of its own.
+struct DetailColumn {
+    const char* property;
+    const char* column;
+    enum Kind { Text, Integer, Real } kind;
+};
+
+const std::vector<DetailColumn>& detailColumns() {
+    static const auto* columns = new std::vector<DetailColumn>{
+        {"storeAccountID", "store_account_id", DetailColumn::Integer},
+        {"storePlaylistID", "store_playlist_id", DetailColumn::Integer},
+        {"sortTitle", "sort_title", DetailColumn::Text},
+        {"sortArtist", "sort_artist", DetailColumn::Text},
+        {"sortAlbumTitle", "sort_album_title", DetailColumn::Text},
+        {"sortAlbumArtist", "sort_album_artist", DetailColumn::Text},
+        {"genre", "genre", DetailColumn::Text},
+        {"comments", "comments", DetailColumn::Text},
+        {"isExplicit", "is_explicit", DetailColumn::Integer},
+        {"fileSize", "file_size", DetailColumn::Integer},
+        {"rating", "rating", DetailColumn::Integer},
+        {"releaseDate", "release_date", DetailColumn::Real},
+        {"purchaseDate", "purchase_date", DetailColumn::Real},
+        {"shortDescription", "short_description", DetailColumn::Text},
+        {"longDescription", "long_description", DetailColumn::Text},
+    };
+    return *columns;
+}
+
+std::string schemaSQL() {
+    std::string details;
+    for (const auto& d : detailColumns())
+        details += std::string(",\n    ") + d.column + (d.kind == DetailColumn::Text ? " TEXT NOT NULL DEFAULT ''"
+                                                   : d.kind == DetailColumn::Integer ? " INTEGER NOT NULL DEFAULT 0"
+                                                                                     : " REAL NOT NULL DEFAULT 0");
+    std::string sql = kSchema;
+    sql.replace(sql.find(" DETAIL_COLUMNS"), std::strlen(" DETAIL_COLUMNS"), details);
+    return sql;
+}
+
+std::string detailColumnList(const char* prefix) {
+    std::string list;
+    for (const auto& d : detailColumns()) list += std::string(", ") + prefix + d.column;
+    return list;
+}
+
 // Filterable properties and the column each stands for; nothing else reaches the SQL.
 const std::vector<std::pair<std::string, std::string>>& propertyColumns() {
     static const auto* table = new std::vector<std::pair<std::string, std::string>>{
@@ -64,7 +109,7 @@ const std::vector<std::pair<std::string, std::string>>& propertyColumns() {
         {"artist", "item.artist"},                {"albumTitle", "album.title"},
         {"albumArtist", "album.artist"},          {"albumPersistentID", "item.album_pid"},
         {"hasBeenPlayed", "item.has_been_played"}, {"storeItemID", "item.store_item_id"},
-        {"trackNumber", "item.track_number"},
+        {"trackNumber", "item.track_number"},     {"storePlaylistID", "item.store_playlist_id"},
     };
     return *table;
 }
@@ -191,6 +236,12 @@ uint64_t OBMediaLibraryStore::queryMediaTypeForImportedType(int64_t importedType
 
 bool OBMediaLibraryStore::isFilterableProperty(std::string_view property) { return columnFor(property) != nullptr; }
 
+std::vector<std::string> OBMediaLibraryStore::detailProperties() {
+    std::vector<std::string> names;
+    for (const auto& d : detailColumns()) names.push_back(d.property);
+    return names;
+}
+
 std::vector<std::string> OBMediaLibraryStore::filterableProperties() {
     std::vector<std::string> names;
     for (const auto& p : propertyColumns()) names.push_back(p.first);
@@ -269,7 +320,7 @@ bool OBMediaLibraryStore::createSchema(Ref<OBError>* error) {
         if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 1, "the library is of a newer version");
         return false;
     }
-    bool ok = exec(kSchema, error);
+    bool ok = exec(schemaSQL().c_str(), error);
     ok = ok && Statement(_db, "INSERT OR IGNORE INTO library_property (key, value) VALUES ('sync_validity', ?)")
                    .bind(OBUUID::make()->UUIDString())
                    .run();
@@ -362,13 +413,22 @@ std::optional<std::vector<int64_t>> OBMediaLibraryStore::addItemsToAlbum(const s
             return fail("base location outside the Media folder");
         const int64_t pid = item.persistentID ? item.persistentID : newPersistentID();
         const int64_t base = item.baseLocation.empty() ? 0 : baseLocationID(item.baseLocation);
+        std::string marks;
+        for (size_t d = 0; d < detailColumns().size(); ++d) marks += ", ?";
         Statement insert(_db, "INSERT INTO item (persistent_id, media_type, title, artist, album_pid, track_number, track_count, "
                               "duration, base_location_id, location, bookmark_time, has_been_played, play_count, "
-                              "last_played_date, artwork_token, store_item_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, 0), ?, ?, ?, ?, ?, ?, ?)");
+                              "last_played_date, artwork_token, store_item_id" + detailColumnList("") +
+                              ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, 0), ?, ?, ?, ?, ?, ?, ?" + marks + ")");
         insert.bind(pid).bind(item.mediaType).bind(item.title).bind(item.artist).bind(album).bind(item.trackNumber);
         insert.bind(item.trackCount).bind(item.duration).bind(base).bind(item.location).bind(item.bookmarkTime);
         insert.bind(int64_t(item.hasBeenPlayed)).bind(item.playCount).bind(item.lastPlayedDate).bind(item.artworkToken);
         insert.bind(item.storeItemID);
+        for (const auto& d : detailColumns()) {
+            const OBValue& v = item.details[d.property];
+            if (d.kind == DetailColumn::Text) insert.bind(v.isString() ? v.string() : std::string());
+            else if (d.kind == DetailColumn::Integer) insert.bind(v.longLongValue());
+            else insert.bind(v.isDate() ? v.date().timeIntervalSinceReferenceDate() : v.doubleValue());
+        }
         if (!insert.run()) return fail("add item");
         for (size_t i = 0; i < item.chapters.size(); ++i) {
             const Chapter& c = item.chapters[i];
@@ -455,7 +515,7 @@ std::string OBMediaLibraryStore::itemsSQL(const std::vector<Filter>& filters, ui
         "SELECT item.persistent_id, item.media_type, item.title, item.artist, item.album_pid, album.title, album.artist, "
         "item.track_number, item.track_count, item.duration, item.location, COALESCE(base_location.path, ''), "
         "item.bookmark_time, item.has_been_played, item.play_count, item.last_played_date, item.artwork_token, "
-        "item.store_item_id FROM item JOIN album ON album.persistent_id = item.album_pid "
+        "item.store_item_id" + detailColumnList("item.") + " FROM item JOIN album ON album.persistent_id = item.album_pid "
         "LEFT JOIN base_location ON base_location.id = item.base_location_id WHERE 1";
     for (const auto& f : filters) {
         sql += " AND " + *columnFor(f.property) + " IN (";
@@ -508,6 +568,13 @@ std::vector<OBMediaLibraryStore::Item> OBMediaLibraryStore::items(const std::vec
         i.lastPlayedDate = s.real(15);
         i.artworkToken = s.text(16);
         i.storeItemID = s.integer(17);
+        int column = 18;
+        for (const auto& d : detailColumns()) {
+            const int c = column++;
+            i.details.set(d.property, d.kind == DetailColumn::Text      ? OBValue(s.text(c))
+                                      : d.kind == DetailColumn::Integer ? OBValue(s.integer(c))
+                                                                        : OBValue(s.real(c)));
+        }
         found.push_back(std::move(i));
     }
     return found;

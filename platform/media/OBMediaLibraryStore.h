@@ -86,6 +86,8 @@ public:
         double lastPlayedDate = 0;  // seconds since 2001, 0 never
         std::string artworkToken;
         int64_t storeItemID = 0;
+        // The descriptive values, by property name (see detailProperties()); absent ones read as "" or 0.
+        OBDictionary details;
         std::vector<Chapter> chapters;  // on writes; reads use chapters()
     };
     struct Change {
@@ -113,6 +115,10 @@ public:
     // The properties filters may name, each a fixed column.
     static bool isFilterableProperty(std::string_view property);
     static std::vector<std::string> filterableProperties();
+    // The descriptive item properties kept in columns of their own: store account and playlist identifiers,
+    // sort titles, genre, comments, explicit flag, file size, rating, release and purchase dates
+    // (seconds since 2001), short and long descriptions.
+    static std::vector<std::string> detailProperties();
 
     std::string syncValidity();
     int64_t revision();

@@ -130,6 +130,8 @@ bool OBMediaProbe::probe(const std::string& location, OBMediaProbeResult* result
     r.title = tag(f->metadata, "title");
     r.album = tag(f->metadata, "album");
     r.artist = tag(f->metadata, "artist");
+    r.genre = tag(f->metadata, "genre");
+    r.comment = tag(f->metadata, "comment");
     // A cut file may still name its streams; one that holds no packet at all, or no time, is no media.
     AVPacket* packet = av_packet_alloc();
     const bool hasPacket = packet && av_read_frame(f.get(), packet) >= 0;

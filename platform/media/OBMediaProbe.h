@@ -50,7 +50,7 @@ struct OBMediaProbeResult {
     double duration = 0;
     std::vector<OBMediaTrackInfo> tracks;
     std::vector<OBMediaChapterInfo> chapters;
-    std::string title, album, artist;
+    std::string title, album, artist, genre, comment;
     OBData artwork;  // PNG or JPEG bytes, empty when none (or none within the limits)
 };
 

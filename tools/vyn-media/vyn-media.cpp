@@ -150,6 +150,9 @@ int libraryAdd(ToolArguments& args) {
         item.duration = r.duration;
         item.baseLocation = base;
         item.location = OBUUID::make()->UUIDString() + fs::path(files[i]).extension().string();
+        item.details.set("genre", OBValue(r.genre));
+        item.details.set("comments", OBValue(r.comment));
+        item.details.set("fileSize", OBValue(int64_t(fs::file_size(files[i], ec))));
         for (const auto& c : r.chapters) item.chapters.push_back({OBMediaChapterKindTitle, c.title, c.start, c.duration, "", ""});
         if (!r.artwork.empty()) {
             item.artworkToken = store->storeArtwork(std::string(reinterpret_cast<const char*>(r.artwork.bytes()), r.artwork.length()),

@@ -94,6 +94,9 @@ TEST_F(Library, AnAddInAnotherProcessReachesTheListeningApp) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->albumPersistentID(), album->persistentID);
     EXPECT_NEAR(items[0]->playbackDuration(), 4, 0.1);
+    EXPECT_EQ(items[0]->valueForProperty("fileSize").longLongValue(), int64_t(fs::file_size(book1)));
+    EXPECT_TRUE(items[0]->valueForProperty("releaseDate").isNull());
+    EXPECT_EQ(items[0]->valueForProperty("sortTitle").string(), "");
     EXPECT_EQ(items[0]->chaptersOfKind(OBMediaChapterKindTitle).size(), 2u);
     EXPECT_EQ(items[1]->chaptersOfKind(OBMediaChapterKindTitle).size(), 3u);
     ASSERT_TRUE(items[1]->assetURL());
@@ -196,9 +199,12 @@ TEST_F(Library, TheSchemaIsTheDocumentedOne) {
         return names;
     };
     using Names = std::vector<std::string>;
-    EXPECT_EQ(columns("item"), (Names{"persistent_id", "media_type", "title", "artist", "album_pid", "track_number", "track_count",
-                                      "duration", "base_location_id", "location", "bookmark_time", "has_been_played",
-                                      "play_count", "last_played_date", "artwork_token", "store_item_id"}));
+    EXPECT_EQ(columns("item"),
+              (Names{"persistent_id", "media_type", "title", "artist", "album_pid", "track_number", "track_count", "duration",
+                     "base_location_id", "location", "bookmark_time", "has_been_played", "play_count", "last_played_date",
+                     "artwork_token", "store_item_id", "store_account_id", "store_playlist_id", "sort_title", "sort_artist",
+                     "sort_album_title", "sort_album_artist", "genre", "comments", "is_explicit", "file_size", "rating",
+                     "release_date", "purchase_date", "short_description", "long_description"}));
     EXPECT_EQ(columns("album"), (Names{"persistent_id", "title", "artist", "artwork_token"}));
     EXPECT_EQ(columns("chapter"), (Names{"item_pid", "kind", "chapter_index", "title", "start_time", "duration", "artwork_token", "url"}));
     EXPECT_EQ(columns("artwork"), (Names{"token", "relative_path"}));
