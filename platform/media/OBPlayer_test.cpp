@@ -284,4 +284,18 @@ TEST_F(FakePlayer, UnsupportedSchemesFail) {
     EXPECT_EQ(error->code(), OBMediaErrorUnsupportedURL);
 }
 
+TEST_F(FakePlayer, EachKeyHasItsStatus) {
+    OBFakePlaybackEngine::describe("keys", {});
+    auto asset = OBURLAsset::URLAssetWithURL_options(OBURL::URLWithString("vyn-fake-media:keys"));
+    EXPECT_EQ(asset->statusOfValueForKey_error("duration", nullptr), OBKeyValueStatusUnknown);
+    bool loaded = false;
+    asset->loadValuesAsynchronouslyForKeys_completionHandler({"duration", "tracks"}, [&] { loaded = true; });
+    OBTestPump::runUntil([&] { return loaded; });
+    EXPECT_EQ(asset->statusOfValueForKey_error("duration", nullptr), OBKeyValueStatusLoaded);
+    Ref<OBError> error;
+    EXPECT_EQ(asset->statusOfValueForKey_error("flavour", &error), OBKeyValueStatusFailed);
+    EXPECT_TRUE(error);
+    EXPECT_DOUBLE_EQ(asset->duration().seconds(), 10);
+}
+
 }  // namespace

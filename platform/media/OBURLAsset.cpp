@@ -54,10 +54,17 @@ void OBURLAsset::finish(OBMediaProbeResult result, Ref<OBError> error) {
         if (w) w();
 }
 
-void OBURLAsset::loadValuesAsynchronouslyForKeys_completionHandler(const std::vector<std::string>&,
+const std::vector<std::string>& OBURLAsset::loadableKeys() {
+    static const auto* keys = new std::vector<std::string>{"tracks", "duration", "playable", "chapters",
+                                                           "availableMediaCharacteristicsWithMediaSelectionOptions"};
+    return *keys;
+}
+
+void OBURLAsset::loadValuesAsynchronouslyForKeys_completionHandler(const std::vector<std::string>& keys,
                                                                    std::function<void()> handler) {
     {
         std::lock_guard g(_lock);
+        _asked.insert(_asked.end(), keys.begin(), keys.end());
         if (_status == OBKeyValueStatusLoaded || _status == OBKeyValueStatusFailed || _status == OBKeyValueStatusCancelled) {
             obDispatchAsync(obDispatchGetGlobalQueue(), std::move(handler));
             return;
@@ -87,8 +94,15 @@ void OBURLAsset::loadNow() {
     finish(std::move(result), error);
 }
 
-OBKeyValueStatus OBURLAsset::statusOfValueForKey_error(std::string_view, Ref<OBError>* error) const {
+OBKeyValueStatus OBURLAsset::statusOfValueForKey_error(std::string_view key, Ref<OBError>* error) const {
+    const auto& known = loadableKeys();
+    if (std::find(known.begin(), known.end(), key) == known.end()) {
+        if (error) *error = OBError::make(std::string(OBMediaErrorDomain), OBMediaErrorUnknown, "no key \"" + std::string(key) + "\"");
+        return OBKeyValueStatusFailed;
+    }
     std::lock_guard g(_lock);
+    const bool asked = std::find(_asked.begin(), _asked.end(), key) != _asked.end();
+    if (_status == OBKeyValueStatusLoading && !asked) return OBKeyValueStatusUnknown;
     if (error && _status == OBKeyValueStatusFailed) *error = _error;
     return _status;
 }

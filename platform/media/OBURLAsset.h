@@ -37,7 +37,9 @@ public:
     // The handler runs once every key is loaded or failed, on any thread.
     void loadValuesAsynchronouslyForKeys_completionHandler(const std::vector<std::string>& keys,
                                                            std::function<void()> handler);
+    // A key the asset does not have fails; one not asked for yet is unknown until anything loaded the asset.
     OBKeyValueStatus statusOfValueForKey_error(std::string_view key, Ref<OBError>* error) const;
+    static const std::vector<std::string>& loadableKeys();
     void cancelLoading();
 
     OBMediaTime duration();
@@ -66,5 +68,6 @@ private:
     OBMediaProbeResult _result;
     Ref<OBError> _error;
     std::vector<std::function<void()>> _waiting;
+    std::vector<std::string> _asked;
     std::vector<Ref<OBAssetTrack>> _tracks;
 };
