@@ -80,10 +80,10 @@ TEST_F(GStreamerPlayer, OtherRatesMoveTheTimeThatMuchFaster) {
     ASSERT_TRUE(OBMediaTestFiles::sineWAV(path("r.wav"), 2));
     for (float rate : {0.5f, 2.f}) {
         open(path("r.wav"));
-        std::vector<std::pair<double, double>> ticks;  // (clock, media)
+        std::vector<std::pair<double, double>> ticks;  // (clock, media), read together
         auto observer = player->addPeriodicTimeObserverForInterval_queue_usingBlock(
             OBMediaTime::makeWithSeconds(0.25), nullptr,
-            [&](OBMediaTime t) { ticks.push_back({OBClock::shared().now(), t.seconds()}); });
+            [&](OBMediaTime) { ticks.push_back({OBClock::shared().now(), player->currentTime().seconds()}); });
         player->setRate(rate);
         ASSERT_TRUE(OBTestPump::runUntil([&] { return ended; }, 20)) << rate;
         player->removeTimeObserver(observer);
