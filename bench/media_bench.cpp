@@ -51,23 +51,38 @@ void fillLibrary(OBMediaLibraryStore* store) {
     }
 }
 
-// The peer: the same rows straight from SQLite, grouped by album as they come.
+// The peer: the same columns straight from SQLite into plain records, grouped by album as they come.
+struct RawTrack {
+    int64_t pid, type, album, track, count, played, plays, store;
+    std::string title, artist, albumTitle, albumArtist, location, base, artwork;
+    double duration, bookmark, lastPlayed;
+};
+
 size_t rawGroups(sqlite3* db) {
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT item.persistent_id, item.title, item.album_pid, album.title, item.duration, item.location, "
-                       "base_location.path FROM item JOIN album ON album.persistent_id = item.album_pid LEFT JOIN "
-                       "base_location ON base_location.id = item.base_location_id WHERE item.media_type IN (2) "
+                       "SELECT item.persistent_id, item.media_type, item.title, item.artist, item.album_pid, album.title, "
+                       "album.artist, item.track_number, item.track_count, item.duration, item.location, "
+                       "COALESCE(base_location.path, ''), item.bookmark_time, item.has_been_played, item.play_count, "
+                       "item.last_played_date, item.artwork_token, item.store_item_id FROM item JOIN album ON "
+                       "album.persistent_id = item.album_pid LEFT JOIN base_location ON base_location.id = "
+                       "item.base_location_id WHERE item.media_type IN (2) "
                        "ORDER BY album.title, album.persistent_id, item.track_number, item.persistent_id",
                        -1, &s, nullptr);
-    std::vector<std::vector<std::string>> groups;
+    auto text = [&](int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
+    std::vector<std::vector<RawTrack>> groups;
     int64_t album = -1;
     while (sqlite3_step(s) == SQLITE_ROW) {
-        if (sqlite3_column_int64(s, 2) != album) {
-            album = sqlite3_column_int64(s, 2);
+        RawTrack t{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 4),
+                   sqlite3_column_int64(s, 7), sqlite3_column_int64(s, 8), sqlite3_column_int64(s, 13),
+                   sqlite3_column_int64(s, 14), sqlite3_column_int64(s, 17), text(2), text(3), text(5), text(6),
+                   text(10), text(11), text(16), sqlite3_column_double(s, 9), sqlite3_column_double(s, 12),
+                   sqlite3_column_double(s, 15)};
+        if (t.album != album) {
+            album = t.album;
             groups.emplace_back();
         }
-        groups.back().emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        groups.back().push_back(std::move(t));
     }
     sqlite3_finalize(s);
     return groups.size();

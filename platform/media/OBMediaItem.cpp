@@ -11,6 +11,15 @@ OB_REGISTERS(OBMediaItem);
 
 Ref<OBMediaItem> OBMediaItem::make(OBMediaLibraryStore::Item record) { return adopt(new OBMediaItem(std::move(record))); }
 
+// Read once, on the first question for one of them: lists of items seldom need them.
+const OBDictionary& OBMediaItem::details() const {
+    std::call_once(_detailsOnce, [this] {
+        Ref<OBMediaLibraryStore> store = OBMediaLibrary::defaultMediaLibrary()->store();
+        if (store) _details = store->itemDetails(_r.persistentID);
+    });
+    return _details;
+}
+
 uint64_t OBMediaItem::mediaType() const { return OBMediaLibraryStore::queryMediaTypeForImportedType(_r.mediaType); }
 
 Ref<OBURL> OBMediaItem::assetURL() const {
@@ -38,11 +47,12 @@ OBValue OBMediaItem::valueForProperty(std::string_view p) const {
         return _r.lastPlayedDate > 0 ? OBValue(OBDate::withTimeIntervalSinceReferenceDate(_r.lastPlayedDate)) : OBValue();
     if (p == OBMediaItemPropertyStoreItemID) return OBValue(uint64_t(_r.storeItemID));
     if (p == OBMediaItemPropertyIsLocal) return OBValue(assetURL() != nullptr);
+    const OBDictionary& details = this->details();
     if (p == OBMediaItemPropertyReleaseDate || p == OBMediaItemPropertyPurchaseDate) {
-        const double seconds = _r.details[p].doubleValue();
+        const double seconds = details[p].doubleValue();
         return seconds != 0 ? OBValue(OBDate::withTimeIntervalSinceReferenceDate(seconds)) : OBValue();
     }
-    if (const OBValue* detail = _r.details.find(p)) return *detail;
+    if (const OBValue* detail = details.find(p)) return *detail;
     return {};
 }
 

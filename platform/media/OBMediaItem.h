@@ -8,6 +8,7 @@
 #include "platform/media/OBMediaArtworkCatalog.h"
 #include "platform/media/OBMediaLibraryStore.h"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,5 +73,8 @@ public:
 
 private:
     explicit OBMediaItem(OBMediaLibraryStore::Item r) : _r(std::move(r)) {}
+    const OBDictionary& details() const;
     OBMediaLibraryStore::Item _r;
+    mutable std::once_flag _detailsOnce;
+    mutable OBDictionary _details;
 };

@@ -515,7 +515,7 @@ std::string OBMediaLibraryStore::itemsSQL(const std::vector<Filter>& filters, ui
         "SELECT item.persistent_id, item.media_type, item.title, item.artist, item.album_pid, album.title, album.artist, "
         "item.track_number, item.track_count, item.duration, item.location, COALESCE(base_location.path, ''), "
         "item.bookmark_time, item.has_been_played, item.play_count, item.last_played_date, item.artwork_token, "
-        "item.store_item_id" + detailColumnList("item.") + " FROM item JOIN album ON album.persistent_id = item.album_pid "
+        "item.store_item_id FROM item JOIN album ON album.persistent_id = item.album_pid "
         "LEFT JOIN base_location ON base_location.id = item.base_location_id WHERE 1";
     for (const auto& f : filters) {
         sql += " AND " + *columnFor(f.property) + " IN (";
@@ -568,16 +568,25 @@ std::vector<OBMediaLibraryStore::Item> OBMediaLibraryStore::items(const std::vec
         i.lastPlayedDate = s.real(15);
         i.artworkToken = s.text(16);
         i.storeItemID = s.integer(17);
-        int column = 18;
-        for (const auto& d : detailColumns()) {
-            const int c = column++;
-            i.details.set(d.property, d.kind == DetailColumn::Text      ? OBValue(s.text(c))
-                                      : d.kind == DetailColumn::Integer ? OBValue(s.integer(c))
-                                                                        : OBValue(s.real(c)));
-        }
         found.push_back(std::move(i));
     }
     return found;
+}
+
+OBDictionary OBMediaLibraryStore::itemDetails(int64_t persistentID) {
+    std::lock_guard g(_lock);
+    Statement s(_db, "SELECT " + detailColumnList("").substr(2) + " FROM item WHERE persistent_id = ?");
+    s.bind(persistentID);
+    OBDictionary details;
+    if (!s.step()) return details;
+    int c = 0;
+    for (const auto& d : detailColumns()) {
+        details.set(d.property, d.kind == DetailColumn::Text      ? OBValue(s.text(c))
+                                : d.kind == DetailColumn::Integer ? OBValue(s.integer(c))
+                                                                  : OBValue(s.real(c)));
+        ++c;
+    }
+    return details;
 }
 
 std::vector<OBMediaLibraryStore::Chapter> OBMediaLibraryStore::chapters(int64_t itemPersistentID, int64_t kind) {

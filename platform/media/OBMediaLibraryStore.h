@@ -86,7 +86,8 @@ public:
         double lastPlayedDate = 0;  // seconds since 2001, 0 never
         std::string artworkToken;
         int64_t storeItemID = 0;
-        // The descriptive values, by property name (see detailProperties()); absent ones read as "" or 0.
+        // The descriptive values to write, by property name (see detailProperties()); absent ones are
+        // stored as "" or 0. Reads leave it empty: itemDetails() has them.
         OBDictionary details;
         std::vector<Chapter> chapters;  // on writes; reads use chapters()
     };
@@ -136,6 +137,8 @@ public:
     // Items matching every filter and any of the query media types (0: any), in album then track order.
     std::vector<Item> items(const std::vector<Filter>& filters, uint64_t mediaTypes, Ref<OBError>* error = nullptr);
     std::vector<Chapter> chapters(int64_t itemPersistentID, int64_t kind);
+    // The descriptive values of an item, by property name; empty when there is no such item.
+    OBDictionary itemDetails(int64_t persistentID);
     std::vector<Change> changesAfter(int64_t revision);
     // The host path of an item's file, or "" when its location leaves the Media folders.
     std::string hostPathForItem(const Item& item) const;
