@@ -167,9 +167,16 @@ std::string OBMediaControlServer::answer(const std::string& line) {
 }
 
 std::string OBMediaControlServer::runCommand(const std::vector<std::string>& w) {
-    if (w.size() < 2 || w.size() > 3) return "error usage: command NAME [VALUE]";
+    if (w.size() < 2) return "error usage: command NAME [VALUE]";
     OBRemoteCommand* command = OBRemoteCommandCenter::sharedCommandCenter()->commandNamed(w[1]);
     if (!command) return "error unknown remote command " + w[1].substr(0, 64);
+    if (w[1] == "setPlaybackQueue") {
+        // The queue's identifiers follow the name.
+        Ref<OBRemoteCommandEvent> event = OBRemoteCommandEvent::make(w[1]);
+        event->queue.assign(w.begin() + 2, w.end());
+        return "ok " + std::to_string(int64_t(command->sendEvent(event.get())));
+    }
+    if (w.size() > 3) return "error usage: command NAME [VALUE]";
     double value = 0;
     if (w.size() == 3 && !number(w[2], &value)) return "error not a number: " + w[2].substr(0, 64);
     Ref<OBRemoteCommandEvent> event = OBRemoteCommandEvent::make(w[1]);

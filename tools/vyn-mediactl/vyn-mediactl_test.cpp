@@ -58,6 +58,9 @@ TEST_F(VynMediactl, DrivesAPlayingProcess) {
     EXPECT_EQ(ctl(player.pid(), {"session", "interruption-begin"}).status, 0);
     EXPECT_EQ(lineStarting(player, "rate"), "rate 0");
 
+    // Nobody in vyn-media takes the queue command: it says so.
+    EXPECT_EQ(ctl(player.pid(), {"command", "setPlaybackQueue", "pid-1", "pid-2"}).output, "ok 200\n");
+
     auto unknown = ctl(player.pid(), {"rewind", "everything"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.output, "error unknown command rewind\n");
