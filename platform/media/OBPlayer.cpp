@@ -321,9 +321,8 @@ void OBPlayer::timerFired(uint64_t generation) {
         }
         for (double t : o->_times)
             if (t > since + kTimeSlack && t <= now) {
-                deliver(*o, t);
+                deliver(*o, t);  // each time passed is a call of its own
                 fired = true;
-                break;  // one call per observer per pass
             }
     }
     if (!fired && !_item->engine()->runsOnDispatchClock()) {

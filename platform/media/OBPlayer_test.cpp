@@ -122,6 +122,17 @@ TEST_F(FakePlayer, ObserversFireAtTheirExactTimes) {
     }
 }
 
+TEST_F(FakePlayer, BoundariesPassedTogetherEachCall) {
+    load({});
+    int calls = 0;
+    auto b = player->addBoundaryTimeObserverForTimes_queue_usingBlock(
+        {OBMediaTime::makeWithSeconds(3), OBMediaTime::make(3000000500, 1000000000)}, nullptr, [&] { ++calls; });
+    player->play();
+    OBTestPump::runFor(4);
+    EXPECT_EQ(calls, 2);
+    player->removeTimeObserver(b);
+}
+
 TEST_F(FakePlayer, ItemsEndAtDurationOverRateAndPause) {
     for (float rate : {1.f, 2.f, 0.5f}) {
         OBFakeMediaDescription d;
