@@ -448,6 +448,13 @@ void UXApplication::updateStatusBarAppearance() {
 
 // --- Idle timer --------------------------------------------------------------------------------------------
 
+void UXApplication::setNetworkActivityIndicatorVisible(bool visible) {
+    if (visible == _networkActivityIndicatorVisible) return;
+    obWillChangeValueForKey(this, "networkActivityIndicatorVisible");
+    _networkActivityIndicatorVisible = visible;
+    obDidChangeValueForKey(this, "networkActivityIndicatorVisible");
+}
+
 void UXApplication::setIdleTimerDisabled(bool disabled) {
     _idleTimerDisabled = disabled;
     restartIdleTimer();
@@ -660,6 +667,8 @@ void UXApplication::obRegister(OBRegistry& r) {
         .exposed("statusBarOrientation", &UXApplication::statusBarOrientation)
         .exposed("statusBar", &UXApplication::statusBar)
         .exposed("isIdleTimerDisabled", &UXApplication::isIdleTimerDisabled)
+        .exposed("networkActivityIndicatorVisible", &UXApplication::isNetworkActivityIndicatorVisible)
+        .exposed("setNetworkActivityIndicatorVisible:", &UXApplication::setNetworkActivityIndicatorVisible)
         .exposed("setIdleTimerDisabled:", &UXApplication::setIdleTimerDisabled)
         .exposed("canOpenURL:", &UXApplication::canOpenURL)
         .exposed("openURL:options:completionHandler:", &UXApplication::openURL_options_completionHandler)

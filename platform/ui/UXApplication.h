@@ -134,6 +134,10 @@ public:
     // Applies the key window's root controller's status-bar preferences.
     void updateStatusBarAppearance();
 
+    // The status bar's network-activity indicator (observable as "networkActivityIndicatorVisible").
+    bool isNetworkActivityIndicatorVisible() const noexcept { return _networkActivityIndicatorVisible; }
+    void setNetworkActivityIndicatorVisible(bool visible);
+
     // --- Idle timer --------------------------------------------------------------------
     bool isIdleTimerDisabled() const noexcept { return _idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled);
@@ -264,6 +268,7 @@ private:
     mutable Ref<UXView> _statusBar;
     GFRect _lastStatusBarFrame{};
     bool _idleTimerDisabled = false;
+    bool _networkActivityIndicatorVisible = false;
     Ref<OBTimer> _idleTimer;
     Ref<UXImage> _launchSnapshot;
     std::string _launchSnapshotPath;

@@ -38,9 +38,36 @@ UXScreen* UXScreen::mainScreen() {
     return screen;
 }
 
-std::vector<Ref<UXScreen>> UXScreen::screens() { return {Ref<UXScreen>(mainScreen())}; }
+Ref<UXScreen>& UXScreen::externalSlot() {
+    static Ref<UXScreen>* slot = new Ref<UXScreen>();
+    return *slot;
+}
+
+std::vector<Ref<UXScreen>> UXScreen::screens() {
+    std::vector<Ref<UXScreen>> all{Ref<UXScreen>(mainScreen())};
+    if (externalSlot()) all.push_back(externalSlot());
+    return all;
+}
+
+UXScreen* UXScreen::connectExternalScreen(GFSize size, GFFloat scale) {
+    disconnectExternalScreen();
+    Ref<UXScreen> screen = adopt(new UXScreen());
+    screen->_external = true;
+    screen->_externalSize = size;
+    screen->_externalScale = scale > 0 ? scale : 1;
+    screen->_orientation = UXInterfaceOrientationLandscapeRight;
+    externalSlot() = screen;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXScreenDidConnectNotification, screen.get());
+    return screen.get();
+}
+
+void UXScreen::disconnectExternalScreen() {
+    Ref<UXScreen> gone = std::exchange(externalSlot(), nullptr);
+    if (gone) OBNotificationCenter::defaultCenter()->postNotificationName_object(UXScreenDidDisconnectNotification, gone.get());
+}
 
 GFRect UXScreen::bounds() const {
+    if (_external) return GFRectMake(0, 0, _externalSize.width, _externalSize.height);
     PSDeviceModel m = model();
     GFFloat w = std::min(m.screenWidth, m.screenHeight), h = std::max(m.screenWidth, m.screenHeight);
     if (UXInterfaceOrientationIsLandscape(_orientation)) std::swap(w, h);
@@ -48,12 +75,13 @@ GFRect UXScreen::bounds() const {
 }
 
 GFRect UXScreen::nativeBounds() const {
+    if (_external) return GFRectMake(0, 0, _externalSize.width * _externalScale, _externalSize.height * _externalScale);
     PSDeviceModel m = model();
     GFFloat w = std::min(m.screenWidth, m.screenHeight), h = std::max(m.screenWidth, m.screenHeight);
     return GFRectMake(0, 0, w * m.scale, h * m.scale);
 }
 
-GFFloat UXScreen::scale() const { return model().scale; }
+GFFloat UXScreen::scale() const { return _external ? _externalScale : model().scale; }
 
 Ref<UXTraitCollection> UXScreen::traitCollection() const {
     PSDeviceModel m = model();

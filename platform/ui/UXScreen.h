@@ -15,6 +15,9 @@ class UXTraitCollection;
 // Posted by the screen (as object) when its bounds or scale change.
 inline constexpr std::string_view UXScreenModeDidChangeNotification = "UXScreenModeDidChangeNotification";
 inline constexpr std::string_view UXScreenBrightnessDidChangeNotification = "UXScreenBrightnessDidChangeNotification";
+// Posted with the second screen as object when it connects and when it goes.
+inline constexpr std::string_view UXScreenDidConnectNotification = "UXScreenDidConnectNotification";
+inline constexpr std::string_view UXScreenDidDisconnectNotification = "UXScreenDidDisconnectNotification";
 
 // The platform's interface orientations and their masks.
 enum UXInterfaceOrientation : int64_t {
@@ -43,7 +46,12 @@ inline bool UXInterfaceOrientationIsLandscape(UXInterfaceOrientation o) {
 class UXScreen : public OBObject {
 public:
     static UXScreen* mainScreen();
+    // The main screen, then the second screen while one is connected.
     static std::vector<Ref<UXScreen>> screens();
+    // A second screen (a cable or a wireless display) of a size in points; replaces one connected before.
+    static UXScreen* connectExternalScreen(GFSize size, GFFloat scale);
+    static void disconnectExternalScreen();
+    bool isExternal() const noexcept { return _external; }
 
     // In points, for the current interface orientation.
     GFRect bounds() const;
@@ -72,9 +80,13 @@ public:
 private:
     UXScreen();
     void deviceModelDidChange();
+    static Ref<UXScreen>& externalSlot();
 
     UXInterfaceOrientation _orientation = UXInterfaceOrientationPortrait;
     GFFloat _brightness = 0.5;
     bool _dimmed = false;
     Ref<OBObject> _modelObserver;
+    bool _external = false;
+    GFSize _externalSize{0, 0};
+    GFFloat _externalScale = 1;
 };

@@ -1,0 +1,60 @@
+#pragma once
+// The device's side of a process that plays media, on a socket of its own:
+// "<run folder>/vyn-media-<pid>.sock", mode 0600, served only to the same
+// user. One command a line, one answer a line ("ok …" or "error …"):
+//   command NAME [VALUE]                    a remote command (VALUE: interval, type, rate or position)
+//   command setPlaybackQueue ID…            the queue command with the identifiers of its entries
+//   session interruption-begin | interruption-end [resume] | route TYPE [NAME] | reset
+//   screen connect WIDTH HEIGHT [SCALE] | disconnect     a second screen
+//   car browse [I.J…] | play I.J… | queue   the car's browse tree ("ok" and the entries as JSON on the line)
+//   nowplaying                              "ok" and the now-playing information as JSON
+//   status                                  "ok rate R time T", then " castway NAME" on a wireless route
+// Lines are bounded; unknown commands answer an error. Commands run on the main queue.
+
+#include "platform/core/OBObject.h"
+#include "platform/media/OBPlayer.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+class OBError;
+class OBPlayer;
+
+class OBMediaControlServer : public OBObject {
+public:
+    static constexpr size_t MaximumLineLength = 4096;
+    static constexpr double ClientPatienceSeconds = 10;
+
+    // The player answers the transport commands (play, pause, stop, toggle, skips, rate, position).
+    static Ref<OBMediaControlServer> make(const Ref<OBPlayer>& player);
+    static std::string socketPathForProcess(int pid);
+    ~OBMediaControlServer() override;
+
+    bool start(Ref<OBError>* error);
+    void stop();
+    const std::string& path() const noexcept { return _path; }
+
+    // One line in, one line out (no newline); what a connection's line gets.
+    std::string answer(const std::string& line);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    explicit OBMediaControlServer(Ref<OBPlayer> player) : _player(std::move(player)) {}
+    void serve();
+    void serveClient(int fd);
+    std::string runCommand(const std::vector<std::string>& words);
+    std::string runSession(const std::vector<std::string>& words);
+    std::string runScreen(const std::vector<std::string>& words);
+    // Car requests complete on the main queue, maybe later: the answer waits for them.
+    std::string runCar(const std::vector<std::string>& words);
+    void addTargets();
+
+    Ref<OBPlayer> _player;
+    std::string _path;
+    int _listen = -1, _wake[2] = {-1, -1};
+    std::thread _thread;
+    std::vector<std::pair<std::string, Ref<OBObject>>> _targets;
+};

@@ -1,0 +1,145 @@
+#include "OBMediaProbe.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/draw/GFImage.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+}
+
+#include <algorithm>
+#include <memory>
+
+OB_REGISTERS(OBMediaProbe);
+
+namespace {
+
+struct Deadline {
+    double until;
+};
+
+int interrupted(void* opaque) { return OBClock::shared().now() > static_cast<Deadline*>(opaque)->until ? 1 : 0; }
+
+std::string tag(AVDictionary* metadata, const char* key) {
+    const AVDictionaryEntry* e = av_dict_get(metadata, key, nullptr, 0);
+    return e ? OBMediaProbe::cappedString(e->value) : std::string();
+}
+
+std::string mediaTypeOf(const AVStream* s) {
+    switch (s->codecpar->codec_type) {
+    case AVMEDIA_TYPE_AUDIO: return std::string(OBMediaTypeAudio);
+    case AVMEDIA_TYPE_VIDEO: return std::string(OBMediaTypeVideo);
+    case AVMEDIA_TYPE_SUBTITLE: return std::string(OBMediaTypeSubtitle);
+    default: return {};
+    }
+}
+
+bool fail(Ref<OBError>* error, int64_t code, const std::string& what) {
+    if (error) *error = OBError::make(std::string(OBMediaErrorDomain), code, what);
+    return false;
+}
+
+// The cover, kept only when it is an image the drawing layer will take.
+OBData artworkOf(const AVStream* s) {
+    const AVPacket& pic = s->attached_pic;
+    if (!pic.data || pic.size <= 0 || size_t(pic.size) > OBMediaProbe::MaximumArtworkBytes) return {};
+    OBData data(pic.data, size_t(pic.size));
+    size_t w = 0, h = 0;
+    if (!GFImage::pixelSizeOfData(data, &w, &h) || w == 0 || h == 0) return {};
+    if (w > OBMediaProbe::MaximumArtworkPixels || h > OBMediaProbe::MaximumArtworkPixels) return {};
+    return data;
+}
+
+void readChapters(const AVFormatContext* f, OBMediaProbeResult* r) {
+    const size_t count = std::min<size_t>(f->nb_chapters, OBMediaProbe::MaximumChapters);
+    for (size_t i = 0; i < count; ++i) {
+        const AVChapter* c = f->chapters[i];
+        const double unit = av_q2d(c->time_base);
+        const double start = std::max(0.0, double(c->start) * unit);
+        const double end = std::max(start, double(c->end) * unit);
+        r->chapters.push_back({tag(c->metadata, "title"), start, end - start});
+    }
+}
+
+double durationOf(const AVFormatContext* f) {
+    if (f->duration != AV_NOPTS_VALUE && f->duration > 0) return double(f->duration) / AV_TIME_BASE;
+    double longest = 0;
+    for (unsigned i = 0; i < f->nb_streams; ++i) {
+        const AVStream* s = f->streams[i];
+        if (s->duration != AV_NOPTS_VALUE) longest = std::max(longest, double(s->duration) * av_q2d(s->time_base));
+    }
+    return longest;
+}
+
+}  // namespace
+
+std::string OBMediaProbe::cappedString(std::string_view text, size_t limit) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = text[i];
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = len > 0 && i + len <= text.size();
+        for (size_t k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(text[i + k]) >> 6) == 2;
+        if (!valid) len = 1;
+        if (out.size() + (valid ? len : 1) > limit) break;
+        if (valid) out.append(text.substr(i, len));
+        else out += '?';
+        i += len;
+    }
+    return out;
+}
+
+bool OBMediaProbe::probe(const std::string& location, OBMediaProbeResult* result, Ref<OBError>* error) {
+    av_log_set_level(AV_LOG_QUIET);
+    Deadline deadline{OBClock::shared().now() + MaximumProbeSeconds * 3};
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) return fail(error, OBMediaErrorUnknown, "out of memory");
+    raw->interrupt_callback = {interrupted, &deadline};
+    raw->probesize = MaximumProbeBytes;
+    raw->max_analyze_duration = int64_t(MaximumProbeSeconds * AV_TIME_BASE);
+    AVDictionary* options = nullptr;
+    // Only the protocols a media asset may name: no concat, subfile or pipe tricks from inside a file.
+    av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
+    const int opened = avformat_open_input(&raw, location.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        return fail(error, opened == AVERROR(ENOENT) ? OBMediaErrorFileNotFound : OBMediaErrorFileFormatNotRecognized,
+                    "cannot open " + location);
+    }
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> f(raw, [](AVFormatContext* c) { avformat_close_input(&c); });
+    if (avformat_find_stream_info(f.get(), nullptr) < 0)
+        return fail(error, OBMediaErrorFileFormatNotRecognized, "no streams in " + location);
+
+    OBMediaProbeResult r;
+    for (unsigned i = 0; i < f->nb_streams; ++i) {
+        const AVStream* s = f->streams[i];
+        if (s->disposition & AV_DISPOSITION_ATTACHED_PIC) {
+            if (r.artwork.empty()) r.artwork = artworkOf(s);
+            continue;
+        }
+        std::string type = mediaTypeOf(s);
+        if (type.empty()) continue;
+        r.tracks.push_back({int32_t(i + 1), type, tag(s->metadata, "language"), tag(s->metadata, "title")});
+    }
+    r.duration = durationOf(f.get());
+    readChapters(f.get(), &r);
+    r.title = tag(f->metadata, "title");
+    r.album = tag(f->metadata, "album");
+    r.artist = tag(f->metadata, "artist");
+    r.genre = tag(f->metadata, "genre");
+    r.comment = tag(f->metadata, "comment");
+    // A cut file may still name its streams; one that holds no packet at all, or no time, is no media.
+    AVPacket* packet = av_packet_alloc();
+    const bool hasPacket = packet && av_read_frame(f.get(), packet) >= 0;
+    av_packet_free(&packet);
+    if (r.tracks.empty() || !hasPacket || !(r.duration > 0))
+        return fail(error, OBMediaErrorContentIsNotPlayable, "no playable media in " + location);
+    *result = std::move(r);
+    return true;
+}
+
+void OBMediaProbe::obRegister(OBRegistry& r) { r.def<OBMediaProbe, OBObject>("OBMediaProbe").factory(nullptr); }
