@@ -11,6 +11,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
@@ -56,8 +57,12 @@ protected:
         debug = RKDebugContext::make();
         debug->setValue_forName(OBValue(OBDate::withTimeIntervalSince1970(kScanTime)), "SimulatedSystemDate");
         debug->setHook_forName([this](const OBValue& name) { statuses.push_back(name.string()); }, "WroteStatus");
+        char pattern[] = "/tmp/vyn-backup-drive-XXXXXX";
+        drive = ::mkdtemp(pattern);
     }
     void TearDown() override {
+        host.reset();
+        OBFileManager::defaultManager()->removeItemAtPath(drive);
         OBDate::setNowForTesting(std::nullopt);
         PSNotifyCenter::setUsesInProcessHub(false);
     }
@@ -71,7 +76,10 @@ protected:
         for (int i = 0; i < n; ++i) write(folder + "/f" + std::to_string(i), "book " + std::to_string(i));
         setTimes(folder, kOldTime);
     }
-    void startHost(const std::vector<std::string>& arguments = {}) {
+    // Every host of a test serves the same drive folder.
+    void startHost(std::vector<std::string> arguments = {}) {
+        host.reset();
+        arguments.insert(arguments.begin(), {"--drive", drive});
         host = std::make_unique<RKDriveTestHost>(arguments);
     }
     Ref<RKDriveSettingsContext> context() {
@@ -96,7 +104,7 @@ protected:
         std::string out = host->output();
         return out;
     }
-    std::string backupDir() const { return host->drivePath(RKDeviceUDID_Legacy()); }
+    std::string backupDir() const { return drive + "/" + RKDeviceUDID_Legacy(); }
     Ref<RKStatus> driveStatus() {
         OBValue plist = OBPropertyListSerialization::propertyListWithContentsOfFile(backupDir() + "/Status.plist", 0,
                                                                                     nullptr, nullptr);
@@ -109,6 +117,7 @@ protected:
     }
 
     OBTemporaryDeviceRoot root;
+    std::string drive;
     Ref<RKDebugContext> debug;
     std::unique_ptr<RKDriveTestHost> host;
     Ref<RKDriveBackupEngine> engine;
@@ -137,4 +146,229 @@ TEST_F(RKDriveBackupEngineTest, AFreshBackupUploadsMovesAndFinishesInOrder) {
     EXPECT_TRUE(engine->progress()->isFinished());
     std::string out = finishHost();
     EXPECT_NE(out.find("progress: 100"), std::string::npos) << out;
+}
+
+TEST_F(RKDriveBackupEngineTest, BatchesCarryAtMostBatchSizeItems) {
+    writeBooks(257);
+    ASSERT_FALSE(run());
+    std::string out = finishHost();
+    EXPECT_EQ(count(out, "UploadFiles \\(128 items\\)"), 2) << out;
+    EXPECT_EQ(count(out, "MoveItems \\(128 items\\)"), 2);
+    EXPECT_EQ(backedUp("BooksDomain", "f256"), "book 256");
+}
+
+TEST_F(RKDriveBackupEngineTest, ABatchSizeOfOneSendsEveryItemAlone) {
+    writeBooks(3);
+    debug->setInteger_forName(1, "BatchSize");
+    ASSERT_FALSE(run());
+    std::string out = finishHost();
+    EXPECT_EQ(count(out, "\\(([2-9]|[1-9][0-9]+) items\\)"), 0) << out;
+    // Three files and the two manifest files move one by one.
+    EXPECT_EQ(count(out, "MoveItems \\(1 items\\)"), 5) << out;
+}
+
+// A fresh 300-file backup performs exactly the requests it planned, and the host hears 100 last.
+TEST_F(RKDriveBackupEngineTest, TheProgressPlanIsPerformedExactly) {
+    writeBooks(300);
+    ASSERT_FALSE(run());
+    EXPECT_TRUE(engine->progress()->isFinished());
+    std::string out = finishHost();
+    EXPECT_EQ(count(out, "drive: CreateDirectory"), 514);
+    EXPECT_EQ(count(out, "UploadFiles \\((128|44) items\\)"), 3);
+    EXPECT_EQ(count(out, "MoveItems \\((128|44) items\\)"), 3);
+    std::smatch last;
+    std::string tail = out.substr(out.rfind("progress: "));
+    EXPECT_EQ(tail.substr(0, 15), "progress: 100.0") << tail;
+}
+
+TEST_F(RKDriveBackupEngineTest, FreeSpaceMustCoverTheUploadAndTheMargin) {
+    writeBooks(3);  // "book 0" … "book 2": 18 bytes
+    const uint64_t needed = 18 + RKDriveBackupEngine::kFreeSpaceMargin;
+    struct Case {
+        uint64_t free;
+        int64_t code;
+    } cases[] = {{needed - 1, RKErrorCodeNoSpace}, {needed, 0}};  // the refused run leaves the drive as it was
+    for (const Case& c : cases) {
+        startHost({"--free-space", std::to_string(c.free)});
+        Ref<OBError> error = run();
+        EXPECT_EQ(error ? error->code() : 0, c.code) << c.free;
+    }
+}
+
+TEST_F(RKDriveBackupEngineTest, RefusalsComeBeforeAnyDriveRequest) {
+    writeBooks(1);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int64_t code;
+    } cases[] = {
+        {"encryption required",
+         [] { PSPairingValueStore::setValue_forDomain_key(OBValue(true), "com.orivane.mobile.backup", "RequiresEncryption"); },
+         207},
+        {"setup", [] { PSDeviceSetupState::setFlag(PSSetupAssistantNeedsToRunKey, true); }, 212},
+        {"multi-user", [] { PSDeviceSetupState::setFlag(PSEphemeralMultiUserKey, true); }, 22},
+    };
+    for (const Case& c : cases) {
+        OBTemporaryDeviceRoot caseRoot;
+        c.arrange();
+        startHost();
+        Ref<OBError> error = run();
+        EXPECT_EQ(error ? error->code() : 0, c.code) << c.what;
+        EXPECT_EQ(finishHost().find("drive:"), std::string::npos) << c.what;
+    }
+}
+
+TEST_F(RKDriveBackupEngineTest, AnotherDevicesTargetFailsBeforeAnyDriveRequest) {
+    writeBooks(1);
+    OBAssertionCapture capture;
+    Ref<OBError> error = run([](RKDriveSettingsContext* c) { c->setTargetIdentifier("0123456789abcdef0123456789abcdef01234567"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), RKErrorCodeInvalidArgument);
+    ASSERT_EQ(capture.reports().size(), 1u);
+    EXPECT_EQ(finishHost().find("drive:"), std::string::npos);
+}
+
+TEST_F(RKDriveBackupEngineTest, LaterRunsSendOnlyWhatChanged) {
+    writeBooks(3);
+    ASSERT_FALSE(run());
+    write(std::string(kBooks) + "/f0", "book 0, second edition", kOldTime + 100);
+    write(std::string(kBooks) + "/f9", "book 9");
+    ASSERT_EQ(::unlink(RKFileSystemRepresentation(std::string(kBooks) + "/f2").c_str()), 0);
+    setTimes(kBooks, kOldTime + 100);
+    startHost();
+    ASSERT_FALSE(run());
+    std::string out = finishHost();
+    EXPECT_EQ(count(out, "UploadFiles \\(2 items\\)"), 1) << out;
+    // The removed file, the snapshot folder and the old index.
+    EXPECT_EQ(count(out, "drive: RemoveItems"), 3) << out;
+    EXPECT_EQ(backedUp("BooksDomain", "f0"), "book 0, second edition");
+    EXPECT_EQ(backedUp("BooksDomain", "f9"), "book 9");
+    EXPECT_EQ(backedUp("BooksDomain", "f2"), "(missing)");
+    EXPECT_EQ(backedUp("BooksDomain", "f1"), "book 1");
+    startHost();
+    ASSERT_FALSE(run());
+    EXPECT_EQ(count(finishHost(), "UploadFiles \\([0-9]+ items\\)"), 6);  // four statuses and the manifest's two files
+}
+
+
+namespace {
+
+std::vector<std::string>& pluginCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Fails the hook it is told to fail; notes the end it hears.
+class RKFailingTestPlugin : public OBObject, public RKPlugin {
+public:
+    static Ref<RKFailingTestPlugin> make(std::string hook) {
+        auto p = adopt(new RKFailingTestPlugin);
+        p->_hook = std::move(hook);
+        return p;
+    }
+    Ref<OBError> startingBackupWithEngine(RKEngine*) override { return failure("starting"); }
+    Ref<OBError> endedBackupWithEngine_error(RKEngine*, OBError* error) override {
+        pluginCalls().push_back(std::string("ended ") + (error ? std::to_string(error->code()) : "clean"));
+        return failure("ended");
+    }
+    static void obRegister(OBRegistry& r) {
+        r.def<RKFailingTestPlugin, OBObject>("RKFailingTestPlugin")
+            .factory(nullptr)
+            .adopts("RKPlugin")
+            .exposed("startingBackupWithEngine:", &RKFailingTestPlugin::startingBackupWithEngine)
+            .exposed("endedBackupWithEngine:error:", &RKFailingTestPlugin::endedBackupWithEngine_error);
+    }
+
+private:
+    Ref<OBError> failure(const std::string& hook) {
+        return hook == _hook ? RKError::errorWithCode(211, "plug-in refused at " + hook) : nullptr;
+    }
+    std::string _hook;
+};
+
+}  // namespace
+
+TEST_F(RKDriveBackupEngineTest, PlugInErrorsEndTheRunOrReplaceItsSuccess) {
+    static bool registered = (RKFailingTestPlugin::obRegister(OBRegistry::shared()), true);
+    (void)registered;
+    writeBooks(2);
+    struct Case {
+        const char* hook;
+        std::string ended;
+        bool touchedDrive;
+    } cases[] = {{"starting", "ended 211", false}, {"ended", "ended clean", true}};
+    for (const Case& c : cases) {
+        pluginCalls().clear();
+        startHost();
+        Ref<OBError> error = run([&](RKDriveSettingsContext* context) {
+            context->setPlugins(OBArray{OBValue(RKFailingTestPlugin::make(c.hook))});
+        });
+        ASSERT_TRUE(error) << c.hook;
+        EXPECT_EQ(error->localizedDescription(), std::string("plug-in refused at ") + c.hook);
+        EXPECT_EQ(pluginCalls(), std::vector<std::string>{c.ended});
+        EXPECT_EQ(finishHost().find("drive: CreateDirectory") != std::string::npos, c.touchedDrive) << c.hook;
+    }
+}
+
+TEST_F(RKDriveBackupEngineTest, AnOldFormatBackupIsSetAsideThenRemoved) {
+    writeBooks(2);
+    root.makeFolder("/var/tmp");
+    OBDictionary old{{"Version", OBValue("2.4")}, {"UUID", OBValue("OLD")},
+                     {"Date", OBValue(OBDate::withTimeIntervalSince1970(1.5e9))}, {"BackupState", OBValue("new")},
+                     {"SnapshotState", OBValue("finished")}, {"IsFullBackup", OBValue(false)}};
+    ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(backupDir(), true));
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue(old), backupDir() + "/Status.plist", OBPropertyListBinaryFormat_v1_0, nullptr));
+    ASSERT_TRUE(OBData::fromString("old").writeToFile_atomically(backupDir() + "/oldfile", false));
+    ASSERT_FALSE(run());
+    std::string out = finishHost();
+    // Set aside, one batch and the manifest's two files; the snapshot, the old index and the set-aside backup.
+    EXPECT_EQ(count(out, "drive: MoveItems"), 4) << out;
+    EXPECT_EQ(count(out, "drive: RemoveItems"), 3) << out;
+    EXPECT_EQ(OBFileManager::defaultManager()->contentsOfDirectoryAtPath(drive).size(), 1u);  // the new backup only: the set-aside one is gone
+    EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(backupDir() + "/oldfile"));
+    EXPECT_TRUE(driveStatus()->isFinished());
+    EXPECT_EQ(backedUp("BooksDomain", "f1"), "book 1");
+}
+
+TEST_F(RKDriveBackupEngineTest, AFailedCheckOfTheLastBackupForcesAFullBackup) {
+    writeBooks(3);
+    ASSERT_FALSE(run());
+    Ref<RKFileID> lost = RKFileID::fileIDWithDomainName_relativePath("BooksDomain", "f1");
+    ASSERT_EQ(::unlink((backupDir() + "/" + lost->filenameWithPrefix()).c_str()), 0);
+    startHost();
+    OBLogCapture log;
+    ASSERT_FALSE(run());
+    EXPECT_TRUE(log.contains("Existing backup is corrupt, forcing a full backup"));
+    EXPECT_EQ(count(finishHost(), "UploadFiles \\(3 items\\)"), 1);
+    EXPECT_EQ(backedUp("BooksDomain", "f1"), "book 1");
+}
+
+TEST_F(RKDriveBackupEngineTest, AFileChangedDuringTheUploadIsRetriedInItsDomainOnly) {
+    writeBooks(2);
+    write("/var/mobile/Media/elsewhere", "media file");
+    setTimes("/var/mobile/Media", kOldTime);
+    int pass = 0;
+    std::vector<std::pair<int, std::string>> scanned;
+    debug->setHook_forName([&](const OBValue&) { scanned.emplace_back(pass, debug->valueForName("DomainName").string()); },
+                           "Scanning");
+    debug->setHook_forName(
+        [&](const OBValue&) {
+            // Changed again while each pass sends it, later than every scan's start.
+            write(std::string(kBooks) + "/f0", "edition " + std::to_string(pass), kNow - 1);
+            ++pass;
+        },
+        "StartingUpload");
+    ASSERT_FALSE(run());
+    EXPECT_EQ(engine->retryCount(), 3u);
+    EXPECT_TRUE(engine->isFinalRetry());
+    EXPECT_EQ(debug->integerForName("RetryCount"), 3);
+    EXPECT_EQ(pass, 4);
+    for (const auto& [when, domain] : scanned)
+        if (when > 0) {
+            EXPECT_EQ(domain, "BooksDomain") << when;
+        }
+    EXPECT_EQ(backedUp("BooksDomain", "f0"), "edition 3");
+    EXPECT_EQ(backedUp("MediaDomain", "elsewhere"), "media file");
+    EXPECT_TRUE(engine->progress()->isFinished());
 }
