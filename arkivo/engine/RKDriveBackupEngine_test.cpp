@@ -372,3 +372,109 @@ TEST_F(RKDriveBackupEngineTest, AFileChangedDuringTheUploadIsRetriedInItsDomainO
     EXPECT_EQ(backedUp("MediaDomain", "elsewhere"), "media file");
     EXPECT_TRUE(engine->progress()->isFinished());
 }
+
+TEST_F(RKDriveBackupEngineTest, AHostileDriveEndsTheRunWithAnErrorNeverACrash) {
+    writeBooks(2);
+    // A damaged status: 205, and the file stays as it was.
+    ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(backupDir(), true));
+    ASSERT_TRUE(OBData::fromString("<plist><dict><key>Version").writeToFile_atomically(backupDir() + "/Status.plist", false));
+    Ref<OBError> error = run();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), RKErrorCodeCorrupt);
+    EXPECT_EQ(OBData::dataWithContentsOfFile(backupDir() + "/Status.plist")->toString(), "<plist><dict><key>Version");
+    ASSERT_TRUE(OBFileManager::defaultManager()->removeItemAtPath(backupDir()));
+    // The host's failure statuses become the run's error.
+    startHost({"--fault", "MoveItems=-11"});
+    error = run();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), RKErrorCodeDriveWrite);
+}
+
+TEST_F(RKDriveBackupEngineTest, ADamagedManifestForcesAFullBackup) {
+    writeBooks(3);
+    ASSERT_FALSE(run());
+    ASSERT_TRUE(OBData::fromString(std::string(4096, 'x')).writeToFile_atomically(backupDir() + "/Manifest.db", false));
+    startHost();
+    ASSERT_FALSE(run());
+    EXPECT_EQ(count(finishHost(), "UploadFiles \\(3 items\\)"), 1);
+    EXPECT_TRUE(driveStatus()->isFinished());
+    EXPECT_EQ(backedUp("BooksDomain", "f2"), "book 2");
+}
+
+TEST_F(RKDriveBackupEngineTest, ANewPasswordGivesAFullEncryptedBackup) {
+    writeBooks(2);
+    auto setPassword = [](const std::string& password) {
+        OBDictionary query{{std::string(kVaultryClass), OBValue(std::string(kVaultryClassGenericPassword))},
+                           {std::string(kVaultryAttrService), OBValue("Arkivo")},
+                           {std::string(kVaultryAttrAccount), OBValue("BackupPassword")}};
+        VaultryDelete(query);
+        query.set(std::string(kVaultryValueData), OBValue(OBData::fromString(password)));
+        ASSERT_EQ(VaultryAdd(query, nullptr), 0);
+    };
+    setPassword("first");
+    ASSERT_FALSE(run());
+    EXPECT_TRUE(engine->isEncrypted());
+    EXPECT_NE(backedUp("BooksDomain", "f1"), "book 1");  // ciphertext on the drive
+    setPassword("second");
+    startHost();
+    OBLogCapture log;
+    ASSERT_FALSE(run());
+    EXPECT_EQ(count(finishHost(), "UploadFiles \\(2 items\\)"), 1);
+    EXPECT_EQ(debug->valueForName("DidFullBackup"), OBValue(true));
+    EXPECT_FALSE(log.contains("second"));
+    EXPECT_FALSE(log.contains("first"));
+}
+
+// A cut link ends the run; the next run resumes from the stage the drive's status names and ends
+// with the drive an uninterrupted run leaves.
+TEST_F(RKDriveBackupEngineTest, ARunCutOffResumesFromItsStage) {
+    struct Case {
+        const char* cut;
+        const char* stage;
+        int uploadsAfter;  // files the resumed run sends again
+    } cases[] = {{"UploadFiles=3", "uploading", 1}, {"MoveItems=2", "moving", 0}, {"RemoveItems=2", "removing", 0}};
+    for (const Case& c : cases) {
+        OBTemporaryDeviceRoot caseRoot;
+        OBFileManager::defaultManager()->removeItemAtPath(drive);
+        OBFileManager::defaultManager()->createDirectoryAtPath(drive, true);
+        writeBooks(4);
+        debug->setInteger_forName(1, "BatchSize");
+        startHost();
+        ASSERT_FALSE(run());  // a first backup, so the cut run has removals to make
+        write(std::string(kBooks) + "/f0", "f0 again", kOldTime + 50);
+        write(std::string(kBooks) + "/f1", "f1 again", kOldTime + 50);
+        ASSERT_EQ(::unlink(RKFileSystemRepresentation(std::string(kBooks) + "/f3").c_str()), 0);
+        setTimes(kBooks, kOldTime + 50);
+        startHost({"--cut", c.cut});
+        EXPECT_TRUE(run()) << c.cut;
+        ASSERT_TRUE(driveStatus()) << c.cut;
+        EXPECT_EQ(driveStatus()->snapshotStateName(), c.stage) << c.cut;
+        startHost();
+        statuses.clear();
+        ASSERT_FALSE(run()) << c.cut;
+        std::string out = finishHost();
+        // Besides the files: every status written and the manifest's two files.
+        EXPECT_EQ(count(out, "UploadFiles \\(1 items\\)") - int(statuses.size()) - 2, c.uploadsAfter) << c.cut;
+        EXPECT_TRUE(driveStatus()->isFinished()) << c.cut;
+        EXPECT_EQ(backedUp("BooksDomain", "f0"), "f0 again") << c.cut;
+        EXPECT_EQ(backedUp("BooksDomain", "f1"), "f1 again") << c.cut;
+        EXPECT_EQ(backedUp("BooksDomain", "f2"), "book 2") << c.cut;
+        EXPECT_EQ(backedUp("BooksDomain", "f3"), "(missing)") << c.cut;
+        EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(backupDir() + "/Snapshot")) << c.cut;
+    }
+}
+
+// A full backup has no manifest open when it resumes: the search for what to remove reads the one
+// about to be in place, so nothing it references is removed.
+TEST_F(RKDriveBackupEngineTest, AFullBackupResumedWhileMovingRemovesNothingItsManifestKeeps) {
+    writeBooks(4);
+    debug->setInteger_forName(1, "BatchSize");
+    startHost({"--cut", "MoveItems=3"});
+    EXPECT_TRUE(run());
+    ASSERT_TRUE(driveStatus()->isMoving());
+    EXPECT_TRUE(driveStatus()->isFullBackup());
+    startHost();
+    ASSERT_FALSE(run());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(backedUp("BooksDomain", "f" + std::to_string(i)), "book " + std::to_string(i));
+    EXPECT_TRUE(driveStatus()->isFinished());
+}
