@@ -140,12 +140,62 @@ struct RKDriveBackupEndToEndTest : RKAgentTestHarness {
 
 }  // namespace
 
+namespace {
+
+// The sqlite3 tool as another program writing a database in write-ahead mode, kept open (its log
+// not folded back) while the backup runs.
+struct LiveDatabase {
+    pid_t pid = -1;
+    int input = -1;
+    std::string path;
+
+    explicit LiveDatabase(std::string hostPath) : path(std::move(hostPath)) {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv = {const_cast<char*>("sqlite3"), path.data(), nullptr};
+        EXPECT_EQ(posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[0]);
+        input = fds[1];
+        say("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x);"
+            " INSERT INTO t VALUES ('one'), ('two'), ('three');");
+    }
+    void say(const std::string& sql) const { EXPECT_EQ(::write(input, (sql + "\n").data(), sql.size() + 1), ssize_t(sql.size() + 1)); }
+    ~LiveDatabase() {
+        ::close(input);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+};
+
+// The number of rows of the table of a database file, read by the sqlite3 tool.
+std::string rowsOf(const std::string& hostPath, RKAgentTestHarness& harness) {
+    Child query;
+    harness.start(query, {"/usr/bin/sqlite3", hostPath, "SELECT count(*) FROM t;"});
+    query.wait();
+    return query.stdoutText();
+}
+
+}  // namespace
+
 TEST_F(RKDriveBackupEndToEndTest, BacksUpTheTreeThenOnlyWhatChanged) {
     generateTree();
+    std::string database = std::string(kDocuments) + "/live.db";
+    LiveDatabase live(hostPath(database));
+    ASSERT_TRUE(eventually([&] { return rowsOf(hostPath(database), *this) == "3\n"; }));
+    items.insert(place(database));
     std::string out;
     ASSERT_EQ(backup({}, &out), 0) << out;
     EXPECT_NE(out.find("<- Response ErrorCode=0"), std::string::npos) << out;
     expectDriveMatchesTree();
+    // The database went as a consistent copy of what its writer had committed.
+    Ref<RKFileID> databaseID = RKFileID::fileIDWithDomainName_relativePath("HomeDomain", "Documents/live.db");
+    EXPECT_EQ(rowsOf(backupDir() + "/" + databaseID->filenameWithPrefix(), *this), "3\n") << agentLog();
     EXPECT_NE(out.rfind("progress: 100.0%"), std::string::npos);
 
     // One changed, one added, one deleted: two uploads and one removal.

@@ -91,6 +91,24 @@ std::string joinNames(const std::map<std::string, Ref<RKDomain>>& domains) {
 
 std::string fileIDText(RKFile* file) { return file->fileID()->string(); }
 
+// Walks the journal's operations of one type in order, gathers each one's item into batches of
+// batchSize and sends every batch; *sent counts the batches sent.
+template <class Batch, class Add, class Send>
+Ref<OBError> sendInBatches(RKBackupOperationJournalEnumerator* operations, int32_t type, uint64_t batchSize,
+                           uint64_t* sent, Add add, Send send) {
+    Batch batch;
+    while (Ref<RKBackupOperation> operation = operations->nextObject()) {
+        if (operation->type() != type) continue;
+        if (Ref<OBError> e = add(operation.get(), &batch)) return e;
+        if (batch.size() < batchSize) continue;
+        ++*sent;
+        if (Ref<OBError> e = send(std::exchange(batch, Batch()))) return e;
+    }
+    if (batch.empty()) return nullptr;
+    ++*sent;
+    return send(batch);
+}
+
 }  // namespace
 
 // --- Creation -----------------------------------------------------------------------------
@@ -851,29 +869,25 @@ Ref<OBError> RKDriveBackupEngine::_finishUpload() {
 
 Ref<OBError> RKDriveBackupEngine::_uploadInBatches() {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadInBatches]";
-    Ref<RKBackupOperationJournalEnumerator> operations = _operationJournal->operationEnumeratorWithDomainManager(domainManager());
-    OBDictionary batch;
     uint64_t sent = 0;
-    auto send = [&]() -> Ref<OBError> {
-        Ref<OBError> error = _uploadBatchWithPaths(batch);
-        ++sent;
-        batch = OBDictionary();
-        _uploadOperationsByPath.clear();
-        return error;
-    };
-    while (Ref<RKBackupOperation> operation = operations->nextObject()) {
-        if (operation->type() != RKBackupOperation::TypeUpload) continue;
-        if (!operation->domain()) OB_REPORT(kMethod, "No domain for upload operation");
-        if (!operation->fileID()) OB_REPORT(kMethod, "No file ID for upload operation");
-        if (!operation->path()) OB_REPORT(kMethod, "No path for upload operation");
-        if (!operation->domain() || !operation->fileID() || !operation->path()) continue;
-        batch.set(*operation->path(), OBValue(_snapshotPathForFileID(operation->fileID().get())));
-        _uploadOperationsByPath[*operation->path()] = operation;
-        if (batch.size() == _batchSize)
-            if (Ref<OBError> e = send()) return e;
-    }
-    if (!batch.empty())
-        if (Ref<OBError> e = send()) return e;
+    Ref<OBError> error = sendInBatches<OBDictionary>(
+        _operationJournal->operationEnumeratorWithDomainManager(domainManager()).get(), RKBackupOperation::TypeUpload,
+        _batchSize, &sent,
+        [&](RKBackupOperation* operation, OBDictionary* batch) -> Ref<OBError> {
+            if (!operation->domain()) OB_REPORT(kMethod, "No domain for upload operation");
+            if (!operation->fileID()) OB_REPORT(kMethod, "No file ID for upload operation");
+            if (!operation->path()) OB_REPORT(kMethod, "No path for upload operation");
+            if (!operation->domain() || !operation->fileID() || !operation->path()) return nullptr;
+            batch->set(*operation->path(), OBValue(_snapshotPathForFileID(operation->fileID().get())));
+            _uploadOperationsByPath[*operation->path()] = Ref<RKBackupOperation>(operation);
+            return nullptr;
+        },
+        [&](const OBDictionary& batch) {
+            Ref<OBError> failure = _uploadBatchWithPaths(batch);
+            _uploadOperationsByPath.clear();
+            return failure;
+        });
+    if (error) return error;
     _skipUnsentBatches(RKBackupOperation::TypeUpload, sent);
     return nullptr;
 }
@@ -1060,30 +1074,26 @@ Ref<OBError> RKDriveBackupEngine::_moveManifestFile(const std::string& name, con
 }
 
 Ref<OBError> RKDriveBackupEngine::_moveInBatchesWithOperationType(int32_t type) {
-    Ref<RKBackupOperationJournalEnumerator> operations = _operationJournal->operationEnumeratorWithDomainManager(domainManager());
-    OBDictionary batch;
     uint64_t sent = 0;
-    while (Ref<RKBackupOperation> operation = operations->nextObject()) {
-        if (operation->type() != type) continue;
-        if (!operation->fileID()) {
-            OB_REPORT("-[RKDriveBackupEngine _moveInBatchesWithOperationType:]", "No file ID for move operation");
-            continue;
-        }
-        Ref<OBError> error;
-        uint64_t flags = _snapshotManifestDB ? _snapshotManifestDB->flagsForFileID_error(operation->fileID().get(), &error) : 0;
-        if (error) return error;
-        // Files changed while they were sent stay in the snapshot.
-        if (flags & FlagModifiedWhileUploading) continue;
-        batch.set(_snapshotPathForFileID(operation->fileID().get()), OBValue(_backupPathForFileID(operation->fileID().get())));
-        if (batch.size() == _batchSize) {
-            ++sent;
-            if (Ref<OBError> e = _moveBatchWithPaths(std::exchange(batch, OBDictionary()))) return e;
-        }
-    }
-    if (!batch.empty()) {
-        ++sent;
-        if (Ref<OBError> e = _moveBatchWithPaths(batch)) return e;
-    }
+    Ref<OBError> error = sendInBatches<OBDictionary>(
+        _operationJournal->operationEnumeratorWithDomainManager(domainManager()).get(), type, _batchSize, &sent,
+        [&](RKBackupOperation* operation, OBDictionary* batch) -> Ref<OBError> {
+            if (!operation->fileID()) {
+                OB_REPORT("-[RKDriveBackupEngine _moveInBatchesWithOperationType:]", "No file ID for move operation");
+                return nullptr;
+            }
+            Ref<OBError> flagsError;
+            uint64_t flags =
+                _snapshotManifestDB ? _snapshotManifestDB->flagsForFileID_error(operation->fileID().get(), &flagsError) : 0;
+            if (flagsError) return flagsError;
+            // Files changed while they were sent stay in the snapshot.
+            if (!(flags & FlagModifiedWhileUploading))
+                batch->set(_snapshotPathForFileID(operation->fileID().get()),
+                           OBValue(_backupPathForFileID(operation->fileID().get())));
+            return nullptr;
+        },
+        [&](const OBDictionary& batch) { return _moveBatchWithPaths(batch); });
+    if (error) return error;
     _skipUnsentBatches(type, sent);
     return nullptr;
 }
@@ -1126,23 +1136,17 @@ Ref<OBError> RKDriveBackupEngine::_removeDriveItem(const std::optional<std::stri
 }
 
 Ref<OBError> RKDriveBackupEngine::_removeInBatchesWithOperationType(int32_t type) {
-    Ref<RKBackupOperationJournalEnumerator> operations = _operationJournal->operationEnumeratorWithDomainManager(domainManager());
-    OBArray batch;
     uint64_t sent = 0;
-    while (Ref<RKBackupOperation> operation = operations->nextObject()) {
-        if (operation->type() != type) continue;
-        if (operation->fileID()) batch.push_back(OBValue(_backupPathForFileID(operation->fileID().get())));
-        else if (operation->path()) batch.push_back(OBValue(*operation->path()));
-        else OB_REPORT("-[RKDriveBackupEngine _removeInBatchesWithOperationType:]", "No file ID or path for remove operation");
-        if (batch.size() == _batchSize) {
-            ++sent;
-            if (Ref<OBError> e = _removeBatchWithPaths(std::exchange(batch, OBArray()))) return e;
-        }
-    }
-    if (!batch.empty()) {
-        ++sent;
-        if (Ref<OBError> e = _removeBatchWithPaths(batch)) return e;
-    }
+    Ref<OBError> error = sendInBatches<OBArray>(
+        _operationJournal->operationEnumeratorWithDomainManager(domainManager()).get(), type, _batchSize, &sent,
+        [&](RKBackupOperation* operation, OBArray* batch) -> Ref<OBError> {
+            if (operation->fileID()) batch->push_back(OBValue(_backupPathForFileID(operation->fileID().get())));
+            else if (operation->path()) batch->push_back(OBValue(*operation->path()));
+            else OB_REPORT("-[RKDriveBackupEngine _removeInBatchesWithOperationType:]", "No file ID or path for remove operation");
+            return nullptr;
+        },
+        [&](const OBArray& batch) { return _removeBatchWithPaths(batch); });
+    if (error) return error;
     _skipUnsentBatches(type, sent);
     return nullptr;
 }
