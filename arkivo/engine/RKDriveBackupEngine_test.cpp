@@ -478,3 +478,28 @@ TEST_F(RKDriveBackupEngineTest, AFullBackupResumedWhileMovingRemovesNothingItsMa
     for (int i = 0; i < 4; ++i) EXPECT_EQ(backedUp("BooksDomain", "f" + std::to_string(i)), "book " + std::to_string(i));
     EXPECT_TRUE(driveStatus()->isFinished());
 }
+
+// On the final pass a file vanishes while it is sent: it stays in the snapshot, so fewer moves are
+// made than planned; the plan counts them as done, the host hears 100 last and nothing is reported.
+TEST_F(RKDriveBackupEngineTest, FewerMovesThanPlannedStillFinishTheProgress) {
+    writeBooks(3);
+    debug->setInteger_forName(1, "BatchSize");
+    int pass = 0;
+    debug->setHook_forName(
+        [&](const OBValue&) {
+            std::string f0 = std::string(kBooks) + "/f0";
+            if (pass++ < 3) write(f0, "edition " + std::to_string(pass), kNow - 1);
+            else ::unlink(RKFileSystemRepresentation(f0).c_str());
+        },
+        "StartingUpload");
+    OBLogCapture log;
+    ASSERT_FALSE(run());
+    EXPECT_TRUE(log.contains("File removed before being uploaded: /var/mobile/Media/Books/f0"));
+    EXPECT_TRUE(engine->isFinalRetry());
+    EXPECT_TRUE(engine->progress()->isFinished());
+    EXPECT_NEAR(engine->progress()->percentage(), 100, 1e-9);
+    std::string out = finishHost();
+    EXPECT_EQ(out.substr(out.rfind("progress: "), 15), "progress: 100.0");
+    EXPECT_EQ(backedUp("BooksDomain", "f1"), "book 1");
+    EXPECT_TRUE(driveStatus()->isFinished());
+}
