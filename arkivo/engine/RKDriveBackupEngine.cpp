@@ -953,8 +953,9 @@ Ref<RKFileHandle> RKDriveBackupEngine::fileHandleWithPath_flags_mode_error(const
     static constexpr const char* kMethod = "-[RKDriveBackupEngine fileHandleWithPath:flags:mode:error:]";
     auto found = _uploadOperationsByPath.find(path);
     if (found == _uploadOperationsByPath.end()) {
-        // Only the files of the running batch are handed out, whatever the host asks for.
-        OB_REPORT(kMethod, "No operation found for path: %s", path.c_str());
+        // Only the files of the running batch are handed out, whatever the host asks for; the host is
+        // outside input, so its asking is logged, not reported as a broken invariant.
+        RK_LOG_ERROR(kFile, kMethod, "No operation found for path: %@", path);
         obSetError(outError, RKError::errorWithCode_path_format(RKErrorCodePermissionDenied, path,
                                                                 "No operation found for path: %@", path));
         return nullptr;

@@ -503,3 +503,19 @@ TEST_F(RKDriveBackupEngineTest, FewerMovesThanPlannedStillFinishTheProgress) {
     EXPECT_EQ(backedUp("BooksDomain", "f1"), "book 1");
     EXPECT_TRUE(driveStatus()->isFinished());
 }
+
+// The host reads device files only through the engine, and only those of the batch it is sending.
+TEST_F(RKDriveBackupEngineTest, TheHostOpensOnlyTheFilesOfTheRunningBatch) {
+    writeBooks(1);
+    write("/var/root/secret", "not for the host");
+    startHost({"--probe-open", "/var/root/secret"});
+    ASSERT_FALSE(run([](RKDriveSettingsContext* c) {
+        // Only the books: the secret is not part of the backup.
+        OBDictionary domains;
+        domains.set("BooksDomain", c->domainsByName()["BooksDomain"]);
+        c->setDomainsByName(domains);
+    }));
+    std::string out = finishHost();
+    EXPECT_NE(out.find("probe: open /var/root/secret for reading: refused"), std::string::npos) << out;
+    EXPECT_EQ(out.find("for reading: allowed"), std::string::npos);
+}
