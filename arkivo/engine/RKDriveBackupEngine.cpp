@@ -91,24 +91,6 @@ std::string joinNames(const std::map<std::string, Ref<RKDomain>>& domains) {
 
 std::string fileIDText(RKFile* file) { return file->fileID()->string(); }
 
-// Walks the journal's operations of one type in order, gathers each one's item into batches of
-// batchSize and sends every batch; *sent counts the batches sent.
-template <class Batch, class Add, class Send>
-Ref<OBError> sendInBatches(RKBackupOperationJournalEnumerator* operations, int32_t type, uint64_t batchSize,
-                           uint64_t* sent, Add add, Send send) {
-    Batch batch;
-    while (Ref<RKBackupOperation> operation = operations->nextObject()) {
-        if (operation->type() != type) continue;
-        if (Ref<OBError> e = add(operation.get(), &batch)) return e;
-        if (batch.size() < batchSize) continue;
-        ++*sent;
-        if (Ref<OBError> e = send(std::exchange(batch, Batch()))) return e;
-    }
-    if (batch.empty()) return nullptr;
-    ++*sent;
-    return send(batch);
-}
-
 }  // namespace
 
 // --- Creation -----------------------------------------------------------------------------
@@ -867,12 +849,33 @@ Ref<OBError> RKDriveBackupEngine::_finishUpload() {
     return _writeStatus(RKStatus::SnapshotStateMoving, "Setting status to \"moving\"");
 }
 
+// Walks the journal's operations of one type in order, gathers each one's item into batches of
+// batchSize and sends every batch; the planned batches it did not send count as done.
+template <class Batch, class Add, class Send>
+Ref<OBError> RKDriveBackupEngine::_sendInBatchesWithOperationType(int32_t type, Add add, Send send) {
+    Ref<RKBackupOperationJournalEnumerator> operations = _operationJournal->operationEnumeratorWithDomainManager(domainManager());
+    Batch batch;
+    uint64_t sent = 0;
+    auto flush = [&]() -> Ref<OBError> {
+        ++sent;
+        return send(std::exchange(batch, Batch()));
+    };
+    while (Ref<RKBackupOperation> operation = operations->nextObject()) {
+        if (operation->type() != type) continue;
+        if (Ref<OBError> e = add(operation.get(), &batch)) return e;
+        if (batch.size() >= _batchSize)
+            if (Ref<OBError> e = flush()) return e;
+    }
+    if (!batch.empty())
+        if (Ref<OBError> e = flush()) return e;
+    _skipUnsentBatches(type, sent);
+    return nullptr;
+}
+
 Ref<OBError> RKDriveBackupEngine::_uploadInBatches() {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadInBatches]";
-    uint64_t sent = 0;
-    Ref<OBError> error = sendInBatches<OBDictionary>(
-        _operationJournal->operationEnumeratorWithDomainManager(domainManager()).get(), RKBackupOperation::TypeUpload,
-        _batchSize, &sent,
+    return _sendInBatchesWithOperationType<OBDictionary>(
+        RKBackupOperation::TypeUpload,
         [&](RKBackupOperation* operation, OBDictionary* batch) -> Ref<OBError> {
             if (!operation->domain()) OB_REPORT(kMethod, "No domain for upload operation");
             if (!operation->fileID()) OB_REPORT(kMethod, "No file ID for upload operation");
@@ -887,9 +890,6 @@ Ref<OBError> RKDriveBackupEngine::_uploadInBatches() {
             _uploadOperationsByPath.clear();
             return failure;
         });
-    if (error) return error;
-    _skipUnsentBatches(RKBackupOperation::TypeUpload, sent);
-    return nullptr;
 }
 
 Ref<OBError> RKDriveBackupEngine::_uploadBatchWithPaths(const OBDictionary& paths) {
@@ -1075,9 +1075,8 @@ Ref<OBError> RKDriveBackupEngine::_moveManifestFile(const std::string& name, con
 }
 
 Ref<OBError> RKDriveBackupEngine::_moveInBatchesWithOperationType(int32_t type) {
-    uint64_t sent = 0;
-    Ref<OBError> error = sendInBatches<OBDictionary>(
-        _operationJournal->operationEnumeratorWithDomainManager(domainManager()).get(), type, _batchSize, &sent,
+    return _sendInBatchesWithOperationType<OBDictionary>(
+        type,
         [&](RKBackupOperation* operation, OBDictionary* batch) -> Ref<OBError> {
             if (!operation->fileID()) {
                 OB_REPORT("-[RKDriveBackupEngine _moveInBatchesWithOperationType:]", "No file ID for move operation");
@@ -1094,9 +1093,6 @@ Ref<OBError> RKDriveBackupEngine::_moveInBatchesWithOperationType(int32_t type) 
             return nullptr;
         },
         [&](const OBDictionary& batch) { return _moveBatchWithPaths(batch); });
-    if (error) return error;
-    _skipUnsentBatches(type, sent);
-    return nullptr;
 }
 
 Ref<OBError> RKDriveBackupEngine::_moveBatchWithPaths(const OBDictionary& paths) {
@@ -1137,9 +1133,8 @@ Ref<OBError> RKDriveBackupEngine::_removeDriveItem(const std::optional<std::stri
 }
 
 Ref<OBError> RKDriveBackupEngine::_removeInBatchesWithOperationType(int32_t type) {
-    uint64_t sent = 0;
-    Ref<OBError> error = sendInBatches<OBArray>(
-        _operationJournal->operationEnumeratorWithDomainManager(domainManager()).get(), type, _batchSize, &sent,
+    return _sendInBatchesWithOperationType<OBArray>(
+        type,
         [&](RKBackupOperation* operation, OBArray* batch) -> Ref<OBError> {
             if (operation->fileID()) batch->push_back(OBValue(_backupPathForFileID(operation->fileID().get())));
             else if (operation->path()) batch->push_back(OBValue(*operation->path()));
@@ -1147,9 +1142,6 @@ Ref<OBError> RKDriveBackupEngine::_removeInBatchesWithOperationType(int32_t type
             return nullptr;
         },
         [&](const OBArray& batch) { return _removeBatchWithPaths(batch); });
-    if (error) return error;
-    _skipUnsentBatches(type, sent);
-    return nullptr;
 }
 
 Ref<OBError> RKDriveBackupEngine::_removeBatchWithPaths(const OBArray& paths) {

@@ -164,6 +164,9 @@ private:
     Ref<OBError> _writeStatus(int32_t state, const char* log);
     // Planned batches of the type that the phase did not send count as done.
     void _skipUnsentBatches(int32_t type, uint64_t sent);
+    // The journal's operations of the type gathered into batches and sent, then the unsent plan skipped.
+    template <class Batch, class Add, class Send>
+    Ref<OBError> _sendInBatchesWithOperationType(int32_t type, Add add, Send send);
 
     // --- Resume, preparation, verification, retry -------------------------------------------
     Ref<OBError> _prepare();
