@@ -169,7 +169,8 @@ bool RKDriveBackupEngine::_isSkippedName(const std::string& name) {
 }
 
 Ref<OBError> RKDriveBackupEngine::_walkDriveFolder(
-    const std::string& folder, const std::function<Ref<OBError>(const std::string&, const std::string&)>& item) {
+    const std::string& folder, const std::function<Ref<OBError>(const std::string&, const std::string&)>& item,
+    int depth) {
     RKDrive* drive = settingsContext()->drive().get();
     Ref<OBError> error;
     std::optional<OBDictionary> contents = drive->contentsOfDirectoryAtPath_options_error(folder, {}, &error);
@@ -180,7 +181,11 @@ Ref<OBError> RKDriveBackupEngine::_walkDriveFolder(
         bool isFolder = attributes[OBFileType].string() == OBFileTypeDirectory;
         // The backup's own records are never walked into: the snapshot is not the backup.
         if (!isFolder || RKBackupMetadataFilenames().count(name)) continue;
-        Ref<OBError> inner = _walkDriveFolder(path, item);
+        if (depth + 1 >= kMaximumWalkDepth) {
+            RK_LOG_ERROR(kFile, "-[RKDriveBackupEngine _walkDriveFolder]", "Not walking %@: nested too deep", path);
+            continue;
+        }
+        Ref<OBError> inner = _walkDriveFolder(path, item, depth + 1);
         if (inner && !RKError::isError_withCode(inner.get(), RKErrorCodeNotFound)) return inner;
     }
     return nullptr;

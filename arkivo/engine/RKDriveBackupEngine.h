@@ -56,6 +56,9 @@ public:
     static constexpr uint64_t kDefaultBatchSize = 128;
     static constexpr uint64_t kMaximumRetries = 3;
     static constexpr uint64_t kFreeSpaceMargin = 134217728;  // 128 MiB beyond the upload
+    // A backup holds files two levels down; deeper folders of a drive are not walked, so a hostile
+    // drive's nesting costs bounded requests and stack.
+    static constexpr int kMaximumWalkDepth = 8;
 
     static Ref<RKDriveBackupEngine> backupEngineWithSettingsContext_debugContext(RKDriveSettingsContext* settingsContext,
                                                                                 RKDebugContext* debugContext);
@@ -205,7 +208,8 @@ private:
     // Walks a drive folder below the settings context's drive, descending into every folder but
     // the backup's own records (the snapshot among them); names with their path under the start.
     Ref<OBError> _walkDriveFolder(const std::string& folder,
-                                  const std::function<Ref<OBError>(const std::string& name, const std::string& path)>& item);
+                                  const std::function<Ref<OBError>(const std::string& name, const std::string& path)>& item,
+                                  int depth = 0);
     Ref<RKManifestDB> _openDeviceSnapshotManifest(RKProperties* properties, Ref<OBError>* outError);
     Ref<OBError> _setupManifestEncryption(RKManifestDB* manifest);
     void _replaceContainers();

@@ -519,3 +519,21 @@ TEST_F(RKDriveBackupEngineTest, TheHostOpensOnlyTheFilesOfTheRunningBatch) {
     EXPECT_NE(out.find("probe: open /var/root/secret for reading: refused"), std::string::npos) << out;
     EXPECT_EQ(out.find("for reading: allowed"), std::string::npos);
 }
+
+// However deep a drive nests folders in a backup, its walks stop a few levels below the backup's
+// own layout: the run costs bounded requests and stack.
+TEST_F(RKDriveBackupEngineTest, DeepNestingOnTheDriveIsNotWalked) {
+    writeBooks(2);
+    ASSERT_FALSE(run());
+    std::string deep = backupDir() + "/stranger";
+    for (int i = 0; i < 40; ++i) deep += "/d";
+    ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(deep, true));
+    startHost();
+    ASSERT_FALSE(run());
+    std::string out = finishHost();
+    // Two walks (the checks before the scan and at the end), each stopping at the depth bound.
+    int listings = count(out, "ContentsOfDirectory [^\\n]*stranger");
+    EXPECT_GT(listings, 0);
+    EXPECT_LT(listings, 2 * RKDriveBackupEngine::kMaximumWalkDepth) << out;
+    EXPECT_TRUE(driveStatus()->isFinished());
+}
