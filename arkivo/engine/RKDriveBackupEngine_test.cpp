@@ -537,3 +537,39 @@ TEST_F(RKDriveBackupEngineTest, DeepNestingOnTheDriveIsNotWalked) {
     EXPECT_LT(listings, 2 * RKDriveBackupEngine::kMaximumWalkDepth) << out;
     EXPECT_TRUE(driveStatus()->isFinished());
 }
+
+TEST_F(RKDriveBackupEngineTest, TheDebugContextsFaultsEndTheRunWhereTheySay) {
+    writeBooks(1);
+    struct Case {
+        std::function<void(RKDebugContext*)> arrange;
+        int64_t code;
+        const char* text;
+        std::vector<std::string> statuses;
+    } cases[] = {
+        {[](RKDebugContext* d) { d->setInteger_forName(42, "SimulateErrorCode"); }, 42, "Simulated error code", {}},
+        {[](RKDebugContext* d) { d->setFlag("SimulateErrorAfterUploading"); }, 1, "Simulated error after uploading",
+         {"uploading"}},
+        {[](RKDebugContext* d) { d->setFlag("SimulateErrorBeforeMoving"); }, 1, "Simulated error before moving",
+         {"uploading", "moving"}},
+    };
+    for (const Case& c : cases) {
+        OBTemporaryDeviceRoot caseRoot;
+        writeBooks(1);
+        debug = RKDebugContext::make();
+        debug->setValue_forName(OBValue(OBDate::withTimeIntervalSince1970(kScanTime)), "SimulatedSystemDate");
+        debug->setHook_forName([this](const OBValue& name) { statuses.push_back(name.string()); }, "WroteStatus");
+        c.arrange(debug.get());
+        statuses.clear();
+        OBFileManager::defaultManager()->removeItemAtPath(drive);
+        OBFileManager::defaultManager()->createDirectoryAtPath(drive, true);
+        startHost();
+        Ref<OBError> error = run();
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_EQ(error->localizedDescription(), c.text);
+        EXPECT_EQ(statuses, c.statuses) << c.text;
+    }
+    debug->setFlag("SimulateException");
+    startHost();
+    EXPECT_THROW(run(), OBException);
+}
