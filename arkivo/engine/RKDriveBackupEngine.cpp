@@ -893,6 +893,9 @@ Ref<OBError> RKDriveBackupEngine::_uploadInBatches() {
         [&](const OBDictionary& batch) {
             Ref<OBError> failure = _uploadBatchWithPaths(batch);
             _uploadOperationsByPath.clear();
+            // The batch's records are committed before the next batch goes, so a run killed later
+            // resumes knowing every file the host already has.
+            _snapshotManifestDB->flush();
             return failure;
         });
 }
