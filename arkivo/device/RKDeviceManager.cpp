@@ -1,12 +1,16 @@
 #include "arkivo/device/RKDeviceManager.h"
 
 #include "arkivo/drive/RKDeviceLinkDrive.h"
+#include "arkivo/engine/RKDriveBackupEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
+#include "arkivo/engine/RKProgress.h"
+#include "arkivo/plugins/RKDefaultPlugins.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchGroup.h"
 #include "platform/dispatch/OBRunLoop.h"
+#include "platform/frameworks/rekeep/RKDebugContext.h"
 #include "platform/frameworks/rekeep/RKDefaults.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKExit.h"
@@ -261,8 +265,20 @@ void RKDeviceManager::answerUnavailable(const std::string& what) {
 void RKDeviceManager::_handleBackupMessage(const OBDictionary& message) {
     Ref<RKDriveSettingsContext> context = _settingsContextWithSourceIdentifier_targetIdentifier_applicationIDs_options(
         OBValue(), message["TargetIdentifier"], OBValue(), message["Options"]);
+    Ref<RKDriveBackupEngine> engine =
+        RKDriveBackupEngine::backupEngineWithSettingsContext_debugContext(context.get(), RKDebugContext::defaultDebugContext());
+    if (!engine) {
+        _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, "Error creating backup engine"));
+        return;
+    }
+    context->setPlugins(RKDefaultPlugins());
+    engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
     RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleBackupMessage:]", "Action: Backup");
-    answerUnavailable("The drive backup engine is not available");
+    Ref<OBError> error = engine->backup();
+    if (error) _sendResponseMessageWithError(error);
+    else _sendSuccessResponseMessage();
+    // The host has its answer before the engine's end phase runs.
+    engine->endWithError(error.get());
 }
 
 void RKDeviceManager::_handleRestoreMessage(const OBDictionary& message) {

@@ -3,6 +3,7 @@
 #include "arkivo/drive/RKDeviceLinkDrive.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBLog.h"
@@ -172,8 +173,6 @@ TEST(RKDeviceManager, MessagesWithoutTheirEnginesAreAnsweredWithAnError) {
         bool hasOptions;
     };
     const Case cases[] = {
-        {named("Backup", {{"TargetIdentifier", OBValue("T")}}), "The drive backup engine is not available on this device",
-         "Action: Backup", true},
         {named("Restore", {{"SourceIdentifier", OBValue("S")}, {"ApplicationIDs", OBValue::array({OBValue("com.a")})}}),
          "The drive restore engine is not available on this device", "Action: Restore", true},
         {named("ChangePassword", {{"TargetIdentifier", OBValue("T")}, {"OldPassword", OBValue("a")}}),
@@ -239,11 +238,24 @@ TEST(RKDeviceManager, ExtractPassesOnlyThePasswordAndRestoreTheApplicationSet) {
          }},
     };
     for (const Case& c : cases) {
+        OBAssertionCapture capture;  // "T" is not this device: the backup is refused
         Session s({c.message});
         Ref<RKDeviceManager> manager = s.run();
         ASSERT_TRUE(manager->lastSettingsContext()) << OBValue(c.message).description();
         c.check(*manager->lastSettingsContext());
     }
+}
+
+TEST(RKDeviceManager, ABackupRunsTheEngineAndAnswersItsError) {
+    OBAssertionCapture capture;
+    Session s({named("Backup", {{"TargetIdentifier", OBValue("T")}})});
+    OBLogCapture log;
+    s.run();
+    ASSERT_EQ(s.responses.size(), 1u);
+    EXPECT_EQ(s.response(0)["ErrorCode"].intValue(), 21);
+    EXPECT_EQ(s.response(0)["ErrorDescription"].string().rfind("Backup target device ID T doesn't match", 0), 0u);
+    EXPECT_TRUE(log.contains("Action: Backup"));
+    EXPECT_EQ(capture.reports().size(), 1u);
 }
 
 TEST(RKDeviceManager, CloudBackupFollowsManagementAndTheAccount) {

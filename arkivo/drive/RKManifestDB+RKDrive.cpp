@@ -21,7 +21,9 @@ Ref<RKManifestDB> manifestDBWithDrive_sourcePath_properties_domainManager_error(
     Ref<OBError> error;
     if (temporary.empty()) {
         error = RKError::errorWithCode_format(RKErrorCodeDeviceWrite, "Error making a temporary file");
-    } else if (drive->downloadFileAtPath_toPath_options_error(sourcePath, temporary, {}, &error)) {
+    } else if (drive->downloadFileAtPath_toPath_options_error(sourcePath, temporary, {}, &error) &&
+               RKManifestDB::isIntactFileAtPath_error(temporary, &error)) {
+        // The drive's copy is checked first: a damaged one would end the process once opened.
         return RKManifestDB::make(temporary, properties, domainManager);
     }
     RK_LOG_ERROR("RKManifestDB", "+[RKManifestDB manifestDBWithDrive:sourcePath:properties:domainManager:error:]",

@@ -13,7 +13,8 @@ template <class T>
 class Ref;
 
 // A closed database object on a local copy of the drive's file; none with the drive's error
-// when the copy fails (the temporary file is removed again).
+// when the copy fails, or code 11 when the copy is no intact database (the temporary file is
+// removed again).
 Ref<RKManifestDB> manifestDBWithDrive_sourcePath_properties_domainManager_error(RKDrive* drive,
                                                                                const std::string& sourcePath,
                                                                                RKProperties* properties,

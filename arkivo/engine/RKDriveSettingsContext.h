@@ -33,14 +33,14 @@ public:
     std::optional<std::string> driveBackupDir() const;
     std::optional<std::string> driveBackupStatusPath() const { return inBackup("Status.plist"); }
     std::optional<std::string> driveBackupPropertiesPath() const { return inBackup("Manifest.plist"); }
-    std::optional<std::string> driveBackupDatabasePath() const { return inBackup("Manifest.mbdb"); }
-    std::optional<std::string> driveBackupDatabaseIndexPath() const { return inBackup("Manifest.mbdx"); }
+    std::optional<std::string> driveBackupDatabasePath() const { return inBackup("Manifest.rkdb"); }
+    std::optional<std::string> driveBackupDatabaseIndexPath() const { return inBackup("Manifest.rkdx"); }
     std::optional<std::string> driveBackupManifestDatabasePath() const { return inBackup("Manifest.db"); }
     std::optional<std::string> driveBackupInfoPath() const { return inBackup("Info.plist"); }
     std::optional<std::string> driveSnapshotDir() const { return inBackup("Snapshot"); }
     std::optional<std::string> driveSnapshotPropertiesPath() const { return inBackup("Snapshot/Manifest.plist"); }
-    std::optional<std::string> driveSnapshotDatabasePath() const { return inBackup("Snapshot/Manifest.mbdb"); }
-    std::optional<std::string> driveSnapshotDatabaseIndexPath() const { return inBackup("Snapshot/Manifest.mbdx"); }
+    std::optional<std::string> driveSnapshotDatabasePath() const { return inBackup("Snapshot/Manifest.rkdb"); }
+    std::optional<std::string> driveSnapshotDatabaseIndexPath() const { return inBackup("Snapshot/Manifest.rkdx"); }
     std::optional<std::string> driveSnapshotManifestDatabasePath() const { return inBackup("Snapshot/Manifest.db"); }
 
     // Every application when no set is given.

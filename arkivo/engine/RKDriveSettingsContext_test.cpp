@@ -31,9 +31,9 @@ TEST(RKDriveSettingsContext, DrivePathsLieUnderTheSourceElseTheTarget) {
     auto c = RKDriveSettingsContext::defaultSettingsContext();
     for (const auto& p : allPaths(*c)) EXPECT_FALSE(p.has_value());
     c->setTargetIdentifier("T");
-    EXPECT_EQ(allPaths(*c), (Paths{"T", "T/Status.plist", "T/Manifest.plist", "T/Manifest.mbdb", "T/Manifest.mbdx",
+    EXPECT_EQ(allPaths(*c), (Paths{"T", "T/Status.plist", "T/Manifest.plist", "T/Manifest.rkdb", "T/Manifest.rkdx",
                                    "T/Manifest.db", "T/Info.plist", "T/Snapshot", "T/Snapshot/Manifest.plist",
-                                   "T/Snapshot/Manifest.mbdb", "T/Snapshot/Manifest.mbdx", "T/Snapshot/Manifest.db"}));
+                                   "T/Snapshot/Manifest.rkdb", "T/Snapshot/Manifest.rkdx", "T/Snapshot/Manifest.db"}));
     c->setSourceIdentifier("S");
     for (const auto& p : allPaths(*c)) EXPECT_EQ(p->substr(0, 1), "S") << *p;
 }

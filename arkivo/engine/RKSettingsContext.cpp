@@ -2,8 +2,9 @@
 
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rekeep/RKDomain.h"
 
-RKSettingsContext::RKSettingsContext() = default;
+RKSettingsContext::RKSettingsContext() : _domainsByName(RKDomain::systemDomainsByName()) {}
 
 Ref<RKSettingsContext> RKSettingsContext::defaultSettingsContext() { return adopt(new RKSettingsContext); }
 

@@ -27,7 +27,7 @@ public:
     // The application-installation wrapper; held, shared by copies.
     const Ref<OBObject>& setterling() const noexcept { return _setterling; }
     void setSetterling(Ref<OBObject> setterling) { _setterling = std::move(setterling); }
-    // Domain name → domain object.
+    // Domain name → domain object; the framework's system domains at first.
     const OBDictionary& domainsByName() const noexcept { return _domainsByName; }
     OBDictionary& mutableDomainsByName() noexcept { return _domainsByName; }
     void setDomainsByName(OBDictionary domains) { _domainsByName = std::move(domains); }

@@ -283,6 +283,18 @@ bool RKManifestDB::closeAndRemoveFileWithError(Ref<OBError>* outError) {
     return obSetError(outError, RKError::posixErrorWithPath_format(_path, "unlink error"));
 }
 
+bool RKManifestDB::isIntactFileAtPath_error(const std::string& path, Ref<OBError>* outError) {
+    Ref<DWKConnection> connection = DWKConnection::make("ManifestDBCheck");
+    Ref<OBError> error;
+    std::string result;
+    if (connection->openAtPath_flags_error(RKFileSystemRepresentation(path), DWKOpenReadWrite, &error) &&
+        !connection->fetchFirstRow("PRAGMA quick_check", {}, [&](const DWKRow& row) { result = row.string(0); }))
+        error = connection->lastError();
+    connection->close(nullptr);
+    if (!error && result == "ok") return true;
+    return obSetError(outError, RKError::errorWithCode(RKErrorCodeMalformed, "Manifest database is damaged", error, path));
+}
+
 bool RKManifestDB::checkWithError(Ref<OBError>* outError) {
     Ref<OBError> error;
     if (!performOnDBQueue("-[RKManifestDB checkWithError:]", [&] {

@@ -50,6 +50,10 @@ public:
     bool closeAndRemoveFileWithError(Ref<OBError>* outError);
     // The integrity check; false with an error when it reports any damage.
     bool checkWithError(Ref<OBError>* outError);
+    // The same check on a closed file that came from outside (a drive's copy), on a connection
+    // of its own that never ends the process: false, with code 11, for a file that is no intact
+    // database, so it is never opened as one.
+    static bool isIntactFileAtPath_error(const std::string& path, Ref<OBError>* outError);
     // Commits pending batched changes.
     void flush();
 

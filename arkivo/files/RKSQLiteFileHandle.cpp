@@ -101,7 +101,9 @@ bool prepareDestination(CopyState& s, int protectionClass, const struct stat& so
     if (s.destinationFD < 0) return obSetError(outError, RKPOSIXError(saved, s.toPath, "open error"));
     if (::fstat(s.destinationFD, &status) != 0) return obSetError(outError, RKPOSIXError(errno, s.toPath, "stat error"));
     if (!isSingleLinkRegularFile(status)) return obSetError(outError, notARegularFile(s.toPath));
-    if (!RKProtectionClass::setWithFD_value_error(s.destinationFD, protectionClass, outError)) return false;
+    // A source without a recorded class (0) gives its copy none either.
+    if (protectionClass > 0 && !RKProtectionClass::setWithFD_value_error(s.destinationFD, protectionClass, outError))
+        return false;
     bool sameOwner = status.st_uid == source.st_uid && status.st_gid == source.st_gid;
     if (!sameOwner && ::fchown(s.destinationFD, source.st_uid, source.st_gid) != 0)
         return obSetError(outError, RKPOSIXError(errno, s.toPath, "chown error"));
@@ -118,7 +120,7 @@ bool openDestination(CopyState& s, int protectionClass, Ref<OBError>* outError) 
         return obSetError(outError, sqliteError(s.toPath, "Error opening SQLite file: %s (%d)", s.destination, rc));
     RK_LOG_DEBUG(kFile, "+[RKSQLiteFileHandle copySQLiteFileAtPath:toPath:timeout:error:]",
                  "Opened SQLite file for copying at %@ with flags 0x%x", s.toPath,
-                 unsigned(flags | RKSQLiteFileHandle::_openFlagForProtectionClass(protectionClass)));
+                 unsigned(flags | (protectionClass > 0 ? RKSQLiteFileHandle::_openFlagForProtectionClass(protectionClass) : 0)));
     struct stat opened, named;
     if (::fstat(s.destinationFD, &opened) != 0 || RKStatWithoutLinks(s.toPath, &named) != 0 ||
         opened.st_dev != named.st_dev || opened.st_ino != named.st_ino || !isSingleLinkRegularFile(named))
@@ -270,8 +272,9 @@ bool RKSQLiteFileHandle::copySQLiteFileAtPath_toPath_timeout_matchingStatus_erro
                                                                                   Ref<OBError>* outError) {
     RK_LOG_INFO(kFile, "+[RKSQLiteFileHandle copySQLiteFileAtPath:toPath:timeout:error:]",
                 "Copying SQLite file at %@ to %@", path, toPath);
+    // Files here often carry no class (0): only a class that cannot be read fails the copy.
     int protectionClass = RKProtectionClass::getWithPath_error(path, outError);
-    if (protectionClass < 1) return false;
+    if (protectionClass < 0) return false;
     bool copied;
     {
         CopyState state{path, toPath};

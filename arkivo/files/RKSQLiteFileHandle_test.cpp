@@ -226,3 +226,20 @@ TEST_F(RKSQLiteFileHandleTest, OpenFlagsFollowTheProtectionClass) {
     const std::pair<int, int> cases[] = {{1, 0x100000}, {2, 0x200000}, {3, 0x300000}, {4, 0x400000}, {0, 0x400000}, {7, 0x400000}};
     for (auto [cls, flag] : cases) EXPECT_EQ(RKSQLiteFileHandle::_openFlagForProtectionClass(cls), flag) << cls;
 }
+
+// A database without a recorded class (the usual case here) is copied all the same, and its copy
+// gets no class either; before, the copy failed without saying why.
+TEST_F(RKSQLiteFileHandleTest, ADatabaseWithoutAClassIsCopied) {
+    {
+        OBTestSQLiteFile db(host("/var/mobile/db/plain.db"));
+        db.exec("CREATE TABLE t(v TEXT); INSERT INTO t VALUES('kept')");
+    }
+    ASSERT_EQ(RKProtectionClass::getWithPath_error("/var/mobile/db/plain.db", nullptr), 0);
+    Ref<OBError> error;
+    ASSERT_TRUE(RKSQLiteFileHandle::copySQLiteFileAtPath_toPath_error("/var/mobile/db/plain.db",
+                                                                      "/var/mobile/db/plain-copy.db", &error))
+        << (error ? error->description() : "no error");
+    EXPECT_EQ(RKProtectionClass::getWithPath_error("/var/mobile/db/plain-copy.db", nullptr), 0);
+    OBTestSQLiteFile copy(host("/var/mobile/db/plain-copy.db"));
+    EXPECT_EQ(copy.value("SELECT v FROM t"), "kept");
+}

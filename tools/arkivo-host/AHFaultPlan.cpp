@@ -53,6 +53,25 @@ bool AHFaultPlan::addProbe(const std::string& spec) {
     return true;
 }
 
+bool AHFaultPlan::addLinkAction(const std::string& spec, AHLinkAction action) {
+    size_t equals = spec.rfind('=');
+    if (equals == std::string::npos || equals == 0) return false;
+    std::string number = spec.substr(equals + 1);
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(number.c_str(), &end, 10);
+    if (number.empty() || number[0] == '-' || *end != '\0' || n == 0 || errno == ERANGE) return false;
+    _linkActions[spec.substr(0, equals)] = {uint64_t(n), action};
+    return true;
+}
+
+AHLinkAction AHFaultPlan::linkActionForCall(const std::string& call) {
+    uint64_t count = ++_requestCounts[call];
+    auto found = _linkActions.find(call);
+    if (found == _linkActions.end() || found->second.first != count) return AHLinkAction::None;
+    return found->second.second;
+}
+
 std::optional<AHFault> AHFaultPlan::faultForCall(const std::string& call) const {
     auto found = _byCall.find(call);
     if (found == _byCall.end()) found = _byCall.find("*");

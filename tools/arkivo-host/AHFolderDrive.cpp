@@ -14,6 +14,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -139,6 +141,7 @@ void AHFolderDrive::progressUpdated(double percentage, uint64_t size) {
 
 OBDictionary AHFolderDrive::handleDriveRequest(const OBDictionary& request, TXHostDeviceIO& io) {
     const std::string& call = request["TXCall"].string();
+    if (AHLinkAction action = _faults->linkActionForCall(call); action != AHLinkAction::None) holdOrCut(action, call);
     OBDictionary reply;
     Outcome outcome;
     if (std::optional<AHFault> fault = _faults->faultForCall(call)) {
@@ -370,10 +373,30 @@ AHFolderDrive::Outcome AHFolderDrive::remove(const std::string& path) {
 }
 
 AHFolderDrive::Outcome AHFolderDrive::freeSpace(OBDictionary* reply) {
+    if (_faults->freeSpace()) {
+        reply->set("TXFreeBytes", OBValue(*_faults->freeSpace()));
+        return {};
+    }
     struct statvfs vfs;
     if (::statvfs(_folder.c_str(), &vfs) != 0) return {TXStatusForErrno(errno), "Could not measure the drive"};
     reply->set("TXFreeBytes", OBValue(uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize)));
     return {};
+}
+
+// A held request stays unanswered until the device goes away; a cut one drops the link at once.
+// Either way the session is over for this host.
+void AHFolderDrive::holdOrCut(AHLinkAction action, const std::string& call) {
+    bool hold = action == AHLinkAction::Hold;
+    print("drive: " + call + ": " + (hold ? "held" : "cut"));
+    if (hold && _linkFD >= 0) {
+        struct pollfd gone = {_linkFD, POLLRDHUP, 0};
+        while (::poll(&gone, 1, -1) < 0 && errno == EINTR) {
+        }
+        print("device gone while a request was held");
+    } else if (_linkFD >= 0) {
+        ::shutdown(_linkFD, SHUT_RDWR);
+    }
+    std::exit(1);
 }
 
 void AHFolderDrive::probe(TXHostDeviceIO& io) {

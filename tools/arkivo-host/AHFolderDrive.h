@@ -14,6 +14,7 @@
 #include <string>
 
 class AHFaultPlan;
+enum class AHLinkAction;
 class OBRegistry;
 
 class AHFolderDrive : public OBObject, public TXHostDriveHandler {
@@ -23,6 +24,8 @@ public:
 
     OBDictionary handleDriveRequest(const OBDictionary& request, TXHostDeviceIO& io) override;
     void progressUpdated(double percentage, uint64_t size) override;
+    // The link's socket, for the requests the fault plan holds or cuts.
+    void setLinkDescriptor(int fd) noexcept { _linkFD = fd; }
 
     // How much a read of a device file asks for: whole blocks of 16 bytes.
     static constexpr size_t ReadLength = 64 * 1024;
@@ -59,8 +62,10 @@ private:
     Outcome freeSpace(OBDictionary* reply);
     void probe(TXHostDeviceIO& io);
     void print(const std::string& line);
+    [[noreturn]] void holdOrCut(AHLinkAction action, const std::string& call);
 
     std::string _folder;
     Ref<AHFaultPlan> _faults;
     std::FILE* _out;
+    int _linkFD = -1;
 };

@@ -31,6 +31,9 @@ const char kUsage[] =
     "                             fail the item PATH with STATUS (many-items requests answer -13)\n"
     "  --probe-open PATH[:r|w]    during each transfer, try to open PATH on the device first\n"
     "  --disconnect-reason TEXT   the reason given when the session ends (default: none)\n"
+    "  --hold CALL=N              leave the Nth request CALL unanswered until the agent goes\n"
+    "  --cut CALL=N               drop the link at the Nth request CALL\n"
+    "  --free-space BYTES         the free space the drive reports\n"
     "\n"
     "Commands:\n"
     "  hello [VERSION...]\n"
@@ -88,6 +91,15 @@ int main(int argc, char** argv) {
             if (!faults->addPathFault(value)) return usage("bad fault: " + value);
         } else if (flag == "--probe-open") {
             if (!faults->addProbe(value)) return usage("bad probe: " + value);
+        } else if (flag == "--hold") {
+            if (!faults->addHold(value)) return usage("bad hold: " + value);
+        } else if (flag == "--cut") {
+            if (!faults->addCut(value)) return usage("bad cut: " + value);
+        } else if (flag == "--free-space") {
+            char* end = nullptr;
+            unsigned long long bytes = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || *end != '\0') return usage("bad free space: " + value);
+            faults->setFreeSpace(bytes);
         } else if (flag == "--disconnect-reason") {
             reason = value;
         } else {
@@ -110,7 +122,9 @@ int main(int argc, char** argv) {
     }
     std::printf("connected\n");
     std::fflush(stdout);
-    Ref<AHSession> session = AHSession::make(connection, AHFolderDrive::make(folder, faults, stdout), stdout);
+    Ref<AHFolderDrive> drive = AHFolderDrive::make(folder, faults, stdout);
+    drive->setLinkDescriptor(connection->descriptor());
+    Ref<AHSession> session = AHSession::make(connection, drive, stdout);
     bool ok = true;
     for (const AHCommand& command : commands) {
         if (command.serveOnly) ok = session->serveUntilDisconnect() && ok;

@@ -1,6 +1,7 @@
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
 
 #include "platform/core/OBData.h"
+#include "platform/frameworks/rekeep/RKLog.h"
 #include "platform/system/PSDevice.h"
 
 #include <cctype>
@@ -19,3 +20,14 @@ std::string RKDeviceClass() {
 std::string RKGetRestoreDir() { return "/var/mobile/Library/Rekeep/Restore"; }
 std::string RKGetIncompleteRestoreDir() { return "/var/mobile/Library/Rekeep/Restore.incomplete"; }
 std::string RKGetCacheDir() { return "/var/mobile/Library/Caches/Rekeep"; }
+
+void RKLogDeviceProperties() {
+    constexpr const char* kFile = "RKDevicePaths";
+    constexpr const char* kFunction = "RKLogDeviceProperties";
+    PSDevice* device = PSDevice::currentDevice();
+    RK_LOG_DEFAULT(kFile, kFunction, "DeviceClass: %@", RKDeviceClass());
+    RK_LOG_DEFAULT(kFile, kFunction, "ProductType: %@", device->model().productType);
+    RK_LOG_DEFAULT(kFile, kFunction, "ProductVersion: %@", device->systemVersion());
+    RK_LOG_DEFAULT(kFile, kFunction, "BuildVersion: %@", device->buildVersion());
+    RK_LOG_DEFAULT(kFile, kFunction, "UniqueDeviceID: %@", RKDeviceUDID_Legacy());
+}

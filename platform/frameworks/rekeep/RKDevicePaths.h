@@ -9,6 +9,8 @@
 std::string RKDeviceUDID_Legacy();
 // The device's class: its product type without the model number ("VynPhone", "VynTablet").
 std::string RKDeviceClass();
+// Writes what a run's log should tell of the device: class, product type, versions, legacy identifier.
+void RKLogDeviceProperties();
 
 std::string RKGetRestoreDir();
 std::string RKGetIncompleteRestoreDir();

@@ -1,5 +1,7 @@
 #include "platform/frameworks/rekeep/RKDomain.h"
 
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
@@ -10,9 +12,55 @@
 
 OB_REGISTERS(RKDomain);
 
+std::string_view RKSystemDomainsData();
+
 namespace {
 bool hasPrefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+RKDomain::PathSet pathSet(const OBValue& paths) {
+    RKDomain::PathSet set;
+    if (paths.isArray())
+        for (const OBValue& path : paths.array())
+            if (path.isString()) set.insert(path.string());
+    return set;
+}
+
+// The parsed data file, read once.
+const OBDictionary& systemDomainDescriptions() {
+    static const OBDictionary descriptions = [] {
+        std::string_view text = RKSystemDomainsData();
+        OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(
+            OBData(text.data(), text.size()), 0, nullptr, nullptr);
+        if (!plist.isDictionary()) {
+            OB_REPORT("+[RKDomain systemDomainsByName]", "The system domains' data file does not read");
+            return OBDictionary();
+        }
+        return plist.dictionary();
+    }();
+    return descriptions;
+}
 }  // namespace
+
+Ref<RKDomain> RKDomain::domainWithName_propertyList(std::string name, const OBDictionary& description) {
+    const OBValue& root = description["RootPath"];
+    Ref<RKDomain> domain =
+        domainWithName_rootPath(std::move(name), root.isString() ? std::optional(root.string()) : std::nullopt);
+    domain->setRelativePathsToBackup(pathSet(description["RelativePathsToBackup"]));
+    domain->setRelativePathsNotToBackup(pathSet(description["RelativePathsNotToBackup"]));
+    domain->setRelativePathsNotToBackupToDrive(pathSet(description["RelativePathsNotToBackupToDrive"]));
+    domain->setRelativePathsToOnlyBackupEncrypted(pathSet(description["RelativePathsToOnlyBackupEncrypted"]));
+    domain->setRelativePathsNotToRestore(pathSet(description["RelativePathsNotToRestore"]));
+    domain->setRelativePathsNotToCheckIfModifiedDuringBackup(
+        pathSet(description["RelativePathsNotToCheckIfModifiedDuringBackup"]));
+    return domain;
+}
+
+OBDictionary RKDomain::systemDomainsByName() {
+    OBDictionary domains;
+    for (const auto& [name, description] : systemDomainDescriptions())
+        if (description.isDictionary()) domains.set(name, OBValue(domainWithName_propertyList(name, description.dictionary())));
+    return domains;
+}
 
 RKDomain::RKDomain(std::string name, std::optional<std::string> rootPath)
     : _name(std::move(name)), _rootPath(std::move(rootPath)), _containerID(containerIDWithName(_name)) {

@@ -41,6 +41,12 @@ public:
 
     // A new domain of the name, with the root path when given.
     static Ref<RKDomain> domainWithName_rootPath(std::string name, std::optional<std::string> rootPath);
+    // A domain from its description: "RootPath" and the path sets "RelativePathsToBackup",
+    // "RelativePathsNotToBackup", "RelativePathsNotToBackupToDrive", "RelativePathsToOnlyBackupEncrypted",
+    // "RelativePathsNotToRestore" and "RelativePathsNotToCheckIfModifiedDuringBackup" (arrays of text).
+    static Ref<RKDomain> domainWithName_propertyList(std::string name, const OBDictionary& description);
+    // The device's own domains by name, new objects on every call, from the framework's data file.
+    static OBDictionary systemDomainsByName();
     // The container identifier an application-container domain name denotes; none for any other name.
     static std::optional<std::string> containerIDWithName(std::string_view name);
 

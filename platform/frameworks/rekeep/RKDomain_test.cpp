@@ -53,3 +53,17 @@ TEST(RKDomainPathSets, RootDescriptorIsReachedWithoutLinks) {
     EXPECT_EQ(RKDomain::domainWithName_rootPath("LinkDomain", "/var/mobile/Link")->fileDescriptorWithSnapshotPath(std::nullopt), -1);
     EXPECT_EQ(RKDomain::domainWithName_rootPath("AppDomain-x", std::nullopt)->fileDescriptorWithSnapshotPath(std::nullopt), -1);
 }
+
+TEST(RKDomain, SystemDomainsComeFromTheDataFileAsNewObjectsEachTime) {
+    OBDictionary domains = RKDomain::systemDomainsByName();
+    for (const char* name : {"HomeDomain", "MediaDomain", "BooksDomain", "SystemPreferencesDomain", "RootDomain"})
+        EXPECT_TRUE(domains[name].objectAs<RKDomain>()) << name;
+    auto books = domains["BooksDomain"].objectAs<RKDomain>();
+    EXPECT_EQ(books->rootPath(), "/var/mobile/Media/Books");
+    EXPECT_EQ(books->relativePathsToBackup(), RKDomain::PathSet{""});
+    auto home = domains["HomeDomain"].objectAs<RKDomain>();
+    // The framework's own log, cache and restore folders, and what other domains cover, stay out.
+    for (const char* out : {"Library/Logs/Rekeep", "Library/Caches", "Library/Rekeep", "Media", "Containers"})
+        EXPECT_TRUE(home->relativePathsNotToBackup().count(out)) << out;
+    EXPECT_NE(RKDomain::systemDomainsByName()["HomeDomain"].objectAs<RKDomain>(), home);
+}

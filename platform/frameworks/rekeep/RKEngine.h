@@ -1,21 +1,52 @@
 #pragma once
-// The engine of a backup or restore run, as the parts below the engines ask it:
-// which kind it is, and whether it is on its last try (when files are sent as
-// they are). The drive and service engines answer for themselves.
+// The base of the backup and restore engines: the settings context it runs
+// with (the very object it was given, so plug-ins set on it later are seen), the
+// debug context, the domain manager, the app manager and whether the run is
+// encrypted. Subclasses read and write these; they answer their type (1 drive,
+// 2 service) and mode (1 backup, 2 restore).
 
 #include "platform/core/OBObject.h"
 
+#include <cstdint>
+
 class OBRegistry;
+class RKAppManager;
+class RKDebugContext;
 
 class RKEngine : public OBObject {
 public:
-    virtual bool isDriveEngine() const { return false; }
-    virtual bool isServiceEngine() const { return false; }
+    ~RKEngine() override;
+
+    virtual int64_t engineType() const { return 0; }
+    virtual int64_t engineMode() const { return 0; }
+    virtual bool isDriveEngine() const { return engineType() == 1; }
+    virtual bool isServiceEngine() const { return engineType() == 2; }
+    bool isRestoreEngine() const { return engineMode() == 2; }
     // True on the drive engine's final retry.
     virtual bool shouldCommitIfPossible() const { return false; }
+
+    // The settings context and domain manager are the layers above's objects, held here as objects.
+    OBObject* settingsContextObject() const noexcept { return _settingsContext.get(); }
+    RKDebugContext* debugContext() const noexcept { return _debugContext.get(); }
+    OBObject* domainManagerObject() const noexcept { return _domainManager.get(); }
+    RKAppManager* appManager() const noexcept { return _appManager.get(); }
+    void setAppManager(Ref<RKAppManager> appManager);
+    bool isEncrypted() const noexcept { return _encrypted; }
+    void setEncrypted(bool encrypted) noexcept { _encrypted = encrypted; }
 
     static void obRegister(OBRegistry&);
 
 protected:
-    RKEngine() = default;
+    RKEngine();
+    // initWithSettingsContext:debugContext:domainManager:
+    void initWithSettingsContext_debugContext_domainManager(Ref<OBObject> settingsContext,
+                                                            Ref<RKDebugContext> debugContext,
+                                                            Ref<OBObject> domainManager);
+
+private:
+    Ref<OBObject> _settingsContext;
+    Ref<RKDebugContext> _debugContext;
+    Ref<OBObject> _domainManager;
+    Ref<RKAppManager> _appManager;
+    bool _encrypted = false;
 };

@@ -80,6 +80,8 @@ bool RKProperties::hasManifestDB() const { return valueForKey(RKPropertiesManife
 void RKProperties::setHasManifestDB(bool has) { setValueForKey(RKPropertiesManifestDBKey, has); }
 bool RKProperties::hasCorruptManifestDB() const { return valueForKey(RKPropertiesCorruptManifestDBKey).boolValue(); }
 void RKProperties::setHasCorruptManifestDB(bool corrupt) { setValueForKey(RKPropertiesCorruptManifestDBKey, corrupt); }
+bool RKProperties::hasCorruptSQLiteDBs() const { return valueForKey(RKPropertiesCorruptSQLiteDBsKey).boolValue(); }
+void RKProperties::setHasCorruptSQLiteDBs(bool corrupt) { setValueForKey(RKPropertiesCorruptSQLiteDBsKey, corrupt); }
 
 std::string RKProperties::description() const {
     // The key bag is binary and of no use in a log line: only its presence is shown.

@@ -19,6 +19,7 @@ inline constexpr std::string_view RKPropertiesKeybagKey = "BackupKeyBag";
 inline constexpr std::string_view RKPropertiesDeviceIDKey = "UniqueDeviceID";
 inline constexpr std::string_view RKPropertiesManifestDBKey = "HasManifestDB";
 inline constexpr std::string_view RKPropertiesCorruptManifestDBKey = "ManifestDBIsCorrupt";
+inline constexpr std::string_view RKPropertiesCorruptSQLiteDBsKey = "HasCorruptSQLiteDBs";
 inline constexpr std::string_view RKPropertiesVersionKey = "Version";
 inline constexpr std::string_view RKPropertiesContainersKey = "Containers";
 
@@ -44,6 +45,9 @@ public:
     void setHasManifestDB(bool has);
     bool hasCorruptManifestDB() const;
     void setHasCorruptManifestDB(bool corrupt);
+    // Databases of the device that were damaged when they were backed up (a full backup replaces them).
+    bool hasCorruptSQLiteDBs() const;
+    void setHasCorruptSQLiteDBs(bool corrupt);
 
     // The containers of the device's applications when the backup was made (under "Containers").
     void removeAllContainers();

@@ -1,0 +1,3 @@
+#include "arkivo/plugins/RKDefaultPlugins.h"
+
+OBArray RKDefaultPlugins() { return OBArray(); }
