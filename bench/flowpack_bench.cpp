@@ -25,14 +25,14 @@ namespace {
 constexpr size_t kPiece = 256 * 1024;
 
 // Twenty stored files of 2.5 MB random bytes and twenty deflated files of about
-// 7 MB of words (about 2.5 MB each once compressed): close to 100 MB of archive.
+// 5.5 MB of words (about 2.5 MB each once compressed): close to 100 MB of archive.
 const char* kArchiveWriter = R"(import sys, zipfile, random
 r = random.Random(41)
 words = [''.join(r.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(r.randint(2, 9))) for _ in range(4000)]
 with zipfile.ZipFile(sys.argv[1], 'w') as z:
     for i in range(20):
         z.writestr(zipfile.ZipInfo('OEBPS/images/image%02d.bin' % i), r.randbytes(2500000), zipfile.ZIP_STORED)
-        text = ' '.join(r.choice(words) for _ in range(1200000)).encode()
+        text = ' '.join(r.choice(words) for _ in range(870000)).encode()
         z.writestr(zipfile.ZipInfo('OEBPS/text/chapter%02d.xhtml' % i), text, zipfile.ZIP_DEFLATED)
 )";
 

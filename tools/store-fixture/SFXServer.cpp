@@ -16,6 +16,9 @@ OB_REGISTERS(SFXServer);
 
 namespace {
 
+// Store requests are small forms and property lists; a larger body is refused (413).
+constexpr size_t kMaximumBodyBytes = 16 << 20;
+
 // JSON has no data or dates: data goes as Base64 text, a date as seconds since 1970.
 OBValue jsonSafe(const OBValue& v) {
     if (v.isData()) return OBValue(v.data().base64EncodedString());
@@ -73,8 +76,10 @@ struct SFXServer::Impl {
         OBTestHTTPResponder::takeOverRequest(req);
         if (req.path.rfind("/_fixture/", 0) == 0) return responder.respond(fixtureAnswer(req), res);
         OBTestHTTPRequest r = recorder.record(req);
-        OBTestHTTPResponse answer = store->answer(r);
-        if (auto fault = faults->take(r.path)) applyFault(*fault, answer);
+        std::optional<SFXFault> fault = faults->take(r.path);
+        // A faulted status stands in for the store: a refused buy buys nothing.
+        OBTestHTTPResponse answer = fault && fault->status ? OBTestHTTPResponse() : store->answer(r);
+        if (fault) applyFault(*fault, answer);
         responder.respond(std::move(answer), res);
     }
 
@@ -120,6 +125,7 @@ Ref<SFXServer> SFXServer::make(Ref<SFXStore> store, int port, std::string* why) 
     auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
     // One request per connection: no idle connection holds up a stop.
     impl->server.set_keep_alive_max_count(1);
+    impl->server.set_payload_max_length(kMaximumBodyBytes);
     impl->server.Get(".*", serve).Post(".*", serve).Put(".*", serve).Delete(".*", serve).Patch(".*", serve).Options(".*", serve);
     // The loopback interface only: the store serves test files to this machine and nothing else.
     s->_port = port == 0 ? impl->server.bind_to_any_port("127.0.0.1") : (impl->server.bind_to_port("127.0.0.1", port) ? port : -1);

@@ -64,15 +64,15 @@ struct ByteRange {
 std::optional<ByteRange> byteRange(const std::string& header, uint64_t size, bool* unsatisfiable) {
     constexpr std::string_view prefix = "bytes=";
     if (header.rfind(prefix, 0) != 0 || header.find(',') != std::string::npos) return std::nullopt;
-    std::string_view spec = std::string_view(header).substr(prefix.size());
-    size_t dash = spec.find('-');
+    std::string_view bounds = std::string_view(header).substr(prefix.size());
+    size_t dash = bounds.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
     auto parse = [](std::string_view digits, uint64_t* out) {
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), *out);
         return !digits.empty() && ec == std::errc() && end == digits.data() + digits.size();
     };
     uint64_t a = 0, b = 0;
-    bool hasA = parse(spec.substr(0, dash), &a), hasB = parse(spec.substr(dash + 1), &b);
+    bool hasA = parse(bounds.substr(0, dash), &a), hasB = parse(bounds.substr(dash + 1), &b);
     if (!hasA && !hasB) return std::nullopt;
     if (!hasA) {  // the last b bytes
         if (b == 0) return *unsatisfiable = true, std::nullopt;
@@ -326,22 +326,25 @@ OBTestHTTPResponse SFXStore::automaticPage(const OBTestHTTPRequest&, const OBDic
     return plist(OBDictionary{{"items", OBValue(std::move(items))}, {"dsPersonId", OBValue(account ? account->dsid : 0)}});
 }
 
+bool SFXStore::dequeue(const std::function<bool(const Queued&)>& matches) {
+    auto it = std::find_if(_queue.begin(), _queue.end(), matches);
+    if (it == _queue.end()) return false;
+    _queue.erase(it);
+    return true;
+}
+
 // Finish and cancel reports take their download off the queue.
 OBTestHTTPResponse SFXStore::finish(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount*) {
     uint64_t itemId = number(p["songId"]);
     std::string transaction = p["download-id"].stringValue();
-    auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Queued& q) { return q.itemId == itemId && q.transactionId == transaction; });
-    bool dequeued = it != _queue.end();
-    if (dequeued) _queue.erase(it);
+    bool dequeued = dequeue([&](const Queued& q) { return q.itemId == itemId && q.transactionId == transaction; });
     _finished.emplace_back(OBDictionary{{"songId", OBValue(itemId)}, {"download-id", OBValue(transaction)}, {"dequeued", OBValue(dequeued)}});
     return plist(OBDictionary{});
 }
 
 OBTestHTTPResponse SFXStore::cancel(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount*) {
     std::string transaction = p["download-id"].stringValue();
-    auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Queued& q) { return q.transactionId == transaction; });
-    bool dequeued = it != _queue.end();
-    if (dequeued) _queue.erase(it);
+    bool dequeued = dequeue([&](const Queued& q) { return q.transactionId == transaction; });
     _cancelled.emplace_back(OBDictionary{{"download-id", OBValue(transaction)}, {"dequeued", OBValue(dequeued)}});
     return plist(OBDictionary{});
 }

@@ -11,6 +11,7 @@
 #include "tools/store-fixture/SFXScenario.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,8 @@ private:
     OBArray chunkDigests(const SFXItem& item) const;
     OBArray queuedItems(uint64_t dsid, const std::string& queue, uint64_t start, uint64_t end) const;
     void queueItem(uint64_t dsid, const SFXItem& item);
+    // Takes the first matching download off the queue; false when none matched.
+    bool dequeue(const std::function<bool(const Queued&)>& matches);
     void startOver();
 
     Ref<SFXScenario> _scenario;

@@ -207,6 +207,7 @@ TEST_F(SFXStoreTest, PreordersAreCheckedLoadedAndCancelled) {
     writeBook();
     start({"--scenario", scenario(R"({
         "accounts": [{"dsid": 7, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+        "items": [{"itemId": 21, "file": "book.epub"}],
         "preorders": [{"dsid": 7, "itemId": 21, "preorderId": 31, "title": "Soon"},
                       {"dsid": 7, "itemId": 22, "preorderId": 32, "title": "Later", "cancelFailureType": "5"}]})")});
     EXPECT_EQ(storePost("/store/p2-check-pre-order-queue", "")["pre-order-queue-count"].longLongValue(), 2);
@@ -223,6 +224,8 @@ TEST_F(SFXStoreTest, PreordersAreCheckedLoadedAndCancelled) {
         EXPECT_EQ(storePost("/store/p2-check-pre-order-queue", "")["pre-order-queue-count"].longLongValue(), c.left) << c.id;
     }
     EXPECT_EQ(state()["cancelledPreorders"][0]["preorderId"].longLongValue(), 31);
+    // An item of "book.epub" with no file given is the fixture book.
+    EXPECT_EQ(get("/files/book.epub")->body.substr(0, 2), "PK");
 }
 
 TEST_F(SFXStoreTest, ScriptedAnswersComeBeforeTheStoresOwn) {
@@ -324,6 +327,12 @@ TEST_F(SFXServerTest, FaultsApplyToTheNextRequestsOfTheirPath) {
         EXPECT_EQ(fault(bad), 400) << bad;
     EXPECT_EQ(state()["faults"].count(), 0u);
     EXPECT_EQ(get("/bag")->status, 200);
+
+    // A faulted status stands in for the store's answer and its effects.
+    std::string token = signIn();
+    ASSERT_EQ(fault(R"({"path": "/store/buyProduct", "status": 503})"), 200);
+    EXPECT_EQ(post("/store/buyProduct", "product=1001", signedIn(token))->status, 503);
+    EXPECT_EQ(state()["queue"].count(), 0u);
 }
 
 TEST_F(SFXServerTest, RecordsStoreRequestsWithBodiesDecodedAndResetStartsOver) {

@@ -11,6 +11,7 @@
 #include "tools/store-fixture/SFXStore.h"
 #include "tools/support/ToolArguments.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +41,21 @@ void addFile(Options& o, const std::string& word) {
     o.files[name] = path;
 }
 
+constexpr const char* kUsage =
+    "usage: store-fixture [--port N] [--scenario FILE] [--file NAME=PATH]... [--set-bag-url]\n"
+    "  serves a store on 127.0.0.1 until SIGTERM or SIGINT; prints \"store-fixture: http://127.0.0.1:PORT\" first\n"
+    "  --port N         listen at N (0, the default: a port the system picks)\n"
+    "  --scenario FILE  accounts, items, queues, preorders and scripted answers (JSON); else one account and one book\n"
+    "  --file NAME=PATH serve the file at PATH as /files/NAME (the only files served are the scenario's and these)\n"
+    "  --set-bag-url    write the bag's address as \"URLBagURL\" into the store's preferences of the device root\n";
+
 Options parse(ToolArguments& args) {
     Options o;
     while (!args.atEnd()) {
-        if (args.take("--port")) o.port = int(args.takeInteger("--port", 0, 65535));
+        if (args.take("--help")) {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (args.take("--port")) o.port = int(args.takeInteger("--port", 0, 65535));
         else if (args.take("--scenario")) o.scenario = args.takeWord("--scenario");
         else if (args.take("--file")) addFile(o, args.takeWord("--file"));
         else if (args.take("--set-bag-url")) o.setBagURL = true;
@@ -90,6 +102,15 @@ int serve(const Options& o) {
         return 1;
     }
     for (const auto& [name, path] : o.files) scenario->files[name] = path;
+    // A scenario's item of "book.epub" without a file of that name gets the fixture book.
+    bool wantsBook = std::any_of(scenario->items.begin(), scenario->items.end(), [](const SFXItem& i) { return i.file == "book.epub"; });
+    if (wantsBook && !scenario->files.count("book.epub")) {
+        scenario->files["book.epub"] = book.make(&error);
+        if (scenario->files["book.epub"].empty()) {
+            std::fprintf(stderr, "store-fixture: %s\n", error ? error->localizedDescription().c_str() : "no fixture book");
+            return 1;
+        }
+    }
     Ref<SFXStore> store = SFXStore::make(scenario, &error);
     if (!store) {
         std::fprintf(stderr, "store-fixture: %s\n", error->localizedDescription().c_str());
