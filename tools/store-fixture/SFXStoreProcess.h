@@ -3,6 +3,8 @@
 // purchase, queue and download rows: starts `store-fixture` with the words
 // given, under the current device root, and ends it (SIGTERM) when destroyed.
 
+#include "platform/core/OBValue.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +27,13 @@ public:
     std::string URLString(std::string_view path) const;
     // Ends it and answers its exit status.
     int stop();
+
+    // The fixture's own routes: a fault as `POST /_fixture/fault` takes it (JSON; false when
+    // refused), and the recorded requests, the state and a reset.
+    bool addFault(const std::string& json);
+    OBValue requests();
+    OBValue state();
+    bool reset();
 
     // The built program.
     static std::string programPath();

@@ -71,11 +71,8 @@ protected:
         return r ? plistOf(r->body)["token"].stringValue() : std::string();
     }
     httplib::Headers signedIn(const std::string& token) { return {{std::string(SFXTokenHeader), token}}; }
-    OBValue state() { return jsonOf(get("/_fixture/state")->body); }
-    int fault(const std::string& json) {
-        auto r = client->Post("/_fixture/fault", json, "application/json");
-        return r ? r->status : 0;
-    }
+    OBValue state() { return store->state(); }
+    bool fault(const std::string& json) { return store->addFault(json); }
 
     OBTemporaryDeviceRoot root;
     std::unique_ptr<SFXStoreProcess> store;
@@ -295,7 +292,7 @@ TEST_F(SFXStoreTest, FilesAnswerRangesAsAResumingDownloadAsks) {
 
 TEST_F(SFXServerTest, FaultsApplyToTheNextRequestsOfTheirPath) {
     start();
-    ASSERT_EQ(fault(R"({"path": "/files/book.epub", "status": 503, "headers": {"Retry-After": "7"}, "count": 2})"), 200);
+    ASSERT_TRUE(fault(R"({"path": "/files/book.epub", "status": 503, "headers": {"Retry-After": "7"}, "count": 2})"));
     for (int i = 0; i < 2; ++i) {
         auto r = get("/files/book.epub");
         EXPECT_EQ(r->status, 503);
@@ -305,7 +302,7 @@ TEST_F(SFXServerTest, FaultsApplyToTheNextRequestsOfTheirPath) {
     EXPECT_GT(whole.size(), 1000u);
 
     // A cut drops the connection after so many bytes; the next request is whole again.
-    ASSERT_EQ(fault(R"({"path": "/files/book.epub", "cutAfter": 1000})"), 200);
+    ASSERT_TRUE(fault(R"({"path": "/files/book.epub", "cutAfter": 1000})"));
     std::string received;
     auto cut = client->Get("/files/book.epub", [&](const char* data, size_t length) {
         received.append(data, length);
@@ -314,9 +311,9 @@ TEST_F(SFXServerTest, FaultsApplyToTheNextRequestsOfTheirPath) {
     EXPECT_FALSE(cut);
     EXPECT_EQ(received, whole.substr(0, 1000));
     // A slowed body, and a delayed answer, still arrive whole.
-    ASSERT_EQ(fault(R"({"path": "/files/book.epub", "bytesPerSecond": 40000})"), 200);
+    ASSERT_TRUE(fault(R"({"path": "/files/book.epub", "bytesPerSecond": 40000})"));
     EXPECT_TRUE(get("/files/book.epub")->body == whole);
-    ASSERT_EQ(fault(R"({"path": "/bag", "delay": 0.05, "status": 500})"), 200);
+    ASSERT_TRUE(fault(R"({"path": "/bag", "delay": 0.05, "status": 500})"));
     EXPECT_EQ(get("/bag")->status, 500);
     EXPECT_EQ(get("/bag")->status, 200);
 
@@ -324,13 +321,16 @@ TEST_F(SFXServerTest, FaultsApplyToTheNextRequestsOfTheirPath) {
     for (const char* bad : {"[]", R"({"status": 503})", R"({"path": "/_fixture/state", "status": 503})",
                             R"({"path": "/bag", "status": 42})", R"({"path": "/bag", "count": 0})",
                             R"({"path": "/bag", "headers": {"X-A": "1\r\nX-B: 2"}})", R"({"path": "/bag", "delay": 1e9})", "not json"})
-        EXPECT_EQ(fault(bad), 400) << bad;
+        EXPECT_FALSE(fault(bad)) << bad;
+    auto refused = client->Post("/_fixture/fault", "[]", "application/json");
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_FALSE(jsonOf(refused->body)["error"].stringValue().empty());
     EXPECT_EQ(state()["faults"].count(), 0u);
     EXPECT_EQ(get("/bag")->status, 200);
 
     // A faulted status stands in for the store's answer and its effects.
     std::string token = signIn();
-    ASSERT_EQ(fault(R"({"path": "/store/buyProduct", "status": 503})"), 200);
+    ASSERT_TRUE(fault(R"({"path": "/store/buyProduct", "status": 503})"));
     EXPECT_EQ(post("/store/buyProduct", "product=1001", signedIn(token))->status, 503);
     EXPECT_EQ(state()["queue"].count(), 0u);
 }
@@ -339,8 +339,8 @@ TEST_F(SFXServerTest, RecordsStoreRequestsWithBodiesDecodedAndResetStartsOver) {
     start();
     std::string token = signIn();
     storePost("/store/buyProduct", "product=1001&guid=abc", signedIn(token));
-    fault(R"({"path": "/bag", "status": 503})");
-    OBValue requests = jsonOf(get("/_fixture/requests")->body);
+    ASSERT_TRUE(fault(R"({"path": "/bag", "status": 503})"));
+    OBValue requests = store->requests();
     ASSERT_EQ(requests.count(), 2u);  // the fixture's own routes are not recorded
     EXPECT_EQ(requests[0]["path"].stringValue(), "/store/authenticateAccount");
     EXPECT_EQ(requests[0]["parameters"]["orivaneId"].stringValue(), "reader@example.com");
@@ -348,8 +348,8 @@ TEST_F(SFXServerTest, RecordsStoreRequestsWithBodiesDecodedAndResetStartsOver) {
     EXPECT_EQ(requests[1]["parameters"]["guid"].stringValue(), "abc");
     EXPECT_EQ(requests[1]["method"].stringValue(), "POST");
 
-    ASSERT_EQ(client->Post("/_fixture/reset", "", "text/plain")->status, 200);
-    EXPECT_EQ(jsonOf(get("/_fixture/requests")->body).count(), 0u);
+    ASSERT_TRUE(store->reset());
+    EXPECT_EQ(store->requests().count(), 0u);
     EXPECT_EQ(state()["queue"].count(), 0u);
     EXPECT_EQ(state()["faults"].count(), 0u);
     EXPECT_EQ(post("/store/buyProduct", "product=1001", signedIn(token))->status, 401);  // tokens are forgotten
