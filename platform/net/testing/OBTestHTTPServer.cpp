@@ -1,8 +1,6 @@
 #include "platform/net/testing/OBTestHTTPServer.h"
 
-#include "platform/core/OBData.h"
 #include "platform/core/OBURL.h"
-#include "platform/net/OBHTTPHeaderFields.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -13,26 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
-
-constexpr auto kGateBound = std::chrono::seconds(10);
-
-OBTestHTTPRequest recorded(const httplib::Request& req) {
-    OBTestHTTPRequest r;
-    r.method = req.method;
-    r.path = req.path;
-    if (size_t q = req.target.find('?'); q != std::string::npos) r.query = req.target.substr(q + 1);
-    for (const auto& [name, value] : req.headers) r.headers.emplace_back(name, value);
-    r.body = req.body;
-    return r;
-}
-
-// Sends [from, to) of the body, in pieces the sink takes.
-bool writeRange(httplib::DataSink& sink, const std::string& body, size_t from, size_t to) {
-    return from >= to || sink.write(body.data() + from, to - from);
-}
 
 // A key and a self-signed certificate for 127.0.0.1, written as PEM files in a new folder.
 struct SelfSignedIdentity {
@@ -80,63 +64,6 @@ struct SelfSignedIdentity {
 
 }  // namespace
 
-// --- Gates ---------------------------------------------------------------------------
-
-void OBTestGate::open() {
-    std::lock_guard g(_lock);
-    _open = true;
-    _cv.notify_all();
-}
-
-bool OBTestGate::isOpen() const {
-    std::lock_guard g(_lock);
-    return _open;
-}
-
-bool OBTestGate::wait() {
-    std::unique_lock g(_lock);
-    _cv.wait_for(g, kGateBound, [&] { return _open || _abandoned; });
-    return _open;
-}
-
-void OBTestGate::abandon() {
-    std::lock_guard g(_lock);
-    _abandoned = true;
-    _cv.notify_all();
-}
-
-// --- Responses -----------------------------------------------------------------------
-
-OBTestHTTPResponse OBTestHTTPResponse::text(std::string body, int status) {
-    OBTestHTTPResponse r;
-    r.status = status;
-    r.body = std::move(body);
-    return r;
-}
-
-OBTestHTTPResponse OBTestHTTPResponse::json(std::string body, int status) {
-    OBTestHTTPResponse r = text(std::move(body), status);
-    r.contentType = "application/json";
-    return r;
-}
-
-OBTestHTTPResponse OBTestHTTPResponse::redirect(int status, std::string location) {
-    OBTestHTTPResponse r = text("redirected", status);
-    r.headers.emplace_back("Location", std::move(location));
-    return r;
-}
-
-OBTestHTTPResponse& OBTestHTTPResponse::header(std::string name, std::string value) {
-    headers.emplace_back(std::move(name), std::move(value));
-    return *this;
-}
-
-std::optional<std::string> OBTestHTTPRequest::header(std::string_view name) const {
-    for (const auto& [n, v] : headers)
-        if (obHTTPHeaderNameEquals(n, name)) return v;
-    return std::nullopt;
-}
-
 // --- The server ----------------------------------------------------------------------
 
 struct OBTestHTTPServer::Impl {
@@ -145,11 +72,10 @@ struct OBTestHTTPServer::Impl {
     httplib::Server& server;
     std::thread thread;
     mutable std::mutex lock;
-    std::condition_variable stopped;
     bool stopping = false;
     std::map<std::string, Handler> handlers;
-    std::vector<OBTestHTTPRequest> requests;
-    std::vector<std::shared_ptr<OBTestGate>> gates;
+    OBTestHTTPRecorder recorder;
+    OBTestHTTPResponder responder;
 
     explicit Impl(bool tls)
         : identity(tls ? std::make_unique<SelfSignedIdentity>() : nullptr),
@@ -157,78 +83,16 @@ struct OBTestHTTPServer::Impl {
                     : std::make_unique<httplib::Server>()),
           server(*owned) {}
 
-    // Waits real time for a delayed answer; false when the server stops first.
-    bool pause(double seconds) {
-        std::unique_lock g(lock);
-        return !stopped.wait_for(g, std::chrono::duration<double>(seconds), [&] { return stopping; });
-    }
-
     void serve(const httplib::Request& req, httplib::Response& res) {
-        OBTestHTTPRequest r = recorded(req);
+        OBTestHTTPRequest r = recorder.record(req);
         Handler handler;
         {
             std::lock_guard g(lock);
-            requests.push_back(r);
             auto it = handlers.find(req.path);
             if (it != handlers.end()) handler = it->second;
         }
-        // The answer's encoding is the handler's to choose, not the library's.
-        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
-        OBTestHTTPResponse answer = handler ? handler(r) : OBTestHTTPResponse::text("not found", 404);
-        if (answer.delay > 0 && !pause(answer.delay)) {
-            res.status = 503;
-            return;
-        }
-        send(answer, res);
-    }
-
-    void send(OBTestHTTPResponse& a, httplib::Response& res) {
-        res.status = a.status;
-        for (const auto& [name, value] : a.headers) res.set_header(name, value);
-        if (a.gzip) {
-            res.set_header("Content-Encoding", "gzip");
-            if (a.chunks.empty()) a.body = OBData::fromString(a.body).gzipDeflated().toString();
-            else a.chunks = {OBData::fromString(joined(a.chunks)).gzipDeflated().toString()};
-        }
-        if (!a.chunks.empty()) sendChunks(std::move(a), res);
-        else sendBody(std::move(a), res);
-    }
-
-    static std::string joined(const std::vector<std::string>& pieces) {
-        std::string all;
-        for (const auto& p : pieces) all += p;
-        return all;
-    }
-
-    void sendBody(OBTestHTTPResponse a, httplib::Response& res) {
-        // A provider of no bytes would leave the reply without a length, and the connection open.
-        if (a.body.empty()) return res.set_content("", a.contentType);
-        size_t cut = a.failAfter.value_or(a.body.size());
-        auto body = std::make_shared<std::string>(std::move(a.body));
-        res.set_content_provider(body->size(), a.contentType, [body, cut](size_t offset, size_t length, httplib::DataSink& sink) {
-            size_t end = std::min(offset + length, cut);
-            if (!writeRange(sink, *body, offset, end)) return false;
-            return end >= offset + length;  // false drops the connection at the cut
-        });
-    }
-
-    void sendChunks(OBTestHTTPResponse a, httplib::Response& res) {
-        auto state = std::make_shared<OBTestHTTPResponse>(std::move(a));
-        auto next = std::make_shared<size_t>(0);
-        auto sent = std::make_shared<size_t>(0);
-        res.set_chunked_content_provider(state->contentType, [state, next, sent](size_t, httplib::DataSink& sink) {
-            if (*next == state->chunks.size()) {
-                sink.done();
-                return true;
-            }
-            size_t i = (*next)++;
-            if (auto gate = state->gates.find(i); gate != state->gates.end() && !gate->second->wait()) return false;
-            const std::string& piece = state->chunks[i];
-            size_t room = state->failAfter ? std::min(piece.size(), *state->failAfter - std::min(*state->failAfter, *sent)) : piece.size();
-            if (room > 0 && !sink.write(piece.data(), room)) return false;
-            *sent += room;
-            return room == piece.size();
-        });
+        OBTestHTTPResponder::takeOverRequest(req);
+        responder.respond(handler ? handler(r) : OBTestHTTPResponse::text("not found", 404), res);
     }
 };
 
@@ -248,15 +112,12 @@ OBTestHTTPServer::OBTestHTTPServer(Security security)
 OBTestHTTPServer::~OBTestHTTPServer() { stop(); }
 
 void OBTestHTTPServer::stop() {
-    std::vector<std::shared_ptr<OBTestGate>> gates;
     {
         std::lock_guard g(_impl->lock);
         if (_impl->stopping && !_impl->thread.joinable()) return;
         _impl->stopping = true;
-        gates = _impl->gates;
     }
-    _impl->stopped.notify_all();
-    for (auto& gate : gates) gate->abandon();
+    _impl->responder.stop();
     _impl->server.stop();
     if (_impl->thread.joinable()) _impl->thread.join();
 }
@@ -276,22 +137,10 @@ std::string OBTestHTTPServer::URLString(std::string_view path) const {
 
 Ref<OBURL> OBTestHTTPServer::URL(std::string_view path) const { return OBURL::URLWithString(URLString(path)); }
 
-std::shared_ptr<OBTestGate> OBTestHTTPServer::makeGate() {
-    auto gate = std::make_shared<OBTestGate>();
-    std::lock_guard g(_impl->lock);
-    if (_impl->stopping) gate->abandon();
-    _impl->gates.push_back(gate);
-    return gate;
-}
+std::shared_ptr<OBTestGate> OBTestHTTPServer::makeGate() { return _impl->responder.makeGate(); }
 
-std::vector<OBTestHTTPRequest> OBTestHTTPServer::requests() const {
-    std::lock_guard g(_impl->lock);
-    return _impl->requests;
-}
+std::vector<OBTestHTTPRequest> OBTestHTTPServer::requests() const { return _impl->recorder.requests(); }
 
 std::vector<OBTestHTTPRequest> OBTestHTTPServer::requestsForPath(std::string_view path) const {
-    std::vector<OBTestHTTPRequest> out;
-    for (auto& r : requests())
-        if (r.path == path) out.push_back(r);
-    return out;
+    return _impl->recorder.requestsForPath(path);
 }

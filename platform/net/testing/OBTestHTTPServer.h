@@ -1,78 +1,21 @@
 #pragma once
 // A real HTTP server on the loopback interface for tests, on a port of the
 // system's choosing. Handlers answer by path; answers can be delayed, sent in
-// chunks (held at a gate between them), gzip-compressed, redirected or cut off
-// mid-body, and every request is recorded as it arrived.
+// chunks (held at a gate between them), gzip-compressed, redirected, slowed or
+// cut off mid-body (OBTestHTTPResponder), and every request is recorded as it
+// arrived (OBTestHTTPRecorder).
 
 #include "platform/core/OBObject.h"
+#include "platform/net/testing/OBTestHTTPRecorder.h"
+#include "platform/net/testing/OBTestHTTPResponder.h"
 
-#include <condition_variable>
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <utility>
 #include <vector>
 
 class OBURL;
-
-using OBTestHTTPHeaders = std::vector<std::pair<std::string, std::string>>;
-
-struct OBTestHTTPRequest {
-    std::string method;
-    std::string path;
-    std::string query;  // after "?", as sent
-    OBTestHTTPHeaders headers;
-    // The body as sent, after undoing a "Content-Encoding: gzip".
-    std::string body;
-
-    // Names compared without regard to case.
-    std::optional<std::string> header(std::string_view name) const;
-};
-
-// Holds a response between two chunks until the test opens it (or the server stops).
-class OBTestGate {
-public:
-    void open();
-    bool isOpen() const;
-    // Answers whether the gate opened; false when the server stopped or 10 real seconds passed.
-    bool wait();
-
-private:
-    friend class OBTestHTTPServer;
-    void abandon();
-    mutable std::mutex _lock;
-    std::condition_variable _cv;
-    bool _open = false;
-    bool _abandoned = false;
-};
-
-struct OBTestHTTPResponse {
-    int status = 200;
-    std::string contentType = "text/plain";
-    OBTestHTTPHeaders headers;
-    std::string body;
-    // Real seconds before the answer goes out; cut short when the server stops.
-    double delay = 0;
-    // The body is sent gzip-compressed, with "Content-Encoding: gzip".
-    bool gzip = false;
-    // Sent with "Transfer-Encoding: chunked", in these pieces, in place of `body`.
-    std::vector<std::string> chunks;
-    // Chunk i waits for gates[i] when there is one.
-    std::map<size_t, std::shared_ptr<OBTestGate>> gates;
-    // The connection drops after this many bytes of the body.
-    std::optional<size_t> failAfter;
-
-    static OBTestHTTPResponse text(std::string body, int status = 200);
-    static OBTestHTTPResponse json(std::string body, int status = 200);
-    static OBTestHTTPResponse redirect(int status, std::string location);
-    OBTestHTTPResponse& header(std::string name, std::string value);
-};
 
 class OBTestHTTPServer {
 public:

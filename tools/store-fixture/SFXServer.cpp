@@ -1,0 +1,153 @@
+#include "tools/store-fixture/SFXServer.h"
+
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/net/testing/OBTestHTTPRecorder.h"
+#include "platform/net/testing/OBTestHTTPResponder.h"
+#include "tools/store-fixture/SFXFaultTable.h"
+#include "tools/store-fixture/SFXStore.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+OB_REGISTERS(SFXServer);
+
+namespace {
+
+// Store requests are small forms and property lists; a larger body is refused (413).
+constexpr size_t kMaximumBodyBytes = 16 << 20;
+
+// JSON has no data or dates: data goes as Base64 text, a date as seconds since 1970.
+OBValue jsonSafe(const OBValue& v) {
+    if (v.isData()) return OBValue(v.data().base64EncodedString());
+    if (v.isDate()) return OBValue(v.date().timeIntervalSince1970());
+    if (v.isArray()) {
+        OBArray out;
+        for (const auto& e : v.array()) out.push_back(jsonSafe(e));
+        return OBValue(std::move(out));
+    }
+    if (v.isDictionary()) {
+        OBDictionary out;
+        for (const auto& [k, e] : v.dictionary()) out.set(k, jsonSafe(e));
+        return OBValue(std::move(out));
+    }
+    return v.isObject() || v.isStruct() ? OBValue(v.description()) : v;
+}
+
+OBTestHTTPResponse json(const OBValue& value, int status = 200) {
+    auto data = OBJSONSerialization::dataWithJSONObject_options_error(jsonSafe(value), OBJSONWritingSortedKeys, nullptr);
+    return OBTestHTTPResponse::json(data ? data->toString() : "{}", status);
+}
+
+OBValue requestDescription(const OBTestHTTPRequest& r) {
+    OBDictionary headers;
+    for (const auto& [name, value] : r.headers) headers.set(name, OBValue(value));
+    return OBValue(OBDictionary{{"method", OBValue(r.method)},
+                                {"path", OBValue(r.path)},
+                                {"query", OBValue(r.query)},
+                                {"headers", OBValue(std::move(headers))},
+                                {"parameters", OBValue(SFXStore::parameters(r))},
+                                {"bodyLength", OBValue(uint64_t(r.body.size()))}});
+}
+
+void applyFault(const SFXFault& f, OBTestHTTPResponse& answer) {
+    if (f.status) {
+        answer = OBTestHTTPResponse::text(f.body, f.status);
+        answer.headers = f.headers;
+    }
+    answer.delay = f.delay;
+    answer.bytesPerSecond = f.bytesPerSecond;
+    if (f.cutAfter) answer.failAfter = *f.cutAfter;
+}
+
+}  // namespace
+
+struct SFXServer::Impl {
+    Ref<SFXStore> store;
+    Ref<SFXFaultTable> faults = SFXFaultTable::make();
+    httplib::Server server;
+    std::thread thread;
+    OBTestHTTPRecorder recorder;
+    OBTestHTTPResponder responder;
+
+    void serve(const httplib::Request& req, httplib::Response& res) {
+        OBTestHTTPResponder::takeOverRequest(req);
+        if (req.path.rfind("/_fixture/", 0) == 0) return responder.respond(fixtureAnswer(req), res);
+        OBTestHTTPRequest r = recorder.record(req);
+        std::optional<SFXFault> fault = faults->take(r.path);
+        // A faulted status stands in for the store: a refused buy buys nothing.
+        OBTestHTTPResponse answer = fault && fault->status ? OBTestHTTPResponse() : store->answer(r);
+        if (fault) applyFault(*fault, answer);
+        responder.respond(std::move(answer), res);
+    }
+
+    OBTestHTTPResponse fixtureAnswer(const httplib::Request& req) {
+        const std::string name = req.path.substr(10);
+        if (name == "requests" && req.method == "GET") {
+            OBArray all;
+            for (const auto& r : recorder.requests()) all.push_back(requestDescription(r));
+            return json(OBValue(std::move(all)));
+        }
+        if (name == "state" && req.method == "GET") {
+            OBDictionary state = store->state();
+            state.set("faults", OBValue(faults->descriptions()));
+            return json(OBValue(std::move(state)));
+        }
+        if (name == "reset" && req.method == "POST") {
+            store->reset();
+            faults->clear();
+            recorder.clear();
+            return json(OBValue(OBDictionary{{"reset", OBValue(true)}}));
+        }
+        if (name == "fault" && req.method == "POST") return addFault(req.body);
+        return OBTestHTTPResponse::text("not found", 404);
+    }
+
+    OBTestHTTPResponse addFault(const std::string& body) {
+        OBValue document = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(body), 0, nullptr);
+        std::string why;
+        std::optional<SFXFault> fault = SFXFaultTable::faultWithJSON(document, &why);
+        if (!fault) return json(OBValue(OBDictionary{{"error", OBValue(why)}}), 400);
+        OBDictionary description = fault->description();
+        faults->add(std::move(*fault));
+        return json(OBValue(std::move(description)));
+    }
+};
+
+SFXServer::SFXServer() : _impl(std::make_unique<Impl>()) {}
+
+Ref<SFXServer> SFXServer::make(Ref<SFXStore> store, int port, std::string* why) {
+    Ref<SFXServer> s = adopt(new SFXServer());
+    Impl* impl = s->_impl.get();
+    impl->store = std::move(store);
+    auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
+    // One request per connection: no idle connection holds up a stop.
+    impl->server.set_keep_alive_max_count(1);
+    impl->server.set_payload_max_length(kMaximumBodyBytes);
+    impl->server.Get(".*", serve).Post(".*", serve).Put(".*", serve).Delete(".*", serve).Patch(".*", serve).Options(".*", serve);
+    // The loopback interface only: the store serves test files to this machine and nothing else.
+    s->_port = port == 0 ? impl->server.bind_to_any_port("127.0.0.1") : (impl->server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (s->_port <= 0) {
+        *why = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        return nullptr;
+    }
+    impl->store->setBaseURL(s->baseURL());
+    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    // A stop before the accept loop runs would be lost.
+    for (int i = 0; i < 10000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return s;
+}
+
+SFXServer::~SFXServer() { stop(); }
+
+std::string SFXServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(_port); }
+
+void SFXServer::stop() {
+    _impl->responder.stop();
+    _impl->server.stop();
+    if (_impl->thread.joinable()) _impl->thread.join();
+}
+
+void SFXServer::obRegister(OBRegistry& r) { r.def<SFXServer, OBObject>("SFXServer").factory(nullptr); }

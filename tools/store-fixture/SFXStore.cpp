@@ -1,0 +1,463 @@
+#include "tools/store-fixture/SFXStore.h"
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBDigest.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/tradewell/VSDownloadMetadata.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+OB_REGISTERS(SFXStore);
+
+namespace {
+
+constexpr uint64_t kFirstTransaction = 500000001;
+// Files are the operator's own, but a store of test files has no business holding more.
+constexpr uintmax_t kMaximumFileBytes = uintmax_t(4) << 30;
+constexpr std::string_view kUnknownItemFailure = "3004";
+constexpr std::string_view kBadSignInFailure = "-5000";
+constexpr std::string_view kSignInRequiredFailure = "2034";
+
+OBTestHTTPResponse plist(const OBValue& value, int status = 200) {
+    OBTestHTTPResponse r;
+    r.status = status;
+    r.contentType = "application/x-orivane-plist";
+    r.body = OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListXMLFormat_v1_0, 0, nullptr)
+                 .value_or(OBData())
+                 .toString();
+    return r;
+}
+
+OBTestHTTPResponse failure(std::string_view failureType, std::string_view message, int status = 200) {
+    return plist(OBDictionary{{"failureType", OBValue(failureType)}, {"customerMessage", OBValue(message)}}, status);
+}
+
+uint64_t number(const OBValue& v) {
+    if (v.isNumber()) return v.unsignedLongLongValue();
+    if (!v.isString()) return 0;
+    uint64_t out = 0;
+    std::from_chars(v.string().data(), v.string().data() + v.string().size(), out);
+    return out;
+}
+
+// "a=1&b=two" into the dictionary; "+" is a space in a form.
+void addQuery(OBDictionary& out, std::string query) {
+    if (query.empty()) return;
+    std::replace(query.begin(), query.end(), '+', ' ');
+    if (Ref<OBURL> url = OBURL::URLWithString("http://form/?" + query))
+        for (const auto& item : url->queryItems()) out.set(item.name, OBValue(item.value.value_or("")));
+}
+
+// "bytes=A-B", "bytes=A-" or "bytes=-N" of a file of `size` bytes: [from, to], or none for a
+// range the store does not honour (answered whole). `unsatisfiable` when it starts past the end.
+struct ByteRange {
+    uint64_t from = 0, to = 0;
+};
+std::optional<ByteRange> byteRange(const std::string& header, uint64_t size, bool* unsatisfiable) {
+    constexpr std::string_view prefix = "bytes=";
+    if (header.rfind(prefix, 0) != 0 || header.find(',') != std::string::npos) return std::nullopt;
+    std::string_view bounds = std::string_view(header).substr(prefix.size());
+    size_t dash = bounds.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    auto parse = [](std::string_view digits, uint64_t* out) {
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), *out);
+        return !digits.empty() && ec == std::errc() && end == digits.data() + digits.size();
+    };
+    uint64_t a = 0, b = 0;
+    bool hasA = parse(bounds.substr(0, dash), &a), hasB = parse(bounds.substr(dash + 1), &b);
+    if (!hasA && !hasB) return std::nullopt;
+    if (!hasA) {  // the last b bytes
+        if (b == 0) return *unsatisfiable = true, std::nullopt;
+        return ByteRange{size - std::min(b, size), size - 1};
+    }
+    if (a >= size) return *unsatisfiable = true, std::nullopt;
+    if (hasB && b < a) return std::nullopt;
+    return ByteRange{a, hasB ? std::min(b, size - 1) : size - 1};
+}
+
+std::string contentTypeOfFile(const std::string& name) {
+    return name.size() > 5 && name.ends_with(".epub") ? "application/epub+zip" : "application/octet-stream";
+}
+
+}  // namespace
+
+Ref<SFXStore> SFXStore::make(Ref<SFXScenario> scenario, Ref<OBError>* outError) {
+    Ref<SFXStore> store = adopt(new SFXStore());
+    for (const auto& [name, path] : scenario->files) {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(path, ec);
+        std::ifstream in(path, std::ios::binary);
+        if (ec || size > kMaximumFileBytes || !in) {
+            if (outError) *outError = OBError::make("SFXStoreErrorDomain", 1, std::string_view("cannot read " + path + " for " + name));
+            return nullptr;
+        }
+        auto bytes = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string md5 = OBDigest::digest(OBDigest::Algorithm::MD5, bytes->data(), bytes->size()).hexadecimalString();
+        store->_files[name] = File{std::move(bytes), std::move(md5)};
+    }
+    store->_scenario = std::move(scenario);
+    store->startOver();
+    return store;
+}
+
+void SFXStore::setBaseURL(std::string base) { _base = std::move(base); }
+
+const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
+    static const std::map<std::string, Route, std::less<>> table = {
+        {"buyProduct", &SFXStore::buy},
+        {"pendingApps", &SFXStore::queuePage},
+        {"pendingBooks", &SFXStore::queuePage},
+        {"pendingSongs", &SFXStore::queuePage},
+        {"checkAppQueue", &SFXStore::queueCount},
+        {"checkBookQueue", &SFXStore::queueCount},
+        {"check-download-queue", &SFXStore::queueCount},
+        {"automatic-downloads2", &SFXStore::automaticPage},
+        {"songDownloadDone", &SFXStore::finish},
+        {"cancel", &SFXStore::cancel},
+        {"p2-check-pre-order-queue", &SFXStore::preorderCount},
+        {"p2-pre-order-queue", &SFXStore::preorderLoad},
+        {"p2-cancel-pre-order", &SFXStore::preorderCancel},
+        {"authenticateAccount", &SFXStore::signIn},
+        {"authenticateSrv", &SFXStore::signIn},
+    };
+    return table;
+}
+
+const std::map<std::string, std::string, std::less<>>& SFXStore::queueOfBagKey() {
+    static const std::map<std::string, std::string, std::less<>> table = {
+        {"pendingApps", "apps"},   {"pendingBooks", "books"},   {"pendingSongs", "media"},
+        {"checkAppQueue", "apps"}, {"checkBookQueue", "books"}, {"check-download-queue", "media"},
+    };
+    return table;
+}
+
+OBTestHTTPResponse SFXStore::answer(const OBTestHTTPRequest& request) {
+    if (request.path == "/bag") return bag();
+    if (request.path.rfind("/files/", 0) == 0) return file(request);
+    constexpr std::string_view store = "/store/";
+    if (request.path.rfind(store, 0) == 0) return storeAnswer(request.path.substr(store.size()), request);
+    return OBTestHTTPResponse::text("not found", 404);
+}
+
+OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTTPRequest& request) {
+    std::lock_guard g(_lock);
+    if (auto scripted = _scenario->scripted.find(key); scripted != _scenario->scripted.end()) return plist(scripted->second);
+    auto route = routes().find(key);
+    if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
+    const SFXAccount* account = accountOfRequest(request);
+    bool signedIn = request.header(SFXTokenHeader) && _knownTokens.count(*request.header(SFXTokenHeader));
+    if (_scenario->signInRequired.count(key) && !signedIn)
+        return failure(kSignInRequiredFailure, "Sign in to the store to go on.", 401);
+    return (this->*route->second)(request, parameters(request), account);
+}
+
+const SFXAccount* SFXStore::accountOfRequest(const OBTestHTTPRequest& request) const {
+    if (auto token = request.header(SFXTokenHeader); token && _knownTokens.count(*token))
+        for (const auto& a : _scenario->accounts)
+            if (a.token == *token) return &a;
+    return _scenario->accounts.empty() ? nullptr : &_scenario->accounts.front();
+}
+
+OBDictionary SFXStore::parameters(const OBTestHTTPRequest& request) {
+    OBDictionary out;
+    addQuery(out, request.query);
+    if (request.body.empty()) return out;
+    std::string type = request.header("Content-Type").value_or("");
+    if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
+        addQuery(out, request.body);
+        return out;
+    }
+    OBData body = OBData::fromString(request.body);
+    OBValue decoded = OBPropertyListSerialization::propertyListWithData_options_format_error(body, 0, nullptr, nullptr);
+    if (!decoded.isDictionary()) decoded = OBJSONSerialization::JSONObjectWithData_options_error(body, 0, nullptr);
+    for (const auto& [key, value] : decoded.dictionary()) out.set(key, value);
+    return out;
+}
+
+// --- The bag ---------------------------------------------------------------------------
+
+OBTestHTTPResponse SFXStore::bag() const {
+    OBDictionary bag{{"storefront", OBValue(_scenario->storefront)}, {"bag-expiry", OBValue(int64_t(3600))}};
+    for (const auto& [key, route] : routes())
+        if (key != "cancel" && key != "automatic-downloads2") bag.set(key, OBValue(storeURL(key)));
+    bag.set("automatic-downloads2", OBValue(OBDictionary{{"downloads-url", OBValue(storeURL("automatic-downloads2"))}}));
+    for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
+    OBTestHTTPResponse r = plist(OBValue(std::move(bag)));
+    r.contentType = "text/xml; charset=utf-8";
+    return r;
+}
+
+// --- Items ------------------------------------------------------------------------------
+
+std::string SFXStore::queueOfItem(const SFXItem& item) const {
+    if (item.kind == VSDownloadKindEBook) return "books";
+    if (item.kind == VSDownloadKindSoftwareApplication) return "apps";
+    return "media";
+}
+
+OBArray SFXStore::chunkDigests(const SFXItem& item) const {
+    OBArray hashes;
+    auto f = _files.find(item.file);
+    if (f == _files.end()) return hashes;
+    const std::string& bytes = *f->second.bytes;
+    const size_t chunk = size_t(item.chunkSize);
+    for (size_t at = 0; at < bytes.size(); at += chunk)
+        hashes.emplace_back(OBDigest::digest(OBDigest::Algorithm::MD5, bytes.data() + at, std::min(chunk, bytes.size() - at)).hexadecimalString());
+    return hashes;
+}
+
+OBValue SFXStore::assetDictionary(const SFXItem& item) const {
+    auto f = _files.find(item.file);
+    uint64_t size = f == _files.end() ? 0 : f->second.bytes->size();
+    OBDictionary asset{
+        {std::string(VSDownloadMetadataKeyURL), OBValue(_base + "/files/" + item.file)},
+        {std::string(VSDownloadMetadataKeyAssetFileSize), OBValue(size)},
+        {std::string(VSDownloadMetadataKeyFileExtension), OBValue(item.extension)},
+        {std::string(VSDownloadMetadataKeyDownloadKey), OBValue("download-key-" + std::to_string(item.itemId))},
+        {std::string(VSDownloadMetadataKeyIsZipStreamable), OBValue(int64_t(item.extension == "epub" ? 1 : 0))},
+        {std::string(VSDownloadMetadataKeyHashChunks),
+         OBValue(OBDictionary{{std::string(VSDownloadMetadataKeyHashChunkSize), OBValue(item.chunkSize)},
+                              {std::string(VSDownloadMetadataKeyHashChunkHashes), OBValue(chunkDigests(item))}})},
+    };
+    if (f != _files.end()) asset.set(std::string(VSDownloadMetadataKeyMD5), OBValue(f->second.md5));
+    return OBValue(std::move(asset));
+}
+
+OBDictionary SFXStore::itemDictionary(const SFXItem& item, const std::string& transactionId) const {
+    OBDictionary d{
+        {std::string(VSDownloadMetadataKeyItemIdentifier), OBValue(item.itemId)},
+        {std::string(VSDownloadMetadataKeyKind), OBValue(item.kind)},
+        {std::string(VSDownloadMetadataKeyTitle), OBValue(item.title)},
+        {std::string(VSDownloadMetadataKeyArtistName), OBValue(item.artist)},
+        {std::string(VSDownloadMetadataKeyFileExtension), OBValue(item.extension)},
+        {std::string(VSDownloadMetadataKeyStoreFrontID), OBValue(_scenario->storefront)},
+        {std::string(VSDownloadMetadataKeyAssets), OBValue(OBArray{assetDictionary(item)})},
+    };
+    if (!transactionId.empty()) {
+        d.set(std::string(VSDownloadMetadataKeyTransactionIdentifier), OBValue(transactionId));
+        d.set(std::string(VSDownloadMetadataKeyCancelDownloadURL), OBValue(storeURL("cancel") + "?download-id=" + transactionId));
+        d.set(std::string(VSDownloadMetadataKeyIsInStoreQueue), OBValue(true));
+    }
+    for (const auto& [key, value] : item.metadata) d.set(key, value);
+    return d;
+}
+
+// --- Buying and the queues --------------------------------------------------------------
+
+void SFXStore::queueItem(uint64_t dsid, const SFXItem& item) {
+    std::string transaction = std::to_string(_nextTransaction++);
+    _queue.push_back(Queued{dsid, queueOfItem(item), item.itemId, transaction});
+}
+
+OBTestHTTPResponse SFXStore::buy(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account) {
+    OBDictionary product;
+    addQuery(product, p["product"].stringValue());
+    uint64_t itemId = number(p["product"]) ? number(p["product"]) : number(product["product"]);
+    const SFXItem* item = _scenario->itemWithId(itemId);
+    if (!item || !account) return failure(kUnknownItemFailure, "This item is not available.");
+    OBDictionary reply;
+    size_t& used = _buyAnswersUsed[itemId];
+    if (used < item->buyAnswers.size()) {
+        const OBValue& scripted = item->buyAnswers[used++];
+        // A failure, a dialog or a delayed goto is the whole answer: nothing is bought.
+        if (!scripted["failureType"].isNull() || !scripted["dialog"].isNull() || !scripted["DelayedGoto"].isNull())
+            return plist(scripted);
+        reply = scripted.dictionary();
+    }
+    queueItem(account->dsid, *item);
+    const Queued& q = _queue.back();
+    _purchases.emplace_back(OBDictionary{{"dsid", OBValue(q.dsid)}, {"itemId", OBValue(q.itemId)}, {"download-id", OBValue(q.transactionId)}});
+    reply.set("items", OBValue(OBArray{OBValue(itemDictionary(*item, q.transactionId))}));
+    reply.set("dsPersonId", OBValue(account->dsid));
+    return plist(OBValue(std::move(reply)));
+}
+
+OBArray SFXStore::queuedItems(uint64_t dsid, const std::string& queue, uint64_t start, uint64_t end) const {
+    OBArray items;
+    for (const auto& q : _queue)
+        if (q.dsid == dsid && q.queue == queue && q.itemId >= start && q.itemId <= end)
+            if (const SFXItem* item = _scenario->itemWithId(q.itemId)) items.emplace_back(itemDictionary(*item, q.transactionId));
+    return items;
+}
+
+OBTestHTTPResponse SFXStore::queueCount(const OBTestHTTPRequest& request, const OBDictionary&, const SFXAccount* account) {
+    const std::string& queue = queueOfBagKey().find(request.path.substr(7))->second;
+    uint64_t dsid = account ? account->dsid : 0;
+    int64_t count = int64_t(queuedItems(dsid, queue, 0, UINT64_MAX).size());
+    return plist(OBDictionary{{"download-queue-item-count", OBValue(count)}, {"dsPersonId", OBValue(dsid)}});
+}
+
+OBTestHTTPResponse SFXStore::queuePage(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    const std::string& queue = queueOfBagKey().find(request.path.substr(7))->second;
+    uint64_t dsid = account ? account->dsid : 0;
+    uint64_t start = number(p[SFXLoadMoreStartIDParameter]), end = number(p[SFXLoadMoreEndIDParameter]);
+    bool bounded = start >= 1 && start <= end;
+    OBArray items = queuedItems(dsid, queue, bounded ? start : 0, bounded ? end : UINT64_MAX);
+    OBDictionary reply{{"dsPersonId", OBValue(dsid)}};
+    const size_t page = size_t(_scenario->pageSize);
+    if (!bounded && page > 0 && items.size() > page) {
+        // The rest, announced as ranges of item ids a page each.
+        OBArray more;
+        for (size_t at = page; at < items.size(); at += page) {
+            size_t last = std::min(at + page, items.size()) - 1;
+            more.emplace_back(OBDictionary{
+                {std::string(SFXLoadMoreStartKey), OBValue(items[at][VSDownloadMetadataKeyItemIdentifier].unsignedLongLongValue())},
+                {std::string(SFXLoadMoreEndKey), OBValue(items[last][VSDownloadMetadataKeyItemIdentifier].unsignedLongLongValue())}});
+        }
+        items.resize(page);
+        reply.set("more", OBValue(std::move(more)));
+    }
+    reply.set("items", OBValue(std::move(items)));
+    return plist(OBValue(std::move(reply)));
+}
+
+OBTestHTTPResponse SFXStore::automaticPage(const OBTestHTTPRequest&, const OBDictionary&, const SFXAccount* account) {
+    OBArray items;
+    for (uint64_t id : _scenario->automatic)
+        if (const SFXItem* item = _scenario->itemWithId(id)) items.emplace_back(itemDictionary(*item, {}));
+    return plist(OBDictionary{{"items", OBValue(std::move(items))}, {"dsPersonId", OBValue(account ? account->dsid : 0)}});
+}
+
+bool SFXStore::dequeue(const std::function<bool(const Queued&)>& matches) {
+    auto it = std::find_if(_queue.begin(), _queue.end(), matches);
+    if (it == _queue.end()) return false;
+    _queue.erase(it);
+    return true;
+}
+
+// Finish and cancel reports take their download off the queue.
+OBTestHTTPResponse SFXStore::finish(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount*) {
+    uint64_t itemId = number(p["songId"]);
+    std::string transaction = p["download-id"].stringValue();
+    bool dequeued = dequeue([&](const Queued& q) { return q.itemId == itemId && q.transactionId == transaction; });
+    _finished.emplace_back(OBDictionary{{"songId", OBValue(itemId)}, {"download-id", OBValue(transaction)}, {"dequeued", OBValue(dequeued)}});
+    return plist(OBDictionary{});
+}
+
+OBTestHTTPResponse SFXStore::cancel(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount*) {
+    std::string transaction = p["download-id"].stringValue();
+    bool dequeued = dequeue([&](const Queued& q) { return q.transactionId == transaction; });
+    _cancelled.emplace_back(OBDictionary{{"download-id", OBValue(transaction)}, {"dequeued", OBValue(dequeued)}});
+    return plist(OBDictionary{});
+}
+
+// --- Preorders --------------------------------------------------------------------------
+
+OBTestHTTPResponse SFXStore::preorderCount(const OBTestHTTPRequest&, const OBDictionary&, const SFXAccount* account) {
+    int64_t count = std::count_if(_preorders.begin(), _preorders.end(), [&](const SFXPreorder& p) { return account && p.dsid == account->dsid; });
+    return plist(OBDictionary{{"pre-order-queue-count", OBValue(count)}});
+}
+
+OBTestHTTPResponse SFXStore::preorderLoad(const OBTestHTTPRequest&, const OBDictionary&, const SFXAccount* account) {
+    OBArray items;
+    for (const auto& p : _preorders) {
+        if (!account || p.dsid != account->dsid) continue;
+        OBDictionary d{{std::string(VSDownloadMetadataKeyItemIdentifier), OBValue(p.itemId)},
+                       {std::string(VSDownloadMetadataKeyPreOrderIdentifier), OBValue(p.preorderId)},
+                       {std::string(VSDownloadMetadataKeyTitle), OBValue(p.title)},
+                       {std::string(VSDownloadMetadataKeyKind), OBValue(std::string(VSDownloadKindEBook))}};
+        items.emplace_back(std::move(d));
+    }
+    return plist(OBDictionary{{"items", OBValue(std::move(items))}});
+}
+
+OBTestHTTPResponse SFXStore::preorderCancel(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account) {
+    uint64_t id = number(p["id"]);
+    auto it = std::find_if(_preorders.begin(), _preorders.end(), [&](const SFXPreorder& o) { return o.preorderId == id && account && o.dsid == account->dsid; });
+    if (it == _preorders.end()) return failure(kUnknownItemFailure, "There is no such preorder.");
+    if (!it->cancelFailureType.empty()) return failure(it->cancelFailureType, "The preorder cannot be cancelled.");
+    _cancelledPreorders.emplace_back(OBDictionary{{"dsid", OBValue(it->dsid)}, {"preorderId", OBValue(id)}});
+    _preorders.erase(it);
+    return plist(OBDictionary{});
+}
+
+// --- Signing in -------------------------------------------------------------------------
+
+OBTestHTTPResponse SFXStore::signIn(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount*) {
+    bool headless = request.path.ends_with("authenticateSrv");
+    std::string name = p[headless ? "accountName" : "orivaneId"].stringValue();
+    std::string password = p["password"].stringValue();
+    const SFXAccount* account = nullptr;
+    for (const auto& a : _scenario->accounts)
+        if (a.orivaneId == name && a.password == password && !password.empty()) account = &a;
+    _signIns.emplace_back(OBDictionary{{"account", OBValue(name)}, {"succeeded", OBValue(account != nullptr)}});
+    if (!account) return failure(kBadSignInFailure, "The account name or password is incorrect.");
+    _knownTokens.insert(account->token);
+    return plist(OBDictionary{{"dsPersonId", OBValue(account->dsid)},
+                              {"token", OBValue(account->token)},
+                              {"accountInfo", OBValue(OBDictionary{{"orivaneId", OBValue(account->orivaneId)},
+                                                                   {"dsPersonId", OBValue(account->dsid)}})}});
+}
+
+// --- Files ------------------------------------------------------------------------------
+
+// Only the files the store was given, by their exact names; ranges as a resuming download asks.
+OBTestHTTPResponse SFXStore::file(const OBTestHTTPRequest& request) const {
+    if (request.method != "GET" && request.method != "HEAD") return OBTestHTTPResponse::text("not allowed", 405);
+    auto f = _files.find(request.path.substr(7));
+    if (f == _files.end()) return OBTestHTTPResponse::text("not found", 404);
+    const std::string& bytes = *f->second.bytes;
+    OBTestHTTPResponse r;
+    r.contentType = contentTypeOfFile(f->first);
+    r.header("Accept-Ranges", "bytes");
+    bool unsatisfiable = false;
+    std::optional<ByteRange> range = byteRange(request.header("Range").value_or(""), bytes.size(), &unsatisfiable);
+    if (unsatisfiable) {
+        r.status = 416;
+        r.header("Content-Range", "bytes */" + std::to_string(bytes.size()));
+        return r;
+    }
+    if (!range) {
+        r.body = bytes;
+        return r;
+    }
+    r.status = 206;
+    r.header("Content-Range", "bytes " + std::to_string(range->from) + "-" + std::to_string(range->to) + "/" + std::to_string(bytes.size()));
+    r.body = bytes.substr(range->from, range->to - range->from + 1);
+    return r;
+}
+
+// --- State ------------------------------------------------------------------------------
+
+void SFXStore::startOver() {
+    _knownTokens.clear();
+    _queue.clear();
+    _buyAnswersUsed.clear();
+    _purchases.clear();
+    _finished.clear();
+    _cancelled.clear();
+    _cancelledPreorders.clear();
+    _signIns.clear();
+    _nextTransaction = kFirstTransaction;
+    _preorders = _scenario->preorders;
+    for (const auto& q : _scenario->queued)
+        if (const SFXItem* item = _scenario->itemWithId(q.itemId)) queueItem(q.dsid, *item);
+}
+
+void SFXStore::reset() {
+    std::lock_guard g(_lock);
+    startOver();
+}
+
+OBDictionary SFXStore::state() const {
+    std::lock_guard g(_lock);
+    OBArray queue, preorders;
+    for (const auto& q : _queue)
+        queue.emplace_back(OBDictionary{{"dsid", OBValue(q.dsid)}, {"queue", OBValue(q.queue)}, {"itemId", OBValue(q.itemId)}, {"download-id", OBValue(q.transactionId)}});
+    for (const auto& p : _preorders)
+        preorders.emplace_back(OBDictionary{{"dsid", OBValue(p.dsid)}, {"itemId", OBValue(p.itemId)}, {"preorderId", OBValue(p.preorderId)}});
+    return OBDictionary{{"queue", OBValue(std::move(queue))},         {"purchases", OBValue(_purchases)},
+                        {"finished", OBValue(_finished)},             {"cancelled", OBValue(_cancelled)},
+                        {"preorders", OBValue(std::move(preorders))}, {"cancelledPreorders", OBValue(_cancelledPreorders)},
+                        {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))}};
+}
+
+void SFXStore::obRegister(OBRegistry& r) { r.def<SFXStore, OBObject>("SFXStore").factory(nullptr); }

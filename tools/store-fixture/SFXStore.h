@@ -1,0 +1,111 @@
+#pragma once
+// The loopback store's answers and what it remembers: sign-ins, purchases, the
+// download queues per account, finish and cancel reports, preorders, and the
+// files it serves by byte range. Every answer is a property list whose item
+// dictionaries use Tradewell's download metadata keys; the bag points every
+// key at this store.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/net/testing/OBTestHTTPResponder.h"
+#include "tools/store-fixture/SFXScenario.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OBError;
+class OBRegistry;
+
+// The header a signed-in request carries its token in.
+inline constexpr std::string_view SFXTokenHeader = "VSHTTPHeaderXToken";
+// The page bounds of a queue load, and the keys of a "more" range.
+inline constexpr std::string_view SFXLoadMoreStartIDParameter = "kVILoadMoreStartIDParameter";
+inline constexpr std::string_view SFXLoadMoreEndIDParameter = "kVILoadMoreEndIDParameter";
+inline constexpr std::string_view SFXLoadMoreStartKey = "start-id";
+inline constexpr std::string_view SFXLoadMoreEndKey = "end-id";
+
+class SFXStore : public OBObject {
+public:
+    // Reads every file of the scenario (its chunk digests are made once); null with the error
+    // when one cannot be read.
+    static Ref<SFXStore> make(Ref<SFXScenario> scenario, Ref<OBError>* outError);
+
+    // "http://127.0.0.1:<port>", the start of every URL the store hands out.
+    void setBaseURL(std::string base);
+    const std::string& baseURL() const noexcept { return _base; }
+
+    // The answer to one request; a path the store does not serve answers 404.
+    OBTestHTTPResponse answer(const OBTestHTTPRequest& request);
+    // Everything the store remembers, for `GET /_fixture/state`.
+    OBDictionary state() const;
+    // Back to the scenario as it started.
+    void reset();
+
+    // A request's parameters: its query, then its body (a form, a property list or JSON object).
+    static OBDictionary parameters(const OBTestHTTPRequest& request);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    struct File {
+        std::shared_ptr<const std::string> bytes;
+        std::string md5;
+    };
+    struct Queued {
+        uint64_t dsid = 0;
+        std::string queue;
+        uint64_t itemId = 0;
+        std::string transactionId;
+    };
+    using Route = OBTestHTTPResponse (SFXStore::*)(const OBTestHTTPRequest&, const OBDictionary&, const SFXAccount*);
+
+    SFXStore() = default;
+    static const std::map<std::string, Route, std::less<>>& routes();
+    static const std::map<std::string, std::string, std::less<>>& queueOfBagKey();
+
+    OBTestHTTPResponse storeAnswer(const std::string& key, const OBTestHTTPRequest& request);
+    OBTestHTTPResponse bag() const;
+    OBTestHTTPResponse file(const OBTestHTTPRequest& request) const;
+    OBTestHTTPResponse buy(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse queueCount(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse queuePage(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse automaticPage(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse finish(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse cancel(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse preorderCount(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse preorderLoad(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse preorderCancel(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse signIn(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+
+    // The account of the request's token; else the scenario's first (for routes that want none).
+    const SFXAccount* accountOfRequest(const OBTestHTTPRequest& request) const;
+    std::string queueOfItem(const SFXItem& item) const;
+    std::string storeURL(std::string_view key) const { return _base + "/store/" + std::string(key); }
+    OBDictionary itemDictionary(const SFXItem& item, const std::string& transactionId) const;
+    OBValue assetDictionary(const SFXItem& item) const;
+    OBArray chunkDigests(const SFXItem& item) const;
+    OBArray queuedItems(uint64_t dsid, const std::string& queue, uint64_t start, uint64_t end) const;
+    void queueItem(uint64_t dsid, const SFXItem& item);
+    // Takes the first matching download off the queue; false when none matched.
+    bool dequeue(const std::function<bool(const Queued&)>& matches);
+    void startOver();
+
+    Ref<SFXScenario> _scenario;
+    std::map<std::string, File> _files;
+    std::string _base;
+
+    mutable std::mutex _lock;
+    std::set<std::string> _knownTokens;
+    std::vector<Queued> _queue;
+    std::vector<SFXPreorder> _preorders;
+    std::map<uint64_t, size_t> _buyAnswersUsed;
+    OBArray _purchases, _finished, _cancelled, _cancelledPreorders, _signIns;
+    uint64_t _nextTransaction = 0;
+};

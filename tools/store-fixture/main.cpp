@@ -1,0 +1,143 @@
+// store-fixture [--port N] [--scenario FILE] [--file NAME=PATH]... [--set-bag-url]
+//
+// A store on the loopback interface for end-to-end tests: prints
+// "store-fixture: http://127.0.0.1:PORT" first, then serves until SIGTERM or SIGINT.
+#include "platform/core/OBError.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "tools/store-fixture/SFXScenario.h"
+#include "tools/store-fixture/SFXServer.h"
+#include "tools/store-fixture/SFXStore.h"
+#include "tools/support/ToolArguments.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <pthread.h>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+struct Options {
+    int port = 0;
+    std::string scenario;
+    std::map<std::string, std::string> files;
+    bool setBagURL = false;
+};
+
+// "NAME=PATH": a plain name (it is a URL's last part) and a regular file.
+void addFile(Options& o, const std::string& word) {
+    size_t eq = word.find('=');
+    std::string name = word.substr(0, eq == std::string::npos ? 0 : eq);
+    if (eq == std::string::npos || name.empty() || name.find_first_of("/?#%") != std::string::npos || name == "." || name == "..")
+        ToolArguments::fail("--file takes NAME=PATH, NAME a plain file name: " + word);
+    std::string path = word.substr(eq + 1);
+    if (!std::filesystem::is_regular_file(path)) ToolArguments::fail("--file " + name + ": no regular file at " + path);
+    o.files[name] = path;
+}
+
+constexpr const char* kUsage =
+    "usage: store-fixture [--port N] [--scenario FILE] [--file NAME=PATH]... [--set-bag-url]\n"
+    "  serves a store on 127.0.0.1 until SIGTERM or SIGINT; prints \"store-fixture: http://127.0.0.1:PORT\" first\n"
+    "  --port N         listen at N (0, the default: a port the system picks)\n"
+    "  --scenario FILE  accounts, items, queues, preorders and scripted answers (JSON); else one account and one book\n"
+    "  --file NAME=PATH serve the file at PATH as /files/NAME (the only files served are the scenario's and these)\n"
+    "  --set-bag-url    write the bag's address as \"URLBagURL\" into the store's preferences of the device root\n";
+
+Options parse(ToolArguments& args) {
+    Options o;
+    while (!args.atEnd()) {
+        if (args.take("--help")) {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (args.take("--port")) o.port = int(args.takeInteger("--port", 0, 65535));
+        else if (args.take("--scenario")) o.scenario = args.takeWord("--scenario");
+        else if (args.take("--file")) addFile(o, args.takeWord("--file"));
+        else if (args.take("--set-bag-url")) o.setBagURL = true;
+        else args.failUnexpected();
+    }
+    return o;
+}
+
+// The default scenario's book, zipped from the shared fixtures into a folder removed at exit.
+struct FixtureBook {
+    std::string folder;
+    ~FixtureBook() {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+    std::string make(Ref<OBError>* error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "store-fixture.XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return {};
+        folder = pattern;
+        std::string path = folder + "/book.epub";
+        return SFXScenario::writeFixtureBook(path, error) ? path : std::string();
+    }
+};
+
+int serve(const Options& o) {
+    // Signals are taken by sigwait below, never by the server's threads.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    Ref<OBError> error;
+    FixtureBook book;
+    Ref<SFXScenario> scenario;
+    if (!o.scenario.empty()) {
+        scenario = SFXScenario::makeWithContentsOfFile(o.scenario, &error);
+    } else {
+        std::string path = o.files.count("book.epub") ? o.files.at("book.epub") : book.make(&error);
+        scenario = path.empty() ? nullptr : SFXScenario::makeDefault(path);
+    }
+    if (!scenario) {
+        std::fprintf(stderr, "store-fixture: %s\n", error ? error->localizedDescription().c_str() : "no scenario");
+        return 1;
+    }
+    for (const auto& [name, path] : o.files) scenario->files[name] = path;
+    // A scenario's item of "book.epub" without a file of that name gets the fixture book.
+    bool wantsBook = std::any_of(scenario->items.begin(), scenario->items.end(), [](const SFXItem& i) { return i.file == "book.epub"; });
+    if (wantsBook && !scenario->files.count("book.epub")) {
+        scenario->files["book.epub"] = book.make(&error);
+        if (scenario->files["book.epub"].empty()) {
+            std::fprintf(stderr, "store-fixture: %s\n", error ? error->localizedDescription().c_str() : "no fixture book");
+            return 1;
+        }
+    }
+    Ref<SFXStore> store = SFXStore::make(scenario, &error);
+    if (!store) {
+        std::fprintf(stderr, "store-fixture: %s\n", error->localizedDescription().c_str());
+        return 1;
+    }
+    std::string why;
+    Ref<SFXServer> server = SFXServer::make(store, o.port, &why);
+    if (!server) {
+        std::fprintf(stderr, "store-fixture: %s\n", why.c_str());
+        return 1;
+    }
+    if (o.setBagURL) {
+        Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+        defaults->setObject(OBValue(server->baseURL() + "/bag"), "URLBagURL");
+        defaults->synchronize();
+    }
+    std::printf("store-fixture: %s\n", server->baseURL().c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server->stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    return ToolArguments::run("store-fixture", argc, argv, [](ToolArguments& args) { return serve(parse(args)); });
+}
