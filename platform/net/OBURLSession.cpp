@@ -1,9 +1,18 @@
 #include "platform/net/OBURLSession.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBLog.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBProcessInfo.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/net/OBReachability.h"
+#include "platform/net/OBURLError.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBURLRequest.h"
@@ -20,11 +29,36 @@ namespace {
 // Deliveries run in turns, so a busy session does not hold its queue for ever.
 constexpr int kDeliveriesPerTurn = 64;
 
+const Ref<OBLog>& sessionLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("platform.net", "session");
+    return log;
+}
+
+// The live background sessions by identifier.
+std::mutex gBackgroundLock;
+std::map<std::string, Weak<OBURLSession>>& backgroundSessions() {
+    static auto* sessions = new std::map<std::string, Weak<OBURLSession>>();
+    return *sessions;
+}
+
+// An identifier as a file name: nothing that names another folder.
+std::string fileNameOfIdentifier(const std::string& identifier) {
+    std::string name;
+    for (char c : identifier) name += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') ? c : '_';
+    if (name.empty() || name[0] == '.') name.insert(0, "_");
+    return name;
+}
+
 }  // namespace
 
 void OBURLSessionTaskDelegate::URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
     OBURLSession*, OBURLSessionTask*, OBHTTPURLResponse*, OBURLRequest* request,
     std::function<void(Ref<OBURLRequest>)> completionHandler) {
+    completionHandler(Ref<OBURLRequest>(request));
+}
+
+void OBURLSessionTaskDelegate::URLSession_task__willSendRequestForEstablishedConnection_completionHandler(
+    OBURLSession*, OBURLSessionTask*, OBURLRequest* request, std::function<void(Ref<OBURLRequest>)> completionHandler) {
     completionHandler(Ref<OBURLRequest>(request));
 }
 
@@ -40,7 +74,9 @@ OBURLSession::OBURLSession(const Ref<OBURLSessionConfiguration>& configuration, 
     }
 }
 
-OBURLSession::~OBURLSession() = default;
+OBURLSession::~OBURLSession() {
+    if (_reachabilityObservation) OBNotificationCenter::defaultCenter()->removeObserver(_reachabilityObservation.get());
+}
 
 OBURLSession* OBURLSession::sharedSession() {
     static OBURLSession* shared = [] {
@@ -57,7 +93,164 @@ Ref<OBURLSession> OBURLSession::sessionWithConfiguration(const Ref<OBURLSessionC
 
 Ref<OBURLSession> OBURLSession::sessionWithConfiguration_delegate_delegateQueue(const Ref<OBURLSessionConfiguration>& configuration,
                                                                                OBObject* delegate, OBOperationQueue* queue) {
-    return adopt(new OBURLSession(configuration, delegate, queue));
+    if (!configuration || !configuration->isBackground()) return adopt(new OBURLSession(configuration, delegate, queue));
+    std::lock_guard g(gBackgroundLock);
+    Weak<OBURLSession>& slot = backgroundSessions()[*configuration->identifier()];
+    if (Ref<OBURLSession> live = slot.lock()) {
+        std::lock_guard l(live->_lock);
+        if (!live->_invalidated) {
+            sessionLog()->error("A background session named %@ is live already: answering it", *configuration->identifier());
+            return live;
+        }
+    }
+    Ref<OBURLSession> session = adopt(new OBURLSession(configuration, delegate, queue));
+    slot = Weak<OBURLSession>(session.get());
+    session->reportRecordedTasksEnded();
+    return session;
+}
+
+// --- Background records -------------------------------------------------------------
+
+std::string OBURLSession::recordPath() const {
+    return OBDeviceRoot::hostPath("/var/mobile/Library/Caches/" + fileNameOfIdentifier(OBProcessInfo::processInfo()->programIdentifier()) +
+                                  "/URLSessions/" + fileNameOfIdentifier(*_configuration->identifier()) + ".plist");
+}
+
+// Tasks tell of their start holding their own lock: the record reads them later, elsewhere.
+void OBURLSession::scheduleTaskRecord() {
+    if (!_configuration->isBackground()) return;
+    static OBDispatchQueue* records = obDispatchQueueCreate("com.orivane.net.session-records", OBDispatchQueueSerial).leak();
+    Ref<OBURLSession> self(this);
+    obDispatchAsync(records, [self] { self->writeTaskRecord(); });
+}
+
+void OBURLSession::writeTaskRecord() {
+    if (!_configuration->isBackground()) return;
+    OBArray tasks;
+    uint64_t next;
+    std::vector<Ref<OBURLSessionTask>> running;
+    {
+        std::lock_guard g(_lock);
+        next = _nextTaskIdentifier;
+        running = _tasks;
+    }
+    {
+        for (const auto& task : running) {
+            Ref<OBURLRequest> request = task->originalRequest();
+            tasks.push_back(OBDictionary{{"identifier", int64_t(task->taskIdentifier())},
+                                         {"URL", request->URL() ? request->URL()->absoluteString() : std::string()},
+                                         {"description", task->taskDescription()}});
+        }
+    }
+    std::string path = recordPath();
+    OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
+    Ref<OBError> error;
+    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(
+            OBDictionary{{"nextTaskIdentifier", int64_t(next)}, {"tasks", tasks}}, path, OBPropertyListBinaryFormat_v1_0, &error))
+        sessionLog()->error("Could not record the tasks of %@: %@", path, error);
+}
+
+// The tasks a former session of this name left running ended with it: say so, first.
+void OBURLSession::reportRecordedTasksEnded() {
+    OBValue record = OBPropertyListSerialization::propertyListWithContentsOfFile(recordPath(), 0, nullptr, nullptr);
+    uint64_t next = 1;
+    if (record["nextTaskIdentifier"].isInteger()) next = uint64_t(std::max<int64_t>(1, record["nextTaskIdentifier"].longLongValue()));
+    std::vector<Ref<OBURLSessionTask>> ended;
+    for (const auto& entry : record["tasks"].array()) {
+        uint64_t identifier = uint64_t(std::max<int64_t>(0, entry["identifier"].longLongValue()));
+        next = std::max(next, identifier + 1);
+        Ref<OBURL> url = OBURL::URLWithString(entry["URL"].stringValue());
+        if (!url) continue;
+        auto task = adopt(new OBURLSessionDataTask(this, identifier, OBURLRequest::requestWithURL(url), {}));
+        task->setTaskDescription(entry["description"].stringValue());
+        ended.push_back(task);
+    }
+    {
+        std::lock_guard g(_lock);
+        _nextTaskIdentifier = next;
+    }
+    for (const auto& task : ended) task->_endWithError(obURLError(OBURLErrorCancelled, task->originalRequest()->URL().get()));
+    writeTaskRecord();
+}
+
+void OBURLSession::_disconnectAllTasksForTesting() {
+    std::vector<Ref<OBURLSessionTask>> running;
+    {
+        std::lock_guard g(_lock);
+        running = _tasks;
+    }
+    for (const auto& task : running)
+        task->_endWithError(obURLError(OBURLErrorBackgroundSessionWasDisconnected, task->originalRequest()->URL().get()));
+}
+
+// --- Admission: the per-host limit and the network ------------------------------------
+
+bool OBURLSession::networkAllowsTransfers() const {
+    if (_configuration->allowsCellularAccess()) return true;
+    return OBReachability::reachabilityForInternetConnection()->currentReachabilityStatus() != OBReachableViaWWAN;
+}
+
+bool OBURLSession::admitTask(OBURLSessionTask* task, const std::string& host, float priority) {
+    bool network = networkAllowsTransfers();
+    bool watchNetwork = false;
+    {
+        std::lock_guard g(_lock);
+        int64_t& running = _runningPerHost[host];
+        if (network && running < _configuration->HTTPMaximumConnectionsPerHost()) {
+            ++running;
+            return true;
+        }
+        _waiting.push_back({Ref<OBURLSessionTask>(task), host, priority, _waitingOrder++});
+        watchNetwork = !network && !_reachabilityObservation;
+        if (watchNetwork) {
+            Weak<OBURLSession> weak(this);
+            _reachabilityObservation = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+                OBReachabilityChangedNotification, nullptr, nullptr, [weak](OBNotification*) {
+                    if (auto self = weak.lock()) self->admitWaitingTasks();
+                });
+        }
+    }
+    if (watchNetwork) OBReachability::reachabilityForInternetConnection()->startNotifier();
+    return false;
+}
+
+void OBURLSession::releaseHostSlot(const std::string& host) {
+    {
+        std::lock_guard g(_lock);
+        auto running = _runningPerHost.find(host);
+        if (running != _runningPerHost.end() && --running->second <= 0) _runningPerHost.erase(running);
+    }
+    admitWaitingTasks();
+}
+
+void OBURLSession::removeWaitingTask(OBURLSessionTask* task) {
+    std::lock_guard g(_lock);
+    std::erase_if(_waiting, [&](const WaitingTask& w) { return w.task.get() == task; });
+}
+
+// Starts what may start now, the highest priority first, then in the order they came.
+void OBURLSession::admitWaitingTasks() {
+    if (!networkAllowsTransfers()) return;
+    std::vector<Ref<OBURLSessionTask>> admitted;
+    {
+        std::lock_guard g(_lock);
+        std::stable_sort(_waiting.begin(), _waiting.end(), [](const WaitingTask& a, const WaitingTask& b) {
+            return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
+        });
+        for (auto it = _waiting.begin(); it != _waiting.end();) {
+            int64_t& running = _runningPerHost[it->host];
+            if (running >= _configuration->HTTPMaximumConnectionsPerHost()) {
+                ++it;
+                continue;
+            }
+            ++running;
+            admitted.push_back(std::move(it->task));
+            it = _waiting.erase(it);
+        }
+    }
+    // Each task takes its own lock: never from inside another task's or this session's.
+    for (auto& task : admitted)
+        obDispatchAsync(obDispatchGetGlobalQueue(OBDispatchQueuePriorityDefault, 0), [task] { task->admitted(); });
 }
 
 Ref<OBURLSessionConfiguration> OBURLSession::configuration() const { return _configuration->copy(); }
@@ -145,8 +338,11 @@ void OBURLSession::getAllTasksWithCompletionHandler(std::function<void(const std
 }
 
 void OBURLSession::taskStarted(OBURLSessionTask* task) {
-    std::lock_guard g(_lock);
-    _tasks.emplace_back(task);
+    {
+        std::lock_guard g(_lock);
+        _tasks.emplace_back(task);
+    }
+    scheduleTaskRecord();
 }
 
 void OBURLSession::taskEnded(OBURLSessionTask* task) {
@@ -159,6 +355,7 @@ void OBURLSession::taskEnded(OBURLSessionTask* task) {
             _tasks.erase(it);
         }
     }
+    if (dropped) scheduleTaskRecord();
     invalidateIfDone();
 }
 
@@ -243,6 +440,9 @@ void obRegisterURLSessionProtocols(OBRegistry& r) {
             "URLSession:task:willPerformHTTPRedirection:newRequest:completionHandler:")
         .optional<void(OBURLSession*, OBURLSessionTask*, int64_t, int64_t, int64_t)>(
             "URLSession:task:didSendBodyData:totalBytesSent:totalBytesExpectedToSend:")
+        .optional<void(OBURLSession*, OBURLSessionTask*, OBURLRequest*, std::function<void(Ref<OBURLRequest>)>)>(
+            "URLSession:task:_willSendRequestForEstablishedConnection:completionHandler:")
+        .optional<void(OBURLSession*, OBURLSessionTask*, OBError*)>("URLSession:_willRetryBackgroundDataTask:withError:")
         .optional<void(OBURLSession*, OBURLSessionTask*, OBError*)>("URLSession:task:didCompleteWithError:");
     r.protocol("OBURLSessionDataDelegate")
         .inherits("OBURLSessionTaskDelegate")

@@ -2,6 +2,12 @@
 // URL sessions: tasks made from one configuration, whose delegate messages and
 // completion handlers all run on the session's delegate queue, in the order
 // their events happened. Each session keeps its own cookies in memory.
+// Transfers to one host are limited per session; waiting tasks start by
+// priority. A background session (its configuration's identifier) is the
+// one live session of that name in the process; it records its running tasks
+// in a file of the program's own, and the next session of the name, in this
+// or a later run, first reports each recorded task ended (cancelled), its
+// task identifiers continuing above theirs.
 //
 // The delegate (an object adopting OBURLSessionDelegate or one of the protocols
 // under it) is held weakly: it must outlive the tasks it is to hear of.
@@ -15,6 +21,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +68,9 @@ public:
     // The tasks that run or are suspended after starting, on the delegate queue.
     void getAllTasksWithCompletionHandler(std::function<void(const std::vector<Ref<OBURLSessionTask>>&)> completion);
 
+    // Testing: ends every running task as disconnected from its background session (-997).
+    void _disconnectAllTasksForTesting();
+
     // No new tasks; once the running ones have ended, the delegate hears
     // "URLSession:didBecomeInvalidWithError:" and the session lets go of it.
     // Making a task afterwards raises "OBGenericException".
@@ -87,6 +97,18 @@ private:
     void runDeliveries();
     void taskStarted(OBURLSessionTask* task);
     void taskEnded(OBURLSessionTask* task);  // on the delegate queue, after the task's completion
+    // A transfer to the host may start now: true takes a slot; false queues the task, which
+    // hears admitted() (never on the caller's thread) once a slot and the network allow it.
+    bool admitTask(OBURLSessionTask* task, const std::string& host, float priority);
+    void releaseHostSlot(const std::string& host);
+    void removeWaitingTask(OBURLSessionTask* task);
+    bool networkAllowsTransfers() const;
+    void admitWaitingTasks();
+    // Background sessions: the record of running tasks and the last identifier given.
+    std::string recordPath() const;
+    void scheduleTaskRecord();
+    void writeTaskRecord();
+    void reportRecordedTasksEnded();
     void invalidateIfDone();
     // The delegate viewed as P when it answers `selector` (any P for a null
     // selector), held in `hold` for the call.
@@ -114,6 +136,16 @@ private:
     std::string _sessionDescription;
     std::vector<Ref<OBURLSessionTask>> _tasks;  // started and not yet ended
     bool _invalidated = false;
+    struct WaitingTask {
+        Ref<OBURLSessionTask> task;
+        std::string host;
+        float priority;
+        uint64_t order;
+    };
+    std::vector<WaitingTask> _waiting;
+    std::map<std::string, int64_t> _runningPerHost;
+    uint64_t _waitingOrder = 0;
+    Ref<OBObject> _reachabilityObservation;
     bool _invalidationDelivered = false;
     std::deque<std::function<void()>> _deliveries;
     bool _delivering = false;

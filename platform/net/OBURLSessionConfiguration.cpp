@@ -15,6 +15,12 @@ Ref<OBURLSessionConfiguration> OBURLSessionConfiguration::ephemeralSessionConfig
     return configuration;
 }
 
+Ref<OBURLSessionConfiguration> OBURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(std::string identifier) {
+    auto configuration = adopt(new OBURLSessionConfiguration());
+    configuration->_identifier = std::move(identifier);
+    return configuration;
+}
+
 Ref<OBURLSessionConfiguration> OBURLSessionConfiguration::copy() const {
     auto c = adopt(new OBURLSessionConfiguration());
     c->_identifier = _identifier;
@@ -27,6 +33,8 @@ Ref<OBURLSessionConfiguration> OBURLSessionConfiguration::copy() const {
     c->_HTTPShouldUsePipelining = _HTTPShouldUsePipelining;
     c->_allowsCellularAccess = _allowsCellularAccess;
     c->_discretionary = _discretionary;
+    c->_requiresPowerPluggedIn = _requiresPowerPluggedIn;
+    c->_HTTPMaximumConnectionsPerHost = _HTTPMaximumConnectionsPerHost;
     return c;
 }
 
@@ -34,6 +42,7 @@ void OBURLSessionConfiguration::obRegister(OBRegistry& r) {
     r.def<OBURLSessionConfiguration, OBObject>("OBURLSessionConfiguration")
         .classMethod("defaultSessionConfiguration", &OBURLSessionConfiguration::defaultSessionConfiguration)
         .classMethod("ephemeralSessionConfiguration", &OBURLSessionConfiguration::ephemeralSessionConfiguration)
+        .classMethod("backgroundSessionConfigurationWithIdentifier:", &OBURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier)
         .exposed("copy", &OBURLSessionConfiguration::copy)
         .exposed("timeoutIntervalForRequest", &OBURLSessionConfiguration::timeoutIntervalForRequest)
         .exposed("setTimeoutIntervalForRequest:", &OBURLSessionConfiguration::setTimeoutIntervalForRequest)

@@ -2,6 +2,9 @@
 // The settings a session fixes for all its tasks. The default and the ephemeral
 // configuration differ only in their flag here: sessions keep cookies in
 // memory, per session, and cache no responses, so neither stores anything.
+// A background configuration names its session: one live session per
+// identifier in a process, which retries transient failures, records its
+// running tasks and reports them ended to the next session of that name.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -16,11 +19,13 @@ class OBURLSessionConfiguration : public OBObject {
 public:
     static Ref<OBURLSessionConfiguration> defaultSessionConfiguration();
     static Ref<OBURLSessionConfiguration> ephemeralSessionConfiguration();
+    static Ref<OBURLSessionConfiguration> backgroundSessionConfigurationWithIdentifier(std::string identifier);
 
     Ref<OBURLSessionConfiguration> copy() const;
 
-    // None: background sessions by identifier come with the download pipeline.
+    // A background session's name; none for the others.
     const std::optional<std::string>& identifier() const noexcept { return _identifier; }
+    bool isBackground() const noexcept { return _identifier.has_value(); }
     bool isEphemeral() const noexcept { return _ephemeral; }
 
     OBURLRequestCachePolicy requestCachePolicy() const noexcept { return _requestCachePolicy; }
@@ -39,11 +44,17 @@ public:
     void setHTTPShouldSetCookies(bool on) { _HTTPShouldSetCookies = on; }
     bool HTTPShouldUsePipelining() const noexcept { return _HTTPShouldUsePipelining; }
     void setHTTPShouldUsePipelining(bool on) { _HTTPShouldUsePipelining = on; }
-    // Kept for callers that choose sessions by them; this system has one kind of network.
+    // Off: tasks wait while the only network is a mobile-data one.
     bool allowsCellularAccess() const noexcept { return _allowsCellularAccess; }
     void setAllowsCellularAccess(bool on) { _allowsCellularAccess = on; }
+    // Kept for callers that choose sessions by them; nothing here defers or waits for power.
     bool isDiscretionary() const noexcept { return _discretionary; }
     void setDiscretionary(bool on) { _discretionary = on; }
+    bool requiresPowerPluggedIn() const noexcept { return _requiresPowerPluggedIn; }
+    void setRequiresPowerPluggedIn(bool on) { _requiresPowerPluggedIn = on; }
+    // Transfers to one host at a time; waiting tasks start by priority, then in order.
+    int64_t HTTPMaximumConnectionsPerHost() const noexcept { return _HTTPMaximumConnectionsPerHost; }
+    void setHTTPMaximumConnectionsPerHost(int64_t count) { _HTTPMaximumConnectionsPerHost = count < 1 ? 1 : count; }
 
     static void obRegister(OBRegistry&);
 
@@ -60,4 +71,6 @@ private:
     bool _HTTPShouldUsePipelining = false;
     bool _allowsCellularAccess = true;
     bool _discretionary = false;
+    bool _requiresPowerPluggedIn = false;
+    int64_t _HTTPMaximumConnectionsPerHost = 6;
 };

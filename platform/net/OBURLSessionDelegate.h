@@ -47,6 +47,13 @@ public:
     // "URLSession:task:didSendBodyData:totalBytesSent:totalBytesExpectedToSend:"
     virtual void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(OBURLSession*, OBURLSessionTask*,
                                                                                          int64_t, int64_t, int64_t) {}
+    // "URLSession:task:_willSendRequestForEstablishedConnection:completionHandler:": before every
+    // request a task sends (the first, retries, redirects), the one to send exactly; null cancels.
+    virtual void URLSession_task__willSendRequestForEstablishedConnection_completionHandler(
+        OBURLSession*, OBURLSessionTask*, OBURLRequest* request, std::function<void(Ref<OBURLRequest>)> completionHandler);
+    // "URLSession:_willRetryBackgroundDataTask:withError:": a background task's transient failure,
+    // before its request goes again.
+    virtual void URLSession__willRetryBackgroundDataTask_withError(OBURLSession*, OBURLSessionTask*, OBError*) {}
     // "URLSession:task:didCompleteWithError:": null on success. An HTTP status is no error.
     virtual void URLSession_task_didCompleteWithError(OBURLSession*, OBURLSessionTask*, OBError*) {}
 };

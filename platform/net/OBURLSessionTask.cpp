@@ -19,6 +19,9 @@ OB_REGISTERS(OBURLSessionTask);
 namespace {
 
 constexpr int kMaxRedirects = 16;
+// A background task tries a transient failure again this many times, waiting 1, 2, 4… seconds (at most 30).
+constexpr int kMaxRetries = 5;
+constexpr double kLongestRetryWait = 30;
 constexpr size_t kMaxRedirectBody = 1 << 20;  // a redirect's body is only shown when the redirect is refused
 
 std::string lowerSchemeOf(const OBURL* url) {
@@ -37,6 +40,18 @@ bool sameOrigin(const OBURL* a, const OBURL* b) {
     return lowerSchemeOf(a) == lowerSchemeOf(b) && obHTTPHeaderMainValue(a->host().value_or("")) ==
                                                        obHTTPHeaderMainValue(b->host().value_or("")) &&
            a->port() == b->port();
+}
+
+// Failures of the connection, not of the server's answer.
+bool isTransientFailure(const OBError* error) {
+    if (!error || error->domain() != OBURLErrorDomain) return false;
+    switch (error->code()) {
+    case OBURLErrorTimedOut:
+    case OBURLErrorCannotConnectToHost:
+    case OBURLErrorNetworkConnectionLost:
+    case OBURLErrorNotConnectedToInternet: return true;
+    default: return false;
+    }
 }
 
 int64_t declaredLength(const OBHTTPHeaderFields& headers) {
@@ -129,6 +144,16 @@ void OBURLSessionTask::setPriority(float priority) {
     _priority = std::clamp(priority, 0.0f, 1.0f);
 }
 
+int64_t OBURLSessionTask::bytesPerSecondLimit() const {
+    std::lock_guard g(_lock);
+    return _bytesPerSecondLimit;
+}
+
+void OBURLSessionTask::setBytesPerSecondLimit(int64_t limit) {
+    std::lock_guard g(_lock);
+    _bytesPerSecondLimit = std::max<int64_t>(0, limit);
+}
+
 std::string OBURLSessionTask::taskDescription() const {
     std::lock_guard g(_lock);
     return _taskDescription;
@@ -177,6 +202,11 @@ void OBURLSessionTask::cancel() {
     finishLocked(obURLError(OBURLErrorCancelled, _currentRequest->URL().get()));
 }
 
+void OBURLSessionTask::_endWithError(Ref<OBError> error) {
+    std::lock_guard g(_lock);
+    finishLocked(error);
+}
+
 void OBURLSessionTask::answerDisposition(bool allow) {
     std::lock_guard g(_lock);
     if (_finished || !_awaitingDisposition) return;
@@ -216,9 +246,78 @@ void OBURLSessionTask::startLoadLocked(const Ref<OBURLRequest>& request) {
     const OBURL* url = request->URL().get();
     std::string scheme = lowerSchemeOf(url);
     if (!url || scheme.empty()) finishLocked(obURLError(OBURLErrorBadURL, url));
-    else if (isTransferScheme(scheme)) startTransferLocked(request, generation);
+    else if (isTransferScheme(scheme)) {
+        std::string host = obHTTPHeaderMainValue(url->host().value_or(""));
+        if (!_session->admitTask(this, host, _priority)) {
+            _waitingForAdmission = true;
+            _admittingRequest = request;
+            _admittingGeneration = generation;
+            return;
+        }
+        _hostSlot = host;
+        sendRequestLocked(request, generation);
+    }
     else if (OBURLSchemeHandlerRegistry::sharedRegistry()->canLoadURL(url)) startSchemeLoadLocked(request, generation);
     else finishLocked(obURLError(OBURLErrorUnsupportedURL, url));
+}
+
+void OBURLSessionTask::admitted() {
+    std::unique_lock g(_lock);
+    std::string host = obHTTPHeaderMainValue(_admittingRequest ? _admittingRequest->URL()->host().value_or("") : std::string());
+    if (_finished || !_waitingForAdmission || !isCurrentLocked(_admittingGeneration)) {
+        g.unlock();
+        _session->releaseHostSlot(host);  // taken for a task that no longer wants it
+        return;
+    }
+    _waitingForAdmission = false;
+    _hostSlot = host;
+    Ref<OBURLRequest> request = std::exchange(_admittingRequest, nullptr);
+    sendRequestLocked(request, _admittingGeneration);
+}
+
+void OBURLSessionTask::releaseHostSlotLocked() {
+    if (_waitingForAdmission) {
+        _waitingForAdmission = false;
+        _admittingRequest = nullptr;
+        _session->removeWaitingTask(this);
+    }
+    if (!_hostSlot.empty()) _session->releaseHostSlot(std::exchange(_hostSlot, std::string()));
+}
+
+void OBURLSessionTask::sendRequestLocked(const Ref<OBURLRequest>& request, uint64_t generation) {
+    static const OBSel sel = obSel("URLSession:task:_willSendRequestForEstablishedConnection:completionHandler:");
+    Ref<OBObject> hold;
+    if (!_session->delegateAnswering<OBURLSessionTaskDelegate>(sel, hold)) {
+        startTransferLocked(request, generation);
+        return;
+    }
+    _awaitingRequest = true;
+    Ref<OBURLSessionTask> self(this);
+    deliver([self, generation, request] {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        auto answer = [self, generation, answered](Ref<OBURLRequest> chosen) {
+            if (!answered->exchange(true)) self->requestAnswered(generation, chosen ? chosen->copy() : nullptr);
+        };
+        Ref<OBObject> hold;
+        if (auto* d = self->_session->delegateAnswering<OBURLSessionTaskDelegate>(sel, hold))
+            d->URLSession_task__willSendRequestForEstablishedConnection_completionHandler(self->_session.get(), self.get(), request.get(),
+                                                                                          answer);
+        else
+            answer(request);
+    });
+}
+
+void OBURLSessionTask::requestAnswered(uint64_t generation, const Ref<OBURLRequest>& chosen) {
+    std::lock_guard g(_lock);
+    if (!isCurrentLocked(generation)) return;
+    _awaitingRequest = false;
+    touchLocked();
+    if (!chosen || !chosen->URL()) {
+        finishLocked(obURLError(OBURLErrorCancelled, _currentRequest->URL().get()));
+        return;
+    }
+    _currentRequest = chosen;
+    startTransferLocked(chosen, generation);
 }
 
 void OBURLSessionTask::startTransferLocked(const Ref<OBURLRequest>& request, uint64_t generation) {
@@ -233,6 +332,7 @@ void OBURLSessionTask::startTransferLocked(const Ref<OBURLRequest>& request, uin
     t.bodyStream = request->HTTPBodyStream();
     if (t.bodyStream) t.bodyStreamLength = declaredLength(t.headers);
     if (request->HTTPShouldHandleCookies() && configuration->HTTPShouldSetCookies()) t.cookies = _session->cookieJar();
+    t.maxBytesPerSecond = _bytesPerSecondLimit;
     auto load = std::make_shared<Load>(this, generation, request->URL());
     _transfer = OBURLTransferEngine::shared().start(std::move(t), std::move(load));
     if (_state == OBURLSessionTaskStateSuspended) OBURLTransferEngine::shared().suspend(_transfer);
@@ -311,8 +411,53 @@ void OBURLSessionTask::loadCompleted(uint64_t generation, Ref<OBError> error) {
     std::lock_guard g(_lock);
     if (!isCurrentLocked(generation)) return;
     _transfer = 0;
-    if (!error && _pendingRedirect) redirectLocked();
+    releaseHostSlotLocked();
+    if (error && shouldRetryLocked(error.get())) retryLocked(error);
+    else if (!error && _pendingRedirect) redirectLocked();
     else acceptEndLocked(error);
+}
+
+// --- Retries of background tasks ------------------------------------------------------
+
+bool OBURLSessionTask::shouldRetryLocked(const OBError* error) {
+    if (_finished || _state == OBURLSessionTaskStateCanceling || !isTransientFailure(error)) return false;
+    if (!_session->liveConfiguration()->isBackground() || _retryCount >= kMaxRetries) return false;
+    // A body already given to the delegate would come again from its start, unless the delegate sets the range.
+    static const OBSel sel = obSel("URLSession:task:_willSendRequestForEstablishedConnection:completionHandler:");
+    Ref<OBObject> hold;
+    return !_response || _session->delegateAnswering<OBURLSessionTaskDelegate>(sel, hold);
+}
+
+void OBURLSessionTask::retryLocked(const Ref<OBError>& error) {
+    ++_retryCount;
+    ++_loadGeneration;  // what the failed load still reports is ignored
+    if (_transfer) OBURLTransferEngine::shared().cancel(std::exchange(_transfer, 0));
+    releaseHostSlotLocked();
+    _awaitingDisposition = _awaitingRequest = _endDeferred = false;
+    _heldBody = {};
+    _pendingRedirect = nullptr;
+    static const OBSel sel = obSel("URLSession:_willRetryBackgroundDataTask:withError:");
+    Ref<OBURLSessionTask> self(this);
+    deliver([self, error] {
+        Ref<OBObject> hold;
+        if (auto* d = self->_session->delegateAnswering<OBURLSessionTaskDelegate>(sel, hold))
+            d->URLSession__willRetryBackgroundDataTask_withError(self->_session.get(), self.get(), error.get());
+    });
+    double wait = std::min(kLongestRetryWait, double(1 << std::min(_retryCount - 1, 5)));
+    _retryTimer = OBClock::shared().schedule(OBClock::shared().now() + wait, [self] { self->retryTimerFired(); });
+}
+
+void OBURLSessionTask::retryTimerFired() {
+    std::lock_guard g(_lock);
+    _retryTimer = 0;
+    if (_finished) return;
+    touchLocked();
+    startLoadLocked(_currentRequest);
+}
+
+void OBURLSessionTask::failLocked(const Ref<OBError>& error) {
+    if (shouldRetryLocked(error.get())) retryLocked(error);
+    else finishLocked(error);
 }
 
 void OBURLSessionTask::schemeLoadAnswered(uint64_t generation, Ref<OBURLResponse> response, const OBData& data,
@@ -371,8 +516,11 @@ void OBURLSessionTask::finishLocked(const Ref<OBError>& error) {
     _heldBody = {};
     _pendingRedirect = nullptr;
     if (_transfer) OBURLTransferEngine::shared().cancel(std::exchange(_transfer, 0));
+    releaseHostSlotLocked();
+    _awaitingRequest = false;
     if (_idleTimer) OBClock::shared().cancel(std::exchange(_idleTimer, 0));
     if (_resourceTimer) OBClock::shared().cancel(std::exchange(_resourceTimer, 0));
+    if (_retryTimer) OBClock::shared().cancel(std::exchange(_retryTimer, 0));
     loadEnded(error);
     Ref<OBURLSessionTask> self(this);
     deliver([self] { self->_session->taskEnded(self.get()); });
@@ -480,12 +628,16 @@ void OBURLSessionTask::idleTimerFired() {
     _idleTimer = 0;
     if (_finished) return;
     double now = OBClock::shared().now();
-    // Waiting for the delegate or suspended by the caller is not the network's silence.
-    if (_state == OBURLSessionTaskStateSuspended || _awaitingDisposition || _awaitingRedirect) _lastActivity = now;
-    if (now - _lastActivity >= _idleInterval - 1e-6)
-        finishLocked(obURLError(OBURLErrorTimedOut, _currentRequest->URL().get()));
-    else
+    // Waiting for the delegate, the caller, a host slot or a retry is not the network's silence.
+    if (_state == OBURLSessionTaskStateSuspended || _awaitingDisposition || _awaitingRedirect || _awaitingRequest || _waitingForAdmission ||
+        _retryTimer)
+        _lastActivity = now;
+    if (now - _lastActivity >= _idleInterval - 1e-6) {
+        failLocked(obURLError(OBURLErrorTimedOut, _currentRequest->URL().get()));
+        if (!_finished && !_idleTimer) scheduleIdleTimerLocked(OBClock::shared().now() + _idleInterval);
+    } else {
         scheduleIdleTimerLocked(_lastActivity + _idleInterval);
+    }
 }
 
 void OBURLSessionTask::resourceTimerFired() {
@@ -506,6 +658,8 @@ void OBURLSessionTask::obRegister(OBRegistry& r) {
         .exposed("countOfBytesExpectedToReceive", &OBURLSessionTask::countOfBytesExpectedToReceive)
         .exposed("priority", &OBURLSessionTask::priority)
         .exposed("setPriority:", &OBURLSessionTask::setPriority)
+        .exposed("bytesPerSecondLimit", &OBURLSessionTask::bytesPerSecondLimit)
+        .exposed("setBytesPerSecondLimit:", &OBURLSessionTask::setBytesPerSecondLimit)
         .exposed("taskDescription", &OBURLSessionTask::taskDescription)
         .exposed("setTaskDescription:", &OBURLSessionTask::setTaskDescription)
         .exposed("resume", &OBURLSessionTask::resume)

@@ -51,9 +51,12 @@ public:
     int64_t countOfBytesSent() const;
     int64_t countOfBytesExpectedToSend() const;
     int64_t countOfBytesExpectedToReceive() const;
-    // Kept for the caller; loads are not ordered by it.
+    // Under the session's per-host limit, waiting tasks start by it (highest first).
     float priority() const;
     void setPriority(float priority);
+    // Bytes a second the body may arrive at; 0 for no limit.
+    int64_t bytesPerSecondLimit() const;
+    void setBytesPerSecondLimit(int64_t limit);
     std::string taskDescription() const;
     void setTaskDescription(std::string description);
 
@@ -63,6 +66,8 @@ public:
     void cancel();
 
     OBURLSession* session() const noexcept { return _session.get(); }
+    // Ends the task at once with the error (a background session's reconnection and its tests).
+    void _endWithError(Ref<OBError> error);
 
     static void obRegister(OBRegistry&);
 
@@ -98,6 +103,16 @@ private:
     friend class OBURLSession;
 
     void startLoadLocked(const Ref<OBURLRequest>& request);
+    // Past the session's admission: the delegate may replace the request before it goes.
+    void sendRequestLocked(const Ref<OBURLRequest>& request, uint64_t generation);
+    void requestAnswered(uint64_t generation, const Ref<OBURLRequest>& chosen);
+    void admitted();  // from the session, on a queue of its own
+    void releaseHostSlotLocked();
+    // A transient failure of a background task is tried again after a growing wait.
+    bool shouldRetryLocked(const OBError* error);
+    void retryLocked(const Ref<OBError>& error);
+    void retryTimerFired();
+    void failLocked(const Ref<OBError>& error);
     void startTransferLocked(const Ref<OBURLRequest>& request, uint64_t generation);
     void startSchemeLoadLocked(const Ref<OBURLRequest>& request, uint64_t generation);
     bool isCurrentLocked(uint64_t generation) const noexcept { return !_finished && generation == _loadGeneration; }
@@ -153,6 +168,15 @@ private:
     bool _endDeferred = false;   // the load ended while the disposition was asked
     bool _sendReportQueued = false;
     int64_t _sentSinceReport = 0;
+
+    int64_t _bytesPerSecondLimit = 0;
+    std::string _hostSlot;             // the host whose transfer slot this task holds
+    bool _waitingForAdmission = false;
+    Ref<OBURLRequest> _admittingRequest;
+    uint64_t _admittingGeneration = 0;
+    bool _awaitingRequest = false;     // the delegate is choosing the request to send
+    int _retryCount = 0;
+    OBClock::Token _retryTimer = 0;
 
     double _idleInterval = 0;
     double _lastActivity = 0;

@@ -12,7 +12,10 @@
 #include "platform/net/OBMutableURLRequest.h"
 #include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSessionConfiguration.h"
+#include "platform/net/OBReachability.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -685,6 +689,192 @@ TEST_F(URLSessionTest, SuspendedTaskWaitsUntilResumed) {
     ASSERT_TRUE(runToEnd(task.get(), *recorder));
     EXPECT_EQ(recorder->body(), "later");
     EXPECT_NE(task->taskIdentifier(), session->dataTaskWithURL(server.URL("/later"))->taskIdentifier());
+}
+
+}  // namespace
+
+namespace {
+
+// A background session's delegate: it resumes from the bytes it has, as the download pipeline does.
+class TBackgroundRecorder : public TSessionRecorder {
+public:
+    bool dropRequests = false;
+    std::atomic<int> sends{0}, retries{0};
+    Ref<OBError> retryError;
+
+    void URLSession_task__willSendRequestForEstablishedConnection_completionHandler(
+        OBURLSession*, OBURLSessionTask*, OBURLRequest* request, std::function<void(Ref<OBURLRequest>)> completionHandler) override {
+        ++sends;
+        if (dropRequests) return completionHandler(nullptr);
+        auto ranged = request->mutableCopy();
+        size_t have = body().size();
+        ranged->setValue_forHTTPHeaderField(have ? std::optional<std::string>("bytes=" + std::to_string(have) + "-") : std::nullopt, "Range");
+        completionHandler(ranged->copy());
+    }
+    void URLSession__willRetryBackgroundDataTask_withError(OBURLSession*, OBURLSessionTask*, OBError* error) override {
+        retryError = error;
+        ++retries;
+    }
+    static void registerOnce() {
+        TSessionRecorder::registerOnce();
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TBackgroundRecorder, TSessionRecorder>("TBackgroundRecorder")
+                .exposed("URLSession:task:_willSendRequestForEstablishedConnection:completionHandler:",
+                         &TBackgroundRecorder::URLSession_task__willSendRequestForEstablishedConnection_completionHandler)
+                .exposed("URLSession:_willRetryBackgroundDataTask:withError:", &TBackgroundRecorder::URLSession__willRetryBackgroundDataTask_withError);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+class URLSessionBackgroundTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TBackgroundRecorder::registerOnce();
+        recorder = make<TBackgroundRecorder>();
+    }
+    Ref<OBURLSession> background(const std::string& name, std::function<void(OBURLSessionConfiguration*)> adjust = {}) {
+        auto configuration = OBURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(name);
+        if (adjust) adjust(configuration.get());
+        return OBURLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, recorder.get(), nullptr);
+    }
+
+    OBTemporaryDeviceRoot root;
+    OBTestHTTPServer server;
+    Ref<TBackgroundRecorder> recorder;
+};
+
+TEST_F(URLSessionBackgroundTest, ACutTransferIsRetriedWithTheRangeTheDelegateSets) {
+    const std::string book = "0123456789";
+    server.handle("/book", [&](const OBTestHTTPRequest& request) {
+        auto range = request.header("Range");
+        if (!range) {
+            OBTestHTTPResponse cut = OBTestHTTPResponse::text(book);
+            cut.failAfter = 4;
+            return cut;
+        }
+        return OBTestHTTPResponse::text(book);  // the server answers the range itself, 206 with its "Content-Range"
+    });
+    OBManualClockScope manual;
+    auto session = background("com.example.retry");
+    auto task = session->dataTaskWithURL(server.URL("/book"));
+    task->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->retries.load() == 1; }));
+    EXPECT_EQ(recorder->retryError->code(), OBURLErrorNetworkConnectionLost);
+    EXPECT_EQ(server.requestsForPath("/book").size(), 1u) << "the retry waits on the clock";
+    OBClock::shared().advance(1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+    EXPECT_EQ(recorder->error(), nullptr);
+    EXPECT_EQ(recorder->body(), book);
+    auto requests = server.requestsForPath("/book");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].header("Range"));
+    EXPECT_EQ(requests[1].header("Range"), "bytes=4-");
+    EXPECT_EQ(recorder->sends.load(), 2) << "the delegate saw every request before it went";
+}
+
+TEST_F(URLSessionBackgroundTest, ARequestTheDelegateDropsCancelsItsTaskAndStatusesAreNotRetried) {
+    server.handle("/busy", OBTestHTTPResponse::text("later", 503).header("Retry-After", "120"));
+    auto session = background("com.example.drop");
+    recorder->dropRequests = true;
+    ASSERT_TRUE(runToEnd(session->dataTaskWithURL(server.URL("/busy")).get(), *recorder));
+    EXPECT_EQ(recorder->error()->code(), OBURLErrorCancelled);
+    EXPECT_TRUE(server.requests().empty());
+
+    auto again = make<TBackgroundRecorder>();
+    auto second = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
+        OBURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier("com.example.status"), again.get(), nullptr);
+    ASSERT_TRUE(runToEnd(second->dataTaskWithURL(server.URL("/busy")).get(), *again));
+    EXPECT_EQ(again->error(), nullptr) << "an HTTP status is an answer, not a failure";
+    EXPECT_EQ(again->retries.load(), 0);
+    auto events = again->events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].a, 503);
+}
+
+TEST_F(URLSessionBackgroundTest, UnderTheHostLimitTheHigherPriorityStartsFirst) {
+    auto gate = server.makeGate();
+    OBTestHTTPResponse held = chunked({"a", "b"});
+    held.gates[1] = gate;
+    server.handle("/held", held);
+    server.handle("/low", OBTestHTTPResponse::text("low"));
+    server.handle("/high", OBTestHTTPResponse::text("high"));
+    auto session = background("com.example.limit", [](OBURLSessionConfiguration* c) { c->setHTTPMaximumConnectionsPerHost(1); });
+    session->dataTaskWithURL(server.URL("/held"))->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return server.requests().size() == 1; }));
+    auto low = session->dataTaskWithURL(server.URL("/low"));
+    low->setPriority(OBURLSessionTaskPriorityLow);
+    auto high = session->dataTaskWithURL(server.URL("/high"));
+    high->setPriority(OBURLSessionTaskPriorityHigh);
+    low->resume();
+    high->resume();
+    OBTestPump::drain();
+    EXPECT_EQ(server.requests().size(), 1u) << "both wait for the host's one transfer";
+    gate->open();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->count("complete") == 3; }));
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].path, "/high");
+    EXPECT_EQ(requests[2].path, "/low");
+}
+
+TEST_F(URLSessionBackgroundTest, AWiFiOnlySessionWaitsWhileTheOnlyNetworkIsMobile) {
+    server.handle("/book", OBTestHTTPResponse::text("book"));
+    OBReachability* reachability = OBReachability::reachabilityForInternetConnection();
+    reachability->setTestingStatus(OBReachableViaWWAN);
+    auto session = background("com.example.wifi", [](OBURLSessionConfiguration* c) { c->setAllowsCellularAccess(false); });
+    auto task = session->dataTaskWithURL(server.URL("/book"));
+    task->resume();
+    OBTestPump::drain();
+    EXPECT_TRUE(server.requests().empty());
+    reachability->setTestingStatus(OBReachableViaWiFi);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+    EXPECT_EQ(recorder->body(), "book");
+    reachability->setTestingStatus(std::nullopt);
+}
+
+TEST_F(URLSessionBackgroundTest, OneLiveSessionPerNameAndTheTestingDisconnectEndsItsTasks) {
+    server.handle("/held", [&](const OBTestHTTPRequest&) {
+        OBTestHTTPResponse r = chunked({"a", "b"});
+        r.gates[1] = server.makeGate();
+        return r;
+    });
+    auto session = background("com.example.live");
+    EXPECT_EQ(background("com.example.live").get(), session.get());
+    session->dataTaskWithURL(server.URL("/held"))->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return server.requests().size() == 1; }));
+    session->_disconnectAllTasksForTesting();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
+    EXPECT_EQ(recorder->error()->code(), OBURLErrorBackgroundSessionWasDisconnected);
+    session->invalidateAndCancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->count("invalid") == 1; }));
+    EXPECT_NE(background("com.example.live").get(), session.get()) << "an invalidated session's name is free again";
+}
+
+TEST_F(URLSessionBackgroundTest, TheNextRunReportsTheTasksAKilledRunLeftAndGoesOnAboveTheirIdentifiers) {
+    auto gate = server.makeGate();
+    OBTestHTTPResponse held = chunked({"a", "b"});
+    held.gates[1] = gate;
+    server.handle("/held", held);
+    const std::string helper = std::string(VYN_HELPERS_DIR) + "/ob-background-session";
+    for (int run = 0; run < 2; ++run) {
+        OBTestProcess first({helper, "start", "com.example.reconnect", server.URLString("/held")});
+        std::string line = first.readLine();
+        if (run == 1) {
+            EXPECT_EQ(line, "ended 1 -999") << "the first run's task is reported ended";
+            line = first.readLine();
+        }
+        ASSERT_EQ(line, "started " + std::to_string(run + 1));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return server.requests().size() == size_t(run + 1); }));
+        OBTestPump::runUntil([] { return false; }, 0.2);  // the record is written off the task's thread
+        ::kill(first.pid(), SIGKILL);
+        first.wait();
+    }
+    auto next = OBTestProcess::run({helper, "reconnect", "com.example.reconnect"});
+    EXPECT_EQ(next.output, "ended 2 -999\nnext 3\n") << "the second run's task, then identifiers above it";
+    gate->open();
 }
 
 }  // namespace

@@ -244,6 +244,7 @@ bool configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    if (t.request.maxBytesPerSecond > 0) curl_easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(t.request.maxBytesPerSecond));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
