@@ -755,7 +755,8 @@ TEST_F(URLSessionBackgroundTest, ACutTransferIsRetriedWithTheRangeTheDelegateSet
             cut.failAfter = 4;
             return cut;
         }
-        return OBTestHTTPResponse::text(book);  // the server answers the range itself, 206 with its "Content-Range"
+        size_t from = std::stoul(range->substr(6));
+        return OBTestHTTPResponse::text(book.substr(from), 206).header("Content-Range", "bytes " + std::to_string(from) + "-9/10");
     });
     OBManualClockScope manual;
     auto session = background("com.example.retry");
