@@ -1,0 +1,19 @@
+#include "platform/web/dom/DOMHTMLStyleElement.h"
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(DOMHTMLStyleElement);
+
+void DOMHTMLStyleElement::setDisabled(bool on) {
+    if (on)
+        setAttribute_value("disabled", "disabled");
+    else
+        removeAttribute("disabled");
+}
+
+void DOMHTMLStyleElement::obRegister(OBRegistry& r) {
+    r.def<DOMHTMLStyleElement, DOMHTMLElement>("DOMHTMLStyleElement")
+        .exposed("type", &DOMHTMLStyleElement::type)
+        .exposed("setType:", &DOMHTMLStyleElement::setType)
+        .exposed("disabled", &DOMHTMLStyleElement::disabled)
+        .exposed("setDisabled:", &DOMHTMLStyleElement::setDisabled);
+}
