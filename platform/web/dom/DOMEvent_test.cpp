@@ -15,7 +15,8 @@
 // A native listener that runs a closure.
 class TestEventListener : public OBObject, public DOMEventListener {
 public:
-    static Ref<TestEventListener> make(std::function<void(DOMEvent*)> body) {
+    static Ref<TestEventListener> make(std::function<void(DOMEvent*)> body);
+    static Ref<TestEventListener> makeUnregistered(std::function<void(DOMEvent*)> body) {
         Ref<TestEventListener> l = adopt(new TestEventListener);
         l->_body = std::move(body);
         return l;
@@ -26,7 +27,21 @@ public:
 private:
     std::function<void(DOMEvent*)> _body;
 };
-OB_REGISTERS(TestEventListener);
+
+namespace {
+void registerTestClass() {
+    static const bool once = [] {
+        TestEventListener::obRegister(OBRegistry::shared());
+        return true;
+    }();
+    (void)once;
+}
+}  // namespace
+
+Ref<TestEventListener> TestEventListener::make(std::function<void(DOMEvent*)> body) {
+    registerTestClass();
+    return makeUnregistered(std::move(body));
+}
 
 namespace {
 

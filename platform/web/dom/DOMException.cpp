@@ -18,6 +18,8 @@ const char* codeName(DOMExceptionCode code) {
         case DOM_INVALID_MODIFICATION_ERR: return "INVALID_MODIFICATION_ERR";
         case DOM_NAMESPACE_ERR: return "NAMESPACE_ERR";
         case DOM_INVALID_ACCESS_ERR: return "INVALID_ACCESS_ERR";
+        case DOM_SECURITY_ERR: return "SECURITY_ERR";
+        case DOM_NETWORK_ERR: return "NETWORK_ERR";
     }
     return "UNKNOWN_ERR";
 }

@@ -16,6 +16,8 @@ enum DOMExceptionCode : int32_t {
     DOM_INVALID_MODIFICATION_ERR = 13,
     DOM_NAMESPACE_ERR = 14,
     DOM_INVALID_ACCESS_ERR = 15,
+    DOM_SECURITY_ERR = 18,
+    DOM_NETWORK_ERR = 19,
 };
 
 enum DOMRangeExceptionCode : int32_t {

@@ -237,32 +237,19 @@ void DOMNode::forEachDescendantElement(const std::function<bool(DOMElement*)>& v
 }
 
 void DOMNode::addEventListener_listener_useCapture(const std::string& type, DOMEventListener* listener, bool useCapture) {
-    if (!listener) return;
-    for (const Listener& l : _listeners)
-        if (l.listener == listener && l.type == type && l.capture == useCapture) return;
-    _listeners.push_back({type, Ref<OBObject>(dynamic_cast<OBObject*>(listener)), listener, useCapture});
+    _listeners.add(type, listener, useCapture);
 }
 
 void DOMNode::removeEventListener_listener_useCapture(const std::string& type, DOMEventListener* listener,
                                                       bool useCapture) {
-    std::erase_if(_listeners, [&](const Listener& l) {
-        return l.listener == listener && l.type == type && l.capture == useCapture;
-    });
+    _listeners.remove(type, listener, useCapture);
 }
 
 std::vector<Ref<OBObject>> DOMNode::listenersFor(const std::string& type, bool capture) const {
-    std::vector<Ref<OBObject>> answer;
-    for (const Listener& l : _listeners)
-        if (l.type == type && l.capture == capture) answer.push_back(l.object);
-    return answer;
+    return _listeners.listeners(type, capture, false);
 }
 
-std::vector<Ref<OBObject>> DOMNode::allListenersFor(const std::string& type) const {
-    std::vector<Ref<OBObject>> answer;
-    for (const Listener& l : _listeners)
-        if (l.type == type) answer.push_back(l.object);
-    return answer;
-}
+std::vector<Ref<OBObject>> DOMNode::allListenersFor(const std::string& type) const { return _listeners.listeners(type, false, true); }
 
 bool DOMNode::dispatchEvent(DOMEvent* event) {
     if (!event || event->type().empty()) DOMRaise(DOM_INVALID_STATE_ERR);

@@ -4,6 +4,7 @@
 // recursion, so a deep tree (a hostile page, or one script built) cannot
 // overflow the stack; tearing a tree down is a loop too.
 #include "platform/core/OBObject.h"
+#include "platform/web/dom/DOMEventListenerList.h"
 #include "platform/web/dom/DOMEventTarget.h"
 #include <cstdint>
 #include <functional>
@@ -121,12 +122,6 @@ protected:
     std::string _prefix;
 
 private:
-    struct Listener {
-        std::string type;
-        Ref<OBObject> object;
-        DOMEventListener* listener;
-        bool capture;
-    };
     void checkInsertion(DOMNode* child, DOMNode* refChild) const;
     void insertAt(Ref<DOMNode> child, size_t index);
     Ref<DOMNode> detachAt(size_t index);
@@ -137,6 +132,6 @@ private:
     size_t _index = 0;
     std::vector<Ref<DOMNode>> _children;
     Weak<DOMDocument> _document;
-    std::vector<Listener> _listeners;
+    DOMEventListenerList _listeners;
     Ref<OBObject> _layoutObject;
 };

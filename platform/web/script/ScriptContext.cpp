@@ -292,3 +292,23 @@ void ScriptGarbageCollect(ScriptContextRef ctx) {
 duk_hthread* ScriptContextEngine(ScriptContextRef ctx) { return ctx ? ctx->duk : nullptr; }
 
 ScriptContextRef ScriptContextFromEngine(duk_hthread* duk) { return duk ? contextOf(duk) : nullptr; }
+
+ScriptValueRef ScriptValueTakeFromEngine(ScriptContextRef ctx) {
+    Entry entry(ctx);
+    ScriptValueRef value = makeHandle(ctx, -1);
+    duk_pop(ctx->duk);
+    return value;
+}
+
+void ScriptValuePushToEngine(ScriptContextRef ctx, ScriptValueRef value) {
+    Entry entry(ctx);
+    pushHandle(ctx, value);
+}
+
+bool ScriptEngineCallMethod(ScriptContextRef ctx, int nargs, std::string* error) {
+    Entry entry(ctx);
+    const bool ok = duk_pcall_method(ctx->duk, nargs) == DUK_EXEC_SUCCESS;
+    if (!ok && error) *error = duk_safe_to_string(ctx->duk, -1);
+    duk_pop(ctx->duk);
+    return ok;
+}

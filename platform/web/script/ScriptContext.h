@@ -7,6 +7,7 @@
 // call fails with an exception and the app goes on.
 #include "platform/web/script/ScriptBase.h"
 #include <cstddef>
+#include <string>
 
 inline constexpr double kScriptDefaultTimeLimit = 5.0;                      // seconds per outermost call
 inline constexpr size_t kScriptDefaultHeapLimit = size_t(256) * 1024 * 1024;  // bytes
@@ -38,3 +39,9 @@ void ScriptGarbageCollect(ScriptContextRef ctx);
 struct duk_hthread;
 duk_hthread* ScriptContextEngine(ScriptContextRef ctx);
 ScriptContextRef ScriptContextFromEngine(duk_hthread* duk);
+// A handle on the value on top of the engine's stack (popped), and the value of a handle pushed.
+ScriptValueRef ScriptValueTakeFromEngine(ScriptContextRef ctx);
+void ScriptValuePushToEngine(ScriptContextRef ctx, ScriptValueRef value);
+// Calls what the engine's stack holds (function, receiver, nargs arguments) under the
+// context's budget, leaving nothing; false, with the error's text, when it threw.
+bool ScriptEngineCallMethod(ScriptContextRef ctx, int nargs, std::string* error);
