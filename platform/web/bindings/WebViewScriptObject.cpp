@@ -41,12 +41,14 @@ Ref<WebViewScriptObject> WebViewScriptObject::makeWithValue(WebScriptBindings* b
 
 OBValue WebViewScriptObject::valueForKey(const std::string& key) const {
     if (!usable()) return {};
+    ScriptHandleScope scope(_ctx);
     Name name(key);
     return _bindings->objectForValue(ScriptObjectGetProperty(_ctx, const_cast<ScriptObjectRef>(_value), name.ref, nullptr));
 }
 
 void WebViewScriptObject::setValue_forKey(const OBValue& value, const std::string& key) {
     if (!usable()) return;
+    ScriptHandleScope scope(_ctx);
     Name name(key);
     ScriptObjectSetProperty(_ctx, const_cast<ScriptObjectRef>(_value), name.ref, _bindings->valueForObject(value), 0, nullptr);
 }
@@ -59,16 +61,19 @@ void WebViewScriptObject::removeWebScriptKey(const std::string& key) {
 
 OBValue WebViewScriptObject::webScriptValueAtIndex(uint32_t index) const {
     if (!usable()) return {};
+    ScriptHandleScope scope(_ctx);
     return _bindings->objectForValue(ScriptObjectGetPropertyAtIndex(_ctx, const_cast<ScriptObjectRef>(_value), index, nullptr));
 }
 
 void WebViewScriptObject::setWebScriptValueAtIndex_value(uint32_t index, const OBValue& value) {
     if (!usable()) return;
+    ScriptHandleScope scope(_ctx);
     ScriptObjectSetPropertyAtIndex(_ctx, const_cast<ScriptObjectRef>(_value), index, _bindings->valueForObject(value), nullptr);
 }
 
 OBValue WebViewScriptObject::callWebScriptMethod_withArguments(const std::string& name, const OBArray& arguments) {
     if (!usable()) return {};
+    ScriptHandleScope scope(_ctx);
     Name key(name);
     auto function = const_cast<ScriptObjectRef>(ScriptObjectGetProperty(_ctx, const_cast<ScriptObjectRef>(_value), key.ref, nullptr));
     if (!ScriptObjectIsFunction(_ctx, function)) return {};
@@ -80,6 +85,7 @@ OBValue WebViewScriptObject::callWebScriptMethod_withArguments(const std::string
 
 OBValue WebViewScriptObject::evaluateWebScript(const std::string& script) {
     if (!usable()) return {};
+    ScriptHandleScope scope(_ctx);
     Name source(script);
     return _bindings->objectForValue(ScriptEvaluateScript(_ctx, source.ref, const_cast<ScriptObjectRef>(_value), nullptr, 1, nullptr));
 }

@@ -140,21 +140,25 @@ Entry::~Entry() {
 
 HandleScope::HandleScope(OpaqueScriptContext* ctx) : _ctx(ctx) { ctx->scopes.push_back(ctx->handles.size()); }
 
-void HandleScope::close() {
-    if (_closed) return;
-    _closed = true;
-    const size_t start = _ctx->scopes.back();
-    _ctx->scopes.pop_back();
-    for (size_t i = start; i < _ctx->handles.size(); ++i) {
-        OpaqueScriptValue* handle = _ctx->handles[i];
+void endScope(OpaqueScriptContext* ctx) {
+    const size_t start = ctx->scopes.back();
+    ctx->scopes.pop_back();
+    for (size_t i = start; i < ctx->handles.size(); ++i) {
+        OpaqueScriptValue* handle = ctx->handles[i];
         if (handle->protects > 0) {
             handle->scopeEnded = true;
-            _ctx->kept.insert(handle);
+            ctx->kept.insert(handle);
         } else {
             releaseHandle(handle);
         }
     }
-    _ctx->handles.resize(start);
+    ctx->handles.resize(start);
+}
+
+void HandleScope::close() {
+    if (_closed) return;
+    _closed = true;
+    endScope(_ctx);
 }
 
 void putHiddenPointer(duk_context* duk, duk_idx_t object, const char* key, void* pointer) {
@@ -311,4 +315,16 @@ bool ScriptEngineCallMethod(ScriptContextRef ctx, int nargs, std::string* error)
     if (!ok && error) *error = duk_safe_to_string(ctx->duk, -1);
     duk_pop(ctx->duk);
     return ok;
+}
+
+ScriptHandleScope::ScriptHandleScope(ScriptContextRef ctx) : _ctx(ctx) {
+    if (!_ctx) return;
+    _ctx->lock.lock();
+    _ctx->scopes.push_back(_ctx->handles.size());
+}
+
+ScriptHandleScope::~ScriptHandleScope() {
+    if (!_ctx) return;
+    endScope(_ctx);  // as a callback's scope ends: unprotected handles go
+    _ctx->lock.unlock();
 }

@@ -35,6 +35,19 @@ bool ScriptCheckScriptSyntax(ScriptContextRef ctx, ScriptStringRef script, Scrip
                              int startingLineNumber, ScriptValueRef* exception);
 void ScriptGarbageCollect(ScriptContextRef ctx);
 
+// Handles made while a scope lives end with it, unless protected: for a caller that
+// evaluates or calls again and again outside any callback.
+class ScriptHandleScope {
+public:
+    explicit ScriptHandleScope(ScriptContextRef ctx);
+    ~ScriptHandleScope();
+    ScriptHandleScope(const ScriptHandleScope&) = delete;
+    ScriptHandleScope& operator=(const ScriptHandleScope&) = delete;
+
+private:
+    ScriptContextRef _ctx;
+};
+
 // The engine's own handle on a context, for the bindings in this folder's neighbours.
 struct duk_hthread;
 duk_hthread* ScriptContextEngine(ScriptContextRef ctx);

@@ -49,6 +49,9 @@ OpaqueScriptValue* makeHandle(OpaqueScriptContext* ctx, duk_idx_t index);
 void pushHandle(OpaqueScriptContext* ctx, ScriptValueRef value);
 void releaseHandle(OpaqueScriptValue* handle);
 
+// Ends the innermost scope: its unprotected handles go, protected ones are kept until unprotected.
+void endScope(OpaqueScriptContext* ctx);
+
 // Taken by every call from outside: the lock, and the time budget of the outermost call.
 class Entry {
 public:

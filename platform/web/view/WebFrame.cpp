@@ -331,7 +331,7 @@ void WebFrame::runScripts(const std::vector<Ref<DOMElement>>& scripts) {
         } else {
             source = script->textContent();
         }
-        std::string exception;
+        ScriptHandleScope scope(_ctx);
         ScriptStringRef text = ScriptStringCreate(source);
         ScriptStringRef url = ScriptStringCreate(name);
         ScriptValueRef thrown = nullptr;
@@ -433,6 +433,7 @@ void WebFrame::navigate(const std::string& urlString, int32_t type, DOMElement* 
 
 std::optional<std::string> WebFrame::evaluate(const std::string& script, std::string* exception) {
     if (!_ctx) return std::nullopt;
+    ScriptHandleScope scope(_ctx);
     ScriptStringRef text = ScriptStringCreate(script);
     ScriptValueRef thrown = nullptr;
     ScriptValueRef value = ScriptEvaluateScript(_ctx, text, nullptr, nullptr, 1, &thrown);
