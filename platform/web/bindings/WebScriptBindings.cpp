@@ -584,30 +584,47 @@ void WebScriptBindings::pushWrapper(duk_context* duk, OBObject* object, const ch
         duk_push_null(duk);
         return;
     }
-    char name[40];
-    std::snprintf(name, sizeof name, "%s%p", key, static_cast<void*>(object));
-    duk_push_heap_stash(duk);
-    duk_get_prop_string(duk, -1, "wrappers");
-    if (duk_get_prop_string(duk, -1, name)) {
-        duk_remove(duk, -2);
-        duk_remove(duk, -2);
-        return;
-    }
-    duk_pop(duk);
+    const std::string name = wrapperName(key, object);
+    if (pushKeptWrapper(duk, name)) return;
     // One wrapper per native object for the life of the context; it holds the object.
     duk_push_object(duk);
     object->obRetain();
     putHiddenPointer(duk, -1, kNativeKey, object);
     duk_push_c_function(duk, releaseWrapped, 2);
     duk_set_finalizer(duk, -2);
-    duk_get_prop_string(duk, -3, "prototypes");
+    duk_push_heap_stash(duk);
+    duk_get_prop_string(duk, -1, "prototypes");
     duk_get_prop_string(duk, -1, prototype);
-    duk_set_prototype(duk, -3);
-    duk_pop(duk);
-    duk_dup(duk, -1);
-    duk_put_prop_string(duk, -3, name);
-    duk_remove(duk, -2);
-    duk_remove(duk, -2);
+    duk_set_prototype(duk, -4);
+    duk_pop_2(duk);
+    keepWrapper(duk, name);
+}
+
+std::string WebScriptBindings::wrapperName(const char* key, const void* object) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%s%p", key, object);
+    return name;
+}
+
+bool WebScriptBindings::pushKeptWrapper(duk_context* duk, const std::string& name) {
+    duk_push_heap_stash(duk);
+    duk_get_prop_string(duk, -1, "wrappers");
+    const bool found = duk_get_prop_lstring(duk, -1, name.data(), name.size());
+    if (found) {
+        duk_remove(duk, -2);
+        duk_remove(duk, -2);
+    } else {
+        duk_pop_3(duk);
+    }
+    return found;
+}
+
+void WebScriptBindings::keepWrapper(duk_context* duk, const std::string& name) {
+    duk_push_heap_stash(duk);
+    duk_get_prop_string(duk, -1, "wrappers");
+    duk_dup(duk, -3);
+    duk_put_prop_lstring(duk, -2, name.data(), name.size());
+    duk_pop_2(duk);
 }
 
 void WebScriptBindings::pushNode(duk_context* duk, DOMNode* node) {

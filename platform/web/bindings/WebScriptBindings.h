@@ -56,6 +56,11 @@ public:
     // A wrapper of the named prototype for a native object (one per object), and what it wraps.
     void pushWrapper(duk_hthread* duk, OBObject* object, const char* prototype, const char* key);
     static OBObject* wrappedAt(duk_hthread* duk, int index);
+    // The wrapper kept under the name, pushed (true); or, when there is none yet, nothing pushed.
+    static bool pushKeptWrapper(duk_hthread* duk, const std::string& name);
+    // Keeps the wrapper on top of the stack under the name (it stays on top).
+    static void keepWrapper(duk_hthread* duk, const std::string& name);
+    static std::string wrapperName(const char* key, const void* object);
     // Makes a prototype (under the parent given) and keeps it by name for wrappers.
     static void definePrototype(duk_hthread* duk, const char* name, const char* parent, void (*install)(duk_hthread*));
     // Script listeners live as long as the bindings; bridged objects are known by their proxies.

@@ -7,7 +7,6 @@
 #include "platform/web/bindings/WebScriptBindings.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "duktape.h"
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -185,16 +184,8 @@ std::vector<std::string> WebScriptBridge::visibleKeys(OBObject* object) {
 }
 
 void WebScriptBridge::push(duk_context* duk, OBObject* object) {
-    char name[40];
-    std::snprintf(name, sizeof name, "b%p", static_cast<void*>(object));
-    duk_push_heap_stash(duk);
-    duk_get_prop_string(duk, -1, "wrappers");
-    if (duk_get_prop_string(duk, -1, name)) {
-        duk_remove(duk, -2);
-        duk_remove(duk, -2);
-        return;
-    }
-    duk_pop(duk);
+    const std::string name = WebScriptBindings::wrapperName("b", object);
+    if (WebScriptBindings::pushKeptWrapper(duk, name)) return;
     // The target holds the object; the handler's traps answer through the runtime.
     duk_push_object(duk);
     object->obRetain();
@@ -211,8 +202,5 @@ void WebScriptBridge::push(duk_context* duk, OBObject* object) {
     }
     duk_push_proxy(duk, 0);
     WebScriptBindings::of(duk)->noteBridged(duk_get_heapptr(duk, -1), object);
-    duk_dup(duk, -1);
-    duk_put_prop_string(duk, -3, name);
-    duk_remove(duk, -2);
-    duk_remove(duk, -2);
+    WebScriptBindings::keepWrapper(duk, name);
 }

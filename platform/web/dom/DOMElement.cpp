@@ -102,6 +102,11 @@ void DOMElement::setAttributeNS_qualifiedName_value(const std::string& namespace
     attributeDidChange(qualifiedName);
 }
 
+void DOMElement::setBooleanAttribute(const std::string& name, bool on) {
+    if (on) setAttribute_value(name, name);
+    else removeAttribute(name);
+}
+
 void DOMElement::removeAttribute(const std::string& name) {
     const std::string key = isHTMLElementOfHTMLDocument() ? lower(name) : name;
     if (std::erase_if(_attributes, [&](const DOMAttribute& a) { return a.qualifiedName() == key; })) attributeDidChange(key);

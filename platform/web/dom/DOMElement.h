@@ -72,6 +72,8 @@ protected:
     virtual void activate(DOMEvent* event);
     void appendParsedAttribute(DOMAttribute attribute) { _attributes.push_back(std::move(attribute)); }
     void attributeDidChange(const std::string& qualifiedName);
+    // A boolean attribute: present (with its own name as its value) or absent.
+    void setBooleanAttribute(const std::string& name, bool on);
     // A URL attribute resolved against the document's base URL.
     std::string resolvedURLAttribute(std::string_view name) const;
 

@@ -3,13 +3,6 @@
 
 OB_REGISTERS(DOMHTMLInputElement);
 
-void DOMHTMLInputElement::setDisabled(bool on) {
-    if (on)
-        setAttribute_value("disabled", "disabled");
-    else
-        removeAttribute("disabled");
-}
-
 void DOMHTMLInputElement::obRegister(OBRegistry& r) {
     r.def<DOMHTMLInputElement, DOMHTMLElement>("DOMHTMLInputElement")
         .exposed("type", &DOMHTMLInputElement::type)

@@ -7,7 +7,7 @@ public:
     std::string type() const { return getAttribute("type"); }
     void setType(const std::string& value) { setAttribute_value("type", value); }
     bool disabled() const { return hasAttribute("disabled"); }
-    void setDisabled(bool on);
+    void setDisabled(bool on) { setBooleanAttribute("disabled", on); }
     std::string value() const { return getAttribute("value"); }
     void setValue(const std::string& value) { setAttribute_value("value", value); }
 

@@ -3,13 +3,6 @@
 
 OB_REGISTERS(DOMHTMLLinkElement);
 
-void DOMHTMLLinkElement::setDisabled(bool on) {
-    if (on)
-        setAttribute_value("disabled", "disabled");
-    else
-        removeAttribute("disabled");
-}
-
 void DOMHTMLLinkElement::obRegister(OBRegistry& r) {
     r.def<DOMHTMLLinkElement, DOMHTMLElement>("DOMHTMLLinkElement")
         .exposed("href", &DOMHTMLLinkElement::href)

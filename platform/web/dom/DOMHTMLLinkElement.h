@@ -12,7 +12,7 @@ public:
     std::string type() const { return getAttribute("type"); }
     void setType(const std::string& value) { setAttribute_value("type", value); }
     bool disabled() const { return hasAttribute("disabled"); }
-    void setDisabled(bool on);
+    void setDisabled(bool on) { setBooleanAttribute("disabled", on); }
 
     static void obRegister(OBRegistry&);
 

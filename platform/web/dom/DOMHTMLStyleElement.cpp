@@ -3,13 +3,6 @@
 
 OB_REGISTERS(DOMHTMLStyleElement);
 
-void DOMHTMLStyleElement::setDisabled(bool on) {
-    if (on)
-        setAttribute_value("disabled", "disabled");
-    else
-        removeAttribute("disabled");
-}
-
 void DOMHTMLStyleElement::obRegister(OBRegistry& r) {
     r.def<DOMHTMLStyleElement, DOMHTMLElement>("DOMHTMLStyleElement")
         .exposed("type", &DOMHTMLStyleElement::type)

@@ -8,6 +8,7 @@
 #include "platform/web/dom/DOMNodeIterator.h"
 #include "platform/web/dom/DOMNodeList.h"
 #include "platform/web/dom/DOMText.h"
+#include "platform/web/dom/DOMTestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,15 +28,6 @@ struct Tree {
         b->appendChild(t2.get());
     }
 };
-
-int32_t codeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const OBException& e) {
-        return DOMExceptionCodeOf(e);
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -64,12 +56,12 @@ TEST(DOMNode, TreeCallsKeepParentsSiblingsAndText) {
 
 TEST(DOMNode, WrongHierarchiesRaise) {
     Tree t;
-    EXPECT_EQ(codeOf([&] { t.a->appendChild(t.root.get()); }), DOM_HIERARCHY_REQUEST_ERR);
-    EXPECT_EQ(codeOf([&] { t.t1->appendChild(t.b.get()); }), DOM_HIERARCHY_REQUEST_ERR);
-    EXPECT_EQ(codeOf([&] { t.a->removeChild(t.t2.get()); }), DOM_NOT_FOUND_ERR);
-    EXPECT_EQ(codeOf([&] { t.root->insertBefore_refChild(t.t2.get(), t.t1.get()); }), DOM_NOT_FOUND_ERR);
-    EXPECT_EQ(codeOf([&] { t.t1->splitText(99); }), DOM_INDEX_SIZE_ERR);
-    EXPECT_EQ(codeOf([&] { t.a->setAttribute_value("1bad", "x"); }), DOM_INVALID_CHARACTER_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { t.a->appendChild(t.root.get()); }), DOM_HIERARCHY_REQUEST_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { t.t1->appendChild(t.b.get()); }), DOM_HIERARCHY_REQUEST_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { t.a->removeChild(t.t2.get()); }), DOM_NOT_FOUND_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { t.root->insertBefore_refChild(t.t2.get(), t.t1.get()); }), DOM_NOT_FOUND_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { t.t1->splitText(99); }), DOM_INDEX_SIZE_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { t.a->setAttribute_value("1bad", "x"); }), DOM_INVALID_CHARACTER_ERR);
 }
 
 TEST(DOMNode, DocumentPositionsAndIterators) {
@@ -88,7 +80,7 @@ TEST(DOMNode, DocumentPositionsAndIterators) {
     EXPECT_EQ(it->nextNode(), nullptr);
     EXPECT_EQ(it->previousNode().get(), t.t2.get());
     it->detach();
-    EXPECT_EQ(codeOf([&] { it->nextNode(); }), DOM_INVALID_STATE_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { it->nextNode(); }), DOM_INVALID_STATE_ERR);
 }
 
 TEST(DOMNode, DeepTreesAreWalkedAndFreedWithoutRecursion) {

@@ -8,6 +8,7 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMException.h"
 #include "platform/web/dom/DOMText.h"
+#include "platform/web/dom/DOMTestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,15 +21,6 @@ Ref<DOMDocument> book() {
 }
 
 DOMText* textOf(DOMDocument* doc, const char* id) { return static_cast<DOMText*>(doc->getElementById(id)->firstChild()); }
-
-int32_t codeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const OBException& e) {
-        return DOMExceptionCodeOf(e);
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -48,12 +40,12 @@ TEST(DOMRange, BoundariesCompareInAllFourWays) {
         EXPECT_EQ(first->compareBoundaryPoints_sourceRange(c.how, second.get()), c.expected) << c.how;
     EXPECT_TRUE(second->intersectsNode(doc->getElementById("b")));
     EXPECT_FALSE(first->intersectsNode(doc->getElementById("b")));
-    EXPECT_EQ(codeOf([&] { first->compareBoundaryPoints_sourceRange(4, second.get()); }), DOM_NOT_SUPPORTED_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { first->compareBoundaryPoints_sourceRange(4, second.get()); }), DOM_NOT_SUPPORTED_ERR);
     auto other = book();
-    EXPECT_EQ(codeOf([&] { first->compareBoundaryPoints_sourceRange(0, other->createRange().get()); }), DOM_WRONG_DOCUMENT_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { first->compareBoundaryPoints_sourceRange(0, other->createRange().get()); }), DOM_WRONG_DOCUMENT_ERR);
     auto clone = first->cloneRange();
     first->detach();
-    EXPECT_EQ(codeOf([&] { first->text(); }), DOM_INVALID_STATE_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { first->text(); }), DOM_INVALID_STATE_ERR);
     EXPECT_EQ(clone->cloneContents()->textContent(), "quick");
 }
 
@@ -61,10 +53,10 @@ TEST(DOMRange, BadOffsetsRaise) {
     auto doc = book();
     auto range = doc->createRange();
     DOMText* a = textOf(doc.get(), "a");
-    EXPECT_EQ(codeOf([&] { range->setStart_offset(a, a->length() + 1); }), DOM_INDEX_SIZE_ERR);
-    EXPECT_EQ(codeOf([&] { range->setEnd_offset(doc->body(), 3); }), DOM_INDEX_SIZE_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { range->setStart_offset(a, a->length() + 1); }), DOM_INDEX_SIZE_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { range->setEnd_offset(doc->body(), 3); }), DOM_INDEX_SIZE_ERR);
     auto type = doc->createDocumentType("html", "", "");
-    EXPECT_EQ(codeOf([&] { range->setStart_offset(type.get(), 0); }), DOM_INVALID_NODE_TYPE_ERR);
+    EXPECT_EQ(domExceptionCodeOf([&] { range->setStart_offset(type.get(), 0); }), DOM_INVALID_NODE_TYPE_ERR);
     // A start after the end pulls the end with it.
     range->setEnd_offset(a, 2);
     range->setStart_offset(a, 5);

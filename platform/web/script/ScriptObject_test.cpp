@@ -1,29 +1,9 @@
-#include "platform/web/script/Script.h"
+#include "platform/web/script/ScriptTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Context {
-    ScriptGlobalContextRef ctx = ScriptGlobalContextCreate(nullptr);
-    ~Context() { ScriptGlobalContextRelease(ctx); }
-    operator ScriptContextRef() const { return ctx; }
-};
-
-std::string text(ScriptContextRef ctx, ScriptValueRef value) {
-    ScriptStringRef s = ScriptValueToStringCopy(ctx, value, nullptr);
-    std::string answer = ScriptStringUTF8(s);
-    ScriptStringRelease(s);
-    return answer;
-}
-
-ScriptValueRef eval(ScriptContextRef ctx, const std::string& source, ScriptValueRef* exception = nullptr) {
-    ScriptStringRef script = ScriptStringCreate(source);
-    ScriptValueRef value = ScriptEvaluateScript(ctx, script, nullptr, nullptr, 1, exception);
-    ScriptStringRelease(script);
-    return value;
-}
 
 void setGlobal(ScriptContextRef ctx, const char* name, ScriptValueRef value, ScriptPropertyAttributes attributes) {
     ScriptStringRef key = ScriptStringCreateWithUTF8CString(name);
@@ -83,9 +63,9 @@ TEST(ScriptObject, AttributeBitsHoldAgainstPageScript) {
         {kScriptPropertyAttributeReadOnly | kScriptPropertyAttributeDontDelete, "p = 2; delete p; p", "1"},
     };
     for (const Case& c : cases) {
-        Context ctx;
+        ScriptTestContext ctx;
         setGlobal(ctx, "p", ScriptValueMakeNumber(ctx, 1), c.attributes);
-        EXPECT_EQ(text(ctx, eval(ctx, c.script)), c.expected) << c.script;
+        EXPECT_EQ(scriptText(ctx, scriptEval(ctx, c.script)), c.expected) << c.script;
         ScriptPropertyAttributes read = 99;
         ScriptStringRef name = ScriptStringCreate("p");
         if (std::string(c.expected) != "undefined") {
@@ -97,13 +77,13 @@ TEST(ScriptObject, AttributeBitsHoldAgainstPageScript) {
 }
 
 TEST(ScriptObject, NativeDeleteAndSetRespectTheBitsToo) {
-    Context ctx;
+    ScriptTestContext ctx;
     setGlobal(ctx, "fixed", ScriptValueMakeNumber(ctx, 7), kScriptPropertyAttributeReadOnly | kScriptPropertyAttributeDontDelete);
     ScriptStringRef name = ScriptStringCreate("fixed");
     ScriptObjectRef global = ScriptContextGetGlobalObject(ctx);
     EXPECT_FALSE(ScriptObjectDeleteProperty(ctx, global, name, nullptr));
     ScriptObjectSetProperty(ctx, global, name, ScriptValueMakeNumber(ctx, 9), 0, nullptr);
-    EXPECT_EQ(text(ctx, ScriptObjectGetProperty(ctx, global, name, nullptr)), "7");
+    EXPECT_EQ(scriptText(ctx, ScriptObjectGetProperty(ctx, global, name, nullptr)), "7");
     ScriptStringRelease(name);
 }
 
@@ -111,45 +91,45 @@ TEST(ScriptObject, ClassObjectsAnswerThroughTheirCallbacksAndAreFinalised) {
     finalized = 0;
     ScriptClassRef cls = makePageClass();
     {
-        Context ctx;
+        ScriptTestContext ctx;
         double base = 10;
         ScriptObjectRef page = ScriptObjectMake(ctx, cls, &base);
         setGlobal(ctx, "Page", page, kScriptPropertyAttributeReadOnly | kScriptPropertyAttributeDontDelete);
-        EXPECT_EQ(text(ctx, eval(ctx, "Page.version")), "5.2");
-        EXPECT_EQ(text(ctx, eval(ctx, "Page.version = 'x'; delete Page.version; Page.version")), "5.2");
-        EXPECT_EQ(text(ctx, eval(ctx, "Page.add(1, 2, 3)")), "16");
-        EXPECT_EQ(text(ctx, eval(ctx, "try { Page.refuse(); 'no' } catch (e) { e.message }")), "refused by native code");
+        EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "Page.version")), "5.2");
+        EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "Page.version = 'x'; delete Page.version; Page.version")), "5.2");
+        EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "Page.add(1, 2, 3)")), "16");
+        EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "try { Page.refuse(); 'no' } catch (e) { e.message }")), "refused by native code");
         EXPECT_TRUE(ScriptValueIsObjectOfClass(ctx, page, cls));
         EXPECT_FALSE(ScriptValueIsObjectOfClass(ctx, ScriptObjectMake(ctx, nullptr, nullptr), cls));
-        for (int i = 0; i < 1000; ++i) eval(ctx, "Page.add(1)");  // callbacks' handles end with them
+        for (int i = 0; i < 1000; ++i) scriptEval(ctx, "Page.add(1)");  // callbacks' handles end with them
     }
     EXPECT_EQ(finalized, 1);
     ScriptClassRelease(cls);
 }
 
 TEST(ScriptObject, FunctionsAreCalledAndConstructed) {
-    Context ctx;
-    ScriptObjectRef pair = (ScriptObjectRef)eval(ctx, "(function Pair(a, b) { this.a = a; this.b = b; })");
-    ScriptObjectRef join = (ScriptObjectRef)eval(ctx, "(function (sep) { return this.a + sep + this.b; })");
+    ScriptTestContext ctx;
+    ScriptObjectRef pair = (ScriptObjectRef)scriptEval(ctx, "(function Pair(a, b) { this.a = a; this.b = b; })");
+    ScriptObjectRef join = (ScriptObjectRef)scriptEval(ctx, "(function (sep) { return this.a + sep + this.b; })");
     ASSERT_TRUE(ScriptObjectIsFunction(ctx, pair));
     EXPECT_FALSE(ScriptObjectIsFunction(ctx, ScriptObjectMake(ctx, nullptr, nullptr)));
     ScriptValueRef args[] = {ScriptValueMakeNumber(ctx, 1), ScriptValueMakeNumber(ctx, 2)};
     ScriptObjectRef made = ScriptObjectCallAsConstructor(ctx, pair, 2, args, nullptr);
     ScriptStringRef dash = ScriptStringCreate("-");
     ScriptValueRef sep[] = {ScriptValueMakeString(ctx, dash)};
-    EXPECT_EQ(text(ctx, ScriptObjectCallAsFunction(ctx, join, made, 1, sep, nullptr)), "1-2");
+    EXPECT_EQ(scriptText(ctx, ScriptObjectCallAsFunction(ctx, join, made, 1, sep, nullptr)), "1-2");
     ScriptStringRelease(dash);
     ScriptValueRef exception = nullptr;
-    EXPECT_EQ(ScriptObjectCallAsFunction(ctx, (ScriptObjectRef)eval(ctx, "(function () { throw new TypeError('t'); })"),
+    EXPECT_EQ(ScriptObjectCallAsFunction(ctx, (ScriptObjectRef)scriptEval(ctx, "(function () { throw new TypeError('t'); })"),
                                          nullptr, 0, nullptr, &exception),
               nullptr);
-    EXPECT_EQ(text(ctx, exception), "TypeError: t");
+    EXPECT_EQ(scriptText(ctx, exception), "TypeError: t");
     std::vector<std::string> names = ScriptObjectCopyPropertyNames(ctx, made);
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(ScriptObject, JSONBothWays) {
-    Context ctx;
+    ScriptTestContext ctx;
     ScriptStringRef json = ScriptStringCreate("{\"a\":[1,true,null],\"b\":\"x\"}");
     ScriptValueRef value = ScriptValueMakeFromJSONString(ctx, json);
     ASSERT_TRUE(ScriptValueIsObject(ctx, value));
@@ -161,12 +141,12 @@ TEST(ScriptObject, JSONBothWays) {
     EXPECT_EQ(ScriptValueMakeFromJSONString(ctx, bad), nullptr);
     ScriptStringRelease(bad);
     ScriptValueRef exception = nullptr;
-    EXPECT_EQ(ScriptValueCreateJSONString(ctx, eval(ctx, "var o = {}; o.o = o; o"), 0, &exception), nullptr);
+    EXPECT_EQ(ScriptValueCreateJSONString(ctx, scriptEval(ctx, "var o = {}; o.o = o; o"), 0, &exception), nullptr);
     EXPECT_NE(exception, nullptr);
 }
 
 TEST(ScriptObject, ProtectedHandlesOutliveTheirCallback) {
-    Context ctx;
+    ScriptTestContext ctx;
     static ScriptValueRef kept = nullptr;
     auto keep = [](ScriptContextRef c, ScriptObjectRef, ScriptObjectRef, size_t count, const ScriptValueRef args[],
                    ScriptValueRef*) -> ScriptValueRef {
@@ -179,10 +159,10 @@ TEST(ScriptObject, ProtectedHandlesOutliveTheirCallback) {
     ScriptStringRef name = ScriptStringCreate("keep");
     setGlobal(ctx, "keep", ScriptObjectMakeFunctionWithCallback(ctx, name, keep), 0);
     ScriptStringRelease(name);
-    eval(ctx, "keep({label: 'held'}); for (var i = 0; i < 50; ++i) keep.call(null); ");
+    scriptEval(ctx, "keep({label: 'held'}); for (var i = 0; i < 50; ++i) keep.call(null); ");
     ScriptGarbageCollect(ctx);
     ScriptStringRef label = ScriptStringCreate("label");
-    EXPECT_EQ(text(ctx, ScriptObjectGetProperty(ctx, (ScriptObjectRef)kept, label, nullptr)), "held");
+    EXPECT_EQ(scriptText(ctx, ScriptObjectGetProperty(ctx, (ScriptObjectRef)kept, label, nullptr)), "held");
     ScriptStringRelease(label);
     ScriptValueUnprotect(ctx, kept);
 }
