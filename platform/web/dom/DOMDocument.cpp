@@ -104,23 +104,6 @@ DOMElement* DOMDocument::getElementById(const std::string& elementId) const {
     return found;
 }
 
-Ref<DOMNodeList> DOMDocument::getElementsByTagName(const std::string& name) const {
-    return DOMNodeList::elementsByTagName(this, name);
-}
-
-Ref<DOMNodeList> DOMDocument::getElementsByTagNameNS_localName(const std::string& namespaceURI,
-                                                               const std::string& localName) const {
-    return DOMNodeList::elementsByTagNameNS(this, namespaceURI, localName);
-}
-
-Ref<DOMElement> DOMDocument::querySelector(const std::string& selectors) const {
-    return DOMSelector::parseOrRaise(selectors)->first(this);
-}
-
-Ref<DOMNodeList> DOMDocument::querySelectorAll(const std::string& selectors) const {
-    return DOMSelector::parseOrRaise(selectors)->all(this);
-}
-
 Ref<DOMElement> DOMDocument::createElement(const std::string& tagName) {
     if (_isHTML) return createElementNS_qualifiedName(std::string(DOMXHTMLNamespace), lower(tagName));
     const bool xhtml = documentElement() && documentElement()->namespaceURI() == DOMXHTMLNamespace;

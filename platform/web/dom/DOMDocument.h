@@ -42,10 +42,6 @@ public:
     DOMElement* head() const;
     std::string title() const;
     DOMElement* getElementById(const std::string& elementId) const;
-    Ref<DOMNodeList> getElementsByTagName(const std::string& name) const;
-    Ref<DOMNodeList> getElementsByTagNameNS_localName(const std::string& namespaceURI, const std::string& localName) const;
-    Ref<DOMElement> querySelector(const std::string& selectors) const;
-    Ref<DOMNodeList> querySelectorAll(const std::string& selectors) const;
 
     // In an HTML document createElement makes an XHTML element with the name in lower case.
     Ref<DOMElement> createElement(const std::string& tagName);

@@ -118,23 +118,6 @@ void DOMElement::removeAttributeNS_localName(const std::string& namespaceURI, co
         attributeDidChange(localName);
 }
 
-Ref<DOMNodeList> DOMElement::getElementsByTagName(const std::string& name) const {
-    return DOMNodeList::elementsByTagName(this, name);
-}
-
-Ref<DOMNodeList> DOMElement::getElementsByTagNameNS_localName(const std::string& namespaceURI,
-                                                              const std::string& localName) const {
-    return DOMNodeList::elementsByTagNameNS(this, namespaceURI, localName);
-}
-
-Ref<DOMElement> DOMElement::querySelector(const std::string& selectors) const {
-    return DOMSelector::parseOrRaise(selectors)->first(this);
-}
-
-Ref<DOMNodeList> DOMElement::querySelectorAll(const std::string& selectors) const {
-    return DOMSelector::parseOrRaise(selectors)->all(this);
-}
-
 bool DOMElement::webkitMatchesSelector(const std::string& selectors) const {
     return DOMSelector::parseOrRaise(selectors)->matches(this);
 }

@@ -44,11 +44,6 @@ public:
     void removeAttribute(const std::string& name);
     void removeAttributeNS_localName(const std::string& namespaceURI, const std::string& localName);
 
-    Ref<DOMNodeList> getElementsByTagName(const std::string& name) const;
-    Ref<DOMNodeList> getElementsByTagNameNS_localName(const std::string& namespaceURI, const std::string& localName) const;
-    // Selectors level 3; a selector that does not parse raises SYNTAX_ERR.
-    Ref<DOMElement> querySelector(const std::string& selectors) const;
-    Ref<DOMNodeList> querySelectorAll(const std::string& selectors) const;
     bool webkitMatchesSelector(const std::string& selectors) const;
 
     DOMElement* firstElementChild() const;

@@ -6,6 +6,7 @@
 #include "platform/web/dom/DOMEventListener.h"
 #include "platform/web/dom/DOMException.h"
 #include "platform/web/dom/DOMNodeList.h"
+#include "platform/web/dom/DOMSelector.h"
 #include "platform/web/dom/DOMText.h"
 #include <algorithm>
 #include <cstdio>
@@ -229,6 +230,20 @@ DOMNode* DOMNode::traversePrevious(const DOMNode* root) const {
     if (!previous) return _parent;
     while (DOMNode* last = previous->lastChild()) previous = last;
     return previous;
+}
+
+Ref<DOMNodeList> DOMNode::getElementsByTagName(const std::string& name) const {
+    return DOMNodeList::elementsByTagName(this, name);
+}
+
+Ref<DOMNodeList> DOMNode::getElementsByTagNameNS_localName(const std::string& namespaceURI, const std::string& localName) const {
+    return DOMNodeList::elementsByTagNameNS(this, namespaceURI, localName);
+}
+
+Ref<DOMElement> DOMNode::querySelector(const std::string& selectors) const { return DOMSelector::parseOrRaise(selectors)->first(this); }
+
+Ref<DOMNodeList> DOMNode::querySelectorAll(const std::string& selectors) const {
+    return DOMSelector::parseOrRaise(selectors)->all(this);
 }
 
 void DOMNode::forEachDescendantElement(const std::function<bool(DOMElement*)>& visit) const {

@@ -86,6 +86,12 @@ public:
     DOMNode* traverseNext(const DOMNode* root = nullptr) const;
     DOMNode* traverseNextSkippingChildren(const DOMNode* root = nullptr) const;
     DOMNode* traversePrevious(const DOMNode* root = nullptr) const;
+    // Elements under this node by qualified name ("*": any), or by namespace and local name.
+    Ref<DOMNodeList> getElementsByTagName(const std::string& name) const;
+    Ref<DOMNodeList> getElementsByTagNameNS_localName(const std::string& namespaceURI, const std::string& localName) const;
+    // Selectors level 3; a selector that does not parse raises SYNTAX_ERR.
+    Ref<DOMElement> querySelector(const std::string& selectors) const;
+    Ref<DOMNodeList> querySelectorAll(const std::string& selectors) const;
     // Every element under this node in document order (not this node itself).
     void forEachDescendantElement(const std::function<bool(DOMElement*)>& visit) const;
 
