@@ -12,7 +12,7 @@
 //       "exception: <its string form>" on standard error and exits 2; a load
 //       that fails prints "<domain> <code>: <message>" there and exits 1.
 //
-// Usage errors exit 64 with one line on standard error.
+// A wrong word on the command line exits 2 with one line on standard error.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -31,6 +31,7 @@
 #include "platform/web/view/WebFrameLoadDelegate.h"
 #include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebView.h"
+#include "tools/support/ToolArguments.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,14 +63,6 @@ public:
 };
 
 namespace {
-
-constexpr int kUsageExit = 64;
-constexpr const char* kUsage = "usage: vyn-web query FILE SELECTOR | vyn-web eval [--time-limit S] FILE SCRIPT";
-
-int usageError(const std::string& what) {
-    std::cerr << "vyn-web: " << what << " (" << kUsage << ")\n";
-    return kUsageExit;
-}
 
 int loadFailure(const OBError* error) {
     std::cerr << error->domain() << " " << error->code() << ": " << error->localizedDescription() << "\n";
@@ -159,25 +152,21 @@ int evaluate(double timeLimit, const std::string& path, const std::string& scrip
     return 0;
 }
 
-int run(int argc, char** argv) {
-    if (argc < 2) return usageError("no command");
-    const std::string command = argv[1];
+int run(ToolArguments& args) {
+    const std::string command = args.takeWord("a command (query or eval)");
     if (command == "query") {
-        if (argc != 4) return usageError("query takes FILE and SELECTOR");
-        return query(argv[2], argv[3]);
+        const std::string file = args.takeWord("FILE");
+        const std::string selector = args.takeWord("SELECTOR");
+        if (!args.atEnd()) args.failUnexpected();
+        return query(file, selector);
     }
-    if (command != "eval") return usageError("unknown command '" + command + "'");
-    int i = 2;
+    if (command != "eval") ToolArguments::fail("unknown command '" + command + "'");
     double timeLimit = 0;
-    if (i < argc && std::string(argv[i]) == "--time-limit") {
-        if (i + 1 >= argc) return usageError("--time-limit needs seconds");
-        char* end = nullptr;
-        timeLimit = std::strtod(argv[i + 1], &end);
-        if (!end || *end || timeLimit <= 0) return usageError("--time-limit needs a positive number of seconds");
-        i += 2;
-    }
-    if (argc - i != 2) return usageError("eval takes FILE and SCRIPT");
-    return evaluate(timeLimit, argv[i], argv[i + 1]);
+    if (args.take("--time-limit")) timeLimit = args.takeNumber("--time-limit", 0.001, 86400);
+    const std::string file = args.takeWord("FILE");
+    const std::string script = args.takeWord("SCRIPT");
+    if (!args.atEnd()) args.failUnexpected();
+    return evaluate(timeLimit, file, script);
 }
 
 }  // namespace
@@ -185,5 +174,5 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     VynWebLoadWatcher::obRegister(OBRegistry::shared());
-    return run(argc, argv);
+    return ToolArguments::run("vyn-web", argc, argv, run);
 }

@@ -85,5 +85,7 @@ TEST_F(VynWeb, EvalReportsAFailedLoad) {
     r = run("eval " + at("missing.xhtml") + " 1");
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.err.empty());
-    EXPECT_EQ(run("eval --time-limit x " + at("c.xhtml") + " 1").status, 64);
+    r = run("eval --time-limit x " + at("c.xhtml") + " 1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("vyn-web: --time-limit", 0), 0u) << r.err;
 }
