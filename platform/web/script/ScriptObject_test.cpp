@@ -166,3 +166,28 @@ TEST(ScriptObject, ProtectedHandlesOutliveTheirCallback) {
     ScriptStringRelease(label);
     ScriptValueUnprotect(ctx, kept);
 }
+
+TEST(ScriptObject, HandlesOfAScopeEndWithItUnlessProtected) {
+    ScriptTestContext ctx;
+    ScriptGarbageCollect(ctx);
+    ScriptValueRef kept = nullptr;
+    {
+        ScriptHandleScope scope(ctx);
+        for (int i = 0; i < 2000; ++i) scriptEval(ctx, "({big: new Array(100).join('x')})");
+        kept = scriptEval(ctx, "({label: 'kept'})");
+        ScriptValueProtect(ctx, kept);
+    }
+    ScriptGarbageCollect(ctx);
+    const size_t afterScope = ScriptContextGetHeapSize(ctx);
+    {
+        ScriptHandleScope scope(ctx);
+        for (int i = 0; i < 2000; ++i) scriptEval(ctx, "({big: new Array(100).join('x')})");
+    }
+    ScriptGarbageCollect(ctx);
+    // The second round's objects went with their handles; only the handle table's slots may remain.
+    EXPECT_LT(ScriptContextGetHeapSize(ctx), afterScope + 64 * 1024);
+    ScriptStringRef label = ScriptStringCreate("label");
+    EXPECT_EQ(scriptText(ctx, ScriptObjectGetProperty(ctx, (ScriptObjectRef)kept, label, nullptr)), "kept");
+    ScriptStringRelease(label);
+    ScriptValueUnprotect(ctx, kept);
+}

@@ -142,6 +142,8 @@ void WebFrame::reload() {
 
 void WebFrame::stopLoading() {
     ++_generation;
+    // A load that was asked for and has not run ends as a cancelled one: its caller hears of it.
+    if (std::shared_ptr<PendingLoad> scheduled = std::move(_scheduled)) failProvisional(cancelledError(scheduled->request->URL()));
     if (_provisionalDataSource) {
         Ref<OBURL> url = _provisionalDataSource->request() ? _provisionalDataSource->request()->URL() : nullptr;
         failProvisional(cancelledError(url));
@@ -155,7 +157,10 @@ void WebFrame::startLoad(std::shared_ptr<PendingLoad> load, bool askPolicy, cons
     load->generation = ++_generation;
     Ref<WebFrame> self(this);
     auto go = [self, load] {
-        // The load itself starts at the web thread's next turn, as a real page's would.
+        // The load itself starts at the web thread's next turn, as a real page's would; one it
+        // takes over from is cancelled.
+        if (std::shared_ptr<PendingLoad> earlier = std::exchange(self->_scheduled, load); earlier && earlier != load)
+            self->failProvisional(cancelledError(earlier->request->URL()));
         WebThread::run([self, load] { self->runLoad(load); });
     };
     if (!askPolicy || !view->policy().respondsToSelector(obSel("webView:decidePolicyForNavigationAction:request:frame:decisionListener:"))) {
@@ -181,6 +186,7 @@ void WebFrame::failProvisional(Ref<OBError> error) {
 
 void WebFrame::runLoad(const std::shared_ptr<PendingLoad>& load) {
     WebView* view = webView();
+    if (_scheduled == load) _scheduled = nullptr;
     if (!view || load->generation != _generation) return;  // stopped, or a newer load took over
     Ref<WebFrame> self(this);
     _provisionalDataSource = WebDataSource::make(this, load->request);

@@ -13,6 +13,8 @@
 #include "platform/core/OBValue.h"
 #include "platform/web/script/ScriptBase.h"
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,7 @@ public:
     WebScriptBindings* scriptBindings() const noexcept { return _bindings.get(); }
     WebDataSource* dataSource() const noexcept { return _dataSource.get(); }
     WebDataSource* provisionalDataSource() const noexcept { return _provisionalDataSource.get(); }
-    bool isLoading() const noexcept { return _provisionalDataSource || _committedLoadRunning; }
+    bool isLoading() const noexcept { return _scheduled || _provisionalDataSource || _committedLoadRunning; }
     // The text of a loaded style sheet, by its "link" element (for the cascade of engine 2).
     std::string styleSheetText(const DOMElement* link) const;
 
@@ -96,5 +98,6 @@ private:
     Ref<WebDataSource> _provisionalDataSource;
     std::map<const DOMElement*, std::string> _styleSheets;
     uint64_t _generation = 0;
+    std::shared_ptr<PendingLoad> _scheduled;  // a load waiting for its turn
     bool _committedLoadRunning = false;
 };

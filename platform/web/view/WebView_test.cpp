@@ -237,6 +237,21 @@ TEST(WebView, PolicyIsAskedForALinkABlankTargetAndAScriptNavigation) {
     EXPECT_EQ(page.view->mainFrameURL(), "xtbook://b/OPS/c2.xhtml");
 }
 
+TEST(WebView, AStoppedOrReplacedLoadEndsAsCancelled) {
+    Loaded page;
+    WebFrame* main = page.view->mainFrame();
+    main->loadRequest(OBURLRequest::requestWithURL(OBURL::URLWithString("xtbook://b/OPS/c2.xhtml")));
+    main->stopLoading();
+    main->loadRequest(OBURLRequest::requestWithURL(OBURL::URLWithString("xtbook://b/OPS/c2.xhtml")));
+    main->loadRequest(OBURLRequest::requestWithURL(OBURL::URLWithString("xtbook://b/OPS/side.xhtml")));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !main->isLoading(); }));
+    EXPECT_EQ(page.recorder->events, (std::vector<std::string>{
+                                         "policy 5 xtbook://b/OPS/c2.xhtml", "provisional fail main -999",
+                                         "policy 5 xtbook://b/OPS/c2.xhtml", "policy 5 xtbook://b/OPS/side.xhtml",
+                                         "provisional fail main -999", "resource /OPS/side.xhtml", "commit main", "window main",
+                                         "finish main"}));
+}
+
 TEST(WebView, AnEndlessPageScriptIsStoppedAndTheLoadGoesOn) {
     Loaded page;
     page.view->preferences()->setScriptTimeLimit(0.05);
