@@ -17,6 +17,7 @@
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/script/Script.h"
 #include "platform/web/view/WebDataSource.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebResourceLoader.h"
@@ -103,6 +104,11 @@ WebFrame* WebFrame::findFrameNamed(const std::string& name) const {
         if (WebFrame* found = child->findFrameNamed(name)) return found;
     }
     return nullptr;
+}
+
+WebFrameView* WebFrame::frameView() {
+    if (!_frameView) _frameView = WebFrameView::makeWithFrame_webFrame(GFRectZero, this);
+    return _frameView.get();
 }
 
 std::string WebFrame::styleSheetText(const DOMElement* link) const {
@@ -461,6 +467,7 @@ void WebFrame::obRegister(OBRegistry& r) {
         .exposed("name", &WebFrame::name)
         .exposed("DOMDocument", &WebFrame::DOMDocument)
         .exposed("dataSource", &WebFrame::dataSource)
+        .exposed("frameView", &WebFrame::frameView)
         .exposed("parentFrame", &WebFrame::parentFrame)
         .exposed("windowObject", &WebFrame::windowObject)
         .exposed("reload", &WebFrame::reload)

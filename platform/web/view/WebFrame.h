@@ -28,6 +28,7 @@ class OBURL;
 class OBURLRequest;
 class OBURLResponse;
 class WebDataSource;
+class WebFrameView;
 class WebScriptBindings;
 class WebView;
 class WebViewScriptObject;
@@ -50,6 +51,8 @@ public:
     WebViewScriptObject* windowObject() const noexcept { return _windowObject.get(); }
     WebScriptBindings* scriptBindings() const noexcept { return _bindings.get(); }
     WebDataSource* dataSource() const noexcept { return _dataSource.get(); }
+    // The frame's view, made when first asked for.
+    WebFrameView* frameView();
     WebDataSource* provisionalDataSource() const noexcept { return _provisionalDataSource.get(); }
     bool isLoading() const noexcept { return _scheduled || _provisionalDataSource || _committedLoadRunning; }
     // The text of a loaded style sheet, by its "link" element (for the cascade of engine 2).
@@ -96,6 +99,7 @@ private:
     Ref<WebViewScriptObject> _windowObject;
     Ref<WebDataSource> _dataSource;
     Ref<WebDataSource> _provisionalDataSource;
+    Ref<WebFrameView> _frameView;
     std::map<const DOMElement*, std::string> _styleSheets;
     uint64_t _generation = 0;
     std::shared_ptr<PendingLoad> _scheduled;  // a load waiting for its turn

@@ -14,6 +14,7 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 #include <gtest/gtest.h>
@@ -181,6 +182,9 @@ TEST(WebView, ABookPageLoadsInCallbackOrderWithItsFramesAndResources) {
     EXPECT_EQ(main->styleSheetText(static_cast<DOMElement*>(main->DOMDocument()->getElementsByTagName("link")->item(0))),
               "p { color: red }");
     EXPECT_EQ(page.view->stringByEvaluatingJavaScriptFromString("document.getElementById('p').firstChild.data"), "One ");
+    ASSERT_TRUE(main->frameView());
+    EXPECT_EQ(main->frameView()->webFrame(), main);
+    EXPECT_TRUE(main->frameView()->documentView());
 }
 
 TEST(WebView, ATemplateLoadsUnderItsBaseURLAndAMissingPageFailsProvisionally) {
