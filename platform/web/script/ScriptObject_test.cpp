@@ -32,10 +32,19 @@ ScriptValueRef refuse(ScriptContextRef ctx, ScriptObjectRef, ScriptObjectRef, si
     ScriptStringRelease(message);
     return nullptr;
 }
+// A read-write value kept in the object's private data.
+ScriptValueRef baseGetter(ScriptContextRef ctx, ScriptObjectRef self, ScriptStringRef, ScriptValueRef*) {
+    return ScriptValueMakeNumber(ctx, *static_cast<double*>(ScriptObjectGetPrivate(self)));
+}
+bool baseSetter(ScriptContextRef ctx, ScriptObjectRef self, ScriptStringRef, ScriptValueRef value, ScriptValueRef*) {
+    *static_cast<double*>(ScriptObjectGetPrivate(self)) = ScriptValueToNumber(ctx, value, nullptr);
+    return true;
+}
 void finalize(ScriptObjectRef object) { finalized += ScriptObjectGetPrivate(object) != nullptr; }
 
 const ScriptStaticValue kValues[] = {
     {"version", versionGetter, nullptr, kScriptPropertyAttributeReadOnly | kScriptPropertyAttributeDontDelete},
+    {"base", baseGetter, baseSetter, kScriptPropertyAttributeDontDelete},
     {nullptr, nullptr, nullptr, 0}};
 const ScriptStaticFunction kFunctions[] = {
     {"add", add, kScriptPropertyAttributeReadOnly | kScriptPropertyAttributeDontDelete},
@@ -98,6 +107,9 @@ TEST(ScriptObject, ClassObjectsAnswerThroughTheirCallbacksAndAreFinalised) {
         EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "Page.version")), "5.2");
         EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "Page.version = 'x'; delete Page.version; Page.version")), "5.2");
         EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "Page.add(1, 2, 3)")), "16");
+        EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "Page.base = 20; Page.add(1)")), "21");
+        EXPECT_EQ(base, 20);
+        EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "Page.base = 10; Page.base")), "10");
         EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "try { Page.refuse(); 'no' } catch (e) { e.message }")), "refused by native code");
         EXPECT_TRUE(ScriptValueIsObjectOfClass(ctx, page, cls));
         EXPECT_FALSE(ScriptValueIsObjectOfClass(ctx, ScriptObjectMake(ctx, nullptr, nullptr), cls));
