@@ -81,5 +81,7 @@ void ScriptEventListener::handleEvent(DOMEvent* event) {
 }
 
 void ScriptEventListener::obRegister(OBRegistry& r) {
-    r.def<ScriptEventListener, OBObject>("ScriptEventListener");
+    r.def<ScriptEventListener, OBObject>("ScriptEventListener")
+        .adopts("DOMEventListener")
+        .exposed("handleEvent:", &ScriptEventListener::handleEvent);
 }

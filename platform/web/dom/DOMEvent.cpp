@@ -5,10 +5,12 @@
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMEventListener.h"
 #include "platform/web/dom/DOMException.h"
+#include "platform/web/dom/DOMNodeIterator.h"
 #include <exception>
 #include <vector>
 
 OB_REGISTERS(DOMEvent);
+OB_REGISTERS_FN(obRegisterDOMEventProtocols);
 
 namespace {
 
@@ -96,4 +98,9 @@ void DOMEvent::obRegister(OBRegistry& r) {
         .exposed("stopPropagation", &DOMEvent::stopPropagation)
         .exposed("returnValue", &DOMEvent::returnValue)
         .exposed("setReturnValue:", &DOMEvent::setReturnValue);
+}
+
+void obRegisterDOMEventProtocols(OBRegistry& r) {
+    r.protocol("DOMEventListener").required<void(DOMEvent*)>("handleEvent:");
+    r.protocol("DOMNodeFilter").required<int16_t(DOMNode*)>("acceptNode:");
 }

@@ -109,6 +109,9 @@ Ref<OBURLRequest> UXWebView::webThreadWebView_resource_willSendRequest_redirectR
 
 void UXWebView::obRegister(OBRegistry& r) {
     r.def<UXWebView, UXView>("UXWebView")
+        .adopts("WebFrameLoadDelegate")
+        .adopts("WebPolicyDelegate")
+        .adopts("WebResourceLoadDelegate")
         .exposed("browserView", &UXWebView::browserView)
         .exposed("scroller", &UXWebView::scroller)
         .exposed("stringByEvaluatingJavaScriptFromString:", &UXWebView::stringByEvaluatingJavaScriptFromString)
