@@ -14,6 +14,7 @@
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMException.h"
+#include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMHTMLAnchorElement.h"
 #include "platform/web/dom/DOMMouseEvent.h"
 #include "platform/web/dom/DOMNodeList.h"
@@ -185,7 +186,51 @@ void installCharacterData(duk_context* duk) {
     }, 1);
 }
 
+// Geometry comes from engine 2 through the document; an element without layout measures 0, as in a page.
+DOMGeometry* geometryOf(DOMElement* e) {
+    DOMDocument* doc = e->ownerDocument();
+    return doc ? doc->geometry() : &DOMGeometry::none();
+}
+
+template <double (*Read)(DOMElement*)>
+duk_ret_t returnMeasure(duk_context* d) {
+    duk_push_number(d, Read(self<DOMElement>(d)));
+    return 1;
+}
+
+double clientWidth(DOMElement* e) { return geometryOf(e)->clientSize(e).value_or(GFSize{}).width; }
+double clientHeight(DOMElement* e) { return geometryOf(e)->clientSize(e).value_or(GFSize{}).height; }
+double scrollWidth(DOMElement* e) { return geometryOf(e)->scrollSize(e).value_or(GFSize{}).width; }
+double scrollHeight(DOMElement* e) { return geometryOf(e)->scrollSize(e).value_or(GFSize{}).height; }
+double offsetWidth(DOMElement* e) { return geometryOf(e)->offsetRect(e).value_or(GFRect{}).size.width; }
+double offsetHeight(DOMElement* e) { return geometryOf(e)->offsetRect(e).value_or(GFRect{}).size.height; }
+double offsetLeft(DOMElement* e) { return geometryOf(e)->offsetRect(e).value_or(GFRect{}).origin.x; }
+double offsetTop(DOMElement* e) { return geometryOf(e)->offsetRect(e).value_or(GFRect{}).origin.y; }
+
+void installGeometry(duk_context* duk) {
+    const std::pair<const char*, WebScriptBindings::Body> measures[] = {
+        {"clientWidth", returnMeasure<clientWidth>},   {"clientHeight", returnMeasure<clientHeight>},
+        {"scrollWidth", returnMeasure<scrollWidth>},   {"scrollHeight", returnMeasure<scrollHeight>},
+        {"offsetWidth", returnMeasure<offsetWidth>},   {"offsetHeight", returnMeasure<offsetHeight>},
+        {"offsetLeft", returnMeasure<offsetLeft>},     {"offsetTop", returnMeasure<offsetTop>}};
+    for (const auto& [name, body] : measures) Bindings::defineAccessor(duk, name, body, nullptr);
+    Bindings::defineFunction(duk, "getBoundingClientRect", [](duk_context* d) {
+        DOMElement* e = self<DOMElement>(d);
+        const GFRect box = geometryOf(e)->boundingBox(e, true).value_or(GFRect{});
+        duk_push_object(d);
+        const std::pair<const char*, double> fields[] = {
+            {"left", box.origin.x}, {"top", box.origin.y}, {"width", box.size.width}, {"height", box.size.height},
+            {"right", box.origin.x + box.size.width}, {"bottom", box.origin.y + box.size.height}};
+        for (const auto& [field, value] : fields) {
+            duk_push_number(d, value);
+            duk_put_prop_string(d, -2, field);
+        }
+        return 1;
+    }, 0);
+}
+
 void installElement(duk_context* duk) {
+    installGeometry(duk);
     Bindings::defineAccessor(duk, "tagName", [](duk_context* d) { return returnString(d, self<DOMElement>(d)->tagName()); }, nullptr);
     Bindings::defineAccessor(duk, "id",
         [](duk_context* d) { return returnString(d, self<DOMElement>(d)->getAttribute("id")); },

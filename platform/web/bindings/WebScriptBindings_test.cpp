@@ -10,6 +10,7 @@
 #include "platform/web/dom/DOMDocumentBuilder.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMEvent.h"
+#include "platform/web/dom/DOMScriptedGeometry.h"
 #include "platform/web/script/Script.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -200,6 +201,18 @@ TEST(WebScriptBindings, ScriptValuesReachNativeCodeAsScriptObjects) {
     EXPECT_EQ(inner->callWebScriptMethod_withArguments("f", {OBValue(21)}).intValue(), 42);
     EXPECT_EQ(array->stringRepresentation(), "1,two,[object Object]");
     EXPECT_EQ(page.bindings->nodeForValue(page.run("document.body")), page.doc->body());
+}
+
+TEST(WebScriptBindings, ElementsMeasureThroughTheDocumentsGeometry) {
+    Page page;
+    EXPECT_EQ(page.eval("document.documentElement.scrollWidth + ',' + document.body.getBoundingClientRect().width"), "0,0");
+    Ref<DOMScriptedGeometry> geometry = DOMScriptedGeometry::make();
+    geometry->setScrollSize(page.doc->documentElement(), GFSize{3100, 480});
+    geometry->setBoundingBox(page.doc->body(), GFRect{{10, 20}, {300, 400}});
+    page.doc->setGeometry(geometry);
+    EXPECT_EQ(page.eval("document.documentElement.scrollWidth"), "3100");
+    EXPECT_EQ(page.eval("var r = document.body.getBoundingClientRect(); [r.left, r.top, r.right, r.bottom].join(',')"),
+              "10,20,310,420");
 }
 
 TEST(WebScriptBindings, ALocationChangeNavigates) {
