@@ -34,6 +34,15 @@ Ref<OBError> failure(int64_t code, const std::string& message) {
 
 std::string text(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
+// An attribute's value: most are one piece of text, read in place.
+std::string attributeValue(xmlDocPtr xml, xmlAttrPtr a) {
+    if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) return text(a->children->content);
+    xmlChar* value = xmlNodeListGetString(xml, a->children, 1);
+    std::string answer = text(value);
+    xmlFree(value);
+    return answer;
+}
+
 // What an XML conversion walks: a libxml2 node to copy under a parent of ours, at a depth.
 struct XMLStep {
     xmlNodePtr node;
@@ -64,12 +73,10 @@ Ref<OBError> copyXMLTree(xmlDocPtr xml, DOMDocument* doc) {
                 for (xmlNsPtr d = n->nsDef; d; d = d->next)
                     DOMDocumentBuilder::addParsedAttribute(e.get(), {std::string(DOMXMLNSNamespace), d->prefix ? "xmlns" : "",
                                                                      d->prefix ? text(d->prefix) : "xmlns", text(d->href)});
-                for (xmlAttrPtr a = n->properties; a; a = a->next) {
-                    xmlChar* value = xmlNodeListGetString(xml, a->children, 1);
-                    DOMDocumentBuilder::addParsedAttribute(
-                        e.get(), {a->ns ? text(a->ns->href) : "", a->ns && a->ns->prefix ? text(a->ns->prefix) : "", text(a->name), text(value)});
-                    xmlFree(value);
-                }
+                for (xmlAttrPtr a = n->properties; a; a = a->next)
+                    DOMDocumentBuilder::addParsedAttribute(e.get(), {a->ns ? text(a->ns->href) : "",
+                                                                     a->ns && a->ns->prefix ? text(a->ns->prefix) : "",
+                                                                     text(a->name), attributeValue(xml, a)});
                 made = e;
                 break;
             }
