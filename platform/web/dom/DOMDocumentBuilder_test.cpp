@@ -1,0 +1,105 @@
+#include "platform/web/dom/DOMDocumentBuilder.h"
+#include "platform/web/dom/DOMDocumentType.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBLog.h"
+#include "platform/core/OBURL.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMNodeList.h"
+#include "platform/web/dom/DOMSVGElement.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+Ref<DOMDocument> parse(const std::string& text, const std::string& type, Ref<OBError>* error = nullptr) {
+    return DOMDocumentBuilder::documentWithData(OBData::fromString(text), type, OBURL::URLWithString("book://b/OPS/c.xhtml"), error);
+}
+
+}  // namespace
+
+TEST(DOMDocumentBuilder, XHTMLKeepsNamespacesAttributesAndNodeTypes) {
+    auto doc = parse("<?xml version='1.0'?><?xml-stylesheet href='a.css'?><!DOCTYPE html>"
+                     "<html xmlns='http://www.w3.org/1999/xhtml' xmlns:epub='http://www.idpf.org/2007/ops'>"
+                     "<body><p epub:type='footnote' id='n1'>A <![CDATA[b<c]]><!--note--></p>"
+                     "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><g><rect/></g></svg></body></html>",
+                     "application/xhtml+xml");
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->isHTMLDocument());
+    DOMElement* p = doc->getElementById("n1");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->getAttributeNS_localName("http://www.idpf.org/2007/ops", "type"), "footnote");
+    EXPECT_EQ(p->tagName(), "p");
+    EXPECT_EQ(p->textContent(), "A b<c");
+    EXPECT_EQ(p->childAt(1)->nodeType(), DOM_CDATA_SECTION_NODE);
+    EXPECT_EQ(p->childAt(2)->nodeType(), DOM_COMMENT_NODE);
+    EXPECT_EQ(doc->firstChild()->nodeType(), DOM_PROCESSING_INSTRUCTION_NODE);
+    EXPECT_EQ(doc->doctype()->name(), "html");
+    auto rects = doc->getElementsByTagNameNS_localName(std::string(DOMSVGNamespace), "rect");
+    ASSERT_EQ(rects->length(), 1u);
+    auto* rect = dynamic_cast<DOMSVGElement*>(rects->item(0));
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->ownerSVGElement()->getAttribute("viewBox"), "0 0 10 10");
+    EXPECT_EQ(p->outerHTML(), "<p epub:type=\"footnote\" id=\"n1\">A <![CDATA[b<c]]><!--note--></p>");
+}
+
+TEST(DOMDocumentBuilder, HTMLKeepsForeignNamespacesTbodyAndFosterParenting) {
+    auto doc = parse("<!DOCTYPE html><title>T</title><table><tr><td>1</td></tr>lost<div>x</div></table>"
+                     "<svg viewBox='0 0 5 5'><foreignObject/></svg><math><mi>x</mi></math>",
+                     "text/html");
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->isHTMLDocument());
+    EXPECT_EQ(doc->title(), "T");
+    DOMElement* body = doc->body();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->getElementsByTagName("TBODY")->length(), 1u);
+    // Foster parenting puts the stray text and the div before the table.
+    EXPECT_EQ(body->firstChild()->nodeValue(), "lost");
+    EXPECT_EQ(static_cast<DOMElement*>(body->childAt(1))->localName(), "div");
+    auto svg = doc->getElementsByTagNameNS_localName(std::string(DOMSVGNamespace), "svg");
+    ASSERT_EQ(svg->length(), 1u);
+    EXPECT_EQ(static_cast<DOMElement*>(svg->item(0))->getAttribute("viewBox"), "0 0 5 5");
+    EXPECT_EQ(doc->getElementsByTagNameNS_localName(std::string(DOMSVGNamespace), "foreignObject")->length(), 1u);
+    EXPECT_EQ(doc->getElementsByTagNameNS_localName(std::string(DOMMathMLNamespace), "mi")->length(), 1u);
+    EXPECT_EQ(body->tagName(), "BODY");
+}
+
+TEST(DOMDocumentBuilder, IllFormedXHTMLIsReadAsHTMLAndLogged) {
+    OBLogCapture capture;
+    auto doc = parse("<html xmlns='http://www.w3.org/1999/xhtml'><body><p>one<br>two &nbsp; <b>three</p></body></html>",
+                     "application/xhtml+xml");
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->isHTMLDocument());
+    EXPECT_EQ(doc->body()->getElementsByTagName("br")->length(), 1u);
+    ASSERT_FALSE(capture.records().empty());
+    EXPECT_NE(capture.records()[0].message.find("Ill-formed XHTML"), std::string::npos);
+}
+
+TEST(DOMDocumentBuilder, HostileDocumentsFailCleanly) {
+    std::string deepXML, deepHTML;
+    for (int i = 0; i < 100000; ++i) deepXML += "<d>", deepHTML += "<div>";
+    std::string laughs = "<?xml version='1.0'?><!DOCTYPE l [<!ENTITY a 'aaaaaaaaaa'>";
+    for (char c = 'b'; c <= 'j'; ++c) {
+        std::string refs;
+        for (int k = 0; k < 10; ++k) refs += std::string("&") + char(c - 1) + ";";
+        laughs += std::string("<!ENTITY ") + c + " '" + refs + "'>";
+    }
+    laughs += "]><l>&j;</l>";
+    struct Case { std::string text; std::string type; };
+    const Case cases[] = {
+        {deepXML, "application/xhtml+xml"},
+        {deepXML, "image/svg+xml"},
+        {deepHTML, "text/html"},
+        {laughs, "application/xml"},
+        {"<?xml version='1.0'?><!DOCTYPE x [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><x>&e;</x>", "application/xml"},
+        {std::string(DOMDocumentBuilder::kMaximumDocumentSize + 1, ' '), "text/html"},
+        {"<unclosed>", "image/svg+xml"},
+    };
+    for (const Case& c : cases) {
+        OBLogCapture quiet;
+        Ref<OBError> error;
+        EXPECT_FALSE(parse(c.text, c.type, &error)) << c.type;
+        ASSERT_TRUE(error) << c.type;
+        EXPECT_FALSE(error->localizedDescription().empty());
+    }
+}

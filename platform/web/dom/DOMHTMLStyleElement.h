@@ -1,0 +1,18 @@
+#pragma once
+// A style sheet written in the page.
+#include "platform/web/dom/DOMHTMLElement.h"
+
+class DOMHTMLStyleElement : public DOMHTMLElement {
+public:
+    std::string type() const { return getAttribute("type"); }
+    void setType(const std::string& value) { setAttribute_value("type", value); }
+    bool disabled() const { return hasAttribute("disabled"); }
+    void setDisabled(bool on) { setBooleanAttribute("disabled", on); }
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    friend class DOMDocument;
+    using DOMHTMLElement::DOMHTMLElement;
+    Ref<DOMNode> cloneShallow(DOMDocument* document) const override { return DOMElement::cloneShallow(document); }
+};

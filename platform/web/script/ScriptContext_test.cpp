@@ -1,0 +1,64 @@
+#include "platform/web/script/ScriptTestSupport.h"
+#include "platform/dispatch/OBClock.h"
+#include <gtest/gtest.h>
+#include <string>
+
+TEST(ScriptContext, EvaluatesAndReportsErrorsWithTheirSourceAndLine) {
+    ScriptTestContext c;
+    EXPECT_EQ(scriptText(c, scriptEval(c, "[1, 2, 3].map(function (x) { return x * 2; }).join(',')")), "2,4,6");
+    ScriptValueRef exception = nullptr;
+    EXPECT_EQ(scriptEval(c, "\n\nnoSuchThing();", &exception, "book://chapter.js", 10), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_NE(scriptText(c, exception).find("ReferenceError"), std::string::npos);
+    ScriptStringRef lineName = ScriptStringCreate("lineNumber");
+    EXPECT_EQ(ScriptValueToNumber(c, ScriptObjectGetProperty(c, (ScriptObjectRef)exception, lineName, nullptr), nullptr), 12);
+    ScriptStringRelease(lineName);
+    ScriptStringRef fileName = ScriptStringCreate("fileName");
+    EXPECT_EQ(scriptText(c, ScriptObjectGetProperty(c, (ScriptObjectRef)exception, fileName, nullptr)), "book://chapter.js");
+    ScriptStringRelease(fileName);
+}
+
+TEST(ScriptContext, AnEndlessScriptIsStoppedAndTheContextGoesOn) {
+    ScriptTestContext c;
+    ScriptContextSetTimeLimit(c, 0.05);
+    ScriptValueRef exception = nullptr;
+    // Script cannot swallow the stop: the error keeps coming until the call has unwound.
+    EXPECT_EQ(scriptEval(c, "for (;;) { try { while (true) {} } catch (e) {} }", &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_NE(scriptText(c, exception).find("timeout"), std::string::npos);
+    EXPECT_EQ(scriptText(c, scriptEval(c, "1 + 1")), "2");
+}
+
+TEST(ScriptContext, TheHeapCapFailsTheCallAndTheContextGoesOn) {
+    ScriptTestContext c;
+    ScriptContextSetHeapLimit(c, 8 * 1024 * 1024);
+    ScriptValueRef exception = nullptr;
+    EXPECT_EQ(scriptEval(c, "var a = []; for (var i = 0; ; ++i) a.push('x' + i + new Array(64).join('y'));", &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_LE(ScriptContextGetHeapSize(c), size_t(8 * 1024 * 1024));
+    scriptEval(c, "a = null;");
+    ScriptGarbageCollect(c);
+    EXPECT_EQ(scriptText(c, scriptEval(c, "'still ' + 'here'")), "still here");
+}
+
+TEST(ScriptContext, DateNowReadsTheDispatchClock) {
+    OBClock::shared().useManualTime(0);
+    ScriptTestContext c;
+    EXPECT_EQ(scriptText(c, scriptEval(c, "Date.now()")), "978307200000");
+    OBClock::shared().advance(1.5);
+    EXPECT_EQ(scriptText(c, scriptEval(c, "new Date().getTime()")), "978307201500");
+    OBClock::shared().useRealTime();
+}
+
+TEST(ScriptContext, SyntaxIsCheckedWithoutRunning) {
+    ScriptTestContext c;
+    ScriptStringRef good = ScriptStringCreate("ran = true;");
+    ScriptStringRef bad = ScriptStringCreate("function (");
+    ScriptValueRef exception = nullptr;
+    EXPECT_TRUE(ScriptCheckScriptSyntax(c, good, nullptr, 1, nullptr));
+    EXPECT_FALSE(ScriptCheckScriptSyntax(c, bad, nullptr, 1, &exception));
+    EXPECT_NE(scriptText(c, exception).find("SyntaxError"), std::string::npos);
+    EXPECT_EQ(scriptText(c, scriptEval(c, "typeof ran")), "undefined");
+    ScriptStringRelease(good);
+    ScriptStringRelease(bad);
+}

@@ -1,0 +1,19 @@
+// Our options for the engine, spliced into its configuration header.
+#pragma once
+
+// Errors travel as C++ exceptions, so a native callback's own exception unwinds cleanly.
+#define DUK_USE_CPP_EXCEPTIONS
+// Every evaluation and call has a time budget; the engine asks us at each interrupt.
+#define DUK_USE_INTERRUPT_COUNTER
+#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) vynScriptExecutionTimedOut(udata)
+// Dates come from the dispatch clock, so tests on manual time see the time they set.
+#define DUK_USE_DATE_GET_NOW(ctx) vynScriptDateNow()
+
+#if defined(__cplusplus)
+extern "C++" {
+#endif
+int vynScriptExecutionTimedOut(void* udata);
+double vynScriptDateNow(void);
+#if defined(__cplusplus)
+}
+#endif

@@ -1,0 +1,128 @@
+#include "platform/web/view/UXWebView.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBURL.h"
+#include "platform/net/OBURLResponse.h"
+#include "platform/web/view/WebDataSource.h"
+#include "platform/net/OBURLRequest.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebPolicyDecisionListener.h"
+#include "platform/web/view/WebPreferences.h"
+#include "platform/web/view/WebView.h"
+
+OB_REGISTERS(UXWebView);
+
+namespace {
+
+template <class F>
+void tellDelegate(const OBWeakDelegate<UXWebViewDelegate>& delegate, const char* selector, F&& send) {
+    auto held = delegate.lock();
+    if (held && obRespondsToSelector(held.object.get(), obSel(selector))) send(held.view);
+}
+
+}  // namespace
+
+Ref<UXWebView> UXWebView::makeWithFrame(GFRect frame) {
+    Ref<UXWebView> view = UXView::makeWithFrame<UXWebView>(frame);
+    view->build();
+    return view;
+}
+
+UXWebView::~UXWebView() {
+    if (_internal.browserView) _internal.browserView->stopLoading();
+}
+
+void UXWebView::build() {
+    _internal.scroller = UXView::make(bounds());
+    _internal.browserView = WebView::make();
+    addSubview(_internal.scroller.get());
+    _internal.browserView->setFrameLoadDelegate(this);
+    _internal.browserView->setPolicyDelegate(this);
+    _internal.browserView->setResourceLoadDelegate(this);
+}
+
+bool UXWebView::isMainFrame(WebFrame* frame) const { return frame && frame == _internal.browserView->mainFrame(); }
+
+void UXWebView::loadRequest(const Ref<OBURLRequest>& request) { _internal.browserView->mainFrame()->loadRequest(request); }
+
+void UXWebView::loadData_MIMEType_textEncodingName_baseURL(const OBData& data, const std::string& MIMEType,
+                                                           const std::string& encoding, const Ref<OBURL>& baseURL) {
+    _internal.browserView->mainFrame()->loadData_MIMEType_textEncodingName_baseURL(data, MIMEType, encoding, baseURL);
+}
+
+void UXWebView::loadHTMLString_baseURL(const std::string& html, const Ref<OBURL>& baseURL) {
+    loadData_MIMEType_textEncodingName_baseURL(OBData::fromString(html), "text/html", "utf-8", baseURL);
+}
+
+void UXWebView::reload() { _internal.browserView->reload(); }
+
+void UXWebView::stopLoading() { _internal.browserView->stopLoading(); }
+
+bool UXWebView::isLoading() const { return _internal.browserView->isLoading(); }
+
+std::string UXWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    return _internal.browserView->stringByEvaluatingJavaScriptFromString(script);
+}
+
+const std::string& UXWebView::userStyleSheet() const { return _internal.browserView->preferences()->userStyleSheet(); }
+
+void UXWebView::setUserStyleSheet(std::string css) { _internal.browserView->preferences()->setUserStyleSheet(std::move(css)); }
+
+void UXWebView::webView_didStartProvisionalLoadForFrame(WebView*, WebFrame* frame) {
+    if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidStartLoad:", [&](UXWebViewDelegate* d) { d->webViewDidStartLoad(this); });
+}
+
+void UXWebView::webView_didFinishLoadForFrame(WebView*, WebFrame* frame) {
+    if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidFinishLoad:", [&](UXWebViewDelegate* d) { d->webViewDidFinishLoad(this); });
+}
+
+void UXWebView::webView_didFailLoadWithError_forFrame(WebView*, OBError* error, WebFrame* frame) {
+    if (isMainFrame(frame))
+        tellDelegate(_delegate, "webView:didFailLoadWithError:", [&](UXWebViewDelegate* d) { d->webView_didFailLoadWithError(this, error); });
+}
+
+void UXWebView::webView_didFailProvisionalLoadWithError_forFrame(WebView* view, OBError* error, WebFrame* frame) {
+    webView_didFailLoadWithError_forFrame(view, error, frame);
+}
+
+void UXWebView::webView_decidePolicyForNavigationAction_request_frame_decisionListener(WebView*, const OBDictionary& information,
+                                                                                       OBURLRequest* request, WebFrame*,
+                                                                                       WebPolicyDecisionListener* listener) {
+    bool allowed = true;
+    const int32_t type = information.find("WebActionNavigationTypeKey") ? int32_t(information["WebActionNavigationTypeKey"].intValue())
+                                                                         : int32_t(WebNavigationTypeOther);
+    tellDelegate(_delegate, "webView:shouldStartLoadWithRequest:navigationType:", [&](UXWebViewDelegate* d) {
+        allowed = d->webView_shouldStartLoadWithRequest_navigationType(this, request, type);
+    });
+    allowed ? listener->use() : listener->ignore();
+}
+
+Ref<OBURLRequest> UXWebView::webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(
+    WebView* view, const OBValue& identifier, OBURLRequest* request, OBURLResponse* redirectResponse, WebDataSource* source) {
+    Ref<OBURLRequest> answer(request);
+    tellDelegate(_delegate, "webThreadWebView:resource:willSendRequest:redirectResponse:fromDataSource:", [&](UXWebViewDelegate* d) {
+        answer = d->webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(view, identifier, request,
+                                                                                               redirectResponse, source);
+    });
+    return answer;
+}
+
+void UXWebView::obRegister(OBRegistry& r) {
+    r.def<UXWebView, UXView>("UXWebView")
+        .adopts("WebFrameLoadDelegate")
+        .adopts("WebPolicyDelegate")
+        .adopts("WebResourceLoadDelegate")
+        .exposed("browserView", &UXWebView::browserView)
+        .exposed("scroller", &UXWebView::scroller)
+        .exposed("stringByEvaluatingJavaScriptFromString:", &UXWebView::stringByEvaluatingJavaScriptFromString)
+        .exposed("reload", &UXWebView::reload)
+        .exposed("stopLoading", &UXWebView::stopLoading)
+        .exposed("webView:didStartProvisionalLoadForFrame:", &UXWebView::webView_didStartProvisionalLoadForFrame)
+        .exposed("webView:didFinishLoadForFrame:", &UXWebView::webView_didFinishLoadForFrame)
+        .exposed("webView:didFailLoadWithError:forFrame:", &UXWebView::webView_didFailLoadWithError_forFrame)
+        .exposed("webView:didFailProvisionalLoadWithError:forFrame:", &UXWebView::webView_didFailProvisionalLoadWithError_forFrame)
+        .exposed("webView:decidePolicyForNavigationAction:request:frame:decisionListener:",
+                 &UXWebView::webView_decidePolicyForNavigationAction_request_frame_decisionListener)
+        .exposed("webThreadWebView:resource:willSendRequest:redirectResponse:fromDataSource:",
+                 &UXWebView::webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource);
+}

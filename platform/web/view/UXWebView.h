@@ -1,0 +1,63 @@
+#pragma once
+// The toolkit's web view: a UXView around a WebView (its "browserView") and
+// the view that scrolls it (its "scroller"), with a delegate for navigation,
+// load and resource decisions, string-result evaluation and a user style sheet.
+#include "platform/core/OBWeakDelegate.h"
+#include "platform/ui/UXView.h"
+#include "platform/web/view/UXWebViewDelegate.h"
+#include "platform/web/view/WebFrameLoadDelegate.h"
+#include "platform/web/view/WebPolicyDelegate.h"
+#include "platform/web/view/WebResourceLoadDelegate.h"
+#include <string>
+
+class OBURL;
+class OBURLRequest;
+class WebView;
+
+class UXWebView : public UXView, public WebFrameLoadDelegate, public WebPolicyDelegate, public WebResourceLoadDelegate {
+public:
+    struct Internal {
+        Ref<WebView> browserView;
+        Ref<UXView> scroller;
+    };
+    static Ref<UXWebView> makeWithFrame(GFRect frame);
+    ~UXWebView() override;
+
+    const Internal& internal() const noexcept { return _internal; }
+    WebView* browserView() const noexcept { return _internal.browserView.get(); }
+    UXView* scroller() const noexcept { return _internal.scroller.get(); }
+    Ref<OBObject> delegate() const { return _delegate.object(); }
+    void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
+
+    void loadRequest(const Ref<OBURLRequest>& request);
+    void loadData_MIMEType_textEncodingName_baseURL(const OBData& data, const std::string& MIMEType, const std::string& encoding,
+                                                    const Ref<OBURL>& baseURL);
+    void loadHTMLString_baseURL(const std::string& html, const Ref<OBURL>& baseURL);
+    void reload();
+    void stopLoading();
+    bool isLoading() const;
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    const std::string& userStyleSheet() const;
+    void setUserStyleSheet(std::string css);
+
+    // The inner view's delegate messages, passed on to the delegate.
+    void webView_didStartProvisionalLoadForFrame(WebView*, WebFrame*) override;
+    void webView_didFinishLoadForFrame(WebView*, WebFrame*) override;
+    void webView_didFailLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override;
+    void webView_didFailProvisionalLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override;
+    void webView_decidePolicyForNavigationAction_request_frame_decisionListener(WebView*, const OBDictionary&, OBURLRequest*,
+                                                                                WebFrame*, WebPolicyDecisionListener*) override;
+    Ref<OBURLRequest> webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(
+        WebView*, const OBValue& identifier, OBURLRequest* request, OBURLResponse* redirectResponse, WebDataSource*) override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    friend class UXView;
+    UXWebView() = default;
+    void build();
+    bool isMainFrame(WebFrame* frame) const;
+
+    Internal _internal;
+    OBWeakDelegate<UXWebViewDelegate> _delegate;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// What a UXWebView tells its delegate; every message optional, asked of the runtime first.
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/net/OBURLRequest.h"
+
+class OBError;
+class OBURLRequest;
+class OBURLResponse;
+class UXWebView;
+class WebDataSource;
+class WebView;
+
+class UXWebViewDelegate {
+public:
+    virtual ~UXWebViewDelegate() = default;
+    // Navigation types 0–5 as the web view's policy gives them; false stops the navigation.
+    virtual bool webView_shouldStartLoadWithRequest_navigationType(UXWebView*, OBURLRequest*, int32_t) { return true; }
+    virtual void webViewDidStartLoad(UXWebView*) {}
+    virtual void webViewDidFinishLoad(UXWebView*) {}
+    virtual void webView_didFailLoadWithError(UXWebView*, OBError*) {}
+    // On the web thread, for every resource: the request to send, or none to drop it.
+    virtual Ref<OBURLRequest> webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(
+        WebView*, const OBValue&, OBURLRequest* request, OBURLResponse*, WebDataSource*) {
+        return Ref<OBURLRequest>(request);
+    }
+};

@@ -1,0 +1,88 @@
+#include "platform/web/view/WebView.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMGeometry.h"
+#include "platform/core/OBError.h"
+#include "platform/net/OBURLRequest.h"
+#include "platform/net/OBURLResponse.h"
+#include "platform/web/bindings/WebViewScriptObject.h"
+#include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebDataSource.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebPolicyDecisionListener.h"
+#include "platform/web/view/WebPreferences.h"
+
+OB_REGISTERS(WebView);
+OB_REGISTERS_FN(obRegisterWebViewProtocols);
+
+WebView::WebView() : _preferences(WebPreferences::make()) {}
+
+WebView::~WebView() {
+    if (_mainFrame) _mainFrame->stopLoading();
+}
+
+Ref<WebView> WebView::make() {
+    Ref<WebView> view = adopt(new WebView);
+    view->_mainFrame = WebFrame::make(view.get(), "", nullptr);
+    return view;
+}
+
+void WebView::setPreferences(Ref<WebPreferences> preferences) {
+    if (preferences) _preferences = std::move(preferences);
+}
+
+std::string WebView::mainFrameURL() const {
+    ::DOMDocument* doc = _mainFrame->DOMDocument();
+    return doc && doc->URL() ? doc->URL()->absoluteString() : std::string();
+}
+
+bool WebView::isLoading() const { return _mainFrame->isLoading(); }
+
+void WebView::stopLoading() { _mainFrame->stopLoading(); }
+
+void WebView::reload() { _mainFrame->reload(); }
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    return _mainFrame->evaluate(script, nullptr).value_or("");
+}
+
+void WebView::setTextSizeMultiplier(double multiplier) {
+    _textSizeMultiplier = multiplier;
+    if (::DOMDocument* doc = _mainFrame->DOMDocument()) doc->geometry()->setTextZoom(multiplier);
+}
+
+void WebView::obRegister(OBRegistry& r) {
+    r.def<WebView, OBObject>("WebView")
+        .exposed("mainFrame", &WebView::mainFrame)
+        .exposed("preferences", &WebView::preferences)
+        .exposed("stringByEvaluatingJavaScriptFromString:", &WebView::stringByEvaluatingJavaScriptFromString)
+        .exposed("stopLoading", &WebView::stopLoading)
+        .exposed("reload", &WebView::reload);
+}
+
+void obRegisterWebViewProtocols(OBRegistry& r) {
+    r.protocol("WebFrameLoadDelegate")
+        .optional<void(WebView*, WebFrame*)>("webView:didStartProvisionalLoadForFrame:")
+        .optional<void(WebView*, WebFrame*)>("webView:didCommitLoadForFrame:")
+        .optional<void(WebView*, WebViewScriptObject*, WebFrame*)>("webView:didClearWindowObject:forFrame:")
+        .optional<void(WebView*, WebFrame*)>("webView:didFinishLoadForFrame:")
+        .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailLoadWithError:forFrame:")
+        .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailProvisionalLoadWithError:forFrame:");
+    r.protocol("WebResourceLoadDelegate")
+        .optional<OBValue(WebView*, OBURLRequest*, WebDataSource*)>("webView:identifierForInitialRequest:fromDataSource:")
+        .optional<Ref<OBURLRequest>(WebView*, const OBValue&, OBURLRequest*, OBURLResponse*, WebDataSource*)>(
+            "webThreadWebView:resource:willSendRequest:redirectResponse:fromDataSource:")
+        .optional<void(WebView*, const OBValue&, WebDataSource*)>("webView:resource:didFinishLoadingFromDataSource:")
+        .optional<void(WebView*, const OBValue&, OBError*, WebDataSource*)>("webView:resource:didFailLoadingWithError:fromDataSource:");
+    r.protocol("WebPolicyDelegate")
+        .optional<void(WebView*, const OBDictionary&, OBURLRequest*, WebFrame*, WebPolicyDecisionListener*)>(
+            "webView:decidePolicyForNavigationAction:request:frame:decisionListener:")
+        .optional<void(WebView*, const OBDictionary&, OBURLRequest*, const std::string&, WebPolicyDecisionListener*)>(
+            "webView:decidePolicyForNewWindowAction:request:newFrameName:decisionListener:");
+    r.protocol("UXWebViewDelegate")
+        .optional<bool(UXWebView*, OBURLRequest*, int32_t)>("webView:shouldStartLoadWithRequest:navigationType:")
+        .optional<void(UXWebView*)>("webViewDidStartLoad:")
+        .optional<void(UXWebView*)>("webViewDidFinishLoad:")
+        .optional<void(UXWebView*, OBError*)>("webView:didFailLoadWithError:");
+}

@@ -1,0 +1,291 @@
+#include "platform/web/view/WebView.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLRequest.h"
+#include "platform/net/OBURLSchemeHandlerRegistry.h"
+#include "platform/web/bindings/WebViewScriptObject.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMNodeList.h"
+#include "platform/net/OBURLResponse.h"
+#include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebDataSource.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
+#include "platform/web/view/WebPolicyDecisionListener.h"
+#include "platform/web/view/WebPreferences.h"
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+// Hears every delegate message and writes it down; drops and rewrites requests as told.
+class TestLoadRecorder : public OBObject, public WebFrameLoadDelegate, public WebResourceLoadDelegate, public WebPolicyDelegate {
+public:
+    static Ref<TestLoadRecorder> make();
+    std::vector<std::string> events;
+    std::map<std::string, std::string> rewrites;  // path -> URL ("" drops)
+    int64_t inFlight = 0;
+    bool finished = false;
+    bool allowNavigation = true;
+    std::vector<OBDictionary> actions;
+
+    static std::string label(WebFrame* f) { return f->name().empty() ? "main" : f->name(); }
+    void webView_didCommitLoadForFrame(WebView*, WebFrame* f) override { events.push_back("commit " + label(f)); }
+    void webView_didClearWindowObject_forFrame(WebView*, WebViewScriptObject* w, WebFrame* f) override {
+        events.push_back("window " + label(f) + (w ? "" : " (none)"));
+    }
+    void webView_didFinishLoadForFrame(WebView*, WebFrame* f) override {
+        events.push_back("finish " + label(f));
+        if (!f->parentFrame()) finished = true;
+    }
+    void webView_didFailProvisionalLoadWithError_forFrame(WebView*, OBError* e, WebFrame* f) override {
+        events.push_back("provisional fail " + label(f) + " " + std::to_string(e->code()));
+        if (!f->parentFrame()) finished = true;
+    }
+    OBValue webView_identifierForInitialRequest_fromDataSource(WebView*, OBURLRequest* r, WebDataSource*) override {
+        ++inFlight;
+        return OBValue(r->URL()->path());
+    }
+    Ref<OBURLRequest> webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(WebView*, const OBValue& id,
+                                                                                               OBURLRequest* r, OBURLResponse*,
+                                                                                               WebDataSource*) override {
+        auto it = rewrites.find(id.stringValue());
+        if (it == rewrites.end()) return Ref<OBURLRequest>(r);
+        if (it->second.empty()) return nullptr;
+        return OBURLRequest::requestWithURL(OBURL::URLWithString(it->second));
+    }
+    void webView_resource_didFinishLoadingFromDataSource(WebView*, const OBValue& id, WebDataSource*) override {
+        --inFlight;
+        events.push_back("resource " + id.stringValue());
+    }
+    void webView_resource_didFailLoadingWithError_fromDataSource(WebView*, const OBValue& id, OBError* e, WebDataSource*) override {
+        --inFlight;
+        events.push_back("resource fail " + id.stringValue() + " " + std::to_string(e->code()));
+    }
+    void webView_decidePolicyForNavigationAction_request_frame_decisionListener(WebView*, const OBDictionary& info, OBURLRequest* r,
+                                                                                WebFrame*, WebPolicyDecisionListener* l) override {
+        actions.push_back(info);
+        events.push_back("policy " + std::to_string(info["WebActionNavigationTypeKey"].intValue()) + " " + r->URL()->absoluteString());
+        allowNavigation ? l->use() : l->ignore();
+    }
+    void webView_decidePolicyForNewWindowAction_request_newFrameName_decisionListener(WebView*, const OBDictionary& info,
+                                                                                      OBURLRequest* r, const std::string& name,
+                                                                                      WebPolicyDecisionListener* l) override {
+        actions.push_back(info);
+        events.push_back("new window " + name + " " + r->URL()->absoluteString());
+        l->ignore();
+    }
+    static void obRegister(OBRegistry& r) {
+        r.def<TestLoadRecorder, OBObject>("TestLoadRecorder")
+            .exposed("webView:didCommitLoadForFrame:", &TestLoadRecorder::webView_didCommitLoadForFrame)
+            .exposed("webView:didClearWindowObject:forFrame:", &TestLoadRecorder::webView_didClearWindowObject_forFrame)
+            .exposed("webView:didFinishLoadForFrame:", &TestLoadRecorder::webView_didFinishLoadForFrame)
+            .exposed("webView:didFailProvisionalLoadWithError:forFrame:", &TestLoadRecorder::webView_didFailProvisionalLoadWithError_forFrame)
+            .exposed("webView:identifierForInitialRequest:fromDataSource:", &TestLoadRecorder::webView_identifierForInitialRequest_fromDataSource)
+            .exposed("webThreadWebView:resource:willSendRequest:redirectResponse:fromDataSource:",
+                     &TestLoadRecorder::webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource)
+            .exposed("webView:resource:didFinishLoadingFromDataSource:", &TestLoadRecorder::webView_resource_didFinishLoadingFromDataSource)
+            .exposed("webView:resource:didFailLoadingWithError:fromDataSource:",
+                     &TestLoadRecorder::webView_resource_didFailLoadingWithError_fromDataSource)
+            .exposed("webView:decidePolicyForNavigationAction:request:frame:decisionListener:",
+                     &TestLoadRecorder::webView_decidePolicyForNavigationAction_request_frame_decisionListener)
+            .exposed("webView:decidePolicyForNewWindowAction:request:newFrameName:decisionListener:",
+                     &TestLoadRecorder::webView_decidePolicyForNewWindowAction_request_newFrameName_decisionListener);
+    }
+};
+
+Ref<TestLoadRecorder> TestLoadRecorder::make() {
+    static const bool once = [] {
+        TestLoadRecorder::obRegister(OBRegistry::shared());
+        return true;
+    }();
+    (void)once;
+    return adopt(new TestLoadRecorder);
+}
+
+namespace {
+
+// A small book served by its own scheme.
+const std::map<std::string, std::pair<std::string, std::string>> kBook = {
+    {"/OPS/c1.xhtml",
+     {"application/xhtml+xml",
+      "<html xmlns='http://www.w3.org/1999/xhtml'><head><link rel='stylesheet' href='style.css'/></head><body>"
+      "<p id='p'>One <a id='next' href='c2.xhtml'>next</a> <a id='out' href='c2.xhtml' target='_blank'>out</a></p>"
+      "<img src='cover.png'/><iframe name='side' src='side.xhtml'></iframe>"
+      "<script src='app.js'></script><script>document.body.setAttribute('data-ran', window.ran);</script></body></html>"}},
+    {"/OPS/c2.xhtml", {"application/xhtml+xml", "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>Two</p></body></html>"}},
+    {"/OPS/side.xhtml", {"application/xhtml+xml", "<html xmlns='http://www.w3.org/1999/xhtml'><body>side</body></html>"}},
+    {"/OPS/style.css", {"text/css", "p { color: red }"}},
+    {"/OPS/other.css", {"text/css", "p { color: blue }"}},
+    {"/OPS/cover.png", {"image/png", "PNG"}},
+    {"/OPS/app.js", {"text/javascript", "var ran = 'yes';"}},
+    {"/OPS/endless.xhtml",
+     {"application/xhtml+xml",
+      "<html xmlns='http://www.w3.org/1999/xhtml'><body><script>for (;;) {}</script><script>document.body.id = 'after';</script>"
+      "</body></html>"}},
+    {"/OPS/broken.svg", {"image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg'><unclosed></svg>"}},
+};
+
+struct BookScheme {
+    BookScheme() {
+        OBURLSchemeHandlerRegistry::sharedRegistry()->registerHandler_forScheme(
+            [](OBURLRequest* request) {
+                OBURLSchemeAnswer answer;
+                auto it = kBook.find(request->URL()->path());
+                if (it == kBook.end()) {
+                    answer.error = OBError::make("OBURLErrorDomain", -1100, "no such file in the book");
+                } else {
+                    answer.MIMEType = it->second.first;
+                    answer.data = OBData::fromString(it->second.second);
+                }
+                return answer;
+            },
+            "xtbook");
+    }
+    ~BookScheme() { OBURLSchemeHandlerRegistry::sharedRegistry()->unregisterHandlerForScheme("xtbook"); }
+};
+
+struct Loaded {
+    BookScheme scheme;
+    Ref<WebView> view = WebView::make();
+    Ref<TestLoadRecorder> recorder = TestLoadRecorder::make();
+    Loaded() {
+        view->setFrameLoadDelegate(recorder.get());
+        view->setResourceLoadDelegate(recorder.get());
+        view->setPolicyDelegate(recorder.get());
+    }
+    void load(const std::string& url) {
+        recorder->finished = false;
+        view->mainFrame()->loadRequest(OBURLRequest::requestWithURL(OBURL::URLWithString(url)));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->finished; }));
+    }
+};
+
+}  // namespace
+
+TEST(WebView, ABookPageLoadsInCallbackOrderWithItsFramesAndResources) {
+    Loaded page;
+    page.load("xtbook://b/OPS/c1.xhtml");
+    EXPECT_EQ(page.recorder->events, (std::vector<std::string>{
+                                         "policy 5 xtbook://b/OPS/c1.xhtml", "resource /OPS/c1.xhtml", "commit main", "window main",
+                                         "resource /OPS/style.css", "resource /OPS/cover.png", "resource /OPS/side.xhtml",
+                                         "commit side", "window side", "finish side", "resource /OPS/app.js", "finish main"}));
+    EXPECT_EQ(page.recorder->inFlight, 0);
+    WebFrame* main = page.view->mainFrame();
+    EXPECT_EQ(main->DOMDocument()->body()->getAttribute("data-ran"), "yes");  // scripts in order, after the tree
+    EXPECT_EQ(main->childFrames().size(), 1u);
+    EXPECT_EQ(main->childFrames()[0]->DOMDocument()->body()->textContent(), "side");
+    EXPECT_EQ(main->styleSheetText(static_cast<DOMElement*>(main->DOMDocument()->getElementsByTagName("link")->item(0))),
+              "p { color: red }");
+    EXPECT_EQ(page.view->stringByEvaluatingJavaScriptFromString("document.getElementById('p').firstChild.data"), "One ");
+    ASSERT_TRUE(main->frameView());
+    EXPECT_EQ(main->frameView()->webFrame(), main);
+    EXPECT_TRUE(main->frameView()->documentView());
+}
+
+TEST(WebView, ATemplateLoadsUnderItsBaseURLAndAMissingPageFailsProvisionally) {
+    Loaded page;
+    page.view->mainFrame()->loadData_MIMEType_textEncodingName_baseURL(
+        OBData::fromString("<html xmlns='http://www.w3.org/1999/xhtml'><body><img src='cover.png'/></body></html>"),
+        "application/xhtml+xml", "utf-8", OBURL::URLWithString("xtbook://b/OPS/template"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page.recorder->finished; }));
+    EXPECT_EQ(page.recorder->events, (std::vector<std::string>{"policy 5 xtbook://b/OPS/template", "commit main", "window main",
+                                                               "resource /OPS/cover.png", "finish main"}));
+    page.recorder->events.clear();
+    page.load("xtbook://b/OPS/missing.xhtml");
+    EXPECT_EQ(page.recorder->events, (std::vector<std::string>{"policy 5 xtbook://b/OPS/missing.xhtml",
+                                                               "resource fail /OPS/missing.xhtml -1100", "provisional fail main -1100"}));
+    EXPECT_EQ(page.view->mainFrameURL(), "xtbook://b/OPS/template");  // the old document stays
+}
+
+TEST(WebView, DroppedRequestsEndAsFailedResourcesAndRewrittenOnesLoadTheirNewURL) {
+    Loaded page;
+    page.recorder->rewrites = {{"/OPS/cover.png", ""}, {"/OPS/style.css", "xtbook://b/OPS/other.css"}};
+    page.load("xtbook://b/OPS/c1.xhtml");
+    EXPECT_EQ(page.recorder->inFlight, 0);
+    const auto& e = page.recorder->events;
+    EXPECT_NE(std::find(e.begin(), e.end(), "resource fail /OPS/cover.png -999"), e.end());
+    WebFrame* main = page.view->mainFrame();
+    EXPECT_EQ(main->styleSheetText(static_cast<DOMElement*>(main->DOMDocument()->getElementsByTagName("link")->item(0))),
+              "p { color: blue }");
+    page.recorder->rewrites = {{"/OPS/c2.xhtml", ""}};
+    page.recorder->events.clear();
+    page.load("xtbook://b/OPS/c2.xhtml");
+    EXPECT_EQ(page.recorder->events.back(), "provisional fail main -999");
+}
+
+TEST(WebView, PolicyIsAskedForALinkABlankTargetAndAScriptNavigation) {
+    Loaded page;
+    page.load("xtbook://b/OPS/c1.xhtml");
+    page.recorder->events.clear();
+    page.recorder->actions.clear();
+    page.recorder->allowNavigation = false;
+    DOMDocument* doc = page.view->mainFrame()->DOMDocument();
+    doc->getElementById("out")->click();
+    doc->getElementById("next")->click();
+    page.view->stringByEvaluatingJavaScriptFromString("location.href = 'c2.xhtml#top'");
+    OBTestPump::drain();
+    EXPECT_EQ(page.recorder->events, (std::vector<std::string>{"new window _blank xtbook://b/OPS/c2.xhtml",
+                                                               "policy 0 xtbook://b/OPS/c2.xhtml", "policy 5 xtbook://b/OPS/c2.xhtml#top"}));
+    ASSERT_EQ(page.recorder->actions.size(), 3u);
+    EXPECT_EQ(page.recorder->actions[1]["WebActionElementKey"].objectAs<DOMElement>()->getAttribute("id"), "next");
+    EXPECT_EQ(page.view->mainFrameURL(), "xtbook://b/OPS/c1.xhtml");  // ignored: nothing loaded
+    page.recorder->allowNavigation = true;
+    page.recorder->finished = false;
+    doc->getElementById("next")->click();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page.recorder->finished; }));
+    EXPECT_EQ(page.view->mainFrameURL(), "xtbook://b/OPS/c2.xhtml");
+}
+
+TEST(WebView, AStoppedOrReplacedLoadEndsAsCancelled) {
+    Loaded page;
+    WebFrame* main = page.view->mainFrame();
+    main->loadRequest(OBURLRequest::requestWithURL(OBURL::URLWithString("xtbook://b/OPS/c2.xhtml")));
+    main->stopLoading();
+    main->loadRequest(OBURLRequest::requestWithURL(OBURL::URLWithString("xtbook://b/OPS/c2.xhtml")));
+    main->loadRequest(OBURLRequest::requestWithURL(OBURL::URLWithString("xtbook://b/OPS/side.xhtml")));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !main->isLoading(); }));
+    EXPECT_EQ(page.recorder->events, (std::vector<std::string>{
+                                         "policy 5 xtbook://b/OPS/c2.xhtml", "provisional fail main -999",
+                                         "policy 5 xtbook://b/OPS/c2.xhtml", "policy 5 xtbook://b/OPS/side.xhtml",
+                                         "provisional fail main -999", "resource /OPS/side.xhtml", "commit main", "window main",
+                                         "finish main"}));
+}
+
+TEST(WebView, AnEndlessPageScriptIsStoppedAndTheLoadGoesOn) {
+    Loaded page;
+    page.view->preferences()->setScriptTimeLimit(0.05);
+    page.load("xtbook://b/OPS/endless.xhtml");
+    EXPECT_EQ(page.recorder->events.back(), "finish main");
+    EXPECT_EQ(page.view->mainFrame()->DOMDocument()->body()->getAttribute("id"), "after");
+}
+
+TEST(WebView, HostileDocumentsAndFilesFailCleanly) {
+    Loaded page;
+    page.load("xtbook://b/OPS/broken.svg");
+    EXPECT_EQ(page.recorder->events.back(), "provisional fail main 4");
+    page.view->mainFrame()->loadData_MIMEType_textEncodingName_baseURL(
+        OBData::fromString("<html><body><img src='file:///etc/hostname'/></body></html>"), "text/html", "utf-8",
+        OBURL::URLWithString("xtbook://b/OPS/page.html"));
+    page.recorder->finished = false;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page.recorder->finished; }));
+    const auto& e = page.recorder->events;
+    EXPECT_NE(std::find(e.begin(), e.end(), "resource fail /etc/hostname -1102"), e.end());
+}
+
+TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
+    BookScheme scheme;
+    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
+    ASSERT_TRUE(view->browserView());
+    ASSERT_TRUE(view->scroller());
+    view->setUserStyleSheet("body { margin: 0 }");
+    EXPECT_EQ(view->browserView()->preferences()->userStyleSheet(), "body { margin: 0 }");
+    view->loadHTMLString_baseURL("<p id='x'>hi</p><script>var answer = 6 * 7;</script>", OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("answer"), "42");
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("nosuch()"), "");
+}

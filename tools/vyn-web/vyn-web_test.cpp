@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+class VynWeb : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vyn-web-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        write("c.xhtml",
+              "<html xmlns='http://www.w3.org/1999/xhtml'><head><title>T</title></head><body>"
+              "<p id='a'>one</p><div><p>two</p></div><script>var pages = document.getElementsByTagName('p').length;</script>"
+              "</body></html>");
+        write("page.html", "<!DOCTYPE html><P ID=x>Hi<table><tr><td>1</table>");
+        write("loop.xhtml", "<html xmlns='http://www.w3.org/1999/xhtml'><body/></html>");
+        write("bad.svg", "<svg xmlns='http://www.w3.org/2000/svg'><g></svg>");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const char* name, const std::string& text) const { std::ofstream(dir / name) << text; }
+    std::string at(const char* name) const { return (dir / name).string(); }
+    static std::string quote(const std::string& s) { return "'" + s + "'"; }
+
+    ToolRun run(const std::string& args) const {
+        const std::string command = std::string(VYN_WEB_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(at("stdout")), read(at("stderr"))};
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(VynWeb, QueryPrintsMatchesWithTheirPlaceAmongElements) {
+    ToolRun r = run("query " + at("c.xhtml") + " " + quote("p"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"count\": 2, \"matches\": [{\"localName\": \"p\", \"id\": \"a\", \"index\": 4}, "
+                     "{\"localName\": \"p\", \"id\": null, \"index\": 6}]}\n");
+    r = run("query " + at("page.html") + " " + quote("tbody > tr, #x"));
+    EXPECT_EQ(r.out, "{\"count\": 2, \"matches\": [{\"localName\": \"p\", \"id\": \"x\", \"index\": 3}, "
+                     "{\"localName\": \"tr\", \"id\": null, \"index\": 6}]}\n");
+    r = run("query " + at("c.xhtml") + " " + quote("p >"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("SYNTAX_ERR"), std::string::npos);
+}
+
+TEST_F(VynWeb, EvalRunsScriptInTheLoadedPage) {
+    ToolRun r = run("eval " + at("c.xhtml") + " " + quote("document.title + \" \" + pages"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "T 2\n");
+    r = run("eval " + at("c.xhtml") + " " + quote("nothing.here"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "exception: ReferenceError: identifier 'nothing' undefined\n");
+    r = run("eval --time-limit 0.05 " + at("loop.xhtml") + " " + quote("while (true) {}"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("timeout"), std::string::npos);
+}
+
+TEST_F(VynWeb, EvalReportsAFailedLoad) {
+    ToolRun r = run("eval " + at("bad.svg") + " 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("DOMDocumentBuilderErrorDomain 4: ", 0), 0u) << r.err;
+    r = run("eval " + at("missing.xhtml") + " 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
+    r = run("eval --time-limit x " + at("c.xhtml") + " 1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("vyn-web: --time-limit", 0), 0u) << r.err;
+}
