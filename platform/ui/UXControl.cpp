@@ -10,14 +10,16 @@
 
 OB_REGISTERS(UXControl);
 
-namespace {
-
-// Without an application (tools, tests of a bare window): the target, else the first
-// responder along the chain from the sender's window's first responder, else from the sender.
-void sendWithoutApplication(OBSel action, OBObject* target, UXControl* sender, UXEvent* event) {
-    if (!target) {
-        UXWindow* w = sender->window();
-        UXResponder* start = w && w->firstResponder() ? w->firstResponder() : static_cast<UXResponder*>(sender);
+void UXControl::deliverAction(OBSel action, OBObject* target, OBObject* sender, UXView* from, UXEvent* event) {
+    if (UXApplication* app = UXApplication::sharedApplication()) {
+        app->sendAction_to_from_forEvent(action, target, sender, event);
+        return;
+    }
+    // Without an application (tools, tests of a bare window): the target, else the first
+    // responder along the chain from the view's window's first responder, else from the view.
+    if (!target && from) {
+        UXWindow* w = from->window();
+        UXResponder* start = w && w->firstResponder() ? w->firstResponder() : static_cast<UXResponder*>(from);
         target = start->targetForAction_withSender(action, sender);
     }
     if (!target || !obRespondsToSelector(target, action)) return;
@@ -25,8 +27,6 @@ void sendWithoutApplication(OBSel action, OBObject* target, UXControl* sender, U
     if (action.parameterCount() >= 2) obSendBoxed(target, action, OBArray{OBValue(sender), OBValue(event)});
     else obPerformSelector(target, action, OBValue(sender));
 }
-
-}  // namespace
 
 // --- States ----------------------------------------------------------------------------------------
 
@@ -123,8 +123,7 @@ void UXControl::sendAction_to_forEvent(OBSel action, OBObject* target, UXEvent* 
 }
 
 void UXControl::impl_sendAction(OBSel action, OBObject* target, UXEvent* event) {
-    if (UXApplication* app = UXApplication::sharedApplication()) app->sendAction_to_from_forEvent(action, target, this, event);
-    else sendWithoutApplication(action, target, this, event);
+    deliverAction(action, target, this, this, event);
 }
 
 void UXControl::sendActionsForControlEvents(uint64_t events, UXEvent* event) {

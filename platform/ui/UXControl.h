@@ -94,6 +94,9 @@ public:
     // Dispatched: hands the action to the application (or, with none, straight to the target
     // or up the responder chain).
     void sendAction_to_forEvent(OBSel action, OBObject* target, UXEvent* event);
+    // How controls and bar items send: through the application, or (with none) straight to the
+    // target or up the responder chain from the view's window's first responder.
+    static void deliverAction(OBSel action, OBObject* target, OBObject* sender, UXView* from, UXEvent* event);
     // Every action registered for any of the events, in the order they were added.
     void sendActionsForControlEvents(uint64_t events, UXEvent* event = nullptr);
 

@@ -72,6 +72,16 @@ const std::map<std::string, Art, std::less<>>& table() {
               disc(c, {{0, 0}, {22, 22}}, GFColor::makeWithHexValue(0x007AFF));
               stroke(c, {{6, 11.5}, {9.5, 15}, {16, 7.5}}, 2, GFColor::white());
           }}},
+        {"UXNavigationBarBlackOpaqueBack",
+         {{30, 44}, [](GFContext& c) {
+              c.setFillColor(GFColor::makeWithHexValue(0x1C1C1E));
+              c.fillRect({{0, 0}, {30, 44}});
+          }}},
+        {"UXNavigationBarBlackBackPressed",
+         {{30, 44}, [](GFContext& c) {
+              c.setFillColor(GFColor::makeWithHexValue(0x48484A));
+              c.fillRect({{0, 0}, {30, 44}});
+          }}},
         {"UXNavigationBarBackArrow",
          {{13, 21}, [](GFContext& c) { stroke(c, {{11, 1.5}, {2, 10.5}, {11, 19.5}}, 3, GFColor::black()); }}},
     };

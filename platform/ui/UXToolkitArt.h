@@ -16,8 +16,9 @@ class UXToolkitArt : public OBObject {
 public:
     // "UXTableDisclosureIndicator", "UXTableCheckmark", "UXTableDeleteControl",
     // "UXTableInsertControl", "UXTableReorderControl", "UXTableMultiselectUnchecked",
-    // "UXTableMultiselectChecked", "UXNavigationBarBackArrow" (a ".png" ending is taken
-    // off); null for other names.
+    // "UXTableMultiselectChecked", "UXNavigationBarBackArrow", "UXNavigationBarBlackOpaqueBack",
+    // "UXNavigationBarBlackBackPressed" (a ".png" ending is taken off); null for other names.
+    // UXImage's imageNamed: falls back to these when a bundle has no image of the name.
     static Ref<UXImage> imageNamed(std::string_view name);
     // The names above, for the resources folder and tests.
     static const std::vector<std::string>& names();
