@@ -167,12 +167,14 @@ void UXScrollView::_setContentOffset_duration_animationCurve(GFPoint offset, dou
 
 void UXScrollView::setContentSize(GFSize size) {
     if (refuse("content size", {size.width, size.height})) return;
-    _contentSize = {std::max<GFFloat>(0, size.width), std::max<GFFloat>(0, size.height)};
+    GFSize kept{std::max<GFFloat>(0, size.width), std::max<GFFloat>(0, size.height)};
+    if (GFSizeEqualToSize(kept, _contentSize)) return;
+    _contentSize = kept;
     setNeedsLayout();
 }
 
 void UXScrollView::setContentInset(GFEdgeInsets inset) {
-    if (refuse("content inset", {inset.top, inset.left, inset.bottom, inset.right})) return;
+    if (refuse("content inset", {inset.top, inset.left, inset.bottom, inset.right}) || inset == _contentInset) return;
     _contentInset = inset;
     setNeedsLayout();
 }
