@@ -99,11 +99,11 @@ const std::vector<std::string>& UXToolkitArt::names() {
     return *list;
 }
 
-Ref<UXImage> UXToolkitArt::imageNamed(std::string_view name) {
+Ref<UXImage> UXToolkitArt::imageNamed(std::string_view name, GFFloat atScale) {
     if (name.ends_with(".png")) name.remove_suffix(4);
     auto it = table().find(name);
     if (it == table().end()) return nullptr;
-    GFFloat scale = UXScreen::mainScreen()->scale();
+    GFFloat scale = atScale > 0 ? atScale : UXScreen::mainScreen()->scale();
     static std::mutex lock;
     static auto* cache = new std::map<std::pair<std::string, GFFloat>, Ref<UXImage>>;
     std::lock_guard<std::mutex> hold(lock);
@@ -117,5 +117,5 @@ Ref<UXImage> UXToolkitArt::imageNamed(std::string_view name) {
 }
 
 void UXToolkitArt::obRegister(OBRegistry& r) {
-    r.def<UXToolkitArt, OBObject>("UXToolkitArt").factory({}).classMethod("imageNamed:", &UXToolkitArt::imageNamed);
+    r.def<UXToolkitArt, OBObject>("UXToolkitArt").factory({}).classMethod("imageNamed:scale:", &UXToolkitArt::imageNamed);
 }

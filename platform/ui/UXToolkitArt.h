@@ -14,12 +14,12 @@ class OBRegistry;
 
 class UXToolkitArt : public OBObject {
 public:
-    // "UXTableDisclosureIndicator", "UXTableCheckmark", "UXTableDeleteControl",
+    // At the scale (0: the screen's): "UXTableDisclosureIndicator", "UXTableCheckmark", "UXTableDeleteControl",
     // "UXTableInsertControl", "UXTableReorderControl", "UXTableMultiselectUnchecked",
     // "UXTableMultiselectChecked", "UXNavigationBarBackArrow", "UXNavigationBarBlackOpaqueBack",
     // "UXNavigationBarBlackBackPressed" (a ".png" ending is taken off); null for other names.
     // UXImage's imageNamed: falls back to these when a bundle has no image of the name.
-    static Ref<UXImage> imageNamed(std::string_view name);
+    static Ref<UXImage> imageNamed(std::string_view name, GFFloat scale = 0);
     // The names above, for the resources folder and tests.
     static const std::vector<std::string>& names();
 
