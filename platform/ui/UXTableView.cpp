@@ -662,25 +662,33 @@ namespace {
 bool animates(UXTableViewRowAnimation a) { return a != UXTableViewRowAnimationNone; }
 }  // namespace
 
-void UXTableView::insertSections_withRowAnimation(const std::vector<int64_t>& sections, UXTableViewRowAnimation a) {
+void UXTableView::queueSections(std::set<int64_t> Updates::*list, const std::vector<int64_t>& sections,
+                                UXTableViewRowAnimation a) {
     beginUpdates();
-    pending().insertSections.insert(sections.begin(), sections.end());
+    (pending().*list).insert(sections.begin(), sections.end());
     pending().animated |= animates(a);
     endUpdates();
+}
+
+void UXTableView::queueRows(std::vector<Row> Updates::*list, const std::vector<Ref<OBIndexPath>>& paths,
+                            UXTableViewRowAnimation a) {
+    beginUpdates();
+    for (const auto& p : paths)
+        if (p) (pending().*list).push_back(rowOf(p.get()));
+    pending().animated |= animates(a);
+    endUpdates();
+}
+
+void UXTableView::insertSections_withRowAnimation(const std::vector<int64_t>& sections, UXTableViewRowAnimation a) {
+    queueSections(&Updates::insertSections, sections, a);
 }
 
 void UXTableView::deleteSections_withRowAnimation(const std::vector<int64_t>& sections, UXTableViewRowAnimation a) {
-    beginUpdates();
-    pending().deleteSections.insert(sections.begin(), sections.end());
-    pending().animated |= animates(a);
-    endUpdates();
+    queueSections(&Updates::deleteSections, sections, a);
 }
 
 void UXTableView::reloadSections_withRowAnimation(const std::vector<int64_t>& sections, UXTableViewRowAnimation a) {
-    beginUpdates();
-    pending().reloadSections.insert(sections.begin(), sections.end());
-    pending().animated |= animates(a);
-    endUpdates();
+    queueSections(&Updates::reloadSections, sections, a);
 }
 
 void UXTableView::moveSection_toSection(int64_t section, int64_t newSection) {
@@ -690,27 +698,15 @@ void UXTableView::moveSection_toSection(int64_t section, int64_t newSection) {
 }
 
 void UXTableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<Ref<OBIndexPath>>& paths, UXTableViewRowAnimation a) {
-    beginUpdates();
-    for (const auto& p : paths)
-        if (p) pending().insertRows.push_back(rowOf(p.get()));
-    pending().animated |= animates(a);
-    endUpdates();
+    queueRows(&Updates::insertRows, paths, a);
 }
 
 void UXTableView::deleteRowsAtIndexPaths_withRowAnimation(const std::vector<Ref<OBIndexPath>>& paths, UXTableViewRowAnimation a) {
-    beginUpdates();
-    for (const auto& p : paths)
-        if (p) pending().deleteRows.push_back(rowOf(p.get()));
-    pending().animated |= animates(a);
-    endUpdates();
+    queueRows(&Updates::deleteRows, paths, a);
 }
 
 void UXTableView::reloadRowsAtIndexPaths_withRowAnimation(const std::vector<Ref<OBIndexPath>>& paths, UXTableViewRowAnimation a) {
-    beginUpdates();
-    for (const auto& p : paths)
-        if (p) pending().reloadRows.push_back(rowOf(p.get()));
-    pending().animated |= animates(a);
-    endUpdates();
+    queueRows(&Updates::reloadRows, paths, a);
 }
 
 void UXTableView::moveRowAtIndexPath_toIndexPath(OBIndexPath* from, OBIndexPath* to) {

@@ -248,6 +248,9 @@ private:
     void retire(UXTableViewCell* cell, Row r, bool animated);
     Ref<UXTableViewCell> makeRegisteredCell(const std::string& identifier);
     Updates& pending() { return _updates; }
+    // Adds the sections or rows to the batch's list of one kind (a batch of its own outside one).
+    void queueSections(std::set<int64_t> Updates::*list, const std::vector<int64_t>& sections, UXTableViewRowAnimation a);
+    void queueRows(std::vector<Row> Updates::*list, const std::vector<Ref<OBIndexPath>>& paths, UXTableViewRowAnimation a);
     void applyUpdates();
     // Validates the batch against the data source's new counts and answers where each old row goes.
     std::map<Row, std::optional<Row>> planUpdates(const Updates& u, int64_t newSectionCount,
