@@ -6,6 +6,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXDelegateMessage.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXToolkitArt.h"
 #include "platform/ui/UXTouch.h"
 
@@ -607,7 +608,6 @@ void UXTableView::updateHeadersAndFooters() {
                 addSubview(view.get());
             }
             view->setFrame({{0, y}, {b.size.width, h}});
-            bringSubviewToFront(view.get());
         }
         for (auto it = shown.begin(); it != shown.end();) {
             if (wanted.count(it->first)) {
@@ -632,7 +632,6 @@ void UXTableView::placeTableViews() {
     if (_backgroundView) _backgroundView->setFrame(b);
     if (_index && !_index->isHidden()) {
         _index->setFrame({{b.origin.x + b.size.width - UXTableViewIndex::width, b.origin.y}, {UXTableViewIndex::width, b.size.height}});
-        bringSubviewToFront(_index.get());
     }
 }
 
@@ -1187,6 +1186,7 @@ void UXTableView::updateSectionIndex() {
     if (shows && !_index) {
         _index = UXView::makeWithFrame<UXTableViewIndex>(GFRectZero);
         _index->setTableView(this);
+        _index->layer()->setZPosition(1);  // drawn over the headers added after it
         addSubview(_index.get());
     }
     if (_index) {

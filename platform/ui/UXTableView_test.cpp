@@ -355,3 +355,58 @@ TEST_F(UXTableViewTest, MultiSelectEditingAsksTheTableForTheCircle) {
     driver->tap({160, 22});
     EXPECT_EQ(source->calls, Strings{"select 0.0"});
 }
+
+namespace {
+
+// Two titled sections of twenty rows, with an index.
+class TIndexedSource : public TTableSource {
+public:
+    std::vector<std::string> sectionIndexTitlesForTableView(UXTableView*) override { return {"A", "B"}; }
+    std::string tableView_titleForHeaderInSection(UXTableView*, int64_t s) override { return s ? "Bees" : "Ants"; }
+};
+
+}  // namespace
+
+TEST_F(UXTableViewTest, PlainHeadersFloatAndTheIndexJumpsToItsSection) {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TIndexedSource, TTableSource>("TIndexedSource")
+            .exposed("sectionIndexTitlesForTableView:", &TIndexedSource::sectionIndexTitlesForTableView)
+            .exposed("tableView:titleForHeaderInSection:", &TIndexedSource::tableView_titleForHeaderInSection);
+        return true;
+    }();
+    (void)once;
+    Ref<TIndexedSource> indexed = adopt(new TIndexedSource());
+    indexed->model = {std::vector<std::string>(20, "a"), std::vector<std::string>(20, "b")};
+    Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStylePlain);
+    t->setDataSource(indexed.get());
+    window->addSubview(t.get());
+    t->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(t->rectForSection(1).origin.y, 28 + 20 * 44);
+    t->setContentOffset({0, 300});
+    t->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(t->headerViewForSection(0)->frame().origin.y, 300);  // pinned to the top edge
+    t->setContentOffset({0, 28 + 20 * 44 - 10});
+    t->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(t->headerViewForSection(0)->frame().origin.y, 20 * 44);  // pushed up by the section's end
+    ASSERT_TRUE(t->sectionIndexView());
+    t->setContentOffset({0, 0});
+    t->sectionIndexTouchedAtIndex(1);
+    EXPECT_DOUBLE_EQ(t->contentOffset().y, 28 + 20 * 44);
+    auto* header = dynamic_cast<UXTableViewHeaderFooterView*>(t->headerViewForSection(1));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->textLabel()->text(), "Bees");
+}
+
+TEST_F(UXTableViewTest, GroupedTablesAskEveryHeightAtReload) {
+    registerTestClasses(true);
+    rows(30);
+    Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStyleGrouped);
+    t->setDataSource(source.get());
+    t->setDelegate(source.get());
+    window->addSubview(t.get());
+    t->layoutIfNeeded();
+    EXPECT_EQ(source->heightAsked.size(), 30u);
+    EXPECT_DOUBLE_EQ(t->rectForRowAtIndexPath(ip(0).get()).origin.y, 18);  // an untitled grouped header
+    EXPECT_DOUBLE_EQ(t->contentSize().height, 18 + 30 * 50 + 18);
+}
