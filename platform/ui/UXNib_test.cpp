@@ -5,6 +5,7 @@
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
+#include "platform/ui/UXViewController.h"
 
 namespace {
 
@@ -68,4 +69,15 @@ TEST_F(UXNibTest, TablesMakeCellsFromRegisteredNibs) {
     EXPECT_EQ(nibCell->awoken, 1);
     EXPECT_TRUE(nibCell->detailTextLabel());
     EXPECT_THROW(table->dequeueReusableCellWithIdentifier_forIndexPath("unregistered", nullptr), OBException);
+}
+
+TEST_F(UXNibTest, ControllersLoadTheirViewFromANibOfTheirName) {
+    UXNib::registerBuilder_forNibName("TNibScreen", [](OBObject*, const OBDictionary&) {
+        Ref<UXView> root = UXView::make({{0, 0}, {200, 100}});
+        root->setTag(7);
+        return UXNibContents{{root}, {{"view", root}}};
+    });
+    Ref<UXViewController> c = UXViewController::makeController<UXViewController>("TNibScreen");
+    EXPECT_EQ(c->view()->tag(), 7);
+    EXPECT_EQ(UXViewController::makeController<UXViewController>("NoSuchNib")->view()->tag(), 0);
 }
