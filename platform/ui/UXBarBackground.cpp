@@ -15,6 +15,11 @@ void UXBarBackground::impl_initWithFrame(GFRect frame) {
 }
 
 void UXBarBackground::setLook(UXBarStyle style, const Ref<UXColor>& tint, bool translucent) {
+    bool changed = style != _style || tint != _tint || translucent != _translucent;
+    _style = style;
+    _tint = tint;
+    _translucent = translucent;
+    if (UXView* bar = superview(); bar && changed) bar->setNeedsLayout();
     GFFloat alpha = translucent ? 0.94 : 1;
     if (tint) setBackgroundColor(tint->colorWithAlphaComponent(alpha));
     else setBackgroundColor(UXColor::colorWithWhite_alpha(style == UXBarStyleBlack ? 0.11 : 0.97, alpha));

@@ -17,6 +17,12 @@ public:
 
     // The look: style, tint (over the style when given), translucency.
     void setLook(UXBarStyle style, const Ref<UXColor>& tint, bool translucent);
+    UXBarStyle barStyle() const noexcept { return _style; }
+    void setBarStyle(UXBarStyle style) { setLook(style, _tint, _translucent); }
+    const Ref<UXColor>& barTintColor() const noexcept { return _tint; }
+    void setBarTintColor(Ref<UXColor> tint) { setLook(_style, tint, _translucent); }
+    bool isTranslucent() const noexcept { return _translucent; }
+    void setTranslucent(bool on) { setLook(_style, _tint, on); }
     // The hairline at the top (a bar at the bottom) or the bottom.
     void setHairlineAtTop(bool top);
     UXView* hairline() const noexcept { return _hairline.get(); }
@@ -28,4 +34,7 @@ private:
     void impl_layoutSubviews();
     Ref<UXView> _hairline;
     bool _top = false;
+    UXBarStyle _style = UXBarStyleDefault;
+    Ref<UXColor> _tint;
+    bool _translucent = true;
 };

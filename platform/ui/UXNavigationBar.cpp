@@ -23,29 +23,11 @@ void UXNavigationBar::impl_initWithFrame(GFRect frame) {
     _backButton->setTitleEdgeInsets({0, 6, 0, 0});
     _backButton->addTarget_action_forControlEvents(this, obSel("_backTapped:"), UXControlEventTouchUpInside);
     addSubview(_backButton.get());
-    refreshLook();
 }
 
-void UXNavigationBar::refreshLook() {
-    _background->setLook(_barStyle, _barTint, _translucent);
-    _titleLabel->setTextColor(_barStyle == UXBarStyleBlack ? UXColor::whiteColor() : UXColor::blackColor());
-    setNeedsLayout();
-}
 
-void UXNavigationBar::setBarStyle(UXBarStyle style) {
-    _barStyle = style;
-    refreshLook();
-}
 
-void UXNavigationBar::setTranslucent(bool on) {
-    _translucent = on;
-    refreshLook();
-}
 
-void UXNavigationBar::setBarTintColor(Ref<UXColor> color) {
-    _barTint = std::move(color);
-    refreshLook();
-}
 
 UXBarPosition UXNavigationBar::barPosition() {
     return uxAskDelegate(_delegate, OB_SEL("positionForBar:"), UXBarPositionTop,
@@ -136,6 +118,7 @@ void UXNavigationBar::impl_layoutSubviews() {
     GFRect b = bounds();
     _background->setFrame(b);
     _background->setHairlineAtTop(false);
+    _titleLabel->setTextColor(barStyle() == UXBarStyleBlack ? UXColor::whiteColor() : UXColor::blackColor());
     clearItemViews();
     UXNavigationItem* top = topItem();
     GFFloat left = margin, right = b.size.width - margin;

@@ -54,12 +54,13 @@ public:
     // The item popped, or null when refused or only one is left.
     Ref<UXNavigationItem> popNavigationItemAnimated(bool animated);
 
-    UXBarStyle barStyle() const noexcept { return _barStyle; }
-    void setBarStyle(UXBarStyle style);
-    bool isTranslucent() const noexcept { return _translucent; }
-    void setTranslucent(bool on);
-    const Ref<UXColor>& barTintColor() const noexcept { return _barTint; }
-    void setBarTintColor(Ref<UXColor> color);
+    // The look lives in the bar's background.
+    UXBarStyle barStyle() const noexcept { return _background->barStyle(); }
+    void setBarStyle(UXBarStyle style) { _background->setBarStyle(style); }
+    bool isTranslucent() const noexcept { return _background->isTranslucent(); }
+    void setTranslucent(bool on) { _background->setTranslucent(on); }
+    const Ref<UXColor>& barTintColor() const noexcept { return _background->barTintColor(); }
+    void setBarTintColor(Ref<UXColor> color) { _background->setBarTintColor(std::move(color)); }
     UXBarPosition barPosition();
 
     // The shown parts, for tests and those who anchor at them.
@@ -78,13 +79,9 @@ private:
     void clearItemViews();
     bool showsBackButton() const;
     GFFloat placeItem(UXBarButtonItem* item, GFFloat x, bool fromRight);
-    void refreshLook();
 
     OBWeakDelegate<UXNavigationBarDelegate> _delegate;
     std::vector<Ref<UXNavigationItem>> _items;
-    UXBarStyle _barStyle = UXBarStyleDefault;
-    bool _translucent = true;
-    Ref<UXColor> _barTint;
     Ref<UXBarBackground> _background;
     Ref<UXLabel> _titleLabel;
     Ref<UXButton> _backButton;

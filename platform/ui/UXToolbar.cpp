@@ -9,28 +9,11 @@ void UXToolbar::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
     _background = UXBarBackground::make();
     addSubview(_background.get());
-    refreshLook();
 }
 
-void UXToolbar::refreshLook() {
-    _background->setLook(_barStyle, _barTint, _translucent);
-    setNeedsLayout();
-}
 
-void UXToolbar::setBarStyle(UXBarStyle style) {
-    _barStyle = style;
-    refreshLook();
-}
 
-void UXToolbar::setTranslucent(bool on) {
-    _translucent = on;
-    refreshLook();
-}
 
-void UXToolbar::setBarTintColor(Ref<UXColor> color) {
-    _barTint = std::move(color);
-    refreshLook();
-}
 
 void UXToolbar::setDelegate(OBObject* delegate) {
     _delegate.set(delegate);

@@ -28,12 +28,13 @@ public:
     void setItems_animated(std::vector<Ref<UXBarButtonItem>> items, bool animated);
     void setDelegate(OBObject* delegate);
     UXBarPosition barPosition();
-    UXBarStyle barStyle() const noexcept { return _barStyle; }
-    void setBarStyle(UXBarStyle style);
-    bool isTranslucent() const noexcept { return _translucent; }
-    void setTranslucent(bool on);
-    const Ref<UXColor>& barTintColor() const noexcept { return _barTint; }
-    void setBarTintColor(Ref<UXColor> color);
+    // The look lives in the bar's background.
+    UXBarStyle barStyle() const noexcept { return _background->barStyle(); }
+    void setBarStyle(UXBarStyle style) { _background->setBarStyle(style); }
+    bool isTranslucent() const noexcept { return _background->isTranslucent(); }
+    void setTranslucent(bool on) { _background->setTranslucent(on); }
+    const Ref<UXColor>& barTintColor() const noexcept { return _background->barTintColor(); }
+    void setBarTintColor(Ref<UXColor> color) { _background->setBarTintColor(std::move(color)); }
     UXView* hairline() const { return _background->hairline(); }
 
     // Where each item goes in a bar of the width: spaces get their share, views their fitting width.
@@ -46,13 +47,9 @@ private:
     void impl_initWithFrame(GFRect frame);
     void impl_layoutSubviews();
     GFSize impl_sizeThatFits(GFSize size) { return {size.width, height}; }
-    void refreshLook();
 
     std::vector<Ref<UXBarButtonItem>> _items;
     std::vector<Ref<UXView>> _views;
     OBWeakDelegate<UXToolbarDelegate> _delegate;
-    UXBarStyle _barStyle = UXBarStyleDefault;
-    bool _translucent = true;
-    Ref<UXColor> _barTint;
     Ref<UXBarBackground> _background;
 };
