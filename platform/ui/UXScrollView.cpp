@@ -5,6 +5,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXControl.h"
 #include "platform/ui/UXDelegateMessage.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXLayer.h"
@@ -119,6 +120,23 @@ bool UXScrollView::refuse(const char* what, std::initializer_list<GFFloat> value
             return true;
         }
     return false;
+}
+
+bool UXScrollView::touchesShouldCancelInContentView(UXView* view) {
+    static const OBSel sel = obSel("touchesShouldCancelInContentView:");
+    return obSend<bool>(this, sel, view);
+}
+
+bool UXScrollView::impl_touchesShouldCancel(UXView* view) { return !dynamic_cast<UXControl*>(view); }
+
+bool UXScrollView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
+    if (recognizer == _pan.get() && !_pan->delaysTouchesBegan() && !_pan->trackedTouches().empty()) {
+        UXView* touched = _pan->trackedTouches().front()->view();
+        if (touched && touched != this && touched->isDescendantOfView(this) &&
+            (!canCancelContentTouches() || !touchesShouldCancelInContentView(touched)))
+            return false;
+    }
+    return obSendSuper<bool>(this, obClassOf<UXView>(), OB_SEL("gestureRecognizerShouldBegin:"), recognizer);
 }
 
 // --- Content -------------------------------------------------------------------------------------------
@@ -582,5 +600,7 @@ void UXScrollView::obRegister(OBRegistry& r) {
         .dispatched("initWithFrame:", &UXScrollView::impl_initWithFrame)
         .dispatched("setContentOffset:", &UXScrollView::impl_setContentOffset)
         .dispatched("setDelegate:", &UXScrollView::impl_setDelegate)
-        .dispatched("layoutSubviews", &UXScrollView::impl_layoutSubviews);
+        .dispatched("layoutSubviews", &UXScrollView::impl_layoutSubviews)
+        .dispatched("touchesShouldCancelInContentView:", &UXScrollView::impl_touchesShouldCancel)
+        .dispatched("gestureRecognizerShouldBegin:", &UXScrollView::impl_gestureRecognizerShouldBegin);
 }

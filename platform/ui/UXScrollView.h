@@ -110,9 +110,12 @@ public:
     // Content touches wait until the pan fails (or reach the content at once).
     bool delaysContentTouches() const noexcept { return _pan->delaysTouchesBegan(); }
     void setDelaysContentTouches(bool on) { _pan->setDelaysTouchesBegan(on); }
-    // A drag that begins cancels the content's touches.
+    // A drag that begins cancels the content's touches. Content that already has the touch (content
+    // touches not delayed) keeps it when this is off, or when touchesShouldCancelInContentView: says NO.
     bool canCancelContentTouches() const noexcept { return _pan->cancelsTouchesInView(); }
     void setCanCancelContentTouches(bool on) { _pan->setCancelsTouchesInView(on); }
+    // Dispatched: YES unless the view is a control.
+    bool touchesShouldCancelInContentView(UXView* view);
 
     // --- State --------------------------------------------------------------------------------
     bool isTracking() const noexcept { return _tracking; }
@@ -174,6 +177,8 @@ private:
     void impl_initWithFrame(GFRect frame);
     void impl_setContentOffset(GFPoint offset);
     void impl_setDelegate(OBObject* delegate);
+    bool impl_touchesShouldCancel(UXView* view);
+    bool impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer);
     void startMotion(GFPoint to, double duration, Progress progress, Motion kind);
     void stepMotion();
     void stopMotion(bool finished);

@@ -1,6 +1,7 @@
 #include "platform/ui/UXScrollView.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXControl.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -204,4 +205,24 @@ TEST_F(UXScrollViewTest, AStatusBarTapScrollsToTheTop) {
     OBTestPump::runFor(UXScrollView::animationDuration);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -20);
     EXPECT_EQ(recorder->calls.back(), "didScrollToTop");
+}
+
+TEST_F(UXScrollViewTest, ContentThatHasTheTouchKeepsItWhereItSaysSo) {
+    scroll->setDelaysContentTouches(false);
+    Ref<UXControl> control = UXControl::make({{0, 0}, {320, 100}});
+    Ref<UXView> plain = UXView::make({{0, 100}, {320, 100}});
+    scroll->addSubview(control.get());
+    scroll->addSubview(plain.get());
+    struct Case {
+        GFFloat y;
+        bool canCancel;
+        bool scrolls;
+    } cases[] = {{50, true, false}, {150, true, true}, {150, false, false}};
+    for (const auto& c : cases) {
+        scroll->setContentOffset({0, 0});
+        scroll->setCanCancelContentTouches(c.canCancel);
+        driver->pan({160, c.y}, {160, c.y - 80}, 1.0, 8);
+        settle();
+        EXPECT_EQ(scroll->contentOffset().y > 0, c.scrolls) << c.y << (c.canCancel ? " cancels" : " keeps");
+    }
 }
