@@ -171,7 +171,8 @@ std::string UXTextField::description() const {
 }
 
 void UXTextField::obRegister(OBRegistry& r) {
-    r.def<UXTextField, UXControl>("UXTextField")
+    // The standard edit actions go on the class as runtime methods, next to its own.
+    uxRegisterTextEditActions(r.def<UXTextField, UXControl>("UXTextField")
         .property("text", &UXTextField::text, &UXTextField::setText)
         .property("placeholder", &UXTextField::placeholder, &UXTextField::setPlaceholder)
         .property("font", &UXTextField::font, &UXTextField::setFont)
@@ -183,12 +184,6 @@ void UXTextField::obRegister(OBRegistry& r) {
         .property("returnKeyType", &UXTextField::returnKeyType, &UXTextField::setReturnKeyType)
         .exposed("isEditing", &UXTextField::isEditing)
         .exposed("setDelegate:", &UXTextField::setDelegate)
-        .exposed("copy:", &UXTextField::impl_copy)
-        .exposed("cut:", &UXTextField::impl_cut)
-        .exposed("paste:", &UXTextField::impl_paste)
-        .exposed("select:", &UXTextField::impl_select)
-        .exposed("selectAll:", &UXTextField::impl_selectAll)
-        .exposed("delete:", &UXTextField::impl_delete)
         .dispatched("initWithFrame:", &UXTextField::impl_initWithFrame)
         .dispatched("layoutSubviews", &UXTextField::impl_layoutSubviews)
         .dispatched("sizeThatFits:", &UXTextField::impl_sizeThatFits)
@@ -196,5 +191,5 @@ void UXTextField::obRegister(OBRegistry& r) {
         .dispatched("becomeFirstResponder", &UXTextField::impl_becomeFirstResponder)
         .dispatched("resignFirstResponder", &UXTextField::impl_resignFirstResponder)
         .dispatched("canPerformAction:withSender:", &UXTextField::impl_canPerformAction)
-        .dispatched("endTrackingWithTouch:withEvent:", &UXTextField::impl_endTracking);
+        .dispatched("endTrackingWithTouch:withEvent:", &UXTextField::impl_endTracking));
 }

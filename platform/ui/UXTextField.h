@@ -116,12 +116,6 @@ private:
     bool impl_resignFirstResponder();
     bool impl_canPerformAction(OBSel action, OBObject* sender);
     void impl_endTracking(UXTouch* touch, UXEvent* event);
-    void impl_copy(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("copy:"), true); }
-    void impl_cut(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("cut:"), true); }
-    void impl_paste(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("paste:"), true); }
-    void impl_select(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("select:"), true); }
-    void impl_selectAll(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("selectAll:"), true); }
-    void impl_delete(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("delete:"), true); }
     void textChanged();
     void post(std::string_view name);
     std::string shownText() const;

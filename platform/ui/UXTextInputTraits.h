@@ -80,6 +80,8 @@ public:
     // False when the delegate refuses (or the input is not editing).
     virtual bool replaceRange_withText(OBRange range, const std::string& text) = 0;
     virtual const UXTextInputTraits& textInputTraits() const = 0;
+    // Whether cutting, pasting and deleting may change it.
+    virtual bool isTextEditable() const { return true; }
 
     bool hasText() const { return !editedText().empty(); }
     virtual void insertText(const std::string& text) {

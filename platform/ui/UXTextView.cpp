@@ -161,7 +161,8 @@ std::string UXTextView::description() const {
 }
 
 void UXTextView::obRegister(OBRegistry& r) {
-    r.def<UXTextView, UXScrollView>("UXTextView")
+    // The standard edit actions go on the class as runtime methods, next to its own.
+    uxRegisterTextEditActions(r.def<UXTextView, UXScrollView>("UXTextView")
         .property("text", &UXTextView::text, &UXTextView::setText)
         .property("font", &UXTextView::font, &UXTextView::setFont)
         .property("textColor", &UXTextView::textColor, &UXTextView::setTextColor)
@@ -170,12 +171,6 @@ void UXTextView::obRegister(OBRegistry& r) {
         .exposed("selectedRange", &UXTextView::selectedRange)
         .exposed("setSelectedRange:", &UXTextView::setSelectedRange)
         .exposed("scrollRangeToVisible:", &UXTextView::scrollRangeToVisible)
-        .exposed("copy:", &UXTextView::impl_copy)
-        .exposed("cut:", &UXTextView::impl_cut)
-        .exposed("paste:", &UXTextView::impl_paste)
-        .exposed("select:", &UXTextView::impl_select)
-        .exposed("selectAll:", &UXTextView::impl_selectAll)
-        .exposed("delete:", &UXTextView::impl_delete)
         .dispatched("initWithFrame:", &UXTextView::impl_initWithFrame)
         .dispatched("layoutSubviews", &UXTextView::impl_layoutSubviews)
         .dispatched("setDelegate:", &UXTextView::impl_setDelegate)
@@ -183,5 +178,5 @@ void UXTextView::obRegister(OBRegistry& r) {
         .dispatched("becomeFirstResponder", &UXTextView::impl_becomeFirstResponder)
         .dispatched("resignFirstResponder", &UXTextView::impl_resignFirstResponder)
         .dispatched("canPerformAction:withSender:", &UXTextView::impl_canPerformAction)
-        .dispatched("touchesEnded:withEvent:", &UXTextView::impl_touchesEnded);
+        .dispatched("touchesEnded:withEvent:", &UXTextView::impl_touchesEnded));
 }

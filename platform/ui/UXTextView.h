@@ -70,6 +70,7 @@ public:
     void setKeyboardType(UXKeyboardType type) { _traits.keyboardType = type; }
     void setReturnKeyType(UXReturnKeyType type) { _traits.returnKeyType = type; }
     const UXTextInputTraits& textInputTraits() const override { return _traits; }
+    bool isTextEditable() const override { return _editable; }
 
     std::string editedText() const override { return _text; }
     OBRange selectedRange() const override { return _selection; }
@@ -90,12 +91,6 @@ private:
     bool impl_resignFirstResponder();
     bool impl_canPerformAction(OBSel action, OBObject* sender);
     void impl_touchesEnded(const UXTouchSet& touches, UXEvent* event);
-    void impl_copy(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("copy:"), _editable); }
-    void impl_cut(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("cut:"), _editable); }
-    void impl_paste(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("paste:"), _editable); }
-    void impl_select(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("select:"), _editable); }
-    void impl_selectAll(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("selectAll:"), _editable); }
-    void impl_delete(OBObject*) { uxPerformTextEditAction(*this, OB_SEL("delete:"), _editable); }
     GFFloat textWidth() const;
     void relayText();
 
