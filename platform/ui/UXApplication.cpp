@@ -19,6 +19,7 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXShellStore.h"
 #include "platform/ui/UXURLOpener.h"
@@ -382,6 +383,8 @@ bool UXApplication::sendAction_to_from_forEvent(OBSel action, OBObject* target, 
 }
 
 // --- Status bar ------------------------------------------------------------------------------------------
+
+bool UXApplication::deliverStatusBarTap() { return UXScrollView::scrollToTopInWindow(keyWindow()); }
 
 bool UXApplication::isStatusBarHidden() {
     static const OBSel sel = obSel("isStatusBarHidden");

@@ -131,6 +131,8 @@ public:
     UXView* statusBar() const;
     // The system's double-height bar (a call, a recording): 0 for none.
     void deliverStatusBarHeightOverride(GFFloat height);
+    // A tap on the status bar: the key window's scroll view that scrolls to top does so.
+    bool deliverStatusBarTap();
     // Applies the key window's root controller's status-bar preferences.
     void updateStatusBarAppearance();
 

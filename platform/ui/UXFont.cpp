@@ -1,6 +1,7 @@
 #include "platform/ui/UXFont.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXTraitCollection.h"
 
 #include <map>
 
@@ -30,6 +31,16 @@ Ref<UXFont> UXFont::preferredFontForTextStyle(std::string_view style) {
     };
     auto it = styles.find(style);
     Style s = it == styles.end() ? Style{17, false} : it->second;
+    // The person's text size moves every style by the same steps; large is the sizes above.
+    static const std::map<std::string_view, GFFloat> steps = {
+        {UXContentSizeCategoryExtraSmall, -3}, {UXContentSizeCategorySmall, -2}, {UXContentSizeCategoryMedium, -1},
+        {UXContentSizeCategoryLarge, 0}, {UXContentSizeCategoryExtraLarge, 2}, {UXContentSizeCategoryExtraExtraLarge, 4},
+        {UXContentSizeCategoryExtraExtraExtraLarge, 6}, {UXContentSizeCategoryAccessibilityMedium, 10},
+        {UXContentSizeCategoryAccessibilityLarge, 14}, {UXContentSizeCategoryAccessibilityExtraLarge, 19},
+        {UXContentSizeCategoryAccessibilityExtraExtraLarge, 25}, {UXContentSizeCategoryAccessibilityExtraExtraExtraLarge, 31}};
+    std::string category = UXTraitCollection::systemContentSizeCategory();
+    auto step = steps.find(category);
+    s.size += step == steps.end() ? 0 : step->second;
     return s.bold ? boldSystemFontOfSize(s.size) : systemFontOfSize(s.size);
 }
 

@@ -30,7 +30,9 @@ public:
     static Ref<UXFont> systemFontOfSize(GFFloat size);
     static Ref<UXFont> boldSystemFontOfSize(GFFloat size);
     static Ref<UXFont> italicSystemFontOfSize(GFFloat size);
-    // The system font at the style's size (body 17, headline 17 bold …); unknown styles get the body's.
+    // The system font at the style's size (body 17, headline 17 bold … at the large text size,
+    // moved by the system's text size: −3 … +6, and +10 … +31 for the accessibility sizes);
+    // unknown styles get the body's.
     static Ref<UXFont> preferredFontForTextStyle(std::string_view style);
     static Ref<UXFont> fontWithGFFont(const Ref<GFFont>& font);
     static std::vector<std::string> familyNames() { return GFFont::familyNames(); }

@@ -11,6 +11,7 @@
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXTraitCollection.h"
+#include "platform/ui/UXToolkitArt.h"
 
 #include <cmath>
 #include <map>
@@ -100,7 +101,7 @@ Ref<UXImage> UXImage::imageNamed_inBundle_compatibleWithTraitCollection(std::str
                                                                        UXTraitCollection* traits) {
     if (name.empty()) return nullptr;
     if (!bundle) bundle = OBBundle::mainBundle();
-    if (!bundle) return nullptr;
+    if (!bundle) return UXToolkitArt::imageNamed(name);
     PSDeviceModel model = PSDevice::currentDevice()->model();
     GFFloat scale = traits && traits->displayScale() > 0 ? traits->displayScale() : model.scale;
     bool pad = traits && traits->userInterfaceIdiom() != UXUserInterfaceIdiomUnspecified
@@ -115,6 +116,8 @@ Ref<UXImage> UXImage::imageNamed_inBundle_compatibleWithTraitCollection(std::str
     }
     std::string path = findNamedResource(bundle, name, scale, pad);
     Ref<UXImage> image = path.empty() ? nullptr : imageWithContentsOfFile(path);
+    // The toolkit's own art is there for every application that asks for it by name.
+    if (!image) image = UXToolkitArt::imageNamed(name);
     if (image) {
         std::lock_guard guard(cache.lock);
         cache.images[key] = image;

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXWindow.h"
 
@@ -108,6 +109,13 @@ OBObject* UXResponder::targetForAction_withSender(OBSel action, OBObject* sender
     return nullptr;
 }
 
+std::vector<Ref<UXKeyCommand>> UXResponder::keyCommands() {
+    static const OBSel sel = obSel("keyCommands");
+    return obSend<std::vector<Ref<UXKeyCommand>>>(this, sel);
+}
+
+std::vector<Ref<UXKeyCommand>> UXResponder::impl_keyCommands() { return {}; }
+
 void UXResponder::obRegister(OBRegistry& r) {
     r.def<UXResponder, OBObject>("UXResponder")
         .factory({})
@@ -122,5 +130,6 @@ void UXResponder::obRegister(OBRegistry& r) {
         .dispatched("touchesMoved:withEvent:", &UXResponder::impl_touchesMoved)
         .dispatched("touchesEnded:withEvent:", &UXResponder::impl_touchesEnded)
         .dispatched("touchesCancelled:withEvent:", &UXResponder::impl_touchesCancelled)
-        .dispatched("canPerformAction:withSender:", &UXResponder::impl_canPerformAction);
+        .dispatched("canPerformAction:withSender:", &UXResponder::impl_canPerformAction)
+        .dispatched("keyCommands", &UXResponder::impl_keyCommands);
 }

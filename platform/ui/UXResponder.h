@@ -10,6 +10,7 @@
 
 class OBRegistry;
 class UXEvent;
+class UXKeyCommand;
 class UXTouch;
 class UXWindow;
 
@@ -40,6 +41,9 @@ public:
     // The first responder along the chain from this one that can perform the action.
     OBObject* targetForAction_withSender(OBSel action, OBObject* sender);
 
+    // Dispatched: the key commands this responder answers (none by default).
+    std::vector<Ref<UXKeyCommand>> keyCommands();
+
     // The window whose first responder this one would be.
     virtual UXWindow* responderWindow() const { return nullptr; }
 
@@ -57,4 +61,5 @@ protected:
     void impl_touchesEnded(const UXTouchSet& touches, UXEvent* event);
     void impl_touchesCancelled(const UXTouchSet& touches, UXEvent* event);
     bool impl_canPerformAction(OBSel action, OBObject* sender);
+    std::vector<Ref<UXKeyCommand>> impl_keyCommands();
 };

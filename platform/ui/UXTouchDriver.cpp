@@ -150,6 +150,28 @@ void UXTouchDriver::pan(GFPoint from, GFPoint to, double duration, int steps) {
     touchUp(f);
 }
 
+void UXTouchDriver::pinch(GFPoint centre, GFFloat fromSpan, GFFloat toSpan, double duration, int steps) {
+    steps = std::max(1, steps);
+    auto at = [&](GFFloat span, GFFloat side) { return GFPoint{centre.x + side * span / 2, centre.y}; };
+    size_t a = touchDown(at(fromSpan, -1));
+    size_t b = touchDown(at(fromSpan, 1));
+    for (int i = 1; i <= steps; ++i) {
+        wait(duration / steps);
+        GFFloat span = fromSpan + (toSpan - fromSpan) * GFFloat(i) / GFFloat(steps);
+        _fingers[a]->setLocationInWindow(at(span, -1));
+        _fingers[a]->setPhase(UXTouchPhaseMoved);
+        _fingers[b]->setLocationInWindow(at(span, 1));
+        _fingers[b]->setPhase(UXTouchPhaseMoved);
+        deliver({a, b});
+    }
+    touchUp(b);
+    touchUp(a);
+}
+
+void UXTouchDriver::swipe(GFPoint from, GFPoint by, double duration, int steps) {
+    pan(from, {from.x + by.x, from.y + by.y}, duration, steps);
+}
+
 void UXTouchDriver::obRegister(OBRegistry& r) {
     r.def<UXTouchDriver, OBObject>("UXTouchDriver").factory({});
 }

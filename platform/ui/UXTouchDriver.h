@@ -31,6 +31,12 @@ public:
     // A drag in even steps over the duration; the finger lifts at the end.
     void pan(GFPoint from, GFPoint to, double duration = 0.3, int steps = 10);
 
+    // Two fingers on a level line through the centre, from one span apart to another, in even
+    // steps over the duration; both lift at the end.
+    void pinch(GFPoint centre, GFFloat fromSpan, GFFloat toSpan, double duration = 0.3, int steps = 10);
+    // A quick stroke of the distance from the point (a vector: (80, 0) is a swipe right).
+    void swipe(GFPoint from, GFPoint by, double duration = 0.1, int steps = 5);
+
     // The single steps, for gestures of one's own. Indices name the fingers down.
     size_t touchDown(GFPoint point);
     void touchMove(size_t finger, GFPoint point);

@@ -1,9 +1,12 @@
 #include "platform/ui/UXTraitCollection.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXWindow.h"
 
 #include <cstdio>
 #include <functional>
+#include <mutex>
 
 OB_REGISTERS(UXTraitCollection);
 
@@ -53,6 +56,7 @@ Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithTraitsFromCollectio
         if (c->_scale != 0) t->_scale = c->_scale;
         if (c->_direction != UXUserInterfaceLayoutDirectionUnspecified) t->_direction = c->_direction;
         if (c->_forceTouch != UXForceTouchCapabilityUnknown) t->_forceTouch = c->_forceTouch;
+        if (!c->_category.empty()) t->_category = c->_category;
     }
     return t;
 }
@@ -64,6 +68,7 @@ Ref<UXTraitCollection> UXTraitCollection::traitCollectionForWindowSize(GFSize si
     t->_scale = scale;
     t->_direction = UXUserInterfaceLayoutDirectionLeftToRight;
     t->_forceTouch = idiom == UXUserInterfaceIdiomPhone ? UXForceTouchCapabilityAvailable : UXForceTouchCapabilityUnavailable;
+    t->_category = systemContentSizeCategory();
     bool landscape = size.width > size.height;
     if (idiom == UXUserInterfaceIdiomPad) {
         t->_horizontal = size.width < UXTabletCompactWidthLimit ? UXUserInterfaceSizeClassCompact
@@ -77,6 +82,35 @@ Ref<UXTraitCollection> UXTraitCollection::traitCollectionForWindowSize(GFSize si
     return t;
 }
 
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithPreferredContentSizeCategory(std::string_view category) {
+    return withTrait(&UXTraitCollection::_category, std::string(category));
+}
+
+namespace {
+std::mutex categoryLock;
+std::string& systemCategory() {
+    static auto* c = new std::string(UXContentSizeCategoryLarge);
+    return *c;
+}
+}  // namespace
+
+std::string UXTraitCollection::systemContentSizeCategory() {
+    std::lock_guard<std::mutex> hold(categoryLock);
+    return systemCategory();
+}
+
+void UXTraitCollection::setSystemContentSizeCategory(std::string_view category) {
+    {
+        std::lock_guard<std::mutex> hold(categoryLock);
+        if (systemCategory() == category) return;
+        systemCategory() = std::string(category);
+    }
+    for (const auto& w : UXWindow::windows()) w->environmentDidChange();
+    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
+        UXContentSizeCategoryDidChangeNotification, nullptr,
+        OBDictionary{{std::string(UXContentSizeCategoryNewValueKey), OBValue(std::string(category))}});
+}
+
 bool UXTraitCollection::containsTraitsInCollection(const UXTraitCollection* o) const {
     if (!o) return true;
     return (o->_horizontal == UXUserInterfaceSizeClassUnspecified || o->_horizontal == _horizontal) &&
@@ -84,13 +118,15 @@ bool UXTraitCollection::containsTraitsInCollection(const UXTraitCollection* o) c
            (o->_idiom == UXUserInterfaceIdiomUnspecified || o->_idiom == _idiom) &&
            (o->_scale == 0 || o->_scale == _scale) &&
            (o->_direction == UXUserInterfaceLayoutDirectionUnspecified || o->_direction == _direction) &&
-           (o->_forceTouch == UXForceTouchCapabilityUnknown || o->_forceTouch == _forceTouch);
+           (o->_forceTouch == UXForceTouchCapabilityUnknown || o->_forceTouch == _forceTouch) &&
+           (o->_category.empty() || o->_category == _category);
 }
 
 bool UXTraitCollection::isEqual(const OBObject* other) const {
     auto* o = dynamic_cast<const UXTraitCollection*>(other);
     return o && o->_horizontal == _horizontal && o->_vertical == _vertical && o->_idiom == _idiom &&
-           o->_scale == _scale && o->_direction == _direction && o->_forceTouch == _forceTouch;
+           o->_scale == _scale && o->_direction == _direction && o->_forceTouch == _forceTouch &&
+           o->_category == _category;
 }
 
 size_t UXTraitCollection::hash() const {
@@ -121,6 +157,9 @@ void UXTraitCollection::obRegister(OBRegistry& r) {
         .exposed("displayScale", &UXTraitCollection::displayScale)
         .exposed("layoutDirection", &UXTraitCollection::layoutDirection)
         .exposed("forceTouchCapability", &UXTraitCollection::forceTouchCapability)
+        .exposed("preferredContentSizeCategory", &UXTraitCollection::preferredContentSizeCategory)
+        .classMethod("traitCollectionWithPreferredContentSizeCategory:",
+                     &UXTraitCollection::traitCollectionWithPreferredContentSizeCategory)
         .classMethod("traitCollectionWithForceTouchCapability:", &UXTraitCollection::traitCollectionWithForceTouchCapability)
         .exposed("containsTraitsInCollection:", &UXTraitCollection::containsTraitsInCollection);
 }

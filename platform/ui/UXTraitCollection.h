@@ -6,6 +6,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class OBRegistry;
@@ -35,6 +37,25 @@ enum UXUserInterfaceLayoutDirection : int64_t {
     UXUserInterfaceLayoutDirectionRightToLeft = 1,
 };
 
+// The text size the person chose; the empty string is unspecified.
+inline constexpr std::string_view UXContentSizeCategoryUnspecified = "";
+inline constexpr std::string_view UXContentSizeCategoryExtraSmall = "UXCTContentSizeCategoryXS";
+inline constexpr std::string_view UXContentSizeCategorySmall = "UXCTContentSizeCategoryS";
+inline constexpr std::string_view UXContentSizeCategoryMedium = "UXCTContentSizeCategoryM";
+inline constexpr std::string_view UXContentSizeCategoryLarge = "UXCTContentSizeCategoryL";
+inline constexpr std::string_view UXContentSizeCategoryExtraLarge = "UXCTContentSizeCategoryXL";
+inline constexpr std::string_view UXContentSizeCategoryExtraExtraLarge = "UXCTContentSizeCategoryXXL";
+inline constexpr std::string_view UXContentSizeCategoryExtraExtraExtraLarge = "UXCTContentSizeCategoryXXXL";
+inline constexpr std::string_view UXContentSizeCategoryAccessibilityMedium = "UXCTContentSizeCategoryAccessibilityM";
+inline constexpr std::string_view UXContentSizeCategoryAccessibilityLarge = "UXCTContentSizeCategoryAccessibilityL";
+inline constexpr std::string_view UXContentSizeCategoryAccessibilityExtraLarge = "UXCTContentSizeCategoryAccessibilityXL";
+inline constexpr std::string_view UXContentSizeCategoryAccessibilityExtraExtraLarge = "UXCTContentSizeCategoryAccessibilityXXL";
+inline constexpr std::string_view UXContentSizeCategoryAccessibilityExtraExtraExtraLarge =
+    "UXCTContentSizeCategoryAccessibilityXXXL";
+// Posted (object null) when the person changes the text size; the user info has the new one.
+inline constexpr std::string_view UXContentSizeCategoryDidChangeNotification = "UXContentSizeCategoryDidChangeNotification";
+inline constexpr std::string_view UXContentSizeCategoryNewValueKey = "UXContentSizeCategoryNewValueKey";
+
 class UXTraitCollection : public OBObject {
 public:
     // Every trait unspecified.
@@ -45,6 +66,7 @@ public:
     static Ref<UXTraitCollection> traitCollectionWithDisplayScale(GFFloat scale);
     static Ref<UXTraitCollection> traitCollectionWithLayoutDirection(UXUserInterfaceLayoutDirection direction);
     static Ref<UXTraitCollection> traitCollectionWithForceTouchCapability(UXForceTouchCapability capability);
+    static Ref<UXTraitCollection> traitCollectionWithPreferredContentSizeCategory(std::string_view category);
     // Later collections' specified traits win over earlier ones'.
     static Ref<UXTraitCollection> traitCollectionWithTraitsFromCollections(
         const std::vector<Ref<UXTraitCollection>>& collections);
@@ -58,6 +80,13 @@ public:
     GFFloat displayScale() const noexcept { return _scale; }
     UXUserInterfaceLayoutDirection layoutDirection() const noexcept { return _direction; }
     UXForceTouchCapability forceTouchCapability() const noexcept { return _forceTouch; }
+    const std::string& preferredContentSizeCategory() const noexcept { return _category; }
+
+    // The text size of the system ("UXCTContentSizeCategoryL" at first); windows take it into
+    // their traits. Changing it posts UXContentSizeCategoryDidChangeNotification and tells the
+    // windows' views and controllers of their new traits.
+    static std::string systemContentSizeCategory();
+    static void setSystemContentSizeCategory(std::string_view category);
 
     // Every trait the other specifies has the same value here.
     bool containsTraitsInCollection(const UXTraitCollection* other) const;
@@ -82,6 +111,7 @@ private:
     GFFloat _scale = 0;
     UXUserInterfaceLayoutDirection _direction = UXUserInterfaceLayoutDirectionUnspecified;
     UXForceTouchCapability _forceTouch = UXForceTouchCapabilityUnknown;
+    std::string _category;
 };
 
 // What views and view controllers share: their traits, and the callback when they change.

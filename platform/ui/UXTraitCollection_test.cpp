@@ -1,5 +1,9 @@
 #include "platform/ui/UXTraitCollection.h"
 
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/ui/UXFont.h"
+
 #include <gtest/gtest.h>
 
 TEST(UXTraitCollection, SizeClassesFollowTheWindowsSizeAndIdiom) {
@@ -37,4 +41,24 @@ TEST(UXTraitCollection, ContainmentLooksOnlyAtTheTraitsTheOtherSpecifies) {
     EXPECT_EQ(merged->horizontalSizeClass(), UXUserInterfaceSizeClassRegular);
     EXPECT_EQ(merged->verticalSizeClass(), UXUserInterfaceSizeClassRegular);
     EXPECT_DOUBLE_EQ(merged->displayScale(), 3);
+}
+
+TEST(UXTraitCollection, TheTextSizeReachesTraitsFontsAndObservers) {
+    std::vector<std::string> heard;
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        UXContentSizeCategoryDidChangeNotification, nullptr, nullptr, [&](OBNotification* n) {
+            heard.push_back(n->userInfo()[std::string(UXContentSizeCategoryNewValueKey)].string());
+        });
+    EXPECT_EQ(UXTraitCollection::systemContentSizeCategory(), UXContentSizeCategoryLarge);
+    EXPECT_DOUBLE_EQ(UXFont::preferredFontForTextStyle(UXFontTextStyleBody)->pointSize(), 17);
+    UXTraitCollection::setSystemContentSizeCategory(UXContentSizeCategoryExtraExtraLarge);
+    EXPECT_DOUBLE_EQ(UXFont::preferredFontForTextStyle(UXFontTextStyleBody)->pointSize(), 21);
+    auto traits = UXTraitCollection::traitCollectionForWindowSize({375, 667}, UXUserInterfaceIdiomPhone, 2);
+    EXPECT_EQ(traits->preferredContentSizeCategory(), UXContentSizeCategoryExtraExtraLarge);
+    EXPECT_TRUE(traits->containsTraitsInCollection(
+        UXTraitCollection::traitCollectionWithPreferredContentSizeCategory(UXContentSizeCategoryExtraExtraLarge).get()));
+    UXTraitCollection::setSystemContentSizeCategory(UXContentSizeCategoryLarge);
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string(UXContentSizeCategoryExtraExtraLarge),
+                                                std::string(UXContentSizeCategoryLarge)}));
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 }

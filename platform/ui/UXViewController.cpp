@@ -10,6 +10,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
+#include "platform/ui/UXNib.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +62,12 @@ void UXViewController::loadView() {
 }
 
 void UXViewController::impl_loadView() {
+    // An interface file of the controller's name is code the application registered: it sets the view outlet.
+    if (!_nibName.empty())
+        if (Ref<UXNib> nib = UXNib::nibWithNibName_bundle(_nibName, _nibBundle.get())) {
+            nib->instantiateWithOwner_options(this);
+            if (_view) return;
+        }
     Ref<UXView> v = UXView::make(UXScreen::mainScreen()->bounds());
     v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     setView(v.get());

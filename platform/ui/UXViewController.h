@@ -41,8 +41,8 @@ public:
     }
     ~UXViewController() override;
 
-    // Dispatched: the designated initializer. There are no interface files here: the name is
-    // kept for those who ask, and loadView makes a plain view.
+    // Dispatched: the designated initializer. Interface files are code here: loadView runs the
+    // nib builder registered under the name (which sets the "view" outlet), else makes a plain view.
     void initWithNibName_bundle(std::string nibName, OBBundle* bundle);
     const std::string& nibName() const noexcept { return _nibName; }
     OBBundle* nibBundle() const noexcept { return _nibBundle.get(); }

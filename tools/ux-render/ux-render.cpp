@@ -14,8 +14,13 @@
 // "rotationY" (degrees about y), "doubleSided", "compositingFilter" (a blend-mode name), "dimmed"
 // (a multiply filter of that grey level). "backdropStyle" (a private style number, with "graphicsQuality")
 // makes a backdrop view and "blurEffect" (0 extra light, 1 light, 2 dark) a visual effect view.
-// The top level is the window's root view, sized to the
-// window when it has no frame.
+// Bars and tables: a "UXNavigationBar" shows "title" (with the back button of
+// "back") and "items" as its right buttons, a "UXToolbar" its "items" spread by
+// flexible spaces, a "UXTabBar" its "items" (the first selected), a "UXTableView"
+// its "sections", each with a "header" and "rows" of titles. The top level is the
+// window's root view, sized to the window when it has no frame.
+//
+//     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -35,7 +40,14 @@
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayerFilter.h"
+#include "platform/ui/UXNavigationBar.h"
+#include "platform/ui/UXTabBar.h"
+#include "platform/ui/UXTableView.h"
+#include "platform/ui/UXToolbar.h"
+#include "platform/ui/UXTouch.h"
+#include "platform/ui/UXToolkitArt.h"
 #include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXVisualEffectView.h"
@@ -50,27 +62,32 @@
 
 void obRegisterAllLibraries(OBRegistry& r);
 
-// A view that draws one line of text, left-aligned and centred vertically.
-class UXRenderTextView : public UXView {
+// The rows of a table the tree describes: sections with a header and row titles.
+class UXRenderTableSource : public OBObject, public UXTableViewDataSource {
 public:
-    UXRenderTextView() = default;
-    std::string text;
-    Ref<GFColor> color = GFColor::black();
-    GFFloat fontSize = 17;
-    bool bold = false;
+    UXRenderTableSource() = default;
+    struct Section {
+        std::string header;
+        std::vector<std::string> rows;
+    };
+    std::vector<Section> sections;
 
-    void impl_drawRect(GFRect) {
-        GFContext* c = UXGraphicsGetCurrentContext();
-        Ref<GFFont> font = bold ? GFFont::boldSystemFont(fontSize) : GFFont::systemFont(fontSize);
-        OBDictionary attributes{{std::string(GFFontAttributeName), OBValue(font)},
-                                {std::string(GFForegroundColorAttributeName), OBValue(color)}};
-        Ref<GFLine> line = GFLine::makeWithAttributedString(*GFAttributedString::make(text, attributes));
-        GFFloat baseline = bounds().size.height / 2 + (font->ascent() - font->descent()) / 2;
-        c->setTextMatrix(GFAffineTransformMake(1, 0, 0, -1, 0, baseline));
-        line->draw(*c);
+    int64_t numberOfSectionsInTableView(UXTableView*) override { return int64_t(sections.size()); }
+    int64_t tableView_numberOfRowsInSection(UXTableView*, int64_t s) override { return int64_t(sections[size_t(s)].rows.size()); }
+    std::string tableView_titleForHeaderInSection(UXTableView*, int64_t s) override { return sections[size_t(s)].header; }
+    Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView* t, OBIndexPath* p) override {
+        Ref<UXTableViewCell> cell = t->dequeueReusableCellWithIdentifier("row");
+        if (!cell) cell = UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleDefault, "row");
+        cell->textLabel()->setText(sections[size_t(p->section())].rows[size_t(p->row())]);
+        return cell;
     }
     static void obRegister(OBRegistry& r) {
-        r.def<UXRenderTextView, UXView>("UXRenderTextView").dispatched("drawRect:", &UXRenderTextView::impl_drawRect);
+        r.def<UXRenderTableSource, OBObject>("UXRenderTableSource")
+            .adopts("UXTableViewDataSource")
+            .exposed("numberOfSectionsInTableView:", &UXRenderTableSource::numberOfSectionsInTableView)
+            .exposed("tableView:numberOfRowsInSection:", &UXRenderTableSource::tableView_numberOfRowsInSection)
+            .exposed("tableView:titleForHeaderInSection:", &UXRenderTableSource::tableView_titleForHeaderInSection)
+            .exposed("tableView:cellForRowAtIndexPath:", &UXRenderTableSource::tableView_cellForRowAtIndexPath);
     }
 };
 
@@ -81,6 +98,7 @@ struct Options {
     bool landscape = false;
     GFFloat scale = 0;
     bool describe = false;
+    std::string art;
     std::string output;
     std::string tree;
 };
@@ -92,10 +110,11 @@ Options parse(ToolArguments& args) {
         else if (args.take("--landscape")) o.landscape = true;
         else if (args.take("--scale")) o.scale = args.takeNumber("--scale", 1, 4);
         else if (args.take("--describe")) o.describe = true;
+        else if (args.take("--art")) o.art = args.takeWord("--art");
         else if (args.nextIsOption() || !o.tree.empty()) args.failUnexpected();
         else (o.output.empty() ? o.output : o.tree) = args.takeWord("OUTPUT.png");
     }
-    if (o.output.empty()) ToolArguments::fail("OUTPUT.png is missing");
+    if (o.output.empty() && o.art.empty()) ToolArguments::fail("OUTPUT.png is missing");
     if (o.device != "phone" && o.device != "tablet") ToolArguments::fail("--device needs phone or tablet, not '" + o.device + "'");
     return o;
 }
@@ -117,14 +136,69 @@ bool numbers(const OBValue& v, size_t count, std::vector<double>& out) {
     return true;
 }
 
-Ref<UXRenderTextView> textView(GFRect frame, std::string text, GFFloat size, Ref<GFColor> c, bool bold = false) {
-    Ref<UXRenderTextView> v = UXView::makeWithFrame<UXRenderTextView>(frame);
-    v->text = std::move(text);
-    v->fontSize = size;
-    v->color = std::move(c);
-    v->bold = bold;
-    v->setNeedsDisplay();
+Ref<UXLabel> textView(GFRect frame, std::string text, GFFloat size, Ref<GFColor> c, bool bold = false) {
+    Ref<UXLabel> v = UXLabel::make(frame);
+    v->setText(std::move(text));
+    v->setFont(bold ? UXFont::boldSystemFontOfSize(size) : UXFont::systemFontOfSize(size));
+    v->setTextColor(UXColor::colorWithGFColor(c));
     return v;
+}
+
+std::vector<std::string> strings(const OBValue& v) {
+    std::vector<std::string> out;
+    for (const auto& e : v.array())
+        if (e.isString()) out.push_back(e.string());
+    return out;
+}
+
+// Tables keep their data source weakly; the tool keeps the sources for its run.
+std::vector<Ref<UXRenderTableSource>>& tableSources() {
+    static auto* s = new std::vector<Ref<UXRenderTableSource>>;
+    return *s;
+}
+
+// The bar and table keys: "title", "back" and "items" of bars, "sections" of tables.
+void applyBarsAndTables(UXView* view, const OBValue& d) {
+    std::vector<std::string> items = strings(d["items"]);
+    if (auto* nav = dynamic_cast<UXNavigationBar*>(view)) {
+        std::vector<Ref<UXNavigationItem>> stack;
+        if (d["back"].isString()) stack.push_back(UXNavigationItem::makeWithTitle(d["back"].string()));
+        Ref<UXNavigationItem> top = UXNavigationItem::makeWithTitle(d["title"].isString() ? d["title"].string() : "");
+        std::vector<Ref<UXBarButtonItem>> buttons;
+        for (const auto& t : items)
+            buttons.push_back(UXBarButtonItem::makeWithTitle_style_target_action(t, UXBarButtonItemStylePlain, nullptr, {}));
+        top->setRightBarButtonItems_animated(buttons, false);
+        stack.push_back(top);
+        nav->setItems_animated(stack, false);
+    } else if (auto* toolbar = dynamic_cast<UXToolbar*>(view)) {
+        std::vector<Ref<UXBarButtonItem>> buttons;
+        for (const auto& t : items) {
+            if (!buttons.empty()) buttons.push_back(UXBarButtonItem::flexibleSpace());
+            buttons.push_back(UXBarButtonItem::makeWithTitle_style_target_action(t, UXBarButtonItemStylePlain, nullptr, {}));
+        }
+        toolbar->setItems(buttons);
+    } else if (auto* tabs = dynamic_cast<UXTabBar*>(view)) {
+        std::vector<Ref<UXTabBarItem>> tabItems;
+        for (const auto& t : items) tabItems.push_back(UXTabBarItem::makeWithTitle_image_tag(t, nullptr, int64_t(tabItems.size())));
+        tabs->setItems(tabItems);
+        if (!tabItems.empty()) tabs->setSelectedItem(tabItems.front().get());
+    } else if (auto* table = dynamic_cast<UXTableView*>(view); table && d["sections"].isArray()) {
+        Ref<UXRenderTableSource> source = adopt(new UXRenderTableSource());
+        for (const auto& s : d["sections"].array())
+            source->sections.push_back({s["header"].isString() ? s["header"].string() : "", strings(s["rows"])});
+        tableSources().push_back(source);
+        table->setDataSource(source.get());
+    }
+}
+
+// "text" with "textColor", "fontSize", "lines" (0 for any) and "alignment" ("left", "center", "right").
+Ref<UXView> textLabel(const OBValue& d) {
+    Ref<UXLabel> label = textView(GFRectZero, d["text"].string(), d["fontSize"].isNumber() ? d["fontSize"].doubleValue() : 17,
+                                  color(d["textColor"]) ? color(d["textColor"])->gfColor() : GFColor::black());
+    if (d["lines"].isNumber()) label->setNumberOfLines(d["lines"].longLongValue());
+    std::string a = d["alignment"].isString() ? d["alignment"].string() : "";
+    label->setTextAlignment(a == "center" ? UXTextAlignmentCenter : a == "right" ? UXTextAlignmentRight : UXTextAlignmentLeft);
+    return label;
 }
 
 // The layer-effect keys of a view's dictionary.
@@ -158,11 +232,11 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     }
     Ref<UXView> view;
     if (d["text"].isString()) {
-        view = textView(GFRectZero, d["text"].string(), d["fontSize"].isNumber() ? d["fontSize"].doubleValue() : 17,
-                        color(d["textColor"]) ? color(d["textColor"])->gfColor() : GFColor::black());
+        view = textLabel(d);
     } else if (d["class"].isString()) {
         OBClass* cls = obClassNamed(d["class"].string());
         view = cls && cls->isSubclassOf(obClassOf<UXView>()) ? obCast<UXView>(cls->makeInstance()) : nullptr;
+        if (view) view->initWithFrame(GFRectZero);
         if (!view) {
             std::fprintf(stderr, "ux-render: no view class named %s\n", d["class"].string().c_str());
             return nullptr;
@@ -192,6 +266,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (d["contentMode"].isNumber()) view->setContentMode(UXViewContentMode(d["contentMode"].longLongValue()));
     if (numbers(d["transform"], 6, n)) view->setTransform(GFAffineTransformMake(n[0], n[1], n[2], n[3], n[4], n[5]));
     applyLayerEffects(view->layer(), d);
+    applyBarsAndTables(view.get(), d);
     if (d["image"].isString()) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;
@@ -287,8 +362,24 @@ Ref<UXView> sample(GFRect bounds, GFFloat topInset, GFFloat bottomInset) {
 
 }  // namespace
 
+// Each drawn picture of the toolkit as NAME.png and NAME@2x.png in the folder.
+int writeArt(const std::string& folder) {
+    for (GFFloat scale : {1.0, 2.0}) {
+        for (const auto& name : UXToolkitArt::names()) {
+            std::string path = folder + "/" + name + (scale > 1 ? "@2x" : "") + ".png";
+            Ref<OBError> error;
+            if (!UXToolkitArt::imageNamed(name, scale)->gfImage()->writeToFile(path, GFImageFileType::PNG, 0.9, &error)) {
+                std::fprintf(stderr, "ux-render: cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
 int render(ToolArguments& args) {
     Options o = parse(args);
+    if (!o.art.empty()) return writeArt(o.art);
 
     PSDevice::currentDevice()->setModel(o.device == "tablet" ? PSDeviceModel::tablet() : PSDeviceModel::phone());
     if (o.landscape) UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
@@ -336,6 +427,6 @@ int render(ToolArguments& args) {
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    UXRenderTextView::obRegister(OBRegistry::shared());
+    UXRenderTableSource::obRegister(OBRegistry::shared());
     return ToolArguments::run("ux-render", argc, argv, render);
 }

@@ -78,3 +78,27 @@ TEST_F(UXRender, LayerEffectKeys) {
     EXPECT_TRUE(gfPixelNear(*image, 50, 225, {89, 89, 89, 255}, 2));    // white under 0.11 grey at 0.73
     EXPECT_TRUE(gfPixelNear(*image, 250, 50, {255, 255, 255, 255}));   // turned away: not drawn
 }
+
+TEST_F(UXRender, DrawsANavigationBarATableAndATabBar) {
+    std::ofstream(at("bars.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
+        {"class": "UXNavigationBar", "frame": [0, 0, 768, 44], "back": "Library", "title": "Book", "items": ["Edit"]},
+        {"class": "UXTableView", "frame": [0, 44, 768, 300], "sections": [
+            {"header": "Reading", "rows": ["Atlas", "Harbour"]}, {"header": "Finished", "rows": ["Quince"]}]},
+        {"class": "UXTabBar", "frame": [0, 975, 768, 49], "items": ["Library", "Store", "Search"]},
+        {"frame": [0, 600, 200, 60], "text": "Two lines of wrapped label text", "lines": 2, "fontSize": 20}]})";
+    ASSERT_EQ(run("--device tablet --scale 1 --describe " + at("out.png") + " " + at("bars.json")), 0) << read("stderr");
+    std::string dump = read("stdout");
+    for (const char* shown : {"text = 'Book'", "title = 'Library'", "title = 'Edit'", "text = 'Reading'", "text = 'Atlas'",
+                              "text = 'Quince'", "text = 'Store'", "text = 'Two lines of wrapped label text'"})
+        EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("out.png"));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(gfPixelNear(*image, 384, 22, {255, 255, 255, 255}, 0));  // the bar's fill
+}
+
+TEST_F(UXRender, WritesTheToolkitsArt) {
+    ASSERT_EQ(run("--art " + dir.string()), 0) << read("stderr");
+    Ref<GFImage> arrow = GFImage::makeWithContentsOfFile(at("UXNavigationBarBackArrow@2x.png"));
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->width(), 26u);
+}

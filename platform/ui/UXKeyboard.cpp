@@ -1,0 +1,91 @@
+#include "platform/ui/UXKeyboard.h"
+
+#include "platform/core/OBBoxing.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTextInputTraits.h"
+#include "platform/ui/UXWindow.h"
+
+OB_REGISTERS(UXKeyboard);
+
+UXKeyboard* UXKeyboard::sharedKeyboard() {
+    // Made once and never freed: it lives for the process.
+    static UXKeyboard* k = new UXKeyboard();
+    return k;
+}
+
+GFFloat UXKeyboard::height() {
+    UXScreen* s = UXScreen::mainScreen();
+    GFSize size = s->bounds().size;
+    bool landscape = size.width > size.height;
+    if (s->traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad) return landscape ? 352 : 264;
+    return landscape ? 162 : 216;
+}
+
+GFRect UXKeyboard::onScreen() const {
+    GFSize size = UXScreen::mainScreen()->bounds().size;
+    GFFloat h = height();
+    return {{0, size.height - h}, {size.width, h}};
+}
+
+GFRect UXKeyboard::offScreen() const {
+    GFSize size = UXScreen::mainScreen()->bounds().size;
+    return {{0, size.height}, {size.width, height()}};
+}
+
+GFRect UXKeyboard::frame() const { return _visible ? onScreen() : GFRectZero; }
+
+void UXKeyboard::post(std::string_view will, std::string_view did, GFRect begin, GFRect end) {
+    OBDictionary info{{std::string(UXKeyboardFrameBeginUserInfoKey), obBox(begin)},
+                      {std::string(UXKeyboardFrameEndUserInfoKey), obBox(end)},
+                      {std::string(UXKeyboardAnimationDurationUserInfoKey), OBValue(animationDuration)},
+                      {std::string(UXKeyboardAnimationCurveUserInfoKey), OBValue(animationCurve)},
+                      {std::string(UXKeyboardIsLocalUserInfoKey), OBValue(true)}};
+    if (_didTimer) _didTimer->invalidate();
+    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(will, nullptr, info);
+    std::string didName(did);
+    _didTimer = OBTimer::makeWithFireDate(OBDate::withTimeIntervalSinceReferenceDate(OBClock::shared().now() + animationDuration),
+                                          0, false, [didName, info](OBTimer*) {
+                                              OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
+                                                  didName, nullptr, info);
+                                          });
+    OBRunLoop::mainRunLoop()->addTimer_forMode(_didTimer.get(), OBRunLoopCommonModes);
+}
+
+void UXKeyboard::show() {
+    if (_hardware) return;
+    GFRect begin = _visible ? onScreen() : offScreen();
+    _visible = true;
+    post(UXKeyboardWillShowNotification, UXKeyboardDidShowNotification, begin, onScreen());
+}
+
+void UXKeyboard::hide() {
+    if (!_visible) return;
+    _visible = false;
+    post(UXKeyboardWillHideNotification, UXKeyboardDidHideNotification, onScreen(), offScreen());
+}
+
+void UXKeyboard::setHardwareKeyboardAttached(bool attached) {
+    _hardware = attached;
+    if (attached) hide();
+}
+
+void UXKeyboard::inputDidBecomeFirstResponder(UXResponder*) { show(); }
+
+void UXKeyboard::inputDidResignFirstResponder(UXResponder*) {
+    OBRunLoop::mainRunLoop()->performBlock([this] {
+        for (const auto& w : UXWindow::windows())
+            if (dynamic_cast<UXKeyInput*>(w->firstResponder())) return;
+        hide();
+    });
+}
+
+void UXKeyboard::obRegister(OBRegistry& r) {
+    r.def<UXKeyboard, OBObject>("UXKeyboard")
+        .factory({})
+        .exposed("isVisible", &UXKeyboard::isVisible)
+        .exposed("frame", &UXKeyboard::frame);
+}

@@ -1,0 +1,166 @@
+#include "platform/ui/UXNavigationBar.h"
+
+#include "platform/core/OBLog.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXDelegateMessage.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/ui/UXToolkitArt.h"
+#include "platform/ui/UXTouch.h"
+
+OB_REGISTERS(UXNavigationBar);
+
+void UXNavigationBar::impl_initWithFrame(GFRect frame) {
+    obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
+    _background = UXBarBackground::make();
+    addSubview(_background.get());
+    _titleLabel = UXLabel::make();
+    _titleLabel->setFont(UXFont::boldSystemFontOfSize(17));
+    _titleLabel->setTextAlignment(UXTextAlignmentCenter);
+    addSubview(_titleLabel.get());
+    _backButton = UXButton::buttonWithType(UXButtonTypeSystem);
+    _backButton->setImage_forState(UXToolkitArt::imageNamed("UXNavigationBarBackArrow"), UXControlStateNormal);
+    _backButton->titleLabel()->setFont(UXFont::systemFontOfSize(17));
+    _backButton->setTitleEdgeInsets({0, 6, 0, 0});
+    _backButton->addTarget_action_forControlEvents(this, obSel("_backTapped:"), UXControlEventTouchUpInside);
+    addSubview(_backButton.get());
+}
+
+
+
+
+
+UXBarPosition UXNavigationBar::barPosition() {
+    return uxAskDelegate(_delegate, OB_SEL("positionForBar:"), UXBarPositionTop,
+                         [&](UXNavigationBarDelegate* d) { return d->positionForBar(this); });
+}
+
+void UXNavigationBar::setItems_animated(std::vector<Ref<UXNavigationItem>> items, bool) {
+    for (auto& i : _items) i->setNavigationBar(nullptr);
+    std::erase(items, nullptr);
+    _items = std::move(items);
+    for (auto& i : _items) i->setNavigationBar(this);
+    setNeedsLayout();
+}
+
+bool UXNavigationBar::pushNavigationItem_animated(Ref<UXNavigationItem> item, bool) {
+    if (!item) return false;
+    if (item->navigationBar()) {
+        OBLog::logWithSubsystem_category("com.orivane.toolkit", "bars")
+            ->error("UXNavigationBar: an item already on a navigation bar's stack cannot be pushed");
+        return false;
+    }
+    Ref<UXNavigationBar> keep(this);
+    bool allowed = uxAskDelegate(_delegate, OB_SEL("navigationBar:shouldPushItem:"), true,
+                                 [&](UXNavigationBarDelegate* d) { return d->navigationBar_shouldPushItem(this, item.get()); });
+    if (!allowed) return false;
+    item->setNavigationBar(this);
+    _items.push_back(item);
+    setNeedsLayout();
+    uxTellDelegate(_delegate, OB_SEL("navigationBar:didPushItem:"),
+                   [&](UXNavigationBarDelegate* d) { d->navigationBar_didPushItem(this, item.get()); });
+    return true;
+}
+
+Ref<UXNavigationItem> UXNavigationBar::popNavigationItemAnimated(bool) {
+    if (_items.size() < 2) return nullptr;
+    Ref<UXNavigationBar> keep(this);
+    Ref<UXNavigationItem> top = _items.back();
+    bool allowed = uxAskDelegate(_delegate, OB_SEL("navigationBar:shouldPopItem:"), true,
+                                 [&](UXNavigationBarDelegate* d) { return d->navigationBar_shouldPopItem(this, top.get()); });
+    if (!allowed) return nullptr;
+    _items.pop_back();
+    top->setNavigationBar(nullptr);
+    setNeedsLayout();
+    uxTellDelegate(_delegate, OB_SEL("navigationBar:didPopItem:"),
+                   [&](UXNavigationBarDelegate* d) { d->navigationBar_didPopItem(this, top.get()); });
+    return top;
+}
+
+void UXNavigationBar::backTapped(UXButton*) { popNavigationItemAnimated(true); }
+
+bool UXNavigationBar::showsBackButton() const {
+    UXNavigationItem* top = topItem();
+    return backItem() && top && !top->hidesBackButton() && (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
+}
+
+std::string UXNavigationBar::backButtonTitle() const {
+    if (!showsBackButton()) return {};
+    UXNavigationItem* below = backItem();
+    if (UXBarButtonItem* back = below->backBarButtonItem()) return back->title();
+    return below->title().empty() ? "Back" : below->title();
+}
+
+void UXNavigationBar::clearItemViews() {
+    for (auto& v : _itemViews) v->removeFromSuperview();
+    _itemViews.clear();
+    if (_shownTitleView) _shownTitleView->removeFromSuperview();
+    _shownTitleView = nullptr;
+}
+
+// Places the item's view with its near edge at x; answers the far edge.
+GFFloat UXNavigationBar::placeItem(UXBarButtonItem* item, GFFloat x, bool fromRight) {
+    Ref<UXView> view = item->makeView();
+    if (!view) {
+        GFFloat w = item->isFixedSpace() ? item->width() : 0;
+        return fromRight ? x - w : x + w;
+    }
+    GFFloat w = item->width() > 0 ? item->width() : view->sizeThatFits({0, height}).width;
+    if (item->customView()) w = item->width() > 0 ? item->width() : view->frame().size.width;
+    GFFloat h = item->customView() ? std::min(height, view->frame().size.height) : height;
+    view->setFrame({{fromRight ? x - w : x, (height - h) / 2}, {w, h}});
+    addSubview(view.get());
+    item->setView(view.get());
+    _itemViews.push_back(view);
+    return fromRight ? x - w : x + w;
+}
+
+void UXNavigationBar::impl_layoutSubviews() {
+    GFRect b = bounds();
+    _background->setFrame(b);
+    _background->setHairlineAtTop(false);
+    _titleLabel->setTextColor(barStyle() == UXBarStyleBlack ? UXColor::whiteColor() : UXColor::blackColor());
+    clearItemViews();
+    UXNavigationItem* top = topItem();
+    GFFloat left = margin, right = b.size.width - margin;
+    _backButton->setHidden(!showsBackButton());
+    if (showsBackButton()) {
+        _backButton->setTitle_forState(backButtonTitle(), UXControlStateNormal);
+        GFFloat w = _backButton->sizeThatFits({0, height}).width + 6;
+        _backButton->setFrame({{left, 0}, {w, height}});
+        left += w + gap;
+    }
+    if (top) {
+        for (const auto& item : top->leftBarButtonItems()) left = placeItem(item.get(), left, false) + gap;
+        for (const auto& item : top->rightBarButtonItems()) right = placeItem(item.get(), right, true) - gap;
+    }
+    UXView* title = top && top->titleView() ? top->titleView() : static_cast<UXView*>(_titleLabel.get());
+    _titleLabel->setHidden(title != _titleLabel.get());
+    if (title != _titleLabel.get()) {
+        _shownTitleView = Ref<UXView>(title);
+        addSubview(title);
+    }
+    _titleLabel->setText(top ? top->title() : std::string());
+    GFSize want = title == _titleLabel.get() ? _titleLabel->sizeThatFits({0, 0}) : title->frame().size;
+    GFFloat room = std::max<GFFloat>(0, right - left);
+    GFFloat w = std::min(want.width, room);
+    GFFloat x = std::clamp((b.size.width - w) / 2, left, std::max(left, right - w));
+    GFFloat h = std::min(want.height, height);
+    title->setFrame({{x, (height - h) / 2}, {w, h}});
+}
+
+void UXNavigationBar::obRegister(OBRegistry& r) {
+    r.def<UXNavigationBar, UXView>("UXNavigationBar")
+        .exposed("items", &UXNavigationBar::items)
+        .exposed("topItem", &UXNavigationBar::topItem)
+        .exposed("backItem", &UXNavigationBar::backItem)
+        .exposed("pushNavigationItem:animated:", &UXNavigationBar::pushNavigationItem_animated)
+        .exposed("popNavigationItemAnimated:", &UXNavigationBar::popNavigationItemAnimated)
+        .exposed("setItems:animated:", &UXNavigationBar::setItems_animated)
+        .property("barStyle", &UXNavigationBar::barStyle, &UXNavigationBar::setBarStyle)
+        .property("barTintColor", &UXNavigationBar::barTintColor, &UXNavigationBar::setBarTintColor)
+        .exposed("barPosition", &UXNavigationBar::barPosition)
+        .exposed("_backTapped:", &UXNavigationBar::backTapped)
+        .dispatched("initWithFrame:", &UXNavigationBar::impl_initWithFrame)
+        .dispatched("layoutSubviews", &UXNavigationBar::impl_layoutSubviews)
+        .dispatched("sizeThatFits:", &UXNavigationBar::impl_sizeThatFits);
+}

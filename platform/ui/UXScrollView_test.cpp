@@ -1,0 +1,228 @@
+#include "platform/ui/UXScrollView.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXControl.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouch.h"
+#include "platform/ui/UXTouchDriver.h"
+
+#include <cmath>
+
+namespace {
+
+// Writes down the delegate messages, runs of did-scroll as one.
+class TScrollRecorder : public OBObject, public UXScrollViewDelegate {
+public:
+    std::vector<std::string> calls;
+    GFPoint proposedTarget{};
+    std::optional<GFPoint> moveTargetTo;
+    Ref<UXView> zoomView;
+    bool allowTop = true;
+    void note(const std::string& c) {
+        if (c == "scroll" && !calls.empty() && calls.back() == "scroll") return;
+        calls.push_back(c);
+    }
+    void scrollViewDidScroll(UXScrollView*) override { note("scroll"); }
+    void scrollViewWillBeginDragging(UXScrollView*) override { note("willBeginDragging"); }
+    void scrollViewWillEndDragging_withVelocity_targetContentOffset(UXScrollView*, GFPoint, GFPoint* target) override {
+        note("willEndDragging");
+        proposedTarget = *target;
+        if (moveTargetTo) *target = *moveTargetTo;
+    }
+    void scrollViewDidEndDragging_willDecelerate(UXScrollView*, bool decelerate) override {
+        note(decelerate ? "didEndDragging decelerate" : "didEndDragging");
+    }
+    void scrollViewWillBeginDecelerating(UXScrollView*) override { note("willBeginDecelerating"); }
+    void scrollViewDidEndDecelerating(UXScrollView*) override { note("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(UXScrollView*) override { note("didEndScrollingAnimation"); }
+    UXView* viewForZoomingInScrollView(UXScrollView*) override { return zoomView.get(); }
+    void scrollViewDidEndZooming_withView_atScale(UXScrollView*, UXView*, GFFloat) override { note("didEndZooming"); }
+    bool scrollViewShouldScrollToTop(UXScrollView*) override { return allowTop; }
+    void scrollViewDidScrollToTop(UXScrollView*) override { note("didScrollToTop"); }
+};
+
+void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TScrollRecorder, OBObject>("TScrollRecorder")
+            .adopts("UXScrollViewDelegate")
+            .exposed("scrollViewDidScroll:", &TScrollRecorder::scrollViewDidScroll)
+            .exposed("scrollViewWillBeginDragging:", &TScrollRecorder::scrollViewWillBeginDragging)
+            .exposed("scrollViewWillEndDragging:withVelocity:targetContentOffset:",
+                     &TScrollRecorder::scrollViewWillEndDragging_withVelocity_targetContentOffset)
+            .exposed("scrollViewDidEndDragging:willDecelerate:", &TScrollRecorder::scrollViewDidEndDragging_willDecelerate)
+            .exposed("scrollViewWillBeginDecelerating:", &TScrollRecorder::scrollViewWillBeginDecelerating)
+            .exposed("scrollViewDidEndDecelerating:", &TScrollRecorder::scrollViewDidEndDecelerating)
+            .exposed("scrollViewDidEndScrollingAnimation:", &TScrollRecorder::scrollViewDidEndScrollingAnimation)
+            .exposed("viewForZoomingInScrollView:", &TScrollRecorder::viewForZoomingInScrollView)
+            .exposed("scrollViewDidEndZooming:withView:atScale:", &TScrollRecorder::scrollViewDidEndZooming_withView_atScale)
+            .exposed("scrollViewShouldScrollToTop:", &TScrollRecorder::scrollViewShouldScrollToTop)
+            .exposed("scrollViewDidScrollToTop:", &TScrollRecorder::scrollViewDidScrollToTop);
+        return true;
+    }();
+    (void)once;
+}
+
+class UXScrollViewTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        registerTestClasses();
+        window = makeVisibleWindow({320, 480});
+        scroll = UXScrollView::make({{0, 0}, {320, 480}});
+        scroll->setContentSize({320, 5000});
+        window->addSubview(scroll.get());
+        recorder = adopt(new TScrollRecorder());
+        scroll->setDelegate(recorder.get());
+        driver = UXTouchDriver::driverForWindow(window.get());
+    }
+    void settle() {
+        OBTestPump::runFor(5);
+    }
+    Ref<UXWindow> window;
+    Ref<UXScrollView> scroll;
+    Ref<TScrollRecorder> recorder;
+    Ref<UXTouchDriver> driver;
+};
+
+using Calls = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(UXScrollViewTest, APanCallsBackInOrderAndDeceleratesToItsTarget) {
+    driver->pan({160, 400}, {160, 100}, 0.3, 10);
+    EXPECT_TRUE(scroll->isDecelerating());
+    EXPECT_FALSE(scroll->isTracking());
+    GFFloat proposed = recorder->proposedTarget.y;
+    EXPECT_GT(proposed, 300 + 400);  // a 1000-points-a-second flick travels about 500 more
+    settle();
+    EXPECT_EQ(recorder->calls, (Calls{"willBeginDragging", "scroll", "willEndDragging", "didEndDragging decelerate",
+                                      "willBeginDecelerating", "scroll", "didEndDecelerating"}));
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, proposed);
+    EXPECT_FALSE(scroll->isDecelerating());
+}
+
+TEST_F(UXScrollViewTest, WillEndDraggingMayMoveTheTargetWithinTheContent) {
+    recorder->moveTargetTo = GFPoint{0, 1000};
+    driver->pan({160, 400}, {160, 100}, 0.3, 10);
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 1000);
+    recorder->moveTargetTo = GFPoint{0, 1e6};
+    driver->pan({160, 400}, {160, 100}, 0.3, 10);
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 5000 - 480);
+}
+
+TEST_F(UXScrollViewTest, PagingEndsOnAPage) {
+    scroll->setContentSize({320 * 5, 480});
+    scroll->setPagingEnabled(true);
+    struct Case {
+        GFFloat from, to;
+        double duration;
+        GFFloat page;
+    } cases[] = {{300, 180, 1.0, 0}, {300, 200, 0.1, 320}, {300, 60, 1.0, 320}};
+    for (const auto& c : cases) {
+        scroll->setContentOffset({0, 0});
+        driver->pan({c.from, 200}, {c.to, 200}, c.duration, 10);
+        settle();
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().x, c.page) << c.from << " to " << c.to << " in " << c.duration;
+    }
+}
+
+TEST_F(UXScrollViewTest, ABouncedDragSpringsBack) {
+    driver->pan({160, 100}, {160, 300}, 1.0, 10);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -100);  // half the finger's pace past the edge
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    scroll->setBounces(false);
+    size_t f = driver->touchDown({160, 100});
+    driver->touchMove(f, {160, 150});
+    driver->touchMove(f, {160, 250});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_TRUE(scroll->isDragging());
+    driver->touchUp(f);
+    scroll->setBounces(true);
+    f = driver->touchDown({160, 100});
+    driver->touchMove(f, {160, 150});
+    driver->touchMove(f, {160, 250});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -75);  // half the 150 past the top edge
+    driver->touchUp(f);
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+}
+
+TEST_F(UXScrollViewTest, PinchZoomsWithinTheLimits) {
+    recorder->zoomView = UXView::make({{0, 0}, {320, 480}});
+    scroll->addSubview(recorder->zoomView.get());
+    scroll->setContentSize({320, 480});
+    scroll->setMinimumZoomScale(1);
+    scroll->setMaximumZoomScale(3);
+    driver->pinch({160, 240}, 100, 400);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3);
+    EXPECT_DOUBLE_EQ(scroll->contentSize().width, 960);
+    EXPECT_FALSE(scroll->isZooming());
+    driver->pinch({160, 240}, 300, 30);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+    EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "didEndZooming"), 2);
+    scroll->setMaximumZoomScale(1000);
+    EXPECT_DOUBLE_EQ(scroll->maximumZoomScale(), 200);
+    scroll->setZoomScale(NAN);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+}
+
+TEST_F(UXScrollViewTest, AnimatedOffsetsEndWithTheirCallback) {
+    scroll->setContentOffset_animated({0, 500}, true);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    OBTestPump::runFor(UXScrollView::animationDuration);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 500);
+    EXPECT_EQ(recorder->calls, (Calls{"scroll", "didEndScrollingAnimation"}));
+
+    recorder->calls.clear();
+    scroll->_setContentOffset_duration_animationCurve({0, 1500}, 1.0, UXViewAnimationCurveLinear);
+    OBTestPump::runFor(0.5);
+    EXPECT_NEAR(scroll->contentOffset().y, 1000, 1);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(recorder->calls, (Calls{"scroll", "didEndScrollingAnimation"}));
+}
+
+TEST_F(UXScrollViewTest, NonFiniteValuesAreRefused) {
+    scroll->setContentOffset({0, 40});
+    scroll->setContentOffset({NAN, 10});
+    scroll->setContentSize({INFINITY, 10});
+    scroll->setContentInset({NAN, 0, 0, 0});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 40);
+    EXPECT_DOUBLE_EQ(scroll->contentSize().height, 5000);
+    EXPECT_DOUBLE_EQ(scroll->contentInset().top, 0);
+}
+
+TEST_F(UXScrollViewTest, AStatusBarTapScrollsToTheTop) {
+    scroll->setContentInset({20, 0, 0, 0});
+    scroll->setContentOffset({0, 900});
+    recorder->calls.clear();
+    recorder->allowTop = false;
+    EXPECT_FALSE(UXScrollView::scrollToTopInWindow(window.get()));
+    recorder->allowTop = true;
+    EXPECT_TRUE(UXScrollView::scrollToTopInWindow(window.get()));
+    OBTestPump::runFor(UXScrollView::animationDuration);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -20);
+    EXPECT_EQ(recorder->calls.back(), "didScrollToTop");
+}
+
+TEST_F(UXScrollViewTest, ContentThatHasTheTouchKeepsItWhereItSaysSo) {
+    scroll->setDelaysContentTouches(false);
+    Ref<UXControl> control = UXControl::make({{0, 0}, {320, 100}});
+    Ref<UXView> plain = UXView::make({{0, 100}, {320, 100}});
+    scroll->addSubview(control.get());
+    scroll->addSubview(plain.get());
+    struct Case {
+        GFFloat y;
+        bool canCancel;
+        bool scrolls;
+    } cases[] = {{50, true, false}, {150, true, true}, {150, false, false}};
+    for (const auto& c : cases) {
+        scroll->setContentOffset({0, 0});
+        scroll->setCanCancelContentTouches(c.canCancel);
+        driver->pan({160, c.y}, {160, c.y - 80}, 1.0, 8);
+        settle();
+        EXPECT_EQ(scroll->contentOffset().y > 0, c.scrolls) << c.y << (c.canCancel ? " cancels" : " keeps");
+    }
+}

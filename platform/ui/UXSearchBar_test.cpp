@@ -1,0 +1,75 @@
+#include "platform/ui/UXSearchBar.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXKeyboardDriver.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouch.h"
+
+namespace {
+
+class TSearchDelegate : public OBObject, public UXSearchBarDelegate {
+public:
+    std::vector<std::string> calls;
+    void searchBarTextDidBeginEditing(UXSearchBar*) override { calls.push_back("begin"); }
+    bool searchBar_shouldChangeTextInRange_replacementText(UXSearchBar*, OBRange, const std::string& s) override {
+        calls.push_back("shouldChange " + s);
+        return s != "!";
+    }
+    void searchBar_textDidChange(UXSearchBar*, const std::string& text) override { calls.push_back("changed " + text); }
+    void searchBarSearchButtonClicked(UXSearchBar*) override { calls.push_back("search"); }
+};
+
+// A search bar with colours of its own, as a caller overrides the private hook.
+class TColouredSearchBar : public UXSearchBar {
+public:
+    TColouredSearchBar() = default;
+    Ref<UXColor> enabled = UXColor::redColor();
+    Ref<UXColor> impl_colour(bool disabled) { return disabled ? nullptr : enabled; }
+};
+
+}  // namespace
+
+class UXSearchBarTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TSearchDelegate, OBObject>("TSearchDelegate")
+                .exposed("searchBarTextDidBeginEditing:", &TSearchDelegate::searchBarTextDidBeginEditing)
+                .exposed("searchBar:shouldChangeTextInRange:replacementText:",
+                         &TSearchDelegate::searchBar_shouldChangeTextInRange_replacementText)
+                .exposed("searchBar:textDidChange:", &TSearchDelegate::searchBar_textDidChange)
+                .exposed("searchBarSearchButtonClicked:", &TSearchDelegate::searchBarSearchButtonClicked);
+            OBRegistry::shared()
+                .def<TColouredSearchBar, UXSearchBar>("TColouredSearchBar")
+                .dispatched("_glyphAndTextColor:", &TColouredSearchBar::impl_colour);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+TEST_F(UXSearchBarTest, TheFieldsMessagesReachTheDelegateInOrder) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXSearchBar> bar = UXSearchBar::make({{0, 0}, {320, 44}});
+    window->addSubview(bar.get());
+    Ref<TSearchDelegate> delegate = adopt(new TSearchDelegate());
+    bar->setDelegate(delegate.get());
+    bar->searchField()->becomeFirstResponder();
+    Ref<UXKeyboardDriver> keys = UXKeyboardDriver::driverForWindow(window.get(), true);
+    keys->typeText("a!");
+    keys->pressReturn();
+    EXPECT_EQ(bar->text(), "a");
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"begin", "shouldChange a", "changed a", "shouldChange !", "search"}));
+    bar->searchField()->resignFirstResponder();
+}
+
+TEST_F(UXSearchBarTest, GlyphAndTextColourComeFromTheHook) {
+    Ref<UXSearchBar> plain = UXSearchBar::make({{0, 0}, {320, 44}});
+    EXPECT_TRUE(plain->_glyphAndTextColor(false));
+    Ref<TColouredSearchBar> coloured = UXView::makeWithFrame<TColouredSearchBar>({{0, 0}, {320, 44}});
+    EXPECT_EQ(coloured->_glyphAndTextColor(false), coloured->enabled);
+    EXPECT_FALSE(coloured->_glyphAndTextColor(true));
+    coloured->layoutIfNeeded();
+    EXPECT_EQ(coloured->searchField()->textColor(), coloured->enabled);
+}

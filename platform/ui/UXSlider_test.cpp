@@ -1,0 +1,65 @@
+#include "platform/ui/UXSlider.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
+
+#include <cmath>
+
+namespace {
+
+class TSliderTarget : public OBObject {
+public:
+    std::vector<float> values;
+    void changed(UXSlider* s) { values.push_back(s->value()); }
+};
+
+class UXSliderTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        static bool once = [] {
+            OBRegistry::shared().def<TSliderTarget, OBObject>("TSliderTarget").exposed("changed:", &TSliderTarget::changed);
+            return true;
+        }();
+        (void)once;
+        window = makeVisibleWindow({320, 480});
+        slider = UXSlider::make({{20, 200}, {200, 31}});
+        window->addSubview(slider.get());
+        target = adopt(new TSliderTarget());
+        slider->addTarget_action_forControlEvents(target.get(), obSel("changed:"), UXControlEventValueChanged);
+        driver = UXTouchDriver::driverForWindow(window.get());
+    }
+    Ref<UXWindow> window;
+    Ref<UXSlider> slider;
+    Ref<TSliderTarget> target;
+    Ref<UXTouchDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(UXSliderTest, TracksFromTheThumbOnly) {
+    // The thumb (28 wide) starts at the track's left end; its centre travels 172 points.
+    driver->pan({180, 215}, {100, 215});
+    EXPECT_FLOAT_EQ(slider->value(), 0);
+    EXPECT_TRUE(target->values.empty());
+
+    driver->pan({34, 215}, {120, 215}, 0.3, 4);
+    EXPECT_FLOAT_EQ(slider->value(), 86.0f / 172);
+    EXPECT_EQ(target->values.size(), 4u);
+    EXPECT_DOUBLE_EQ(slider->thumbRectForBounds_trackRect_value(slider->bounds(), slider->trackRectForBounds(slider->bounds()), 1).origin.x, 172);
+}
+
+TEST_F(UXSliderTest, ANonContinuousSliderSendsOnceWhenLifted) {
+    slider->setContinuous(false);
+    driver->pan({34, 215}, {300, 215});
+    EXPECT_FLOAT_EQ(slider->value(), 1);
+    EXPECT_EQ(target->values, std::vector<float>{1});
+}
+
+TEST_F(UXSliderTest, ValuesStayInTheRangeAndNaNIsRefused) {
+    slider->setMaximumValue(10);
+    slider->setValue(12);
+    EXPECT_FLOAT_EQ(slider->value(), 10);
+    slider->setValue(NAN);
+    EXPECT_FLOAT_EQ(slider->value(), 10);
+}

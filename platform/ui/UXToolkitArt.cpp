@@ -1,0 +1,121 @@
+#include "platform/ui/UXToolkitArt.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXScreen.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+
+OB_REGISTERS(UXToolkitArt);
+
+namespace {
+
+struct Art {
+    GFSize size;
+    std::function<void(GFContext&)> draw;  // y grows down
+};
+
+void stroke(GFContext& c, std::initializer_list<GFPoint> points, GFFloat width, const Ref<GFColor>& color) {
+    c.beginPath();
+    bool first = true;
+    for (GFPoint p : points) {
+        first ? c.moveToPoint(p.x, p.y) : c.addLineToPoint(p.x, p.y);
+        first = false;
+    }
+    c.setStrokeColor(color);
+    c.setLineWidth(width);
+    c.strokePath();
+}
+
+void disc(GFContext& c, GFRect r, const Ref<GFColor>& color) {
+    c.setFillColor(color);
+    c.fillEllipseInRect(r);
+}
+
+const std::map<std::string, Art, std::less<>>& table() {
+    static const auto* arts = new std::map<std::string, Art, std::less<>>{
+        {"UXTableDisclosureIndicator",
+         {{8, 13}, [](GFContext& c) { stroke(c, {{1.5, 1.5}, {6.5, 6.5}, {1.5, 11.5}}, 2, GFColor::makeWithHexValue(0xC7C7CC)); }}},
+        {"UXTableCheckmark",
+         {{14, 11}, [](GFContext& c) { stroke(c, {{1, 6}, {5, 10}, {13, 1}}, 2, GFColor::makeWithHexValue(0x007AFF)); }}},
+        {"UXTableDeleteControl",
+         {{22, 22}, [](GFContext& c) {
+              disc(c, {{0, 0}, {22, 22}}, GFColor::makeWithHexValue(0xFF3B30));
+              c.setFillColor(GFColor::white());
+              c.fillRect({{5, 10}, {12, 2}});
+          }}},
+        {"UXTableInsertControl",
+         {{22, 22}, [](GFContext& c) {
+              disc(c, {{0, 0}, {22, 22}}, GFColor::makeWithHexValue(0x4CD964));
+              c.setFillColor(GFColor::white());
+              c.fillRect({{5, 10}, {12, 2}});
+              c.fillRect({{10, 5}, {2, 12}});
+          }}},
+        {"UXTableReorderControl",
+         {{18, 11}, [](GFContext& c) {
+              c.setFillColor(GFColor::makeWithHexValue(0xC7C7CC));
+              for (GFFloat y : {0.0, 4.5, 9.0}) c.fillRect({{0, y}, {18, 1.5}});
+          }}},
+        {"UXTableMultiselectUnchecked",
+         {{22, 22}, [](GFContext& c) {
+              c.setStrokeColor(GFColor::makeWithHexValue(0xC7C7CC));
+              c.setLineWidth(1);
+              c.strokeEllipseInRect({{0.5, 0.5}, {21, 21}});
+          }}},
+        {"UXTableMultiselectChecked",
+         {{22, 22}, [](GFContext& c) {
+              disc(c, {{0, 0}, {22, 22}}, GFColor::makeWithHexValue(0x007AFF));
+              stroke(c, {{6, 11.5}, {9.5, 15}, {16, 7.5}}, 2, GFColor::white());
+          }}},
+        {"UXNavigationBarBlackOpaqueBack",
+         {{30, 44}, [](GFContext& c) {
+              c.setFillColor(GFColor::makeWithHexValue(0x1C1C1E));
+              c.fillRect({{0, 0}, {30, 44}});
+          }}},
+        {"UXNavigationBarBlackBackPressed",
+         {{30, 44}, [](GFContext& c) {
+              c.setFillColor(GFColor::makeWithHexValue(0x48484A));
+              c.fillRect({{0, 0}, {30, 44}});
+          }}},
+        {"UXNavigationBarBackArrow",
+         {{13, 21}, [](GFContext& c) { stroke(c, {{11, 1.5}, {2, 10.5}, {11, 19.5}}, 3, GFColor::black()); }}},
+    };
+    return *arts;
+}
+
+}  // namespace
+
+const std::vector<std::string>& UXToolkitArt::names() {
+    static const auto* list = [] {
+        auto* v = new std::vector<std::string>;
+        for (const auto& [name, art] : table()) v->push_back(name);
+        return v;
+    }();
+    return *list;
+}
+
+Ref<UXImage> UXToolkitArt::imageNamed(std::string_view name, GFFloat atScale) {
+    if (name.ends_with(".png")) name.remove_suffix(4);
+    auto it = table().find(name);
+    if (it == table().end()) return nullptr;
+    GFFloat scale = atScale > 0 ? atScale : UXScreen::mainScreen()->scale();
+    static std::mutex lock;
+    static auto* cache = new std::map<std::pair<std::string, GFFloat>, Ref<UXImage>>;
+    std::lock_guard<std::mutex> hold(lock);
+    Ref<UXImage>& slot = (*cache)[{std::string(name), scale}];
+    if (!slot) {
+        const Art& art = it->second;
+        Ref<GFImage> image = GFImage::makeByDrawing(art.size, scale, false, [&](GFContext& c) { art.draw(c); });
+        slot = UXImage::imageWithGFImage_scale_orientation(image, scale, UXImageOrientation::Up);
+    }
+    return slot;
+}
+
+void UXToolkitArt::obRegister(OBRegistry& r) {
+    r.def<UXToolkitArt, OBObject>("UXToolkitArt").factory({}).classMethod("imageNamed:scale:", &UXToolkitArt::imageNamed);
+}
