@@ -12,6 +12,8 @@
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/net/OBReachability.h"
+#include "platform/net/OBURLAuthenticationChallenge.h"
+#include "platform/net/OBURLCredential.h"
 #include "platform/net/OBURLError.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/net/OBHTTPURLResponse.h"
@@ -60,6 +62,12 @@ void OBURLSessionTaskDelegate::URLSession_task_willPerformHTTPRedirection_newReq
 void OBURLSessionTaskDelegate::URLSession_task__willSendRequestForEstablishedConnection_completionHandler(
     OBURLSession*, OBURLSessionTask*, OBURLRequest* request, std::function<void(Ref<OBURLRequest>)> completionHandler) {
     completionHandler(Ref<OBURLRequest>(request));
+}
+
+void OBURLSessionTaskDelegate::URLSession_task_didReceiveChallenge_completionHandler(
+    OBURLSession*, OBURLSessionTask*, OBURLAuthenticationChallenge*,
+    std::function<void(int64_t disposition, Ref<OBURLCredential> credential)> completionHandler) {
+    completionHandler(OBURLSessionAuthChallengePerformDefaultHandling, nullptr);
 }
 
 OBURLSession::OBURLSession(const Ref<OBURLSessionConfiguration>& configuration, OBObject* delegate, OBOperationQueue* queue)
@@ -443,6 +451,8 @@ void obRegisterURLSessionProtocols(OBRegistry& r) {
         .optional<void(OBURLSession*, OBURLSessionTask*, OBURLRequest*, std::function<void(Ref<OBURLRequest>)>)>(
             "URLSession:task:_willSendRequestForEstablishedConnection:completionHandler:")
         .optional<void(OBURLSession*, OBURLSessionTask*, OBError*)>("URLSession:_willRetryBackgroundDataTask:withError:")
+        .optional<void(OBURLSession*, OBURLSessionTask*, OBURLAuthenticationChallenge*,
+                       std::function<void(int64_t, Ref<OBURLCredential>)>)>("URLSession:task:didReceiveChallenge:completionHandler:")
         .optional<void(OBURLSession*, OBURLSessionTask*, OBError*)>("URLSession:task:didCompleteWithError:");
     r.protocol("OBURLSessionDataDelegate")
         .inherits("OBURLSessionTaskDelegate")

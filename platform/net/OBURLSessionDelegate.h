@@ -13,6 +13,8 @@
 class OBError;
 class OBHTTPURLResponse;
 class OBURL;
+class OBURLAuthenticationChallenge;
+class OBURLCredential;
 class OBURLRequest;
 class OBURLResponse;
 class OBURLSession;
@@ -54,6 +56,13 @@ public:
     // "URLSession:_willRetryBackgroundDataTask:withError:": a background task's transient failure,
     // before its request goes again.
     virtual void URLSession__willRetryBackgroundDataTask_withError(OBURLSession*, OBURLSessionTask*, OBError*) {}
+    // "URLSession:task:didReceiveChallenge:completionHandler:": a server asks for a login (a 401 with
+    // Basic or Digest). Answer 0 with a credential to send it (the next 401 comes with one more failure),
+    // 1 or 3 to take the 401 as the answer, 2 to cancel the task. Server trust is never asked: a
+    // certificate the transfer refused stays refused.
+    virtual void URLSession_task_didReceiveChallenge_completionHandler(
+        OBURLSession*, OBURLSessionTask*, OBURLAuthenticationChallenge*,
+        std::function<void(int64_t disposition, Ref<OBURLCredential> credential)> completionHandler);
     // "URLSession:task:didCompleteWithError:": null on success. An HTTP status is no error.
     virtual void URLSession_task_didCompleteWithError(OBURLSession*, OBURLSessionTask*, OBError*) {}
 };

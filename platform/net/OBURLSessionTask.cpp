@@ -4,6 +4,8 @@
 #include "platform/core/OBURL.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLAuthenticationChallenge.h"
+#include "platform/net/OBURLCredential.h"
 #include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSchemeHandlerRegistry.h"
 #include "platform/net/OBURLSession.h"
@@ -23,6 +25,8 @@ constexpr int kMaxRedirects = 16;
 constexpr int kMaxRetries = 5;
 constexpr double kLongestRetryWait = 30;
 constexpr size_t kMaxRedirectBody = 1 << 20;  // a redirect's body is only shown when the redirect is refused
+// Logins a server may refuse before its 401 is taken as the answer.
+constexpr int64_t kMaxChallenges = 8;
 
 std::string lowerSchemeOf(const OBURL* url) {
     auto scheme = url ? url->scheme() : std::nullopt;
@@ -333,6 +337,13 @@ void OBURLSessionTask::startTransferLocked(const Ref<OBURLRequest>& request, uin
     if (t.bodyStream) t.bodyStreamLength = declaredLength(t.headers);
     if (request->HTTPShouldHandleCookies() && configuration->HTTPShouldSetCookies()) t.cookies = _session->cookieJar();
     t.maxBytesPerSecond = _bytesPerSecondLimit;
+    // An answered login goes only to the server that asked for it.
+    if (_credential && _challenge && sameOrigin(request->URL().get(), _challenge->failureResponse()->URL().get())) {
+        std::string path = request->URL()->path();
+        if (path.empty()) path = "/";
+        if (auto query = request->URL()->query()) path += "?" + *query;
+        t.headers.set("Authorization", _challenge->authorizationForCredential_method_path(_credential.get(), t.method, path));
+    }
     auto load = std::make_shared<Load>(this, generation, request->URL());
     _transfer = OBURLTransferEngine::shared().start(std::move(t), std::move(load));
     if (_state == OBURLSessionTaskStateSuspended) OBURLTransferEngine::shared().suspend(_transfer);
@@ -357,12 +368,20 @@ void OBURLSessionTask::loadReceivedHTTPResponse(uint64_t generation, const OBURL
         _redirectBody = {};
         return;
     }
+    static const OBSel challengeSel = obSel("URLSession:task:didReceiveChallenge:completionHandler:");
+    Ref<OBObject> hold;
+    if (response->statusCode() == 401 && _challengeFailures < kMaxChallenges &&
+        _session->delegateAnswering<OBURLSessionTaskDelegate>(challengeSel, hold)) {
+        _pendingChallenge = response;
+        _redirectBody = {};
+        return;
+    }
     acceptResponseLocked(response);
 }
 
 bool OBURLSessionTask::loadWantsData(uint64_t generation) {
     std::lock_guard g(_lock);
-    if (!isCurrentLocked(generation) || _pendingRedirect) return true;
+    if (!isCurrentLocked(generation) || _pendingRedirect || _pendingChallenge) return true;
     return !_awaitingDisposition && wantsBody();
 }
 
@@ -370,7 +389,7 @@ bool OBURLSessionTask::loadReceivedData(uint64_t generation, const uint8_t* byte
     std::lock_guard g(_lock);
     if (!isCurrentLocked(generation)) return false;
     touchLocked();
-    if (_pendingRedirect) {
+    if (_pendingRedirect || _pendingChallenge) {
         if (_redirectBody.length() < kMaxRedirectBody)
             _redirectBody.append(bytes, std::min(length, kMaxRedirectBody - _redirectBody.length()));
         return true;
@@ -414,6 +433,7 @@ void OBURLSessionTask::loadCompleted(uint64_t generation, Ref<OBError> error) {
     releaseHostSlotLocked();
     if (error && shouldRetryLocked(error.get())) retryLocked(error);
     else if (!error && _pendingRedirect) redirectLocked();
+    else if (!error && _pendingChallenge) challengeLocked();
     else acceptEndLocked(error);
 }
 
@@ -435,7 +455,7 @@ void OBURLSessionTask::retryLocked(const Ref<OBError>& error) {
     releaseHostSlotLocked();
     _awaitingDisposition = _awaitingRequest = _endDeferred = false;
     _heldBody = {};
-    _pendingRedirect = nullptr;
+    _pendingRedirect = _pendingChallenge = nullptr;
     static const OBSel sel = obSel("URLSession:_willRetryBackgroundDataTask:withError:");
     Ref<OBURLSessionTask> self(this);
     deliver([self, error] {
@@ -512,9 +532,9 @@ void OBURLSessionTask::finishLocked(const Ref<OBError>& error) {
     _finished = true;
     _state = OBURLSessionTaskStateCompleted;
     _error = error;
-    _awaitingDisposition = _awaitingRedirect = false;
+    _awaitingDisposition = _awaitingRedirect = _awaitingChallenge = false;
     _heldBody = {};
-    _pendingRedirect = nullptr;
+    _pendingRedirect = _pendingChallenge = nullptr;
     if (_transfer) OBURLTransferEngine::shared().cancel(std::exchange(_transfer, 0));
     releaseHostSlotLocked();
     _awaitingRequest = false;
@@ -524,6 +544,58 @@ void OBURLSessionTask::finishLocked(const Ref<OBError>& error) {
     loadEnded(error);
     Ref<OBURLSessionTask> self(this);
     deliver([self] { self->_session->taskEnded(self.get()); });
+}
+
+// --- Logins -----------------------------------------------------------------------
+
+void OBURLSessionTask::challengeLocked() {
+    Ref<OBHTTPURLResponse> response = std::exchange(_pendingChallenge, nullptr);
+    OBData body = std::exchange(_redirectBody, OBData());
+    Ref<OBURLAuthenticationChallenge> challenge =
+        OBURLAuthenticationChallenge::challengeFromResponse_previousFailureCount(response.get(), _challengeFailures);
+    if (!challenge) {
+        deliverAsFinalLocked(response, body);  // a login we cannot give: the 401 is the answer
+        return;
+    }
+    _awaitingChallenge = true;
+    static const OBSel sel = obSel("URLSession:task:didReceiveChallenge:completionHandler:");
+    Ref<OBURLSessionTask> self(this);
+    uint64_t generation = _loadGeneration;
+    deliver([self, generation, challenge, response, body] {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        auto answer = [self, generation, response, body, answered, challenge](int64_t disposition, Ref<OBURLCredential> credential) {
+            if (answered->exchange(true)) return;
+            {
+                std::lock_guard g(self->_lock);
+                self->_challenge = challenge;
+            }
+            self->challengeAnswered(generation, disposition, credential, response, body);
+        };
+        Ref<OBObject> hold;
+        if (auto* d = self->_session->delegateAnswering<OBURLSessionTaskDelegate>(sel, hold))
+            d->URLSession_task_didReceiveChallenge_completionHandler(self->_session.get(), self.get(), challenge.get(), answer);
+        else
+            answer(OBURLSessionAuthChallengePerformDefaultHandling, nullptr);
+    });
+}
+
+void OBURLSessionTask::challengeAnswered(uint64_t generation, int64_t disposition, const Ref<OBURLCredential>& credential,
+                                         const Ref<OBHTTPURLResponse>& response, const OBData& body) {
+    std::lock_guard g(_lock);
+    if (!isCurrentLocked(generation)) return;
+    _awaitingChallenge = false;
+    touchLocked();
+    if (disposition == OBURLSessionAuthChallengeCancelAuthenticationChallenge) {
+        finishLocked(obURLError(OBURLErrorCancelled, _currentRequest->URL().get()));
+        return;
+    }
+    if (disposition != OBURLSessionAuthChallengeUseCredential || !credential) {
+        deliverAsFinalLocked(response, body);
+        return;
+    }
+    ++_challengeFailures;
+    _credential = credential;
+    startLoadLocked(_currentRequest);
 }
 
 // --- Redirects --------------------------------------------------------------------
@@ -629,7 +701,8 @@ void OBURLSessionTask::idleTimerFired() {
     if (_finished) return;
     double now = OBClock::shared().now();
     // Waiting for the delegate, the caller, a host slot or a retry is not the network's silence.
-    if (_state == OBURLSessionTaskStateSuspended || _awaitingDisposition || _awaitingRedirect || _awaitingRequest || _waitingForAdmission ||
+    if (_state == OBURLSessionTaskStateSuspended || _awaitingDisposition || _awaitingRedirect || _awaitingRequest || _awaitingChallenge ||
+        _waitingForAdmission ||
         _retryTimer)
         _lastActivity = now;
     if (now - _lastActivity >= _idleInterval - 1e-6) {

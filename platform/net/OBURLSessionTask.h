@@ -20,6 +20,8 @@ class OBHTTPURLResponse;
 class OBRegistry;
 class OBURLRequest;
 class OBURLResponse;
+class OBURLAuthenticationChallenge;
+class OBURLCredential;
 class OBURLSession;
 struct OBURLTransferResponse;
 
@@ -113,6 +115,10 @@ private:
     void retryLocked(const Ref<OBError>& error);
     void retryTimerFired();
     void failLocked(const Ref<OBError>& error);
+    // A 401 the delegate is asked about; its answer resends with a credential or takes the 401.
+    void challengeLocked();
+    void challengeAnswered(uint64_t generation, int64_t disposition, const Ref<OBURLCredential>& credential,
+                           const Ref<OBHTTPURLResponse>& response, const OBData& body);
     void startTransferLocked(const Ref<OBURLRequest>& request, uint64_t generation);
     void startSchemeLoadLocked(const Ref<OBURLRequest>& request, uint64_t generation);
     bool isCurrentLocked(uint64_t generation) const noexcept { return !_finished && generation == _loadGeneration; }
@@ -176,6 +182,11 @@ private:
     uint64_t _admittingGeneration = 0;
     bool _awaitingRequest = false;     // the delegate is choosing the request to send
     int _retryCount = 0;
+    Ref<OBHTTPURLResponse> _pendingChallenge;     // a 401 whose body is still coming
+    Ref<OBURLAuthenticationChallenge> _challenge;  // the one answered with _credential
+    Ref<OBURLCredential> _credential;
+    int64_t _challengeFailures = 0;
+    bool _awaitingChallenge = false;
     OBClock::Token _retryTimer = 0;
 
     double _idleInterval = 0;

@@ -13,6 +13,9 @@
 #include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "platform/net/OBReachability.h"
+#include "platform/net/OBURLAuthenticationChallenge.h"
+#include "platform/net/OBURLCredential.h"
+#include "platform/net/OBURLProtectionSpace.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -879,3 +883,117 @@ TEST_F(URLSessionBackgroundTest, TheNextRunReportsTheTasksAKilledRunLeftAndGoesO
 }
 
 }  // namespace
+
+namespace {
+
+// Answers logins with the credentials it is given, in turn, and keeps what it was asked.
+class TLoginRecorder : public TSessionRecorder {
+public:
+    std::vector<std::pair<int64_t, Ref<OBURLCredential>>> answers;  // disposition, credential
+    std::vector<int64_t> failureCounts;
+    std::vector<std::string> methods, realms;
+
+    void URLSession_task_didReceiveChallenge_completionHandler(
+        OBURLSession*, OBURLSessionTask*, OBURLAuthenticationChallenge* challenge,
+        std::function<void(int64_t, Ref<OBURLCredential>)> completionHandler) override {
+        failureCounts.push_back(challenge->previousFailureCount());
+        methods.push_back(challenge->protectionSpace()->authenticationMethod());
+        realms.push_back(challenge->protectionSpace()->realm());
+        size_t turn = failureCounts.size() - 1;
+        if (turn >= answers.size()) return completionHandler(OBURLSessionAuthChallengePerformDefaultHandling, nullptr);
+        completionHandler(answers[turn].first, answers[turn].second);
+    }
+    static void registerOnce() {
+        TSessionRecorder::registerOnce();
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TLoginRecorder, TSessionRecorder>("TLoginRecorder")
+                .exposed("URLSession:task:didReceiveChallenge:completionHandler:",
+                         &TLoginRecorder::URLSession_task_didReceiveChallenge_completionHandler);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+std::string md5Hex(const std::string& text) { return OBData::fromString(text).md5Digest().hexadecimalString(); }
+
+// A Digest answer's fields, as a server reads them.
+std::map<std::string, std::string> digestFields(std::string header) {
+    std::map<std::string, std::string> fields;
+    header = header.substr(header.find(' ') + 1);
+    std::stringstream in(header);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        size_t eq = item.find('=');
+        std::string key = item.substr(item.find_first_not_of(' '), eq - item.find_first_not_of(' '));
+        std::string value = item.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+        fields[key] = value;
+    }
+    return fields;
+}
+
+}  // namespace
+
+TEST_F(URLSessionTest, ALoginAnsweredWithACredentialGetsTheFileAndRefusalsCountUp) {
+    TLoginRecorder::registerOnce();
+    server.handle("/private", [](const OBTestHTTPRequest& request) {
+        if (request.header("Authorization") == "Basic " + OBData::fromString("reader:s3cret").base64EncodedString())
+            return OBTestHTTPResponse::text("the book");
+        return OBTestHTTPResponse::text("who are you?", 401).header("WWW-Authenticate", "Basic realm=\"Store\"");
+    });
+    auto good = OBURLCredential::credentialWithUser_password_persistence("reader", "s3cret", OBURLCredentialPersistenceForSession);
+    auto bad = OBURLCredential::credentialWithUser_password_persistence("reader", "guess", OBURLCredentialPersistenceForSession);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int64_t, Ref<OBURLCredential>>> answers;
+        std::string body;
+        int64_t status;  // of the last response the delegate saw; 0 when the task was cancelled
+        std::vector<int64_t> failureCounts;
+    };
+    const Case cases[] = {
+        {"the right password", {{OBURLSessionAuthChallengeUseCredential, good}}, "the book", 200, {0}},
+        {"a wrong one, then the right one", {{OBURLSessionAuthChallengeUseCredential, bad}, {OBURLSessionAuthChallengeUseCredential, good}},
+         "the book", 200, {0, 1}},
+        {"the default: the 401 is the answer", {{OBURLSessionAuthChallengePerformDefaultHandling, nullptr}}, "who are you?", 401, {0}},
+        {"a cancelled login cancels the task", {{OBURLSessionAuthChallengeCancelAuthenticationChallenge, nullptr}}, "", 0, {0}},
+    };
+    for (const auto& c : cases) {
+        auto login = make<TLoginRecorder>();
+        login->answers = c.answers;
+        auto s = sessionFor(login.get());
+        ASSERT_TRUE(runToEnd(s->dataTaskWithURL(server.URL("/private")).get(), *login)) << c.what;
+        EXPECT_EQ(login->body(), c.body) << c.what;
+        EXPECT_EQ(login->failureCounts, c.failureCounts) << c.what;
+        EXPECT_EQ(login->realms.front(), "Store") << c.what;
+        if (c.status) {
+            EXPECT_EQ(login->events().front().a, c.status) << c.what;
+        } else {
+            EXPECT_EQ(login->error()->code(), OBURLErrorCancelled) << c.what;
+        }
+    }
+}
+
+TEST_F(URLSessionTest, ADigestLoginIsAnsweredAsTheServerAskedAndNeverSentElsewhere) {
+    TLoginRecorder::registerOnce();
+    const std::string nonce = "dcd98b7102dd2f0e8b11d0f600bfb0c093", realm = "shelf@store.example";
+    server.handle("/digest", [&](const OBTestHTTPRequest& request) {
+        auto header = request.header("Authorization");
+        if (header && header->rfind("Digest ", 0) == 0) {
+            auto f = digestFields(*header);
+            std::string ha1 = md5Hex("reader:" + realm + ":s3cret"), ha2 = md5Hex(request.method + ":" + f["uri"]);
+            std::string expected = md5Hex(ha1 + ":" + nonce + ":" + f["nc"] + ":" + f["cnonce"] + ":auth:" + ha2);
+            if (f["response"] == expected && f["opaque"] == "5ccc" && f["uri"] == "/digest?copy=1") return OBTestHTTPResponse::text("the book");
+        }
+        return OBTestHTTPResponse::text("", 401).header(
+            "WWW-Authenticate", "Digest realm=\"" + realm + "\", qop=\"auth,auth-int\", nonce=\"" + nonce + "\", opaque=\"5ccc\"");
+    });
+    auto login = make<TLoginRecorder>();
+    login->answers = {{OBURLSessionAuthChallengeUseCredential,
+                       OBURLCredential::credentialWithUser_password_persistence("reader", "s3cret", OBURLCredentialPersistenceNone)}};
+    auto s = sessionFor(login.get());
+    ASSERT_TRUE(runToEnd(s->dataTaskWithURL(server.URL("/digest?copy=1")).get(), *login));
+    EXPECT_EQ(login->body(), "the book");
+    EXPECT_EQ(login->methods, (std::vector<std::string>{std::string(OBURLAuthenticationMethodHTTPDigest)}));
+}

@@ -1,0 +1,133 @@
+#include "platform/net/OBURLAuthenticationChallenge.h"
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBURLCredential.h"
+#include "platform/net/OBURLProtectionSpace.h"
+
+#include <cctype>
+#include <vector>
+
+OB_REGISTERS(OBURLAuthenticationChallenge);
+
+namespace {
+
+constexpr size_t kMaxHeaderLength = 8192;
+
+std::string lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(std::string_view text) {
+    size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+    return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
+}
+
+// The comma-separated items of the field, commas inside quotes kept.
+std::vector<std::string> items(std::string_view field) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (char c : field) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+struct Parsed {
+    std::string scheme;  // "basic" or "digest"
+    std::map<std::string, std::string> parameters;
+};
+
+void addParameter(Parsed& p, std::string_view item) {
+    size_t eq = item.find('=');
+    if (eq == std::string_view::npos) return;
+    std::string value = trimmed(item.substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    p.parameters[lower(trimmed(item.substr(0, eq)))] = value;
+}
+
+// The first challenge of the field we can answer: Digest before Basic when both come.
+std::optional<Parsed> parseChallenges(std::string_view field) {
+    std::vector<Parsed> found;
+    for (const auto& raw : items(field.substr(0, kMaxHeaderLength))) {
+        std::string item = trimmed(raw);
+        size_t space = item.find(' ');
+        size_t eq = item.find('=');
+        if (!item.empty() && (eq == std::string::npos || (space != std::string::npos && space < eq))) {
+            found.push_back({lower(item.substr(0, std::min(space, item.size()))), {}});
+            if (space != std::string::npos) addParameter(found.back(), item.substr(space + 1));
+        } else if (!found.empty()) {
+            addParameter(found.back(), item);
+        }
+    }
+    for (const char* wanted : {"digest", "basic"})
+        for (const auto& p : found)
+            if (p.scheme == wanted && (p.scheme == "basic" || p.parameters.count("nonce"))) return p;
+    return std::nullopt;
+}
+
+std::string md5Hex(const std::string& text) { return OBData::fromString(text).md5Digest().hexadecimalString(); }
+
+}  // namespace
+
+OBURLAuthenticationChallenge::OBURLAuthenticationChallenge() = default;
+OBURLAuthenticationChallenge::~OBURLAuthenticationChallenge() = default;
+
+Ref<OBURLAuthenticationChallenge> OBURLAuthenticationChallenge::challengeFromResponse_previousFailureCount(OBHTTPURLResponse* response,
+                                                                                                         int64_t previousFailureCount) {
+    if (!response || response->statusCode() != 401) return nullptr;
+    auto field = response->valueForHTTPHeaderField("WWW-Authenticate");
+    if (!field) return nullptr;
+    auto parsed = parseChallenges(*field);
+    if (!parsed) return nullptr;
+    const OBURL* url = response->URL().get();
+    std::string scheme = lower(url->scheme().value_or("http"));
+    int64_t port = url->port() ? int64_t(*url->port()) : (scheme == "https" ? 443 : 80);
+    Ref<OBURLAuthenticationChallenge> challenge = adopt(new OBURLAuthenticationChallenge());
+    challenge->_space = OBURLProtectionSpace::initWithHost_port_protocol_realm_authenticationMethod(
+        url->host().value_or(""), port, scheme, parsed->parameters["realm"],
+        std::string(parsed->scheme == "digest" ? OBURLAuthenticationMethodHTTPDigest : OBURLAuthenticationMethodHTTPBasic));
+    challenge->_previousFailureCount = previousFailureCount;
+    challenge->_response = Ref<OBHTTPURLResponse>(response);
+    challenge->_parameters = std::move(parsed->parameters);
+    return challenge;
+}
+
+std::string OBURLAuthenticationChallenge::authorizationForCredential_method_path(const OBURLCredential* credential,
+                                                                                  const std::string& method,
+                                                                                  const std::string& path) const {
+    if (_space->authenticationMethod() == OBURLAuthenticationMethodHTTPBasic)
+        return "Basic " + OBData::fromString(credential->user() + ":" + credential->password()).base64EncodedString();
+    auto parameter = [&](const char* name) {
+        auto found = _parameters.find(name);
+        return found != _parameters.end() ? found->second : std::string();
+    };
+    const std::string realm = _space->realm(), nonce = parameter("nonce");
+    const std::string ha1 = md5Hex(credential->user() + ":" + realm + ":" + credential->password());
+    const std::string ha2 = md5Hex(method + ":" + path);
+    bool qopAuth = false;
+    for (const auto& option : items(parameter("qop"))) qopAuth = qopAuth || lower(trimmed(option)) == "auth";
+    std::string value = "Digest username=\"" + credential->user() + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" +
+                        path + "\"";
+    if (qopAuth) {
+        auto random = OBData::randomDataWithLength(8);
+        const std::string cnonce = random ? random->hexadecimalString() : md5Hex(nonce + path).substr(0, 16), nc = "00000001";
+        value += ", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" +
+                 md5Hex(ha1 + ":" + nonce + ":" + nc + ":" + cnonce + ":auth:" + ha2) + "\"";
+    } else {
+        value += ", response=\"" + md5Hex(ha1 + ":" + nonce + ":" + ha2) + "\"";
+    }
+    if (!parameter("opaque").empty()) value += ", opaque=\"" + parameter("opaque") + "\"";
+    if (!parameter("algorithm").empty()) value += ", algorithm=" + parameter("algorithm");
+    return value;
+}
+
+void OBURLAuthenticationChallenge::obRegister(OBRegistry& r) {
+    r.def<OBURLAuthenticationChallenge, OBObject>("OBURLAuthenticationChallenge")
+        .exposed("previousFailureCount", &OBURLAuthenticationChallenge::previousFailureCount);
+}

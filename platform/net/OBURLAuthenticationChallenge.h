@@ -1,0 +1,48 @@
+#pragma once
+// A server's request for a login (an HTTP 401 with Basic or Digest): the
+// protection space, how many answers it refused before, and its response.
+// The server's Digest parameters travel with it, so an answered credential
+// can be sent the way it asked.
+
+#include "platform/core/OBObject.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class OBHTTPURLResponse;
+class OBRegistry;
+class OBURLCredential;
+class OBURLProtectionSpace;
+
+enum OBURLSessionAuthChallengeDisposition : int64_t {
+    OBURLSessionAuthChallengeUseCredential = 0,
+    OBURLSessionAuthChallengePerformDefaultHandling = 1,
+    OBURLSessionAuthChallengeCancelAuthenticationChallenge = 2,
+    OBURLSessionAuthChallengeRejectProtectionSpace = 3,
+};
+
+class OBURLAuthenticationChallenge : public OBObject {
+public:
+    // From a 401's "WWW-Authenticate": none when it asks for neither Basic nor Digest.
+    static Ref<OBURLAuthenticationChallenge> challengeFromResponse_previousFailureCount(OBHTTPURLResponse* response,
+                                                                                       int64_t previousFailureCount);
+
+    OBURLProtectionSpace* protectionSpace() const noexcept { return _space.get(); }
+    int64_t previousFailureCount() const noexcept { return _previousFailureCount; }
+    OBHTTPURLResponse* failureResponse() const noexcept { return _response.get(); }
+    // The "Authorization" field that answers this challenge with the credential, for the request's
+    // method and path (with query).
+    std::string authorizationForCredential_method_path(const OBURLCredential* credential, const std::string& method,
+                                                       const std::string& path) const;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    OBURLAuthenticationChallenge();
+    ~OBURLAuthenticationChallenge() override;
+    Ref<OBURLProtectionSpace> _space;
+    int64_t _previousFailureCount = 0;
+    Ref<OBHTTPURLResponse> _response;
+    std::map<std::string, std::string> _parameters;  // the Digest ones: nonce, opaque, qop, algorithm
+};
