@@ -217,10 +217,10 @@ Ref<OBManagedObjectModel> OBManagedObjectContext::managedObjectModel() const {
 
 OBDispatchQueue* OBManagedObjectContext::queue() {
     if (_concurrencyType == OBMainQueueConcurrencyType) return obDispatchGetMainQueue();
-    if (!_queue) {
+    std::call_once(_queueMade, [this] {
         _queue = obDispatchQueueCreate("com.vyn.persist.context" + (_name.empty() ? std::string() : "." + _name));
         obDispatchQueueSetSpecific(_queue.get(), &kQueueKey, this);
-    }
+    });
     return _queue.get();
 }
 

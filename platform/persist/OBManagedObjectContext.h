@@ -11,6 +11,7 @@
 #include "platform/core/OBValue.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -210,6 +211,7 @@ private:
     OBMergePolicyType _mergePolicy = OBErrorMergePolicyType;
     std::string _name;
     Ref<OBDispatchQueue> _queue;
+    std::once_flag _queueMade;  // a private context's queue is made once, whichever thread asks first
     ObjectTable _registered;
     std::vector<Ref<OBManagedObject>> _inserted;
     std::vector<Ref<OBManagedObject>> _deleted;

@@ -3,6 +3,7 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/persist/OBBatchDeleteRequest.h"
@@ -13,6 +14,8 @@
 #include "platform/persist/PersistTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace persisttest;
 
@@ -584,4 +587,42 @@ TEST(OBManagedObjectContext, MergesASaveMadeThroughAnotherCoordinatorOnTheSameFi
     ASSERT_TRUE(saved);
     reader->mergeChangesFromContextDidSaveNotification(saved.get());
     EXPECT_EQ(there->valueForKey("title"), OBValue("two"));
+}
+
+TEST(OBManagedObjectContext, APrivateContextHasOneQueueHoweverManyThreadsAskAtOnce) {
+    for (int round = 0; round < 200; ++round) {
+        auto context = OBManagedObjectContext::makeWithConcurrencyType(OBPrivateQueueConcurrencyType);
+        OBDispatchQueue* seen[2] = {nullptr, nullptr};
+        std::thread first([&] { context->performBlockAndWait([&] { seen[0] = OBDispatchQueue::current(); }); });
+        std::thread second([&] { context->performBlockAndWait([&] { seen[1] = OBDispatchQueue::current(); }); });
+        first.join();
+        second.join();
+        ASSERT_EQ(seen[0], seen[1]) << "round " << round;
+    }
+}
+
+TEST(OBManagedObjectContext, TransformableValuesOfEveryKindReadBackAsTheyWereSaved) {
+    TempDir dir;
+    std::string path = dir.file("Transformable.sqlite");
+    const std::vector<OBValue> values{OBValue(true), OBValue(int64_t(42)), OBValue(2.5), OBValue(std::string("plain text")),
+                                      OBValue(OBData::fromString("bytes")), OBValue(OBDictionary{{"k", OBArray{int64_t(1)}}})};
+    {
+        auto c = openStore(makeModel(), path);
+        ASSERT_TRUE(c);
+        auto ctx = makeContext(c.get());
+        for (size_t i = 0; i < values.size(); ++i) insert(ctx.get(), "Item", {{"storeID", OBValue(std::to_string(i))}, {"extras", values[i]}});
+        Ref<OBError> error;
+        ASSERT_TRUE(ctx->save(&error)) << describe(error);
+    }
+    auto c = openStore(makeModel(), path);
+    auto ctx = makeContext(c.get());
+    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
+    Ref<OBError> error;
+    OBValue found = ctx->executeFetchRequest_error(request.get(), &error);
+    ASSERT_EQ(found.array().size(), values.size()) << describe(error);
+    for (const auto& object : found.array()) {
+        auto item = object.objectAs<OBManagedObject>();
+        size_t i = std::stoul(item->valueForKeyAs<std::string>("storeID"));
+        EXPECT_EQ(item->valueForKey("extras"), values[i]) << i;
+    }
 }

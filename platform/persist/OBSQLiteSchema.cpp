@@ -172,6 +172,10 @@ OBValue obSQLReadColumn(const SQLite::Column& c, const OBAttributeDescription* a
         case OBStringAttributeType: return OBValue(c.getString());
         case OBBinaryDataAttributeType: return OBValue(OBData(c.getBlob(), size_t(c.getBytes())));
         case OBTransformableAttributeType: {
+            // Stores written before transformable scalars were encoded hold them plain.
+            if (c.isInteger()) return OBValue(static_cast<long long>(c.getInt64()));
+            if (c.isFloat()) return OBValue(c.getDouble());
+            if (c.isText()) return OBValue(c.getString());
             auto decoded = obStoreDecodeValue(OBData(c.getBlob(), size_t(c.getBytes())));
             return decoded ? *decoded : OBValue();
         }

@@ -525,8 +525,18 @@ int64_t OBSQLiteStoreEngine::allocateKeys(const OBEntityDescription* entity, int
 namespace {
 
 void bindStoredValue(SQLite::Statement& s, int index, const OBPropertyDescription* p, const OBValue& v) {
-    if (!p->isAttribute() && (v.isNull() || v.longLongValue() == 0)) s.bind(index);
-    else obSQLBindValue(s, index, v);
+    if (!p->isAttribute() && (v.isNull() || v.longLongValue() == 0)) {
+        s.bind(index);
+        return;
+    }
+    // A transformable value is always stored encoded, scalars too, as it is read back.
+    auto* attribute = p->isAttribute() ? static_cast<const OBAttributeDescription*>(p) : nullptr;
+    if (attribute && attribute->attributeType() == OBTransformableAttributeType && !v.isNull()) {
+        OBData bytes = obStoreEncodeValue(v);
+        s.bind(index, bytes.bytes(), int(bytes.length()));
+        return;
+    }
+    obSQLBindValue(s, index, v);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "SYEduCloudBookItem.h"
 #include "SYLibrary.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/system/PSDevice.h"
@@ -54,7 +55,9 @@ TEST(SYLibrary, MultiUserFollowsTheDeviceAndStoreBooksAreShareable) {
     struct Case { OBDictionary entry; bool shareable; };
     const Case cases[] = {{{{"s", 12}}, true}, {{{"s", 12}, {"isSample", true}}, false}, {{{"Path", "x"}}, false}};
     for (const auto& c : cases) EXPECT_EQ(SYLibrary::defaultLibrary()->isShareableBook(c.entry), c.shareable);
-    EXPECT_FALSE(SYLibrary::defaultLibrary()->sharedBooksContainerPath());
+    auto container = SYLibrary::defaultLibrary()->sharedBooksContainerPath();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(*container, OBDeviceRoot::hostPath("/var/containers/Shared/SystemGroup/systemgroup.com.orivane.media.shared.books/Library"));
 }
 
 TEST(SYLibrary, ACourseBookIsRecordedInTheCourseContainer) {

@@ -7,6 +7,8 @@
 #include "platform/core/OBError.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/system/PSContainerManager.h"
 #include "platform/system/PSDevice.h"
 
 OB_REGISTERS(SYLibrary);
@@ -35,6 +37,15 @@ void SYLibrary::addMelodexUBookToLibraryWithPermlink_title_result(const std::str
         saved = container->updateBookItem_error(item.get(), &error);
     }
     if (result) result(saved, error);
+}
+
+std::optional<std::string> SYLibrary::sharedBooksContainerPath() const {
+    uint64_t error = 0;
+    std::string container = PSContainerManager::defaultManager()->systemGroupContainerPathForIdentifier(kSharedBooksContainerIdentifier, &error);
+    if (container.empty()) return std::nullopt;
+    std::string library = container + "/Library";
+    if (!OBFileManager::defaultManager()->createDirectoryAtPath(library, true)) return std::nullopt;
+    return library;
 }
 
 void SYLibrary::obRegister(OBRegistry& r) {

@@ -13,6 +13,8 @@
 class OBError;
 class OBRegistry;
 
+inline constexpr std::string_view kSharedBooksContainerIdentifier = "systemgroup.com.orivane.media.shared.books";
+
 class SYLibrary : public OBObject {
 public:
     // "defaultLibrary".
@@ -23,9 +25,9 @@ public:
     // "isShareableBook:": a books-plist entry of a store book (a store id, not a
     // sample): the kind a multi-user device keeps once in the shared container.
     bool isShareableBook(const OBValue& entry) const;
-    // The shared books container's "Library" folder; none until the system
-    // group container can be had here.
-    std::optional<std::string> sharedBooksContainerPath() const { return std::nullopt; }
+    // The shared books container's "Library" folder (host path; the container is made when
+    // missing), or none when it cannot be had.
+    std::optional<std::string> sharedBooksContainerPath() const;
     // "addMelodexUBookToLibraryWithPermlink:title:result:": records a course
     // book in the course container (kept when known, its title updated); the
     // result hears whether it was saved.

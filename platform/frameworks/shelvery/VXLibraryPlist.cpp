@@ -1,5 +1,6 @@
 #include "VXLibraryPlist.h"
 
+#include "SYLibrary.h"
 #include "VXLockFile.h"
 
 #include "platform/core/OBData.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr std::string_view kBooksKey = "Books";
 constexpr std::string_view kOlderBooksKey = "Purchases";
 constexpr std::string_view kBooksRoot = "/var/mobile/Media/Books";
+constexpr std::string_view kSharedBooksContainerDevicePath = "/var/containers/Shared/SystemGroup";
 // A books plist of ten thousand books is a few megabytes; anything past this is not one.
 constexpr off_t kMaximumPlistSize = off_t(64) << 20;
 constexpr int64_t kSettledNanoseconds = 100 * 1000000;
@@ -150,7 +152,9 @@ std::string VXLibraryPlist::devicePathForKind(int64_t kind) {
     case VXLibraryPlistKindManaged: return root + "/Managed/Managed.plist";
     case VXLibraryPlistKindProofing: return root + "/Proofing/Proofing.plist";
     case VXLibraryPlistKindStashedSamples: return root + "/StashedSamples/StashedSamples.plist";
-    default: return {};  // 4 lives in the system group container, which is not reachable here yet
+    case VXLibraryPlistKindShared:
+        return std::string(kSharedBooksContainerDevicePath) + "/" + std::string(kSharedBooksContainerIdentifier) + "/Library/Shared.plist";
+    default: return {};
     }
 }
 
@@ -159,6 +163,8 @@ Ref<VXLibraryPlist> VXLibraryPlist::libraryPlistWithKind(int64_t kind) {
     if (device.empty()) return nullptr;
     static std::mutex mutex;
     static std::map<std::pair<int64_t, std::string>, Ref<VXLibraryPlist>> made;
+    // The shared books live in their system group container, made on first use.
+    if (kind == VXLibraryPlistKindShared && !SYLibrary::defaultLibrary()->sharedBooksContainerPath()) return nullptr;
     const std::string host = OBDeviceRoot::hostPath(device);
     std::lock_guard<std::mutex> hold(mutex);
     Ref<VXLibraryPlist>& plist = made[{kind, host}];

@@ -60,7 +60,7 @@ OBValue readPlain(const std::string& path) {
 
 }  // namespace
 
-TEST(VXLibraryPlist, KindsNameTheirFilesAndTheSharedKindHasNoneYet) {
+TEST(VXLibraryPlist, KindsNameTheirFilesTheSharedOneInItsSystemGroupContainer) {
     OBTemporaryDeviceRoot root;
     struct Case { int64_t kind; const char* device; };
     const Case cases[] = {{0, "/var/mobile/Media/Books/Books.plist"},
@@ -68,14 +68,14 @@ TEST(VXLibraryPlist, KindsNameTheirFilesAndTheSharedKindHasNoneYet) {
                           {5, "/var/mobile/Media/Books/Purchases/Purchases.plist"},
                           {2, "/var/mobile/Media/Books/Managed/Managed.plist"},
                           {3, "/var/mobile/Media/Books/Proofing/Proofing.plist"},
-                          {6, "/var/mobile/Media/Books/StashedSamples/StashedSamples.plist"}};
+                          {6, "/var/mobile/Media/Books/StashedSamples/StashedSamples.plist"},
+                          {4, "/var/containers/Shared/SystemGroup/systemgroup.com.orivane.media.shared.books/Library/Shared.plist"}};
     for (const auto& c : cases) {
         auto plist = VXLibraryPlist::libraryPlistWithKind(c.kind);
         ASSERT_TRUE(plist) << c.kind;
         EXPECT_EQ(plist->path(), OBDeviceRoot::hostPath(c.device));
         EXPECT_EQ(VXLibraryPlist::libraryPlistWithKind(c.kind).get(), plist.get());
     }
-    EXPECT_FALSE(VXLibraryPlist::libraryPlistWithKind(4));
     EXPECT_FALSE(VXLibraryPlist::libraryPlistWithKind(7));
     EXPECT_EQ(VXLibraryPlist::purchasesRepositoryPath(), OBDeviceRoot::hostPath("/var/mobile/Media/Books/Purchases"));
     EXPECT_EQ(VXLibraryPlist::libraryPlistWithKind(1)->directory(), VXLibraryPlist::purchasesRepositoryPath());

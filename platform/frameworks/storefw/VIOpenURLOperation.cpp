@@ -4,6 +4,8 @@
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VIOpenURLRequest.h"
+#include "platform/system/PSApplicationLauncher.h"
+#include "platform/system/PSApplicationWorkspace.h"
 
 OB_REGISTERS(VIOpenURLOperation);
 
@@ -17,7 +19,19 @@ Ref<VIOpenURLOperation> VIOpenURLOperation::initWithOpenURLRequest(VIOpenURLRequ
 }
 
 void VIOpenURLOperation::run() {
-    setError(OBError::make(std::string(VIErrorDomain), 0, "OPEN_URL_PENDING_LAUNCHER"));
+    OBURL* url = _request->URL();
+    if (!url) return setError(OBError::make(std::string(VIErrorDomain), VIErrorBadURL, "No address to open"));
+    Ref<OBError> error;
+    bool opened;
+    if (!_request->isMelodexStoreURL() && url->scheme() == std::string(kVIOpenURLSettingsScheme)) {
+        // The system's own pages.
+        opened = PSApplicationWorkspace::defaultWorkspace()->openSensitiveURL_withOptions_error(url, {}, &error);
+    } else {
+        opened = PSApplicationLauncher::sharedLauncher()->openURL_inApplication_options_error(url->absoluteString(), _request->targetIdentifier(),
+                                                                                            {}, &error) != 0;
+    }
+    setSuccess(opened);
+    if (!opened) setError(error);
 }
 
 void VIOpenURLOperation::obRegister(OBRegistry& r) { r.def<VIOpenURLOperation, VIOperation>("VIOpenURLOperation"); }

@@ -7,6 +7,9 @@
 
 class VIOpenURLRequest;
 
+// The scheme of the system's own settings pages.
+inline constexpr std::string_view kVIOpenURLSettingsScheme = "prefs";
+
 class VIOpenURLOperation : public VIOperation {
 public:
     static Ref<VIOpenURLOperation> initWithOpenURLRequest(VIOpenURLRequest* request);

@@ -6,19 +6,20 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/system/PSUserAlert.h"
 
 #include <cstdint>
 #include <string_view>
 
 class OBRegistry;
 
-inline constexpr std::string_view kVIUserNotificationHeaderKey = "AlertHeader";
-inline constexpr std::string_view kVIUserNotificationMessageKey = "AlertMessage";
-inline constexpr std::string_view kVIUserNotificationDefaultButtonTitleKey = "DefaultButtonTitle";
-inline constexpr std::string_view kVIUserNotificationAlternateButtonTitleKey = "AlternateButtonTitle";
-inline constexpr std::string_view kVIUserNotificationOtherButtonTitleKey = "OtherButtonTitle";
-// The home screen's tag for the default button (1: it is the preferred one).
-inline constexpr std::string_view kVIUserNotificationDefaultButtonTagKey = "DefaultButtonTag";
+// The platform's alert keys; the default button's tag 1 marks it the preferred one.
+inline constexpr std::string_view kVIUserNotificationHeaderKey = PSUserAlertHeaderKey;
+inline constexpr std::string_view kVIUserNotificationMessageKey = PSUserAlertMessageKey;
+inline constexpr std::string_view kVIUserNotificationDefaultButtonTitleKey = PSUserAlertDefaultButtonTitleKey;
+inline constexpr std::string_view kVIUserNotificationAlternateButtonTitleKey = PSUserAlertAlternateButtonTitleKey;
+inline constexpr std::string_view kVIUserNotificationOtherButtonTitleKey = PSUserAlertOtherButtonTitleKey;
+inline constexpr std::string_view kVIUserNotificationDefaultButtonTagKey = PSUserAlertDefaultButtonTagKey;
 // The options of a plain alert.
 inline constexpr int64_t kVIUserNotificationPlainAlertOptions = 3;
 

@@ -25,6 +25,7 @@
 #include "vendord/downloads/controller/DownloadHandlerClient.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 #include "vendord/downloads/controller/DownloadSessionProperties.h"
+#include "vendord/downloads/controller/WorkspaceDownloadObserver.h"
 #include "vendord/downloads/controller/WorkspaceDownloadObserverClient.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
@@ -124,7 +125,10 @@ DownloadController* DownloadController::controller() {
 DownloadController::DownloadController()
     : _dispatchQueue(obDispatchQueueCreate("com.orivane.vendord.DownloadController", OBDispatchQueueSerial)),
       _externalQueue(obDispatchQueueCreate("com.orivane.vendord.DownloadController.external", OBDispatchQueueSerial)) {
-    // The workspace download observer comes with application installs; the replay is theirs too.
+    if (!VSDebugShouldUseGallimartd()) {
+        _workspaceDownloadObserver = WorkspaceDownloadObserver::make();
+        _workspaceDownloadObserver->setDelegate(this);
+    }
     DownloadsServiceSeams::shared()->workspaceReplayIncompleteOperations();
     _disconnectObservation = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
         WyreClientDisconnectNotification, nullptr, nullptr, [this](OBNotification* n) { _clientDisconnectNotification(n); });
@@ -132,7 +136,10 @@ DownloadController::DownloadController()
 
 DownloadController::~DownloadController() {
     OBNotificationCenter::defaultCenter()->removeObserver(_disconnectObservation.get());
-    DownloadsServiceSeams::shared()->workspaceDownloadObserverStopObserving();
+    if (_workspaceDownloadObserver) {
+        _workspaceDownloadObserver->setDelegate(nullptr);
+        _workspaceDownloadObserver->stopObserving();
+    }
 }
 
 void DownloadController::observeWyreServer(VSWyreServer* server) {
@@ -201,7 +208,7 @@ void DownloadController::start() {
         if (DownloadsDatabaseGarbageCollectionOperation::garbageCollectionTimerIsExpired())
             VIOperationQueue::mainQueue()->addOperation(DownloadsDatabaseGarbageCollectionOperation::make().get());
     });
-    DownloadsServiceSeams::shared()->workspaceDownloadObserverStartObserving();
+    if (_workspaceDownloadObserver) _workspaceDownloadObserver->startObserving();
 }
 
 // --- the queue and the clients -------------------------------------------------------------

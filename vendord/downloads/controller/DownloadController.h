@@ -29,6 +29,7 @@ class PSProcessAssertion;
 class VSWyreChannel;
 class VSWyreMessage;
 class VSWyreServer;
+class WorkspaceDownloadObserver;
 
 inline constexpr std::string_view DownloadControllerKeepAliveAssertion = "com.orivane.vendord.DownloadController";
 // The cellular setting in the store's preferences, and what is posted when it changes.
@@ -169,4 +170,5 @@ private:
     Ref<OBCountedSet> _networkKinds;
     std::set<std::string> _rescuingBundleIdentifiers;  // applications whose rescue is queued; on the queue
     Ref<OBObject> _disconnectObservation;
+    Ref<WorkspaceDownloadObserver> _workspaceDownloadObserver;  // none when the application-store daemon installs apps
 };

@@ -3,6 +3,8 @@
 #include "vendord/downloads/controller/WorkspaceDownloadObserverClient.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/system/PSApplicationWorkspace.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestSQLiteFile.h"
@@ -105,6 +107,16 @@ TEST_F(WorkspaceEventsTest, PrioritisingMovesLiveDownloadsUpResetsStoppedOnesAnd
     ASSERT_EQ(rescues.size(), 1u);
     EXPECT_EQ(rescues[0].arguments[0].stringValue(), "com.example.gone");
     EXPECT_TRUE(controller->rescuingBundleIdentifiersForTesting().empty()) << "an answered rescue is no longer pending";
+}
+
+TEST_F(WorkspaceEventsTest, TheWorkspacesEventsReachTheDownloadsThroughTheObserver) {
+    addApp("com.example.atlas");
+    int64_t other = addApp("com.example.other");
+    DownloadController::controller()->start();
+    // Another program's tap on the install's icon, as the home screen notes it.
+    PSApplicationWorkspace::defaultWorkspace()->noteEvent(PSApplicationWorkspaceEventCancelled, "com.example.atlas");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return rows("SELECT COUNT(*) FROM download").at(0).at(0) == "1"; }));
+    EXPECT_EQ(rows("SELECT pid FROM download").at(0).at(0), std::to_string(other));
 }
 
 }  // namespace

@@ -78,14 +78,6 @@ bool DownloadsServiceSeams::workspaceShouldModifyQuota(const std::string& kind) 
     return false;
 }
 
-void DownloadsServiceSeams::workspaceDownloadObserverStartObserving() {
-    record("-[ApplicationWorkspaceDownloadObserver startObserving]", {});
-}
-
-void DownloadsServiceSeams::workspaceDownloadObserverStopObserving() {
-    record("-[ApplicationWorkspaceDownloadObserver stopObserving]", {});
-}
-
 void DownloadsServiceSeams::workspaceResumeQuotas() { record("-[ApplicationWorkspace resumeQuotas]", {}); }
 
 void DownloadsServiceSeams::pipelineUpdateAfterSessionsChanged(const OBValue& sessions) {

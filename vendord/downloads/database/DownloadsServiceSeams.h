@@ -59,10 +59,6 @@ public:
     virtual bool workspaceIsMultiUser();
     virtual bool workspaceShouldModifyQuota(const std::string& kind);
     virtual void workspaceResumeQuotas();
-    // The workspace's download observer, which tells the controller of paused, resumed, cancelled and
-    // prioritised application installs.
-    virtual void workspaceDownloadObserverStartObserving();
-    virtual void workspaceDownloadObserverStopObserving();
     // Whether an application's data is kept when it goes (its bundle container's metadata says so): not here.
     virtual bool workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID);
     // The rescue of an application placeholder that has no download: the completion gets the success

@@ -10,6 +10,9 @@
 #include "vendord/downloads/pipeline/DownloadDiskSpaceError.h"
 #include "vendord/downloads/pipeline/DownloadGenericError.h"
 #include "vendord/frame/Daemon.h"
+#include "platform/system/PSApplicationWorkspace.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -130,6 +133,25 @@ TEST_F(DownloadErrorControllerTest, RetryResetsTheAlertsDownloadsAndAnAnsweredAl
     controller()->showDownloadError(generic(ids[0], "Book").get());
     passTheDisplayDelay();
     EXPECT_EQ(seams()->callsNamed(kShow).size(), 2u) << "after the answer a new failure starts a new alert";
+}
+
+TEST_F(DownloadErrorControllerTest, TheSpaceAlertsDefaultButtonOpensTheStorageSettings) {
+    auto space = DownloadDiskSpaceError::make();
+    space->addDownloadIdentifier(3);
+    space->setDownloadKind(std::string(VSDownloadKindEBook));
+    space->setDownloadTitle(std::string("Atlas"));
+    controller()->showDownloadError(space.get());
+    passTheDisplayDelay();
+    auto calls = seams()->callsNamed(kShow);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments[0].objectAs<VIUserNotification>()->message(),
+              "There is not enough storage to download \u201c" "Atlas\u201d.");
+    ASSERT_TRUE(seams()->answerUserNotificationForTesting(calls[0].arguments[1], VIUserNotificationResponseDefault));
+    auto opened = [] {
+        auto urls = PSApplicationWorkspace::openedURLs();
+        return std::find(urls.begin(), urls.end(), std::string(DownloadDiskSpaceErrorSettingsURL)) != urls.end();
+    };
+    EXPECT_TRUE(OBTestPump::runUntil(opened));
 }
 
 }  // namespace
