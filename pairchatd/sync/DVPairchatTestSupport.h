@@ -8,6 +8,8 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/natterbase/NBMessagingLog.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/system/keychain/Vaultry.h"
+#include "platform/system/keychain/VaultryConstants.h"
 #include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,21 @@ inline void grantPairchatServices(const std::string& executable) {
     auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
     ASSERT_TRUE(registry->registerExecutable(executable, "com.orivane.pairchatd", "1.0", entitlements.dictionary(), nullptr));
 }
+
+// The salt's item as the text-input component makes it: a key item of its group, by application label.
+inline OBDictionary saltItem(std::string group = "com.orivane.TextInput") {
+    auto key = [](std::string_view name) { return std::string(name); };
+    return {{key(kVaultryClass), OBValue(kVaultryClassKey)},
+            {key(kVaultryAttrApplicationLabel), OBValue(OBData::fromString("deviceSalt"))},
+            {key(kVaultryAttrAccessGroup), OBValue(std::move(group))},
+            {key(kVaultryAttrAccessible), OBValue(kVaultryAttrAccessibleWhenUnlocked)}};
+}
+inline void addSalt(const OBData& salt, std::string group = "com.orivane.TextInput") {
+    OBDictionary item = saltItem(std::move(group));
+    item.set(std::string(kVaultryValueData), OBValue(salt));
+    ASSERT_EQ(VaultryAdd(item, nullptr), kVaultryStatusSuccess);
+}
+inline void removeSalt() { ASSERT_EQ(VaultryDelete(saltItem()), kVaultryStatusSuccess); }
 
 inline void grantThisProcess() { grantPairchatServices(std::filesystem::read_symlink("/proc/self/exe")); }
 

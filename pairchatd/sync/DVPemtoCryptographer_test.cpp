@@ -1,5 +1,6 @@
 #include "DVPemtoCryptographer.h"
 
+#include "pairchatd/sync/DVPairchatTestSupport.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/system/PSLockState.h"
 #include "platform/system/keychain/Vaultry.h"
@@ -8,24 +9,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace pairchattest;
+
 namespace {
-
-std::string key(std::string_view name) { return std::string(name); }
-
-OBDictionary saltItem(std::string group) {
-    return {{key(kVaultryClass), OBValue(kVaultryClassKey)},
-            {key(kVaultryAttrApplicationLabel), OBValue(OBData::fromString("deviceSalt"))},
-            {key(kVaultryAttrAccessGroup), OBValue(std::move(group))},
-            {key(kVaultryAttrAccessible), OBValue(kVaultryAttrAccessibleWhenUnlocked)}};
-}
-
-void addSalt(const OBData& salt, std::string group = "com.orivane.TextInput") {
-    OBDictionary item = saltItem(std::move(group));
-    item.set(key(kVaultryValueData), OBValue(salt));
-    ASSERT_EQ(VaultryAdd(item, nullptr), kVaultryStatusSuccess);
-}
-
-void removeSalt() { ASSERT_EQ(VaultryDelete(saltItem("com.orivane.TextInput")), kVaultryStatusSuccess); }
 
 std::optional<OBData> readSalt(DVPemtoCryptographer* cryptographer) {
     std::optional<OBData> salt;
