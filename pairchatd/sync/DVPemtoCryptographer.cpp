@@ -59,6 +59,11 @@ std::string DVPemtoCryptographer::digestText(const OBData& digest) {
 
 std::optional<std::string> DVPemtoCryptographer::stringDigestForName(std::string_view name) {
     if (name.empty()) return std::nullopt;
+    // A synchronous call onto the queue it runs on would never return.
+    if (OBDispatchQueue::current() == _dispatchQueue.get()) {
+        OB_REPORT("-[DVPemtoCryptographer stringDigestForName:]", "called on the cryptographer's own queue");
+        return std::nullopt;
+    }
     std::optional<std::string> result;
     obDispatchSync(_dispatchQueue.get(), [&] {
         if (_cachedRecipientName == name) {

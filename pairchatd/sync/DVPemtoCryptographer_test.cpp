@@ -58,6 +58,12 @@ TEST_F(DVPemtoCryptographerTest, TheSaltIsReadOnlyOnItsQueue) {
     EXPECT_FALSE(cryptographer->deviceSalt());
     ASSERT_EQ(capture.reports().size(), 1u);
     EXPECT_EQ(capture.reports()[0].method, "-[DVPemtoCryptographer deviceSalt]");
+    // And the digest is refused on its own queue, where a synchronous call would never return.
+    std::optional<std::string> digest = "unset";
+    obDispatchSync(cryptographer->dispatchQueue(), [&] { digest = cryptographer->stringDigestForName("Ann"); });
+    EXPECT_EQ(digest, std::nullopt);
+    ASSERT_EQ(capture.reports().size(), 2u);
+    EXPECT_EQ(capture.reports()[1].method, "-[DVPemtoCryptographer stringDigestForName:]");
 }
 
 // SHA-1 of the name's bytes then the salt's, each byte "%x": "ab" + "c" is SHA-1("abc"), whose byte 0x06 is one digit.
