@@ -100,10 +100,16 @@ TEST_F(PairchatdJob, TheDeviceSaltActivitySendsTheSaltAndEndsDone) {
     EXPECT_EQ(messagingEvents().find("salt-of-the-day"), std::string::npos);
 
     // Done: the repeating activity waits for its next interval, and nothing keeps pairchatd.
-    std::string listed = launcher.control({"activities", Label}).output;
-    OBValue activities = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(listed), 0, nullptr);
-    ASSERT_EQ(activities.array().size(), 2u) << listed;
-    for (const auto& activity : activities.array()) EXPECT_EQ(activity["State"].longLongValue(), 1) << listed;
+    // (The launcher hears of the move over its link, so it may take a moment to show it.)
+    std::string listed;
+    EXPECT_TRUE(OBTestPump::runUntil([&] {
+        listed = launcher.control({"activities", Label}).output;
+        OBValue activities = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(listed), 0, nullptr);
+        if (activities.array().size() != 2) return false;
+        for (const auto& activity : activities.array())
+            if (activity["State"].longLongValue() != 1) return false;
+        return true;
+    }, 60)) << listed;
 }
 
 TEST_F(PairchatdJob, TheAnswerlyActivitySendsTheFolderAsAZip) {

@@ -161,6 +161,7 @@ TEST_F(DVPairchatDaemonTest, PairedSyncsOnAnUnlockedPhone) {
         EXPECT_FALSE(daemon->waitingForUnlockToSyncDeviceSalt());
     }
     EXPECT_FALSE(anyArchiveFolderLeft());
+    EXPECT_FALSE(logged("Failed to read device salt"));  // a paired sync says nothing of a missing salt
 }
 
 TEST_F(DVPairchatDaemonTest, OnlyTheRemovalNotificationSendsARemovalRequest) {
