@@ -2,7 +2,8 @@
 // sensor of a device root ($VYN_ROOT), for people and tests.
 //
 //   vyn-keychain add|find|delete [--class genp|keys] [--service S] [--account A] [--group G]
-//                [--label L] [--accessible A] [--data TEXT | --data-hex HEX] [--print-data]
+//                [--label L] [--application-label L] [--accessible A] [--data TEXT | --data-hex HEX]
+//                [--print-data]
 //   vyn-keychain export FILE [--password P] [--keybag FILE]
 //   vyn-keychain import FILE [--password P] [--keybag FILE]
 //   vyn-keychain set-passcode          (the passcode is read from standard input, one line)
@@ -32,7 +33,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vyn-keychain add|find|delete [--class genp|keys] [--service S] [--account A] [--group G]\n"
-    "                    [--label L] [--accessible when-unlocked|after-first-unlock[-this-device-only]]\n"
+    "                    [--label L] [--application-label L]\n"
+    "                    [--accessible when-unlocked|after-first-unlock[-this-device-only]]\n"
     "                    [--data TEXT | --data-hex HEX] [--print-data]\n"
     "       vyn-keychain export|import FILE [--password P] [--keybag FILE]\n"
     "       vyn-keychain set-passcode   (reads the passcode from standard input)\n"
@@ -84,7 +86,8 @@ std::optional<OBDictionary> item(const Options& o, bool withData) {
     static const std::map<std::string, std::string_view> attributes = {{"--service", kVaultryAttrService},
                                                                        {"--account", kVaultryAttrAccount},
                                                                        {"--group", kVaultryAttrAccessGroup},
-                                                                       {"--label", kVaultryAttrLabel}};
+                                                                       {"--label", kVaultryAttrLabel},
+                                                                       {"--application-label", kVaultryAttrApplicationLabel}};
     OBDictionary d;
     auto cls = o.find("--class");
     std::string name = cls == o.end() ? "genp" : cls->second;

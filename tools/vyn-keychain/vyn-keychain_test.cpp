@@ -57,6 +57,22 @@ TEST_F(VynKeychain, AnItemTheToolAddsIsReadByAnotherProcess) {
     EXPECT_EQ(tool({"add", "--accessible", "sometimes"}).status, 2);
 }
 
+// A key item found by its application label, as the paired-messages daemon reads its device salt.
+TEST_F(VynKeychain, AKeyItemByApplicationLabel) {
+    ASSERT_EQ(tool({"add", "--class", "keys", "--application-label", "deviceSalt", "--group", "com.orivane.TextInput",
+                    "--accessible", "when-unlocked", "--data-hex", "00ff10"})
+                  .status,
+              0);
+    OBValue result;
+    ASSERT_EQ(VaultryCopyMatching({{key(kVaultryClass), OBValue(kVaultryClassKey)},
+                                   {key(kVaultryAttrApplicationLabel), OBValue("deviceSalt")},
+                                   {key(kVaultryAttrAccessGroup), OBValue("com.orivane.TextInput")},
+                                   {key(kVaultryReturnData), OBValue(true)}},
+                                  &result),
+              kVaultryStatusSuccess);
+    EXPECT_EQ(result.data().hexadecimalString(), "00ff10");
+}
+
 TEST_F(VynKeychain, LockUnlockAndRestartMoveTheDevice) {
     ASSERT_EQ(tool({"add", "--service", "now", "--data", "a"}).status, 0);
     ASSERT_EQ(tool({"add", "--service", "later", "--accessible", "after-first-unlock", "--data", "b"}).status, 0);
