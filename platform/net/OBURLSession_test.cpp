@@ -997,3 +997,33 @@ TEST_F(URLSessionTest, ADigestLoginIsAnsweredAsTheServerAskedAndNeverSentElsewhe
     EXPECT_EQ(login->body(), "the book");
     EXPECT_EQ(login->methods, (std::vector<std::string>{std::string(OBURLAuthenticationMethodHTTPDigest)}));
 }
+
+TEST_F(URLSessionBackgroundTest, StatusesOfARangedFetchReachTheDelegateWithTheirHeaders) {
+    server.handle("/whole", [](const OBTestHTTPRequest&) { return OBTestHTTPResponse::text("0123456789"); });  // a range not honoured
+    server.handle("/past", OBTestHTTPResponse::text("", 416).header("Content-Range", "bytes */10"));
+    server.handle("/gone", OBTestHTTPResponse::text("no", 403).header("X-Reason", "region"));
+    server.handle("/busy", OBTestHTTPResponse::text("later", 503).header("Retry-After", "120"));
+    struct Case {
+        const char* path;
+        int64_t status;
+        const char* header;
+        const char* value;
+    };
+    const Case cases[] = {{"/whole", 200, "Content-Length", "10"},
+                          {"/past", 416, "Content-Range", "bytes */10"},
+                          {"/gone", 403, "X-Reason", "region"},
+                          {"/busy", 503, "Retry-After", "120"}};
+    auto session = background("com.example.statuses");
+    for (const auto& c : cases) {
+        TResult result;
+        auto request = OBMutableURLRequest::requestWithURL(server.URL(c.path));
+        request->setValue_forHTTPHeaderField(std::string("bytes=4-"), "Range");
+        session->dataTaskWithRequest_completionHandler(request, result.handler(session.get()))->resume();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return result.done.load(); })) << c.path;
+        EXPECT_EQ(result.error, nullptr) << c.path;
+        EXPECT_EQ(result.status(), c.status) << c.path;
+        auto* http = dynamic_cast<OBHTTPURLResponse*>(result.response.get());
+        ASSERT_TRUE(http) << c.path;
+        EXPECT_EQ(http->valueForHTTPHeaderField(c.header), c.value) << c.path;
+    }
+}
