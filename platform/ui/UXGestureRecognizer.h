@@ -13,6 +13,7 @@
 #include "platform/draw/GFGeometry.h"
 #include "platform/ui/UXGestureRecognizerDelegate.h"
 #include "platform/ui/UXResponder.h"
+#include "platform/ui/UXTouch.h"  // the tracked touches are held by value
 
 #include <functional>
 #include <optional>

@@ -191,36 +191,61 @@ Ref<DOMRange> DOMRange::cloneRange() const {
     return copy;
 }
 
+namespace {
+
+struct Point {
+    DOMNode* node;
+    uint64_t offset;
+};
+
+bool isInclusiveAncestor(const DOMNode* ancestor, const DOMNode* node) { return ancestor->contains(node); }
+
+// A copy of character data holding its text from `from` to `to`.
+Ref<DOMNode> cutCopy(DOMNode* node, uint64_t from, uint64_t to) {
+    Ref<DOMNode> copy = node->cloneNode(false);
+    static_cast<DOMCharacterData*>(copy.get())->setData(static_cast<DOMCharacterData*>(node)->substringData_length(from, to - from));
+    return copy;
+}
+
+// The contents between two boundary points, copied: the children the range holds whole, deep, and the
+// ones it holds in part as shallow copies holding the part, down to the cut text at both ends.
+void cloneBetween(Point start, Point end, DOMNode* into) {
+    if (DOMRange::compareBoundary(start.node, start.offset, end.node, end.offset) >= 0) return;
+    if (start.node == end.node && isCharacterData(start.node)) {
+        into->appendChild(cutCopy(start.node, start.offset, end.offset).get());
+        return;
+    }
+    DOMNode* ancestor = start.node;
+    while (!isInclusiveAncestor(ancestor, end.node)) ancestor = ancestor->parentNode();
+    DOMNode* firstPartial = isInclusiveAncestor(start.node, end.node) ? nullptr : const_cast<DOMNode*>(childTowards(ancestor, start.node));
+    DOMNode* lastPartial = isInclusiveAncestor(end.node, start.node) ? nullptr : const_cast<DOMNode*>(childTowards(ancestor, end.node));
+    auto descend = [&](DOMNode* partial, Point from, Point to) {
+        Ref<DOMNode> shell = partial->cloneNode(false);
+        into->appendChild(shell.get());
+        // One level down per level of the document, which the parser bounded.
+        cloneBetween(from, to, shell.get());
+    };
+    if (firstPartial && isCharacterData(firstPartial)) into->appendChild(cutCopy(firstPartial, start.offset, lengthOf(firstPartial)).get());
+    else if (firstPartial) descend(firstPartial, start, {firstPartial, lengthOf(firstPartial)});
+    for (DOMNode* child = ancestor->firstChild(); child; child = child->nextSibling()) {
+        if (child == firstPartial || child == lastPartial) continue;
+        const uint64_t index = child->indexInParent();
+        if (DOMRange::compareBoundary(ancestor, index, start.node, start.offset) >= 0 &&
+            DOMRange::compareBoundary(ancestor, index + 1, end.node, end.offset) <= 0) {
+            if (child->nodeType() == DOM_DOCUMENT_TYPE_NODE) DOMRaise(DOM_HIERARCHY_REQUEST_ERR);
+            into->appendChild(child->cloneNode(true).get());
+        }
+    }
+    if (lastPartial && isCharacterData(lastPartial)) into->appendChild(cutCopy(lastPartial, 0, end.offset).get());
+    else if (lastPartial) descend(lastPartial, {lastPartial, 0}, end);
+}
+
+}  // namespace
+
 Ref<DOMDocumentFragment> DOMRange::cloneContents() const {
     checkLive();
     Ref<DOMDocumentFragment> fragment = _document->createDocumentFragment();
-    if (collapsed()) return fragment;
-    if (_start.node == _end.node && isCharacterData(_start.node.get())) {
-        Ref<DOMNode> copy = _start.node->cloneNode(false);
-        auto* data = static_cast<DOMCharacterData*>(copy.get());
-        data->setData(static_cast<DOMCharacterData*>(_start.node.get())->substringData_length(_start.offset, _end.offset - _start.offset));
-        fragment->appendChild(copy.get());
-        return fragment;
-    }
-    // Whole nodes under the common ancestor that the range contains, and the cut text at its ends, in order.
-    DOMNode* ancestor = commonAncestorContainer();
-    for (DOMNode* n = ancestor->firstChild(); n;) {
-        const uint64_t index = n->indexInParent();
-        DOMNode* parent = n->parentNode();
-        const bool startsAfter = compareBoundary(parent, index, _start.node.get(), _start.offset) >= 0;
-        const bool endsBefore = compareBoundary(parent, index + 1, _end.node.get(), _end.offset) <= 0;
-        if (startsAfter && endsBefore) {
-            fragment->appendChild(n->cloneNode(true).get());
-            n = n->traverseNextSkippingChildren(ancestor);
-            continue;
-        }
-        if (isText(n) && (n == _start.node.get() || n == _end.node.get())) {
-            const uint64_t from = n == _start.node.get() ? _start.offset : 0;
-            const uint64_t to = n == _end.node.get() ? _end.offset : lengthOf(n);
-            fragment->appendChild(_document->createTextNode(static_cast<DOMText*>(n)->substringData_length(from, to - from)).get());
-        }
-        n = n->traverseNext(ancestor);
-    }
+    if (!collapsed()) cloneBetween({_start.node.get(), _start.offset}, {_end.node.get(), _end.offset}, fragment.get());
     return fragment;
 }
 

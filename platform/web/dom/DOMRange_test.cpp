@@ -7,6 +7,7 @@
 #include "platform/web/dom/DOMDocumentFragment.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMException.h"
+#include "platform/web/dom/DOMNodeList.h"
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/dom/DOMTestSupport.h"
 #include <gtest/gtest.h>
@@ -108,4 +109,38 @@ TEST(DOMRange, ExtendsByCharactersAndWidensToWordsAndSentences) {
     range->setEnd_offset(a, a->length());
     range->extend_inDirection(2, 0);  // on into the next text node
     EXPECT_EQ(range->text(), "ov");
+}
+
+TEST(DOMRange, ClonedContentsKeepThePartlySelectedElementsAroundTheCutText) {
+    auto doc = book();
+    DOMText* a = textOf(doc.get(), "a");
+    DOMText* over = static_cast<DOMText*>(doc->getElementsByTagName("em")->item(0)->firstChild());
+    DOMText* b = textOf(doc.get(), "b");
+    auto markupOf = [](DOMDocumentFragment* fragment) {
+        std::string out;
+        for (DOMNode* n = fragment->firstChild(); n; n = n->nextSibling())
+            out += n->nodeType() == DOM_ELEMENT_NODE ? static_cast<DOMElement*>(n)->outerHTML() : n->textContent();
+        return out;
+    };
+    struct Case {
+        const char* what;
+        DOMNode* startNode;
+        uint64_t startOffset;
+        DOMNode* endNode;
+        uint64_t endOffset;
+        const char* markup;
+    };
+    const Case cases[] = {
+        {"into an element", a, 21, over, 2, "It jumps <em>ov</em>"},
+        {"across paragraphs", over, 1, b, 3, "<p id=\"a\"><em>ver</em> the dog.</p><p id=\"b\">Sec</p>"},
+        {"whole children of the body", doc->body(), 1, doc->body(), 2, "<p id=\"b\">Second.</p>"},
+        {"one text", a, 4, a, 9, "quick"},
+    };
+    for (const auto& c : cases) {
+        auto range = doc->createRange();
+        range->setStart_offset(c.startNode, c.startOffset);
+        range->setEnd_offset(c.endNode, c.endOffset);
+        EXPECT_EQ(markupOf(range->cloneContents().get()), c.markup) << c.what;
+    }
+    EXPECT_EQ(a->data(), "The quick brown fox. It jumps ") << "cloning leaves the document as it was";
 }

@@ -1,8 +1,10 @@
 #include "platform/web/view/UXWebView.h"
+
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBURL.h"
 #include "platform/net/OBURLResponse.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/web/view/WebFrame.h"
@@ -33,7 +35,7 @@ UXWebView::~UXWebView() {
 }
 
 void UXWebView::build() {
-    _internal.scroller = UXView::make(bounds());
+    _internal.scroller = UXScrollView::make(bounds());
     _internal.browserView = WebView::make();
     addSubview(_internal.scroller.get());
     _internal.browserView->setFrameLoadDelegate(this);

@@ -12,20 +12,21 @@
 
 class OBURL;
 class OBURLRequest;
+class UXScrollView;
 class WebView;
 
 class UXWebView : public UXView, public WebFrameLoadDelegate, public WebPolicyDelegate, public WebResourceLoadDelegate {
 public:
     struct Internal {
         Ref<WebView> browserView;
-        Ref<UXView> scroller;
+        Ref<UXScrollView> scroller;
     };
     static Ref<UXWebView> makeWithFrame(GFRect frame);
     ~UXWebView() override;
 
     const Internal& internal() const noexcept { return _internal; }
     WebView* browserView() const noexcept { return _internal.browserView.get(); }
-    UXView* scroller() const noexcept { return _internal.scroller.get(); }
+    UXScrollView* scroller() const noexcept { return _internal.scroller.get(); }
     Ref<OBObject> delegate() const { return _delegate.object(); }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
 
