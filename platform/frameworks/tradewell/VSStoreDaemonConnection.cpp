@@ -1,0 +1,96 @@
+#include "platform/frameworks/tradewell/VSStoreDaemonConnection.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSWyreCoding.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
+
+#include <atomic>
+#include <memory>
+
+OB_REGISTERS(VSStoreDaemonConnection);
+
+VSStoreDaemonConnection* VSStoreDaemonConnection::sharedConnection() {
+    static VSStoreDaemonConnection* connection = adopt(new VSStoreDaemonConnection()).leak();
+    return connection;
+}
+
+Ref<VSWyreChannel> VSStoreDaemonConnection::channel(Ref<OBError>* outError) {
+    std::string path = VSWyreChannel::socketPathForService(VSWyreMainServiceName);
+    std::lock_guard guard(_lock);
+    if (_channel && _channel->isValid() && path == _socketPath) return _channel;
+    if (_channel) _channel->cancel();
+    _channel = VSWyreChannel::connectToPath(path, outError);
+    _socketPath = path;
+    if (!_channel) return nullptr;
+    Weak<VSStoreDaemonConnection> weak(this);
+    VSWyreChannel* made = _channel.get();
+    _channel->setDisconnectHandler([weak, made](VSWyreChannel*) {
+        auto self = weak.lock();
+        if (!self) return;
+        std::lock_guard guard(self->_lock);
+        if (self->_channel.get() == made) self->_channel = nullptr;
+    });
+    // The daemon sends nothing unasked on this connection; news come on the endpoints clients give it.
+    _channel->setMessageHandler([](VSWyreChannel*, const Ref<VSWyreMessage>&) {});
+    _channel->resume();
+    return _channel;
+}
+
+bool VSStoreDaemonConnection::sendMessage(VSWyreMessage* message) {
+    auto connection = channel(nullptr);
+    return connection && connection->sendMessage(message);
+}
+
+void VSStoreDaemonConnection::sendMessage_timeout_queue_replyBlock(VSWyreMessage* message, double timeout, OBDispatchQueue* queue,
+                                                                   ReplyBlock block) {
+    Ref<OBDispatchQueue> target(queue ? queue : obDispatchGetGlobalQueue());
+    struct Once {
+        std::atomic<bool> answered{false};
+        ReplyBlock block;
+    };
+    auto once = std::make_shared<Once>();
+    once->block = std::move(block);
+    auto finish = [once](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
+        if (once->answered.exchange(true)) return;
+        ReplyBlock run = std::move(once->block);
+        run(reply, error);
+    };
+    Ref<OBError> error;
+    auto connection = channel(&error);
+    if (!connection) {
+        Ref<OBError> unreachable = VSError(VSErrorConnectionInvalid, "The store daemon cannot be reached");
+        obDispatchAsync(target.get(), [finish, unreachable] { finish(nullptr, unreachable); });
+        return;
+    }
+    connection->sendMessageWithReply(message, target.get(), [finish](const Ref<VSWyreMessage>& reply, const Ref<OBError>& failure) {
+        finish(reply, reply ? nullptr : (failure ? failure : VSError(VSErrorConnectionInvalid)));
+    });
+    obDispatchAfterSeconds(timeout > 0 ? timeout : VSStoreDaemonDefaultTimeout, target.get(), [finish] {
+        finish(nullptr, VSError(VSErrorConnectionInvalid, "The store daemon did not answer in time"));
+    });
+}
+
+void VSStoreDaemonConnection::invalidate() {
+    std::lock_guard guard(_lock);
+    if (_channel) _channel->cancel();
+    _channel = nullptr;
+}
+
+Ref<OBError> VSStoreDaemonConnection::errorInReply(const VSWyreMessage* reply, std::string_view key) {
+    if (!reply) return nullptr;
+    OBValue value = VSWyreCreateCFObjectFromWyreObject(reply->valueForKey(key));
+    if (auto error = value.objectAs<OBError>()) return error;
+    if (value.isNumber() && !value.isBool()) return VSError(value.longLongValue());
+    return nullptr;
+}
+
+Ref<OBError> VSStoreDaemonConnection::malformedReplyError(std::string_view what) {
+    return VSError(VSErrorConnectionInvalid, "The store daemon's answer to " + std::string(what) + " does not have the expected form");
+}
+
+void VSStoreDaemonConnection::obRegister(OBRegistry& r) {
+    r.def<VSStoreDaemonConnection, OBObject>("VSStoreDaemonConnection")
+        .classMethod("sharedConnection", &VSStoreDaemonConnection::sharedConnection)
+        .exposed("invalidate", &VSStoreDaemonConnection::invalidate);
+}
