@@ -1,7 +1,7 @@
 #include "platform/frameworks/tradewell/VSDialogGetDaemonDialogState.h"
 
 #include "platform/frameworks/tradewell/VSStoreDaemonConnection.h"
-#include "platform/frameworks/tradewell/VSWyreCoding.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
 
 namespace {
 constexpr int64_t kGetShowingDialogMessage = 134;

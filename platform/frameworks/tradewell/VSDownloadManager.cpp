@@ -5,7 +5,7 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSStoreDaemonConnection.h"
-#include "platform/frameworks/tradewell/VSWyreCoding.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 
@@ -368,7 +368,7 @@ void VSDownloadManager::getValuesForProperties_external_ofDownload_completionBlo
              if (error) return completion(OBValue(), error);
              OBValue values = VSWyreDictionaryCopyObjectWithClass(reply.get(), "0", external ? "OBArray" : "OBDictionary");
              // No values: the download is not there or not this client's to read.
-             if (values.isNull() && !reply->dictionary().contains("0")) return completion(OBValue(), VSError(VSErrorUnknown));
+             if (values.isNull() && !reply->dictionary().dictionary().contains("0")) return completion(OBValue(), VSError(VSErrorUnknown));
              if (values.isNull()) return completion(OBValue(), VSStoreDaemonConnection::malformedReplyError("message " + std::to_string(number)));
              completion(values, nullptr);
          });

@@ -2,7 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSStoreDaemonConnection.h"
-#include "platform/frameworks/tradewell/VSWyreCoding.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
 
 OB_REGISTERS(VSDownloadQueue);
 

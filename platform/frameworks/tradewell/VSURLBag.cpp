@@ -4,7 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSStoreDaemonConnection.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
-#include "platform/frameworks/tradewell/VSWyreCoding.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 
 #include <map>

@@ -19,6 +19,7 @@
 #include <vector>
 
 class OBRegistry;
+class VSWyreMessage;
 
 // Posted (object: the bag) when a load has succeeded. The store framework's name; the bag is ours.
 inline constexpr std::string_view VIURLBagDidLoadNotification = "VIURLBagDidLoadNotification";
