@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 
@@ -69,6 +70,41 @@ void VSStoreDaemonConnection::sendMessage_timeout_queue_replyBlock(VSWyreMessage
     obDispatchAfterSeconds(timeout > 0 ? timeout : VSStoreDaemonDefaultTimeout, target.get(), [finish] {
         finish(nullptr, VSError(VSErrorConnectionInvalid, "The store daemon did not answer in time"));
     });
+}
+
+std::function<void(const Ref<OBError>&)> VSStoreDaemonConnection::sendRequest_timeout_queue_responseBlock(
+    VSWyreMessage* message, double timeout, OBDispatchQueue* queue, ResponseBlock block) {
+    Ref<OBDispatchQueue> target(queue ? queue : obDispatchGetGlobalQueue());
+    struct Once {
+        std::atomic<bool> answered{false};
+        ResponseBlock block;
+        Ref<VSWyreConnection> endpoint;
+    };
+    auto once = std::make_shared<Once>();
+    once->block = std::move(block);
+    once->endpoint = VSWyreConnection::make();
+    auto finish = [once, target](const OBValue& response, const Ref<OBError>& error) {
+        if (once->answered.exchange(true)) return;
+        ResponseBlock run = std::move(once->block);
+        Ref<VSWyreConnection> endpoint = std::move(once->endpoint);
+        obDispatchAsync(target.get(), [run, endpoint, response, error] {
+            if (endpoint) endpoint->cancel();
+            if (run) run(response, error);
+        });
+    };
+    once->endpoint->setMessageBlock([finish](const Ref<VSWyreMessage>& arrived) {
+        OBValue response = VSWyreCreateCFObjectFromWyreObject(arrived->dictionary());
+        Ref<OBError> refusal = errorInReply(arrived.get(), "2");
+        if (response["0"].longLongValue() != VSStoreDaemonResponseMessage) refusal = malformedReplyError("a queued request");
+        finish(refusal ? OBValue() : response, refusal);
+    });
+    once->endpoint->setDisconnectBlock([finish] { finish(OBValue(), VSError(VSErrorConnectionInvalid, "The store daemon went away")); });
+    message->setValue("2", OBValue(once->endpoint->createWyreEndpoint()));
+    if (!sendMessage(message)) finish(OBValue(), VSError(VSErrorConnectionInvalid, "The store daemon cannot be reached"));
+    obDispatchAfterSeconds(timeout > 0 ? timeout : VSStoreDaemonDefaultTimeout, target.get(), [finish] {
+        finish(OBValue(), VSError(VSErrorConnectionInvalid, "The store daemon did not answer in time"));
+    });
+    return [finish](const Ref<OBError>& error) { finish(OBValue(), error); };
 }
 
 void VSStoreDaemonConnection::invalidate() {

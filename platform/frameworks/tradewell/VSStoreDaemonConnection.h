@@ -19,6 +19,7 @@
 class OBRegistry;
 
 inline constexpr double VSStoreDaemonDefaultTimeout = 60.0;
+inline constexpr int64_t VSStoreDaemonResponseMessage = 1011;
 
 class VSStoreDaemonConnection : public OBObject {
 public:
@@ -30,6 +31,14 @@ public:
     bool sendMessage(VSWyreMessage* message);
     // The block runs once on `queue` (a global one when null).
     void sendMessage_timeout_queue_replyBlock(VSWyreMessage* message, double timeout, OBDispatchQueue* queue, ReplyBlock block);
+    // A queued request answered as a response on an endpoint of its own (put under "2"):
+    // {"0": 1011, "1": result, "2": error}. The block runs once on `queue` (a global one when
+    // null) with the response's dictionary, decoded, or with the error; the daemon's refusal, a
+    // response without "0" = 1011, its going away and the time-out all end it with an error.
+    // The answer function lets the caller give up (an error of its own, or null for none).
+    using ResponseBlock = std::function<void(const OBValue& response, const Ref<OBError>& error)>;
+    std::function<void(const Ref<OBError>&)> sendRequest_timeout_queue_responseBlock(VSWyreMessage* message, double timeout,
+                                                                                     OBDispatchQueue* queue, ResponseBlock block);
     // Lets the current connection go; the next message connects anew.
     void invalidate();
 

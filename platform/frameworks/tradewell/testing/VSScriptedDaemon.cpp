@@ -22,6 +22,7 @@ VSScriptedDaemon::~VSScriptedDaemon() { stop(); }
 void VSScriptedDaemon::answerWith(int64_t number, Script script) {
     std::lock_guard guard(_lock);
     _scripts[number] = std::move(script);
+    _responses.erase(number);
 }
 
 void VSScriptedDaemon::answer(int64_t number, OBDictionary reply) {
@@ -29,6 +30,12 @@ void VSScriptedDaemon::answer(int64_t number, OBDictionary reply) {
 }
 
 void VSScriptedDaemon::refuse(int64_t number) { answer(number, OBDictionary{{"2", VSErrorNotEntitled}}); }
+
+void VSScriptedDaemon::respond(int64_t number, OBDictionary response) {
+    ignore(number);
+    std::lock_guard guard(_lock);
+    _responses[number] = std::move(response);
+}
 
 void VSScriptedDaemon::ignore(int64_t number) {
     answerWith(number, [](const OBValue&) { return OBValue(); });
@@ -67,27 +74,32 @@ bool VSScriptedDaemon::push(size_t index, const OBDictionary& message) {
     return channel->sendMessage(outgoing.get());
 }
 
-void VSScriptedDaemon::keepEndpoint(const OBValue& request) {
+std::optional<size_t> VSScriptedDaemon::keepEndpoint(const OBValue& request) {
     auto endpoint = request["2"].objectAs<VSWyreEndpoint>();
-    if (!endpoint) return;
+    if (!endpoint) return std::nullopt;
     auto channel = VSWyreChannel::makeWithEndpoint(endpoint.get());
-    if (!channel) return;
+    if (!channel) return std::nullopt;
     channel->setMessageHandler([](VSWyreChannel*, const Ref<VSWyreMessage>&) {});
     channel->resume();
     std::lock_guard guard(_lock);
     _endpoints.push_back(channel);
+    return _endpoints.size() - 1;
 }
 
 void VSScriptedDaemon::handleMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     OBValue request = VSWyreCreateCFObjectFromWyreObject(message->dictionary());
     Script script;
+    std::optional<OBDictionary> response;
     {
         std::lock_guard guard(_lock);
         _requests[message->number()].push_back(request);
         auto found = _scripts.find(message->number());
         if (found != _scripts.end()) script = found->second;
+        auto responding = _responses.find(message->number());
+        if (responding != _responses.end()) response = responding->second;
     }
-    keepEndpoint(request);
+    std::optional<size_t> endpoint = keepEndpoint(request);
+    if (response && endpoint) push(*endpoint, *response);
     OBValue answer = script ? script(request) : OBValue(OBDictionary{});
     auto reply = message->createReply();
     if (!reply || !answer.isDictionary()) return;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     void answer(int64_t number, OBDictionary reply);
     void answerWith(int64_t number, Script script);
     void refuse(int64_t number);
+    // Answers the number's requests as the request queues do: the response on the endpoint the
+    // request carries under "2" (and no reply).
+    void respond(int64_t number, OBDictionary response);
     // Takes the request and never answers it.
     void ignore(int64_t number);
     // Ends every client's connection (the daemon went away) and stops listening.
@@ -52,11 +56,13 @@ public:
 
 private:
     VSScriptedDaemon() = default;
-    void keepEndpoint(const OBValue& request);
+    // The index of the endpoint the request carried, or none.
+    std::optional<size_t> keepEndpoint(const OBValue& request);
 
     mutable std::mutex _lock;
     Ref<VSWyreServer> _server;
     std::map<int64_t, Script> _scripts;
+    std::map<int64_t, OBDictionary> _responses;
     std::map<int64_t, std::vector<OBValue>> _requests;
     std::vector<Ref<VSWyreChannel>> _endpoints;
 };
