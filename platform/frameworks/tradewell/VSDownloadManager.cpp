@@ -76,7 +76,11 @@ VSDownloadManager::~VSDownloadManager() {
 void VSDownloadManager::registerWithDaemon() {
     auto callback = VSWyreConnection::make();
     Weak<VSDownloadManager> weak(this);
-    callback->setMessageBlock([weak](const Ref<VSWyreMessage>& message) {
+    Weak<VSWyreConnection> weakCallback(callback);
+    callback->setMessageBlock([weak, weakCallback](const Ref<VSWyreMessage>& message) {
+        // The daemon holds back its next news of a kind until the last one is answered.
+        if (auto reply = message->createReply())
+            if (auto connection = weakCallback.lock()) connection->wyreConnection()->sendMessage(reply.get());
         auto self = weak.lock();
         if (!self) return;
         OBValue decoded = VSWyreCreateCFObjectFromWyreObject(message->dictionary());
@@ -120,8 +124,19 @@ bool VSDownloadManager::isRegistered() const {
 
 // --- the daemon's news ------------------------------------------------------------------------
 
+void VSDownloadManager::setDaemonMessageHandler(std::function<void(const OBValue& message)> handler) {
+    std::lock_guard guard(_lock);
+    _messageHandler = std::move(handler);
+}
+
 void VSDownloadManager::applyDaemonMessage(const OBValue& message) {
     if (!message.isDictionary()) return;
+    std::function<void(const OBValue&)> handler;
+    {
+        std::lock_guard guard(_lock);
+        handler = _messageHandler;
+    }
+    if (handler) handler(message);
     if (!message.dictionary().contains("0")) {
         // The first message on a new endpoint: the daemon has taken the registration.
         {
@@ -297,7 +312,13 @@ void VSDownloadManager::send(int64_t number, OBDictionary arguments,
 }
 
 // Requests whose answer is "0": true, or false with the reason under "1" (a code or an error).
-void VSDownloadManager::sendExpectingTrue(int64_t number, OBDictionary arguments, Completion completion) {
+VSDownloadManager::ReplyCompletion VSDownloadManager::withoutReply(Completion completion) {
+    return [completion](const OBValue&, const Ref<OBError>& error) {
+        if (completion) completion(error);
+    };
+}
+
+void VSDownloadManager::sendExpectingTrue(int64_t number, OBDictionary arguments, ReplyCompletion completion) {
     send(number, std::move(arguments), [number, completion](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
         Ref<OBError> failure = error;
         if (!failure) {
@@ -310,17 +331,22 @@ void VSDownloadManager::sendExpectingTrue(int64_t number, OBDictionary arguments
                 if (!failure) failure = VSError(VSErrorUnknown);
             }
         }
-        if (completion) completion(failure);
+        if (completion) completion(reply ? VSWyreCreateCFObjectFromWyreObject(reply->dictionary()) : OBValue(), failure);
     });
 }
 
 void VSDownloadManager::addDownloads_beforeDownload_afterDownload_completionBlock(const OBArray& downloads, int64_t before, int64_t after,
                                                                                   Completion completion) {
+    addDownloads_beforeDownload_afterDownload_replyBlock(downloads, before, after, withoutReply(std::move(completion)));
+}
+
+void VSDownloadManager::addDownloads_beforeDownload_afterDownload_replyBlock(const OBArray& downloads, int64_t before, int64_t after,
+                                                                             ReplyCompletion completion) {
     sendExpectingTrue(VSDownloadManagerInsertMessage, {{"1", before}, {"2", after}, {"3", downloads}}, std::move(completion));
 }
 
 void VSDownloadManager::finishDownloads_completionBlock(const std::vector<int64_t>& identifiers, Completion completion) {
-    sendExpectingTrue(VSDownloadManagerFinishMessage, {{"1", identifierArray(identifiers)}}, std::move(completion));
+    sendExpectingTrue(VSDownloadManagerFinishMessage, {{"1", identifierArray(identifiers)}}, withoutReply(std::move(completion)));
 }
 
 bool VSDownloadManager::canCancelDownload(VSDownload* download) const {
@@ -333,18 +359,18 @@ void VSDownloadManager::cancelDownloads_completionBlock(const std::vector<Ref<VS
     std::vector<int64_t> identifiers;
     for (const auto& download : downloads)
         if (download) identifiers.push_back(download->persistentIdentifier());
-    sendExpectingTrue(VSDownloadManagerCancelMessage, {{"1", identifierArray(identifiers)}}, std::move(completion));
+    sendExpectingTrue(VSDownloadManagerCancelMessage, {{"1", identifierArray(identifiers)}}, withoutReply(std::move(completion)));
 }
 
 void VSDownloadManager::moveDownload_beforeDownload_afterDownload_completionBlock(VSDownload* download, int64_t before, int64_t after,
                                                                                   Completion completion) {
     int64_t identifier = download ? download->persistentIdentifier() : 0;
-    sendExpectingTrue(VSDownloadManagerMoveMessage, {{"1", identifier}, {"2", before}, {"3", after}}, std::move(completion));
+    sendExpectingTrue(VSDownloadManagerMoveMessage, {{"1", identifier}, {"2", before}, {"3", after}}, withoutReply(std::move(completion)));
 }
 
 void VSDownloadManager::prioritizeDownload_aboveDownload_completionBlock(VSDownload* download, int64_t above, Completion completion) {
     int64_t identifier = download ? download->persistentIdentifier() : 0;
-    sendExpectingTrue(VSDownloadManagerPrioritizeMessage, {{"1", identifier}, {"2", above}}, std::move(completion));
+    sendExpectingTrue(VSDownloadManagerPrioritizeMessage, {{"1", identifier}, {"2", above}}, withoutReply(std::move(completion)));
 }
 
 void VSDownloadManager::removePersistedStateForIdentifier(const std::string& persistenceIdentifier) {
@@ -356,7 +382,7 @@ void VSDownloadManager::removePersistedStateForIdentifier(const std::string& per
 void VSDownloadManager::controlDownloads(int64_t number, const std::vector<int64_t>& identifiers, Completion completion) {
     OBDictionary arguments{{"1", identifierArray(identifiers)}};
     if (number == VSDownloadManagerPauseMessage) arguments.set("2", false);
-    sendExpectingTrue(number, std::move(arguments), std::move(completion));
+    sendExpectingTrue(number, std::move(arguments), withoutReply(std::move(completion)));
 }
 
 void VSDownloadManager::getValuesForProperties_external_ofDownload_completionBlock(const std::vector<std::string>& names, bool external,

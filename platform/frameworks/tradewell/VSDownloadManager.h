@@ -50,6 +50,8 @@ class VSDownloadManager : public OBObject {
 public:
     using Completion = std::function<void(const Ref<OBError>& error)>;
     using ValuesCompletion = std::function<void(const OBValue& values, const Ref<OBError>& error)>;
+    // The daemon's answer as it came (decoded; null when none came), and the error made of it.
+    using ReplyCompletion = std::function<void(const OBValue& reply, const Ref<OBError>& error)>;
 
     static Ref<VSDownloadManager> initWithManagerOptions(VSDownloadManagerOptions* options);
     ~VSDownloadManager() override;
@@ -70,6 +72,8 @@ public:
     // before or after a listed download (0: at the end).
     void addDownloads_beforeDownload_afterDownload_completionBlock(const OBArray& downloads, int64_t before, int64_t after,
                                                                    Completion completion);
+    void addDownloads_beforeDownload_afterDownload_replyBlock(const OBArray& downloads, int64_t before, int64_t after,
+                                                              ReplyCompletion completion);
     // Lets the daemon forget finished downloads this manager's persistent queue holds.
     void finishDownloads_completionBlock(const std::vector<int64_t>& identifiers, Completion completion);
     bool canCancelDownload(VSDownload* download) const;
@@ -91,6 +95,8 @@ public:
     void setTimeoutInterval(double seconds) { _timeout = seconds; }
     // A message of the daemon's news, as it came on the endpoint (for the manager and its benchmark).
     void applyDaemonMessage(const OBValue& message);
+    // Sees every message of the daemon's news first, decoded, on the manager's queue (tools print them).
+    void setDaemonMessageHandler(std::function<void(const OBValue& message)> handler);
 
     static void obRegister(OBRegistry&);
 
@@ -99,7 +105,8 @@ private:
     void registerWithDaemon();
     void daemonGone();
     void send(int64_t number, OBDictionary arguments, std::function<void(const Ref<VSWyreMessage>&, const Ref<OBError>&)> block);
-    void sendExpectingTrue(int64_t number, OBDictionary arguments, Completion completion);
+    void sendExpectingTrue(int64_t number, OBDictionary arguments, ReplyCompletion completion);
+    static ReplyCompletion withoutReply(Completion completion);
     void replaceDownloads(const OBValue& records);
     void mergeRecords(const OBValue& records);
     void applyStateChange(const OBValue& message);
@@ -118,4 +125,5 @@ private:
     std::map<int64_t, Ref<VSDownload>> _byIdentifier;
     std::vector<std::string> _kindsUsingNetwork;
     std::vector<Weak<OBObject>> _observers;
+    std::function<void(const OBValue&)> _messageHandler;
 };
