@@ -113,14 +113,8 @@ void VSAccountStore::getAuthenticatedForContext_completionBlock(const OBValue& a
                                                                 std::function<void(bool, const Ref<OBError>&)> completion) {
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(VSAccountStoreGetAuthenticatedMessage));
     VSWyreDictionarySetObject(request.get(), "1", authenticationContext.isNull() ? OBValue(OBDictionary{}) : authenticationContext);
-    VSStoreDaemonConnection::sharedConnection()->sendMessage_timeout_queue_replyBlock(
-        request.get(), _timeout, nullptr, [completion](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
-            if (!completion) return;
-            if (error) return completion(false, error);
-            OBValue authenticated = reply->valueForKey("0");
-            if (!authenticated.isBool()) return completion(false, VSStoreDaemonConnection::malformedReplyError("the authenticated state"));
-            completion(authenticated.boolValue(), nullptr);
-        });
+    VSStoreDaemonConnection::sharedConnection()->sendMessage_timeout_boolBlock(request.get(), _timeout, "the authenticated state",
+                                                                          std::move(completion));
 }
 
 namespace {

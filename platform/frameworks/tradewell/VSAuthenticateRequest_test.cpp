@@ -40,6 +40,8 @@ struct Answer {
 class VSAuthenticateRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Time moves only when the test moves it: the messages travel on other threads.
+        OBClock::shared().setAdvancesWhenIdle(false);
         daemon = VSScriptedDaemon::makeServingMessages({57});
         ASSERT_TRUE(daemon);
     }

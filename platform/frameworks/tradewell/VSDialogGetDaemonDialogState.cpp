@@ -9,12 +9,6 @@ constexpr int64_t kGetShowingDialogMessage = 134;
 
 void VSDialogGetDaemonDialogState(std::function<void(bool showing, const Ref<OBError>& error)> block) {
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(kGetShowingDialogMessage));
-    VSStoreDaemonConnection::sharedConnection()->sendMessage_timeout_queue_replyBlock(
-        request.get(), VSStoreDaemonDefaultTimeout, nullptr, [block](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
-            if (!block) return;
-            if (error) return block(false, error);
-            OBValue showing = reply->valueForKey("0");
-            if (!showing.isBool()) return block(false, VSStoreDaemonConnection::malformedReplyError("the dialog state"));
-            block(showing.boolValue(), nullptr);
-        });
+    VSStoreDaemonConnection::sharedConnection()->sendMessage_timeout_boolBlock(request.get(), VSStoreDaemonDefaultTimeout, "the dialog state",
+                                                                          std::move(block));
 }

@@ -168,6 +168,8 @@ TEST_F(VSDownloadManagerTest, EachCallSendsItsKeysAndReadsItsAnswer) {
         {"no answer in time", std::nullopt, VSErrorConnectionInvalid},
     };
     OBManualClockScope manual;
+    // Time moves only when the test moves it: the messages travel on other threads.
+    OBClock::shared().setAdvancesWhenIdle(false);
     manager->setTimeoutInterval(5);
     for (const auto& c : cases) {
         for (const auto& a : answers) {

@@ -17,6 +17,8 @@ namespace {
 class VSPurchaseRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Time moves only when the test moves it: the messages travel on other threads.
+        OBClock::shared().setAdvancesWhenIdle(false);
         daemon = VSScriptedDaemon::makeServingMessages({101, 107});
         ASSERT_TRUE(daemon);
         daemon->answer(101, {{"0", true}});

@@ -107,6 +107,17 @@ std::function<void(const Ref<OBError>&)> VSStoreDaemonConnection::sendRequest_ti
     return [finish](const Ref<OBError>& error) { finish(OBValue(), error); };
 }
 
+void VSStoreDaemonConnection::sendMessage_timeout_boolBlock(VSWyreMessage* message, double timeout, std::string_view what, BoolBlock block) {
+    sendMessage_timeout_queue_replyBlock(message, timeout, nullptr,
+                                         [block, what = std::string(what)](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
+                                             if (!block) return;
+                                             if (error) return block(false, error);
+                                             OBValue value = reply->valueForKey("0");
+                                             if (!value.isBool()) return block(false, malformedReplyError(what));
+                                             block(value.boolValue(), nullptr);
+                                         });
+}
+
 void VSStoreDaemonConnection::invalidate() {
     std::lock_guard guard(_lock);
     if (_channel) _channel->cancel();

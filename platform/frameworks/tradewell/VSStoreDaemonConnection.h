@@ -45,6 +45,9 @@ public:
     // The error of an answer: an error object under `key`, or a bare code there (a refusal such as
     // {"2": 107}); null when the key holds neither.
     static Ref<OBError> errorInReply(const VSWyreMessage* reply, std::string_view key);
+    // A request whose answer is a boolean under "0": the block runs once with it, or with false and the error.
+    using BoolBlock = std::function<void(bool value, const Ref<OBError>& error)>;
+    void sendMessage_timeout_boolBlock(VSWyreMessage* message, double timeout, std::string_view what, BoolBlock block);
     // The one error of a reply that does not have the form its request expects.
     static Ref<OBError> malformedReplyError(std::string_view what);
 

@@ -157,6 +157,8 @@ TEST_F(VSStoreDaemonConnectionAgainstVendord, AnUnregisteredClientGetsErrorsSave
 
     // 25 refuses by logging only: the load ends at its time-out.
     OBManualClockScope manual;
+    // Time moves only when the test moves it: the messages travel on other threads.
+    OBClock::shared().setAdvancesWhenIdle(false);
     Outcome bag;
     loadBagValue(bag);
     OBTestPump::runFor(10);

@@ -23,6 +23,7 @@ protected:
         ASSERT_TRUE(daemon);
         bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
         bag->invalidate();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(49) == 1; }));
     }
     void TearDown() override { daemon->stop(); }
 
@@ -73,9 +74,10 @@ TEST_F(VSURLBagTest, LoadsOnceForEveryoneWaitingAndKeepsOnlyWebAddresses) {
     EXPECT_FALSE(bag->urlForKey("local"));
     EXPECT_FALSE(bag->urlForKey("count"));
 
+    size_t invalidations = daemon->requestCount(49);
     bag->invalidate();
     EXPECT_FALSE(bag->isLoaded());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(49) == 1; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(49) == invalidations + 1; }));
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 }
 
@@ -92,6 +94,8 @@ TEST_F(VSURLBagTest, AFailedLoadAnswersEachWaiterOnceWithItsError) {
         {"no answer in time", std::nullopt, VSErrorConnectionInvalid},
     };
     OBManualClockScope manual;
+    // Time moves only when the test moves it: the messages travel on other threads.
+    OBClock::shared().setAdvancesWhenIdle(false);
     bag->setTimeoutInterval(5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +105,8 @@ TEST_F(VSURLBagTest, AFailedLoadAnswersEachWaiterOnceWithItsError) {
         size_t before = daemon->requestCount(25);
         ask(answers, "welcome");
         ask(answers, "other");
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(25) == before + 1; }));
+        // A failed load may end before the second waiter asks, which then loads again.
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(25) >= before + 1; }));
         if (!c.reply) OBTestPump::runFor(5);
         ASSERT_TRUE(OBTestPump::runUntil([&] { return answers.size() == 2; }));
         OBTestPump::runFor(5);

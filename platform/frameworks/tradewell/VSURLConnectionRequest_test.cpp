@@ -25,6 +25,8 @@ struct Answer {
 class VSURLConnectionRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Time moves only when the test moves it: the messages travel on other threads.
+        OBClock::shared().setAdvancesWhenIdle(false);
         daemon = VSScriptedDaemon::makeServingMessages({63});
         ASSERT_TRUE(daemon);
     }
