@@ -65,7 +65,7 @@ protected:
     static Ref<VSDownloadManager> ebookManager() {
         auto options = VSDownloadManagerOptions::make();
         options->setDownloadKinds({std::string(VSDownloadKindEBook)});
-        options->setPrefetchedDownloadProperties({std::string(VSDownloadPropertyTitle)});
+        options->setPrefetchedDownloadProperties({std::string(VSDownloadPropertyTitle), std::string(VSDownloadPropertyDownloadPhase)});
         options->setPersistenceIdentifier("VSDownloadQueue");
         auto manager = VSDownloadManager::initWithManagerOptions(options.get());
         manager->setTimeoutInterval(10);
@@ -139,6 +139,44 @@ TEST_F(VSStoreDaemonConnectionAgainstVendord, ARegisteredClientLoadsTheBagRegist
     manager->finishDownloads_completionBlock({emma->persistentIdentifier()}, into(acknowledged));
     ASSERT_TRUE(answered(acknowledged));
     EXPECT_EQ(acknowledged.code(), 0);
+}
+
+TEST_F(VSStoreDaemonConnectionAgainstVendord, ADownloadIsPausedResumedCancelledAndLetGoInStepWithTheDaemon) {
+    launch(true);
+    auto manager = ebookManager();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return manager->isRegistered(); }, 30));
+    Outcome inserted;
+    manager->addDownloads_beforeDownload_afterDownload_completionBlock(oneBook(), 0, 0, into(inserted));
+    ASSERT_TRUE(answered(inserted));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return manager->downloads().size() == 1; }, 30));
+    Ref<VSDownload> emma = manager->downloads()[0];
+    EXPECT_TRUE(manager->canCancelDownload(emma.get()));
+
+    struct Step {
+        const char* what;
+        int64_t number;
+        const char* phase;  // what the daemon's news make of it; null: it leaves the list
+    };
+    // A persistent queue keeps a cancelled download, as finished, until the client lets go of it.
+    const Step steps[] = {
+        {"pause", VSDownloadManagerPauseMessage, "VSDownloadPhasePaused"},
+        {"resume", VSDownloadManagerResumeMessage, "VSDownloadPhaseWaiting"},
+        {"cancel", VSDownloadManagerCancelMessage, "VSDownloadPhaseCanceled"},
+        {"acknowledge", VSDownloadManagerFinishMessage, nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Outcome done;
+        if (step.number == VSDownloadManagerCancelMessage) manager->cancelDownloads_completionBlock({emma}, into(done));
+        else if (step.number == VSDownloadManagerFinishMessage) manager->finishDownloads_completionBlock({emma->persistentIdentifier()}, into(done));
+        else manager->controlDownloads(step.number, {emma->persistentIdentifier()}, into(done));
+        ASSERT_TRUE(answered(done));
+        EXPECT_EQ(done.code(), 0);
+        if (step.phase)
+            EXPECT_TRUE(OBTestPump::runUntil([&] { return emma->phase() == step.phase; }, 30)) << emma->phase();
+        else
+            EXPECT_TRUE(OBTestPump::runUntil([&] { return manager->downloads().empty(); }, 30));
+    }
 }
 
 TEST_F(VSStoreDaemonConnectionAgainstVendord, AnUnregisteredClientGetsErrorsSaveTheDialogState) {
