@@ -10,11 +10,13 @@
 //   vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]
 //       Adds the executable, as it is now, to the entitlement registry.
 //   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--count N] [--before ID] [--after ID]
-//       Adds N (at least 1) downloads of the kind (message 15), each with the title (numbered when
-//       N > 1) and one media asset at the URL, and prints the reply ("0": success, "1": error code).
+//       Adds N (at least 1) downloads of the kind through a download manager of the kind (message
+//       15), each with the title (numbered when N > 1) and one media asset at the URL, and prints
+//       the reply ("0": success, "1": error code).
 //   vendorctl watch [--count N] KIND...
-//       Registers as a download manager for the kinds (message 18) and prints each message the
-//       daemon sends it, one line each, until N of them came after the first (or the time-out).
+//       Follows the kinds with a download manager (message 18) and prints each message the daemon
+//       sends it, one line each, until N of them came after the first (or the time-out).
+//   add-download and watch speak to the device's store daemon whatever --service names.
 //   vendorctl handle [--count N] HANDLER-ID [--send NUMBER [KEY=JSON ...]]...
 //       Connects as the download handler of the id (message 3), prints "connected" when the daemon
 //       takes it, then sends the --send messages on the same connection (no reply awaited) and
@@ -24,6 +26,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/frameworks/tradewell/VSDownloadManager.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
@@ -162,7 +165,16 @@ int send(const std::string& service, double timeout, ToolArguments& args) {
     return answer ? 0 : 1;
 }
 
-int addDownload(const std::string& service, double timeout, ToolArguments& args) {
+// The store's download manager of the tool, following the kinds.
+Ref<VSDownloadManager> downloadManager(const std::vector<std::string>& kinds, double timeout) {
+    auto options = VSDownloadManagerOptions::make();
+    options->setDownloadKinds(kinds);
+    auto manager = VSDownloadManager::initWithManagerOptions(options.get());
+    manager->setTimeoutInterval(timeout);
+    return manager;
+}
+
+int addDownload(double timeout, ToolArguments& args) {
     std::string kind(VSDownloadKindEBook), title = "Download", url = "https://store.example/book.epub";
     int64_t count = 1, before = 0, after = 0;
     while (!args.atEnd()) {
@@ -182,21 +194,19 @@ int addDownload(const std::string& service, double timeout, ToolArguments& args)
         downloads.push_back(OBDictionary{{"0", int64_t(0)}, {"1", properties},
                                          {"2", OBDictionary{{std::string(VSDownloadAssetTypeMedia), OBArray{asset}}}}});
     }
-    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(15));
-    VSWyreDictionarySetObject(request.get(), "1", before);
-    VSWyreDictionarySetObject(request.get(), "2", after);
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(VSDownloadManagerInsertMessage));
     VSWyreDictionarySetObject(request.get(), "3", OBValue(downloads));
     if (!canTravel(request.get())) return 1;
-    auto channel = connect(service);
-    if (!channel) return 1;
-    channel->resume();
+    auto manager = downloadManager({kind}, timeout);
     Waiter reply;
-    channel->sendMessageWithReply(request.get(), nullptr, [&reply](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
-        reply.put(r ? r->dictionary() : OBValue(OBDictionary{{"error", e ? e->localizedDescription() : std::string()}}));
+    bool succeeded = false;
+    manager->addDownloads_beforeDownload_afterDownload_replyBlock(downloads, before, after, [&](const OBValue& answer, const Ref<OBError>& error) {
+        succeeded = !error;
+        reply.put(answer.isNull() ? OBValue(OBDictionary{{"error", error ? error->localizedDescription() : std::string()}}) : answer);
     });
-    auto answer = reply.take(timeout);
-    std::printf("reply: %s\n", answer ? show(*answer).c_str() : "none");
-    return answer && (*answer)["0"].boolValue() ? 0 : 1;
+    auto answer = reply.take(timeout + 1);
+    std::printf("reply: %s\n", answer ? answer->description().c_str() : "none");
+    return answer && succeeded ? 0 : 1;
 }
 
 // Sends the request with a callback endpoint under "2" and prints each message that comes on it, one
@@ -244,18 +254,39 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
     return status;
 }
 
-int watch(const std::string& service, double timeout, ToolArguments& args) {
+int watch(double timeout, ToolArguments& args) {
     int64_t count = 1;
-    OBArray kinds;
+    std::vector<std::string> kinds;
     while (!args.atEnd()) {
         if (args.take("--count")) count = args.takeInteger("--count", 0);
         else if (args.nextIsOption()) args.failUnexpected();
         else kinds.push_back(args.takeWord("KIND"));
     }
-    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(18));
-    VSWyreDictionarySetObject(request.get(), "1", OBValue(kinds));
-    VSWyreDictionarySetObject(request.get(), "3", OBValue(OBDictionary{}));
-    return listen(service, timeout, count, request, "registered");
+    // Shared with the handler, which the daemon's messages may still run after we return.
+    struct Heard {
+        std::mutex lock;
+        int64_t received = 0;
+        Ref<OBDispatchSemaphore> messages = OBDispatchSemaphore::make(0);
+    };
+    auto heard = std::make_shared<Heard>();
+    auto manager = downloadManager(kinds, timeout);
+    manager->setDaemonMessageHandler([heard](const OBValue& message) {
+        {
+            std::lock_guard guard(heard->lock);
+            // The first message says the daemon took the registration; its news come after it.
+            if (heard->received++ == 0) std::printf("registered\n");
+            else {
+                std::string text = message.description();
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                std::printf("message: %s\n", text.c_str());
+            }
+            std::fflush(stdout);
+        }
+        heard->messages->signal();
+    });
+    for (int64_t n = 0; n <= count; ++n)
+        if (heard->messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) return 1;
+    return 0;
 }
 
 int handle(const std::string& service, double timeout, ToolArguments& args) {
@@ -299,8 +330,9 @@ int main(int argc, char** argv) {
         std::string command = args.takeWord("the command (send, register, add-download, watch or handle)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
-        if (command == "add-download") return addDownload(service, timeout, args);
-        if (command == "watch") return watch(service, timeout, args);
+        // The store's download manager speaks to the store daemon of the device.
+        if (command == "add-download") return addDownload(timeout, args);
+        if (command == "watch") return watch(timeout, args);
         if (command == "handle") return handle(service, timeout, args);
         ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch or handle)");
     });

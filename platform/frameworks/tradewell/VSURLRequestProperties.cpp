@@ -2,6 +2,9 @@
 
 #include "platform/core/OBRuntime.h"
 
+#include <algorithm>
+#include <cctype>
+
 OB_REGISTERS(VSURLRequestProperties);
 
 Ref<VSURLRequestProperties> VSURLRequestProperties::initWithURL(std::string url) {
@@ -17,6 +20,7 @@ OBValue VSURLRequestProperties::copyWyreEncoding() const {
     };
     setString("URL", _URL);
     setString("URLBagKey", _URLBagKey);
+    setString("clientIdentifier", _clientIdentifier);
     setString("HTTPMethod", _HTTPMethod);
     setString("HTTPBodyFilePath", _HTTPBodyFilePath);
     if (_HTTPBody.isData()) encoding.set("HTTPBody", _HTTPBody);
@@ -47,6 +51,7 @@ Ref<VSURLRequestProperties> VSURLRequestProperties::initWithWyreEncoding(const O
     };
     string("URL", p->_URL);
     string("URLBagKey", p->_URLBagKey);
+    string("clientIdentifier", p->_clientIdentifier);
     string("HTTPMethod", p->_HTTPMethod);
     string("HTTPBodyFilePath", p->_HTTPBodyFilePath);
     if (encoding["HTTPBody"].isData()) p->_HTTPBody = encoding["HTTPBody"];
@@ -64,5 +69,52 @@ Ref<VSURLRequestProperties> VSURLRequestProperties::initWithWyreEncoding(const O
 }
 
 Ref<VSURLRequestProperties> VSURLRequestProperties::copy() const { return initWithWyreEncoding(copyWyreEncoding()); }
+
+namespace {
+bool sameField(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
+}
+// Fields whose values are secrets: never shown.
+bool isSecretField(std::string_view field) {
+    for (std::string_view secret : {"Authorization", "Proxy-Authorization", "Cookie", "Set-Cookie", "X-Token", "X-Password"})
+        if (sameField(field, secret)) return true;
+    return false;
+}
+// A URL's "user:password@" part is left out.
+std::string withoutUserInfo(const std::string& url) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    size_t end = url.find_first_of("/?#", scheme + 3);
+    size_t at = url.rfind('@', end == std::string::npos ? url.size() : end);
+    if (at == std::string::npos || at < scheme + 3) return url;
+    return url.substr(0, scheme + 3) + url.substr(at + 1);
+}
+}  // namespace
+
+std::string VSURLRequestProperties::valueForHTTPHeaderField(std::string_view field) const {
+    if (!_HTTPHeaders.isDictionary()) return {};
+    for (const auto& [name, value] : _HTTPHeaders.dictionary())
+        if (sameField(name, field) && value.isString()) return value.string();
+    return {};
+}
+
+void VSURLRequestProperties::setValue_forHTTPHeaderField(std::string value, std::string field) {
+    OBDictionary headers;
+    if (_HTTPHeaders.isDictionary())
+        for (const auto& [name, old] : _HTTPHeaders.dictionary())
+            if (!sameField(name, field)) headers.set(name, old);
+    if (!value.empty()) headers.set(std::move(field), std::move(value));
+    _HTTPHeaders = OBValue(headers);
+}
+
+std::string VSURLRequestProperties::description() const {
+    std::string text = "<VSURLRequestProperties " + (_HTTPMethod.empty() ? std::string("GET") : _HTTPMethod) + " " +
+                       (_URL.empty() ? "bag:" + _URLBagKey : withoutUserInfo(_URL));
+    if (_HTTPHeaders.isDictionary())
+        for (const auto& [name, value] : _HTTPHeaders.dictionary())
+            text += "; " + name + ": " + (isSecretField(name) ? std::string("<hidden>") : value.isString() ? value.string() : std::string("?"));
+    return text + ">";
+}
 
 void VSURLRequestProperties::obRegister(OBRegistry& r) { r.def<VSURLRequestProperties, OBObject>("VSURLRequestProperties"); }

@@ -9,10 +9,16 @@
 #include "platform/core/OBValue.h"
 
 #include <string>
+#include <string_view>
 
 class OBRegistry;
 
 inline constexpr double VSURLRequestDefaultTimeoutInterval = 60.0;
+// The header fields that carry the signed-in account and its storefront.
+inline constexpr std::string_view VSHTTPHeaderStoreAccountIdentifier = "VSHTTPHeaderStoreAccountIdentifier";
+inline constexpr std::string_view VSHTTPHeaderStoreFront = "VSHTTPHeaderStoreFront";
+// The header field that names the client to the store's servers.
+inline constexpr std::string_view VSHTTPHeaderClientIdentifier = "VSHTTPHeaderClientIdentifier";
 
 class VSURLRequestProperties : public OBObject {
 public:
@@ -35,6 +41,15 @@ public:
     void setHTTPBodyFilePath(std::string path) { _HTTPBodyFilePath = std::move(path); }
     const OBValue& HTTPHeaders() const noexcept { return _HTTPHeaders; }  // dictionary or null
     void setHTTPHeaders(OBValue headers) { _HTTPHeaders = std::move(headers); }
+    std::string valueForHTTPHeaderField(std::string_view field) const;
+    // An empty value removes the field.
+    void setValue_forHTTPHeaderField(std::string value, std::string field);
+    const std::string& clientIdentifier() const noexcept { return _clientIdentifier; }
+    void setClientIdentifier(std::string identifier) { _clientIdentifier = std::move(identifier); }
+    std::string userAgent() const { return valueForHTTPHeaderField("User-Agent"); }
+    void setUserAgent(std::string agent) { setValue_forHTTPHeaderField(std::move(agent), "User-Agent"); }
+    // What logs may show: credentials, tokens and cookies are left out.
+    std::string description() const override;
     const OBValue& requestParameters() const noexcept { return _requestParameters; }
     void setRequestParameters(OBValue parameters) { _requestParameters = std::move(parameters); }
     double timeoutInterval() const noexcept { return _timeoutInterval; }
@@ -60,6 +75,7 @@ private:
     VSURLRequestProperties() = default;
     std::string _URL;
     std::string _URLBagKey;
+    std::string _clientIdentifier;
     std::string _HTTPMethod;
     OBValue _HTTPBody;
     std::string _HTTPBodyFilePath;

@@ -65,6 +65,12 @@ OBValue storeAccountIDValue(OBObject*, OBSel) {
     auto id = BCUserAccount::storeAccountID();
     return id ? OBValue(*id) : OBValue();
 }
+// Set by name by the store's account store, which lies below this framework: a number or null, a string or null.
+void setStoreAccountValue(OBObject*, OBSel, OBValue accountID, OBValue storeFront) {
+    BCUserAccount::setStoreAccountID_storeFrontIdentifier(
+        accountID.isNumber() ? std::optional<uint64_t>(uint64_t(accountID.longLongValue())) : std::nullopt,
+        storeFront.isString() ? std::optional<std::string>(storeFront.string()) : std::nullopt);
+}
 }  // namespace
 
 void BCUserAccount::obRegister(OBRegistry& r) {
@@ -73,5 +79,6 @@ void BCUserAccount::obRegister(OBRegistry& r) {
         .classFunction("isUserSignedInToSkyvault", &signedInToSkyvault)
         .classFunction("isPrimaryAccountManagedOrivaneID", &primaryManaged)
         .classFunction("storeAccountID", &storeAccountIDValue)
+        .classFunction("setStoreAccountID:storeFrontIdentifier:", &setStoreAccountValue)
         .factory({});
 }

@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -60,4 +61,15 @@ TEST(BCUserAccount, TheManagedFlagIsTheOneTheAccountStoreSaved) {
     mine->setManaged(false);
     ASSERT_TRUE(PSAccountStore::defaultStore()->saveAccount(mine, nullptr));
     EXPECT_FALSE(BCUserAccount::isPrimaryAccountManagedOrivaneID());
+}
+
+TEST(BCUserAccount, TheStoresAccountStoreSetsItByName) {
+    OBClass* cls = obClassNamed("BCUserAccount");
+    ASSERT_TRUE(cls);
+    obSendBoxed(cls, obSel("setStoreAccountID:storeFrontIdentifier:"), {OBValue(int64_t(101)), OBValue("143441-1,29")});
+    EXPECT_EQ(BCUserAccount::storeAccountID(), std::optional<uint64_t>(101));
+    EXPECT_EQ(BCUserAccount::storeFrontIdentifier(), std::optional<std::string>("143441-1,29"));
+    obSendBoxed(cls, obSel("setStoreAccountID:storeFrontIdentifier:"), {OBValue(), OBValue()});
+    EXPECT_FALSE(BCUserAccount::storeAccountID());
+    EXPECT_FALSE(BCUserAccount::isUserSignedInToMelodex());
 }

@@ -1,0 +1,41 @@
+#pragma once
+// A store dialog: a title, a message, its buttons in order and user-info values
+// for whoever handles it. Made from an error (its description, and an "OK"
+// button), from a server's dialog dictionary ("title", "message", "buttons":
+// each {"title", "url"}), or from its parts.
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/storefw/VIDialogButton.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class OBRegistry;
+
+class VIDialog : public OBObject {
+public:
+    static Ref<VIDialog> initWithTitle_message_buttons(std::string title, std::string message, std::vector<Ref<VIDialogButton>> buttons);
+    static Ref<VIDialog> initWithError(OBError* error);
+    // Null when the dictionary has neither title nor message.
+    static Ref<VIDialog> initWithDialogDictionary(const OBValue& dictionary);
+
+    const std::string& title() const noexcept { return _title; }
+    const std::string& message() const noexcept { return _message; }
+    const std::vector<Ref<VIDialogButton>>& buttons() const noexcept { return _buttons; }
+    OBValue valueForUserInfoKey(const std::string& key) const;
+    void setValue_forUserInfoKey(OBValue value, std::string key);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    VIDialog(std::string title, std::string message, std::vector<Ref<VIDialogButton>> buttons)
+        : _title(std::move(title)), _message(std::move(message)), _buttons(std::move(buttons)) {}
+    std::string _title;
+    std::string _message;
+    std::vector<Ref<VIDialogButton>> _buttons;
+    mutable std::mutex _lock;
+    OBDictionary _userInfo;
+};

@@ -1,0 +1,15 @@
+#include "platform/frameworks/storefw/VIDialogButton.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSWebURL.h"
+
+OB_REGISTERS(VIDialogButton);
+
+Ref<VIDialogButton> VIDialogButton::buttonWithTitle(std::string title, Ref<OBURL> url) {
+    Ref<OBURL> web = url ? VSWebURLWithString(url->absoluteString()) : nullptr;
+    return adopt(new VIDialogButton(std::move(title), std::move(web)));
+}
+
+void VIDialogButton::obRegister(OBRegistry& r) {
+    r.def<VIDialogButton, OBObject>("VIDialogButton").exposed("title", &VIDialogButton::title);
+}

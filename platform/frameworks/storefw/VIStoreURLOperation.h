@@ -1,0 +1,59 @@
+#pragma once
+// One request to the store's servers, in process on the URL layer: the URL of
+// its request properties, or the bag's address under their bag key (web
+// addresses only); the properties' method, body and header fields (the caller
+// sets the account and storefront fields), the device's "X-Guid", the client
+// identifier and the user agent; the body read by its data provider into the
+// output. A status outside 200–299 fails it with
+// VIErrorDomain VIErrorHTTPStatus (the status under "statusCode").
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBObject.h"
+#include "platform/core/OBURL.h"
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/storefw/VIOperation.h"
+#include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
+#include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+
+#include <mutex>
+
+class OBRegistry;
+
+inline constexpr int64_t VIErrorHTTPStatus = 100;
+inline constexpr int64_t VIErrorNoURL = 101;
+
+class VIStoreURLOperation : public VIOperation {
+public:
+    static Ref<VIStoreURLOperation> initWithRequestProperties(VSURLRequestProperties* properties);
+
+    VSURLRequestProperties* requestProperties() const noexcept { return _requestProperties.get(); }
+    void setDataProvider(VIURLOperationDataProvider* provider);
+    VIURLOperationDataProvider* dataProvider() const;
+    void setAuthenticationContext(OBValue context);
+    // Held weakly; the delegate derives from VIStoreURLOperationDelegate.
+    void setDelegate(OBObject* delegate);
+    OBValue output() const;
+    // Seconds on the dispatch clock the bag may take to name the address.
+    void setBagTimeoutInterval(double seconds) { _bagTimeout = seconds; }
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    void run() override;
+
+private:
+    explicit VIStoreURLOperation(Ref<VSURLRequestProperties> properties) : _requestProperties(std::move(properties)) {}
+    Ref<OBURL> resolveURL(Ref<OBError>* outError);
+    OBDictionary headerFields() const;
+    void fail(const Ref<OBError>& error);
+    VIStoreURLOperationDelegate* delegate(Ref<OBObject>& hold) const;
+
+    Ref<VSURLRequestProperties> _requestProperties;
+    mutable std::mutex _lock;
+    Ref<VIURLOperationDataProvider> _dataProvider;
+    OBValue _authenticationContext;
+    Weak<OBObject> _delegate;
+    OBValue _output;
+    double _bagTimeout = 60;
+};

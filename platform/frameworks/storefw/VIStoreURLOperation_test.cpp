@@ -1,0 +1,135 @@
+// Store requests against a loopback server: the body through the data
+// provider, the header fields sent, an HTTP failure, an address from the bag,
+// and the delegate's output on the main thread.
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIDevice.h"
+#include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIPropertyListDataProvider.h"
+#include "platform/frameworks/tradewell/VSURLBag.h"
+#include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class Delegate : public OBObject, public VIStoreURLOperationDelegate {
+public:
+    void operation_didReceiveResponse(VIStoreURLOperation*, OBHTTPURLResponse* response) override { status = response->statusCode(); }
+    void operation_finishedWithOutput(VIStoreURLOperation*, const OBValue& value) override {
+        onMain = std::this_thread::get_id() == mainThread;
+        output = value;
+        ++finished;
+    }
+    void operation_failedWithError(VIStoreURLOperation*, OBError* error) override {
+        code = error->code();
+        ++failed;
+    }
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int64_t> status{0};
+    std::atomic<int> finished{0}, failed{0};
+    std::atomic<int64_t> code{0};
+    bool onMain = false;
+    OBValue output;
+};
+
+std::string plist(const OBValue& value) {
+    return OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString();
+}
+
+class VIStoreURLOperationTest : public ::testing::Test {
+protected:
+    Ref<VIStoreURLOperation> start(Ref<VSURLRequestProperties> properties) {
+        auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        operation->setDataProvider(VIPropertyListDataProvider::make().get());
+        operation->setDelegate(delegate.get());
+        queue->addOperation(operation.get());
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished() && (delegate->finished + delegate->failed) > 0; }));
+        return operation;
+    }
+    OBTemporaryDeviceRoot root;
+    OBTestHTTPServer server;
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("store requests");
+    Ref<Delegate> delegate = adopt(new Delegate());
+};
+
+}  // namespace
+
+TEST_F(VIStoreURLOperationTest, SendsTheHeaderFieldsAndReadsAPropertyListBody) {
+    server.handle("/buy", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"status", int64_t(0)}, {"jingleDocType", "purchaseSuccess"}}))));
+    auto properties = VSURLRequestProperties::initWithURL(server.URLString("/buy"));
+    properties->setHTTPMethod("POST");
+    properties->setHTTPBody(OBValue(OBData::fromString("salableAdamId=42")));
+    properties->setValue_forHTTPHeaderField("1234567890", std::string(VSHTTPHeaderStoreAccountIdentifier));
+    properties->setValue_forHTTPHeaderField("143441-1,29", std::string(VSHTTPHeaderStoreFront));
+    properties->setValue_forHTTPHeaderField("Bearer t0ken", "Authorization");
+    properties->setUserAgent("Folians/1.0");
+    properties->setClientIdentifier("Folians");
+    EXPECT_EQ(properties->description().find("t0ken"), std::string::npos) << properties->description();
+
+    auto operation = start(properties);
+    EXPECT_TRUE(operation->success());
+    EXPECT_TRUE(delegate->onMain);
+    EXPECT_EQ(delegate->status, 200);
+    EXPECT_EQ(delegate->output["jingleDocType"].string(), "purchaseSuccess");
+    auto sent = server.requestsForPath("/buy").at(0);
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.body, "salableAdamId=42");
+    EXPECT_EQ(sent.header(VSHTTPHeaderStoreAccountIdentifier), "1234567890");
+    EXPECT_EQ(sent.header(VSHTTPHeaderStoreFront), "143441-1,29");
+    EXPECT_EQ(sent.header("User-Agent"), "Folians/1.0");
+    EXPECT_EQ(sent.header(VSHTTPHeaderClientIdentifier), "Folians");
+    EXPECT_EQ(sent.header("X-Guid"), VIDevice::currentDevice()->guid());
+}
+
+TEST_F(VIStoreURLOperationTest, FailuresReachTheDelegate) {
+    server.handle("/gone", OBTestHTTPResponse::text("no", 503));
+    server.handle("/garbage", OBTestHTTPResponse::text("<plist><dict><key>open"));
+    struct Case {
+        const char* what;
+        std::string url;
+        int64_t code;
+    };
+    const Case cases[] = {
+        {"an HTTP failure", server.URLString("/gone"), VIErrorHTTPStatus},
+        {"a script address", "javascript:alert(1)", VIErrorNoURL},
+        {"a file address", "file:///etc/passwd", VIErrorNoURL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate = adopt(new Delegate());
+        auto operation = start(VSURLRequestProperties::initWithURL(c.url));
+        EXPECT_FALSE(operation->success());
+        EXPECT_EQ(delegate->failed, 1);
+        EXPECT_EQ(delegate->code, c.code);
+        EXPECT_EQ(delegate->finished, 0);
+    }
+    delegate = adopt(new Delegate());
+    auto undecodable = start(VSURLRequestProperties::initWithURL(server.URLString("/garbage")));
+    EXPECT_FALSE(undecodable->success());
+    EXPECT_EQ(delegate->failed, 1);
+}
+
+TEST_F(VIStoreURLOperationTest, TakesItsAddressFromTheBag) {
+    auto daemon = VSScriptedDaemon::makeServingMessages({25, 49});
+    ASSERT_TRUE(daemon);
+    daemon->answer(25, {{"0", OBDictionary{{"welcome", server.URLString("/welcome")}}}});
+    server.handle("/welcome", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"hello", "reader"}}))));
+    VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get())->invalidate();
+    auto properties = VSURLRequestProperties::make();
+    properties->setURLBagKey("welcome");
+    auto operation = start(properties);
+    EXPECT_TRUE(operation->success());
+    EXPECT_EQ(operation->output()["hello"].string(), "reader");
+    EXPECT_EQ(server.requestsForPath("/welcome").size(), 1u);
+    daemon->stop();
+}
