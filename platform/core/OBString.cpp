@@ -327,6 +327,21 @@ std::string obUppercaseString(std::string_view s, const OBLocale* locale) {
     return obFromICU(obICUString(s).toUpper(caseLocale(locale)));
 }
 
+std::string obStringByCollapsingXMLWhiteSpace(std::string_view s) {
+    std::string out;
+    bool blank = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out.push_back(' ');
+        blank = false;
+        out.push_back(c);
+    }
+    return out;
+}
+
 std::string obCapitalizedString(std::string_view s, const OBLocale* locale) {
     return obFromICU(obICUString(s).toTitle(nullptr, caseLocale(locale)));
 }

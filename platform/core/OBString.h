@@ -76,6 +76,9 @@ std::string obDecomposedStringWithCanonicalMapping(std::string_view s);       //
 std::string obPrecomposedStringWithCompatibilityMapping(std::string_view s);  // NFKC
 std::string obDecomposedStringWithCompatibilityMapping(std::string_view s);   // NFKD
 
+// Runs of XML white space (space, tab, line feed, carriage return) as one space, none at either end.
+std::string obStringByCollapsingXMLWhiteSpace(std::string_view s);
+
 // --- Numbers read from text ---------------------------------------------
 
 // Leading white space, an optional sign, then decimal digits up to the first

@@ -232,3 +232,9 @@ TEST(OBString, TextUnderAUTF16OrUTF32MarkReadsAsUTF8) {
     }
     EXPECT_EQ(obReadWideMarkedText(std::string("\xFF\xFE", 2)).utf8, "");
 }
+
+TEST(OBString, XMLWhiteSpaceRunsBecomeOneSpaceAndNoneAtTheEnds) {
+    struct Case { const char* in; const char* out; };
+    for (Case c : {Case{"  urn:isbn:\t 978\r\n0 ", "urn:isbn: 978 0"}, Case{"", ""}, Case{" \n\t ", ""}, Case{"a\u00a0b", "a\u00a0b"}})
+        EXPECT_EQ(obStringByCollapsingXMLWhiteSpace(c.in), c.out) << c.in;
+}

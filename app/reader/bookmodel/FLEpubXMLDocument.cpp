@@ -2,6 +2,7 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
@@ -251,20 +252,7 @@ std::string FLEpubXMLDocument::text(const Node* node) {
     return {};
 }
 
-std::string FLEpubXMLDocument::collapsedText(const Node* node) {
-    std::string raw = text(node), out;
-    bool blank = false;
-    for (char c : raw) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out.push_back(' ');
-        blank = false;
-        out.push_back(c);
-    }
-    return out;
-}
+std::string FLEpubXMLDocument::collapsedText(const Node* node) { return obStringByCollapsingXMLWhiteSpace(text(node)); }
 
 std::string FLEpubXMLDocument::innerXML(const Node* node) {
     if (!node) return {};

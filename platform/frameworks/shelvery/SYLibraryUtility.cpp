@@ -174,18 +174,7 @@ std::optional<std::string> collapsedText(const xmlNode* node) {
         return true;
     };
     if (!gather(node)) return std::nullopt;
-    std::string out;
-    bool blank = false;
-    for (char c : raw) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out.push_back(' ');
-        blank = false;
-        out.push_back(c);
-    }
-    return out;
+    return obStringByCollapsingXMLWhiteSpace(raw);
 }
 
 std::optional<std::string> packagePath(const std::string& root) {
