@@ -1,0 +1,71 @@
+// The other program of the backup agent's device-service tests, under the root in $VYN_ROOT:
+//   pairing-save DOMAIN KEY TEXT   saves the text through a pairing-service connection
+//   pairing-read DOMAIN KEY        prints the value's text, or "null"
+//   count KEY N                    adds 1 to the usage counter N times
+//   state                          prints the management, find-my-device, data-migration and
+//                                  service-plan state, one "name value" a line
+#include "platform/core/OBRuntime.h"
+#include "platform/system/PSAggregateStatistics.h"
+#include "platform/system/PSDataMigration.h"
+#include "platform/system/PSLocatrixManager.h"
+#include "platform/system/PSManagedSettings.h"
+#include "platform/system/PSPairingValueStore.h"
+#include "platform/system/PSServiva.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+int pairingSave(const char* domain, const char* key, const char* text) {
+    pairgate_connection_t connection = pairgate_connect();
+    int status = pairgate_save_value(connection, domain, key, OBValue(std::string(text)));
+    pairgate_disconnect(connection);
+    return status;
+}
+
+int pairingRead(const char* domain, const char* key) {
+    pairgate_connection_t connection = pairgate_connect();
+    OBValue value = pairgate_copy_value(connection, domain, std::string_view(key));
+    pairgate_disconnect(connection);
+    std::printf("%s\n", value.isNull() ? "null" : value.stringValue().c_str());
+    return 0;
+}
+
+int count(const char* key, long times) {
+    for (long i = 0; i < times; ++i)
+        if (!PSAggregateStatistics::addValue_forScalarKey(1, key)) return 1;
+    return 0;
+}
+
+int printState() {
+    PSLocatrixManager* locatrix = PSLocatrixManager::sharedInstance();
+    bool disables = locatrix->shouldDisableDeviceRestore();
+    std::printf("enterprise-books %d\n", PSManagedSettings::isEnterpriseBookBackupAllowed());
+    std::printf("ephemeral %d\n", PSManagedSettings::isEphemeralMultiUser());
+    std::string restricted;
+    for (const std::string& id : PSManagedSettings::appsRestrictedFromBackup()) restricted += id + ",";
+    std::printf("restricted %s\n", restricted.c_str());
+    std::printf("locatrix %d %lld\n", disables, (long long)locatrix->lastOperationResult());
+    std::printf("migration %s\n", PSDataMigration::context()["SourceDeviceClass"].stringValue().c_str());
+    OBArray events = PSServiva::loggedEvents();
+    std::printf("serviva %zu %s\n", events.size(),
+                events.empty() ? "-" : events.back()["Event"].array().at(1).stringValue().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    std::string_view command = argc > 1 ? argv[1] : "";
+    if (command == "pairing-save" && argc == 5) return pairingSave(argv[2], argv[3], argv[4]);
+    if (command == "pairing-read" && argc == 4) return pairingRead(argv[2], argv[3]);
+    if (command == "count" && argc == 4) return count(argv[2], std::strtol(argv[3], nullptr, 10));
+    if (command == "state") return printState();
+    return 2;
+}
