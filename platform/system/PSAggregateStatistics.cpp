@@ -33,7 +33,7 @@ struct Connection {
         }
         // Other programs count at the same time: wait for their writes rather than fail.
         sqlite3_busy_timeout(db, 30000);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
             return db = nullptr;
