@@ -2,9 +2,13 @@
 //   pairing-save DOMAIN KEY TEXT   saves the text through a pairing-service connection
 //   pairing-read DOMAIN KEY        prints the value's text, or "null"
 //   count KEY N                    adds 1 to the usage counter N times
+//   restore-responder              answers every restore start as the home screen would, prints
+//                                  "ready" once it listens, runs until it is ended
 //   state                          prints the management, find-my-device, data-migration and
 //                                  service-plan state, one "name value" a line
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/system/PSHomeScreenRestoreResponder.h"
 #include "platform/system/PSAggregateStatistics.h"
 #include "platform/system/PSDataMigration.h"
 #include "platform/system/PSLocatrixManager.h"
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
@@ -58,6 +63,15 @@ int printState() {
     return 0;
 }
 
+int respondToRestores() {
+    auto queue = obDispatchQueueCreate("com.orivane.vyn.restore-responder", OBDispatchQueueSerial);
+    Ref<PSHomeScreenRestoreResponder> responder = PSHomeScreenRestoreResponder::startOnQueue(queue.get());
+    if (!responder) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,5 +81,6 @@ int main(int argc, char** argv) {
     if (command == "pairing-read" && argc == 4) return pairingRead(argv[2], argv[3]);
     if (command == "count" && argc == 4) return count(argv[2], std::strtol(argv[3], nullptr, 10));
     if (command == "state") return printState();
+    if (command == "restore-responder") return respondToRestores();
     return 2;
 }
