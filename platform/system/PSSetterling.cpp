@@ -4,6 +4,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSContainerManager.h"
 #include "platform/system/PSLockedPropertyList.h"
 
 #include <fcntl.h>
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kApplicationDataClass = 2;
+constexpr int64_t kApplicationDataClass = PSContainerClassApplicationData;
 
 std::string harborsPath() { return OBDeviceRoot::hostPath(std::string(PSSafeHarborDirectory) + "/SafeHarbors.plist"); }
 
@@ -42,18 +43,12 @@ bool isRealFolder(const std::string& hostPath) {
 
 // Where the restored container of the identifier and class lies on the device, or empty.
 std::string restoredContainerPath(std::string_view identifier, int64_t contentClass) {
-    std::string id(identifier);
-    switch (contentClass) {
-    case kApplicationDataClass:
-        if (auto record = PSApplicationRecord::recordForBundleIdentifier(id))
-            return record->dictionary()[PSApplicationRecordDataContainerKey].stringValue();
-        return {};
-    case 4: return "/var/mobile/Containers/Data/PluginKitPlugin/" + id;
-    case 7: return "/var/mobile/Containers/Shared/AppGroup/" + id;
-    case 12: return "/var/containers/Data/System/" + id;
-    case 13: return "/var/containers/Shared/SystemGroup/" + id;
-    default: return {};
+    if (contentClass == kApplicationDataClass) {
+        auto record = PSApplicationRecord::recordForBundleIdentifier(identifier);
+        return record ? record->dictionary()[PSApplicationRecordDataContainerKey].stringValue() : std::string();
     }
+    std::string folder = PSContainerManager::containerFolderForClass(contentClass);
+    return folder.empty() ? folder : folder + "/" + std::string(identifier);
 }
 
 // Gives the folder's tree to the running (mobile) user, never following a link out of it.
