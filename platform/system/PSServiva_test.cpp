@@ -1,24 +1,15 @@
 #include "platform/system/PSServiva.h"
 
+#include "platform/system/PSArkivoFakes_testing.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-// The line of the other program's state that begins with the name.
-std::string stateLine(const std::string& name) {
-    std::string output = OBTestProcess::run({std::string(VYN_HELPERS_DIR) + "/ps-arkivo-helper", "state"}).output;
-    size_t at = output.find(name + " ");
-    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
-}
-}  // namespace
 
 TEST(PSServiva, EventsAreLoggedForEveryProgramAndBounded) {
     OBTemporaryDeviceRoot root;
     ASSERT_TRUE(PSServiva::logEventForServiva(OBValue(OBArray{"backup", "MelodexBackup", int64_t(0)})));
     EXPECT_FALSE(PSServiva::logEventForServiva(OBValue("backup")));
-    EXPECT_EQ(stateLine("serviva"), "serviva 1 MelodexBackup");
+    EXPECT_EQ(psArkivoHelperStateLine("serviva"), "serviva 1 MelodexBackup");
     for (size_t i = 0; i < PSServiva::kMaximumEvents; ++i)
         ASSERT_TRUE(PSServiva::logEventForServiva(OBValue(OBArray{"backup", "MelodexRestore", int64_t(i)})));
     OBArray events = PSServiva::loggedEvents();
