@@ -4,8 +4,8 @@
 //   count KEY N                    adds 1 to the usage counter N times
 //   restore-responder              answers every restore start as the home screen would, prints
 //                                  "ready" once it listens, runs until it is ended
-//   state                          prints the management, find-my-device, data-migration and
-//                                  service-plan state, one "name value" a line
+//   state NAME                     prints the line NAME of the management, find-my-device,
+//                                  data-migration and service-plan state ("NAME value")
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/system/PSHomeScreenRestoreResponder.h"
@@ -47,19 +47,22 @@ int count(const char* key, long times) {
     return 0;
 }
 
-int printState() {
+int printState(std::string_view name) {
     PSLocatrixManager* locatrix = PSLocatrixManager::sharedInstance();
     bool disables = locatrix->shouldDisableDeviceRestore();
-    std::printf("enterprise-books %d\n", PSManagedSettings::isEnterpriseBookBackupAllowed());
-    std::printf("ephemeral %d\n", PSManagedSettings::isEphemeralMultiUser());
+    auto line = [name](std::string_view label, const std::string& value) {
+        if (label == name) std::printf("%s %s", std::string(label).c_str(), value.c_str());
+    };
+    line("enterprise-books", std::to_string(PSManagedSettings::isEnterpriseBookBackupAllowed()));
+    line("ephemeral", std::to_string(PSManagedSettings::isEphemeralMultiUser()));
     std::string restricted;
     for (const std::string& id : PSManagedSettings::appsRestrictedFromBackup()) restricted += id + ",";
-    std::printf("restricted %s\n", restricted.c_str());
-    std::printf("locatrix %d %lld\n", disables, (long long)locatrix->lastOperationResult());
-    std::printf("migration %s\n", PSDataMigration::context()["SourceDeviceClass"].stringValue().c_str());
+    line("restricted", restricted);
+    line("locatrix", std::to_string(disables) + " " + std::to_string(locatrix->lastOperationResult()));
+    line("migration", PSDataMigration::context()["SourceDeviceClass"].stringValue());
     OBArray events = PSServiva::loggedEvents();
-    std::printf("serviva %zu %s\n", events.size(),
-                events.empty() ? "-" : events.back()["Event"].array().at(1).stringValue().c_str());
+    line("serviva", std::to_string(events.size()) + " " +
+                        (events.empty() ? "-" : events.back()["Event"].array().at(1).stringValue()));
     return 0;
 }
 
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
     if (command == "pairing-save" && argc == 5) return pairingSave(argv[2], argv[3], argv[4]);
     if (command == "pairing-read" && argc == 4) return pairingRead(argv[2], argv[3]);
     if (command == "count" && argc == 4) return count(argv[2], std::strtol(argv[3], nullptr, 10));
-    if (command == "state") return printState();
+    if (command == "state" && argc == 3) return printState(argv[2]);
     if (command == "restore-responder") return respondToRestores();
     return 2;
 }

@@ -1,10 +1,17 @@
 #include "platform/system/PSManagedSettings.h"
 
-#include "platform/system/PSArkivoFakes_testing.h"
 #include "platform/system/PSDeviceSetupState.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+// What the other program reads of the state: its line of that name.
+std::string psArkivoHelperStateLine(const std::string& name) {
+    return OBTestProcess::run({std::string(VYN_HELPERS_DIR) + "/ps-arkivo-helper", "state", name}).output;
+}
+}  // namespace
 
 TEST(PSManagedSettings, BackupSettingsSetInOneProgramAreReadInAnother) {
     OBTemporaryDeviceRoot root;

@@ -1,9 +1,16 @@
 #include "platform/system/PSServiva.h"
 
-#include "platform/system/PSArkivoFakes_testing.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+// What the other program reads of the state: its line of that name.
+std::string psArkivoHelperStateLine(const std::string& name) {
+    return OBTestProcess::run({std::string(VYN_HELPERS_DIR) + "/ps-arkivo-helper", "state", name}).output;
+}
+}  // namespace
 
 TEST(PSServiva, EventsAreLoggedForEveryProgramAndBounded) {
     OBTemporaryDeviceRoot root;
