@@ -29,7 +29,7 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
-#include "platform/frameworks/rekeep/RKAggregateDictionary.h"
+#include "platform/frameworks/rekeep/RKTallyfold.h"
 #include "platform/frameworks/rekeep/RKAppManager.h"
 #include "platform/frameworks/rekeep/RKBackupMetadataFilenames.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
@@ -117,7 +117,7 @@ bool RKDriveBackupEngine::initWithSettingsContext_debugContext(RKDriveSettingsCo
     _backupHelper = RKBackupHelper::make(settingsContext, domainManager.get());
     int64_t batchSize = debugContext->integerForName("BatchSize");
     _batchSize = batchSize > 0 ? uint64_t(batchSize) : kDefaultBatchSize;
-    _aggregateDictionary = RKAggregateDictionary::make();
+    _tallyfold = RKTallyfold::tallyfold();
     return true;
 }
 

@@ -24,7 +24,7 @@
 
 class OBError;
 class OBRegistry;
-class RKAggregateDictionary;
+class RKTallyfold;
 class RKBackupHelper;
 class RKBackupOperation;
 class RKBackupOperationJournal;
@@ -84,7 +84,9 @@ public:
     int64_t maximumModificationTime() const noexcept { return _maximumModificationTime; }
     RKManifestDB* backupManifestDB() const noexcept { return _backupManifestDB.get(); }
     RKManifestDB* snapshotManifestDB() override { return _snapshotManifestDB.get(); }
-    RKAggregateDictionary* aggregateDictionary() const noexcept { return _aggregateDictionary.get(); }
+    // The run's usage statistics; the aggregate dictionary is the same object.
+    RKTallyfold* tallyfold() const noexcept { return _tallyfold.get(); }
+    RKTallyfold* aggregateDictionary() const noexcept { return _tallyfold.get(); }
     const std::optional<std::string>& password() const noexcept { return _password; }
     void setPassword(std::optional<std::string> password) { _password = std::move(password); }
     bool movedOldBackup() const noexcept { return _movedOldBackup; }
@@ -236,7 +238,7 @@ private:
     uint64_t _retryCount = 0;
     bool _fullBackup = false;
     bool _movedOldBackup = false;
-    Ref<RKAggregateDictionary> _aggregateDictionary;
+    Ref<RKTallyfold> _tallyfold;
     std::optional<std::string> _password;
     std::optional<std::string> _movedBackupName;
     std::once_flag _prefixDirectoriesOnce;

@@ -66,20 +66,24 @@ Ref<RKDomain> RKDomainManager::domainForPath_relativePath(std::string_view path,
         if (path.substr(0, root.size()) != root) continue;
         std::string relative(path.substr(root.size()));
         std::string prefix;
-        for (size_t at = 0; at <= relative.size();) {
+        // "" among the restore paths restores the whole root: every path below it matches.
+        bool matches = !relative.empty() && (domain->relativePathsToRestore().count(std::string()) ||
+                                               domain->relativePathsToRestoreOnlyFromService().count(std::string()));
+        for (size_t at = 0; at <= relative.size() && !matches;) {
             size_t end = relative.find('/', at);
             if (end == std::string::npos) end = relative.size();
             std::string_view part = std::string_view(relative).substr(at, end - at);
             at = end + 1;
             if (part.empty()) continue;
             prefix += (prefix.empty() ? "" : "/") + std::string(part);
-            if (domain->relativePathsToRestore().count(prefix) ||
-                domain->relativePathsToRestoreOnlyFromService().count(prefix)) {
-                RK_LOG_DEBUG("RKDomainManager", "-[RKDomainManager domainForPath:relativePath:]",
-                             "Domain for path \"%@\": domain=\"%@\", relativePath=\"%@\"", path, domain->name(), relative);
-                if (outRelativePath) *outRelativePath = relative;
-                return domain;
-            }
+            matches = domain->relativePathsToRestore().count(prefix) ||
+                      domain->relativePathsToRestoreOnlyFromService().count(prefix);
+        }
+        if (matches) {
+            RK_LOG_DEBUG("RKDomainManager", "-[RKDomainManager domainForPath:relativePath:]",
+                         "Domain for path \"%@\": domain=\"%@\", relativePath=\"%@\"", path, domain->name(), relative);
+            if (outRelativePath) *outRelativePath = relative;
+            return domain;
         }
     }
     return nullptr;

@@ -64,3 +64,18 @@ TEST(RKDomainManager, RedirectsArePlainStringPrefixes) {
     EXPECT_EQ(manager->redirectDomain_forRelativePath(home.get(), "Library/Other"), home);
     EXPECT_THROW(manager->redirectDomain_forRelativePath(home.get(), "Library/Gone"), RKException);
 }
+
+TEST(RKDomainManager, SystemDomainsTakeBooksAndLeaveTheApplicationsFolderToContainers) {
+    auto manager = RKDomainManager::make(RKDomain::systemDomains());
+    std::string relative;
+    Ref<RKDomain> books = manager->domainForPath_relativePath("/var/mobile/Media/Books/x.epub", &relative);
+    ASSERT_TRUE(books);
+    EXPECT_EQ(books->name(), "BooksDomain");
+    EXPECT_EQ(relative, "x.epub");
+    EXPECT_EQ(manager->domainForPath_relativePath("/var/mobile/Media/Purchases/a.m4a", &relative)->name(), "MediaDomain");
+    EXPECT_EQ(manager->domainForPath_relativePath("/var/mobile/Library/Preferences/a.plist", &relative)->name(),
+              "HomeDomain");
+    EXPECT_FALSE(manager->domainForPath_relativePath("/var/mobile/Applications/AB12/Documents/a", &relative));
+    // A root itself is no file of its domain.
+    EXPECT_FALSE(manager->domainForPath_relativePath("/var/mobile/Media", &relative));
+}

@@ -1,4 +1,5 @@
 #include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSPlugInRecord.h"
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -100,6 +101,20 @@ bool PSApplicationRecord::hasValidState() const {
     bool known = type == PSApplicationTypeUser || type == PSApplicationTypeSystem || type == PSApplicationTypeInternal;
     std::error_code error;
     return known && !bundlePath().empty() && std::filesystem::is_directory(OBDeviceRoot::hostPath(bundlePath()), error);
+}
+
+bool PSApplicationRecord::isContainerized() const {
+    const OBValue& containerized = _record[PSApplicationRecordContainerizedKey];
+    return containerized.isBool() ? containerized.boolValue() : _record[PSApplicationRecordDataContainerKey].isString();
+}
+
+std::vector<Ref<PSPlugInRecord>> PSApplicationRecord::plugIns() const {
+    std::vector<Ref<PSPlugInRecord>> plugIns;
+    const OBValue& list = _record["PlugIns"];
+    for (const OBValue& plugIn : list.isArray() ? list.array() : OBArray())
+        if (plugIn.isDictionary())
+            plugIns.push_back(PSPlugInRecord::make(plugIn.dictionary(), const_cast<PSApplicationRecord*>(this)));
+    return plugIns;
 }
 
 void PSApplicationRecord::obRegister(OBRegistry& r) { r.def<PSApplicationRecord, OBObject>("PSApplicationRecord"); }

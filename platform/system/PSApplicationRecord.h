@@ -39,6 +39,14 @@ inline constexpr std::string_view PSApplicationRecordIdentifierForVendorKey = "I
 inline constexpr std::string_view PSApplicationRecordStoreValuesKey = "StoreValues";
 inline constexpr std::string_view PSApplicationRecordInstallProgressKey = "InstallProgress";
 inline constexpr std::string_view PSApplicationRecordBadgeKey = "BadgeValue";
+// What a backup reads of an application and of each plug-in in "PlugIns": whether it keeps its data
+// in a container of its own (absent: it does when it has a "Container"), its entitlements, and its
+// group containers (group identifier → device path).
+inline constexpr std::string_view PSApplicationRecordContainerizedKey = "IsContainerized";
+inline constexpr std::string_view PSApplicationRecordEntitlementsKey = "Entitlements";
+inline constexpr std::string_view PSApplicationRecordGroupContainersKey = "GroupContainers";
+
+class PSPlugInRecord;
 
 class PSApplicationRecord : public OBObject {
 public:
@@ -64,6 +72,16 @@ public:
     int64_t installType() const { return _record[PSApplicationRecordInstallTypeKey].longLongValue(); }
     // Installed and usable: a known application type and its bundle on disk.
     bool hasValidState() const;
+    // Installed in full: usable and no placeholder.
+    bool isInstalled() const { return !isPlaceholder() && hasValidState(); }
+    std::string bundleVersion() const { return _record["Version"].stringValue(); }
+    // The data container's device path, empty when it has none.
+    std::string dataContainerPath() const { return _record[PSApplicationRecordDataContainerKey].stringValue(); }
+    bool isContainerized() const;
+    OBDictionary entitlements() const { return _record[PSApplicationRecordEntitlementsKey].dictionary(); }
+    OBDictionary groupContainers() const { return _record[PSApplicationRecordGroupContainersKey].dictionary(); }
+    // The plug-ins the record lists, in its order.
+    std::vector<Ref<PSPlugInRecord>> plugIns() const;
     const OBDictionary& dictionary() const noexcept { return _record; }
 
     static void obRegister(OBRegistry&);

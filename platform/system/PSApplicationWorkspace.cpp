@@ -1,4 +1,5 @@
 #include "platform/system/PSApplicationWorkspace.h"
+#include "platform/system/PSSetterling.h"
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
@@ -223,7 +224,10 @@ bool moveIntoContainer(Bundle& bundle, const OBDictionary& earlier, bool placeho
     OBDictionary record = recordFor(bundle, earlier, containerDevice, containerDevice + "/" + appName, placeholder, options);
     if (!record[PSApplicationRecordDataContainerKey].isString()) {
         std::string dataName = newUUID();
-        makeFolder(DataContainers, dataName);
+        // The data kept for the application while it was not installed becomes its container.
+        if (!PSSetterling::takeSafeHarborForIdentifier_toPath(record["BundleIdentifier"].stringValue(),
+                                                          std::string(DataContainers) + "/" + dataName))
+            makeFolder(DataContainers, dataName);
         record.set(std::string(PSApplicationRecordDataContainerKey), std::string(DataContainers) + "/" + dataName);
     }
     if (!PSApplicationRecord::registerRecord(record)) {

@@ -5,6 +5,7 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSCheckedZip.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -90,6 +91,48 @@ std::string PSContainerManager::stageContainerContent(std::string_view identifie
     std::string path = container;
     for (const auto& p : parts) path += "/" + p;
     return path;
+}
+
+std::string PSContainerManager::containerFolderForClass(int64_t contentClass) {
+    switch (contentClass) {
+    case PSContainerClassApplicationData: return "/var/mobile/Containers/Data/Application";
+    case PSContainerClassPlugInData: return "/var/mobile/Containers/Data/PluginKitPlugin";
+    case PSContainerClassApplicationGroup: return "/var/mobile/Containers/Shared/AppGroup";
+    case PSContainerClassSystem: return "/var/containers/Data/System";
+    case PSContainerClassSystemGroup: return std::string(SystemGroupContainers);
+    default: return {};
+    }
+}
+
+std::string PSContainerManager::containerPathForIdentifier_class(std::string_view identifier, int64_t contentClass,
+                                                                 uint64_t* outError) {
+    if (!PSApplicationRecord::isPlainIdentifier(identifier)) return answer(outError, PSContainerErrorInvalidIdentifier);
+    std::string folder = containerFolderForClass(contentClass);
+    if (folder.empty()) return answer(outError, PSContainerErrorCannotCreate);
+    std::string devicePath = folder + "/" + std::string(identifier);
+    std::string path = OBDeviceRoot::hostPath(devicePath);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error || std::filesystem::is_symlink(path, error)) return answer(outError, PSContainerErrorCannotCreate);
+    if (outError) *outError = PSContainerErrorNone;
+    return devicePath;
+}
+
+std::vector<PSContainerManager::Container> PSContainerManager::containersOfClass(int64_t contentClass,
+                                                                                 uint64_t* outStatus) {
+    std::vector<Container> containers;
+    std::string folder = containerFolderForClass(contentClass);
+    if (outStatus) *outStatus = folder.empty() ? 2 : PSContainerListSuccess;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(OBDeviceRoot::hostPath(folder), error);
+         !folder.empty() && !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (it->is_symlink(error) || !it->is_directory(error) || !PSApplicationRecord::isPlainIdentifier(name)) continue;
+        containers.push_back({name, folder + "/" + name});
+    }
+    std::sort(containers.begin(), containers.end(),
+              [](const Container& a, const Container& b) { return a.identifier < b.identifier; });
+    return containers;
 }
 
 void PSContainerManager::obRegister(OBRegistry& r) {

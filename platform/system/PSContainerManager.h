@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OBRegistry;
 
@@ -23,8 +24,25 @@ enum PSContainerError : uint64_t {
     PSContainerErrorCannotCreate = 5,
 };
 
+// The content classes of containers, each kept in its own folder (made by `containerFolderForClass`).
+enum PSContainerClass : int64_t {
+    PSContainerClassApplicationData = 2,  // "/var/mobile/Containers/Data/Application"
+    PSContainerClassPlugInData = 4,       // "/var/mobile/Containers/Data/PluginKitPlugin"
+    PSContainerClassApplicationGroup = 7, // "/var/mobile/Containers/Shared/AppGroup"
+    PSContainerClassSystem = 12,          // "/var/containers/Data/System"
+    PSContainerClassSystemGroup = 13,     // "/var/containers/Shared/SystemGroup"
+};
+
+// Listing containers answers this status on success, as the installation service's calls do.
+inline constexpr uint64_t PSContainerListSuccess = 1;
+
 class PSContainerManager : public OBObject {
 public:
+    struct Container {
+        std::string identifier;
+        std::string devicePath;
+    };
+
     static PSContainerManager* defaultManager();
 
     // The host path of the system group container of that identifier (made when missing), or
@@ -35,6 +53,15 @@ public:
     // of the moved item, or empty with the error code (and nothing moved).
     std::string stageContainerContent(std::string_view identifier, std::string_view source,
                                       std::string_view destination, uint64_t* outError);
+
+    // The device folder of a class's containers, or empty for a class without one.
+    static std::string containerFolderForClass(int64_t contentClass);
+    // The device path of the container of that identifier and class (made when missing), or empty
+    // with the error code (1 identifier, 5 no such class or it cannot be made).
+    std::string containerPathForIdentifier_class(std::string_view identifier, int64_t contentClass, uint64_t* outError);
+    // Every container of the class, sorted by identifier; the status is PSContainerListSuccess, or
+    // 2 for a class without a folder. Items that are no plain folder of a plain name are passed over.
+    std::vector<Container> containersOfClass(int64_t contentClass, uint64_t* outStatus);
 
     static void obRegister(OBRegistry&);
 

@@ -78,3 +78,37 @@ TEST(PSContainerManager, StagingRefusesEscapesAndMovesNothing) {
     EXPECT_TRUE(manager->stageContainerContent(Books, "Library/missing", "Library/x", &error).empty());
     EXPECT_EQ(error, PSContainerErrorNoSuchItem);
 }
+
+TEST(PSContainerManager, ContainersOfEachClassAreMadeAndListedWithTheirPaths) {
+    OBTemporaryDeviceRoot root;
+    PSContainerManager* manager = PSContainerManager::defaultManager();
+    uint64_t error = 9;
+    struct Case {
+        int64_t contentClass;
+        const char* folder;
+    } cases[] = {{PSContainerClassApplicationData, "/var/mobile/Containers/Data/Application"},
+                 {PSContainerClassPlugInData, "/var/mobile/Containers/Data/PluginKitPlugin"},
+                 {PSContainerClassApplicationGroup, "/var/mobile/Containers/Shared/AppGroup"},
+                 {PSContainerClassSystem, "/var/containers/Data/System"},
+                 {PSContainerClassSystemGroup, "/var/containers/Shared/SystemGroup"}};
+    for (const Case& c : cases) {
+        for (const char* id : {"b.second", "a.first"})
+            EXPECT_EQ(manager->containerPathForIdentifier_class(id, c.contentClass, &error), std::string(c.folder) + "/" + id);
+        EXPECT_EQ(error, 0u);
+        // A link or an odd name in the folder is no container.
+        fs::create_directory_symlink("/etc", root.path() + c.folder + "/link");
+        fs::create_directory(root.path() + c.folder + "/.hidden");
+        uint64_t status = 0;
+        auto listed = manager->containersOfClass(c.contentClass, &status);
+        EXPECT_EQ(status, PSContainerListSuccess);
+        ASSERT_EQ(listed.size(), 2u) << c.folder;
+        EXPECT_EQ(listed[0].identifier, "a.first");
+        EXPECT_EQ(listed[0].devicePath, std::string(c.folder) + "/a.first");
+    }
+    EXPECT_TRUE(manager->containerPathForIdentifier_class("a/../b", PSContainerClassSystem, &error).empty());
+    EXPECT_EQ(error, PSContainerErrorInvalidIdentifier);
+    EXPECT_TRUE(manager->containerPathForIdentifier_class("a", 99, &error).empty());
+    uint64_t status = 0;
+    EXPECT_TRUE(manager->containersOfClass(99, &status).empty());
+    EXPECT_EQ(status, 2u);
+}

@@ -2,7 +2,9 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSDeviceSetupState.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -38,6 +40,17 @@ void PSDevice::setModel(PSDeviceModel model) {
     OBNotificationCenter::defaultCenter()->postNotificationName_object(PSDeviceModelDidChangeNotification, this);
 }
 
+namespace {
+// Twelve upper-case letters and digits of the unique identifier: stable for the device.
+std::string serialNumberOf(const std::string& uniqueID) {
+    std::string serial;
+    for (char c : uniqueID)
+        if (std::isalnum(static_cast<unsigned char>(c)) && serial.size() < 12)
+            serial += char(std::toupper(static_cast<unsigned char>(c)));
+    return serial;
+}
+}  // namespace
+
 OBValue PSDevice::propertyForKey(std::string_view key) const {
     PSDeviceModel m = model();
     if (key == "DeviceClassNumber") return OBValue(m.deviceClassNumber);
@@ -48,6 +61,12 @@ OBValue PSDevice::propertyForKey(std::string_view key) const {
     if (key == "ProductVersion") return OBValue(m.systemVersion);
     if (key == "UniqueDeviceID") return OBValue(m.hostUUID);
     if (key == "DeviceName") return OBValue(m.modelName);
+    // The name the user gave, else the model's, as a device that was never named shows it.
+    if (key == "UserAssignedDeviceName") {
+        std::string name = PSDeviceSetupState::userAssignedDeviceName();
+        return OBValue(name.empty() ? m.modelName : name);
+    }
+    if (key == "SerialNumber") return OBValue(serialNumberOf(m.hostUUID));
     return OBValue();
 }
 

@@ -24,7 +24,8 @@ public:
     std::string uniqueIdentifier() const { return model().hostUUID; }
 
     // The platform's device-property query by key ("DeviceClassNumber", "InternalBuild",
-    // "ProductType", "CompatibleProductType", "BuildVersion", "ProductVersion", "UniqueDeviceID", "DeviceName");
+    // "ProductType", "CompatibleProductType", "BuildVersion", "ProductVersion", "UniqueDeviceID", "DeviceName",
+    // "UserAssignedDeviceName", "SerialNumber");
     // null for a key it does not know.
     OBValue propertyForKey(std::string_view key) const;
 

@@ -12,14 +12,25 @@ bool PSDeviceSetupState::flag(std::string_view key) {
     return all.isDictionary() && all[key].isBool() && all[key].boolValue();
 }
 
-bool PSDeviceSetupState::setFlag(std::string_view key, bool value) {
+bool PSDeviceSetupState::setValue(std::string_view key, const OBValue& value) {
     std::string path = storePath();
     OBValue all = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
     if (!all.isDictionary()) all = OBValue(OBDictionary());
-    all.set(std::string(key), OBValue(value));
+    all.set(std::string(key), value);
     OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
     return OBPropertyListSerialization::writePropertyList_toFile_format_error(all, path, OBPropertyListXMLFormat_v1_0,
                                                                             nullptr);
+}
+
+bool PSDeviceSetupState::setFlag(std::string_view key, bool value) { return setValue(key, OBValue(value)); }
+
+std::string PSDeviceSetupState::userAssignedDeviceName() {
+    OBValue all = OBPropertyListSerialization::propertyListWithContentsOfFile(storePath(), 0, nullptr, nullptr);
+    return all.isDictionary() ? all[PSUserAssignedDeviceNameKey].stringValue() : std::string();
+}
+
+bool PSDeviceSetupState::setUserAssignedDeviceName(const std::string& name) {
+    return setValue(PSUserAssignedDeviceNameKey, OBValue(name));
 }
 
 OB_REGISTERS(PSDeviceSetupState);

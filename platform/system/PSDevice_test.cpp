@@ -1,5 +1,6 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/system/PSDevice.h"
+#include "platform/system/PSDeviceSetupState.h"
 #include "platform/system/PSManagedSettings.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -33,6 +34,17 @@ TEST(PSDevice, ModelSwitchesBetweenPhoneAndTabletInOneTest) {
     device->setModel(saved);
     EXPECT_EQ(changes, 5);
     OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
+
+TEST(PSDevice, TheUsersNameForTheDeviceAndItsSerialNumber) {
+    OBTemporaryDeviceRoot root;
+    PSDevice* device = PSDevice::currentDevice();
+    EXPECT_EQ(device->propertyForKey("UserAssignedDeviceName"), device->propertyForKey("DeviceName"));
+    ASSERT_TRUE(PSDeviceSetupState::setUserAssignedDeviceName("Ada's reader"));
+    EXPECT_EQ(device->propertyForKey("UserAssignedDeviceName"), OBValue("Ada's reader"));
+    std::string serial = device->propertyForKey("SerialNumber").stringValue();
+    EXPECT_EQ(serial.size(), 12u);
+    EXPECT_EQ(device->propertyForKey("SerialNumber").stringValue(), serial);
 }
 
 TEST(PSManagedSettings, ExplicitNoIsTwoAndMissingIsNoData) {

@@ -3,6 +3,8 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSDeviceSetupState.h"
 #include "platform/system/PSNotifyCenter.h"
 
 #include <mutex>
@@ -26,14 +28,16 @@ bool PSManagedSettings::isBoolSettingLockedDownByRestrictions(std::string_view s
     return effectiveBoolValueForSetting(setting) == PSManagedBoolExplicitNo;
 }
 
-bool PSManagedSettings::setEffectiveBoolValue(std::string_view setting, PSManagedBool value) {
+namespace {
+// Sets or (with null) removes one setting and announces the change.
+bool storeSetting(std::string_view setting, const OBValue& value) {
     {
         std::lock_guard lock(gSettingsLock);
-        std::string path = storePath();
+        std::string path = PSManagedSettings::storePath();
         OBValue all = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
         if (!all.isDictionary()) all = OBValue(OBDictionary());
-        if (value == PSManagedBoolNoData) all.mutableDictionary().erase(setting);
-        else all.set(std::string(setting), OBValue(int64_t(value)));
+        if (value.isNull()) all.mutableDictionary().erase(setting);
+        else all.set(std::string(setting), value);
         OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
         if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(all, path, OBPropertyListXMLFormat_v1_0,
                                                                               nullptr))
@@ -41,4 +45,34 @@ bool PSManagedSettings::setEffectiveBoolValue(std::string_view setting, PSManage
     }
     PSNotifyCenter::shared()->post(PSManagedSettingsDidChangeNotification);
     return true;
+}
+}  // namespace
+
+bool PSManagedSettings::setEffectiveBoolValue(std::string_view setting, PSManagedBool value) {
+    return storeSetting(setting, value == PSManagedBoolNoData ? OBValue() : OBValue(int64_t(value)));
+}
+
+bool PSManagedSettings::isEnterpriseBookBackupAllowed() {
+    return !isBoolSettingLockedDownByRestrictions(PSFeatureEnterpriseBookBackupAllowed);
+}
+
+bool PSManagedSettings::isEphemeralMultiUser() { return PSDeviceSetupState::isEphemeralMultiUser(); }
+
+std::vector<std::string> PSManagedSettings::appsRestrictedFromBackup() {
+    OBValue list;
+    {
+        std::lock_guard lock(gSettingsLock);
+        list = OBPropertyListSerialization::propertyListWithContentsOfFile(storePath(), 0, nullptr, nullptr)
+            [PSSettingAppsRestrictedFromBackup];
+    }
+    std::vector<std::string> identifiers;
+    for (const OBValue& identifier : list.isArray() ? list.array() : OBArray())
+        if (identifier.isString() && PSApplicationRecord::isPlainIdentifier(identifier.string()))
+            identifiers.push_back(identifier.string());
+    return identifiers;
+}
+
+bool PSManagedSettings::setAppsRestrictedFromBackup(const std::vector<std::string>& bundleIdentifiers) {
+    OBArray list(bundleIdentifiers.begin(), bundleIdentifiers.end());
+    return storeSetting(PSSettingAppsRestrictedFromBackup, list.empty() ? OBValue() : OBValue(std::move(list)));
 }

@@ -6,12 +6,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view PSManagedSettingsDidChangeNotification =
     "com.orivane.managedconfiguration.effectivesettingschanged";
 
 // The feature settings the programs ask about.
 inline constexpr std::string_view PSFeatureCloudBackupAllowed = "allowCloudBackup";
+inline constexpr std::string_view PSFeatureEnterpriseBookBackupAllowed = "allowEnterpriseBookBackup";
+// The list setting of the applications whose data stays out of every backup.
+inline constexpr std::string_view PSSettingAppsRestrictedFromBackup = "appsRestrictedFromBackup";
 
 enum PSManagedBool : int {
     PSManagedBoolNoData = 0,
@@ -26,5 +30,13 @@ public:
     static bool isBoolSettingLockedDownByRestrictions(std::string_view setting);
     // For tests and tools: NoData removes the setting.
     static bool setEffectiveBoolValue(std::string_view setting, PSManagedBool value);
+
+    // Managed books are backed up unless a restriction says no.
+    static bool isEnterpriseBookBackupAllowed();
+    // The ephemeral multi-user mode: the device set-up's flag, the one the backup agent checks.
+    static bool isEphemeralMultiUser();
+    // Bundle identifiers of the applications kept out of backups (plain identifiers only).
+    static std::vector<std::string> appsRestrictedFromBackup();
+    static bool setAppsRestrictedFromBackup(const std::vector<std::string>& bundleIdentifiers);
     static std::string storePath();
 };

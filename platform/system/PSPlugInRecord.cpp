@@ -11,7 +11,7 @@ Ref<PSPlugInRecord> PSPlugInRecord::recordForBundleIdentifier(std::string_view b
         if (!plugIns.isArray()) continue;
         for (const auto& plugIn : plugIns.array())
             if (plugIn.isDictionary() && plugIn["BundleIdentifier"].isString() && plugIn["BundleIdentifier"].string() == bundleIdentifier)
-                return adopt(new PSPlugInRecord(plugIn.dictionary(), application));
+                return make(plugIn.dictionary(), application);
     }
     return nullptr;
 }

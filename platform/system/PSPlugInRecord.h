@@ -15,7 +15,16 @@ public:
     // The plug-in of that identifier in any application's record, or null.
     static Ref<PSPlugInRecord> recordForBundleIdentifier(std::string_view bundleIdentifier);
 
-    std::string bundleIdentifier() const { return _record["BundleIdentifier"].string(); }
+    static Ref<PSPlugInRecord> make(OBDictionary record, Ref<PSApplicationRecord> containingBundle) {
+        return adopt(new PSPlugInRecord(std::move(record), std::move(containingBundle)));
+    }
+
+    std::string bundleIdentifier() const { return _record["BundleIdentifier"].stringValue(); }
+    // The device paths of its bundle and data container; empty when it has none.
+    std::string bundlePath() const { return _record["BundlePath"].stringValue(); }
+    std::string dataContainerPath() const { return _record[PSApplicationRecordDataContainerKey].stringValue(); }
+    OBDictionary entitlements() const { return _record[PSApplicationRecordEntitlementsKey].dictionary(); }
+    OBDictionary groupContainers() const { return _record[PSApplicationRecordGroupContainersKey].dictionary(); }
     bool isProfileValidated() const { return _record["ProfileValidated"].boolValue(); }
     // The application the plug-in ships in.
     PSApplicationRecord* containingBundle() const noexcept { return _containingBundle.get(); }

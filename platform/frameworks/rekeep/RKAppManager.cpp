@@ -4,7 +4,12 @@
 #include "platform/frameworks/rekeep/RKContainer.h"
 #include "platform/frameworks/rekeep/RKLog.h"
 #include "platform/frameworks/rekeep/RKRelativePath.h"
+#include "platform/core/OBDate.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSContainerManager.h"
+#include "platform/system/PSManagedSettings.h"
+#include "platform/system/PSPlugInRecord.h"
+#include "platform/system/PSSetterling.h"
 
 #include <algorithm>
 
@@ -22,29 +27,91 @@ bool isUsableContainerPath(std::string path) {
 
 }  // namespace
 
+static_assert(kRKSafeHarborDir == PSSafeHarborDirectory, "the framework's harbours are the installer's");
+
+namespace {
+// The container when its path is usable, else null (logged).
+Ref<RKContainer> usableContainer(const std::string& identifier, int32_t type, const std::string& path) {
+    if (isUsableContainerPath(path)) return RKContainer::make(identifier, type, path);
+    RK_LOG_DEFAULT(kFile, kLoad, "Container %@ found with an unusable path (%@) - will not be backed up.", identifier, path);
+    return nullptr;
+}
+
+void addUsable(std::vector<Ref<RKContainer>>& containers, Ref<RKContainer> container) {
+    if (container) containers.push_back(std::move(container));
+}
+
+void addGroups(const OBDictionary& groups, std::vector<Ref<RKContainer>>& containers) {
+    for (const auto& [group, path] : groups)
+        if (path.isString()) addUsable(containers, usableContainer(group, RKContainer::TypeGroup, path.string()));
+}
+
+void sortAndUnique(std::vector<Ref<RKContainer>>& containers) {
+    auto before = [](const Ref<RKContainer>& a, const Ref<RKContainer>& b) { return a->domainName() < b->domainName(); };
+    std::sort(containers.begin(), containers.end(), before);
+    containers.erase(std::unique(containers.begin(), containers.end(),
+                                 [](const Ref<RKContainer>& a, const Ref<RKContainer>& b) {
+                                     return a->domainName() == b->domainName();
+                                 }),
+                     containers.end());
+}
+}  // namespace
+
+void RKAppManager::addContainersOfRecord(const PSApplicationRecord& record, std::vector<Ref<RKContainer>>& containers) {
+    if (!record.isContainerized() || record.dataContainerPath().empty()) return;
+    addUsable(containers, usableContainer(record.bundleIdentifier(), RKContainer::TypeApp, record.dataContainerPath()));
+    addGroups(record.groupContainers(), containers);
+    for (const Ref<PSPlugInRecord>& plugIn : record.plugIns()) {
+        if (!plugIn->dataContainerPath().empty())
+            addUsable(containers, usableContainer(plugIn->bundleIdentifier(), RKContainer::TypePlugin, plugIn->dataContainerPath()));
+        addGroups(plugIn->groupContainers(), containers);
+    }
+}
+
 bool RKAppManager::loadAppsWithSafeHarbors_error(bool safeHarbors, Ref<OBError>*) {
     std::vector<Ref<RKContainer>> containers;
+    std::set<std::string> installed;
     for (const Ref<PSApplicationRecord>& record : PSApplicationRecord::allRecords()) {
-        const OBValue& container = record->dictionary()["Container"];
-        if (!container.isString()) continue;
-        if (!isUsableContainerPath(container.string())) {
-            RK_LOG_DEFAULT(kFile, kLoad, "App %@ found with an unusable data container (%@) - will not be backed up.",
-                           record->bundleIdentifier(), container.string());
-            continue;
-        }
-        containers.push_back(RKContainer::make(record->bundleIdentifier(), RKContainer::TypeApp, container.string()));
+        installed.insert(record->bundleIdentifier());
+        addContainersOfRecord(*record, containers);
     }
-    std::sort(containers.begin(), containers.end(),
-              [](const Ref<RKContainer>& a, const Ref<RKContainer>& b) { return a->identifier() < b->identifier(); });
+    for (const OBValue& harbor : safeHarbors ? PSSetterling::SetterlingCopySafeHarbors({}) : OBArray()) {
+        std::string identifier = harbor["Identifier"].stringValue();
+        if (harbor["ContentClass"].longLongValue() == PSContainerClassApplicationData && !installed.count(identifier))
+            addUsable(containers, usableContainer(identifier, RKContainer::TypeApp, harbor["Path"].stringValue()));
+    }
+    sortAndUnique(containers);
     _containers = std::move(containers);
-    RK_LOG_INFO(kFile, kLoad, "Loaded %lu apps%s", (unsigned long)_containers.size(),
-                safeHarbors ? " with safe harbors" : "");
+
+    std::vector<Ref<RKContainer>> systemContainers;
+    for (auto [contentClass, type] : {std::pair{PSContainerClassSystem, RKContainer::TypeSystem},
+                                      std::pair{PSContainerClassSystemGroup, RKContainer::TypeSystemShared}})
+        for (const PSContainerManager::Container& c : PSContainerManager::defaultManager()->containersOfClass(contentClass, nullptr))
+            addUsable(systemContainers, usableContainer(c.identifier, type, c.devicePath));
+    sortAndUnique(systemContainers);
+    _systemContainers = std::move(systemContainers);
+
+    _restrictedDomainNames.clear();
+    for (const std::string& identifier : PSManagedSettings::appsRestrictedFromBackup()) {
+        _restrictedDomainNames.insert(RKContainer::make(identifier, RKContainer::TypeApp, {})->domainName());
+        if (auto record = PSApplicationRecord::recordForBundleIdentifier(identifier))
+            for (const Ref<PSPlugInRecord>& plugIn : record->plugIns())
+                _restrictedDomainNames.insert(RKContainer::make(plugIn->bundleIdentifier(), RKContainer::TypePlugin, {})->domainName());
+    }
+    RK_LOG_INFO(kFile, kLoad, "Loaded %lu containers, %lu system containers%s", (unsigned long)_containers.size(),
+                (unsigned long)_systemContainers.size(), safeHarbors ? " with safe harbors" : "");
     return true;
 }
 
 void RKAppManager::removeOldSafeHarbors() {
-    // This device keeps no safe harbours yet (the restore engine makes them), so none can be old.
-    RK_LOG_INFO(kFile, "-[RKAppManager removeOldSafeHarbors]", "No safe harbors to remove");
+    constexpr const char* kRemove = "-[RKAppManager removeOldSafeHarbors]";
+    double now = OBDate::now().timeIntervalSince1970();
+    for (const OBValue& harbor : PSSetterling::SetterlingCopySafeHarbors({})) {
+        if (!harbor["Date"].isDate() || now - harbor["Date"].date().timeIntervalSince1970() <= kRKSafeHarborExpiration) continue;
+        std::string identifier = harbor["Identifier"].stringValue();
+        bool removed = PSSetterling::SetterlingRemoveSafeHarborForContainerType(identifier, harbor["ContentClass"].longLongValue(), {});
+        RK_LOG_INFO(kFile, kRemove, "Removing old safe harbor %@: %d", identifier, removed);
+    }
 }
 
 OBArray RKAppManager::containersPropertyList() const {

@@ -9,20 +9,30 @@
 #include "platform/frameworks/rekeep/RKContainer.h"
 
 #include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
 class OBError;
 class OBRegistry;
+class PSApplicationRecord;
+
+// Where the installation service keeps safe harbours, and how long one is kept.
+inline constexpr std::string_view kRKSafeHarborDir = "/var/mobile/Library/SafeHarbor";
+inline constexpr int64_t kRKSafeHarborExpiration = 2592000;
 
 
 class RKAppManager : public OBObject {
 public:
     static Ref<RKAppManager> appManager() { return adopt(new RKAppManager); }
 
-    // Reads the application records again; a record without a usable container is passed over (logged).
+    // Reads the application records again: the containers of every containerized application, of
+    // its plug-ins that have one and of its groups, the system containers, the domain names that
+    // management keeps out of backups and, when asked, the safe harbours of applications not
+    // installed (as their applications' containers). A container without a usable path is passed
+    // over (logged).
     bool loadAppsWithSafeHarbors_error(bool safeHarbors, Ref<OBError>* outError);
-    // Removes the safe harbours past their expiration.
+    // Removes the safe harbours kept longer than kRKSafeHarborExpiration.
     void removeOldSafeHarbors();
 
     // Sorted by identifier.
@@ -36,6 +46,7 @@ public:
 
 private:
     RKAppManager() = default;
+    void addContainersOfRecord(const PSApplicationRecord& record, std::vector<Ref<RKContainer>>& containers);
     std::vector<Ref<RKContainer>> _containers;
     std::vector<Ref<RKContainer>> _systemContainers;
     std::set<std::string> _restrictedDomainNames;

@@ -5,10 +5,12 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
+#include "platform/frameworks/rekeep/RKRelativePath.h"
 
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 OB_REGISTERS(RKDomain);
 
@@ -25,40 +27,125 @@ RKDomain::PathSet pathSet(const OBValue& paths) {
     return set;
 }
 
-// The parsed data file, read once.
-const OBDictionary& systemDomainDescriptions() {
-    static const OBDictionary descriptions = [] {
+// Each path set of a domain's description, by its key.
+struct PathSetField {
+    std::string_view key;
+    void (RKDomain::*set)(RKDomain::PathSet);
+};
+constexpr PathSetField kPathSetFields[] = {
+    {"RelativePathsToRestore", &RKDomain::setRelativePathsToRestore},
+    {"RelativePathsToRestoreOnlyFromService", &RKDomain::setRelativePathsToRestoreOnlyFromService},
+    {"RelativePathsNotToRestore", &RKDomain::setRelativePathsNotToRestore},
+    {"RelativePathsNotToMigrate", &RKDomain::setRelativePathsNotToMigrate},
+    {"RelativePathsToOnlyBackupEncrypted", &RKDomain::setRelativePathsToOnlyBackupEncrypted},
+    {"RelativePathsToBackup", &RKDomain::setRelativePathsToBackup},
+    {"RelativePathsNotToBackup", &RKDomain::setRelativePathsNotToBackup},
+    {"RelativePathsNotToBackupToDrive", &RKDomain::setRelativePathsNotToBackupToDrive},
+    {"RelativePathsNotToBackupToService", &RKDomain::setRelativePathsNotToBackupToService},
+    {"RelativePathsNotToBackupAndRestoreToVistaboxs", &RKDomain::setRelativePathsNotToBackupAndRestoreToVistaboxs},
+    {"RelativePathsNotToCheckIfModifiedDuringBackup", &RKDomain::setRelativePathsNotToCheckIfModifiedDuringBackup},
+    {"RelativePathsToRemoveOnRestore", &RKDomain::setRelativePathsToRemoveOnRestore},
+    {"RelativePathsToBackupAndRestore", &RKDomain::setRelativePathsToBackupAndRestore},
+    {"RelativePathsToRestoreOnly", &RKDomain::setRelativePathsToRestoreOnly},
+    {"RelativePathsOfSystemFilesToAlwaysRestore", &RKDomain::setRelativePathsOfSystemFilesToAlwaysRestore},
+    {"RelativePathsOfSystemFilesToAlwaysRemoveOnRestore", &RKDomain::setRelativePathsOfSystemFilesToAlwaysRemoveOnRestore},
+    {"RelativePathsNotToRemoveIfNotRestored", &RKDomain::setRelativePathsNotToRemoveIfNotRestored},
+};
+
+bool isAbsoluteDevicePath(const std::string& path) {
+    return path.size() > 1 && path[0] == '/' && RKIsValidRelativePath(std::string_view(path).substr(1));
+}
+
+bool isUnder(const std::string& path, const std::string& root) {
+    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
+}
+
+// What is wrong with one description: its root and every relative path it names.
+void checkDescription(const std::string& name, const OBDictionary& description, std::vector<std::string>& problems) {
+    const OBValue& root = description["RootPath"];
+    if (!root.isString() || !isAbsoluteDevicePath(root.string())) problems.push_back(name + ": root is no absolute path");
+    auto checkPath = [&](std::string_view key, const OBValue& path) {
+        if (!path.isString() || !RKIsValidRelativePath(path.string()))
+            problems.push_back(name + ": " + std::string(key) + " holds an invalid relative path");
+    };
+    for (const PathSetField& field : kPathSetFields)
+        if (const OBValue* paths = description.find(field.key); paths && paths->isArray())
+            for (const OBValue& path : paths->array()) checkPath(field.key, path);
+    for (std::string_view key : {"RelativePathDomainRedirects", "RelativePathTallyfoldGroups"})
+        if (const OBValue* table = description.find(key); table && table->isDictionary())
+            for (const auto& [prefix, value] : table->dictionary()) checkPath(key, OBValue(prefix));
+}
+
+// A domain that restores its whole root takes every path below it that comes later.
+void checkShadowing(const std::vector<std::pair<std::string, OBDictionary>>& domains, std::vector<std::string>& problems) {
+    for (size_t i = 0; i < domains.size(); ++i) {
+        const OBValue* restore = domains[i].second.find("RelativePathsToRestore");
+        if (!restore || !pathSet(*restore).count("")) continue;
+        std::string root = domains[i].second["RootPath"].stringValue();
+        for (size_t j = i + 1; j < domains.size(); ++j)
+            if (isUnder(domains[j].second["RootPath"].stringValue(), root))
+                problems.push_back(domains[j].first + ": lies under " + domains[i].first + ", which restores all of it");
+    }
+}
+
+// The parsed data file, read and checked once.
+const std::vector<std::pair<std::string, OBDictionary>>& systemDomainDescriptions() {
+    static const auto descriptions = [] {
         std::string_view text = RKSystemDomainsData();
-        OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(
-            OBData(text.data(), text.size()), 0, nullptr, nullptr);
-        if (!plist.isDictionary()) {
-            OB_REPORT("+[RKDomain systemDomainsByName]", "The system domains' data file does not read");
-            return OBDictionary();
-        }
-        return plist.dictionary();
+        std::vector<std::string> problems;
+        auto domains = RKDomain::checkedDomainDescriptions(OBData(text.data(), text.size()), &problems);
+        for (const std::string& problem : problems) OB_REPORT("+[RKDomain systemDomainsByName]", "%s", problem.c_str());
+        return domains;
     }();
     return descriptions;
 }
 }  // namespace
 
+std::vector<std::pair<std::string, OBDictionary>> RKDomain::checkedDomainDescriptions(const OBData& data,
+                                                                                     std::vector<std::string>* outProblems) {
+    std::vector<std::string> problems;
+    std::vector<std::pair<std::string, OBDictionary>> domains;
+    OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(data, 0, nullptr, nullptr);
+    if (!plist.isArray()) problems.push_back("the system domains' data file does not read");
+    std::set<std::string> names;
+    for (const OBValue& entry : plist.isArray() ? plist.array() : OBArray()) {
+        std::string name = entry["Name"].stringValue();
+        std::vector<std::string> own;
+        if (!entry.isDictionary() || name.empty()) own.push_back("a domain without a name");
+        else if (!names.insert(name).second) own.push_back(name + ": named twice");
+        else checkDescription(name, entry.dictionary(), own);
+        if (own.empty()) domains.emplace_back(name, entry.dictionary());
+        problems.insert(problems.end(), own.begin(), own.end());
+    }
+    checkShadowing(domains, problems);
+    if (outProblems) *outProblems = std::move(problems);
+    return domains;
+}
+
 Ref<RKDomain> RKDomain::domainWithName_propertyList(std::string name, const OBDictionary& description) {
     const OBValue& root = description["RootPath"];
     Ref<RKDomain> domain =
         domainWithName_rootPath(std::move(name), root.isString() ? std::optional(root.string()) : std::nullopt);
-    domain->setRelativePathsToBackup(pathSet(description["RelativePathsToBackup"]));
-    domain->setRelativePathsNotToBackup(pathSet(description["RelativePathsNotToBackup"]));
-    domain->setRelativePathsNotToBackupToDrive(pathSet(description["RelativePathsNotToBackupToDrive"]));
-    domain->setRelativePathsToOnlyBackupEncrypted(pathSet(description["RelativePathsToOnlyBackupEncrypted"]));
-    domain->setRelativePathsNotToRestore(pathSet(description["RelativePathsNotToRestore"]));
-    domain->setRelativePathsNotToCheckIfModifiedDuringBackup(
-        pathSet(description["RelativePathsNotToCheckIfModifiedDuringBackup"]));
+    for (const PathSetField& field : kPathSetFields) (domain.get()->*field.set)(pathSet(description[field.key]));
+    if (description["RelativePathDomainRedirects"].isDictionary())
+        domain->setRelativePathDomainRedirects(description["RelativePathDomainRedirects"].dictionary());
+    if (description["RelativePathTallyfoldGroups"].isDictionary())
+        domain->setRelativePathTallyfoldGroups(description["RelativePathTallyfoldGroups"].dictionary());
+    if (description["ShouldDigest"].isBool()) domain->setShouldDigest(description["ShouldDigest"].boolValue());
     return domain;
 }
 
 OBDictionary RKDomain::systemDomainsByName() {
     OBDictionary domains;
     for (const auto& [name, description] : systemDomainDescriptions())
-        if (description.isDictionary()) domains.set(name, OBValue(domainWithName_propertyList(name, description.dictionary())));
+        domains.set(name, OBValue(domainWithName_propertyList(name, description)));
+    return domains;
+}
+
+std::vector<Ref<RKDomain>> RKDomain::systemDomains() {
+    std::vector<Ref<RKDomain>> domains;
+    for (const auto& [name, description] : systemDomainDescriptions())
+        domains.push_back(domainWithName_propertyList(name, description));
     return domains;
 }
 

@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class OBRegistry;
 
@@ -47,6 +49,15 @@ public:
     static Ref<RKDomain> domainWithName_propertyList(std::string name, const OBDictionary& description);
     // The device's own domains by name, new objects on every call, from the framework's data file.
     static OBDictionary systemDomainsByName();
+    // The same domains in the data file's order: the order in which a restore's paths try them.
+    static std::vector<Ref<RKDomain>> systemDomains();
+    // The descriptions of a data file (an array of dictionaries, each with its "Name", "RootPath",
+    // the path sets above and the others' keys, "RelativePathDomainRedirects",
+    // "RelativePathTallyfoldGroups", "ShouldDigest"), those that pass the checks: a name given once,
+    // an absolute root, valid relative paths, and no domain hidden under an earlier one that
+    // restores its whole root. What fails is described in the problems.
+    static std::vector<std::pair<std::string, OBDictionary>> checkedDomainDescriptions(
+        const OBData& data, std::vector<std::string>* outProblems);
     // The container identifier an application-container domain name denotes; none for any other name.
     static std::optional<std::string> containerIDWithName(std::string_view name);
 

@@ -63,7 +63,48 @@ TEST(RKDomain, SystemDomainsComeFromTheDataFileAsNewObjectsEachTime) {
     EXPECT_EQ(books->relativePathsToBackup(), RKDomain::PathSet{""});
     auto home = domains["HomeDomain"].objectAs<RKDomain>();
     // The framework's own log, cache and restore folders, and what other domains cover, stay out.
-    for (const char* out : {"Library/Logs/Rekeep", "Library/Caches", "Library/Rekeep", "Media", "Containers"})
+    for (const char* out : {"Library/Logs", "Library/Caches", "Library/Rekeep", "Media", "Containers"})
         EXPECT_TRUE(home->relativePathsNotToBackup().count(out)) << out;
     EXPECT_NE(RKDomain::systemDomainsByName()["HomeDomain"].objectAs<RKDomain>(), home);
+}
+
+TEST(RKDomain, SystemDomainsLoadCheckedWithEveryField) {
+    std::vector<Ref<RKDomain>> domains = RKDomain::systemDomains();
+    ASSERT_EQ(domains.size(), RKDomain::systemDomainsByName().size());
+    EXPECT_EQ(domains.front()->name(), "BooksDomain");  // before the folders above it
+    auto home = RKDomain::systemDomainsByName()["HomeDomain"].objectAs<RKDomain>();
+    for (const char* out : {"Applications", "Library/Logs"}) EXPECT_TRUE(home->relativePathsNotToBackup().count(out)) << out;
+    EXPECT_TRUE(home->relativePathsNotToRestore().count("Library/Caches"));
+    EXPECT_EQ(home->relativePathTallyfoldGroups()["Library/Preferences"], OBValue("Preferences"));
+}
+
+TEST(RKDomain, ADataFileIsCheckedBeforeItsDomainsAreTaken) {
+    struct Case {
+        const char* entries;
+        const char* problem;
+        size_t kept;
+    } cases[] = {
+        {"<dict><key>Name</key><string>A</string><key>RootPath</key><string>/a</string></dict>"
+         "<dict><key>Name</key><string>A</string><key>RootPath</key><string>/b</string></dict>",
+         "A: named twice", 1},
+        {"<dict><key>Name</key><string>A</string><key>RootPath</key><string>var/a</string></dict>",
+         "A: root is no absolute path", 0},
+        {"<dict><key>Name</key><string>A</string><key>RootPath</key><string>/var/../etc</string></dict>",
+         "A: root is no absolute path", 0},
+        {"<dict><key>Name</key><string>A</string><key>RootPath</key><string>/a</string>"
+         "<key>RelativePathsNotToBackup</key><array><string>x/../../etc</string></array></dict>",
+         "A: RelativePathsNotToBackup holds an invalid relative path", 0},
+        {"<dict><key>Name</key><string>A</string><key>RootPath</key><string>/a</string>"
+         "<key>RelativePathsToRestore</key><array><string></string></array></dict>"
+         "<dict><key>Name</key><string>B</string><key>RootPath</key><string>/a/b</string></dict>",
+         "B: lies under A, which restores all of it", 2},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>") + c.entries + "</array></plist>";
+        std::vector<std::string> problems;
+        auto domains = RKDomain::checkedDomainDescriptions(OBData(text.data(), text.size()), &problems);
+        ASSERT_EQ(problems.size(), 1u) << c.problem;
+        EXPECT_EQ(problems[0], c.problem);
+        EXPECT_EQ(domains.size(), c.kept) << c.problem;  // sound domains are still taken
+    }
 }

@@ -30,6 +30,8 @@ bool derive(const void* secret, size_t length, const OBData& salt, OBSymmetricKe
 
 std::shared_ptr<HWDriver> HWKeyStoreService::make() { return std::make_shared<HWKeyStoreService>(); }
 
+bool HWKeyStoreService::isPasscodeSet() { return loadState()[kPasscodeHash].data().length() == kTokenLength; }
+
 bool HWKeyStoreService::setPasscode(const OBData& passcode) {
     OBValue state = loadState();
     auto passcodeSalt = OBData::randomDataWithLength(kSaltLength);

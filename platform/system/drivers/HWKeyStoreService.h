@@ -31,6 +31,8 @@ public:
 
     // Sets the device passcode (kept only as a salted hash); the device's token salt stays.
     static bool setPasscode(const OBData& passcode);
+    // Whether the device has a passcode: device management's answer to "passcode set".
+    static bool isPasscodeSet();
 
     HWReturn callMethod(uint32_t selector, const uint64_t* scalarsIn, uint32_t scalarInCount, const void* structIn,
                         size_t structInSize, uint64_t* scalarsOut, uint32_t* scalarOutCount, void* structOut,

@@ -42,7 +42,9 @@ protected:
 };
 
 TEST_F(HWKeyStore, PasscodeTokensAreEqualForEqualPasscodesOnlyOnOneDevice) {
+    EXPECT_FALSE(HWKeyStoreService::isPasscodeSet());
     ASSERT_TRUE(HWKeyStoreService::setPasscode(OBData::fromString("123456")));
+    EXPECT_TRUE(HWKeyStoreService::isPasscodeSet());
     Ref<HWConnection> connection = connect();
     ASSERT_TRUE(connection);
     OBData first, second, other;
