@@ -350,7 +350,14 @@ void OBPlayer::setCastwayActive(bool active, std::string routeName) {
     obDidChangeValueForKey(this, "castwayVideoActive");
 }
 
-void OBPlayer::routeChanged(OBNotification*) {
+void OBPlayer::routeChanged(OBNotification* note) {
+    // Pulling the headphones (or line out, or a Bluetooth headset) pauses playback rather than going on aloud.
+    const OBDictionary& details = note->userInfo();
+    if (details[OBAudioSessionRouteChangeReasonKey].longLongValue() == OBAudioSessionRouteChangeReasonOldDeviceUnavailable)
+        if (auto* previous = dynamic_cast<OBAudioSessionRouteDescription*>(details[OBAudioSessionRouteChangePreviousRouteKey].objectPointer()))
+            if (previous->hasOutputOfType(OBAudioSessionPortHeadphones) || previous->hasOutputOfType(OBAudioSessionPortLineOut) ||
+                previous->hasOutputOfType(OBAudioSessionPortBluetoothA2DP))
+                setRate(0);
     Ref<OBAudioSessionRouteDescription> route = OBAudioSession::sharedInstance()->currentRoute();
     std::string name;
     for (const auto& port : route->outputs())
