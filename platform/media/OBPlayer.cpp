@@ -62,6 +62,8 @@ void OBPlayer::replaceCurrentItemWithPlayerItem(const Ref<OBPlayerItem>& item) {
     if (_item) _item->detachFromPlayer(this);
     _item = item;
     obDidChangeValueForKey(this, "currentItem");
+    // With nothing to play the player stops, so the next item starts from a rate of 0.
+    if (!_item) changeRate(0);
     if (_item) {
         _item->attachToPlayer(this);
         if (_item->status() == OBPlayerItemStatusReadyToPlay) itemBecameReady(_item.get());
