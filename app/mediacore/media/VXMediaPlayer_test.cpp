@@ -4,7 +4,12 @@
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBMethod.h"
+
+#include <algorithm>
+#include <cstdlib>
 #include "platform/media/OBAudioSession.h"
+#include "platform/media/OBMediaTestFiles.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/media/OBMediaItem.h"
 #include "platform/media/OBNowPlayingInfoCenter.h"
 
@@ -260,6 +265,63 @@ TEST_F(MediaPlayer, RegistersTheValidationMembersWithTheirEncodings) {
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->returnEncoding(), c.encoding);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Writes down the chapter number and count of each now-playing update, and the items.
+class TNowPlayingRecorder : public TMediaRecorder {
+public:
+    void mediaPlayer_nowPlayingInfoChanged(VXMediaPlayer*, const OBValue& info) override {
+        if (info.isNull()) return;
+        chapterNumbers.push_back(info[OBNowPlayingInfoPropertyChapterNumber].longLongValue());
+        chapterCount = info[OBNowPlayingInfoPropertyChapterCount].longLongValue();
+    }
+    std::vector<int64_t> chapterNumbers;
+    int64_t chapterCount = 0;
+};
+
+TEST(MediaPlayerOnGStreamer, TwoFilesPlayAsOneItemOfThreeChapters) {
+    TMediaRecorder::registerClasses();
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TNowPlayingRecorder, TMediaRecorder>("TNowPlayingRecorder")
+            .exposed("mediaPlayer:nowPlayingInfoChanged:", &TNowPlayingRecorder::mediaPlayer_nowPlayingInfoChanged);
+        return true;
+    }();
+    (void)once;
+    setenv("VYN_MEDIA_SINK", "fake", 1);
+    OBTemporaryDeviceRoot root;
+    const std::string one = root.path() + "/part1.wav", two = root.path() + "/part2.wav";
+    ASSERT_TRUE(OBMediaTestFiles::sineWAV(one, 2));
+    ASSERT_TRUE(OBMediaTestFiles::sineWAV(two, 1));
+    Ref<OBURL> file1 = OBURL::fileURLWithPath(one), file2 = OBURL::fileURLWithPath(two);
+    Ref<TItem> book = TItem::make("Book", 3, {TChapter::make("A", 0, 1, file1, 0), TChapter::make("B", 1, 1, file1, 1),
+                                              TChapter::make("C", 2, 1, file2, 0)});
+    auto recorder = make<TNowPlayingRecorder>();
+    {
+        Ref<VXMediaPlayer> player = VXMediaPlayer::make();
+        player->setMediaDelegate(recorder.get());
+        player->setManifest(VXPlayerManifest::manifestWithItems({book}));
+        player->play();
+        bool playedOnInFile2 = false;
+        EXPECT_TRUE(OBTestPump::runUntil(
+            [&] {
+                Ref<OBURL> url = player->assetURL();
+                if (url && url->isEqual(file2.get()) && player->isPlaying() && player->currentTime() > 0.2) playedOnInFile2 = true;
+                return player->currentMediaItem() == nullptr;
+            },
+            20));
+        EXPECT_TRUE(playedOnInFile2);
+        player->stop();
+    }
+    EXPECT_EQ(recorder->heard("chapter"), (Strings{"chapter A", "chapter B", "chapter C"}));
+    EXPECT_EQ(recorder->heard("item").back(), "item none");
+    EXPECT_EQ(recorder->chapterCount, 3);
+    EXPECT_NE(std::find(recorder->chapterNumbers.begin(), recorder->chapterNumbers.end(), 2), recorder->chapterNumbers.end());
+    unsetenv("VYN_MEDIA_SINK");
 }
 
 }  // namespace
