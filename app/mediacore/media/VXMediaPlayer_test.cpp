@@ -1,5 +1,6 @@
 #include "VXMediaPlayer.h"
 
+#include "app/mediacore/media/VXAVPlayerTestSupport.h"
 #include "app/mediacore/media/VXMediaTestItems.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/core/OBClass.h"

@@ -1,13 +1,21 @@
 #pragma once
-// Small item and chapter classes for the chaptered player's tests, and a media
-// delegate that writes down what it hears.
+// Small item and chapter classes for the chaptered player's tests and its
+// benchmark, and a media delegate that writes down what it hears.
 
-#include "app/mediacore/media/VXAVPlayerTestSupport.h"
 #include "app/mediacore/media/VXMediaChapter.h"
 #include "app/mediacore/media/VXMediaItem.h"
 #include "app/mediacore/media/VXMediaPlayer.h"
 #include "platform/core/OBDate.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/ui/UXImage.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using Strings = std::vector<std::string>;
 
 class TChapter : public OBObject, public VXMediaChapter {
 public:
