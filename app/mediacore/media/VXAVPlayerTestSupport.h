@@ -3,6 +3,7 @@
 // a fixture on the fake engine under the manual clock.
 
 #include "app/mediacore/media/VXAVPlayer.h"
+#include "app/mediacore/media/VXMediaTestItems.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -20,8 +21,6 @@
 #include <string>
 #include <vector>
 
-using Strings = std::vector<std::string>;
-
 // Writes down each message it hears as a short line.
 class TPlayerRecorder : public OBObject, public VXAVPlayerDelegate {
 public:
@@ -38,13 +37,7 @@ public:
         if (f) note(obStringWithFormat("finished %g %g", e, d));
     }
 
-    // The lines that start with the prefix, in order.
-    Strings heard(std::string_view prefix) const {
-        Strings out;
-        for (const auto& l : lines)
-            if (l.starts_with(prefix)) out.push_back(l);
-        return out;
-    }
+    Strings heard(std::string_view prefix) const { return linesStartingWith(lines, prefix); }
     Strings lines;
 
     static void registerClass() {

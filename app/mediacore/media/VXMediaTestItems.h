@@ -17,6 +17,14 @@
 
 using Strings = std::vector<std::string>;
 
+// The lines that start with the prefix, in order.
+inline Strings linesStartingWith(const Strings& lines, std::string_view prefix) {
+    Strings out;
+    for (const auto& l : lines)
+        if (l.starts_with(prefix)) out.push_back(l);
+    return out;
+}
+
 class TChapter : public OBObject, public VXMediaChapter {
 public:
     static Ref<TChapter> make(std::string title, double mediaStart, double length, Ref<OBURL> file, double assetStart, int32_t type = 0) {
@@ -107,12 +115,7 @@ public:
     void mediaPlayer_nowPlayingInfoChanged(VXMediaPlayer*, const OBValue&) override { ++nowPlaying; }
     void playerCurrentItemEnded(VXAVPlayer*) override { note("ended"); }
 
-    Strings heard(std::string_view prefix) const {
-        Strings out;
-        for (const auto& l : lines)
-            if (l.starts_with(prefix)) out.push_back(l);
-        return out;
-    }
+    Strings heard(std::string_view prefix) const { return linesStartingWith(lines, prefix); }
     Strings lines;
     int nowPlaying = 0;
 
