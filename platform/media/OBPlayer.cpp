@@ -62,6 +62,8 @@ void OBPlayer::replaceCurrentItemWithPlayerItem(const Ref<OBPlayerItem>& item) {
     if (_item) _item->detachFromPlayer(this);
     _item = item;
     obDidChangeValueForKey(this, "currentItem");
+    // With nothing to play the player stops, so the next item starts from a rate of 0.
+    if (!_item) changeRate(0);
     if (_item) {
         _item->attachToPlayer(this);
         if (_item->status() == OBPlayerItemStatusReadyToPlay) itemBecameReady(_item.get());
@@ -350,7 +352,14 @@ void OBPlayer::setCastwayActive(bool active, std::string routeName) {
     obDidChangeValueForKey(this, "castwayVideoActive");
 }
 
-void OBPlayer::routeChanged(OBNotification*) {
+void OBPlayer::routeChanged(OBNotification* note) {
+    // Pulling the headphones (or line out, or a Bluetooth headset) pauses playback rather than going on aloud.
+    const OBDictionary& details = note->userInfo();
+    if (details[OBAudioSessionRouteChangeReasonKey].longLongValue() == OBAudioSessionRouteChangeReasonOldDeviceUnavailable)
+        if (auto* previous = dynamic_cast<OBAudioSessionRouteDescription*>(details[OBAudioSessionRouteChangePreviousRouteKey].objectPointer()))
+            if (previous->hasOutputOfType(OBAudioSessionPortHeadphones) || previous->hasOutputOfType(OBAudioSessionPortLineOut) ||
+                previous->hasOutputOfType(OBAudioSessionPortBluetoothA2DP))
+                setRate(0);
     Ref<OBAudioSessionRouteDescription> route = OBAudioSession::sharedInstance()->currentRoute();
     std::string name;
     for (const auto& port : route->outputs())

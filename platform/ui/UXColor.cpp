@@ -2,6 +2,7 @@
 
 #include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayerArchive.h"
 
 #include <algorithm>
@@ -110,9 +111,24 @@ bool UXColor::getHue_saturation_brightness_alpha(GFFloat* hue, GFFloat* saturati
     return true;
 }
 
+UXColor::UXColor(Ref<GFColor> color) : _color(std::move(color)) {}
+
+UXColor::~UXColor() = default;
+
+Ref<UXColor> UXColor::colorWithPatternImage(const Ref<UXImage>& image) {
+    Ref<GFColor> fill = GFColor::clear();
+    if (image && image->gfImage() && image->gfImage()->width() > 0 && image->gfImage()->height() > 0) {
+        GFPixel p = image->gfImage()->pixelAt(0, 0);
+        fill = GFColor::makeRGB(p.red / 255.0, p.green / 255.0, p.blue / 255.0, p.alpha / 255.0);
+    }
+    Ref<UXColor> color = adopt(new UXColor(fill));
+    color->_patternImage = image;
+    return color;
+}
+
 bool UXColor::isEqual(const OBObject* other) const {
     auto* o = dynamic_cast<const UXColor*>(other);
-    return o && _color->isEqual(o->_color.get());
+    return o && _patternImage == o->_patternImage && _color->isEqual(o->_color.get());
 }
 
 size_t UXColor::hash() const { return _color->hash(); }

@@ -8,6 +8,7 @@
 
 class OBCoder;
 class OBRegistry;
+class UXImage;
 
 class UXColor : public OBObject, public OBSecureCoding {
 public:
@@ -17,6 +18,12 @@ public:
                                                                  GFFloat brightness, GFFloat alpha);
     // Null for a null colour.
     static Ref<UXColor> colorWithGFColor(const Ref<GFColor>& color);
+
+    // A colour that tiles an image. It keeps the image and, until the toolkit draws patterns, fills as the
+    // image's first pixel (clear without an image).
+    static Ref<UXColor> colorWithPatternImage(const Ref<UXImage>& image);
+    const Ref<UXImage>& patternImage() const noexcept { return _patternImage; }
+    ~UXColor() override;
 
     // The toolkit's named colours.
     static Ref<UXColor> blackColor();
@@ -51,7 +58,8 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    explicit UXColor(Ref<GFColor> color) : _color(std::move(color)) {}
+    explicit UXColor(Ref<GFColor> color);
     static Ref<UXColor> named(GFFloat r, GFFloat g, GFFloat b, GFFloat a);
     Ref<GFColor> _color;
+    Ref<UXImage> _patternImage;
 };

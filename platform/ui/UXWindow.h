@@ -36,7 +36,9 @@ public:
     static std::vector<Ref<UXWindow>> windows();
     static UXWindow* keyWindow();
 
-    UXScreen* screen() const noexcept { return UXScreen::mainScreen(); }
+    // The main screen unless the window was placed on another (the second screen).
+    UXScreen* screen() const noexcept { return _screen ? _screen.get() : UXScreen::mainScreen(); }
+    void setScreen(UXScreen* screen) { _screen = screen; }
     UXWindowLevel windowLevel() const noexcept { return _level; }
     void setWindowLevel(UXWindowLevel level) { _level = level; }
 
@@ -99,4 +101,5 @@ private:
     Weak<UXResponder> _firstResponder;
     bool _followsScreen = false;
     Ref<OBObject> _screenObserver;
+    Ref<UXScreen> _screen;
 };
