@@ -2,6 +2,8 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSCellularRadio.h"
+#include "platform/system/PSDeviceProperties.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -39,7 +41,10 @@ void PSDevice::setModel(PSDeviceModel model) {
 }
 
 OBValue PSDevice::propertyForKey(std::string_view key) const {
+    if (OBValue stored = PSDeviceProperties::storedValueForKey(key); !stored.isNull()) return stored;
+    if (key == "cellular-data") return OBValue(PSCellularRadio::sharedRadio()->isCellularDataEnabled());
     PSDeviceModel m = model();
+    if (key == "UserAssignedDeviceName") return OBValue(m.modelName);
     if (key == "DeviceClassNumber") return OBValue(m.deviceClassNumber);
     if (key == "InternalBuild") return OBValue(m.internalBuild);
     if (key == "ProductType") return OBValue(m.productType);
@@ -49,6 +54,13 @@ OBValue PSDevice::propertyForKey(std::string_view key) const {
     if (key == "UniqueDeviceID") return OBValue(m.hostUUID);
     if (key == "DeviceName") return OBValue(m.modelName);
     return OBValue();
+}
+
+OBDictionary PSDevice::propertiesForKeys(const std::vector<std::string>& keys) const {
+    OBDictionary answer;
+    for (const auto& key : keys)
+        if (OBValue v = propertyForKey(key); !v.isNull()) answer.set(key, std::move(v));
+    return answer;
 }
 
 OB_REGISTERS(PSDevice);
