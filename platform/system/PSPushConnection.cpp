@@ -32,13 +32,7 @@ bool readLine(int fd, std::string& buffer, std::string& line) {
 
 std::optional<OBData> tokenFromHex(std::string_view hex) {
     if (hex.size() != 64) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        if (std::sscanf(std::string(hex.substr(i, 2)).c_str(), "%2x", &value) != 1) return std::nullopt;
-        bytes.push_back(uint8_t(value));
-    }
-    return OBData(bytes.data(), bytes.size());
+    return OBData::fromHexadecimalString(hex);
 }
 
 // The root's push service, started when none answers; a service comes up in milliseconds, so a

@@ -24,15 +24,7 @@
 
 namespace {
 
-std::string hex(const OBData& data) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < data.size(); ++i) {
-        out.push_back(digits[data.bytes()[i] >> 4]);
-        out.push_back(digits[data.bytes()[i] & 15]);
-    }
-    return out;
-}
+std::string hex(const OBData& data) { return data.hexadecimalString(); }
 
 OBData freshToken() {
     uint8_t bytes[32];

@@ -18,12 +18,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-std::string hex(const OBData& data) {
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < data.size(); ++i) std::snprintf(two, sizeof two, "%02x", data.bytes()[i]), out += two;
-    return out;
-}
+std::string hex(const OBData& data) { return data.hexadecimalString(); }
 
 void say(const std::string& text) {
     std::fputs((text + "\n").c_str(), stdout);

@@ -17,12 +17,7 @@ namespace {
 constexpr const char* Port = "com.orivane.vendord.zpc";
 constexpr const char* Topic = "com.orivane.vendord";
 
-std::string hex(const OBData& data) {
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < data.size(); ++i) std::snprintf(two, sizeof two, "%02x", data.bytes()[i]), out += two;
-    return out;
-}
+std::string hex(const OBData& data) { return data.hexadecimalString(); }
 
 class Delegate : public OBObject, public PSPushConnectionDelegate {
 public:
