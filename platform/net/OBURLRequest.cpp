@@ -29,6 +29,7 @@ void OBURLRequest::assignFrom(const OBURLRequest& other) {
     _HTTPShouldHandleCookies = other._HTTPShouldHandleCookies;
     _HTTPShouldUsePipelining = other._HTTPShouldUsePipelining;
     _allowsCellularAccess = other._allowsCellularAccess;
+    _requiresCellularNetwork = other._requiresCellularNetwork;
 }
 
 Ref<OBURLRequest> OBURLRequest::copy() const {

@@ -58,6 +58,9 @@ public:
     bool HTTPShouldHandleCookies() const noexcept { return _HTTPShouldHandleCookies; }
     bool HTTPShouldUsePipelining() const noexcept { return _HTTPShouldUsePipelining; }
     bool allowsCellularAccess() const noexcept { return _allowsCellularAccess; }
+    // Sent only over the cellular data network (bound to its interface); without cellular data the
+    // load fails with OBURLErrorNotConnectedToInternet.
+    bool requiresCellularNetwork() const noexcept { return _requiresCellularNetwork; }
 
     // Dispatched, so a request class of the system's own can decide what its copies are.
     Ref<OBURLRequest> copy() const;                // "copy": an immutable request answers itself
@@ -89,4 +92,5 @@ protected:
     bool _HTTPShouldHandleCookies = true;
     bool _HTTPShouldUsePipelining = false;
     bool _allowsCellularAccess = true;
+    bool _requiresCellularNetwork = false;
 };

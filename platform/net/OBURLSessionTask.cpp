@@ -333,6 +333,7 @@ void OBURLSessionTask::startTransferLocked(const Ref<OBURLRequest>& request, uin
     if (t.bodyStream) t.bodyStreamLength = declaredLength(t.headers);
     if (request->HTTPShouldHandleCookies() && configuration->HTTPShouldSetCookies()) t.cookies = _session->cookieJar();
     t.maxBytesPerSecond = _bytesPerSecondLimit;
+    t.requiresCellularNetwork = request->requiresCellularNetwork();
     auto load = std::make_shared<Load>(this, generation, request->URL());
     _transfer = OBURLTransferEngine::shared().start(std::move(t), std::move(load));
     if (_state == OBURLSessionTaskStateSuspended) OBURLTransferEngine::shared().suspend(_transfer);

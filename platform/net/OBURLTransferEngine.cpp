@@ -45,6 +45,18 @@ std::shared_ptr<OBURLCookieJar> OBURLCookieJar::make() {
 
 namespace {
 
+std::mutex gCellularLock;
+OBURLTransferEngine::CellularInterfaceProvider gCellularProvider;
+
+std::optional<std::string> cellularInterface() {
+    OBURLTransferEngine::CellularInterfaceProvider provider;
+    {
+        std::lock_guard hold(gCellularLock);
+        provider = gCellularProvider;
+    }
+    return provider ? provider() : std::nullopt;
+}
+
 struct Transfer {
     OBURLTransferEngine::TransferID id = 0;
     CURL* easy = nullptr;
@@ -58,6 +70,7 @@ struct Transfer {
     int64_t lastSent = -1;
     int64_t streamed = 0;  // body bytes a stream has given
     char error[CURL_ERROR_SIZE] = {};
+    std::string interface;  // "if!<name>" for a cellular-only transfer, "" any
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -244,6 +257,7 @@ bool configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    if (!t.interface.empty()) curl_easy_setopt(e, CURLOPT_INTERFACE, t.interface.c_str());
     if (t.request.maxBytesPerSecond > 0) curl_easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(t.request.maxBytesPerSecond));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -311,6 +325,14 @@ struct OBURLTransferEngine::Impl {
     void runCommand(Command& c) {
         if (c.kind == CommandKind::Start) {
             Transfer& t = *c.transfer;
+            if (t.request.requiresCellularNetwork) {
+                std::optional<std::string> cellular = cellularInterface();
+                if (!cellular || cellular->empty()) {
+                    t.client->transferDidComplete({OBURLErrorNotConnectedToInternet, "no cellular data network"});
+                    return;
+                }
+                t.interface = "if!" + *cellular;
+            }
             if (!configure(t) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
                 t.client->transferDidComplete({OBURLErrorUnknown, "the transfer could not be set up"});
                 return;
@@ -359,6 +381,11 @@ OBURLTransferEngine::OBURLTransferEngine() : _impl(new Impl) {
     curl_global_init(CURL_GLOBAL_ALL);
     _impl->multi = curl_multi_init();
     std::thread([impl = _impl] { impl->run(); }).detach();
+}
+
+void OBURLTransferEngine::setCellularInterfaceProvider(CellularInterfaceProvider provider) {
+    std::lock_guard hold(gCellularLock);
+    gCellularProvider = std::move(provider);
 }
 
 OBURLTransferEngine& OBURLTransferEngine::shared() {

@@ -11,6 +11,7 @@
 #include "platform/net/OBURLRequest.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ struct OBURLTransferRequest {
     int64_t bodyStreamLength = -1;  // from "Content-Length", else sent chunked
     std::shared_ptr<OBURLCookieJar> cookies;  // none: no cookies sent or kept
     int64_t maxBytesPerSecond = 0;            // 0: as fast as it comes
+    bool requiresCellularNetwork = false;     // bound to the cellular interface, or fails at once
 };
 
 struct OBURLTransferResponse {
@@ -75,6 +77,10 @@ public:
     using TransferID = uint64_t;
 
     static OBURLTransferEngine& shared();
+    // The interface cellular data leaves by, none while there is no cellular data: the device's
+    // radio (a layer above this one) provides it. Without a provider there is no cellular network.
+    using CellularInterfaceProvider = std::function<std::optional<std::string>()>;
+    static void setCellularInterfaceProvider(CellularInterfaceProvider provider);
 
     TransferID start(OBURLTransferRequest request, std::shared_ptr<OBURLTransferClient> client);
     // Drops the transfer; its client hears nothing more.

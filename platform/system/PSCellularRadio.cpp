@@ -1,6 +1,7 @@
 #include "platform/system/PSCellularRadio.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/net/OBURLTransferEngine.h"
 #include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSDeviceServiceState.h"
 
@@ -82,9 +83,17 @@ bool PSCellularRadio::setCellularInterfaceName(std::string_view name) {
     return isValidInterfaceName(name) && set({{"CellularInterface", name}});
 }
 
+std::optional<std::string> PSCellularRadio::cellularDataInterface() const {
+    if (!isCellularDataEnabled()) return std::nullopt;
+    std::string name = cellularInterfaceName();
+    return name.empty() ? std::nullopt : std::optional<std::string>(name);
+}
+
 OB_REGISTERS(PSCellularRadio);
 
 void PSCellularRadio::obRegister(OBRegistry& r) {
+    // The URL layer binds a cellular-only request to the radio's interface, read at each request.
+    OBURLTransferEngine::setCellularInterfaceProvider([] { return sharedRadio()->cellularDataInterface(); });
     r.def<PSCellularRadio, OBObject>("PSCellularRadio")
         .classMethod("sharedRadio", &PSCellularRadio::sharedRadio)
         .exposed("isCellularDataEnabled", &PSCellularRadio::isCellularDataEnabled)

@@ -7,6 +7,7 @@
 
 #include "platform/core/OBObject.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ public:
     std::string phoneNumber() const;
     // The interface that carries cellular data ("" none).
     std::string cellularInterfaceName() const;
+    // The interface while cellular data is on and one is set: what a cellular-only request is bound to.
+    std::optional<std::string> cellularDataInterface() const;
 
     bool setCellularDataEnabled(bool on);
     // An empty carrier name ends the service.

@@ -1,4 +1,10 @@
+#include "platform/core/OBError.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLError.h"
+#include "platform/net/OBURLSession.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/system/PSCellularRadio.h"
 #include "platform/system/PSContactStore.h"
@@ -88,6 +94,34 @@ TEST_F(DeviceCtl, RadioSetByTheToolSharesTheConditionsFile) {
         EXPECT_EQ(tool(bad).status, 1) << bad[2] << " " << bad.back();
     ASSERT_EQ(tool({"radio", "carrier", "none"}).status, 0);
     EXPECT_FALSE(radio->hasCellularService());
+}
+
+TEST_F(DeviceCtl, ACellularOnlyRequestGoesOverTheRadiosInterfaceAndFailsWithoutCellularData) {
+    OBTestHTTPServer server;
+    OBTestHTTPResponse answer;
+    answer.body = "enriched";
+    server.handle("/validate", answer);
+    auto fetch = [&] {
+        auto request = OBMutableURLRequest::requestWithURL(server.URL("/validate"));
+        request->setRequiresCellularNetwork(true);
+        std::atomic<bool> done{false};
+        std::pair<std::string, int64_t> result;
+        OBURLSession::sharedSession()
+            ->dataTaskWithRequest_completionHandler(request, [&](const OBData& d, OBURLResponse*, OBError* e) {
+                result = {d.toString(), e ? e->code() : 0};
+                done = true;
+            })
+            ->resume();
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
+        return result;
+    };
+    ASSERT_EQ(tool({"radio", "interface", "lo"}).status, 0);
+    EXPECT_EQ(fetch().second, OBURLErrorNotConnectedToInternet);  // cellular data is off
+    ASSERT_EQ(tool({"radio", "data", "on"}).status, 0);
+    EXPECT_EQ(fetch(), (std::pair<std::string, int64_t>{"enriched", 0}));
+    ASSERT_EQ(tool({"radio", "interface", "vyn-none0"}).status, 0);
+    EXPECT_NE(fetch().second, 0);  // bound to an interface that is not there: nothing goes out another way
+    EXPECT_EQ(server.requestsForPath("/validate").size(), 1u);
 }
 
 TEST_F(DeviceCtl, TextsLandInTheOutboxUnlessThereIsNoServiceOrTheToolFailsTheNext) {
