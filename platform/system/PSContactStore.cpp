@@ -15,7 +15,7 @@ const PSDeviceServiceState& state() {
 }
 
 OBArray storedContacts(const OBDictionary& all) {
-    return all["Contacts"].isArray() ? all["Contacts"].array() : OBArray();
+    return PSDeviceServiceState::arrayForKey(all, "Contacts");
 }
 
 void fail(Ref<OBError>* error, int64_t code) {

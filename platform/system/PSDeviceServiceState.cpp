@@ -31,9 +31,13 @@ bool PSDeviceServiceState::update(const std::function<bool(OBDictionary&)>& edit
     return true;
 }
 
-void PSDeviceServiceState::appendBounded(OBDictionary& state, std::string_view key, OBValue entry, size_t limit) {
+OBArray PSDeviceServiceState::arrayForKey(const OBDictionary& state, std::string_view key) {
     const OBValue* found = state.find(key);
-    OBArray entries = found && found->isArray() ? found->array() : OBArray();
+    return found && found->isArray() ? found->array() : OBArray();
+}
+
+void PSDeviceServiceState::appendBounded(OBDictionary& state, std::string_view key, OBValue entry, size_t limit) {
+    OBArray entries = arrayForKey(state, key);
     entries.push_back(std::move(entry));
     if (entries.size() > limit) entries.erase(entries.begin(), entries.begin() + long(entries.size() - limit));
     state.set(std::string(key), OBValue(std::move(entries)));

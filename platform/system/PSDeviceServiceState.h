@@ -24,6 +24,8 @@ public:
     std::string hostPath() const;
     const std::string& notification() const { return _notification; }
 
+    // The array under `key`, empty when there is none.
+    static OBArray arrayForKey(const OBDictionary& state, std::string_view key);
     // Appends to the array under `key`, keeping only its latest `limit` entries.
     static void appendBounded(OBDictionary& state, std::string_view key, OBValue entry, size_t limit);
     // A name that stays one plain file name in its folder: no separator, not "." or "..", no control

@@ -37,8 +37,7 @@ bool PSMessageCenter::sendSMSWithText_toPhoneNumber(std::string_view text, PSPho
 }
 
 OBArray PSMessageCenter::sentMessages() const {
-    OBDictionary box = state().read();
-    return box["Messages"].isArray() ? box["Messages"].array() : OBArray();
+    return PSDeviceServiceState::arrayForKey(state().read(), "Messages");
 }
 
 bool PSMessageCenter::setFailsNextSend(bool fail) {

@@ -6,18 +6,16 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/system/PSLineServer.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <openssl/rand.h>
-#include <poll.h>
 #include <sstream>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -44,79 +42,25 @@ std::vector<std::string> splitTopics(std::string_view list) {
     return topics;
 }
 
-struct Client {
-    std::string input;
-    std::string output;
-    std::string port;  // claimed, "" none
-};
-
 // Everything the server keeps, as one dictionary:
 // {"Tokens": {"env port": data}, "Ports": {port: {"Environment", "Topics": [..], "Held": [{"Topic", "Payload"}]}}}
-class Server {
+class Server final : public PSLineServer {
 public:
-    Server(int listener) : _listener(listener) {
+    explicit Server(int listener) : PSLineServer(listener, PSPushServer::MaximumLine) {
         OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(PSPushServer::statePath(), 0, nullptr, nullptr);
-        if (stored.isDictionary()) _state = stored;
-        else _state = OBValue(OBDictionary());
-    }
-
-    void run(double idleSeconds) {
-        auto lastBusy = std::chrono::steady_clock::now();
-        std::string root = OBDeviceRoot::path();
-        for (;;) {
-            if (::access(root.c_str(), F_OK) != 0) return;  // a finished test's root: end with it
-            std::vector<pollfd> fds{{_listener, POLLIN, 0}};
-            for (auto& [fd, c] : _clients) fds.push_back({fd, short(POLLIN | (c.output.empty() ? 0 : POLLOUT)), 0});
-            int n = ::poll(fds.data(), fds.size(), 250);
-            if (n < 0 && errno != EINTR) return;
-            if (!_clients.empty()) lastBusy = std::chrono::steady_clock::now();
-            else if (std::chrono::duration<double>(std::chrono::steady_clock::now() - lastBusy).count() > idleSeconds)
-                return;
-            if (n <= 0) continue;
-            if (fds[0].revents & POLLIN) accept();
-            for (size_t i = 1; i < fds.size(); ++i) {
-                int fd = fds[i].fd;
-                if (fds[i].revents & POLLIN) readFrom(fd);
-                else if (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) drop(fd);
-                if (_clients.count(fd) && (fds[i].revents & POLLOUT)) flush(fd);
-            }
-        }
+        _state = stored.isDictionary() ? stored : OBValue(OBDictionary());
     }
 
 private:
-    void accept() {
-        for (int fd; (fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) _clients[fd] = Client{};
-    }
-
-    void drop(int fd) {
-        auto it = _clients.find(fd);
-        if (it == _clients.end()) return;
-        if (!it->second.port.empty()) _live.erase(it->second.port);
-        ::close(fd);
-        _clients.erase(it);
-    }
-
-    void readFrom(int fd) {
-        char buffer[16384];
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) {
-            if (n == 0 || (errno != EAGAIN && errno != EINTR)) drop(fd);
-            return;
-        }
-        std::string input = std::move(_clients.at(fd).input);
-        input.append(buffer, size_t(n));
-        size_t start = 0;
-        for (size_t nl; (nl = input.find('\n', start)) != std::string::npos; start = nl + 1) {
-            if (!handle(fd, std::string_view(input).substr(start, nl - start))) return drop(fd);
-            if (!_clients.count(fd)) return;
-        }
-        input.erase(0, start);
-        if (input.size() > PSPushServer::MaximumLine) return drop(fd);
-        _clients.at(fd).input = std::move(input);
+    void clientDidEnd(int fd) override {
+        auto claimed = _claims.find(fd);
+        if (claimed == _claims.end()) return;
+        _live.erase(claimed->second);
+        _claims.erase(claimed);
     }
 
     // False for a line that breaks the protocol: the client is dropped.
-    bool handle(int fd, std::string_view line) {
+    bool handle(int fd, std::string_view line) override {
         std::string verb(line.substr(0, line.find(' ')));
         std::string_view rest = verb.size() < line.size() ? line.substr(verb.size() + 1) : std::string_view();
         std::istringstream words{std::string(rest)};
@@ -133,12 +77,10 @@ private:
     }
 
     void claim(int fd, const std::string& environment, const std::string& port) {
-        Client& c = _clients.at(fd);
         auto held = _live.find(port);
-        if (!c.port.empty() || (held != _live.end() && held->second != fd))
-            return reply(fd, "NO the port belongs to another connection");
+        if (_claims.count(fd) || held != _live.end()) return reply(fd, "NO the port belongs to another connection");
         _live[port] = fd;
-        c.port = port;
+        _claims[fd] = port;
         OBValue entry = portEntry(port);
         entry.set("Environment", environment);
         OBArray waiting = entry["Held"].isArray() ? entry["Held"].array() : OBArray();
@@ -149,17 +91,18 @@ private:
     }
 
     bool setTopics(int fd, std::string_view list) {
-        Client& c = _clients.at(fd);
+        auto claimed = _claims.find(fd);
         std::vector<std::string> topics = splitTopics(list);
-        if (c.port.empty() || topics.size() > PSPushServer::MaximumTopics) return false;
+        if (claimed == _claims.end() || topics.size() > PSPushServer::MaximumTopics) return false;
+        const std::string& port = claimed->second;
         OBArray stored;
         for (const auto& t : topics) {
             if (!PSPushServer::isValidName(t)) return false;
             stored.push_back(OBValue(t));
         }
-        OBValue entry = portEntry(c.port);
+        OBValue entry = portEntry(port);
         entry.set("Topics", OBValue(std::move(stored)));
-        setPortEntry(c.port, entry);
+        setPortEntry(port, entry);
         return true;
     }
 
@@ -280,27 +223,11 @@ private:
         if (ok) std::rename(temporary.c_str(), path.c_str());
     }
 
-    void reply(int fd, const std::string& line) {
-        auto it = _clients.find(fd);
-        if (it == _clients.end()) return;
-        it->second.output += line + "\n";
-        flush(fd);
-    }
+    void reply(int fd, const std::string& line) { send(fd, line + "\n"); }
 
-    void flush(int fd) {
-        Client& c = _clients.at(fd);
-        while (!c.output.empty()) {
-            ssize_t n = ::send(fd, c.output.data(), c.output.size(), MSG_NOSIGNAL);
-            if (n < 0 && errno == EAGAIN) return;
-            if (n <= 0) return drop(fd);
-            c.output.erase(0, size_t(n));
-        }
-    }
-
-    int _listener;
     OBValue _state;
-    std::map<int, Client> _clients;
-    std::map<std::string, int> _live;  // port → its connection
+    std::map<std::string, int> _live;    // port → the connection that claimed it
+    std::map<int, std::string> _claims;  // connection → its port
 };
 
 }  // namespace
@@ -330,7 +257,7 @@ bool PSPushServer::serve(double idleSeconds) {
     int listener = PSUnixSocket::listenAt(socketPath());
     if (listener >= 0) {
         ::chmod(socketPath().c_str(), 0600);
-        Server(listener).run(idleSeconds);
+        Server(listener).run(OBDeviceRoot::path(), idleSeconds);
         ::close(listener);
         ::unlink(socketPath().c_str());
     }

@@ -40,8 +40,7 @@ void PSSystemSound::log(bool alert) const {
 }
 
 OBArray PSSystemSound::playedSounds() {
-    OBDictionary all = state().read();
-    return all["Played"].isArray() ? all["Played"].array() : OBArray();
+    return PSDeviceServiceState::arrayForKey(state().read(), "Played");
 }
 
 OB_REGISTERS(PSSystemSound);

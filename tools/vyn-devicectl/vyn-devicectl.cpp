@@ -21,6 +21,7 @@
 #include "platform/system/PSSystemSound.h"
 #include "platform/system/PSToneManager.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolOutput.h"
 
 #include <cstdio>
 #include <functional>
@@ -30,19 +31,8 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-void line(const std::vector<std::string>& fields) {
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) std::fputc('\t', stdout);
-        std::fputs(fields[i].c_str(), stdout);
-    }
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-int done(bool ok, const std::string& failure) {
-    if (!ok) std::fprintf(stderr, "vyn-devicectl: %s\n", failure.c_str());
-    return ok ? 0 : 1;
-}
+void line(const std::vector<std::string>& fields) { ToolOutput::line(fields); }
+int done(bool ok, const std::string& failure) { return ToolOutput::done("vyn-devicectl", ok, failure); }
 
 std::string json(const OBValue& value) {
     auto data = OBJSONSerialization::dataWithJSONObject_options_error(
