@@ -61,6 +61,11 @@ public:
     // Sent only over the cellular data network (bound to its interface); without cellular data the
     // load fails with OBURLErrorNotConnectedToInternet.
     bool requiresCellularNetwork() const noexcept { return _requiresCellularNetwork; }
+    // The interface cellular data leaves by, none while there is no cellular data: the device's
+    // radio (a layer above this one) provides it. Without a provider there is no cellular network.
+    using CellularInterfaceProvider = std::function<std::optional<std::string>()>;
+    static void setCellularInterfaceProvider(CellularInterfaceProvider provider);
+    static std::optional<std::string> cellularInterface();
 
     // Dispatched, so a request class of the system's own can decide what its copies are.
     Ref<OBURLRequest> copy() const;                // "copy": an immutable request answers itself

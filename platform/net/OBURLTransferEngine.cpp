@@ -45,17 +45,6 @@ std::shared_ptr<OBURLCookieJar> OBURLCookieJar::make() {
 
 namespace {
 
-std::mutex gCellularLock;
-OBURLTransferEngine::CellularInterfaceProvider gCellularProvider;
-
-std::optional<std::string> cellularInterface() {
-    OBURLTransferEngine::CellularInterfaceProvider provider;
-    {
-        std::lock_guard hold(gCellularLock);
-        provider = gCellularProvider;
-    }
-    return provider ? provider() : std::nullopt;
-}
 
 struct Transfer {
     OBURLTransferEngine::TransferID id = 0;
@@ -326,7 +315,7 @@ struct OBURLTransferEngine::Impl {
         if (c.kind == CommandKind::Start) {
             Transfer& t = *c.transfer;
             if (t.request.requiresCellularNetwork) {
-                std::optional<std::string> cellular = cellularInterface();
+                std::optional<std::string> cellular = OBURLRequest::cellularInterface();
                 if (!cellular || cellular->empty()) {
                     t.client->transferDidComplete({OBURLErrorNotConnectedToInternet, "no cellular data network"});
                     return;
@@ -381,11 +370,6 @@ OBURLTransferEngine::OBURLTransferEngine() : _impl(new Impl) {
     curl_global_init(CURL_GLOBAL_ALL);
     _impl->multi = curl_multi_init();
     std::thread([impl = _impl] { impl->run(); }).detach();
-}
-
-void OBURLTransferEngine::setCellularInterfaceProvider(CellularInterfaceProvider provider) {
-    std::lock_guard hold(gCellularLock);
-    gCellularProvider = std::move(provider);
 }
 
 OBURLTransferEngine& OBURLTransferEngine::shared() {

@@ -11,7 +11,6 @@
 #include "platform/net/OBURLRequest.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,10 +76,6 @@ public:
     using TransferID = uint64_t;
 
     static OBURLTransferEngine& shared();
-    // The interface cellular data leaves by, none while there is no cellular data: the device's
-    // radio (a layer above this one) provides it. Without a provider there is no cellular network.
-    using CellularInterfaceProvider = std::function<std::optional<std::string>()>;
-    static void setCellularInterfaceProvider(CellularInterfaceProvider provider);
 
     TransferID start(OBURLTransferRequest request, std::shared_ptr<OBURLTransferClient> client);
     // Drops the transfer; its client hears nothing more.

@@ -1,7 +1,7 @@
 #include "platform/system/PSCellularRadio.h"
 
 #include "platform/core/OBRuntime.h"
-#include "platform/net/OBURLTransferEngine.h"
+#include "platform/net/OBURLRequest.h"
 #include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSDeviceServiceState.h"
 
@@ -93,7 +93,7 @@ OB_REGISTERS(PSCellularRadio);
 
 void PSCellularRadio::obRegister(OBRegistry& r) {
     // The URL layer binds a cellular-only request to the radio's interface, read at each request.
-    OBURLTransferEngine::setCellularInterfaceProvider([] { return sharedRadio()->cellularDataInterface(); });
+    OBURLRequest::setCellularInterfaceProvider([] { return sharedRadio()->cellularDataInterface(); });
     r.def<PSCellularRadio, OBObject>("PSCellularRadio")
         .classMethod("sharedRadio", &PSCellularRadio::sharedRadio)
         .exposed("isCellularDataEnabled", &PSCellularRadio::isCellularDataEnabled)

@@ -73,13 +73,16 @@ Ref<PSPushConnection> PSPushConnection::initWithEnvironmentName_namedDelegatePor
     c->_token = *token;
     // The reader holds the connection only weakly: the last reference ends it.
     Weak<PSPushConnection> weak(c.get());
-    c->_reader = std::thread([weak, fd, buffer]() mutable {
+    auto closeOnExit = c->_readerClosesSocket;
+    c->_reader = std::thread([weak, fd, buffer, closeOnExit]() mutable {
         std::string line;
         while (readLine(fd, buffer, line)) {
             Ref<PSPushConnection> strong = weak.lock();
-            if (!strong) return;
+            if (!strong) break;
             strong->arrived(line);
         }
+        // When the connection ended on this thread, the socket is this thread's to close.
+        if (*closeOnExit) ::close(fd);
     });
     return c;
 }
@@ -109,12 +112,15 @@ void PSPushConnection::invalidate() {
         _fd = -1;
         _runLoop = nullptr;
     }
-    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-    if (_reader.joinable()) {
-        if (_reader.get_id() == std::this_thread::get_id()) _reader.detach();
-        else _reader.join();
+    if (fd < 0) return;
+    ::shutdown(fd, SHUT_RDWR);
+    if (_reader.joinable() && _reader.get_id() == std::this_thread::get_id()) {
+        *_readerClosesSocket = true;  // the reader is still reading it: it closes the socket as it ends
+        _reader.detach();
+        return;
     }
-    if (fd >= 0) ::close(fd);
+    if (_reader.joinable()) _reader.join();
+    ::close(fd);
 }
 
 OBData PSPushConnection::publicToken() const {

@@ -12,7 +12,9 @@
 #include "platform/system/PSPushConnectionDelegate.h"
 #include "platform/system/PSPushServer.h"
 
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -67,4 +69,5 @@ private:
     OBRunLoop* _runLoop = nullptr;
     std::deque<std::function<void(PSPushConnection*)>> _pending;
     std::thread _reader;
+    std::shared_ptr<std::atomic<bool>> _readerClosesSocket = std::make_shared<std::atomic<bool>>(false);
 };
