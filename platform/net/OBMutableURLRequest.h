@@ -35,6 +35,7 @@ public:
     void setHTTPShouldHandleCookies(bool on) { _HTTPShouldHandleCookies = on; }
     void setHTTPShouldUsePipelining(bool on) { _HTTPShouldUsePipelining = on; }
     void setAllowsCellularAccess(bool on) { _allowsCellularAccess = on; }
+    void setRequiresCellularNetwork(bool on) { _requiresCellularNetwork = on; }
 
     static void obRegister(OBRegistry&);
 

@@ -4,6 +4,8 @@
 #include "platform/core/OBURL.h"
 #include "platform/net/OBMutableURLRequest.h"
 
+#include <mutex>
+
 OB_REGISTERS(OBURLRequest);
 
 OBURLRequest::~OBURLRequest() = default;
@@ -29,6 +31,26 @@ void OBURLRequest::assignFrom(const OBURLRequest& other) {
     _HTTPShouldHandleCookies = other._HTTPShouldHandleCookies;
     _HTTPShouldUsePipelining = other._HTTPShouldUsePipelining;
     _allowsCellularAccess = other._allowsCellularAccess;
+    _requiresCellularNetwork = other._requiresCellularNetwork;
+}
+
+namespace {
+std::mutex gCellularLock;
+OBURLRequest::CellularInterfaceProvider gCellularProvider;
+}  // namespace
+
+void OBURLRequest::setCellularInterfaceProvider(CellularInterfaceProvider provider) {
+    std::lock_guard hold(gCellularLock);
+    gCellularProvider = std::move(provider);
+}
+
+std::optional<std::string> OBURLRequest::cellularInterface() {
+    CellularInterfaceProvider provider;
+    {
+        std::lock_guard hold(gCellularLock);
+        provider = gCellularProvider;
+    }
+    return provider ? provider() : std::nullopt;
 }
 
 Ref<OBURLRequest> OBURLRequest::copy() const {

@@ -58,6 +58,14 @@ public:
     bool HTTPShouldHandleCookies() const noexcept { return _HTTPShouldHandleCookies; }
     bool HTTPShouldUsePipelining() const noexcept { return _HTTPShouldUsePipelining; }
     bool allowsCellularAccess() const noexcept { return _allowsCellularAccess; }
+    // Sent only over the cellular data network (bound to its interface); without cellular data the
+    // load fails with OBURLErrorNotConnectedToInternet.
+    bool requiresCellularNetwork() const noexcept { return _requiresCellularNetwork; }
+    // The interface cellular data leaves by, none while there is no cellular data: the device's
+    // radio (a layer above this one) provides it. Without a provider there is no cellular network.
+    using CellularInterfaceProvider = std::function<std::optional<std::string>()>;
+    static void setCellularInterfaceProvider(CellularInterfaceProvider provider);
+    static std::optional<std::string> cellularInterface();
 
     // Dispatched, so a request class of the system's own can decide what its copies are.
     Ref<OBURLRequest> copy() const;                // "copy": an immutable request answers itself
@@ -89,4 +97,5 @@ protected:
     bool _HTTPShouldHandleCookies = true;
     bool _HTTPShouldUsePipelining = false;
     bool _allowsCellularAccess = true;
+    bool _requiresCellularNetwork = false;
 };

@@ -344,6 +344,7 @@ void OBURLSessionTask::startTransferLocked(const Ref<OBURLRequest>& request, uin
         if (auto query = request->URL()->query()) path += "?" + *query;
         t.headers.set("Authorization", _challenge->authorizationForCredential_method_path(_credential.get(), t.method, path));
     }
+    t.requiresCellularNetwork = request->requiresCellularNetwork();
     auto load = std::make_shared<Load>(this, generation, request->URL());
     _transfer = OBURLTransferEngine::shared().start(std::move(t), std::move(load));
     if (_state == OBURLSessionTaskStateSuspended) OBURLTransferEngine::shared().suspend(_transfer);

@@ -45,6 +45,7 @@ std::shared_ptr<OBURLCookieJar> OBURLCookieJar::make() {
 
 namespace {
 
+
 struct Transfer {
     OBURLTransferEngine::TransferID id = 0;
     CURL* easy = nullptr;
@@ -58,6 +59,7 @@ struct Transfer {
     int64_t lastSent = -1;
     int64_t streamed = 0;  // body bytes a stream has given
     char error[CURL_ERROR_SIZE] = {};
+    std::string interface;  // "if!<name>" for a cellular-only transfer, "" any
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -244,6 +246,7 @@ bool configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    if (!t.interface.empty()) curl_easy_setopt(e, CURLOPT_INTERFACE, t.interface.c_str());
     if (t.request.maxBytesPerSecond > 0) curl_easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(t.request.maxBytesPerSecond));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -311,6 +314,14 @@ struct OBURLTransferEngine::Impl {
     void runCommand(Command& c) {
         if (c.kind == CommandKind::Start) {
             Transfer& t = *c.transfer;
+            if (t.request.requiresCellularNetwork) {
+                std::optional<std::string> cellular = OBURLRequest::cellularInterface();
+                if (!cellular || cellular->empty()) {
+                    t.client->transferDidComplete({OBURLErrorNotConnectedToInternet, "no cellular data network"});
+                    return;
+                }
+                t.interface = "if!" + *cellular;
+            }
             if (!configure(t) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
                 t.client->transferDidComplete({OBURLErrorUnknown, "the transfer could not be set up"});
                 return;

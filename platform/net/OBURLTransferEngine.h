@@ -42,6 +42,7 @@ struct OBURLTransferRequest {
     int64_t bodyStreamLength = -1;  // from "Content-Length", else sent chunked
     std::shared_ptr<OBURLCookieJar> cookies;  // none: no cookies sent or kept
     int64_t maxBytesPerSecond = 0;            // 0: as fast as it comes
+    bool requiresCellularNetwork = false;     // bound to the cellular interface, or fails at once
 };
 
 struct OBURLTransferResponse {

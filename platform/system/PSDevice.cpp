@@ -3,6 +3,8 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDeviceSetupState.h"
+#include "platform/system/PSCellularRadio.h"
+#include "platform/system/PSDeviceProperties.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -52,6 +54,8 @@ std::string serialNumberOf(const std::string& uniqueID) {
 }  // namespace
 
 OBValue PSDevice::propertyForKey(std::string_view key) const {
+    if (OBValue stored = PSDeviceProperties::storedValueForKey(key); !stored.isNull()) return stored;
+    if (key == "cellular-data") return OBValue(PSCellularRadio::sharedRadio()->isCellularDataEnabled());
     PSDeviceModel m = model();
     if (key == "DeviceClassNumber") return OBValue(m.deviceClassNumber);
     if (key == "InternalBuild") return OBValue(m.internalBuild);
@@ -68,6 +72,13 @@ OBValue PSDevice::propertyForKey(std::string_view key) const {
     }
     if (key == "SerialNumber") return OBValue(serialNumberOf(m.hostUUID));
     return OBValue();
+}
+
+OBDictionary PSDevice::propertiesForKeys(const std::vector<std::string>& keys) const {
+    OBDictionary answer;
+    for (const auto& key : keys)
+        if (OBValue v = propertyForKey(key); !v.isNull()) answer.set(key, std::move(v));
+    return answer;
 }
 
 OB_REGISTERS(PSDevice);

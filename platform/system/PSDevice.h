@@ -4,7 +4,9 @@
 #include "platform/core/OBObject.h"
 #include "platform/system/PSDeviceModel.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 class OBRegistry;
 
@@ -23,11 +25,14 @@ public:
     std::string buildVersion() const { return model().buildVersion; }
     std::string uniqueIdentifier() const { return model().hostUUID; }
 
-    // The platform's device-property query by key ("DeviceClassNumber", "InternalBuild",
-    // "ProductType", "CompatibleProductType", "BuildVersion", "ProductVersion", "UniqueDeviceID", "DeviceName",
-    // "UserAssignedDeviceName", "SerialNumber");
-    // null for a key it does not know.
+    // The platform's device-property query by key: a value set for the root (PSDeviceProperties) wins;
+    // else the model's ("DeviceClassNumber", "InternalBuild", "ProductType", "CompatibleProductType",
+    // "BuildVersion", "ProductVersion", "UniqueDeviceID", "DeviceName", "UserAssignedDeviceName",
+    // "SerialNumber"), the radio's "cellular-data"; null for a key nothing knows
+    // ("InternationalMobileEquipmentIdentity" until set).
     OBValue propertyForKey(std::string_view key) const;
+    // One query of several keys; keys without a value are left out.
+    OBDictionary propertiesForKeys(const std::vector<std::string>& keys) const;
 
     static void obRegister(OBRegistry&);
 

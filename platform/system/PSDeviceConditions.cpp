@@ -5,6 +5,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/net/OBReachability.h"
+#include "platform/system/PSLockedPropertyList.h"
 #include "platform/system/PSNotifyCenter.h"
 
 #include <functional>
@@ -45,19 +46,18 @@ PSDeviceConditions::Snapshot load() {
 bool change(const std::function<void(PSDeviceConditions::Snapshot&)>& edit) {
     PSDeviceConditions::Snapshot s = load();
     edit(s);
-    OBValue stored = OBValue::dictionary({{"Network", PSDeviceConditions::networkName(s.network)},
-                                          {"Roaming", s.roaming},
-                                          {"ExternalPower", s.externalPower},
-                                          {"ExternalPowerSince", s.externalPowerSince}});
     OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::runFolder(), true);
-    // Written whole and moved into place, so a reader never sees half of it.
-    std::string temporary = conditionsPath() + ".new";
-    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(stored, temporary, OBPropertyListBinaryFormat_v1_0,
-                                                                            nullptr) ||
-        std::rename(temporary.c_str(), conditionsPath().c_str()) != 0)
-        return false;
-    PSNotifyCenter::shared()->post(PSDeviceConditionsDidChangeNotification);
-    return true;
+    // Edited under the file's lock and written whole, so a reader never sees half of it and the radio's
+    // keys, which share the file, stay.
+    bool ok = PSLockedPropertyList::update(conditionsPath(), [&](OBDictionary& stored) {
+        stored.set("Network", PSDeviceConditions::networkName(s.network));
+        stored.set("Roaming", s.roaming);
+        stored.set("ExternalPower", s.externalPower);
+        stored.set("ExternalPowerSince", s.externalPowerSince);
+        return true;
+    });
+    if (ok) PSNotifyCenter::shared()->post(PSDeviceConditionsDidChangeNotification);
+    return ok;
 }
 
 }  // namespace

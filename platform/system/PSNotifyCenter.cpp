@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/system/PSHelperProgram.h"
 #include "platform/system/PSNotifyHub.h"
 
 #include <atomic>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <optional>
 #include <set>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,7 +21,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 struct PSNotifyCenter::Registration {
     std::string name;
@@ -69,34 +68,6 @@ private:
     std::mutex _lock;
     std::map<std::string, uint64_t> _states;
 };
-
-bool isExecutable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
-
-// The hub program: $VYN_NOTIFYD, beside this program, or in a "bin" folder above it.
-std::string hubExecutable() {
-    if (const char* env = std::getenv("VYN_NOTIFYD"); env && *env) return env;
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = n > 0 ? std::string(exe, size_t(n)) : std::string();
-    dir = dir.substr(0, dir.find_last_of('/'));
-    if (isExecutable(dir + "/vyn-notifyd")) return dir + "/vyn-notifyd";
-    for (int up = 0; up < 6 && !dir.empty(); ++up) {
-        if (isExecutable(dir + "/bin/vyn-notifyd")) return dir + "/bin/vyn-notifyd";
-        dir = dir.substr(0, dir.find_last_of('/'));
-    }
-    return "vyn-notifyd";
-}
-
-void startHub(const std::string& root) {
-    std::string program = hubExecutable();
-    std::vector<std::string> args{program, "--daemonize", "--root", root};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    // The hub forks itself away and this child exits at once, so nothing is left to reap.
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
-}
 
 int connectTo(const std::string& path) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -187,7 +158,7 @@ private:
                 return;
             }
             if (std::chrono::steady_clock::now() - lastStart > std::chrono::seconds(1)) {
-                startHub(root);
+                PSHelperProgram::startDetached(PSHelperProgram::path("vyn-notifyd", "VYN_NOTIFYD"), root);
                 lastStart = std::chrono::steady_clock::now();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -5,6 +5,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSPushConnection.h"
 
 #include <algorithm>
 #include <atomic>
@@ -154,25 +155,10 @@ bool UXShellStore::setPushEnabled(bool enabled) {
 
 std::optional<OBData> UXShellStore::deviceToken(const std::string& app) {
     if (!isValidApplicationIdentifier(app)) return std::nullopt;
-    const std::string path = pushFolder() + "/" + app + ".token";
-    auto read = [&]() -> std::optional<OBData> {
-        auto text = OBData::dataWithContentsOfFile(path);
-        if (!text || text->length() != DeviceTokenBytes * 2) return std::nullopt;
-        return OBData::fromHexadecimalString(std::string_view(reinterpret_cast<const char*>(text->bytes()), text->length()));
-    };
-    if (auto kept = read()) return kept;
-    std::random_device random;
-    std::vector<uint8_t> bytes(DeviceTokenBytes);
-    for (auto& b : bytes) b = static_cast<uint8_t>(random());
-    const std::string hex = OBData(std::move(bytes)).hexadecimalString();
-    // Made beside and linked in: of two processes registering at once, the first link wins and both read it.
-    std::error_code ec;
-    fs::create_directories(pushFolder(), ec);
-    const std::string temporary = path + ".tmp-" + std::to_string(getpid());
-    if (!OBData::fromString(hex).writeToFile_atomically(temporary, false)) return std::nullopt;
-    if (::link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) shellLog()->error("cannot keep %s", path.c_str());
-    ::unlink(temporary.c_str());
-    return read();
+    // The root's push service keeps one token per (environment, port); an app's port is its identifier.
+    std::vector<std::string> answer = PSPushConnection::askService("TOKEN production " + app);
+    if (answer.empty() || answer.back().rfind("OK ", 0) != 0) return std::nullopt;
+    return OBData::fromHexadecimalString(std::string_view(answer.back()).substr(3));
 }
 
 void UXShellStore::obRegister(OBRegistry& r) {

@@ -7,7 +7,6 @@
 //   /var/mobile/Library/Shell/<app>/CurrentActivity.plist   the activity made current
 //   /var/mobile/Library/Shell/<app>/Shortcuts.plist         the installed shortcut items
 //   /var/mobile/Library/Shell/<app>/Requests/<n>.plist      waiting requests, in name order
-//   /var/mobile/Library/Push/<app>.token                    the app's device token, hexadecimal
 //   /var/mobile/Library/Push/Disabled                       while it exists, push is off
 
 #include "platform/core/OBData.h"
@@ -52,7 +51,8 @@ public:
 
     static bool isPushEnabled();
     static bool setPushEnabled(bool enabled);
-    // The app's token, made once and kept: every registration answers the same.
+    // The app's token from the root's push service (its port is the app's identifier), made once and
+    // kept: every registration answers the same.
     static std::optional<OBData> deviceToken(const std::string& app);
 
     static void obRegister(OBRegistry&);

@@ -22,6 +22,7 @@
 #include "platform/system/PSOnDemandResourcesService.h"
 #include "platform/system/PSUserAlert.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolOutput.h"
 
 #include <cstdio>
 #include <functional>
@@ -31,19 +32,8 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-void line(const std::vector<std::string>& fields) {
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) std::fputc('\t', stdout);
-        std::fputs(fields[i].c_str(), stdout);
-    }
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-int done(bool ok, const std::string& failure) {
-    if (!ok) std::fprintf(stderr, "vyn-homescreen: %s\n", failure.c_str());
-    return ok ? 0 : 1;
-}
+void line(const std::vector<std::string>& fields) { ToolOutput::line(fields); }
+int done(bool ok, const std::string& failure) { return ToolOutput::done("vyn-homescreen", ok, failure); }
 
 int install(ToolArguments& args) {
     std::string path = args.takeWord("PACKAGE");

@@ -2,13 +2,12 @@
 //   vyn-notifyd [--root PATH] [--idle SECONDS] [--daemonize]
 // Programs start it on demand; it exits when no program has used it for a while.
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/system/PSHelperProgram.h"
 #include "platform/system/PSNotifyHub.h"
 #include "tools/support/ToolArguments.h"
 
-#include <cstdio>
-#include <fcntl.h>
+#include <limits>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -22,20 +21,7 @@ int serve(ToolArguments& args) {
         else if (args.take("--daemonize")) daemonize = true;
         else args.failUnexpected();
     }
-    if (daemonize) {
-        // Single-threaded here, so forking is safe; the starter reaps the first process.
-        pid_t child = ::fork();
-        if (child < 0) return 1;
-        if (child > 0) return 0;
-        ::setsid();
-        int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            if (null > 2) ::close(null);
-        }
-    }
+    if (daemonize && PSHelperProgram::detachFromStarter()) return 0;
     return PSNotifyHub::serve(root, idle) ? 0 : 1;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/net/OBReachability.h"
+#include "platform/system/PSCellularRadio.h"
 
 OB_REGISTERS(VINetworkObserver);
 
@@ -71,6 +72,16 @@ void VINetworkObserver::endUsingNetwork() {
     if (post) OBNotificationCenter::defaultCenter()->postNotificationName_object(VINetworkObserverNetworkUsageStateChangedNotification, this);
 }
 
+std::string VINetworkObserver::cellularProviderName() const { return PSCellularRadio::sharedRadio()->carrierName(); }
+std::string VINetworkObserver::mobileSubscriberCountryCode() const { return PSCellularRadio::sharedRadio()->mobileCountryCode(); }
+std::string VINetworkObserver::mobileSubscriberNetworkCode() const { return PSCellularRadio::sharedRadio()->mobileNetworkCode(); }
+std::string VINetworkObserver::phoneNumber() const { return PSCellularRadio::sharedRadio()->phoneNumber(); }
+
 void VINetworkObserver::obRegister(OBRegistry& r) {
-    r.def<VINetworkObserver, OBObject>("VINetworkObserver").exposed("networkType", &VINetworkObserver::networkType);
+    r.def<VINetworkObserver, OBObject>("VINetworkObserver")
+        .exposed("networkType", &VINetworkObserver::networkType)
+        .exposed("cellularProviderName", &VINetworkObserver::cellularProviderName)
+        .exposed("mobileSubscriberCountryCode", &VINetworkObserver::mobileSubscriberCountryCode)
+        .exposed("mobileSubscriberNetworkCode", &VINetworkObserver::mobileSubscriberNetworkCode)
+        .exposed("phoneNumber", &VINetworkObserver::phoneNumber);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/OBObject.h"
 
 #include <mutex>
+#include <string>
 #include <string_view>
 
 class OBRegistry;
@@ -31,6 +32,11 @@ public:
     bool isUsingNetwork() const;
     void beginUsingNetwork();
     void endUsingNetwork();
+    // The line's carrier identity, read from the device's radio at each ask ("" when unknown).
+    std::string cellularProviderName() const;
+    std::string mobileSubscriberCountryCode() const;
+    std::string mobileSubscriberNetworkCode() const;
+    std::string phoneNumber() const;
 
     static void obRegister(OBRegistry&);
 

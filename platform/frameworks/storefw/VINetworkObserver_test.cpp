@@ -5,6 +5,9 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/net/OBReachability.h"
+#include "platform/system/PSCellularRadio.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <mutex>
 
@@ -56,4 +59,17 @@ TEST(VINetworkObserver, NetworkTypeFollowsReachabilityAndPostsEachChange) {
     EXPECT_EQ(observer->networkType(), VINetworkTypeCellular);
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     reachability->setTestingStatus(std::nullopt);
+}
+
+TEST(VINetworkObserver, TheCarrierIdentityIsTheRadios) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    VINetworkObserver* observer = VINetworkObserver::sharedObserver();
+    EXPECT_EQ(observer->cellularProviderName(), "");
+    ASSERT_TRUE(PSCellularRadio::sharedRadio()->setCarrier("Orivane Mobile", "310", "410"));
+    ASSERT_TRUE(PSCellularRadio::sharedRadio()->setPhoneNumber("+14155550100"));
+    EXPECT_EQ(observer->cellularProviderName(), "Orivane Mobile");
+    EXPECT_EQ(observer->mobileSubscriberCountryCode(), "310");
+    EXPECT_EQ(observer->mobileSubscriberNetworkCode(), "410");
+    EXPECT_EQ(observer->phoneNumber(), "+14155550100");
 }

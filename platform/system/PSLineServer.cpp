@@ -1,0 +1,81 @@
+#include "platform/system/PSLineServer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+void PSLineServer::run(const std::string& root, double idleSeconds) {
+    auto lastBusy = std::chrono::steady_clock::now();
+    for (;;) {
+        // The root of a finished test goes away; its server goes with it.
+        if (::access(root.c_str(), F_OK) != 0) return;
+        std::vector<pollfd> fds{{_listener, POLLIN, 0}};
+        for (auto& [fd, c] : _clients) fds.push_back({fd, short(POLLIN | (c.output.empty() ? 0 : POLLOUT)), 0});
+        int n = ::poll(fds.data(), fds.size(), 250);
+        if (n < 0 && errno != EINTR) return;
+        if (!_clients.empty()) lastBusy = std::chrono::steady_clock::now();
+        else if (std::chrono::duration<double>(std::chrono::steady_clock::now() - lastBusy).count() > idleSeconds)
+            return;
+        if (n <= 0) continue;
+        if (fds[0].revents & POLLIN) accept();
+        for (size_t i = 1; i < fds.size(); ++i) {
+            int fd = fds[i].fd;
+            // A client that writes and exits at once hangs up with its line still unread: read
+            // first, and drop it once the read meets the end.
+            if (fds[i].revents & POLLIN) readFrom(fd);
+            else if (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) drop(fd);
+            if (_clients.count(fd) && (fds[i].revents & POLLOUT)) flush(fd);
+        }
+    }
+}
+
+void PSLineServer::accept() {
+    for (int fd; (fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) _clients[fd] = Buffers{};
+}
+
+void PSLineServer::drop(int fd) {
+    auto it = _clients.find(fd);
+    if (it == _clients.end()) return;
+    ::close(fd);
+    _clients.erase(it);
+    clientDidEnd(fd);
+}
+
+void PSLineServer::readFrom(int fd) {
+    char buffer[16384];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) drop(fd);
+        return;
+    }
+    std::string input = std::move(_clients.at(fd).input);
+    input.append(buffer, size_t(n));
+    size_t start = 0;
+    for (size_t nl; (nl = input.find('\n', start)) != std::string::npos; start = nl + 1) {
+        if (!handle(fd, std::string_view(input).substr(start, nl - start))) return drop(fd);
+        if (!_clients.count(fd)) return;  // an answer could not be sent: the client is gone
+    }
+    input.erase(0, start);
+    if (input.size() > _maximumLine) return drop(fd);  // a line that never ends
+    _clients.at(fd).input = std::move(input);
+}
+
+void PSLineServer::send(int fd, const std::string& text) {
+    auto it = _clients.find(fd);
+    if (it == _clients.end()) return;
+    it->second.output += text;
+    flush(fd);
+}
+
+void PSLineServer::flush(int fd) {
+    Buffers& c = _clients.at(fd);
+    while (!c.output.empty()) {
+        ssize_t n = ::send(fd, c.output.data(), c.output.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EAGAIN) return;
+        if (n <= 0) return drop(fd);
+        c.output.erase(0, size_t(n));
+    }
+}
