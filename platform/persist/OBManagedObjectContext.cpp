@@ -1200,7 +1200,9 @@ bool OBManagedObjectContext::fetchObjects(OBFetchRequest* request, OBEntityDescr
                 }
             }
             found.reserve(found.size() + rows.size());
-            for (const auto& row : rows) found.push_back(objectForRow(entity, store.get(), row));
+            _registered.reserve(rows.size());
+            // The rows are spent here: each moves into its object rather than being copied.
+            for (auto& row : rows) found.push_back(objectForRow(entity, store.get(), std::move(row)));
         }
     }
     auto matches = [&](OBManagedObject* o) { return !predicate || predicate->evaluateWithObject(OBValue(o)); };
