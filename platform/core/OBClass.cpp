@@ -57,7 +57,7 @@ bool OBClass::isSubclassOf(const OBClass* other) const noexcept {
 const OBMethod* OBClass::resolve(OBSel selector) const {
     for (const OBClass* c = this; c; c = c->_superclass)
         for (const auto& m : c->_methods)
-            if (m->selector() == selector) return m.get();
+            if (m->selector() == selector && m->implementation()) return m.get();
     return nullptr;
 }
 

@@ -74,8 +74,11 @@ struct MemberImp : OBImp {
     PMF member;
     explicit MemberImp(PMF m) : member(m) { fillImp<R, A...>(*this, &MemberImp::call); }
     static std::remove_cvref_t<R> call(const OBImp* imp, OBObject* self, OBSel, OBPass<A>... args) {
-        auto* me = static_cast<const MemberImp*>(imp);
-        return (static_cast<C*>(self)->*(me->member))(std::forward<OBPass<A>>(args)...);
+        // Member pointer and receiver are read first: GCC's null check misfires on a
+        // virtual member returning a class when the member pointer is read in the call.
+        const PMF member = static_cast<const MemberImp*>(imp)->member;
+        C* receiver = static_cast<C*>(self);
+        return (receiver->*member)(std::forward<OBPass<A>>(args)...);
     }
 };
 

@@ -26,11 +26,12 @@ const OBSendCacheEntry* resolveSend(const OBObject* self, const OBClass* cls, OB
     uint64_t epoch = obRuntimeEpoch.load(std::memory_order_acquire);
     method = cls ? cls->lookupMethod(selector) : nullptr;
     if (!method) unrecognizedSelector(self, selector);
-    imp = method->implementation();
+    imp = implementationOrThrow(self, selector, method);
     // A selector sent to many classes stops refilling and uses the class caches.
     OBSelInfo* info = selector.info();
     if (info->refills.fetch_add(1, std::memory_order_relaxed) >= 64) return nullptr;
-    auto* entry = new OBSendCacheEntry{cls, epoch, method, imp};  // kept: readers may hold any entry
+    const void* directShape = method->notifiesObservers() ? nullptr : imp->shape;
+    auto* entry = new OBSendCacheEntry{cls, epoch, directShape, imp->function, method, imp};  // kept: readers may hold any entry
     obKeepForProcess(entry);
     info->lastSend.store(entry, std::memory_order_release);
     return entry;
@@ -47,7 +48,7 @@ SetterNotification::~SetterNotification() { obDidChangeValueForKey(_self, _metho
 OBValue obSendBoxed(const OBObject* self, OBSel selector, const OBArray& args) {
     if (!self) return OBValue();
     const OBMethod* method = obdetail::lookupOrThrow(self, selector);
-    const OBImp* imp = method->implementation();
+    const OBImp* imp = obdetail::implementationOrThrow(self, selector, method);
     auto* receiver = const_cast<OBObject*>(self);
     if (method->notifiesObservers() && obHasObservers(receiver)) {
         obdetail::SetterNotification notify(receiver, method);

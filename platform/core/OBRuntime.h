@@ -70,6 +70,14 @@ inline const OBMethod* lookupOrThrow(const OBObject* self, OBSel selector) {
     return method;
 }
 
+// A method whose implementation was taken away (a replacement undone to
+// nothing) answers no sends, even to a sender that found it just before.
+inline const OBImp* implementationOrThrow(const OBObject* self, OBSel selector, const OBMethod* method) {
+    const OBImp* imp = method->implementation();
+    if (!imp) [[unlikely]] unrecognizedSelector(self, selector);
+    return imp;
+}
+
 // Every send but the common one: a look-up past the selector's last answer, a
 // shape to check, observers to tell. Kept out of line so the common path stays
 // small enough to inline and ends in a plain jump to the implementation.
@@ -99,11 +107,10 @@ template <class R = void, class... A>
     const OBClass* cls = self->obKnownClass();
     // The selector's last answer, when it is this class's, of this call's shape, and tells no observers.
     const OBSendCacheEntry* last = selector.info()->lastSend.load(std::memory_order_acquire);
-    if (cls && last && last->cls == cls && last->epoch == obRuntimeEpoch.load(std::memory_order_acquire) &&
-        last->imp->shape == obCallShape<R, A...>() && !(last->method && last->method->notifiesObservers()))
-        [[likely]] {
+    if (cls && last && last->cls == cls && last->directShape == obCallShape<R, A...>() &&
+        last->epoch == obRuntimeEpoch.load(std::memory_order_acquire)) [[likely]] {
         auto fn = reinterpret_cast<std::remove_cvref_t<R> (*)(const OBImp*, OBObject*, OBSel, OBPass<A>...)>(
-            last->imp->function);
+            last->function);
         return fn(last->imp, const_cast<OBObject*>(self), selector, std::forward<A>(args)...);
     }
     return obdetail::sendSlow<R, A...>(self, selector, std::forward<A>(args)...);
@@ -119,7 +126,8 @@ R obSendSuper(const OBObject* self, const OBClass* startClass, OBSel selector, A
     if (!self) return obdetail::zero<R>();
     const OBMethod* method = startClass ? startClass->lookupMethod(selector) : nullptr;
     if (!method) obdetail::unrecognizedSelector(self, selector);
-    return obdetail::call<R, A...>(method->implementation(), method, self, selector, std::forward<A>(args)...);
+    const OBImp* imp = obdetail::implementationOrThrow(self, selector, method);
+    return obdetail::call<R, A...>(imp, method, self, selector, std::forward<A>(args)...);
 }
 
 // Calls an implementation kept aside (the original of a replaced method).

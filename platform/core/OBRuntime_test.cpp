@@ -66,12 +66,15 @@ class TListening {
 public:
     virtual ~TListening() = default;
     virtual void heard(int) = 0;
+    virtual Ref<OBObject> heardFrom() const = 0;
 };
 
 class TListener : public OBObject, public TListening {
 public:
     void heard(int v) override { last = v; }
+    Ref<OBObject> heardFrom() const override { return from; }
     int last = 0;
+    Ref<OBObject> from;
 };
 
 void registerTestClasses() {
@@ -91,7 +94,8 @@ void registerTestClasses() {
             .exposed("plain", &TCounter::plain);
         r.def<TDoubler, TCounter>("TDoubler").dispatched("bump:", &TDoubler::impl_bump);
         r.def<TForgetful, TCounter>("TForgetful");
-        r.def<TListener, OBObject>("TListener").adopts("TListening").exposed("heard:", &TListener::heard);
+        r.def<TListener, OBObject>("TListener").adopts("TListening").exposed("heard:", &TListener::heard)
+            .exposed("heardFrom", &TListener::heardFrom);
     });
 }
 
@@ -186,6 +190,39 @@ TEST_F(Runtime, SendsToNullAnswerZeroAndUnknownSelectorsRaise) {
     EXPECT_THROW(obSend<int>(counter.get(), OB_SEL("bump:"), 1.5), OBException);
     EXPECT_FALSE(obRespondsToSelector(counter.get(), OB_SEL("noSuchMessage")));
     EXPECT_TRUE(obRespondsToSelector(counter.get(), OB_SEL("bump:")));
+}
+
+// Undoing a replacement of a method nobody had leaves nothing to call, even
+// for a selector whose last send went there.
+TEST_F(Runtime, AReplacementUndoneToNothingAnswersNoSends) {
+    OBClass* cls = obClassOf<TCounter>();
+    OBSel undone = OB_SEL("undoneLater");
+    std::function<int(OBObject*)> seven = [](OBObject*) { return 7; };
+    const OBImp* before = cls->replaceMethod(undone, obImpFromClosure(seven));
+    EXPECT_EQ(before, nullptr);
+    auto counter = make<TCounter>();
+    auto doubler = make<TDoubler>();
+    EXPECT_EQ(obSend<int>(counter.get(), undone), 7);
+
+    cls->replaceMethod(undone, before);
+    EXPECT_FALSE(obRespondsToSelector(counter.get(), undone));
+    EXPECT_FALSE(obRespondsToSelector(doubler.get(), undone));
+    EXPECT_THROW(obSend<int>(counter.get(), undone), OBException);
+    EXPECT_THROW(obSend<int>(doubler.get(), undone), OBException);
+    EXPECT_THROW(obSendBoxed(counter.get(), undone), OBException);
+    EXPECT_THROW(obSendSuper<int>(doubler.get(), cls, undone), OBException);
+
+    cls->replaceMethod(undone, obImpFromClosure(seven));
+    EXPECT_EQ(obSend<int>(doubler.get(), undone), 7);
+}
+
+// A member of a second C++ base, virtual and answering an object, is sent like any other.
+TEST_F(Runtime, VirtualMembersOfASecondBaseAnswerSends) {
+    auto listener = make<TListener>();
+    listener->from = make<TCounter>();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(obSend<Ref<OBObject>>(listener.get(), OB_SEL("heardFrom")), listener->from);
+    obSend<void>(listener.get(), OB_SEL("heard:"), 4);
+    EXPECT_EQ(listener->last, 4);
 }
 
 TEST_F(Runtime, EncodingsOfSignaturesAndVariables) {

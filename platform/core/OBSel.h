@@ -17,6 +17,11 @@ struct OBImp;
 struct OBSendCacheEntry {
     const OBClass* cls;
     uint64_t epoch;
+    // The implementation's call shape when a send may go straight to its
+    // function (no observers to tell), else null; with the function beside it,
+    // the common send reads this entry and nothing behind it.
+    const void* directShape;
+    void (*function)();
     const OBMethod* method;
     const OBImp* imp;
 };

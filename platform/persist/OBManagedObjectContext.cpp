@@ -153,8 +153,18 @@ OBManagedObject* OBManagedObjectContext::ObjectTable::find(const ObjectKey& key)
 }
 
 void OBManagedObjectContext::ObjectTable::grow() {
+    rehash(std::max<size_t>(64, _count * 4 > _slots.size() ? _slots.size() * 2 : _slots.size()));
+}
+
+void OBManagedObjectContext::ObjectTable::reserve(size_t more) {
+    size_t slots = std::max<size_t>(64, _slots.size());
+    while ((_used + more + 1) * 4 > slots * 3) slots *= 2;
+    if (slots > _slots.size()) rehash(slots);
+}
+
+void OBManagedObjectContext::ObjectTable::rehash(size_t slots) {
     std::vector<Slot> old = std::move(_slots);
-    _slots.assign(std::max<size_t>(64, _count * 4 > old.size() ? old.size() * 2 : old.size()), Slot());
+    _slots.assign(slots, Slot());
     _used = _count;
     for (const auto& s : old)
         if (s.object && s.object != tombstone()) _slots[slotFor(s.key)] = s;
@@ -874,6 +884,7 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
 }
 
 void OBManagedObjectContext::finishSave(SaveState& state) {
+    _registered.reserve(state.inserted.size());
     for (const auto& o : state.inserted) {
         o->setIdentity(o->_savingStore, o->_savingKey);
         registerObject(o.get());
@@ -1189,7 +1200,9 @@ bool OBManagedObjectContext::fetchObjects(OBFetchRequest* request, OBEntityDescr
                 }
             }
             found.reserve(found.size() + rows.size());
-            for (const auto& row : rows) found.push_back(objectForRow(entity, store.get(), row));
+            _registered.reserve(rows.size());
+            // The rows are spent here: each moves into its object rather than being copied.
+            for (auto& row : rows) found.push_back(objectForRow(entity, store.get(), std::move(row)));
         }
     }
     auto matches = [&](OBManagedObject* o) { return !predicate || predicate->evaluateWithObject(OBValue(o)); };

@@ -140,6 +140,8 @@ private:
         // Lets go of the object when it is the one under the key.
         void erase(const ObjectKey& key, const OBManagedObject* object);
         size_t size() const noexcept { return _count; }
+        // Makes room for that many more objects at once, so registering them never rehashes.
+        void reserve(size_t more);
         template <class F>
         void forEach(F&& f) const {
             for (const auto& s : _slots)
@@ -155,6 +157,7 @@ private:
         static OBManagedObject* tombstone() { return reinterpret_cast<OBManagedObject*>(uintptr_t(1)); }
         size_t slotFor(const ObjectKey& key) const;
         void grow();
+        void rehash(size_t slots);
         std::vector<Slot> _slots;
         size_t _count = 0;
         size_t _used = 0;  // live and tombstones

@@ -113,7 +113,7 @@ bool migrationAllowed(const OBDictionary& options) {
 
 OBSQLiteStoreEngine::~OBSQLiteStoreEngine() {
     if (_inTransaction) rollback();
-    _statements.clear();
+    clearStatements();
 }
 
 Ref<OBError> OBSQLiteStoreEngine::errorFrom(const SQLite::Exception& e, int64_t code, const std::string& what) {
@@ -174,7 +174,7 @@ bool OBSQLiteStoreEngine::openFile(const std::string& path, const OBDictionary& 
             if (verdict != "ok") return obSetError(outError, corrupt(path, verdict));
         }
     } catch (const SQLite::Exception& ex) {
-        _statements.clear();
+        clearStatements();
         _db.reset();
         return obSetError(outError, errorFrom(ex, OBPersistentStoreOpenError, path));
     }
@@ -252,7 +252,7 @@ bool OBSQLiteStoreEngine::prepareSchema(const OBDictionary& options, Ref<OBError
         return true;
     } catch (const SQLite::Exception& ex) {
         if (_inTransaction) rollback();
-        _statements.clear();
+        clearStatements();
         _db.reset();
         return obSetError(outError, errorFrom(ex, OBPersistentStoreOpenError, _path));
     }
@@ -281,6 +281,11 @@ std::optional<OBDictionary> OBSQLiteStoreEngine::readMetadata(const std::string&
     return std::nullopt;
 }
 
+void OBSQLiteStoreEngine::clearStatements() {
+    for (auto& [entity, l] : _layouts) l.insertStatement = nullptr;
+    _statements.clear();
+}
+
 SQLite::Statement& OBSQLiteStoreEngine::statement(const std::string& sql) {
     auto& slot = _statements[sql];
     if (!slot) slot = std::make_unique<SQLite::Statement>(*_db, sql);
@@ -295,7 +300,7 @@ void OBSQLiteStoreEngine::bindAll(SQLite::Statement& s, const std::vector<OBValu
     for (size_t i = 0; i < values.size(); ++i) obSQLBindValue(s, first + int(i), values[i]);
 }
 
-const OBSQLiteStoreEngine::Layout& OBSQLiteStoreEngine::layout(const OBEntityDescription* entity) {
+OBSQLiteStoreEngine::Layout& OBSQLiteStoreEngine::layout(const OBEntityDescription* entity) {
     auto found = _layouts.find(entity);
     if (found != _layouts.end()) return found->second;
     Layout l;
@@ -542,8 +547,11 @@ void bindStoredValue(SQLite::Statement& s, int index, const OBPropertyDescriptio
 }  // namespace
 
 void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, const OBStoreRow& row) {
-    const Layout& l = layout(entity);
-    SQLite::Statement& s = statement(l.insert);
+    Layout& l = layout(entity);
+    if (!l.insertStatement) l.insertStatement = &statement(l.insert);
+    // Every parameter is bound below, so none needs clearing first.
+    SQLite::Statement& s = *l.insertStatement;
+    s.reset();
     s.bind(1, row.key);
     s.bind(2, row.version);
     int index = 3;

@@ -119,8 +119,13 @@ private:
         std::vector<const OBPropertyDescription*> stored;  // attributes and to-ones, in property order
         std::string columns;                               // "t0"."Z_PK", "t0"."Z_OPT", …
         std::string insert, update, updateChecked;
+        // The prepared insert, owned by the statement table and forgotten with it:
+        // a save of many rows binds it again without looking it up by its text.
+        SQLite::Statement* insertStatement = nullptr;
     };
-    const Layout& layout(const OBEntityDescription* entity);
+    // Finalises every statement; the layouts' prepared ones go with them.
+    void clearStatements();
+    Layout& layout(const OBEntityDescription* entity);
 
     std::unique_ptr<SQLite::Database> _db;
     std::unordered_map<const OBEntityDescription*, Layout> _layouts;

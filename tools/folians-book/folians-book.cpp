@@ -13,9 +13,9 @@
 // record's other facts beside them. Nothing is written outside the temporary
 // folder, which is removed at the end; one left by an earlier run that was
 // killed is removed by the next run (its name holds its process's id and
-// start time). A book that cannot be parsed exits 1 with its error's domain,
-// code and message on one line of standard error; a usage error exits 2 with
-// one line saying what was wrong.
+// start time). The book database is held in memory. A book that cannot be
+// parsed exits 1 with its error's domain, code and message on one line of
+// standard error; a usage error exits 2 with one line saying what was wrong.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
@@ -30,7 +30,6 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/rvutility/SFUZipArchive.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
 #include <charconv>
@@ -246,12 +245,12 @@ int info(const Options& options) {
         if (!archive->extractToPath_error(folder, &error)) return failed(error);
     }
 
+    // The book database lives in memory: it is thrown away at the end, so it
+    // needs no file and no sync. Annotations, never read here, would go to the
+    // device root's store, in the scratch folder too.
     Ref<OBError> error;
-    auto source = DXEpubInfoSource::makeWithStorePath(scratch.path() + "/db/FLBookDatabase.sqlite", &error);
-    auto annotations = source ? DXAnnotationProvider::makeWithStorePath(scratch.path() + "/db/annotations.sqlite", &error)
-                              : nullptr;
-    if (!source || !annotations) return failed(error);
-    source->setAnnotationProvider(annotations);
+    auto source = DXEpubInfoSource::makeInMemory(&error);
+    if (!source) return failed(error);
     auto context = source->newManagedObjectContext();
     Ref<DXBookInfo> book =
         source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(folder).get(), context.get(), &error);

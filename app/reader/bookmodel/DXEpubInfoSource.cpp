@@ -158,6 +158,19 @@ Ref<DXEpubInfoSource> DXEpubInfoSource::makeWithStorePath(const std::string& pat
                                                                                      options, outError))
             return nullptr;
     }
+    return makeWithCoordinator(std::move(coordinator));
+}
+
+Ref<DXEpubInfoSource> DXEpubInfoSource::makeInMemory(Ref<OBError>* outError) {
+    Ref<OBPersistentStoreCoordinator> coordinator =
+        OBPersistentStoreCoordinator::makeWithManagedObjectModel(managedObjectModel());
+    if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "", "", {},
+                                                                                 outError))
+        return nullptr;
+    return makeWithCoordinator(std::move(coordinator));
+}
+
+Ref<DXEpubInfoSource> DXEpubInfoSource::makeWithCoordinator(Ref<OBPersistentStoreCoordinator> coordinator) {
     Ref<DXEpubInfoSource> source = adopt(new DXEpubInfoSource());
     source->_coordinator = std::move(coordinator);
     source->_parseQueue = obDispatchQueueCreate("com.orivane.folians.DXEpubInfoSource.parse");

@@ -48,6 +48,9 @@ public:
     // that cannot be opened is a cache of parsed books, so it is made again
     // empty. Null with an error when even that fails.
     static Ref<DXEpubInfoSource> makeWithStorePath(const std::string& path, Ref<OBError>* outError);
+    // A database held in memory for as long as the source lives: the same store
+    // and schema, for a caller that throws the parsed books away at the end.
+    static Ref<DXEpubInfoSource> makeInMemory(Ref<OBError>* outError);
     ~DXEpubInfoSource() override;
 
     // The store's model: the record and its entities, the page-count entities,
@@ -100,6 +103,8 @@ public:
 
 private:
     DXEpubInfoSource() = default;
+    // A source on a coordinator whose store is added.
+    static Ref<DXEpubInfoSource> makeWithCoordinator(Ref<OBPersistentStoreCoordinator> coordinator);
 
     // Runs the block on a serial queue; at once when already on it.
     static void runOn(OBDispatchQueue* queue, const std::function<void()>& block);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 using namespace bookdbtest;
@@ -173,6 +174,28 @@ TEST(DXEpubInfoSource, RecordsAreMadeFromTheLibraryEntryAndParsedOnce) {
     EXPECT_EQ(reparsed->parserVersion(), FLEpubBookParser::kParserVersion);
     EXPECT_EQ(countOf(third.get(), "FLDocument"), 10u);
     EXPECT_EQ(countOf(third.get(), "FLNavigationInfo"), 6u);
+}
+
+// A database in memory holds its records like one on disk, and makes no file.
+TEST(DXEpubInfoSource, ADatabaseInMemoryKeepsItsRecordsAndMakesNoFile) {
+    OBTemporaryDeviceRoot root;
+    Ref<OBError> error;
+    Ref<DXEpubInfoSource> source = DXEpubInfoSource::makeInMemory(&error);
+    ASSERT_TRUE(source) << error->description();
+    const Ref<OBURL> url = OBURL::fileURLWithPath(fixture("F1-reflowable"));
+    auto context = source->newManagedObjectContext();
+    Ref<DXBookInfo> book = source->bookInfoForURL_fromManagedObjectContext_error(url.get(), context.get(), &error);
+    ASSERT_TRUE(book) << error->description();
+    EXPECT_EQ(book->bookLanguage(), "en");
+
+    auto other = source->newManagedObjectContext();
+    Ref<DXBookInfo> again = source->bookInfoForURL_fromManagedObjectContext_error(url.get(), other.get(), nullptr);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->objectID()->URIRepresentation(), book->objectID()->URIRepresentation());
+    EXPECT_EQ(countOf(other.get(), "FLDocument"), 10u);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path(), ec))
+        EXPECT_EQ(entry.path().string().find(".sqlite"), std::string::npos) << entry.path();
 }
 
 TEST(DXEpubInfoSource, ConcurrentOpensOfOneBookMakeOneRecord) {
