@@ -1,0 +1,252 @@
+#include "platform/web/layout/LayoutGeometry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
+#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/CSSShorthands.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMText.h"
+#include "platform/web/layout/LayoutBox.h"
+#include "platform/web/layout/LayoutEngine.h"
+#include <algorithm>
+#include <cmath>
+
+OB_REGISTERS(LayoutGeometry);
+
+namespace {
+
+std::string number(double v) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%g", std::abs(v) < 1e-9 ? 0.0 : v);
+    return buf;
+}
+
+std::string rectText(const GFRect& r) {
+    return "(" + number(r.origin.x) + "," + number(r.origin.y) + " " + number(r.size.width) + "x" + number(r.size.height) + ")";
+}
+
+void collectPieces(LayoutBox* box, const DOMNode* node, std::vector<GFRect>& out) {
+    for (const auto& line : box->lines)
+        for (const auto& piece : line.pieces)
+            if (node->contains(piece.node)) out.push_back(piece.rect);
+    for (auto& c : box->children) collectPieces(c.get(), node, out);
+}
+
+LayoutBox* deepestAt(LayoutBox* box, GFPoint p) {
+    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it)
+        if (auto* hit = deepestAt(it->get(), p)) return hit;
+    const GFRect& f = box->frame;
+    bool inside = p.x >= f.origin.x && p.x < f.origin.x + f.size.width && p.y >= f.origin.y && p.y < f.origin.y + f.size.height;
+    return inside && box->kind() != LayoutBox::Kind::Anonymous ? box : nullptr;
+}
+
+}  // namespace
+
+LayoutGeometry::LayoutGeometry(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize)
+    : _document(document), _sources(std::move(sources)), _viewSize(viewSize) {}
+
+LayoutGeometry::~LayoutGeometry() = default;
+
+Ref<LayoutGeometry> LayoutGeometry::make(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize) {
+    Ref<LayoutGeometry> g = adopt(new LayoutGeometry(document, std::move(sources), viewSize));
+    document->addTreeObserver(g.get());
+    document->setGeometry(g);
+    return g;
+}
+
+void LayoutGeometry::setViewSize(GFSize size) { _viewSize = size, invalidate(); }
+void LayoutGeometry::setUsesPangoMetrics(bool on) { _pango = on, invalidate(); }
+void LayoutGeometry::setLineGrid(bool on) { _lineGrid = on, invalidate(); }
+void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidate(); }
+void LayoutGeometry::setPagination(const DOMPaginationSettings& s) { _pagination = s, invalidate(); }
+void LayoutGeometry::setTextZoom(double zoom) { _sources.textZoom = std::clamp(zoom, 0.1, 10.0), invalidate(); }
+
+double LayoutGeometry::pageLength() const {
+    if (_pagination.pageLength > 0) return _pagination.pageLength;
+    return pagesRunAcross() ? _viewSize.width : _viewSize.height;
+}
+
+double LayoutGeometry::fragmentLength() const {
+    if (!isPaginated()) return 0;
+    return pagesRunAcross() ? _viewSize.height : pageLength();
+}
+
+LayoutBox* LayoutGeometry::ensureLayout() {
+    if (_valid) return _root.get();
+    _sources.media.width = _viewSize.width;
+    _sources.media.height = _viewSize.height;
+    auto resolver = CSSStyleResolver::make(_document, _sources);
+    LayoutSettings settings;
+    settings.width = isPaginated() && pagesRunAcross() ? pageLength() : _viewSize.width;
+    settings.fragmentLength = fragmentLength();
+    settings.lineGrid = _lineGrid;
+    settings.pangoMetrics = _pango;
+    _root = LayoutEngine::make(resolver.get(), settings)->layout(_document);
+    _flowHeight = 0;
+    if (_root) {
+        std::vector<LayoutBox*> stack = {_root.get()};
+        while (!stack.empty()) {
+            LayoutBox* b = stack.back();
+            stack.pop_back();
+            _flowHeight = std::max(_flowHeight, b->frame.origin.y + b->frame.size.height + b->marginBottom);
+            for (auto& c : b->children) stack.push_back(c.get());
+        }
+    }
+    _valid = true;
+    return _root.get();
+}
+
+LayoutBox* LayoutGeometry::boxOf(const DOMNode* node) {
+    if (!node || !ensureLayout()) return nullptr;
+    return dynamic_cast<LayoutBox*>(node->layoutObject());
+}
+
+uint64_t LayoutGeometry::pageCount() {
+    ensureLayout();
+    if (!isPaginated()) return 0;
+    const double f = fragmentLength();
+    if (f <= 0) return 1;
+    return std::max<uint64_t>(1, uint64_t(std::ceil(_flowHeight / f - 1e-9)));
+}
+
+// The pieces of a flow rect on each page it crosses, in view coordinates.
+std::vector<GFRect> LayoutGeometry::fragments(GFRect flow) const {
+    const double f = fragmentLength();
+    if (f <= 0) return {flow};
+    std::vector<GFRect> out;
+    const double L = pageLength(), G = _pagination.gapBetweenPages;
+    const double top = flow.origin.y, bottom = flow.origin.y + flow.size.height;
+    for (double n = std::floor(top / f); n * f < bottom || (flow.size.height == 0 && n * f <= top); ++n) {
+        const double a = std::max(top, n * f), b = std::min(bottom, (n + 1) * f);
+        GFRect part{{flow.origin.x, a - n * f}, {flow.size.width, b - a}};
+        switch (_pagination.mode) {
+        case 1: part.origin.x += n * (L + G); break;
+        case 4: part.origin.x += _viewSize.width - n * (L + G) - L; break;
+        case 2: part.origin.y += n * (L + G); break;
+        default: part.origin.y += _viewSize.height - n * (L + G) - L; break;
+        }
+        out.push_back(part);
+        if (flow.size.height == 0) break;
+    }
+    return out;
+}
+
+GFPoint LayoutGeometry::flowPoint(GFPoint p, bool& inPage) const {
+    inPage = true;
+    const double f = fragmentLength();
+    if (f <= 0) return p;
+    const double L = pageLength(), G = _pagination.gapBetweenPages;
+    const bool across = pagesRunAcross();
+    const double along = across ? p.x : p.y, extent = across ? _viewSize.width : _viewSize.height;
+    const bool backwards = _pagination.mode == 3 || _pagination.mode == 4;
+    const double n = backwards ? std::ceil((extent - L - along) / (L + G)) : std::floor(along / (L + G));
+    const double origin = backwards ? extent - L - n * (L + G) : n * (L + G);
+    const double within = along - origin;
+    inPage = n >= 0 && within >= 0 && within < L;
+    return across ? GFPoint{within, p.y + n * f} : GFPoint{p.x, n * f + within};
+}
+
+std::optional<GFSize> LayoutGeometry::clientSize(const DOMElement* e) {
+    LayoutBox* box = boxOf(e);
+    if (!box) return std::nullopt;
+    if (e == _document->documentElement()) return _viewSize;
+    const CSSComputedStyle* s = box->style();
+    return GFSize{box->frame.size.width - s->length("border-left-width", 0) - s->length("border-right-width", 0),
+                  box->frame.size.height - s->length("border-top-width", 0) - s->length("border-bottom-width", 0)};
+}
+
+std::optional<GFRect> LayoutGeometry::offsetRect(const DOMElement* e) {
+    LayoutBox* box = boxOf(e);
+    if (!box) return std::nullopt;
+    return fragments(box->frame).front();
+}
+
+std::optional<GFSize> LayoutGeometry::scrollSize(const DOMElement* e) {
+    LayoutBox* box = boxOf(e);
+    if (!box) return std::nullopt;
+    if (e != _document->documentElement() && e != _document->body()) return box->frame.size;
+    if (!isPaginated()) return GFSize{std::max(_viewSize.width, box->frame.size.width), std::max(_viewSize.height, _flowHeight)};
+    const double along = double(pageCount()) * (pageLength() + _pagination.gapBetweenPages) - _pagination.gapBetweenPages;
+    return pagesRunAcross() ? GFSize{along, _viewSize.height} : GFSize{_viewSize.width, along};
+}
+
+std::optional<GFRect> LayoutGeometry::boundingBox(const DOMNode* node, bool) {
+    LayoutBox* box = boxOf(node);
+    if (!box) return std::nullopt;
+    auto parts = fragments(box->frame);
+    GFRect out = parts.front();
+    for (const auto& r : parts) out = GFRectUnion(out, r);
+    return out;
+}
+
+std::vector<std::vector<GFPoint>> LayoutGeometry::absoluteQuads(const DOMNode* node) {
+    std::vector<std::vector<GFPoint>> out;
+    if (LayoutBox* box = boxOf(node))
+        for (const auto& r : fragments(box->frame))
+            out.push_back({r.origin, {r.origin.x + r.size.width, r.origin.y},
+                           {r.origin.x + r.size.width, r.origin.y + r.size.height}, {r.origin.x, r.origin.y + r.size.height}});
+    return out;
+}
+
+std::vector<GFRect> LayoutGeometry::textRects(const DOMNode* node) { return lineBoxRects(node); }
+
+std::vector<GFRect> LayoutGeometry::lineBoxRects(const DOMNode* node) {
+    std::vector<GFRect> flow, out;
+    if (!node || !ensureLayout()) return out;
+    collectPieces(_root.get(), node, flow);
+    for (const auto& r : flow)
+        for (const auto& part : fragments(r)) out.push_back(part);
+    return out;
+}
+
+DOMElement* LayoutGeometry::elementAtPoint(GFPoint point) {
+    if (!ensureLayout()) return nullptr;
+    bool inPage = true;
+    GFPoint flow = flowPoint(point, inPage);
+    if (!inPage) return nullptr;
+    LayoutBox* hit = deepestAt(_root.get(), flow);
+    DOMNode* node = hit ? hit->node() : nullptr;
+    while (node && node->nodeType() != DOM_ELEMENT_NODE) node = node->parentNode();
+    return static_cast<DOMElement*>(node);
+}
+
+std::optional<std::string> LayoutGeometry::computedStyle(const DOMElement* e, const std::string& property) {
+    LayoutBox* box = boxOf(e);
+    if (!box) return std::nullopt;
+    return box->style()->value(property);
+}
+
+std::string LayoutGeometry::renderTreeDump() {
+    std::string out;
+    if (!ensureLayout()) return out;
+    std::vector<std::pair<LayoutBox*, int>> stack = {{_root.get(), 0}};
+    while (!stack.empty()) {
+        auto [box, level] = stack.back();
+        stack.pop_back();
+        const std::string indent(size_t(level) * 2, ' ');
+        std::string label = box->kindName();
+        if (auto* e = dynamic_cast<DOMElement*>(box->node()); e && box->kind() != LayoutBox::Kind::Anonymous) {
+            label += " " + e->localName();
+            if (auto id = e->attribute("id")) label += "#" + *id;
+            for (const auto& c : CSSShorthands::splitWords(e->getAttribute("class"))) label += "." + c;
+        }
+        if (box->kind() == LayoutBox::Kind::Text) continue;
+        out += indent + label + " " + rectText(fragments(box->frame).front()) + "\n";
+        for (const auto& line : box->lines) {
+            out += indent + "  line " + rectText(fragments(line.rect).front()) + "\n";
+            for (const auto& piece : line.pieces) {
+                const std::u16string data = obUTF16String(piece.node->data());
+                const std::string text = obUTF8String(std::u16string_view(data).substr(piece.start, piece.end - piece.start));
+                out += indent + "    text \"" + text + "\" " + rectText(fragments(piece.rect).front()) + "\n";
+            }
+        }
+        // Block children follow; inline boxes come after the lines that hold them.
+        for (auto it = box->children.rbegin(); it != box->children.rend(); ++it)
+            if ((*it)->kind() != LayoutBox::Kind::Text) stack.push_back({it->get(), level + 1});
+    }
+    return out;
+}
+
+void LayoutGeometry::obRegister(OBRegistry& r) {
+    r.def<LayoutGeometry, OBObject>("LayoutGeometry").adopts("DOMGeometry").adopts("DOMTreeObserver");
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A document's geometry answered from its layout: the cascade and layout run
+// again on the first question after a mutation, a style or a setting change,
+// never on every question. Pagination cuts the flow into pages of the view's
+// extent along the block axis; page n lies at n·(L+G) (modes 1 and 2) or at
+// B − n·(L+G) − L (modes 4 and 3), B the view's extent along the axis.
+#include "platform/core/OBObject.h"
+#include "platform/web/css/CSSStyleResolver.h"
+#include "platform/web/dom/DOMGeometry.h"
+#include "platform/web/dom/DOMTreeObserver.h"
+
+class DOMDocument;
+class LayoutBox;
+class OBRegistry;
+
+class LayoutGeometry : public OBObject, public DOMGeometry, public DOMTreeObserver {
+public:
+    // Observes the document and becomes its geometry.
+    static Ref<LayoutGeometry> make(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize);
+    ~LayoutGeometry() override;
+
+    void setViewSize(GFSize size);
+    void setUsesPangoMetrics(bool on);
+    void setLineGrid(bool on);
+    void setUserStyleSheet(std::string text);
+
+    std::optional<GFSize> clientSize(const DOMElement*) override;
+    std::optional<GFRect> offsetRect(const DOMElement*) override;
+    std::optional<GFSize> scrollSize(const DOMElement*) override;
+    std::optional<GFRect> boundingBox(const DOMNode*, bool withTransforms) override;
+    std::vector<std::vector<GFPoint>> absoluteQuads(const DOMNode*) override;
+    std::vector<GFRect> textRects(const DOMNode*) override;
+    std::vector<GFRect> lineBoxRects(const DOMNode*) override;
+    DOMElement* elementAtPoint(GFPoint) override;
+    void setPagination(const DOMPaginationSettings&) override;
+    uint64_t pageCount() override;
+    void setTextZoom(double) override;
+    std::optional<std::string> computedStyle(const DOMElement*, const std::string& property) override;
+    std::string renderTreeDump() override;
+
+    void nodeWillBeRemoved(DOMNode*) override { invalidate(); }
+    void nodeInserted(DOMNode*) override { invalidate(); }
+    void characterDataReplaced(DOMCharacterData*, uint64_t, uint64_t, uint64_t) override { invalidate(); }
+    void textSplit(DOMText*, DOMText*, uint64_t) override { invalidate(); }
+    void attributeChanged(DOMElement*, const std::string&) override { invalidate(); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    LayoutGeometry(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize);
+    void invalidate() { _valid = false; }
+    LayoutBox* ensureLayout();
+    LayoutBox* boxOf(const DOMNode* node);
+    bool isPaginated() const { return _pagination.mode >= 1 && _pagination.mode <= 4; }
+    bool pagesRunAcross() const { return _pagination.mode == 1 || _pagination.mode == 4; }
+    double pageLength() const;
+    double fragmentLength() const;
+    std::vector<GFRect> fragments(GFRect flow) const;
+    GFPoint flowPoint(GFPoint point, bool& inPage) const;
+
+    DOMDocument* _document;  // the document holds its geometry
+    CSSStyleResolverSources _sources;
+    GFSize _viewSize;
+    DOMPaginationSettings _pagination;
+    bool _pango = false, _lineGrid = false, _valid = false;
+    Ref<LayoutBox> _root;
+    double _flowHeight = 0;
+};

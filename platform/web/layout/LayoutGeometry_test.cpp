@@ -1,0 +1,100 @@
+#include "platform/web/layout/LayoutGeometry.h"
+#include "platform/core/OBData.h"
+#include "platform/core/OBURL.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMDocumentBuilder.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMText.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+Ref<DOMDocument> page(const std::string& style, const std::string& body) {
+    std::string text = "<html xmlns='http://www.w3.org/1999/xhtml'><head><style>" + style + "</style></head><body>" + body +
+                       "</body></html>";
+    return DOMDocumentBuilder::documentWithData(OBData::fromString(text), "application/xhtml+xml",
+                                                OBURL::URLWithString("book://b/c.xhtml"), nullptr);
+}
+
+const char* kOneParagraph = "body { margin: 0; font-size: 16px; line-height: 20px }";
+
+}  // namespace
+
+TEST(LayoutGeometry, BlocksAndGreedyLinesUnderTestMetrics) {
+    // 8 px a unit: "aaaa bbbb cccc" is 112 px; 80 px lines hold "aaaa bbbb" (72) then "cccc".
+    auto doc = page(std::string(kOneParagraph) + " p { margin: 10px 0 } .w { width: 80px }",
+                    "<p class='w'>aaaa <em>bbbb</em>\n   cccc</p><p id='two'>x</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    auto* p = doc->querySelector(".w").get();
+    EXPECT_EQ(geometry->boundingBox(p, false)->size.height, 40);
+    auto rects = geometry->lineBoxRects(p);
+    ASSERT_EQ(rects.size(), 3u);  // "aaaa ", "bbbb" (the em), "cccc"
+    EXPECT_EQ(rects[0].origin.x, 0);
+    EXPECT_EQ(rects[0].size.width, 40);
+    EXPECT_EQ(rects[1].origin.x, 40);  // the space stays with "aaaa "
+    EXPECT_EQ(rects[2].origin.y, 10 + 20 + 2);  // line top 30 plus half-leading of 20 − 16
+    EXPECT_EQ(rects[2].size.height, 16);        // ascent to descent
+    // Sibling margins collapse: the second paragraph starts 10 px below the first.
+    EXPECT_EQ(geometry->boundingBox(doc->getElementById("two"), false)->origin.y, 10 + 40 + 10);
+    EXPECT_EQ(geometry->elementAtPoint({50, 15}), doc->querySelector("em").get());
+    EXPECT_EQ(geometry->computedStyle(p, "width"), "80px");
+    EXPECT_EQ(geometry->renderTreeDump(),
+              "block html (0,0 300x90)\n"
+              "  block body (0,10 300x70)\n"  // the paragraph's top margin collapses through the body
+              "    block p.w (0,10 80x40)\n"
+              "      line (0,10 80x20)\n"
+              "        text \"aaaa \" (0,12 40x16)\n"
+              "        text \"bbbb\" (40,12 32x16)\n"
+              "      line (0,30 80x20)\n"
+              "        text \"cccc\" (0,32 32x16)\n"
+              "      inline em (40,12 32x16)\n"
+              "    block p#two (0,60 300x20)\n"
+              "      line (0,60 300x20)\n"
+              "        text \"x\" (0,62 8x16)\n");
+}
+
+TEST(LayoutGeometry, PaginationModesPlacePagesAndCount) {
+    // 25 lines of 20 px in a 100 px high view: 5 pages of 5 lines.
+    std::string body = "<p>";
+    for (int i = 0; i < 25; ++i) body += "wwwwwwwwww ";  // 80 px words, one a line in 100 px
+    auto doc = page(std::string(kOneParagraph) + " p { margin: 0 }", body + "</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
+    struct Case { int32_t mode; double x, y; double scrollW, scrollH; };
+    // The first line of the third page (flow y 200), per mode, with L = 100 and G = 10.
+    const Case cases[] = {
+        {1, 220, 2, 540, 100}, {4, 100 - 220 - 100, 2, 540, 100}, {2, 0, 222, 100, 540}, {3, 0, 100 - 220 - 100 + 2, 100, 540},
+    };
+    for (const auto& c : cases) {
+        geometry->setPagination({c.mode, 100, 10, false, 0});
+        EXPECT_EQ(geometry->pageCount(), 5u) << c.mode;
+        auto rects = geometry->lineBoxRects(doc->body());
+        ASSERT_EQ(rects.size(), 25u);
+        EXPECT_EQ(rects[10].origin.x, c.x) << c.mode;
+        EXPECT_EQ(rects[10].origin.y, c.y) << c.mode;
+        // The point back to the paragraph; a point in the gap hits nothing.
+        EXPECT_EQ(geometry->elementAtPoint({rects[10].origin.x + 1, rects[10].origin.y + 1}), doc->querySelector("p").get()) << c.mode;
+        auto size = geometry->scrollSize(doc->documentElement());
+        EXPECT_EQ(size->width, c.scrollW) << c.mode;
+        EXPECT_EQ(size->height, c.scrollH) << c.mode;
+    }
+    geometry->setPagination({1, 100, 10, false, 0});
+    EXPECT_EQ(geometry->elementAtPoint({105, 5}), nullptr);
+    geometry->setPagination({0, 0, 0, false, 0});
+    EXPECT_EQ(geometry->pageCount(), 0u);
+    EXPECT_EQ(geometry->scrollSize(doc->documentElement())->height, 500);
+}
+
+TEST(LayoutGeometry, ChangesAnswerTheNewLayout) {
+    auto doc = page(kOneParagraph, "<p id='p' style='margin: 0'>aa</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    auto* p = doc->getElementById("p");
+    EXPECT_EQ(geometry->lineBoxRects(p)[0].size.width, 16);
+    static_cast<DOMText*>(p->firstChild())->setTextContent("aaaa");
+    EXPECT_EQ(geometry->lineBoxRects(p)[0].size.width, 32);
+    p->setAttribute_value("style", "margin: 0; font-size: 32px");
+    EXPECT_EQ(geometry->lineBoxRects(p)[0].size.width, 64);
+    geometry->setTextZoom(2);
+    EXPECT_EQ(geometry->lineBoxRects(p)[0].size.width, 128);
+    geometry->setUserStyleSheet("p { display: none !important }");
+    EXPECT_TRUE(geometry->lineBoxRects(p).empty());
+}
