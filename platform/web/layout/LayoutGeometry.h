@@ -23,6 +23,8 @@ public:
     void setUsesPangoMetrics(bool on);
     void setLineGrid(bool on);
     void setUserStyleSheet(std::string text);
+    // Style sheets arrived or changed outside the tree (a frame's subresource loads).
+    void styleSourcesDidChange() { invalidate(); }
 
     std::optional<GFSize> clientSize(const DOMElement*) override;
     std::optional<GFRect> offsetRect(const DOMElement*) override;

@@ -35,6 +35,7 @@ UXWebView::~UXWebView() {
 void UXWebView::build() {
     _internal.scroller = UXView::make(bounds());
     _internal.browserView = WebView::make();
+    _internal.browserView->setViewSize(bounds().size);
     addSubview(_internal.scroller.get());
     _internal.browserView->setFrameLoadDelegate(this);
     _internal.browserView->setPolicyDelegate(this);
@@ -66,7 +67,7 @@ std::string UXWebView::stringByEvaluatingJavaScriptFromString(const std::string&
 
 const std::string& UXWebView::userStyleSheet() const { return _internal.browserView->preferences()->userStyleSheet(); }
 
-void UXWebView::setUserStyleSheet(std::string css) { _internal.browserView->preferences()->setUserStyleSheet(std::move(css)); }
+void UXWebView::setUserStyleSheet(std::string css) { _internal.browserView->setUserStyleSheet(std::move(css)); }
 
 void UXWebView::webView_didStartProvisionalLoadForFrame(WebView*, WebFrame* frame) {
     if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidStartLoad:", [&](UXWebViewDelegate* d) { d->webViewDidStartLoad(this); });

@@ -127,6 +127,12 @@ const std::map<std::string, std::pair<std::string, std::string>> kBook = {
      {"application/xhtml+xml",
       "<html xmlns='http://www.w3.org/1999/xhtml'><body><script>for (;;) {}</script><script>document.body.id = 'after';</script>"
       "</body></html>"}},
+    {"/OPS/paged.xhtml",
+     {"application/xhtml+xml",
+      "<html xmlns='http://www.w3.org/1999/xhtml'><head><link rel='stylesheet' href='paged.css'/></head>"
+      "<body><p>wwwwwwwwww wwwwwwwwww wwwwwwwwww wwwwwwwwww wwwwwwwwww wwwwwwwwww wwwwwwwwww</p></body></html>"}},
+    {"/OPS/paged.css", {"text/css", "@import 'grid.css'; body { margin: 0 }"}},
+    {"/OPS/grid.css", {"text/css", "p { margin: 0; font-size: 16px; line-height: 20px }"}},
     {"/OPS/broken.svg", {"image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg'><unclosed></svg>"}},
 };
 
@@ -275,6 +281,24 @@ TEST(WebView, HostileDocumentsAndFilesFailCleanly) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return page.recorder->finished; }));
     const auto& e = page.recorder->events;
     EXPECT_NE(std::find(e.begin(), e.end(), "resource fail /etc/hostname -1102"), e.end());
+}
+
+TEST(WebView, DocumentsAreLaidOutWithTheirSheetsAndPaginated) {
+    Loaded page;
+    page.view->setViewSize({100, 60});
+    page.view->setPagination({1, 100, 10, false, 0});
+    page.load("xtbook://b/OPS/paged.xhtml");
+    // Seven 80 px words, one a 20 px line, three lines a 60 px page: three pages.
+    EXPECT_EQ(page.view->pageCount(), 3u);
+    EXPECT_EQ(page.view->stringByEvaluatingJavaScriptFromString("document.documentElement.scrollWidth"), "320");
+    page.view->setPaginationMode(4);
+    EXPECT_EQ(page.view->stringByEvaluatingJavaScriptFromString("document.body.getBoundingClientRect().left"), "-220");
+    page.view->setUserStyleSheet("p { line-height: 30px !important }");
+    EXPECT_EQ(page.view->pageCount(), 4u);
+    page.view->setTextSizeMultiplier(2);  // 160 px words overflow a line each; 60 px lines (zoomed too), one a page
+    EXPECT_EQ(page.view->pageCount(), 7u);
+    page.view->setPaginationMode(0);
+    EXPECT_EQ(page.view->pageCount(), 0u);
 }
 
 TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
