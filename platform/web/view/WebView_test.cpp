@@ -301,6 +301,27 @@ TEST(WebView, DocumentsAreLaidOutWithTheirSheetsAndPaginated) {
     EXPECT_EQ(page.view->pageCount(), 0u);
 }
 
+TEST(WebView, ScriptReadsAndWritesStyleAndGeometry) {
+    Loaded page;
+    page.view->setViewSize({100, 60});
+    page.load("xtbook://b/OPS/paged.xhtml");
+    auto eval = [&](const std::string& script) { return page.view->stringByEvaluatingJavaScriptFromString(script); };
+    EXPECT_EQ(eval("var p = document.getElementsByTagName('p')[0]; getComputedStyle(p).getPropertyValue('line-height')"), "20px");
+    EXPECT_EQ(eval("p.getClientRects().length"), "1");
+    EXPECT_EQ(eval("document.elementFromPoint(5, 5) === p"), "true");
+    EXPECT_EQ(eval("p.style.setProperty('-epub-writing-mode', 'vertical-rl'); p.style.setProperty('margin', '0 5px', 'important');"
+                   " p.getAttribute('style')"),
+              "-webkit-writing-mode: vertical-rl; margin-top: 0 !important; margin-right: 5px !important;"
+              " margin-bottom: 0 !important; margin-left: 5px !important;");
+    EXPECT_EQ(eval("getComputedStyle(p).getPropertyValue('writing-mode')"), "vertical-rl");
+    EXPECT_EQ(eval("p.getBoundingClientRect().left"), "5");  // the new style is laid out on the next question
+    EXPECT_EQ(eval("var v = p.style.getPropertyCSSValue('margin-left'); v.cssValueType + ',' + v.primitiveType + ',' + v.getFloatValue(5)"),
+              "1,5,5");
+    EXPECT_EQ(eval("var f = getComputedStyle(document.body).getPropertyCSSValue('font-family'); f.primitiveType + ',' + f.getStringValue()"),
+              "21,serif");
+    EXPECT_EQ(eval("p.style.removeProperty('-webkit-writing-mode'); p.style.length"), "4");
+}
+
 TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
     BookScheme scheme;
     Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
