@@ -269,6 +269,7 @@ void WebFrame::attachGeometry() {
     };
     auto layout = LayoutGeometry::make(_document.get(), std::move(sources), view->viewSize());
     layout->setUsesPangoMetrics(!view->usesTestMetrics());
+    layout->setLineGrid(view->usesLineGrid());
     if (!_parent.lock()) layout->setPagination(view->pagination());
 }
 

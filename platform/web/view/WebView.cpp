@@ -72,6 +72,11 @@ void WebView::setUserStyleSheet(std::string css) {
     if (LayoutGeometry* layout = layoutOf(_mainFrame.get())) layout->setUserStyleSheet(std::move(css));
 }
 
+void WebView::setUsesLineGrid(bool on) {
+    _usesLineGrid = on;
+    if (LayoutGeometry* layout = layoutOf(_mainFrame.get())) layout->setLineGrid(on);
+}
+
 void WebView::setPagination(const DOMPaginationSettings& settings) {
     _pagination = settings;
     if (::DOMDocument* doc = _mainFrame->DOMDocument()) doc->geometry()->setPagination(settings);

@@ -69,6 +69,9 @@ public:
     uint64_t pageCount() const;
     // The user style sheet of the preferences, applied to the shown document at once.
     void setUserStyleSheet(std::string css);
+    // Line tops snap to multiples of the root's line height.
+    bool usesLineGrid() const noexcept { return _usesLineGrid; }
+    void setUsesLineGrid(bool on);
     // Layout metrics: the test font (exact numbers) or real fonts.
     bool usesTestMetrics() const noexcept { return _usesTestMetrics; }
     void setUsesTestMetrics(bool on) { _usesTestMetrics = on; }
@@ -93,7 +96,7 @@ private:
     Ref<OBObject> _geometry;
     GFSize _viewSize{768, 1024};
     DOMPaginationSettings _pagination;
-    bool _usesTestMetrics = true;
+    bool _usesTestMetrics = true, _usesLineGrid = false;
     double _textSizeMultiplier = 1;
     size_t _framesMade = 0;
     uint64_t _resourceCount = 0;
