@@ -116,9 +116,10 @@ std::string CSSShorthands::canonicalName(const std::string& name) {
     if (name == "writing-mode" || name == "-epub-writing-mode") return "-webkit-writing-mode";
     if (name == "-epub-text-combine" || name == "text-combine-upright") return "-webkit-text-combine";
     if (name == "column-width") return "-webkit-column-width";
-    if (name == "-webkit-column-break-before" || name == "break-before") return "page-break-before";
-    if (name == "-webkit-column-break-after" || name == "break-after") return "page-break-after";
-    if (name == "-webkit-column-break-inside" || name == "break-inside") return "page-break-inside";
+    // Column breaks stay apart from page breaks: pagination that behaves like columns keeps only them.
+    if (name == "break-before") return "page-break-before";
+    if (name == "break-after") return "page-break-after";
+    if (name == "break-inside") return "page-break-inside";
     if (name == "-epub-hyphens" || name == "-webkit-hyphens") return "hyphens";
     if (name == "-webkit-text-orientation" || name == "-epub-text-orientation") return "text-orientation";
     if (name == "word-wrap") return "overflow-wrap";

@@ -27,9 +27,12 @@ bool preservesSpaces(const CSSComputedStyle* s) {
 
 bool preservesNewlines(const CSSComputedStyle* s) { return preservesSpaces(s) || s->is("white-space", "pre-line"); }
 
-bool forcesBreak(const CSSComputedStyle* s, const char* side) {
-    const std::string& v = s->value(std::string("page-break-") + side);
-    return v == "always" || v == "page" || v == "left" || v == "right" || v == "column" || v == "recto" || v == "verso";
+// Page breaks count unless pages behave like columns; column breaks always do.
+bool forcesBreak(const CSSComputedStyle* s, const char* side, bool columns) {
+    const std::string& page = s->value(std::string("page-break-") + side);
+    const std::string& column = s->value(std::string("-webkit-column-break-") + side);
+    const bool pageBreak = page == "always" || page == "page" || page == "left" || page == "right" || page == "recto" || page == "verso";
+    return (pageBreak && !columns) || page == "column" || column == "always" || column == "column";
 }
 
 // One stretch of the paragraph from one text node, as collapsed.
@@ -251,11 +254,11 @@ double LayoutEngine::layoutBlock(LayoutBox* box, double x, double top, double co
             LayoutBox* child = box->children[i].get();
             const double childMargin = collapsedTopMargin(child, width, false);
             double childTop = i == 0 ? cursor + (absorbsFirst ? 0 : childMargin) : cursor + combine(previousMargin, childMargin);
-            if (i > 0 && _settings.fragmentLength > 0 && child->kind() == LayoutBox::Kind::Block && forcesBreak(child->style(), "before"))
+            if (i > 0 && _settings.fragmentLength > 0 && child->kind() == LayoutBox::Kind::Block && forcesBreak(child->style(), "before", _settings.breaksLikeColumns))
                 childTop = nextFragment(cursor - 1e-9);
             cursor = layoutBlock(child, contentX, childTop, width, false);
             previousMargin = child->marginBottom;
-            if (_settings.fragmentLength > 0 && child->kind() == LayoutBox::Kind::Block && forcesBreak(child->style(), "after"))
+            if (_settings.fragmentLength > 0 && child->kind() == LayoutBox::Kind::Block && forcesBreak(child->style(), "after", _settings.breaksLikeColumns))
                 cursor = nextFragment(cursor - 1e-9), previousMargin = 0;
         }
         // The last child's bottom margin joins ours when nothing lies between them.

@@ -24,6 +24,7 @@ struct LayoutSettings {
     double width = 0;           // the containing width of the root
     double fragmentLength = 0;  // 0: one unbroken flow
     bool lineGrid = false;
+    bool breaksLikeColumns = false;  // page breaks ignored, column breaks kept
     bool pangoMetrics = false;
 };
 

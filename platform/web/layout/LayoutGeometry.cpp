@@ -80,6 +80,7 @@ LayoutBox* LayoutGeometry::ensureLayout() {
     settings.width = isPaginated() && pagesRunAcross() ? pageLength() : _viewSize.width;
     settings.fragmentLength = fragmentLength();
     settings.lineGrid = _lineGrid;
+    settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
     settings.pangoMetrics = _pango;
     _root = LayoutEngine::make(resolver.get(), settings)->layout(_document);
     _flowHeight = 0;

@@ -98,3 +98,37 @@ TEST(LayoutGeometry, ChangesAnswerTheNewLayout) {
     geometry->setUserStyleSheet("p { display: none !important }");
     EXPECT_TRUE(geometry->lineBoxRects(p).empty());
 }
+
+TEST(LayoutGeometry, BreaksGridAndOversizedContentPaginate) {
+    // Each paragraph one 20 px line in a 100 px page.
+    auto doc = page(std::string(kOneParagraph) + " p { margin: 0 } .page { page-break-before: always }"
+                    " .column { -webkit-column-break-before: always } .big { line-height: 250px }",
+                    "<p>a</p><p class='page'>b</p><p class='column'>c</p><p class='big'>d</p><p>e</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
+    struct Case { bool columns, grid; uint64_t pages; double lastTop; };
+    // Both breaks: a | b | c, then d's 250 px line alone from page 4 (clipped), e after it on page 6 at 50.
+    // Columns: b stays on page 1.
+    const Case cases[] = {{false, false, 6, 50}, {true, false, 5, 50}};
+    for (const auto& c : cases) {
+        geometry->setPagination({2, 100, 0, c.columns, 0});
+        EXPECT_EQ(geometry->pageCount(), c.pages) << c.columns;
+        auto rects = geometry->lineBoxRects(doc->querySelector("p:last-child").get());
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].origin.y, (c.pages - 1) * 100 + c.lastTop + 2) << c.columns;
+    }
+    // The line grid: lines of 30 px snap to multiples of the root's 20 px line.
+    auto grid = page(std::string(kOneParagraph) + " html { line-height: 20px } p { margin: 0 } .tall { line-height: 30px }", "<p class='tall'>a</p><p>b</p>");
+    auto g = LayoutGeometry::make(grid.get(), {}, GFSize{100, 100});
+    g->setLineGrid(true);
+    EXPECT_EQ(g->lineBoxRects(grid->querySelector("p:last-child").get())[0].origin.y, 40 + 2);
+}
+
+TEST(LayoutGeometry, DeepContentIsNotBoxedPastTheBound) {
+    auto doc = page(kOneParagraph, "<div id='top'></div>");
+    DOMNode* at = doc->getElementById("top");
+    for (int i = 0; i < 5000; ++i) at = at->appendChild(doc->createElement("div").get());
+    at->appendChild(doc->createTextNode("deep").get());
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
+    EXPECT_TRUE(geometry->boundingBox(doc->getElementById("top"), false));
+    EXPECT_TRUE(geometry->lineBoxRects(at).empty());
+}
