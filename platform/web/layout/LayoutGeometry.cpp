@@ -5,6 +5,7 @@
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutEngine.h"
@@ -198,6 +199,106 @@ std::vector<GFRect> LayoutGeometry::lineBoxRects(const DOMNode* node) {
     for (const auto& r : flow)
         for (const auto& part : fragments(r)) out.push_back(part);
     return out;
+}
+
+void LayoutGeometry::forEachPiece(const std::function<void(const LayoutLine&, const LayoutTextPiece&)>& visit) {
+    if (!ensureLayout()) return;
+    std::vector<LayoutBox*> stack = {_root.get()};
+    while (!stack.empty()) {
+        LayoutBox* box = stack.back();
+        stack.pop_back();
+        for (const auto& line : box->lines)
+            for (const auto& piece : line.pieces) visit(line, piece);
+        for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+namespace {
+
+// A boundary as a text offset: inside a text node, or before the node an element offset names.
+std::pair<const DOMNode*, int64_t> textBoundary(const DOMNode* container, uint64_t offset) {
+    if (container->nodeType() == DOM_TEXT_NODE || container->nodeType() == DOM_CDATA_SECTION_NODE) return {container, int64_t(offset)};
+    if (const DOMNode* child = container->childAt(size_t(offset))) return {child, -1};
+    return {container->traverseNextSkippingChildren(), -1};
+}
+
+// Negative when (a, ao) comes before (b, bo) in the document.
+int compareBoundaries(const DOMNode* a, int64_t ao, const DOMNode* b, int64_t bo) {
+    if (a == b) return ao < bo ? -1 : ao > bo ? 1 : 0;
+    if (!a) return 1;
+    if (!b) return -1;
+    const uint16_t position = a->compareDocumentPosition(b);
+    if (position & 16) return -1;  // b inside a: a's start comes first
+    if (position & 8) return 1;
+    return (position & 4) ? -1 : 1;
+}
+
+GFRect lineSpan(const LayoutLine& line, const LayoutTextPiece& piece, uint64_t from, uint64_t to) {
+    const double a = piece.edges[from - piece.start], b = piece.edges[to - piece.start];
+    return GFRect{{a, line.rect.origin.y}, {b - a, line.rect.size.height}};
+}
+
+}  // namespace
+
+std::vector<GFRect> LayoutGeometry::selectionRects(const DOMRange* range) {
+    std::vector<GFRect> out;
+    if (!range || !range->startContainer()) return out;
+    const auto [startNode, startOffset] = textBoundary(range->startContainer(), range->startOffset());
+    const auto [endNode, endOffset] = textBoundary(range->endContainer(), range->endOffset());
+    forEachPiece([&](const LayoutLine& line, const LayoutTextPiece& piece) {
+        uint64_t from = piece.start, to = piece.end;
+        if (compareBoundaries(piece.node, int64_t(piece.end), startNode, startOffset) <= 0) return;
+        if (compareBoundaries(piece.node, int64_t(piece.start), endNode, endOffset) >= 0) return;
+        if (piece.node == startNode) from = std::max<uint64_t>(from, uint64_t(startOffset));
+        if (piece.node == endNode) to = std::min<uint64_t>(to, uint64_t(endOffset));
+        if (from >= to) return;
+        for (const auto& part : fragments(lineSpan(line, piece, from, to))) out.push_back(part);
+    });
+    return out;
+}
+
+std::optional<GFRect> LayoutGeometry::caretRect(const DOMNode* node, uint64_t offset) {
+    std::optional<GFRect> out;
+    forEachPiece([&](const LayoutLine& line, const LayoutTextPiece& piece) {
+        if (out || piece.node != node || offset < piece.start || offset > piece.end) return;
+        GFRect caret = lineSpan(line, piece, offset, offset);
+        caret.size.width = 1;
+        out = fragments(caret).front();
+    });
+    return out;
+}
+
+std::optional<std::pair<DOMNode*, uint64_t>> LayoutGeometry::positionAtPoint(GFPoint point) {
+    if (!ensureLayout()) return std::nullopt;
+    bool inPage = true;
+    const GFPoint p = flowPoint(point, inPage);
+    std::optional<std::pair<DOMNode*, uint64_t>> best;
+    double bestDistance = 0;
+    // The nearest unit boundary on the nearest line: lines by height first, then across.
+    forEachPiece([&](const LayoutLine& line, const LayoutTextPiece& piece) {
+        const double top = line.rect.origin.y, bottom = top + line.rect.size.height;
+        const double dy = p.y < top ? top - p.y : p.y >= bottom ? p.y - bottom + 1 : 0;
+        for (size_t i = 0; i < piece.edges.size(); ++i) {
+            const double distance = dy * 1e6 + std::abs(piece.edges[i] - p.x);
+            if (best && distance >= bestDistance) continue;
+            best = std::make_pair(static_cast<DOMNode*>(piece.node), piece.start + i);
+            bestDistance = distance;
+        }
+    });
+    return best;
+}
+
+bool LayoutGeometry::rangeBetweenPoints(GFPoint a, GFPoint b, DOMRange* range) {
+    auto first = positionAtPoint(a), second = positionAtPoint(b);
+    if (!first || !second || !range) return false;
+    if (compareBoundaries(first->first, int64_t(first->second), second->first, int64_t(second->second)) > 0) std::swap(first, second);
+    range->setStart_offset(first->first, first->second);
+    range->setEnd_offset(second->first, second->second);
+    return true;
+}
+
+bool LayoutGeometry::rangeInRect(GFRect rect, DOMRange* range) {
+    return rangeBetweenPoints(rect.origin, {rect.origin.x + rect.size.width, rect.origin.y + rect.size.height}, range);
 }
 
 DOMElement* LayoutGeometry::elementAtPoint(GFPoint point) {

@@ -8,9 +8,12 @@
 #include "platform/web/css/CSSStyleResolver.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMTreeObserver.h"
+#include <functional>
 
 class DOMDocument;
 class LayoutBox;
+struct LayoutLine;
+struct LayoutTextPiece;
 class OBRegistry;
 
 class LayoutGeometry : public OBObject, public DOMGeometry, public DOMTreeObserver {
@@ -33,7 +36,12 @@ public:
     std::vector<std::vector<GFPoint>> absoluteQuads(const DOMNode*) override;
     std::vector<GFRect> textRects(const DOMNode*) override;
     std::vector<GFRect> lineBoxRects(const DOMNode*) override;
+    std::vector<GFRect> selectionRects(const DOMRange*) override;
+    std::optional<GFRect> caretRect(const DOMNode*, uint64_t offset) override;
     DOMElement* elementAtPoint(GFPoint) override;
+    std::optional<std::pair<DOMNode*, uint64_t>> positionAtPoint(GFPoint) override;
+    bool rangeBetweenPoints(GFPoint, GFPoint, DOMRange*) override;
+    bool rangeInRect(GFRect, DOMRange*) override;
     void setPagination(const DOMPaginationSettings&) override;
     uint64_t pageCount() override;
     void setTextZoom(double) override;
@@ -58,6 +66,8 @@ private:
     double pageLength() const;
     double fragmentLength() const;
     std::vector<GFRect> fragments(GFRect flow) const;
+    // Every text piece with its line, in document order.
+    void forEachPiece(const std::function<void(const LayoutLine&, const LayoutTextPiece&)>& visit);
     GFPoint flowPoint(GFPoint point, bool& inPage) const;
 
     DOMDocument* _document;  // the document holds its geometry

@@ -4,6 +4,7 @@
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMDocumentBuilder.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
 #include <gtest/gtest.h>
 
@@ -131,4 +132,30 @@ TEST(LayoutGeometry, DeepContentIsNotBoxedPastTheBound) {
     auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
     EXPECT_TRUE(geometry->boundingBox(doc->getElementById("top"), false));
     EXPECT_TRUE(geometry->lineBoxRects(at).empty());
+}
+
+TEST(LayoutGeometry, SelectionCaretAndPositionsFollowTheLines) {
+    auto doc = page(std::string(kOneParagraph) + " p { margin: 0; width: 80px }", "<p>aaaa <b>bbbb</b> cccc</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    auto* p = doc->querySelector("p").get();
+    DOMNode* first = p->firstChild();
+    DOMNode* last = p->lastChild();
+    Ref<DOMRange> range = doc->createRange();
+    range->setStart_offset(first, 2);
+    range->setEnd_offset(last, 3);  // "aa " "bbbb" on line 1, "ccc" on line 2 (" cccc" starts with the broken space)
+    auto rects = geometry->selectionRects(range.get());
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0], (GFRect{{16, 0}, {24, 20}}));  // the line's height
+    EXPECT_EQ(rects[1], (GFRect{{40, 0}, {32, 20}}));
+    EXPECT_EQ(rects[2], (GFRect{{0, 20}, {16, 20}}));   // from the start of "cccc" to its second unit
+    EXPECT_EQ(geometry->caretRect(first, 1), (GFRect{{8, 0}, {1, 20}}));
+    auto at = geometry->positionAtPoint({13, 25});
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->first, last);
+    EXPECT_EQ(at->second, 3u);  // the boundary at x 16, two units into "cccc" (offset 1 of " cccc")
+    Ref<DOMRange> between = doc->createRange();
+    ASSERT_TRUE(geometry->rangeBetweenPoints({50, 30}, {3, 5}, between.get()));
+    EXPECT_EQ(between->startContainer(), first);
+    EXPECT_EQ(between->startOffset(), 0u);
+    EXPECT_EQ(between->endContainer(), last);
 }
