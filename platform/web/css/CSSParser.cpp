@@ -1,5 +1,6 @@
 #include "platform/web/css/CSSParser.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSTokenizer.h"
 #include "platform/web/css/DOMCSSRule.h"
 #include "platform/web/css/DOMCSSStyleDeclaration.h"
@@ -16,11 +17,7 @@ using T = CSSTokenType;
 bool opens(T t) { return t == T::LeftBrace || t == T::LeftBracket || t == T::LeftParen || t == T::Function; }
 bool closes(T t) { return t == T::RightBrace || t == T::RightBracket || t == T::RightParen; }
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return s;
-}
+std::string lower(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
 
 // Collapses runs of white space to one space and trims, so texts read back canonically.
 std::string collapse(std::string_view s) {

@@ -87,6 +87,12 @@ std::vector<std::pair<std::string, std::string>> font(const std::string& value) 
 
 }  // namespace
 
+std::string CSSShorthands::asciiLowercase(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return s;
+}
+
 std::vector<std::string> CSSShorthands::splitWords(const std::string& value) {
     std::vector<std::string> out;
     std::string word;

@@ -15,6 +15,8 @@ public:
     // The longhands of a shorthand (empty for a longhand).
     static std::vector<std::string> longhandsOf(const std::string& name);
     static std::string canonicalName(const std::string& name);
+    // CSS names and keywords fold ASCII case only.
+    static std::string asciiLowercase(std::string s);
     // Values split at top-level white space, keeping functions and strings whole.
     static std::vector<std::string> splitWords(const std::string& value);
 

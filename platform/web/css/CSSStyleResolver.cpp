@@ -66,10 +66,7 @@ const std::unordered_map<std::string, const Property*>& propertyByName() {
     return *map;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
+std::string lower(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
 
 std::string px(double v) {
     char buf[32];

@@ -9,10 +9,7 @@ OB_REGISTERS(DOMCSSStyleDeclaration);
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
+std::string lower(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/web/css/DOMCSSValue.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSTokenizer.h"
 #include <map>
 
@@ -14,9 +15,7 @@ DOMCSSPrimitiveType unitType(const std::string& unit) {
         {"pt", DOMCSSPrimitiveType::Pt}, {"pc", DOMCSSPrimitiveType::Pc}, {"deg", DOMCSSPrimitiveType::Deg},
         {"rad", DOMCSSPrimitiveType::Rad}, {"grad", DOMCSSPrimitiveType::Grad}, {"ms", DOMCSSPrimitiveType::Ms},
         {"s", DOMCSSPrimitiveType::S}, {"hz", DOMCSSPrimitiveType::Hz}, {"khz", DOMCSSPrimitiveType::KHz}};
-    std::string lower;
-    for (char c : unit) lower += char(std::tolower((unsigned char)c));
-    auto it = units->find(lower);
+    auto it = units->find(CSSShorthands::asciiLowercase(unit));
     return it == units->end() ? DOMCSSPrimitiveType::Dimension : it->second;
 }
 

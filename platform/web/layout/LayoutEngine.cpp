@@ -13,6 +13,8 @@
 #include "platform/web/layout/LayoutBox.h"
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 OB_REGISTERS(LayoutEngine);
 
@@ -371,29 +373,32 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         box->lines.push_back(std::move(line));
         y = top + lineHeight;
     }
-    // Text and inline boxes take the union of their pieces.
-    std::vector<LayoutBox*> walk;
-    for (auto& c : box->children) walk.push_back(c.get());
-    while (!walk.empty()) {
-        LayoutBox* b = walk.back();
-        walk.pop_back();
-        b->frame = GFRect{};
-        bool any = false;
-        std::vector<LayoutBox*> inner = {b};
-        while (!inner.empty()) {
-            LayoutBox* k = inner.back();
-            inner.pop_back();
-            for (auto& c : k->children) inner.push_back(c.get());
-            if (k->kind() != LayoutBox::Kind::Text) continue;
-            for (const auto& line : box->lines)
-                for (const auto& piece : line.pieces)
-                    if (piece.node == k->node()) {
-                        b->frame = any ? GFRectUnion(b->frame, piece.rect) : piece.rect;
-                        any = true;
-                    }
+    // Text and inline boxes take the union of their pieces: texts from one pass over the lines,
+    // then inline boxes from their children, deepest first (linear in boxes and pieces).
+    std::unordered_map<const DOMNode*, GFRect> textRects;
+    for (const auto& line : box->lines)
+        for (const auto& piece : line.pieces) {
+            auto [it, fresh] = textRects.emplace(piece.node, piece.rect);
+            if (!fresh) it->second = GFRectUnion(it->second, piece.rect);
         }
-        if (!any) b->frame = GFRect{{x, y}, {0, 0}};
-        for (auto& c : b->children) walk.push_back(c.get());
+    std::vector<LayoutBox*> order;
+    for (auto& c : box->children) order.push_back(c.get());
+    for (size_t i = 0; i < order.size(); ++i)
+        for (auto& c : order[i]->children) order.push_back(c.get());
+    std::unordered_set<const LayoutBox*> placed;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        LayoutBox* b = *it;
+        bool any = false;
+        if (b->kind() == LayoutBox::Kind::Text) {
+            if (auto found = textRects.find(b->node()); found != textRects.end()) b->frame = found->second, any = true;
+        }
+        for (auto& c : b->children) {
+            if (!placed.count(c.get())) continue;
+            b->frame = any ? GFRectUnion(b->frame, c->frame) : c->frame;
+            any = true;
+        }
+        if (any) placed.insert(b);
+        else b->frame = GFRect{{x, y}, {0, 0}};
     }
     return y;
 }
