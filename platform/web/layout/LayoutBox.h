@@ -39,6 +39,9 @@ public:
     std::vector<Ref<LayoutBox>> children;
     std::vector<LayoutLine> lines;
     double marginTop = 0, marginBottom = 0;
+    // A text box's pieces: the block whose lines hold them, and their (line, piece) places there.
+    LayoutBox* lineOwner = nullptr;  // an ancestor in the same tree, which outlives this box's use
+    std::vector<std::pair<uint32_t, uint32_t>> pieceIndices;
 
     static void obRegister(OBRegistry&);
 

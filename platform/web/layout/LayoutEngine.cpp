@@ -376,10 +376,15 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     // Text and inline boxes take the union of their pieces: texts from one pass over the lines,
     // then inline boxes from their children, deepest first (linear in boxes and pieces).
     std::unordered_map<const DOMNode*, GFRect> textRects;
-    for (const auto& line : box->lines)
-        for (const auto& piece : line.pieces) {
+    for (size_t li = 0; li < box->lines.size(); ++li)
+        for (size_t pi = 0; pi < box->lines[li].pieces.size(); ++pi) {
+            const LayoutTextPiece& piece = box->lines[li].pieces[pi];
             auto [it, fresh] = textRects.emplace(piece.node, piece.rect);
             if (!fresh) it->second = GFRectUnion(it->second, piece.rect);
+            if (auto* text = dynamic_cast<LayoutBox*>(piece.node->layoutObject())) {
+                text->lineOwner = box;
+                text->pieceIndices.emplace_back(uint32_t(li), uint32_t(pi));
+            }
         }
     std::vector<LayoutBox*> order;
     for (auto& c : box->children) order.push_back(c.get());

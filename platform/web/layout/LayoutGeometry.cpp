@@ -26,11 +26,13 @@ std::string rectText(const GFRect& r) {
     return "(" + number(r.origin.x) + "," + number(r.origin.y) + " " + number(r.size.width) + "x" + number(r.size.height) + ")";
 }
 
-void collectPieces(LayoutBox* box, const DOMNode* node, std::vector<GFRect>& out) {
-    for (const auto& line : box->lines)
-        for (const auto& piece : line.pieces)
-            if (node->contains(piece.node)) out.push_back(piece.rect);
-    for (auto& c : box->children) collectPieces(c.get(), node, out);
+// The rects of the text pieces under a node, in document order.
+void collectPieces(const DOMNode* node, std::vector<GFRect>& out) {
+    for (const DOMNode* n = node; n; n = n->traverseNext(node)) {
+        auto* box = dynamic_cast<LayoutBox*>(n->layoutObject());
+        if (!box || box->kind() != LayoutBox::Kind::Text || !box->lineOwner) continue;
+        for (auto [line, piece] : box->pieceIndices) out.push_back(box->lineOwner->lines[line].pieces[piece].rect);
+    }
 }
 
 LayoutBox* deepestAt(LayoutBox* box, GFPoint p) {
@@ -195,7 +197,7 @@ std::vector<GFRect> LayoutGeometry::textRects(const DOMNode* node) { return line
 std::vector<GFRect> LayoutGeometry::lineBoxRects(const DOMNode* node) {
     std::vector<GFRect> flow, out;
     if (!node || !ensureLayout()) return out;
-    collectPieces(_root.get(), node, flow);
+    collectPieces(node, flow);
     for (const auto& r : flow)
         for (const auto& part : fragments(r)) out.push_back(part);
     return out;
