@@ -15,7 +15,9 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMException.h"
 #include "platform/web/css/CSSShorthands.h"
+#include "platform/web/css/DOMCSSRule.h"
 #include "platform/web/css/DOMCSSStyleDeclaration.h"
+#include "platform/web/css/DOMCSSStyleSheet.h"
 #include "platform/web/css/DOMCSSValue.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMHTMLAnchorElement.h"
@@ -270,6 +272,37 @@ void installCSSValue(duk_context* duk) {
     }, 1);
 }
 
+duk_ret_t returnRules(duk_context* d, const std::vector<Ref<DOMCSSRule>>& rules) {
+    duk_push_array(d);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        bindings(d)->pushWrapper(d, rules[i].get(), "CSSRule", "r");
+        duk_put_prop_index(d, -2, duk_uarridx_t(i));
+    }
+    return 1;
+}
+
+void installStyleSheet(duk_context* duk) {
+    Bindings::defineAccessor(duk, "cssRules", [](duk_context* d) { return returnRules(d, self<DOMCSSStyleSheet>(d)->cssRules()); }, nullptr);
+    Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->href()); }, nullptr);
+    Bindings::defineAccessor(duk, "ownerNode", [](duk_context* d) { return returnNode(d, self<DOMCSSStyleSheet>(d)->ownerNode()); }, nullptr);
+}
+
+void installRule(duk_context* duk) {
+    Bindings::defineAccessor(duk, "type", [](duk_context* d) { duk_push_number(d, self<DOMCSSRule>(d)->type()); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "selectorText", [](duk_context* d) { return returnString(d, self<DOMCSSRule>(d)->selectorText()); }, nullptr);
+    Bindings::defineAccessor(duk, "cssText", [](duk_context* d) { return returnString(d, self<DOMCSSRule>(d)->cssText()); }, nullptr);
+    Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSRule>(d)->href()); }, nullptr);
+    Bindings::defineAccessor(duk, "cssRules", [](duk_context* d) { return returnRules(d, self<DOMCSSRule>(d)->cssRules()); }, nullptr);
+    Bindings::defineAccessor(duk, "style", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSRule>(d)->style(), "CSSStyleDeclaration", "s");
+        return 1;
+    }, nullptr);
+    Bindings::defineAccessor(duk, "styleSheet", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSRule>(d)->styleSheet(), "CSSStyleSheet", "h");
+        return 1;
+    }, nullptr);
+}
+
 std::string computedValue(duk_context* d) {
     DOMElement* e = self<DOMElement>(d);
     return geometryOf(e)->computedStyle(e, CSSShorthands::canonicalName(stringArg(d, 0))).value_or("");
@@ -370,6 +403,15 @@ void installDocument(duk_context* duk) {
     Bindings::defineAccessor(duk, "contentType", [](duk_context* d) { return returnString(d, self<DOMDocument>(d)->contentType()); }, nullptr);
     Bindings::defineAccessor(duk, "defaultView", [](duk_context* d) {
         if (self<DOMDocument>(d)->defaultView() == bindings(d)->window()) duk_push_global_object(d); else duk_push_null(d);
+        return 1;
+    }, nullptr);
+    Bindings::defineAccessor(duk, "styleSheets", [](duk_context* d) {
+        auto sheets = self<DOMDocument>(d)->geometry()->styleSheets();
+        duk_push_array(d);
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            bindings(d)->pushWrapper(d, sheets[i], "CSSStyleSheet", "h");
+            duk_put_prop_index(d, -2, duk_uarridx_t(i));
+        }
         return 1;
     }, nullptr);
     Bindings::defineFunction(duk, "elementFromPoint", [](duk_context* d) {
@@ -647,6 +689,8 @@ void WebScriptBindings::installAll() {
     definePrototype(duk, "Range", nullptr, installRange);
     definePrototype(duk, "CSSStyleDeclaration", nullptr, installStyleDeclaration);
     definePrototype(duk, "CSSValue", nullptr, installCSSValue);
+    definePrototype(duk, "CSSStyleSheet", nullptr, installStyleSheet);
+    definePrototype(duk, "CSSRule", nullptr, installRule);
     definePrototype(duk, "CSSComputedStyle", nullptr, installComputedStyle);
     // The location object, made once; the global object is the window.
     duk_push_heap_stash(duk);

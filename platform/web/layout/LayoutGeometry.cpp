@@ -3,7 +3,11 @@
 #include "platform/core/OBString.h"
 #include "platform/web/css/CSSComputedStyle.h"
 #include "platform/web/css/CSSShorthands.h"
+#include "platform/web/css/DOMCSSRule.h"
+#include "platform/web/css/DOMCSSStyleDeclaration.h"
+#include "platform/web/css/DOMCSSStyleSheet.h"
 #include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMCharacterData.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
@@ -57,12 +61,48 @@ Ref<LayoutGeometry> LayoutGeometry::make(DOMDocument* document, CSSStyleResolver
     return g;
 }
 
-void LayoutGeometry::setViewSize(GFSize size) { _viewSize = size, invalidate(); }
+void LayoutGeometry::setViewSize(GFSize size) { _viewSize = size, invalidateStyle(); }
 void LayoutGeometry::setUsesPangoMetrics(bool on) { _pango = on, invalidate(); }
 void LayoutGeometry::setLineGrid(bool on) { _lineGrid = on, invalidate(); }
-void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidate(); }
+void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidateStyle(); }
 void LayoutGeometry::setPagination(const DOMPaginationSettings& s) { _pagination = s, invalidate(); }
-void LayoutGeometry::setTextZoom(double zoom) { _sources.textZoom = std::clamp(zoom, 0.1, 10.0), invalidate(); }
+void LayoutGeometry::setTextZoom(double zoom) { _sources.textZoom = std::clamp(zoom, 0.1, 10.0), invalidateStyle(); }
+
+void LayoutGeometry::invalidateFor(const DOMNode* node) {
+    for (const DOMNode* n = node; n; n = n->parentNode())
+        if (n->nodeType() == DOM_ELEMENT_NODE && (n->localName() == "style" || n->localName() == "link")) return invalidateStyle();
+    invalidate();
+}
+
+void LayoutGeometry::characterDataReplaced(DOMCharacterData* node, uint64_t, uint64_t, uint64_t) { invalidateFor(node); }
+void LayoutGeometry::attributeChanged(DOMElement* element, const std::string&) { invalidateFor(element); }
+
+CSSStyleResolver* LayoutGeometry::resolver() {
+    if (_resolver) return _resolver.get();
+    _sources.media.width = _viewSize.width;
+    _sources.media.height = _viewSize.height;
+    _resolver = CSSStyleResolver::make(_document, _sources);
+    // A rule's declarations changed through the object model are read live by the cascade: lay out again.
+    Weak<LayoutGeometry> weakSelf(this);
+    std::vector<DOMCSSRule*> rules;
+    for (const auto& sheet : _resolver->authorSheets())
+        for (const auto& rule : sheet->cssRules()) rules.push_back(rule.get());
+    for (size_t i = 0; i < rules.size(); ++i) {
+        for (const auto& inner : rules[i]->cssRules()) rules.push_back(inner.get());
+        if (rules[i]->styleSheet())
+            for (const auto& imported : rules[i]->styleSheet()->cssRules()) rules.push_back(imported.get());
+        rules[i]->style()->setChangeHandler([weakSelf] {
+            if (Ref<LayoutGeometry> self = weakSelf.lock()) self->invalidate();
+        });
+    }
+    return _resolver.get();
+}
+
+std::vector<OBObject*> LayoutGeometry::styleSheets() {
+    std::vector<OBObject*> out;
+    for (const auto& sheet : resolver()->authorSheets()) out.push_back(sheet.get());
+    return out;
+}
 
 double LayoutGeometry::pageLength() const {
     if (_pagination.pageLength > 0) return _pagination.pageLength;
@@ -76,16 +116,13 @@ double LayoutGeometry::fragmentLength() const {
 
 LayoutBox* LayoutGeometry::ensureLayout() {
     if (_valid) return _root.get();
-    _sources.media.width = _viewSize.width;
-    _sources.media.height = _viewSize.height;
-    auto resolver = CSSStyleResolver::make(_document, _sources);
     LayoutSettings settings;
     settings.width = isPaginated() && pagesRunAcross() ? pageLength() : _viewSize.width;
     settings.fragmentLength = fragmentLength();
     settings.lineGrid = _lineGrid;
     settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
     settings.pangoMetrics = _pango;
-    _root = LayoutEngine::make(resolver.get(), settings)->layout(_document);
+    _root = LayoutEngine::make(resolver(), settings)->layout(_document);
     _flowHeight = 0;
     if (_root) {
         std::vector<LayoutBox*> stack = {_root.get()};

@@ -27,7 +27,7 @@ public:
     void setLineGrid(bool on);
     void setUserStyleSheet(std::string text);
     // Style sheets arrived or changed outside the tree (a frame's subresource loads).
-    void styleSourcesDidChange() { invalidate(); }
+    void styleSourcesDidChange() { invalidateStyle(); }
 
     std::optional<GFSize> clientSize(const DOMElement*) override;
     std::optional<GFRect> offsetRect(const DOMElement*) override;
@@ -48,17 +48,24 @@ public:
     std::optional<std::string> computedStyle(const DOMElement*, const std::string& property) override;
     std::string renderTreeDump() override;
 
-    void nodeWillBeRemoved(DOMNode*) override { invalidate(); }
-    void nodeInserted(DOMNode*) override { invalidate(); }
-    void characterDataReplaced(DOMCharacterData*, uint64_t, uint64_t, uint64_t) override { invalidate(); }
+    // The author sheets the cascade reads, kept until a style source changes (document.styleSheets).
+    std::vector<OBObject*> styleSheets() override;
+
+    void nodeWillBeRemoved(DOMNode* n) override { invalidateFor(n); }
+    void nodeInserted(DOMNode* n) override { invalidateFor(n); }
+    void characterDataReplaced(DOMCharacterData* n, uint64_t, uint64_t, uint64_t) override;
     void textSplit(DOMText*, DOMText*, uint64_t) override { invalidate(); }
-    void attributeChanged(DOMElement*, const std::string&) override { invalidate(); }
+    void attributeChanged(DOMElement* e, const std::string&) override;
 
     static void obRegister(OBRegistry&);
 
 private:
     LayoutGeometry(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize);
     void invalidate() { _valid = false; }
+    void invalidateStyle() { _valid = false, _resolver = nullptr; }
+    // A change to a style or link element, or inside one, changes the sheets; any other only the layout.
+    void invalidateFor(const DOMNode* node);
+    CSSStyleResolver* resolver();
     LayoutBox* ensureLayout();
     LayoutBox* boxOf(const DOMNode* node);
     bool isPaginated() const { return _pagination.mode >= 1 && _pagination.mode <= 4; }
@@ -76,5 +83,6 @@ private:
     DOMPaginationSettings _pagination;
     bool _pango = false, _lineGrid = false, _valid = false;
     Ref<LayoutBox> _root;
+    Ref<CSSStyleResolver> _resolver;
     double _flowHeight = 0;
 };

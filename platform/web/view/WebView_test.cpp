@@ -320,6 +320,12 @@ TEST(WebView, ScriptReadsAndWritesStyleAndGeometry) {
     EXPECT_EQ(eval("var f = getComputedStyle(document.body).getPropertyCSSValue('font-family'); f.primitiveType + ',' + f.getStringValue()"),
               "21,serif");
     EXPECT_EQ(eval("p.style.removeProperty('-webkit-writing-mode'); p.style.length"), "4");
+    // The sheets through the old object model: the link's sheet, its import, and a rule rewritten in place.
+    EXPECT_EQ(eval("var s = document.styleSheets; s.length + ' ' + s[0].cssRules[0].type + ' ' + s[0].cssRules[0].href"), "1 3 grid.css");
+    EXPECT_EQ(eval("var r = s[0].cssRules[0].styleSheet.cssRules[0]; r.selectorText + ' | ' + r.style.getPropertyValue('line-height')"),
+              "p | 20px");
+    EXPECT_EQ(eval("r.style.setProperty('line-height', '40px'); getComputedStyle(p).getPropertyValue('line-height')"), "40px");
+    EXPECT_EQ(eval("p.getBoundingClientRect().height"), "280");  // seven lines of 40 px
 }
 
 TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
