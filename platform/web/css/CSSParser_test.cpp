@@ -38,7 +38,7 @@ TEST(CSSParser, TokenizesAfterTheSyntax) {
         {"@media <!-- --> /* c */ x", "at=media| |<!--| |-->| | |ident=x"},
         {"\\30 x -\\-y --z", "ident=0x| |ident=--y| |ident=--z"},
         {"a\r\nb\fc", "ident=a| |ident=b| |ident=c"},
-        {"\\", "delim=\\"},
+        {"\\", "ident=\xEF\xBF\xBD"},  // an escape at the end of input is U+FFFD
         {"\\0 \\110000", "ident=\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) EXPECT_EQ(kinds(c.text), c.expected) << c.text;

@@ -43,7 +43,8 @@ public:
     bool atEnd(size_t ahead = 0) const { return _i + ahead >= _s.size(); }
     size_t pos() const { return _i; }
     void advance(size_t n = 1) { _i = std::min(_s.size(), _i + n); }
-    bool validEscape(size_t ahead = 0) const { return at(ahead) == '\\' && !atEnd(ahead + 1) && at(ahead + 1) != '\n'; }
+    // A backslash before the end of input is an escape too (of U+FFFD).
+    bool validEscape(size_t ahead = 0) const { return !atEnd(ahead) && at(ahead) == '\\' && (atEnd(ahead + 1) || at(ahead + 1) != '\n'); }
     bool startsIdentifier(size_t ahead = 0) const {
         char c = at(ahead);
         if (c == '-') return (isNameStart(at(ahead + 1)) && !atEnd(ahead + 1)) || at(ahead + 1) == '-' || validEscape(ahead + 1);
@@ -126,7 +127,10 @@ private:
 void consumeString(Cursor& c, CSSToken& t, char quote) {
     t.type = CSSTokenType::String;
     for (;;) {
-        if (c.atEnd()) return;
+        if (c.atEnd()) {
+            t.unterminated = true;
+            return;
+        }
         char ch = c.at();
         if (ch == quote) {
             c.advance();
@@ -175,7 +179,10 @@ void consumeURL(Cursor& c, CSSToken& t) {
     t.value.clear();
     c.consumeWhitespace();
     for (;;) {
-        if (c.atEnd()) return;
+        if (c.atEnd()) {
+            t.unterminated = true;
+            return;
+        }
         char ch = c.at();
         if (ch == ')') {
             c.advance();
@@ -183,7 +190,10 @@ void consumeURL(Cursor& c, CSSToken& t) {
         }
         if (isSpace(ch)) {
             c.consumeWhitespace();
-            if (c.atEnd()) return;
+            if (c.atEnd()) {
+                t.unterminated = true;
+                return;
+            }
             if (c.at() == ')') {
                 c.advance();
                 return;

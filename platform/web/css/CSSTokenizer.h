@@ -22,6 +22,7 @@ struct CSSToken {
     double number = 0;
     bool isInteger = false;
     bool isID = false;   // a hash that could start an identifier
+    bool unterminated = false;  // a string or URL the input ended inside
     std::string unit;    // a dimension's unit
     size_t begin = 0, end = 0;  // offsets in the preprocessed text
 };
