@@ -1,14 +1,19 @@
-// Web engine 1: the largest chapter of the live-manual EPUB (and that chapter's
+// Web engines 1 and 2: the largest chapter of the live-manual EPUB (and that chapter's
 // body repeated to 1 MB) parsed into our DOM, against libxml2's own tree parse
 // of the same bytes; and one script call round trip through our script API
 // (make the argument, call, read the number back) against the same call made
 // on duktape directly. Ours and the peer run turn about in one run; the
-// counters give both times and their ratio.
+// counters give both times and their ratio. Engine 2: the chapter repeated to
+// 250 KB, 500 KB and 1 MB styled, laid out, paginated (mode 1) and asked for the
+// line-box rects of every text node, under test and real metrics, against our
+// own parse of the same bytes.
 #include "VynPeerTimer.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBURL.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMDocumentBuilder.h"
+#include "platform/web/dom/DOMNode.h"
+#include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/script/Script.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +22,7 @@
 
 #include "duktape.h"
 
+#include <map>
 #include <string>
 
 namespace {
@@ -66,6 +72,13 @@ const std::string& document(int64_t which) {
     return which == 0 ? chapter : megabyte;
 }
 
+const std::string& documentOfKilobytes(int64_t kilobytes) {
+    static std::map<int64_t, std::string> made;
+    auto it = made.find(kilobytes);
+    if (it == made.end()) it = made.emplace(kilobytes, repeatedTo(document(0), size_t(kilobytes) << 10)).first;
+    return it->second;
+}
+
 void BM_ParseChapter(benchmark::State& state) {
     const std::string& text = document(state.range(0));
     if (text.empty()) {
@@ -88,6 +101,38 @@ void BM_ParseChapter(benchmark::State& state) {
     }
     timer.report(state, 1, 1e3);
     state.counters["bytes"] = double(text.size());
+}
+
+void BM_StyleLayoutPaginate(benchmark::State& state) {
+    const std::string& text = documentOfKilobytes(state.range(0));
+    if (document(0).empty()) {
+        state.SkipWithError("the live-manual EPUB is not installed (live-manual-epub)");
+        return;
+    }
+    const OBData data = OBData::fromString(text);
+    Ref<OBURL> url = OBURL::URLWithString("book://live-manual/OEBPS/chapter.xhtml");
+    VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
+    uint64_t pages = 0;
+    for (auto _ : state) {
+        Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, "application/xhtml+xml", url, nullptr);
+        timer.ours([&] {
+            auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{600, 800});
+            geometry->setUsesPangoMetrics(state.range(1) == 1);
+            geometry->setPagination({1, 600, 20, false, 0});
+            pages = geometry->pageCount();
+            size_t rects = 0;
+            for (DOMNode* n = doc.get(); n; n = n->traverseNext())
+                if (n->nodeType() == DOM_TEXT_NODE) rects += geometry->lineBoxRects(n).size();
+            benchmark::DoNotOptimize(rects);
+        });
+        timer.peer([&] {
+            Ref<DOMDocument> parsed = DOMDocumentBuilder::documentWithData(data, "application/xhtml+xml", url, nullptr);
+            benchmark::DoNotOptimize(parsed.get());
+        });
+    }
+    timer.report(state, 1, 1e3);
+    state.counters["bytes"] = double(text.size());
+    state.counters["pages"] = double(pages);
 }
 
 constexpr int kCalls = 10000;
@@ -131,4 +176,5 @@ void BM_ScriptCallRoundTrip(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ParseChapter)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleLayoutPaginate)->ArgsProduct({{250, 500, 1024}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptCallRoundTrip)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,12 @@
 //       the result's string form. A script that throws prints
 //       "exception: <its string form>" on standard error and exits 2; a load
 //       that fails prints "<domain> <code>: <message>" there and exits 1.
+//   vyn-web layout FILE --width W --height H --mode M [--gap G] [--page-length L]
+//           [--metrics test|pango] [--user-css FILE] [--text-zoom Z] [--line-grid] [--columns]
+//       Loads FILE in a web view of W×H, paginated in mode M (0 none, 1 left to
+//       right, 2 top to bottom, 3 bottom to top, 4 right to left), and prints
+//       {"pageCount", "scrollWidth", "scrollHeight", "renderTree"} of the
+//       document element; a failed load exits 1 as eval does.
 //
 // A wrong word on the command line exits 2 with one line on standard error.
 
@@ -26,6 +32,7 @@
 #include "platform/web/dom/DOMDocumentBuilder.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMException.h"
+#include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMNodeList.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameLoadDelegate.h"
@@ -36,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <unordered_map>
@@ -82,6 +90,7 @@ std::string quoted(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') out += '\\', out += char(c);
+        else if (c == '\n') out += "\\n";
         else if (c < 0x20) {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
@@ -133,15 +142,14 @@ int query(const std::string& path, const std::string& selector) {
     return 0;
 }
 
+Ref<WebView> loadedView(const std::string& path, const std::function<void(WebView*)>& prepare, int& status);
+
 int evaluate(double timeLimit, const std::string& path, const std::string& script) {
-    Ref<WebView> view = WebView::make();
-    if (timeLimit > 0) view->preferences()->setScriptTimeLimit(timeLimit);
-    Ref<VynWebLoadWatcher> watcher = VynWebLoadWatcher::make();
-    view->setFrameLoadDelegate(watcher.get());
-    view->mainFrame()->loadRequest(OBURLRequest::requestWithURL(fileURL(path)));
-    while (!watcher->done)
-        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.1));
-    if (watcher->error) return loadFailure(watcher->error.get());
+    int status = 0;
+    Ref<WebView> view = loadedView(path, [&](WebView* v) {
+        if (timeLimit > 0) v->preferences()->setScriptTimeLimit(timeLimit);
+    }, status);
+    if (!view) return status;
     std::string exception;
     std::optional<std::string> result = view->mainFrame()->evaluate(script, &exception);
     if (!result) {
@@ -152,8 +160,81 @@ int evaluate(double timeLimit, const std::string& path, const std::string& scrip
     return 0;
 }
 
+struct LayoutOptions {
+    double width = 0, height = 0, gap = 0, pageLength = 0, textZoom = 1;
+    int32_t mode = 0;
+    bool pango = false, lineGrid = false, columns = false;
+    std::string userCSS;
+};
+
+// Loads the file in a view made to the options and waits for the load's end; none after a failure (reported).
+Ref<WebView> loadedView(const std::string& path, const std::function<void(WebView*)>& prepare, int& status) {
+    Ref<WebView> view = WebView::make();
+    prepare(view.get());
+    Ref<VynWebLoadWatcher> watcher = VynWebLoadWatcher::make();
+    view->setFrameLoadDelegate(watcher.get());
+    view->mainFrame()->loadRequest(OBURLRequest::requestWithURL(fileURL(path)));
+    while (!watcher->done)
+        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.1));
+    if (watcher->error) {
+        status = loadFailure(watcher->error.get());
+        return nullptr;
+    }
+    return view;
+}
+
+int layout(const std::string& path, const LayoutOptions& o) {
+    int status = 0;
+    Ref<WebView> view = loadedView(path, [&](WebView* v) {
+        v->setViewSize({o.width, o.height});
+        v->setPagination({o.mode, o.pageLength, o.gap, o.columns, 0});
+        v->setUsesTestMetrics(!o.pango);
+        v->setUsesLineGrid(o.lineGrid);
+        v->setTextSizeMultiplier(o.textZoom);
+        v->setUserStyleSheet(o.userCSS);
+    }, status);
+    if (!view) return status;
+    ::DOMDocument* doc = view->mainFrame()->DOMDocument();
+    DOMGeometry* geometry = doc->geometry();
+    const GFSize size = doc->documentElement() ? geometry->scrollSize(doc->documentElement()).value_or(GFSize{}) : GFSize{};
+    std::cout << "{\"pageCount\": " << geometry->pageCount() << ", \"scrollWidth\": " << size.width
+              << ", \"scrollHeight\": " << size.height << ", \"renderTree\": " << quoted(geometry->renderTreeDump()) << "}\n";
+    return 0;
+}
+
+int runLayout(ToolArguments& args) {
+    const std::string file = args.takeWord("FILE");
+    LayoutOptions o;
+    bool width = false, height = false, mode = false;
+    while (!args.atEnd()) {
+        if (args.take("--width")) o.width = args.takeNumber("--width", 1, 100000), width = true;
+        else if (args.take("--height")) o.height = args.takeNumber("--height", 1, 100000), height = true;
+        else if (args.take("--mode")) o.mode = int32_t(args.takeInteger("--mode", 0, 4)), mode = true;
+        else if (args.take("--gap")) o.gap = args.takeNumber("--gap", 0, 100000);
+        else if (args.take("--page-length")) o.pageLength = args.takeNumber("--page-length", 1, 100000);
+        else if (args.take("--text-zoom")) o.textZoom = args.takeNumber("--text-zoom", 0.1, 10);
+        else if (args.take("--line-grid")) o.lineGrid = true;
+        else if (args.take("--columns")) o.columns = true;
+        else if (args.take("--metrics")) {
+            const std::string metrics = args.takeWord("--metrics (test or pango)");
+            if (metrics != "test" && metrics != "pango") ToolArguments::fail("--metrics takes test or pango");
+            o.pango = metrics == "pango";
+        } else if (args.take("--user-css")) {
+            const std::string cssPath = args.takeWord("--user-css FILE");
+            std::optional<OBData> css = OBData::dataWithContentsOfFile(cssPath);
+            if (!css) ToolArguments::fail("cannot read " + cssPath);
+            o.userCSS.assign(reinterpret_cast<const char*>(css->bytes()), css->length());
+        } else {
+            args.failUnexpected();
+        }
+    }
+    if (!width || !height || !mode) ToolArguments::fail("layout needs --width, --height and --mode");
+    return layout(file, o);
+}
+
 int run(ToolArguments& args) {
-    const std::string command = args.takeWord("a command (query or eval)");
+    const std::string command = args.takeWord("a command (query, eval or layout)");
+    if (command == "layout") return runLayout(args);
     if (command == "query") {
         const std::string file = args.takeWord("FILE");
         const std::string selector = args.takeWord("SELECTOR");

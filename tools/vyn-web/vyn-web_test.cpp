@@ -89,3 +89,22 @@ TEST_F(VynWeb, EvalReportsAFailedLoad) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("vyn-web: --time-limit", 0), 0u) << r.err;
 }
+
+TEST_F(VynWeb, LayoutPrintsPagesScrollSizeAndTheRenderTree) {
+    write("book.xhtml", "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>aaaa bbbb cccc dddd</p></body></html>");
+    write("user.css", "body, p { margin: 0; font-size: 16px; line-height: 20px }");
+    // 40 px words, two a 100 px line, one line a 20 px page: two pages 100 wide with a gap of 10.
+    ToolRun r = run("layout " + at("book.xhtml") + " --width 100 --height 20 --mode 1 --gap 10 --user-css " + at("user.css"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"pageCount\": 2, \"scrollWidth\": 210, \"scrollHeight\": 20, \"renderTree\": "
+                     "\"block html (0,0 100x20)\\n  block body (0,0 100x20)\\n    block p (0,0 100x20)\\n"
+                     "      line (0,0 100x20)\\n        text \\\"aaaa bbbb\\\" (0,2 72x16)\\n"
+                     "      line (110,0 100x20)\\n        text \\\"cccc dddd\\\" (110,2 72x16)\\n\"}\n");
+    struct Case { const char* args; int status; };
+    const Case errors[] = {
+        {"--width 100 --height 20", 2}, {"--width 100 --height 20 --mode 7", 2}, {"--width 100 --height 20 --mode 1 --metrics x", 2},
+        {"--width 100 --height 20 --mode 1 --bogus", 2},
+    };
+    for (const auto& c : errors) EXPECT_EQ(run("layout " + at("book.xhtml") + " " + c.args).status, c.status) << c.args;
+    EXPECT_EQ(run("layout " + at("missing.xhtml") + " --width 100 --height 20 --mode 1").status, 1);
+}

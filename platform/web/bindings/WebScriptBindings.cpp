@@ -14,6 +14,11 @@
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMException.h"
+#include "platform/web/css/CSSShorthands.h"
+#include "platform/web/css/DOMCSSRule.h"
+#include "platform/web/css/DOMCSSStyleDeclaration.h"
+#include "platform/web/css/DOMCSSStyleSheet.h"
+#include "platform/web/css/DOMCSSValue.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMHTMLAnchorElement.h"
 #include "platform/web/dom/DOMMouseEvent.h"
@@ -207,6 +212,17 @@ double offsetHeight(DOMElement* e) { return geometryOf(e)->offsetRect(e).value_o
 double offsetLeft(DOMElement* e) { return geometryOf(e)->offsetRect(e).value_or(GFRect{}).origin.x; }
 double offsetTop(DOMElement* e) { return geometryOf(e)->offsetRect(e).value_or(GFRect{}).origin.y; }
 
+void pushRect(duk_context* d, const GFRect& box) {
+    duk_push_object(d);
+    const std::pair<const char*, double> fields[] = {
+        {"left", box.origin.x}, {"top", box.origin.y}, {"width", box.size.width}, {"height", box.size.height},
+        {"right", box.origin.x + box.size.width}, {"bottom", box.origin.y + box.size.height}};
+    for (const auto& [field, value] : fields) {
+        duk_push_number(d, value);
+        duk_put_prop_string(d, -2, field);
+    }
+}
+
 void installGeometry(duk_context* duk) {
     const std::pair<const char*, WebScriptBindings::Body> measures[] = {
         {"clientWidth", returnMeasure<clientWidth>},   {"clientHeight", returnMeasure<clientHeight>},
@@ -216,21 +232,119 @@ void installGeometry(duk_context* duk) {
     for (const auto& [name, body] : measures) Bindings::defineAccessor(duk, name, body, nullptr);
     Bindings::defineFunction(duk, "getBoundingClientRect", [](duk_context* d) {
         DOMElement* e = self<DOMElement>(d);
-        const GFRect box = geometryOf(e)->boundingBox(e, true).value_or(GFRect{});
-        duk_push_object(d);
-        const std::pair<const char*, double> fields[] = {
-            {"left", box.origin.x}, {"top", box.origin.y}, {"width", box.size.width}, {"height", box.size.height},
-            {"right", box.origin.x + box.size.width}, {"bottom", box.origin.y + box.size.height}};
-        for (const auto& [field, value] : fields) {
-            duk_push_number(d, value);
-            duk_put_prop_string(d, -2, field);
-        }
+        pushRect(d, geometryOf(e)->boundingBox(e, true).value_or(GFRect{}));
         return 1;
     }, 0);
 }
 
+// Style through script: declarations (an element's style attribute, written back on
+// every change), their values, and an element's computed style read live from its geometry.
+void installStyleDeclaration(duk_context* duk) {
+    Bindings::defineAccessor(duk, "length", [](duk_context* d) { duk_push_number(d, double(self<DOMCSSStyleDeclaration>(d)->length())); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "cssText",
+        [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->cssText()); },
+        [](duk_context* d) { self<DOMCSSStyleDeclaration>(d)->setCssText(stringArg(d, 0)); return 0; });
+    Bindings::defineFunction(duk, "item", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->item(uint64_t(duk_to_number(d, 0)))); }, 1);
+    Bindings::defineFunction(duk, "getPropertyValue", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->getPropertyValue(stringArg(d, 0))); }, 1);
+    Bindings::defineFunction(duk, "getPropertyPriority", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->getPropertyPriority(stringArg(d, 0))); }, 1);
+    Bindings::defineFunction(duk, "getPropertyCSSValue", [](duk_context* d) {
+        Ref<DOMCSSValue> value = self<DOMCSSStyleDeclaration>(d)->getPropertyCSSValue(stringArg(d, 0));
+        bindings(d)->pushWrapper(d, value.get(), "CSSValue", "v");
+        return 1;
+    }, 1);
+    Bindings::defineFunction(duk, "setProperty", [](duk_context* d) {
+        self<DOMCSSStyleDeclaration>(d)->setProperty_value_priority(stringArg(d, 0), stringArg(d, 1), duk_is_string(d, 2) ? stringArg(d, 2) : "");
+        return 0;
+    }, 3);
+    Bindings::defineFunction(duk, "removeProperty", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->removeProperty(stringArg(d, 0))); }, 1);
+}
+
+void installCSSValue(duk_context* duk) {
+    Bindings::defineAccessor(duk, "cssValueType", [](duk_context* d) { duk_push_number(d, self<DOMCSSValue>(d)->cssValueType()); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "primitiveType", [](duk_context* d) { duk_push_number(d, self<DOMCSSValue>(d)->primitiveType()); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "cssText", [](duk_context* d) { return returnString(d, self<DOMCSSValue>(d)->cssText()); }, nullptr);
+    Bindings::defineAccessor(duk, "length", [](duk_context* d) { duk_push_number(d, double(self<DOMCSSValue>(d)->length())); return 1; }, nullptr);
+    Bindings::defineFunction(duk, "getStringValue", [](duk_context* d) { return returnString(d, self<DOMCSSValue>(d)->getStringValue()); }, 0);
+    Bindings::defineFunction(duk, "getFloatValue", [](duk_context* d) { duk_push_number(d, self<DOMCSSValue>(d)->getFloatValue()); return 1; }, 1);
+    Bindings::defineFunction(duk, "item", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSValue>(d)->item(uint64_t(duk_to_number(d, 0))), "CSSValue", "v");
+        return 1;
+    }, 1);
+}
+
+duk_ret_t returnRules(duk_context* d, const std::vector<Ref<DOMCSSRule>>& rules) {
+    duk_push_array(d);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        bindings(d)->pushWrapper(d, rules[i].get(), "CSSRule", "r");
+        duk_put_prop_index(d, -2, duk_uarridx_t(i));
+    }
+    return 1;
+}
+
+void installStyleSheet(duk_context* duk) {
+    Bindings::defineAccessor(duk, "cssRules", [](duk_context* d) { return returnRules(d, self<DOMCSSStyleSheet>(d)->cssRules()); }, nullptr);
+    Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->href()); }, nullptr);
+    Bindings::defineAccessor(duk, "ownerNode", [](duk_context* d) { return returnNode(d, self<DOMCSSStyleSheet>(d)->ownerNode()); }, nullptr);
+}
+
+void installRule(duk_context* duk) {
+    Bindings::defineAccessor(duk, "type", [](duk_context* d) { duk_push_number(d, self<DOMCSSRule>(d)->type()); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "selectorText", [](duk_context* d) { return returnString(d, self<DOMCSSRule>(d)->selectorText()); }, nullptr);
+    Bindings::defineAccessor(duk, "cssText", [](duk_context* d) { return returnString(d, self<DOMCSSRule>(d)->cssText()); }, nullptr);
+    Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSRule>(d)->href()); }, nullptr);
+    Bindings::defineAccessor(duk, "cssRules", [](duk_context* d) { return returnRules(d, self<DOMCSSRule>(d)->cssRules()); }, nullptr);
+    Bindings::defineAccessor(duk, "style", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSRule>(d)->style(), "CSSStyleDeclaration", "s");
+        return 1;
+    }, nullptr);
+    Bindings::defineAccessor(duk, "styleSheet", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSRule>(d)->styleSheet(), "CSSStyleSheet", "h");
+        return 1;
+    }, nullptr);
+}
+
+std::string computedValue(duk_context* d) {
+    DOMElement* e = self<DOMElement>(d);
+    return geometryOf(e)->computedStyle(e, CSSShorthands::canonicalName(stringArg(d, 0))).value_or("");
+}
+
+void installComputedStyle(duk_context* duk) {
+    Bindings::defineFunction(duk, "getPropertyValue", [](duk_context* d) { return returnString(d, computedValue(d)); }, 1);
+    Bindings::defineFunction(duk, "getPropertyCSSValue", [](duk_context* d) {
+        Ref<DOMCSSValue> value = DOMCSSValue::makeWithText(computedValue(d));
+        bindings(d)->pushWrapper(d, value.get(), "CSSValue", "v");
+        return 1;
+    }, 1);
+}
+
+Ref<DOMCSSStyleDeclaration> styleOf(DOMElement* element) {
+    Ref<DOMCSSStyleDeclaration> style = DOMCSSStyleDeclaration::makeWithText(element->getAttribute("style"));
+    Weak<DOMElement> weak(element);
+    DOMCSSStyleDeclaration* raw = style.get();  // the handler lives in the declaration
+    style->setChangeHandler([weak, raw] {
+        if (Ref<DOMElement> e = weak.lock()) e->setAttribute_value("style", raw->cssText());
+    });
+    return style;
+}
+
 void installElement(duk_context* duk) {
     installGeometry(duk);
+    Bindings::defineAccessor(duk, "style", [](duk_context* d) {
+        Ref<DOMCSSStyleDeclaration> style = styleOf(self<DOMElement>(d));
+        bindings(d)->pushWrapper(d, style.get(), "CSSStyleDeclaration", "s");
+        return 1;
+    }, nullptr);
+    Bindings::defineFunction(duk, "getClientRects", [](duk_context* d) {
+        DOMElement* e = self<DOMElement>(d);
+        auto quads = geometryOf(e)->absoluteQuads(e);
+        duk_push_array(d);
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const auto& q = quads[i];
+            pushRect(d, GFRect{q[0], {q[2].x - q[0].x, q[2].y - q[0].y}});
+            duk_put_prop_index(d, -2, duk_uarridx_t(i));
+        }
+        return 1;
+    }, 0);
     Bindings::defineAccessor(duk, "tagName", [](duk_context* d) { return returnString(d, self<DOMElement>(d)->tagName()); }, nullptr);
     Bindings::defineAccessor(duk, "id",
         [](duk_context* d) { return returnString(d, self<DOMElement>(d)->getAttribute("id")); },
@@ -291,6 +405,19 @@ void installDocument(duk_context* duk) {
         if (self<DOMDocument>(d)->defaultView() == bindings(d)->window()) duk_push_global_object(d); else duk_push_null(d);
         return 1;
     }, nullptr);
+    Bindings::defineAccessor(duk, "styleSheets", [](duk_context* d) {
+        auto sheets = self<DOMDocument>(d)->geometry()->styleSheets();
+        duk_push_array(d);
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            bindings(d)->pushWrapper(d, sheets[i], "CSSStyleSheet", "h");
+            duk_put_prop_index(d, -2, duk_uarridx_t(i));
+        }
+        return 1;
+    }, nullptr);
+    Bindings::defineFunction(duk, "elementFromPoint", [](duk_context* d) {
+        DOMDocument* doc = self<DOMDocument>(d);
+        return returnNode(d, doc->geometry()->elementAtPoint({duk_to_number(d, 0), duk_to_number(d, 1)}));
+    }, 2);
     Bindings::defineFunction(duk, "getElementById", [](duk_context* d) { return returnNode(d, self<DOMDocument>(d)->getElementById(stringArg(d, 0))); }, 1);
     Bindings::defineFunction(duk, "getElementsByTagName", [](duk_context* d) { return returnList(d, self<DOMDocument>(d)->getElementsByTagName(stringArg(d, 0))); }, 1);
     Bindings::defineFunction(duk, "getElementsByTagNameNS", [](duk_context* d) {
@@ -457,6 +584,10 @@ void installWindow(duk_context* duk) {
             bindings(d)->window()->removeEventListener_listener_useCapture(stringArg(d, 0), l.get(), duk_to_boolean(d, 2));
         return 0;
     }, 3);
+    Bindings::defineFunction(duk, "getComputedStyle", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, argument<DOMElement>(d, 0), "CSSComputedStyle", "c");
+        return 1;
+    }, 2);
     Bindings::defineFunction(duk, "CustomEvent", [](duk_context* d) {
         // new CustomEvent(type, {detail, bubbles, cancelable})
         Ref<DOMCustomEvent> event = DOMCustomEvent::make();
@@ -556,6 +687,11 @@ void WebScriptBindings::installAll() {
     definePrototype(duk, "Document", "Node", installDocument);
     definePrototype(duk, "Event", nullptr, installEvent);
     definePrototype(duk, "Range", nullptr, installRange);
+    definePrototype(duk, "CSSStyleDeclaration", nullptr, installStyleDeclaration);
+    definePrototype(duk, "CSSValue", nullptr, installCSSValue);
+    definePrototype(duk, "CSSStyleSheet", nullptr, installStyleSheet);
+    definePrototype(duk, "CSSRule", nullptr, installRule);
+    definePrototype(duk, "CSSComputedStyle", nullptr, installComputedStyle);
     // The location object, made once; the global object is the window.
     duk_push_heap_stash(duk);
     duk_push_object(duk);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class DOMElement;
+class OBObject;
 class DOMNode;
 class DOMRange;
 
@@ -46,4 +47,6 @@ public:
     virtual void setTextZoom(double) {}
     virtual std::optional<std::string> computedStyle(const DOMElement*, const std::string& /*property*/) { return std::nullopt; }
     virtual std::string renderTreeDump() { return {}; }
+    // The author style sheets in document order (the layout's sheet objects).
+    virtual std::vector<OBObject*> styleSheets() { return {}; }
 };

@@ -37,6 +37,7 @@ UXWebView::~UXWebView() {
 void UXWebView::build() {
     _internal.scroller = UXScrollView::make(bounds());
     _internal.browserView = WebView::make();
+    _internal.browserView->setViewSize(bounds().size);
     addSubview(_internal.scroller.get());
     _internal.browserView->setFrameLoadDelegate(this);
     _internal.browserView->setPolicyDelegate(this);
@@ -68,7 +69,7 @@ std::string UXWebView::stringByEvaluatingJavaScriptFromString(const std::string&
 
 const std::string& UXWebView::userStyleSheet() const { return _internal.browserView->preferences()->userStyleSheet(); }
 
-void UXWebView::setUserStyleSheet(std::string css) { _internal.browserView->preferences()->setUserStyleSheet(std::move(css)); }
+void UXWebView::setUserStyleSheet(std::string css) { _internal.browserView->setUserStyleSheet(std::move(css)); }
 
 void UXWebView::webView_didStartProvisionalLoadForFrame(WebView*, WebFrame* frame) {
     if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidStartLoad:", [&](UXWebViewDelegate* d) { d->webViewDidStartLoad(this); });

@@ -15,6 +15,7 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMEvent.h"
 #include "platform/web/dom/DOMGeometry.h"
+#include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/script/Script.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrameView.h"
@@ -232,12 +233,44 @@ void WebFrame::commit(const std::shared_ptr<PendingLoad>& load, Ref<::DOMDocumen
     _styleSheets.clear();
     _dataSource = std::move(_provisionalDataSource);
     _document = std::move(document);
-    if (view->geometry()) _document->setGeometry(Ref<OBObject>(view->geometry()));
+    attachGeometry();
     _committedLoadRunning = true;
     tell(view->frameLoad(), "webView:didCommitLoadForFrame:", [&](WebFrameLoadDelegate* d) { d->webView_didCommitLoadForFrame(view, this); });
     makeScriptWorld();
     loadSubresources();
+    if (auto* layout = dynamic_cast<LayoutGeometry*>(_document->geometry())) layout->styleSourcesDidChange();
     if (load->generation == _generation) finishLoad();
+}
+
+// The view's own geometry when it has one (a test's double), else a layout of this document.
+void WebFrame::attachGeometry() {
+    WebView* view = webView();
+    if (view->geometry()) {
+        _document->setGeometry(Ref<OBObject>(view->geometry()));
+        return;
+    }
+    Weak<WebFrame> weakSelf(this);
+    CSSStyleResolverSources sources;
+    sources.userSheet = view->preferences()->userStyleSheet();
+    sources.textZoom = view->textSizeMultiplier();
+    sources.linkedSheet = [weakSelf](const DOMElement* link) -> std::optional<std::string> {
+        Ref<WebFrame> frame = weakSelf.lock();
+        if (!frame || !frame->_styleSheets.count(link)) return std::nullopt;
+        return frame->styleSheetText(link);
+    };
+    sources.importedSheet = [weakSelf](const std::string& url) -> std::optional<std::string> {
+        Ref<WebFrame> frame = weakSelf.lock();
+        Ref<OBURL> u = OBURL::URLWithString(url);
+        if (!frame || !u) return std::nullopt;
+        Ref<OBError> error;
+        OBData css = frame->loadResource(OBURLRequest::requestWithURL(u), nullptr, &error);
+        if (error) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(css.bytes()), css.length());
+    };
+    auto layout = LayoutGeometry::make(_document.get(), std::move(sources), view->viewSize());
+    layout->setUsesPangoMetrics(!view->usesTestMetrics());
+    layout->setLineGrid(view->usesLineGrid());
+    if (!_parent.lock()) layout->setPagination(view->pagination());
 }
 
 void WebFrame::makeScriptWorld() {

@@ -79,6 +79,7 @@ private:
     void failProvisional(Ref<OBError> error);
     void commit(const std::shared_ptr<PendingLoad>& load, Ref<::DOMDocument> document);
     void makeScriptWorld();
+    void attachGeometry();
     void tearDownScriptWorld();
     void loadSubresources();
     void runScripts(const std::vector<Ref<DOMElement>>& scripts);

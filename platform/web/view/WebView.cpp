@@ -3,6 +3,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMGeometry.h"
+#include "platform/web/layout/LayoutGeometry.h"
 #include "platform/core/OBError.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/net/OBURLResponse.h"
@@ -52,13 +53,72 @@ void WebView::setTextSizeMultiplier(double multiplier) {
     if (::DOMDocument* doc = _mainFrame->DOMDocument()) doc->geometry()->setTextZoom(multiplier);
 }
 
+namespace {
+
+LayoutGeometry* layoutOf(WebFrame* frame) {
+    ::DOMDocument* doc = frame->DOMDocument();
+    return doc ? dynamic_cast<LayoutGeometry*>(doc->geometry()) : nullptr;
+}
+
+}  // namespace
+
+void WebView::setViewSize(GFSize size) {
+    _viewSize = size;
+    if (LayoutGeometry* layout = layoutOf(_mainFrame.get())) layout->setViewSize(size);
+}
+
+void WebView::setUserStyleSheet(std::string css) {
+    _preferences->setUserStyleSheet(css);
+    if (LayoutGeometry* layout = layoutOf(_mainFrame.get())) layout->setUserStyleSheet(std::move(css));
+}
+
+void WebView::setUsesLineGrid(bool on) {
+    _usesLineGrid = on;
+    if (LayoutGeometry* layout = layoutOf(_mainFrame.get())) layout->setLineGrid(on);
+}
+
+void WebView::setPagination(const DOMPaginationSettings& settings) {
+    _pagination = settings;
+    if (::DOMDocument* doc = _mainFrame->DOMDocument()) doc->geometry()->setPagination(settings);
+}
+
+void WebView::setPaginationMode(int32_t mode) {
+    DOMPaginationSettings s = _pagination;
+    s.mode = mode;
+    setPagination(s);
+}
+
+void WebView::setPageLength(double length) {
+    DOMPaginationSettings s = _pagination;
+    s.pageLength = length;
+    setPagination(s);
+}
+
+void WebView::setGapBetweenPages(double gap) {
+    DOMPaginationSettings s = _pagination;
+    s.gapBetweenPages = gap;
+    setPagination(s);
+}
+
+uint64_t WebView::pageCount() const {
+    ::DOMDocument* doc = _mainFrame->DOMDocument();
+    return doc ? doc->geometry()->pageCount() : 0;
+}
+
 void WebView::obRegister(OBRegistry& r) {
     r.def<WebView, OBObject>("WebView")
         .exposed("mainFrame", &WebView::mainFrame)
         .exposed("preferences", &WebView::preferences)
         .exposed("stringByEvaluatingJavaScriptFromString:", &WebView::stringByEvaluatingJavaScriptFromString)
         .exposed("stopLoading", &WebView::stopLoading)
-        .exposed("reload", &WebView::reload);
+        .exposed("reload", &WebView::reload)
+        .exposed("_paginationMode", &WebView::paginationMode)
+        .exposed("_setPaginationMode:", &WebView::setPaginationMode)
+        .exposed("_pageLength", &WebView::pageLength)
+        .exposed("_setPageLength:", &WebView::setPageLength)
+        .exposed("_gapBetweenPages", &WebView::gapBetweenPages)
+        .exposed("_setGapBetweenPages:", &WebView::setGapBetweenPages)
+        .exposed("_pageCount", &WebView::pageCount);
 }
 
 void obRegisterWebViewProtocols(OBRegistry& r) {

@@ -6,6 +6,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/draw/GFGeometry.h"
+#include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/view/WebFrameLoadDelegate.h"
 #include "platform/web/view/WebPolicyDelegate.h"
 #include "platform/web/view/WebResourceLoadDelegate.h"
@@ -47,9 +49,32 @@ public:
     // The string form of the result, empty when the script threw or answered nothing.
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
-    // Engine 2's geometry for the documents of this view (none: every answer is none).
+    // A geometry every document of this view answers through (a test's double); without
+    // one each document gets its own layout.
     OBObject* geometry() const noexcept { return _geometry.get(); }
     void setGeometry(Ref<OBObject> geometry) { _geometry = std::move(geometry); }
+    // The extent documents are laid out in, and paginated across.
+    GFSize viewSize() const noexcept { return _viewSize; }
+    void setViewSize(GFSize size);
+    // Pagination of the main frame's document: mode 0 unpaginated, 1 left to right,
+    // 2 top to bottom, 3 bottom to top, 4 right to left.
+    const DOMPaginationSettings& pagination() const noexcept { return _pagination; }
+    void setPagination(const DOMPaginationSettings& settings);
+    int32_t paginationMode() const noexcept { return _pagination.mode; }
+    void setPaginationMode(int32_t mode);
+    double pageLength() const noexcept { return _pagination.pageLength; }
+    void setPageLength(double length);
+    double gapBetweenPages() const noexcept { return _pagination.gapBetweenPages; }
+    void setGapBetweenPages(double gap);
+    uint64_t pageCount() const;
+    // The user style sheet of the preferences, applied to the shown document at once.
+    void setUserStyleSheet(std::string css);
+    // Line tops snap to multiples of the root's line height.
+    bool usesLineGrid() const noexcept { return _usesLineGrid; }
+    void setUsesLineGrid(bool on);
+    // Layout metrics: the test font (exact numbers) or real fonts.
+    bool usesTestMetrics() const noexcept { return _usesTestMetrics; }
+    void setUsesTestMetrics(bool on) { _usesTestMetrics = on; }
     double textSizeMultiplier() const noexcept { return _textSizeMultiplier; }
     void setTextSizeMultiplier(double multiplier);
 
@@ -69,6 +94,9 @@ private:
     OBWeakDelegate<WebResourceLoadDelegate> _resourceLoadDelegate;
     OBWeakDelegate<WebPolicyDelegate> _policyDelegate;
     Ref<OBObject> _geometry;
+    GFSize _viewSize{768, 1024};
+    DOMPaginationSettings _pagination;
+    bool _usesTestMetrics = true, _usesLineGrid = false;
     double _textSizeMultiplier = 1;
     size_t _framesMade = 0;
     uint64_t _resourceCount = 0;

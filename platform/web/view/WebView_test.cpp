@@ -127,6 +127,12 @@ const std::map<std::string, std::pair<std::string, std::string>> kBook = {
      {"application/xhtml+xml",
       "<html xmlns='http://www.w3.org/1999/xhtml'><body><script>for (;;) {}</script><script>document.body.id = 'after';</script>"
       "</body></html>"}},
+    {"/OPS/paged.xhtml",
+     {"application/xhtml+xml",
+      "<html xmlns='http://www.w3.org/1999/xhtml'><head><link rel='stylesheet' href='paged.css'/></head>"
+      "<body><p>wwwwwwwwww wwwwwwwwww wwwwwwwwww wwwwwwwwww wwwwwwwwww wwwwwwwwww wwwwwwwwww</p></body></html>"}},
+    {"/OPS/paged.css", {"text/css", "@import 'grid.css'; body { margin: 0 }"}},
+    {"/OPS/grid.css", {"text/css", "p { margin: 0; font-size: 16px; line-height: 20px }"}},
     {"/OPS/broken.svg", {"image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg'><unclosed></svg>"}},
 };
 
@@ -275,6 +281,51 @@ TEST(WebView, HostileDocumentsAndFilesFailCleanly) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return page.recorder->finished; }));
     const auto& e = page.recorder->events;
     EXPECT_NE(std::find(e.begin(), e.end(), "resource fail /etc/hostname -1102"), e.end());
+}
+
+TEST(WebView, DocumentsAreLaidOutWithTheirSheetsAndPaginated) {
+    Loaded page;
+    page.view->setViewSize({100, 60});
+    page.view->setPagination({1, 100, 10, false, 0});
+    page.load("xtbook://b/OPS/paged.xhtml");
+    // Seven 80 px words, one a 20 px line, three lines a 60 px page: three pages.
+    EXPECT_EQ(page.view->pageCount(), 3u);
+    EXPECT_EQ(page.view->stringByEvaluatingJavaScriptFromString("document.documentElement.scrollWidth"), "320");
+    page.view->setPaginationMode(4);
+    EXPECT_EQ(page.view->stringByEvaluatingJavaScriptFromString("document.body.getBoundingClientRect().left"), "-220");
+    page.view->setUserStyleSheet("p { line-height: 30px !important }");
+    EXPECT_EQ(page.view->pageCount(), 4u);
+    page.view->setTextSizeMultiplier(2);  // 160 px words overflow a line each; 60 px lines (zoomed too), one a page
+    EXPECT_EQ(page.view->pageCount(), 7u);
+    page.view->setPaginationMode(0);
+    EXPECT_EQ(page.view->pageCount(), 0u);
+}
+
+TEST(WebView, ScriptReadsAndWritesStyleAndGeometry) {
+    Loaded page;
+    page.view->setViewSize({100, 60});
+    page.load("xtbook://b/OPS/paged.xhtml");
+    auto eval = [&](const std::string& script) { return page.view->stringByEvaluatingJavaScriptFromString(script); };
+    EXPECT_EQ(eval("var p = document.getElementsByTagName('p')[0]; getComputedStyle(p).getPropertyValue('line-height')"), "20px");
+    EXPECT_EQ(eval("p.getClientRects().length"), "1");
+    EXPECT_EQ(eval("document.elementFromPoint(5, 5) === p"), "true");
+    EXPECT_EQ(eval("p.style.setProperty('-epub-writing-mode', 'vertical-rl'); p.style.setProperty('margin', '0 5px', 'important');"
+                   " p.getAttribute('style')"),
+              "-webkit-writing-mode: vertical-rl; margin-top: 0 !important; margin-right: 5px !important;"
+              " margin-bottom: 0 !important; margin-left: 5px !important;");
+    EXPECT_EQ(eval("getComputedStyle(p).getPropertyValue('writing-mode')"), "vertical-rl");
+    EXPECT_EQ(eval("p.getBoundingClientRect().left"), "5");  // the new style is laid out on the next question
+    EXPECT_EQ(eval("var v = p.style.getPropertyCSSValue('margin-left'); v.cssValueType + ',' + v.primitiveType + ',' + v.getFloatValue(5)"),
+              "1,5,5");
+    EXPECT_EQ(eval("var f = getComputedStyle(document.body).getPropertyCSSValue('font-family'); f.primitiveType + ',' + f.getStringValue()"),
+              "21,serif");
+    EXPECT_EQ(eval("p.style.removeProperty('-webkit-writing-mode'); p.style.length"), "4");
+    // The sheets through the old object model: the link's sheet, its import, and a rule rewritten in place.
+    EXPECT_EQ(eval("var s = document.styleSheets; s.length + ' ' + s[0].cssRules[0].type + ' ' + s[0].cssRules[0].href"), "1 3 grid.css");
+    EXPECT_EQ(eval("var r = s[0].cssRules[0].styleSheet.cssRules[0]; r.selectorText + ' | ' + r.style.getPropertyValue('line-height')"),
+              "p | 20px");
+    EXPECT_EQ(eval("r.style.setProperty('line-height', '40px'); getComputedStyle(p).getPropertyValue('line-height')"), "40px");
+    EXPECT_EQ(eval("p.getBoundingClientRect().height"), "280");  // seven lines of 40 px
 }
 
 TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {

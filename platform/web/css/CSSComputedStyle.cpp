@@ -1,0 +1,55 @@
+#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/web/css/DOMCSSStyleDeclaration.h"
+#include <cstdlib>
+
+OB_REGISTERS(CSSComputedStyle);
+
+CSSComputedStyle::CSSComputedStyle(std::map<std::string, std::string> values) : _values(std::move(values)) {
+    _fontSize = std::strtod(value("font-size").c_str(), nullptr);
+}
+
+Ref<CSSComputedStyle> CSSComputedStyle::make(std::map<std::string, std::string> values) {
+    return adopt(new CSSComputedStyle(std::move(values)));
+}
+
+const std::string& CSSComputedStyle::value(const std::string& name) const {
+    static const std::string kNone;
+    auto it = _values.find(name);
+    return it == _values.end() ? kNone : it->second;
+}
+
+double CSSComputedStyle::length(const std::string& name, double percentBase, double autoValue) const {
+    const std::string& v = value(name);
+    char* end = nullptr;
+    double n = std::strtod(v.c_str(), &end);
+    if (end == v.c_str()) return autoValue;
+    if (*end == '%') return n * percentBase / 100;
+    return n;
+}
+
+bool CSSComputedStyle::isAuto(const std::string& name) const {
+    const std::string& v = value(name);
+    return v.empty() || v == "auto" || v == "none";
+}
+
+double CSSComputedStyle::lineHeight(double normal) const {
+    const std::string& v = value("line-height");
+    char* end = nullptr;
+    double n = std::strtod(v.c_str(), &end);
+    if (end == v.c_str()) return normal;
+    if (*end == '\0') return n * _fontSize;  // a number scales with the element's own font
+    if (*end == '%') return n * _fontSize / 100;
+    return n;
+}
+
+bool CSSComputedStyle::isVertical() const { return value("-webkit-writing-mode").rfind("vertical", 0) == 0; }
+
+Ref<DOMCSSStyleDeclaration> CSSComputedStyle::declaration() const {
+    auto decl = DOMCSSStyleDeclaration::make();
+    for (const auto& [name, v] : _values) decl->addParsed(name, v, false);
+    decl->setReadOnly(true);
+    return decl;
+}
+
+void CSSComputedStyle::obRegister(OBRegistry& r) { r.def<CSSComputedStyle, OBObject>("CSSComputedStyle"); }

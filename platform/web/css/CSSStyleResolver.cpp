@@ -1,0 +1,447 @@
+#include "platform/web/css/CSSStyleResolver.h"
+#include "platform/core/OBLog.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/CSSShorthands.h"
+#include "platform/web/css/DOMCSSRule.h"
+#include "platform/web/css/DOMCSSStyleDeclaration.h"
+#include "platform/web/css/DOMCSSStyleSheet.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMHTMLLinkElement.h"
+#include "platform/web/dom/DOMSelector.h"
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+OB_REGISTERS(CSSStyleResolver);
+
+namespace {
+
+enum Origin { UserAgent = 0, User = 1, Author = 2 };
+constexpr uint32_t kStyleAttributeSpecificity = 0xFFFFFFFF;
+
+struct Property {
+    const char* name;
+    bool inherited;
+    const char* initial;
+};
+
+const std::vector<Property>& properties() {
+    static const auto* table = new std::vector<Property>{
+        {"display", false, "inline"}, {"margin-top", false, "0px"}, {"margin-right", false, "0px"},
+        {"margin-bottom", false, "0px"}, {"margin-left", false, "0px"}, {"padding-top", false, "0px"},
+        {"padding-right", false, "0px"}, {"padding-bottom", false, "0px"}, {"padding-left", false, "0px"},
+        {"border-top-width", false, "medium"}, {"border-right-width", false, "medium"},
+        {"border-bottom-width", false, "medium"}, {"border-left-width", false, "medium"},
+        {"border-top-style", false, "none"}, {"border-right-style", false, "none"},
+        {"border-bottom-style", false, "none"}, {"border-left-style", false, "none"},
+        {"width", false, "auto"}, {"height", false, "auto"}, {"min-width", false, "0px"}, {"max-width", false, "none"},
+        {"min-height", false, "0px"}, {"max-height", false, "none"}, {"box-sizing", false, "content-box"},
+        {"font-family", true, "serif"}, {"font-size", true, "16px"}, {"font-weight", true, "normal"},
+        {"font-style", true, "normal"}, {"line-height", true, "normal"}, {"text-indent", true, "0px"},
+        {"text-align", true, "start"}, {"white-space", true, "normal"}, {"word-break", true, "normal"},
+        {"overflow-wrap", true, "normal"}, {"hyphens", true, "manual"}, {"letter-spacing", true, "normal"},
+        {"text-transform", true, "none"}, {"vertical-align", false, "baseline"}, {"float", false, "none"},
+        {"clear", false, "none"}, {"position", false, "static"}, {"top", false, "auto"}, {"left", false, "auto"},
+        {"right", false, "auto"}, {"bottom", false, "auto"}, {"overflow", false, "visible"},
+        {"visibility", true, "visible"}, {"list-style-type", true, "disc"}, {"list-style-position", true, "outside"},
+        {"page-break-before", false, "auto"}, {"page-break-after", false, "auto"},
+        {"page-break-inside", false, "auto"}, {"-webkit-column-break-before", false, "auto"},
+        {"-webkit-column-break-after", false, "auto"}, {"orphans", true, "2"}, {"widows", true, "2"}, {"zoom", false, "1"},
+        {"transform", false, "none"}, {"-webkit-writing-mode", true, "horizontal-tb"}, {"direction", true, "ltr"},
+        {"text-orientation", true, "mixed"}, {"-webkit-text-combine", true, "none"},
+        {"-webkit-column-width", false, "auto"}, {"color", true, "black"}, {"content", false, "normal"},
+    };
+    return *table;
+}
+
+const std::unordered_map<std::string, const Property*>& propertyByName() {
+    static const auto* map = [] {
+        auto* m = new std::unordered_map<std::string, const Property*>;
+        for (const auto& p : properties()) (*m)[p.name] = &p;
+        return m;
+    }();
+    return *map;
+}
+
+std::string lower(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
+
+std::string px(double v) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%.6g", v);
+    return std::string(buf) + "px";
+}
+
+// Lengths and font sizes must stay in a range layout can add up safely.
+constexpr double kMaximumLength = 1e6;
+constexpr double kMaximumFontSize = 2048;
+
+// A length in px, given the font size ems resolve against; none when not an absolute or em length.
+std::optional<double> absoluteLength(const std::string& v, double em, bool& isAbsolute) {
+    char* end = nullptr;
+    double n = std::strtod(v.c_str(), &end);
+    if (end == v.c_str() || !std::isfinite(n)) return std::nullopt;
+    std::string unit = lower(end);
+    isAbsolute = true;
+    double out;
+    if (unit == "px" || (unit.empty() && n == 0)) out = n;
+    else if (unit == "pt") out = n * 4 / 3;
+    else if (unit == "pc") out = n * 16;
+    else if (unit == "in") out = n * 96;
+    else if (unit == "cm") out = n * 96 / 2.54;
+    else if (unit == "mm") out = n * 96 / 25.4;
+    else if (unit == "em" || unit == "rem") { out = n * em; isAbsolute = false; }
+    else if (unit == "ex") { out = n * em / 2; isAbsolute = false; }
+    else return std::nullopt;
+    return std::clamp(out, -kMaximumLength, kMaximumLength);
+}
+
+double fontSizeOf(const std::string& v, double parent, double zoom) {
+    static const std::unordered_map<std::string, double> keywords = {
+        {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16}, {"large", 18}, {"x-large", 24}, {"xx-large", 32}};
+    double out = parent;
+    bool isAbsolute = false;
+    if (auto it = keywords.find(v); it != keywords.end()) out = it->second * zoom;
+    else if (v == "larger") out = parent * 1.2;
+    else if (v == "smaller") out = parent / 1.2;
+    else if (!v.empty() && v.back() == '%') out = parent * std::strtod(v.c_str(), nullptr) / 100;
+    else if (auto len = absoluteLength(v, parent, isAbsolute)) out = *len * (isAbsolute ? zoom : 1);
+    if (!std::isfinite(out)) out = parent;
+    return std::clamp(out, 0.0, kMaximumFontSize);
+}
+
+bool isLengthProperty(const std::string& name) {
+    return name.find("margin-") == 0 || name.find("padding-") == 0 || name == "width" || name == "height" ||
+           name.find("min-") == 0 || name.find("max-") == 0 || name == "text-indent" || name == "top" ||
+           name == "left" || name == "right" || name == "bottom" || name == "letter-spacing" || name == "-webkit-column-width";
+}
+
+// The rightmost compound of a selector: where an index finds its rule.
+std::string rightmostCompound(const std::string& selector) {
+    int depth = 0;
+    char quote = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < selector.size(); ++i) {
+        char c = selector[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
+            start = i + 1;
+        }
+    }
+    return selector.substr(start);
+}
+
+std::vector<std::string> splitGroup(const std::string& group) {
+    std::vector<std::string> out;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= group.size(); ++i) {
+        char c = i < group.size() ? group[i] : ',';
+        if (c == '(' || c == '[') ++depth;
+        if ((c == ')' || c == ']') && depth > 0) --depth;
+        if (c == ',' && depth == 0) {
+            out.push_back(group.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+std::string nameAfter(const std::string& s, size_t from) {
+    size_t end = from;
+    while (end < s.size() && (isalnum((unsigned char)s[end]) || s[end] == '-' || s[end] == '_' || (unsigned char)s[end] >= 0x80)) ++end;
+    return s.substr(from, end - from);
+}
+
+}  // namespace
+
+struct CSSStyleResolver::Index {
+    struct Entry {
+        Ref<DOMSelector> selector;
+        const DOMCSSStyleDeclaration* style;
+        int origin;
+        uint32_t order;
+    };
+    std::unordered_map<std::string, std::vector<Entry>> byID, byClass, byTag;
+    std::vector<Entry> universal;
+    uint32_t next = 0;
+    bool foldCase = false;
+
+    void add(const std::string& selectorText, const DOMCSSStyleDeclaration* style, int origin) {
+        uint32_t order = next++;
+        for (const auto& one : splitGroup(selectorText)) {
+            Ref<DOMSelector> selector = DOMSelector::parse(one);
+            if (!selector) continue;
+            const std::string compound = rightmostCompound(one);
+            Entry e{selector, style, origin, order};
+            if (auto hash = compound.find('#'); hash != std::string::npos) byID[nameAfter(compound, hash + 1)].push_back(e);
+            else if (auto dot = compound.find('.'); dot != std::string::npos) byClass[nameAfter(compound, dot + 1)].push_back(e);
+            else if (auto tag = nameAfter(compound, 0); !tag.empty()) byTag[foldCase ? lower(tag) : tag].push_back(e);
+            else universal.push_back(e);
+        }
+    }
+};
+
+CSSStyleResolver::CSSStyleResolver(DOMDocument* document, CSSStyleResolverSources sources)
+    : _sources(std::move(sources)), _index(std::make_unique<Index>()) {
+    _index->foldCase = document->isHTMLDocument();
+    _baseURL = document->URL() ? document->URL()->absoluteString() : "";
+    std::vector<std::string> chain;
+    auto ua = DOMCSSStyleSheet::makeWithText(userAgentSheetText());
+    addSheet(ua.get(), UserAgent, 0, chain);
+    _otherSheets.push_back(ua);
+    if (!_sources.userSheet.empty()) {
+        auto user = DOMCSSStyleSheet::makeWithText(_sources.userSheet);
+        addSheet(user.get(), User, 0, chain);
+        _otherSheets.push_back(user);
+    }
+    for (DOMElement* source : document->styleSources()) {
+        std::optional<std::string> text;
+        std::string href;
+        if (source->localName() == "style" || source->localName() == "STYLE") {
+            text = source->textContent();
+        } else {
+            if (auto* link = dynamic_cast<DOMHTMLLinkElement*>(source)) href = link->href();
+            if (_sources.linkedSheet) text = _sources.linkedSheet(source);
+        }
+        if (!text) continue;
+        auto sheet = DOMCSSStyleSheet::makeWithText(*text, href, source);
+        _authorSheets.push_back(sheet);
+        if (!CSSStyleResolver::mediaMatches(source->getAttribute("media"), _sources.media)) continue;
+        chain = {href.empty() ? _baseURL : href};
+        addSheet(sheet.get(), Author, 0, chain);
+    }
+}
+
+CSSStyleResolver::~CSSStyleResolver() = default;
+
+Ref<CSSStyleResolver> CSSStyleResolver::make(DOMDocument* document, CSSStyleResolverSources sources) {
+    return adopt(new CSSStyleResolver(document, std::move(sources)));
+}
+
+void CSSStyleResolver::addSheet(DOMCSSStyleSheet* sheet, int origin, int depth, std::vector<std::string>& chain) {
+    // Media rules nest; walk them with an explicit stack (the parser bounds their depth).
+    std::vector<const std::vector<Ref<DOMCSSRule>>*> lists = {&sheet->cssRules()};
+    std::vector<size_t> positions = {0};
+    while (!lists.empty()) {
+        auto& rules = *lists.back();
+        size_t& i = positions.back();
+        if (i >= rules.size()) {
+            lists.pop_back();
+            positions.pop_back();
+            continue;
+        }
+        DOMCSSRule* rule = rules[i++].get();
+        switch (rule->ruleType()) {
+        case DOMCSSRuleType::Style: _index->add(rule->selectorText(), rule->style(), origin); break;
+        case DOMCSSRuleType::Media:
+            if (mediaMatches(rule->mediaText(), _sources.media)) {
+                lists.push_back(&rule->cssRules());
+                positions.push_back(0);
+            }
+            break;
+        case DOMCSSRuleType::Import:
+            if (mediaMatches(rule->mediaText(), _sources.media)) {
+                const std::string base = chain.empty() ? _baseURL : chain.back();
+                Ref<OBURL> url = OBURL::URLWithString_relativeToURL(rule->href(), OBURL::URLWithString(base));
+                if (!url) break;
+                if (auto imported = loadImport(url->absoluteString(), depth + 1, chain)) {
+                    rule->setStyleSheet(imported);
+                    chain.push_back(url->absoluteString());
+                    addSheet(imported.get(), origin, depth + 1, chain);
+                    chain.pop_back();
+                }
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+Ref<DOMCSSStyleSheet> CSSStyleResolver::loadImport(const std::string& href, int depth, std::vector<std::string>& chain) {
+    if (depth > kMaximumImportDepth || std::find(chain.begin(), chain.end(), href) != chain.end()) {
+        static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.web", "style");
+        log->notice("Style sheet import of %@ refused: %@", href, std::string(depth > kMaximumImportDepth ? "too deep" : "a cycle"));
+        return nullptr;
+    }
+    if (!_sources.importedSheet) return nullptr;
+    auto text = _sources.importedSheet(href);
+    return text ? DOMCSSStyleSheet::makeWithText(*text, href) : nullptr;
+}
+
+Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, const CSSComputedStyle* parent) const {
+    struct Applied {
+        int rank;
+        uint32_t specificity, order;
+        const DOMCSSProperty* property;
+    };
+    std::vector<Applied> applied;
+    auto consider = [&](const std::vector<Index::Entry>& entries) {
+        for (const auto& e : entries) {
+            if (!e.selector->matches(element)) continue;
+            uint32_t spec = e.selector->specificityOfMatch(element);
+            for (const auto& p : e.style->properties())
+                applied.push_back({p.important ? 5 - e.origin : e.origin, spec, e.order, &p});
+        }
+    };
+    auto bucket = [&](const std::unordered_map<std::string, std::vector<Index::Entry>>& map, const std::string& key) {
+        if (auto it = map.find(key); it != map.end()) consider(it->second);
+    };
+    if (auto id = element->attribute("id")) bucket(_index->byID, *id);
+    for (const auto& cls : CSSShorthands::splitWords(element->getAttribute("class"))) bucket(_index->byClass, cls);
+    bucket(_index->byTag, _index->foldCase ? lower(element->localName()) : element->localName());
+    consider(_index->universal);
+    Ref<DOMCSSStyleDeclaration> inlineStyle;
+    if (auto attr = element->attribute("style")) {
+        inlineStyle = DOMCSSStyleDeclaration::makeWithText(*attr);
+        for (const auto& p : inlineStyle->properties())
+            applied.push_back({p.important ? 3 : Author, kStyleAttributeSpecificity, 0, &p});
+    }
+    std::stable_sort(applied.begin(), applied.end(), [](const Applied& a, const Applied& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.specificity != b.specificity) return a.specificity < b.specificity;
+        return a.order < b.order;
+    });
+    std::map<std::string, std::string> cascaded;
+    for (const auto& a : applied) cascaded[a.property->name] = a.property->value;
+
+    std::map<std::string, std::string> values;
+    auto parentValue = [&](const std::string& name, const char* initial) {
+        return parent ? parent->value(name) : std::string(initial);
+    };
+    for (const auto& p : properties()) {
+        auto it = cascaded.find(p.name);
+        std::string v = it != cascaded.end() ? it->second : (p.inherited ? parentValue(p.name, p.initial) : p.initial);
+        if (v == "inherit") v = parentValue(p.name, p.initial);
+        if (v == "initial") v = p.initial;
+        values[p.name] = v;
+    }
+    for (const auto& [name, v] : cascaded)
+        if (!propertyByName().count(name)) values[name] = v;
+
+    const double parentSize = parent ? parent->fontSize() : 16 * _sources.textZoom;
+    const double zoom = _sources.textZoom;
+    const double fontSize = fontSizeOf(values["font-size"], parentSize, zoom);
+    values["font-size"] = px(fontSize);
+    for (auto& [name, v] : values) {
+        if (!isLengthProperty(name) && name.find("border-") != 0 && name != "line-height") continue;
+        if (name.find("border-") == 0 && name.find("-width") != std::string::npos) {
+            const std::string style = values[name.substr(0, name.size() - 5) + "style"];
+            if (style == "none" || style == "hidden") v = "0px";
+            else if (v == "thin") v = "1px";
+            else if (v == "medium") v = "3px";
+            else if (v == "thick") v = "5px";
+        }
+        bool isAbsolute = false;
+        if (name == "line-height") {
+            if (v.find_first_not_of("0123456789.") == std::string::npos) continue;  // a number stays a number
+            if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::max(0.0, *len * (isAbsolute ? zoom : 1)));
+            continue;
+        }
+        if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(*len);
+    }
+    std::string& align = values["text-align"];
+    if (align == "-webkit-auto" || align == "auto") align = "start";
+    if (values["float"] != "none" || values["position"] == "absolute" || values["position"] == "fixed") {
+        std::string& display = values["display"];
+        if (display == "inline" || display == "inline-block") display = "block";
+    }
+    std::string& display = values["display"];
+    if (display == "flex" || display == "grid" || display == "-webkit-box") display = "block";
+    if (display == "inline-flex" || display == "inline-grid") display = "inline-block";
+    return CSSComputedStyle::make(std::move(values));
+}
+
+bool CSSStyleResolver::mediaMatches(const std::string& rawMedia, const CSSMediaEnvironment& env) {
+    const std::string media = lower(rawMedia);
+    if (media.empty()) return true;
+    for (const auto& query : splitGroup(media)) {
+        bool ok = true;
+        auto words = CSSShorthands::splitWords(query);
+        bool negate = !words.empty() && words[0] == "not";
+        for (size_t i = negate ? 1 : 0; i < words.size() && ok; ++i) {
+            const std::string& w = words[i];
+            if (w == "and" || w == "only" || w == "screen" || w == "all") continue;
+            if (w.front() != '(') {
+                ok = false;
+                continue;
+            }
+            std::string feature = w;
+            while (feature.back() != ')' && i + 1 < words.size()) feature += " " + words[++i];
+            auto colon = feature.find(':');
+            std::string name = nameAfter(feature, 1);
+            std::string value = colon == std::string::npos ? "" : feature.substr(colon + 1, feature.size() - colon - 2);
+            while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+            bool isAbsolute = false;
+            double n = absoluteLength(value, 16, isAbsolute).value_or(std::strtod(value.c_str(), nullptr));
+            if (name == "orientation") ok = value == (env.height >= env.width ? "portrait" : "landscape");
+            else if (name == "min-width" || name == "min-device-width") ok = env.width >= n;
+            else if (name == "max-width" || name == "max-device-width") ok = env.width <= n;
+            else if (name == "width") ok = env.width == n;
+            else if (name == "min-height" || name == "min-device-height") ok = env.height >= n;
+            else if (name == "max-height" || name == "max-device-height") ok = env.height <= n;
+            else if (name == "height") ok = env.height == n;
+            else if (name.find("min-") == 0 && name.find("pixel-ratio") != std::string::npos) ok = env.pixelRatio >= n;
+            else if (name.find("max-") == 0 && name.find("pixel-ratio") != std::string::npos) ok = env.pixelRatio <= n;
+            else if (name.find("pixel-ratio") != std::string::npos) ok = env.pixelRatio == n;
+            else ok = false;
+        }
+        if (ok != negate) return true;
+    }
+    return false;
+}
+
+const std::string& CSSStyleResolver::userAgentSheetText() {
+    static const std::string* sheet = new std::string(R"(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, section, article, aside, nav, header, footer, figure,
+figcaption, main, hgroup, details, summary, legend, caption { display: block }
+head, script, style, title, link, meta, base, noscript, template, rp, datalist, param { display: none }
+[hidden] { display: none }
+li { display: list-item }
+table { display: table; border-spacing: 2px }
+tr { display: table-row }
+thead { display: table-header-group }
+tbody { display: table-row-group }
+tfoot { display: table-footer-group }
+col { display: table-column }
+colgroup { display: table-column-group }
+td, th { display: table-cell; padding: 1px }
+caption { display: table-caption; text-align: center }
+ruby { display: ruby }
+rt { display: ruby-text; font-size: 50% }
+img, video, iframe, object, embed, input, svg { display: inline-block }
+body { margin: 8px }
+p, dl, blockquote, figure, ul, ol, menu, dir { margin-top: 1em; margin-bottom: 1em }
+blockquote, figure { margin-left: 40px; margin-right: 40px }
+dd { margin-left: 40px }
+h1 { font-size: 2em; margin-top: 0.67em; margin-bottom: 0.67em }
+h2 { font-size: 1.5em; margin-top: 0.83em; margin-bottom: 0.83em }
+h3 { font-size: 1.17em; margin-top: 1em; margin-bottom: 1em }
+h4 { margin-top: 1.33em; margin-bottom: 1.33em }
+h5 { font-size: 0.83em; margin-top: 1.67em; margin-bottom: 1.67em }
+h6 { font-size: 0.67em; margin-top: 2.33em; margin-bottom: 2.33em }
+h1, h2, h3, h4, h5, h6, b, strong, th { font-weight: bold }
+i, cite, em, var, dfn, address { font-style: italic }
+pre, tt, code, kbd, samp { font-family: monospace }
+pre { white-space: pre; margin-top: 1em; margin-bottom: 1em }
+ol, ul, menu, dir { padding-left: 40px }
+ol { list-style-type: decimal }
+hr { border: 1px inset; margin-top: 0.5em; margin-bottom: 0.5em }
+sub { vertical-align: sub; font-size: smaller }
+sup { vertical-align: super; font-size: smaller }
+center { text-align: center }
+)");
+    return *sheet;
+}
+
+void CSSStyleResolver::obRegister(OBRegistry& r) { r.def<CSSStyleResolver, OBObject>("CSSStyleResolver"); }

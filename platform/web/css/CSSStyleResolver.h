@@ -1,0 +1,63 @@
+#pragma once
+// The cascade of one document: the HTML defaults (a UA sheet in CSS), the
+// view's user sheet, the document's author sheets in order (imports loaded
+// through the caller, at most kMaximumImportDepth deep and never in a cycle),
+// style attributes, then !important in reverse origin order. Rules are
+// indexed by their rightmost id, class or tag, so an element meets only the
+// rules that could match it.
+#include "platform/core/OBObject.h"
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CSSComputedStyle;
+class DOMCSSStyleSheet;
+class DOMDocument;
+class DOMElement;
+class OBRegistry;
+
+struct CSSMediaEnvironment {
+    double width = 768, height = 1024, pixelRatio = 1;
+};
+
+struct CSSStyleResolverSources {
+    std::string userSheet;
+    // The text of a link element's sheet (the frame keeps them), none when not loaded.
+    std::function<std::optional<std::string>(const DOMElement*)> linkedSheet;
+    // The text at an import's URL (absolute), none when it does not load.
+    std::function<std::optional<std::string>(const std::string&)> importedSheet;
+    CSSMediaEnvironment media;
+    double textZoom = 1;
+};
+
+class CSSStyleResolver : public OBObject {
+public:
+    static constexpr int kMaximumImportDepth = 8;
+
+    static Ref<CSSStyleResolver> make(DOMDocument* document, CSSStyleResolverSources sources);
+    ~CSSStyleResolver() override;
+
+    // The element's style given its parent's (none for the root).
+    Ref<CSSComputedStyle> styleFor(const DOMElement* element, const CSSComputedStyle* parent) const;
+    // The author sheets in document order (document.styleSheets).
+    const std::vector<Ref<DOMCSSStyleSheet>>& authorSheets() const noexcept { return _authorSheets; }
+    static const std::string& userAgentSheetText();
+    // Whether a media list holds in the environment ("" and "all" always do).
+    static bool mediaMatches(const std::string& media, const CSSMediaEnvironment& env);
+
+    static void obRegister(OBRegistry&);
+
+    struct Index;
+
+private:
+    CSSStyleResolver(DOMDocument* document, CSSStyleResolverSources sources);
+    void addSheet(DOMCSSStyleSheet* sheet, int origin, int depth, std::vector<std::string>& chain);
+    Ref<DOMCSSStyleSheet> loadImport(const std::string& href, int depth, std::vector<std::string>& chain);
+    CSSStyleResolverSources _sources;
+    std::vector<Ref<DOMCSSStyleSheet>> _authorSheets, _otherSheets;
+    std::unique_ptr<Index> _index;
+    std::string _baseURL;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// One box of the render tree, kept in its node's layout slot: its kind, its
+// border box in flow coordinates (one long page, before pagination cuts it)
+// and, for a block with inline content, its line boxes and their text pieces.
+#include "platform/core/OBObject.h"
+#include "platform/draw/GFGeometry.h"
+#include <string>
+#include <vector>
+
+class CSSComputedStyle;
+class DOMNode;
+class DOMText;
+class OBRegistry;
+
+struct LayoutTextPiece {
+    DOMText* node = nullptr;
+    uint64_t start = 0, end = 0;  // UTF-16 offsets in the node's data
+    GFRect rect;                  // ascent to descent
+    std::vector<double> edges;    // x of each unit boundary from start to end
+};
+
+struct LayoutLine {
+    GFRect rect;
+    std::vector<LayoutTextPiece> pieces;
+};
+
+class LayoutBox : public OBObject {
+public:
+    enum class Kind : uint8_t { Block, Anonymous, Inline, Text };
+    static Ref<LayoutBox> make(Kind kind, DOMNode* node, Ref<CSSComputedStyle> style);
+
+    Kind kind() const noexcept { return _kind; }
+    const char* kindName() const noexcept;
+    DOMNode* node() const noexcept { return _node; }
+    CSSComputedStyle* style() const noexcept { return _style.get(); }
+    bool isBlockLevel() const noexcept { return _kind == Kind::Block || _kind == Kind::Anonymous; }
+
+    GFRect frame;
+    std::vector<Ref<LayoutBox>> children;
+    std::vector<LayoutLine> lines;
+    double marginTop = 0, marginBottom = 0;
+    // A text box's pieces: the block whose lines hold them, and their (line, piece) places there.
+    LayoutBox* lineOwner = nullptr;  // an ancestor in the same tree, which outlives this box's use
+    std::vector<std::pair<uint32_t, uint32_t>> pieceIndices;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    LayoutBox(Kind kind, DOMNode* node, Ref<CSSComputedStyle> style);
+    Kind _kind;
+    DOMNode* _node;  // the node owns its box through its layout slot
+    Ref<CSSComputedStyle> _style;
+};

@@ -1,0 +1,393 @@
+#include "platform/web/layout/LayoutGeometry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
+#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/CSSShorthands.h"
+#include "platform/web/css/DOMCSSRule.h"
+#include "platform/web/css/DOMCSSStyleDeclaration.h"
+#include "platform/web/css/DOMCSSStyleSheet.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMCharacterData.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/dom/DOMText.h"
+#include "platform/web/layout/LayoutBox.h"
+#include "platform/web/layout/LayoutEngine.h"
+#include <algorithm>
+#include <cmath>
+
+OB_REGISTERS(LayoutGeometry);
+
+namespace {
+
+std::string number(double v) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%g", std::abs(v) < 1e-9 ? 0.0 : v);
+    return buf;
+}
+
+std::string rectText(const GFRect& r) {
+    return "(" + number(r.origin.x) + "," + number(r.origin.y) + " " + number(r.size.width) + "x" + number(r.size.height) + ")";
+}
+
+// The rects of the text pieces under a node, in document order.
+void collectPieces(const DOMNode* node, std::vector<GFRect>& out) {
+    for (const DOMNode* n = node; n; n = n->traverseNext(node)) {
+        auto* box = dynamic_cast<LayoutBox*>(n->layoutObject());
+        if (!box || box->kind() != LayoutBox::Kind::Text || !box->lineOwner) continue;
+        for (auto [line, piece] : box->pieceIndices) out.push_back(box->lineOwner->lines[line].pieces[piece].rect);
+    }
+}
+
+LayoutBox* deepestAt(LayoutBox* box, GFPoint p) {
+    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it)
+        if (auto* hit = deepestAt(it->get(), p)) return hit;
+    const GFRect& f = box->frame;
+    bool inside = p.x >= f.origin.x && p.x < f.origin.x + f.size.width && p.y >= f.origin.y && p.y < f.origin.y + f.size.height;
+    return inside && box->kind() != LayoutBox::Kind::Anonymous ? box : nullptr;
+}
+
+}  // namespace
+
+LayoutGeometry::LayoutGeometry(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize)
+    : _document(document), _sources(std::move(sources)), _viewSize(viewSize) {}
+
+LayoutGeometry::~LayoutGeometry() = default;
+
+Ref<LayoutGeometry> LayoutGeometry::make(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize) {
+    Ref<LayoutGeometry> g = adopt(new LayoutGeometry(document, std::move(sources), viewSize));
+    document->addTreeObserver(g.get());
+    document->setGeometry(g);
+    return g;
+}
+
+void LayoutGeometry::setViewSize(GFSize size) { _viewSize = size, invalidateStyle(); }
+void LayoutGeometry::setUsesPangoMetrics(bool on) { _pango = on, invalidate(); }
+void LayoutGeometry::setLineGrid(bool on) { _lineGrid = on, invalidate(); }
+void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidateStyle(); }
+void LayoutGeometry::setPagination(const DOMPaginationSettings& s) { _pagination = s, invalidate(); }
+void LayoutGeometry::setTextZoom(double zoom) { _sources.textZoom = std::clamp(zoom, 0.1, 10.0), invalidateStyle(); }
+
+void LayoutGeometry::invalidateFor(const DOMNode* node) {
+    for (const DOMNode* n = node; n; n = n->parentNode())
+        if (n->nodeType() == DOM_ELEMENT_NODE && (n->localName() == "style" || n->localName() == "link")) return invalidateStyle();
+    invalidate();
+}
+
+void LayoutGeometry::characterDataReplaced(DOMCharacterData* node, uint64_t, uint64_t, uint64_t) { invalidateFor(node); }
+void LayoutGeometry::attributeChanged(DOMElement* element, const std::string&) { invalidateFor(element); }
+
+CSSStyleResolver* LayoutGeometry::resolver() {
+    if (_resolver) return _resolver.get();
+    _sources.media.width = _viewSize.width;
+    _sources.media.height = _viewSize.height;
+    _resolver = CSSStyleResolver::make(_document, _sources);
+    // A rule's declarations changed through the object model are read live by the cascade: lay out again.
+    Weak<LayoutGeometry> weakSelf(this);
+    std::vector<DOMCSSRule*> rules;
+    for (const auto& sheet : _resolver->authorSheets())
+        for (const auto& rule : sheet->cssRules()) rules.push_back(rule.get());
+    for (size_t i = 0; i < rules.size(); ++i) {
+        for (const auto& inner : rules[i]->cssRules()) rules.push_back(inner.get());
+        if (rules[i]->styleSheet())
+            for (const auto& imported : rules[i]->styleSheet()->cssRules()) rules.push_back(imported.get());
+        rules[i]->style()->setChangeHandler([weakSelf] {
+            if (Ref<LayoutGeometry> self = weakSelf.lock()) self->invalidate();
+        });
+    }
+    return _resolver.get();
+}
+
+std::vector<OBObject*> LayoutGeometry::styleSheets() {
+    std::vector<OBObject*> out;
+    for (const auto& sheet : resolver()->authorSheets()) out.push_back(sheet.get());
+    return out;
+}
+
+double LayoutGeometry::pageLength() const {
+    if (_pagination.pageLength > 0) return _pagination.pageLength;
+    return pagesRunAcross() ? _viewSize.width : _viewSize.height;
+}
+
+double LayoutGeometry::fragmentLength() const {
+    if (!isPaginated()) return 0;
+    return pagesRunAcross() ? _viewSize.height : pageLength();
+}
+
+LayoutBox* LayoutGeometry::ensureLayout() {
+    if (_valid) return _root.get();
+    LayoutSettings settings;
+    settings.width = isPaginated() && pagesRunAcross() ? pageLength() : _viewSize.width;
+    settings.fragmentLength = fragmentLength();
+    settings.lineGrid = _lineGrid;
+    settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
+    settings.pangoMetrics = _pango;
+    _root = LayoutEngine::make(resolver(), settings)->layout(_document);
+    _flowHeight = 0;
+    if (_root) {
+        std::vector<LayoutBox*> stack = {_root.get()};
+        while (!stack.empty()) {
+            LayoutBox* b = stack.back();
+            stack.pop_back();
+            _flowHeight = std::max(_flowHeight, b->frame.origin.y + b->frame.size.height + b->marginBottom);
+            for (auto& c : b->children) stack.push_back(c.get());
+        }
+    }
+    _valid = true;
+    return _root.get();
+}
+
+LayoutBox* LayoutGeometry::boxOf(const DOMNode* node) {
+    if (!node || !ensureLayout()) return nullptr;
+    return dynamic_cast<LayoutBox*>(node->layoutObject());
+}
+
+uint64_t LayoutGeometry::pageCount() {
+    ensureLayout();
+    if (!isPaginated()) return 0;
+    const double f = fragmentLength();
+    if (f <= 0) return 1;
+    return std::max<uint64_t>(1, uint64_t(std::ceil(_flowHeight / f - 1e-9)));
+}
+
+// The pieces of a flow rect on each page it crosses, in view coordinates.
+std::vector<GFRect> LayoutGeometry::fragments(GFRect flow) const {
+    const double f = fragmentLength();
+    if (f <= 0) return {flow};
+    std::vector<GFRect> out;
+    const double L = pageLength(), G = _pagination.gapBetweenPages;
+    const double top = flow.origin.y, bottom = flow.origin.y + flow.size.height;
+    for (double n = std::floor(top / f); n * f < bottom || (flow.size.height == 0 && n * f <= top); ++n) {
+        const double a = std::max(top, n * f), b = std::min(bottom, (n + 1) * f);
+        GFRect part{{flow.origin.x, a - n * f}, {flow.size.width, b - a}};
+        switch (_pagination.mode) {
+        case 1: part.origin.x += n * (L + G); break;
+        case 4: part.origin.x += _viewSize.width - n * (L + G) - L; break;
+        case 2: part.origin.y += n * (L + G); break;
+        default: part.origin.y += _viewSize.height - n * (L + G) - L; break;
+        }
+        out.push_back(part);
+        if (flow.size.height == 0) break;
+    }
+    return out;
+}
+
+GFPoint LayoutGeometry::flowPoint(GFPoint p, bool& inPage) const {
+    inPage = true;
+    const double f = fragmentLength();
+    if (f <= 0) return p;
+    const double L = pageLength(), G = _pagination.gapBetweenPages;
+    const bool across = pagesRunAcross();
+    const double along = across ? p.x : p.y, extent = across ? _viewSize.width : _viewSize.height;
+    const bool backwards = _pagination.mode == 3 || _pagination.mode == 4;
+    const double n = backwards ? std::ceil((extent - L - along) / (L + G)) : std::floor(along / (L + G));
+    const double origin = backwards ? extent - L - n * (L + G) : n * (L + G);
+    const double within = along - origin;
+    inPage = n >= 0 && within >= 0 && within < L;
+    return across ? GFPoint{within, p.y + n * f} : GFPoint{p.x, n * f + within};
+}
+
+std::optional<GFSize> LayoutGeometry::clientSize(const DOMElement* e) {
+    LayoutBox* box = boxOf(e);
+    if (!box) return std::nullopt;
+    if (e == _document->documentElement()) return _viewSize;
+    const CSSComputedStyle* s = box->style();
+    return GFSize{box->frame.size.width - s->length("border-left-width", 0) - s->length("border-right-width", 0),
+                  box->frame.size.height - s->length("border-top-width", 0) - s->length("border-bottom-width", 0)};
+}
+
+std::optional<GFRect> LayoutGeometry::offsetRect(const DOMElement* e) {
+    LayoutBox* box = boxOf(e);
+    if (!box) return std::nullopt;
+    return fragments(box->frame).front();
+}
+
+std::optional<GFSize> LayoutGeometry::scrollSize(const DOMElement* e) {
+    LayoutBox* box = boxOf(e);
+    if (!box) return std::nullopt;
+    if (e != _document->documentElement() && e != _document->body()) return box->frame.size;
+    if (!isPaginated()) return GFSize{std::max(_viewSize.width, box->frame.size.width), std::max(_viewSize.height, _flowHeight)};
+    const double along = double(pageCount()) * (pageLength() + _pagination.gapBetweenPages) - _pagination.gapBetweenPages;
+    return pagesRunAcross() ? GFSize{along, _viewSize.height} : GFSize{_viewSize.width, along};
+}
+
+std::optional<GFRect> LayoutGeometry::boundingBox(const DOMNode* node, bool) {
+    LayoutBox* box = boxOf(node);
+    if (!box) return std::nullopt;
+    auto parts = fragments(box->frame);
+    GFRect out = parts.front();
+    for (const auto& r : parts) out = GFRectUnion(out, r);
+    return out;
+}
+
+std::vector<std::vector<GFPoint>> LayoutGeometry::absoluteQuads(const DOMNode* node) {
+    std::vector<std::vector<GFPoint>> out;
+    if (LayoutBox* box = boxOf(node))
+        for (const auto& r : fragments(box->frame))
+            out.push_back({r.origin, {r.origin.x + r.size.width, r.origin.y},
+                           {r.origin.x + r.size.width, r.origin.y + r.size.height}, {r.origin.x, r.origin.y + r.size.height}});
+    return out;
+}
+
+std::vector<GFRect> LayoutGeometry::textRects(const DOMNode* node) { return lineBoxRects(node); }
+
+std::vector<GFRect> LayoutGeometry::lineBoxRects(const DOMNode* node) {
+    std::vector<GFRect> flow, out;
+    if (!node || !ensureLayout()) return out;
+    collectPieces(node, flow);
+    for (const auto& r : flow)
+        for (const auto& part : fragments(r)) out.push_back(part);
+    return out;
+}
+
+void LayoutGeometry::forEachPiece(const std::function<void(const LayoutLine&, const LayoutTextPiece&)>& visit) {
+    if (!ensureLayout()) return;
+    std::vector<LayoutBox*> stack = {_root.get()};
+    while (!stack.empty()) {
+        LayoutBox* box = stack.back();
+        stack.pop_back();
+        for (const auto& line : box->lines)
+            for (const auto& piece : line.pieces) visit(line, piece);
+        for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+namespace {
+
+// A boundary as a text offset: inside a text node, or before the node an element offset names.
+std::pair<const DOMNode*, int64_t> textBoundary(const DOMNode* container, uint64_t offset) {
+    if (container->nodeType() == DOM_TEXT_NODE || container->nodeType() == DOM_CDATA_SECTION_NODE) return {container, int64_t(offset)};
+    if (const DOMNode* child = container->childAt(size_t(offset))) return {child, -1};
+    return {container->traverseNextSkippingChildren(), -1};
+}
+
+// Negative when (a, ao) comes before (b, bo) in the document.
+int compareBoundaries(const DOMNode* a, int64_t ao, const DOMNode* b, int64_t bo) {
+    if (a == b) return ao < bo ? -1 : ao > bo ? 1 : 0;
+    if (!a) return 1;
+    if (!b) return -1;
+    const uint16_t position = a->compareDocumentPosition(b);
+    if (position & 16) return -1;  // b inside a: a's start comes first
+    if (position & 8) return 1;
+    return (position & 4) ? -1 : 1;
+}
+
+GFRect lineSpan(const LayoutLine& line, const LayoutTextPiece& piece, uint64_t from, uint64_t to) {
+    const double a = piece.edges[from - piece.start], b = piece.edges[to - piece.start];
+    return GFRect{{a, line.rect.origin.y}, {b - a, line.rect.size.height}};
+}
+
+}  // namespace
+
+std::vector<GFRect> LayoutGeometry::selectionRects(const DOMRange* range) {
+    std::vector<GFRect> out;
+    if (!range || !range->startContainer()) return out;
+    const auto [startNode, startOffset] = textBoundary(range->startContainer(), range->startOffset());
+    const auto [endNode, endOffset] = textBoundary(range->endContainer(), range->endOffset());
+    forEachPiece([&](const LayoutLine& line, const LayoutTextPiece& piece) {
+        uint64_t from = piece.start, to = piece.end;
+        if (compareBoundaries(piece.node, int64_t(piece.end), startNode, startOffset) <= 0) return;
+        if (compareBoundaries(piece.node, int64_t(piece.start), endNode, endOffset) >= 0) return;
+        if (piece.node == startNode) from = std::max<uint64_t>(from, uint64_t(startOffset));
+        if (piece.node == endNode) to = std::min<uint64_t>(to, uint64_t(endOffset));
+        if (from >= to) return;
+        for (const auto& part : fragments(lineSpan(line, piece, from, to))) out.push_back(part);
+    });
+    return out;
+}
+
+std::optional<GFRect> LayoutGeometry::caretRect(const DOMNode* node, uint64_t offset) {
+    std::optional<GFRect> out;
+    forEachPiece([&](const LayoutLine& line, const LayoutTextPiece& piece) {
+        if (out || piece.node != node || offset < piece.start || offset > piece.end) return;
+        GFRect caret = lineSpan(line, piece, offset, offset);
+        caret.size.width = 1;
+        out = fragments(caret).front();
+    });
+    return out;
+}
+
+std::optional<std::pair<DOMNode*, uint64_t>> LayoutGeometry::positionAtPoint(GFPoint point) {
+    if (!ensureLayout()) return std::nullopt;
+    bool inPage = true;
+    const GFPoint p = flowPoint(point, inPage);
+    std::optional<std::pair<DOMNode*, uint64_t>> best;
+    double bestDistance = 0;
+    // The nearest unit boundary on the nearest line: lines by height first, then across.
+    forEachPiece([&](const LayoutLine& line, const LayoutTextPiece& piece) {
+        const double top = line.rect.origin.y, bottom = top + line.rect.size.height;
+        const double dy = p.y < top ? top - p.y : p.y >= bottom ? p.y - bottom + 1 : 0;
+        for (size_t i = 0; i < piece.edges.size(); ++i) {
+            const double distance = dy * 1e6 + std::abs(piece.edges[i] - p.x);
+            if (best && distance >= bestDistance) continue;
+            best = std::make_pair(static_cast<DOMNode*>(piece.node), piece.start + i);
+            bestDistance = distance;
+        }
+    });
+    return best;
+}
+
+bool LayoutGeometry::rangeBetweenPoints(GFPoint a, GFPoint b, DOMRange* range) {
+    auto first = positionAtPoint(a), second = positionAtPoint(b);
+    if (!first || !second || !range) return false;
+    if (compareBoundaries(first->first, int64_t(first->second), second->first, int64_t(second->second)) > 0) std::swap(first, second);
+    range->setStart_offset(first->first, first->second);
+    range->setEnd_offset(second->first, second->second);
+    return true;
+}
+
+bool LayoutGeometry::rangeInRect(GFRect rect, DOMRange* range) {
+    return rangeBetweenPoints(rect.origin, {rect.origin.x + rect.size.width, rect.origin.y + rect.size.height}, range);
+}
+
+DOMElement* LayoutGeometry::elementAtPoint(GFPoint point) {
+    if (!ensureLayout()) return nullptr;
+    bool inPage = true;
+    GFPoint flow = flowPoint(point, inPage);
+    if (!inPage) return nullptr;
+    LayoutBox* hit = deepestAt(_root.get(), flow);
+    DOMNode* node = hit ? hit->node() : nullptr;
+    while (node && node->nodeType() != DOM_ELEMENT_NODE) node = node->parentNode();
+    return static_cast<DOMElement*>(node);
+}
+
+std::optional<std::string> LayoutGeometry::computedStyle(const DOMElement* e, const std::string& property) {
+    LayoutBox* box = boxOf(e);
+    if (!box) return std::nullopt;
+    return box->style()->value(property);
+}
+
+std::string LayoutGeometry::renderTreeDump() {
+    std::string out;
+    if (!ensureLayout()) return out;
+    std::vector<std::pair<LayoutBox*, int>> stack = {{_root.get(), 0}};
+    while (!stack.empty()) {
+        auto [box, level] = stack.back();
+        stack.pop_back();
+        const std::string indent(size_t(level) * 2, ' ');
+        std::string label = box->kindName();
+        if (auto* e = dynamic_cast<DOMElement*>(box->node()); e && box->kind() != LayoutBox::Kind::Anonymous) {
+            label += " " + e->localName();
+            if (auto id = e->attribute("id")) label += "#" + *id;
+            for (const auto& c : CSSShorthands::splitWords(e->getAttribute("class"))) label += "." + c;
+        }
+        if (box->kind() == LayoutBox::Kind::Text) continue;
+        out += indent + label + " " + rectText(fragments(box->frame).front()) + "\n";
+        for (const auto& line : box->lines) {
+            out += indent + "  line " + rectText(fragments(line.rect).front()) + "\n";
+            for (const auto& piece : line.pieces) {
+                const std::u16string data = obUTF16String(piece.node->data());
+                const std::string text = obUTF8String(std::u16string_view(data).substr(piece.start, piece.end - piece.start));
+                out += indent + "    text \"" + text + "\" " + rectText(fragments(piece.rect).front()) + "\n";
+            }
+        }
+        // Block children follow; inline boxes come after the lines that hold them.
+        for (auto it = box->children.rbegin(); it != box->children.rend(); ++it)
+            if ((*it)->kind() != LayoutBox::Kind::Text) stack.push_back({it->get(), level + 1});
+    }
+    return out;
+}
+
+void LayoutGeometry::obRegister(OBRegistry& r) {
+    r.def<LayoutGeometry, OBObject>("LayoutGeometry").adopts("DOMGeometry").adopts("DOMTreeObserver");
+}

@@ -1,0 +1,88 @@
+#pragma once
+// A document's geometry answered from its layout: the cascade and layout run
+// again on the first question after a mutation, a style or a setting change,
+// never on every question. Pagination cuts the flow into pages of the view's
+// extent along the block axis; page n lies at n·(L+G) (modes 1 and 2) or at
+// B − n·(L+G) − L (modes 4 and 3), B the view's extent along the axis.
+#include "platform/core/OBObject.h"
+#include "platform/web/css/CSSStyleResolver.h"
+#include "platform/web/dom/DOMGeometry.h"
+#include "platform/web/dom/DOMTreeObserver.h"
+#include <functional>
+
+class DOMDocument;
+class LayoutBox;
+struct LayoutLine;
+struct LayoutTextPiece;
+class OBRegistry;
+
+class LayoutGeometry : public OBObject, public DOMGeometry, public DOMTreeObserver {
+public:
+    // Observes the document and becomes its geometry.
+    static Ref<LayoutGeometry> make(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize);
+    ~LayoutGeometry() override;
+
+    void setViewSize(GFSize size);
+    void setUsesPangoMetrics(bool on);
+    void setLineGrid(bool on);
+    void setUserStyleSheet(std::string text);
+    // Style sheets arrived or changed outside the tree (a frame's subresource loads).
+    void styleSourcesDidChange() { invalidateStyle(); }
+
+    std::optional<GFSize> clientSize(const DOMElement*) override;
+    std::optional<GFRect> offsetRect(const DOMElement*) override;
+    std::optional<GFSize> scrollSize(const DOMElement*) override;
+    std::optional<GFRect> boundingBox(const DOMNode*, bool withTransforms) override;
+    std::vector<std::vector<GFPoint>> absoluteQuads(const DOMNode*) override;
+    std::vector<GFRect> textRects(const DOMNode*) override;
+    std::vector<GFRect> lineBoxRects(const DOMNode*) override;
+    std::vector<GFRect> selectionRects(const DOMRange*) override;
+    std::optional<GFRect> caretRect(const DOMNode*, uint64_t offset) override;
+    DOMElement* elementAtPoint(GFPoint) override;
+    std::optional<std::pair<DOMNode*, uint64_t>> positionAtPoint(GFPoint) override;
+    bool rangeBetweenPoints(GFPoint, GFPoint, DOMRange*) override;
+    bool rangeInRect(GFRect, DOMRange*) override;
+    void setPagination(const DOMPaginationSettings&) override;
+    uint64_t pageCount() override;
+    void setTextZoom(double) override;
+    std::optional<std::string> computedStyle(const DOMElement*, const std::string& property) override;
+    std::string renderTreeDump() override;
+
+    // The author sheets the cascade reads, kept until a style source changes (document.styleSheets).
+    std::vector<OBObject*> styleSheets() override;
+
+    void nodeWillBeRemoved(DOMNode* n) override { invalidateFor(n); }
+    void nodeInserted(DOMNode* n) override { invalidateFor(n); }
+    void characterDataReplaced(DOMCharacterData* n, uint64_t, uint64_t, uint64_t) override;
+    void textSplit(DOMText*, DOMText*, uint64_t) override { invalidate(); }
+    void attributeChanged(DOMElement* e, const std::string&) override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    LayoutGeometry(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize);
+    void invalidate() { _valid = false; }
+    void invalidateStyle() { _valid = false, _resolver = nullptr; }
+    // A change to a style or link element, or inside one, changes the sheets; any other only the layout.
+    void invalidateFor(const DOMNode* node);
+    CSSStyleResolver* resolver();
+    LayoutBox* ensureLayout();
+    LayoutBox* boxOf(const DOMNode* node);
+    bool isPaginated() const { return _pagination.mode >= 1 && _pagination.mode <= 4; }
+    bool pagesRunAcross() const { return _pagination.mode == 1 || _pagination.mode == 4; }
+    double pageLength() const;
+    double fragmentLength() const;
+    std::vector<GFRect> fragments(GFRect flow) const;
+    // Every text piece with its line, in document order.
+    void forEachPiece(const std::function<void(const LayoutLine&, const LayoutTextPiece&)>& visit);
+    GFPoint flowPoint(GFPoint point, bool& inPage) const;
+
+    DOMDocument* _document;  // the document holds its geometry
+    CSSStyleResolverSources _sources;
+    GFSize _viewSize;
+    DOMPaginationSettings _pagination;
+    bool _pango = false, _lineGrid = false, _valid = false;
+    Ref<LayoutBox> _root;
+    Ref<CSSStyleResolver> _resolver;
+    double _flowHeight = 0;
+};

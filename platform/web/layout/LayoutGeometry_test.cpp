@@ -1,0 +1,161 @@
+#include "platform/web/layout/LayoutGeometry.h"
+#include "platform/core/OBData.h"
+#include "platform/core/OBURL.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMDocumentBuilder.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/dom/DOMText.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+Ref<DOMDocument> page(const std::string& style, const std::string& body) {
+    std::string text = "<html xmlns='http://www.w3.org/1999/xhtml'><head><style>" + style + "</style></head><body>" + body +
+                       "</body></html>";
+    return DOMDocumentBuilder::documentWithData(OBData::fromString(text), "application/xhtml+xml",
+                                                OBURL::URLWithString("book://b/c.xhtml"), nullptr);
+}
+
+const char* kOneParagraph = "body { margin: 0; font-size: 16px; line-height: 20px }";
+
+}  // namespace
+
+TEST(LayoutGeometry, BlocksAndGreedyLinesUnderTestMetrics) {
+    // 8 px a unit: "aaaa bbbb cccc" is 112 px; 80 px lines hold "aaaa bbbb" (72) then "cccc".
+    auto doc = page(std::string(kOneParagraph) + " p { margin: 10px 0 } .w { width: 80px }",
+                    "<p class='w'>aaaa <em>bbbb</em>\n   cccc</p><p id='two'>x</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    auto* p = doc->querySelector(".w").get();
+    EXPECT_EQ(geometry->boundingBox(p, false)->size.height, 40);
+    auto rects = geometry->lineBoxRects(p);
+    ASSERT_EQ(rects.size(), 3u);  // "aaaa ", "bbbb" (the em), "cccc"
+    EXPECT_EQ(rects[0].origin.x, 0);
+    EXPECT_EQ(rects[0].size.width, 40);
+    EXPECT_EQ(rects[1].origin.x, 40);  // the space stays with "aaaa "
+    EXPECT_EQ(rects[2].origin.y, 10 + 20 + 2);  // line top 30 plus half-leading of 20 − 16
+    EXPECT_EQ(rects[2].size.height, 16);        // ascent to descent
+    // Sibling margins collapse: the second paragraph starts 10 px below the first.
+    EXPECT_EQ(geometry->boundingBox(doc->getElementById("two"), false)->origin.y, 10 + 40 + 10);
+    EXPECT_EQ(geometry->elementAtPoint({50, 15}), doc->querySelector("em").get());
+    EXPECT_EQ(geometry->computedStyle(p, "width"), "80px");
+    EXPECT_EQ(geometry->renderTreeDump(),
+              "block html (0,0 300x90)\n"
+              "  block body (0,10 300x70)\n"  // the paragraph's top margin collapses through the body
+              "    block p.w (0,10 80x40)\n"
+              "      line (0,10 80x20)\n"
+              "        text \"aaaa \" (0,12 40x16)\n"
+              "        text \"bbbb\" (40,12 32x16)\n"
+              "      line (0,30 80x20)\n"
+              "        text \"cccc\" (0,32 32x16)\n"
+              "      inline em (40,12 32x16)\n"
+              "    block p#two (0,60 300x20)\n"
+              "      line (0,60 300x20)\n"
+              "        text \"x\" (0,62 8x16)\n");
+}
+
+TEST(LayoutGeometry, PaginationModesPlacePagesAndCount) {
+    // 25 lines of 20 px in a 100 px high view: 5 pages of 5 lines.
+    std::string body = "<p>";
+    for (int i = 0; i < 25; ++i) body += "wwwwwwwwww ";  // 80 px words, one a line in 100 px
+    auto doc = page(std::string(kOneParagraph) + " p { margin: 0 }", body + "</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
+    struct Case { int32_t mode; double x, y; double scrollW, scrollH; };
+    // The first line of the third page (flow y 200), per mode, with L = 100 and G = 10.
+    const Case cases[] = {
+        {1, 220, 2, 540, 100}, {4, 100 - 220 - 100, 2, 540, 100}, {2, 0, 222, 100, 540}, {3, 0, 100 - 220 - 100 + 2, 100, 540},
+    };
+    for (const auto& c : cases) {
+        geometry->setPagination({c.mode, 100, 10, false, 0});
+        EXPECT_EQ(geometry->pageCount(), 5u) << c.mode;
+        auto rects = geometry->lineBoxRects(doc->body());
+        ASSERT_EQ(rects.size(), 25u);
+        EXPECT_EQ(rects[10].origin.x, c.x) << c.mode;
+        EXPECT_EQ(rects[10].origin.y, c.y) << c.mode;
+        // The point back to the paragraph; a point in the gap hits nothing.
+        EXPECT_EQ(geometry->elementAtPoint({rects[10].origin.x + 1, rects[10].origin.y + 1}), doc->querySelector("p").get()) << c.mode;
+        auto size = geometry->scrollSize(doc->documentElement());
+        EXPECT_EQ(size->width, c.scrollW) << c.mode;
+        EXPECT_EQ(size->height, c.scrollH) << c.mode;
+    }
+    geometry->setPagination({1, 100, 10, false, 0});
+    EXPECT_EQ(geometry->elementAtPoint({105, 5}), nullptr);
+    geometry->setPagination({0, 0, 0, false, 0});
+    EXPECT_EQ(geometry->pageCount(), 0u);
+    EXPECT_EQ(geometry->scrollSize(doc->documentElement())->height, 500);
+}
+
+TEST(LayoutGeometry, ChangesAnswerTheNewLayout) {
+    auto doc = page(kOneParagraph, "<p id='p' style='margin: 0'>aa</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    auto* p = doc->getElementById("p");
+    EXPECT_EQ(geometry->lineBoxRects(p)[0].size.width, 16);
+    static_cast<DOMText*>(p->firstChild())->setTextContent("aaaa");
+    EXPECT_EQ(geometry->lineBoxRects(p)[0].size.width, 32);
+    p->setAttribute_value("style", "margin: 0; font-size: 32px");
+    EXPECT_EQ(geometry->lineBoxRects(p)[0].size.width, 64);
+    geometry->setTextZoom(2);
+    EXPECT_EQ(geometry->lineBoxRects(p)[0].size.width, 128);
+    geometry->setUserStyleSheet("p { display: none !important }");
+    EXPECT_TRUE(geometry->lineBoxRects(p).empty());
+}
+
+TEST(LayoutGeometry, BreaksGridAndOversizedContentPaginate) {
+    // Each paragraph one 20 px line in a 100 px page.
+    auto doc = page(std::string(kOneParagraph) + " p { margin: 0 } .page { page-break-before: always }"
+                    " .column { -webkit-column-break-before: always } .big { line-height: 250px }",
+                    "<p>a</p><p class='page'>b</p><p class='column'>c</p><p class='big'>d</p><p>e</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
+    struct Case { bool columns, grid; uint64_t pages; double lastTop; };
+    // Both breaks: a | b | c, then d's 250 px line alone from page 4 (clipped), e after it on page 6 at 50.
+    // Columns: b stays on page 1.
+    const Case cases[] = {{false, false, 6, 50}, {true, false, 5, 50}};
+    for (const auto& c : cases) {
+        geometry->setPagination({2, 100, 0, c.columns, 0});
+        EXPECT_EQ(geometry->pageCount(), c.pages) << c.columns;
+        auto rects = geometry->lineBoxRects(doc->querySelector("p:last-child").get());
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].origin.y, (c.pages - 1) * 100 + c.lastTop + 2) << c.columns;
+    }
+    // The line grid: lines of 30 px snap to multiples of the root's 20 px line.
+    auto grid = page(std::string(kOneParagraph) + " html { line-height: 20px } p { margin: 0 } .tall { line-height: 30px }", "<p class='tall'>a</p><p>b</p>");
+    auto g = LayoutGeometry::make(grid.get(), {}, GFSize{100, 100});
+    g->setLineGrid(true);
+    EXPECT_EQ(g->lineBoxRects(grid->querySelector("p:last-child").get())[0].origin.y, 40 + 2);
+}
+
+TEST(LayoutGeometry, DeepContentIsNotBoxedPastTheBound) {
+    auto doc = page(kOneParagraph, "<div id='top'></div>");
+    DOMNode* at = doc->getElementById("top");
+    for (int i = 0; i < 5000; ++i) at = at->appendChild(doc->createElement("div").get());
+    at->appendChild(doc->createTextNode("deep").get());
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
+    EXPECT_TRUE(geometry->boundingBox(doc->getElementById("top"), false));
+    EXPECT_TRUE(geometry->lineBoxRects(at).empty());
+}
+
+TEST(LayoutGeometry, SelectionCaretAndPositionsFollowTheLines) {
+    auto doc = page(std::string(kOneParagraph) + " p { margin: 0; width: 80px }", "<p>aaaa <b>bbbb</b> cccc</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    auto* p = doc->querySelector("p").get();
+    DOMNode* first = p->firstChild();
+    DOMNode* last = p->lastChild();
+    Ref<DOMRange> range = doc->createRange();
+    range->setStart_offset(first, 2);
+    range->setEnd_offset(last, 3);  // "aa " "bbbb" on line 1, "ccc" on line 2 (" cccc" starts with the broken space)
+    auto rects = geometry->selectionRects(range.get());
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0], (GFRect{{16, 0}, {24, 20}}));  // the line's height
+    EXPECT_EQ(rects[1], (GFRect{{40, 0}, {32, 20}}));
+    EXPECT_EQ(rects[2], (GFRect{{0, 20}, {16, 20}}));   // from the start of "cccc" to its second unit
+    EXPECT_EQ(geometry->caretRect(first, 1), (GFRect{{8, 0}, {1, 20}}));
+    auto at = geometry->positionAtPoint({13, 25});
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->first, last);
+    EXPECT_EQ(at->second, 3u);  // the boundary at x 16, two units into "cccc" (offset 1 of " cccc")
+    Ref<DOMRange> between = doc->createRange();
+    ASSERT_TRUE(geometry->rangeBetweenPoints({50, 30}, {3, 5}, between.get()));
+    EXPECT_EQ(between->startContainer(), first);
+    EXPECT_EQ(between->startOffset(), 0u);
+    EXPECT_EQ(between->endContainer(), last);
+}
