@@ -11,11 +11,18 @@
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/UXNib.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXNavigationItem.h"
+#include "platform/ui/UXTabBarController.h"
+#include "platform/ui/UXTabBarItem.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 
 #include <algorithm>
 #include <cstdio>
 
 OB_REGISTERS(UXViewController);
+
+UXViewController::UXViewController() = default;
 
 UXViewController::~UXViewController() {
     if (_memoryObserver) OBNotificationCenter::defaultCenter()->removeObserver(_memoryObserver.get());
@@ -327,6 +334,59 @@ void UXViewController::didReceiveMemoryWarning() {
     obSend<void>(this, sel);
 }
 
+// --- Transitions and what containers show ------------------------------------------------------------
+
+UXTransitionCoordinator* UXViewController::transitionCoordinator() const {
+    if (_transitionCoordinator) return _transitionCoordinator.get();
+    UXViewController* parent = parentViewController();
+    return parent ? parent->transitionCoordinator() : nullptr;
+}
+
+void UXViewController::setTransitionCoordinator(UXTransitionCoordinator* coordinator) { _transitionCoordinator = coordinator; }
+
+UXNavigationItem* UXViewController::navigationItem() {
+    if (!_navigationItem) _navigationItem = UXNavigationItem::makeWithTitle(_title);
+    return _navigationItem.get();
+}
+
+UXTabBarItem* UXViewController::tabBarItem() {
+    if (!_tabBarItem) _tabBarItem = UXTabBarItem::makeWithTitle_image_tag(_title, nullptr, 0);
+    return _tabBarItem.get();
+}
+
+void UXViewController::setTabBarItem(UXTabBarItem* item) { _tabBarItem = item; }
+
+namespace {
+
+template <class C>
+C* nearestAbove(const UXViewController* vc) {
+    for (UXViewController* p = vc->parentViewController(); p; p = p->parentViewController())
+        if (auto* c = dynamic_cast<C*>(p)) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+UXNavigationController* UXViewController::navigationController() const { return nearestAbove<UXNavigationController>(this); }
+
+UXTabBarController* UXViewController::tabBarController() const { return nearestAbove<UXTabBarController>(this); }
+
+void UXViewController::setEditing_animated(bool on, bool animated) {
+    static const OBSel sel = obSel("setEditing:animated:");
+    obSend<void>(this, sel, on, animated);
+}
+
+void UXViewController::setPreferredContentSize(GFSize size) {
+    if (size.width == _preferredContentSize.width && size.height == _preferredContentSize.height) return;
+    _preferredContentSize = size;
+    if (UXViewController* parent = parentViewController()) parent->preferredContentSizeDidChangeForChildContentContainer(this);
+}
+
+void UXViewController::preferredContentSizeDidChangeForChildContentContainer(UXViewController* child) {
+    static const OBSel sel = obSel("preferredContentSizeDidChangeForChildContentContainer:");
+    obSend<void>(this, sel, child);
+}
+
 UXWindow* UXViewController::responderWindow() const { return _view ? _view->window() : nullptr; }
 
 UXResponder* UXViewController::impl_nextResponder() {
@@ -367,6 +427,20 @@ void UXViewController::obRegister(OBRegistry& r) {
         .property("additionalSafeAreaInsets", &UXViewController::additionalSafeAreaInsets,
                   &UXViewController::setAdditionalSafeAreaInsets)
         .exposed("setNeedsStatusBarAppearanceUpdate", &UXViewController::setNeedsStatusBarAppearanceUpdate)
+        .exposed("transitionCoordinator", &UXViewController::transitionCoordinator)
+        .exposed("navigationItem", &UXViewController::navigationItem)
+        .exposed("tabBarItem", &UXViewController::tabBarItem)
+        .exposed("setTabBarItem:", &UXViewController::setTabBarItem)
+        .property("toolbarItems", &UXViewController::toolbarItems, &UXViewController::setToolbarItems)
+        .property("hidesBottomBarWhenPushed", &UXViewController::hidesBottomBarWhenPushed,
+                  &UXViewController::setHidesBottomBarWhenPushed)
+        .exposed("navigationController", &UXViewController::navigationController)
+        .exposed("tabBarController", &UXViewController::tabBarController)
+        .exposed("isEditing", &UXViewController::isEditing)
+        .exposed("setEditing:", &UXViewController::setEditing)
+        .dispatched("setEditing:animated:", &UXViewController::impl_setEditing)
+        .property("preferredContentSize", &UXViewController::preferredContentSize, &UXViewController::setPreferredContentSize)
+        .dispatched("preferredContentSizeDidChangeForChildContentContainer:", &UXViewController::impl_childContentSize)
         .dispatched("initWithNibName:bundle:", &UXViewController::impl_initWithNibName)
         .dispatched("loadView", &UXViewController::impl_loadView)
         .dispatched("viewDidLoad", &UXViewController::impl_viewDidLoad)

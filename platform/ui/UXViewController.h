@@ -19,7 +19,12 @@
 
 class OBBundle;
 class OBRegistry;
+class UXNavigationController;
+class UXNavigationItem;
 class UXPreviewingContext;
+class UXTabBarController;
+class UXTabBarItem;
+class UXTransitionCoordinator;
 class UXView;
 class UXWindow;
 
@@ -129,6 +134,42 @@ public:
     // Dispatched; empty by default. Every controller hears the application's memory warnings.
     void didReceiveMemoryWarning();
 
+    // --- Presentation ------------------------------------------------------------------------
+    // What it presents, and who presents it; null when none.
+    UXViewController* presentedViewController() const noexcept { return _presented.get(); }
+    UXViewController* presentingViewController() const { return _presenting.lock().get(); }
+
+    // --- Transitions ------------------------------------------------------------------------
+    // The coordinator of the transition this controller (or, failing that, its parent) is in; null outside one.
+    UXTransitionCoordinator* transitionCoordinator() const;
+    // Set by whoever runs the transition, cleared when it ends.
+    void setTransitionCoordinator(UXTransitionCoordinator* coordinator);
+
+    // --- What containers show for it ---------------------------------------------------------
+    // Made on first use, with the controller's title.
+    UXNavigationItem* navigationItem();
+    const OBArray& toolbarItems() const noexcept { return _toolbarItems; }
+    void setToolbarItems(OBArray items) { _toolbarItems = std::move(items); }
+    // Made on first use, with the controller's title.
+    UXTabBarItem* tabBarItem();
+    void setTabBarItem(UXTabBarItem* item);
+    bool hidesBottomBarWhenPushed() const noexcept { return _hidesBottomBar; }
+    void setHidesBottomBarWhenPushed(bool on) { _hidesBottomBar = on; }
+    // The nearest navigation or tab bar controller above it.
+    UXNavigationController* navigationController() const;
+    UXTabBarController* tabBarController() const;
+
+    // --- Editing and content size --------------------------------------------------------------
+    bool isEditing() const noexcept { return _editing; }
+    void setEditing(bool on) { setEditing_animated(on, false); }
+    // Dispatched: stores the state.
+    void setEditing_animated(bool on, bool animated);
+    GFSize preferredContentSize() const noexcept { return _preferredContentSize; }
+    // Tells the parent preferredContentSizeDidChangeForChildContentContainer: when it changes.
+    void setPreferredContentSize(GFSize size);
+    // Dispatched; empty by default.
+    void preferredContentSizeDidChangeForChildContentContainer(UXViewController* child);
+
     // --- Previewing -----------------------------------------------------------------------
     // Firm presses on the source view ask the delegate (held weakly; it adopts
     // UXViewControllerPreviewingDelegate) for a preview.
@@ -143,7 +184,7 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    UXViewController() = default;
+    UXViewController();
 
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -168,6 +209,18 @@ private:
     void impl_didReceiveMemoryWarning() {}
     UXResponder* impl_nextResponder();
 
+    void impl_setEditing(bool on, bool) { _editing = on; }
+    void impl_childContentSize(UXViewController*) {}
+
+    Ref<UXViewController> _presented;
+    Weak<UXViewController> _presenting;
+    Ref<UXTransitionCoordinator> _transitionCoordinator;
+    Ref<UXNavigationItem> _navigationItem;
+    Ref<UXTabBarItem> _tabBarItem;
+    OBArray _toolbarItems;
+    bool _hidesBottomBar = false;
+    bool _editing = false;
+    GFSize _preferredContentSize{};
     std::string _nibName;
     Ref<OBBundle> _nibBundle;
     std::string _title;
