@@ -60,10 +60,9 @@ void UXTransitionContext::run() {
     _coordinator = UXTransitionCoordinator::makeForContext(this);
     for (UXViewController* vc : {_from.get(), _to.get()})
         if (vc) vc->setTransitionCoordinator(_coordinator.get());
-    if (_sendsAppearance) {
-        if (_from) _from->beginAppearanceTransition_animated(false, _animated);
-        if (_to) _to->beginAppearanceTransition_animated(true, _animated);
-    }
+    if (_from && _fromAppearance) _from->beginAppearanceTransition_animated(false, _animated);
+    if (_to && _toAppearance) _to->beginAppearanceTransition_animated(true, _animated);
+    if (auto prepare = std::move(_prepare)) prepare();
     if (!_animated) return runAnimations();
     // The animations start on the next turn, so what the controllers register in their
     // appearance callbacks, or the caller just after the call, runs alongside.
@@ -91,7 +90,7 @@ void UXTransitionContext::defaultSlide() {
     UXView* toView = viewForKey(UXTransitionContextToViewKey);
     UXView* fromView = viewForKey(UXTransitionContextFromViewKey);
     if (toView) {
-        if (toView->superview() != _container.get()) _container->addSubview(toView);
+        if (_addsToView && toView->superview() != _container.get()) _container->addSubview(toView);
         if (!GFRectIsEmpty(_toInitial) && _animated) toView->setFrame(_toInitial);
     }
     Ref<UXTransitionContext> self(this);
@@ -155,18 +154,19 @@ void UXTransitionContext::completeTransition(bool didComplete) {
 }
 
 void UXTransitionContext::endAppearance(bool didComplete) {
-    if (!_sendsAppearance) return;
+    UXViewController* from = _fromAppearance ? _from.get() : nullptr;
+    UXViewController* to = _toAppearance ? _to.get() : nullptr;
     if (didComplete) {
-        if (_from) _from->endAppearanceTransition();
-        if (_to) _to->endAppearanceTransition();
+        if (from) from->endAppearanceTransition();
+        if (to) to->endAppearanceTransition();
         return;
     }
     // Sent back: the incoming controller leaves again and the outgoing one stays.
-    if (_to) {
+    if (to) {
         _to->beginAppearanceTransition_animated(false, _animated);
         _to->endAppearanceTransition();
     }
-    if (_from) {
+    if (from) {
         _from->beginAppearanceTransition_animated(true, _animated);
         _from->endAppearanceTransition();
     }

@@ -40,7 +40,15 @@ public:
     void setInteractionController(OBObject* controller);
     void setPresentationStyle(int64_t style) { _style = style; }
     // Whether the controllers hear appearance calls (their views are in a window).
-    void setSendsAppearance(bool on) { _sendsAppearance = on; }
+    void setSendsAppearance(bool on) { _fromAppearance = _toAppearance = on; }
+    void setSendsAppearance_from_to(bool from, bool to) {
+        _fromAppearance = from;
+        _toAppearance = to;
+    }
+    // Whether the default slide puts the incoming view into the container (NO when it goes back where it was).
+    void setAddsToView(bool on) { _addsToView = on; }
+    // Run once the controllers hear their will-calls, before anything moves.
+    void setPreparation(std::function<void()> prepare) { _prepare = std::move(prepare); }
     // Whether the outgoing view leaves the container when the transition completes.
     void setRemovesFromView(bool on) { _removesFromView = on; }
     void setCompletion(std::function<void(bool didComplete)> completion) { _completion = std::move(completion); }
@@ -86,7 +94,8 @@ private:
     GFRect _fromInitial{}, _fromFinal{}, _toInitial{}, _toFinal{};
     int64_t _style = -1;
     bool _animated = false, _interactive = false, _initiallyInteractive = false, _cancelled = false, _done = false;
-    bool _sendsAppearance = true, _removesFromView = true;
+    bool _fromAppearance = true, _toAppearance = true, _removesFromView = true, _addsToView = true;
+    std::function<void()> _prepare;
     double _percent = 0;
     std::function<void(bool)> _completion;
 };

@@ -16,6 +16,9 @@
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXTabBarItem.h"
 #include "platform/ui/UXTransitionCoordinator.h"
+#include "platform/ui/UXPresentationController.h"
+#include "platform/ui/UXViewControllerTransitioningDelegate.h"
+#include "platform/core/OBLog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -159,6 +162,8 @@ bool UXViewController::shouldAutomaticallyForwardAppearanceMethods() {
 }
 
 bool UXViewController::forwardsAppearanceFromViews() {
+    // A transition in flight sends them itself.
+    if (_transitionCoordinator) return false;
     UXViewController* parent = parentViewController();
     return !parent || parent->shouldAutomaticallyForwardAppearanceMethods();
 }
@@ -334,6 +339,76 @@ void UXViewController::didReceiveMemoryWarning() {
     obSend<void>(this, sel);
 }
 
+// --- Presentation ---------------------------------------------------------------------------------------
+
+namespace {
+
+void logPresentationRefusal(const char* what, const UXViewController* controller, const UXViewController* presenter) {
+    OBLog::logWithSubsystem_category("com.orivane.toolkit", "presentation")
+        ->error("Warning: Attempt to present %s on %s %s", controller->description().c_str(),
+                presenter->description().c_str(), what);
+}
+
+}  // namespace
+
+void UXViewController::presentViewController_animated_completion(UXViewController* controller, bool animated,
+                                                                 std::function<void()> completion) {
+    if (!controller) return;
+    UXViewController* presenter = this;
+    while (UXViewController* p = presenter->parentViewController()) presenter = p;
+    if (presenter->_presented)
+        return logPresentationRefusal("which is already presenting", controller, presenter);
+    if (controller->presentingViewController() || controller->parentViewController() || controller == presenter)
+        return logPresentationRefusal("which is already presented or is a child", controller, presenter);
+    Ref<UXViewController> keep(controller);
+    Ref<UXPresentationController> pc = controller->makePresentationController(presenter);
+    presenter->_presented = keep;
+    controller->_presenting = Weak<UXViewController>(presenter);
+    if (pc->runPresentation(animated, std::move(completion))) return;
+    unlinkPresentation(presenter, controller);
+    logPresentationRefusal("whose view is not in the window hierarchy", controller, presenter);
+}
+
+Ref<UXPresentationController> UXViewController::makePresentationController(UXViewController* presenter) {
+    if (_modalStyle == UXModalPresentationStyleCustom && !_presentationController) {
+        static const OBSel sel =
+            obSel("presentationControllerForPresentedViewController:presentingViewController:sourceViewController:");
+        OBObject* d = transitioningDelegate();
+        if (auto* td = dynamic_cast<UXViewControllerTransitioningDelegate*>(d); td && obRespondsToSelector(d, sel))
+            _presentationController =
+                td->presentationControllerForPresentedViewController_presentingViewController_sourceViewController(this, presenter, presenter);
+    }
+    if (!_presentationController)
+        _presentationController = UXPresentationController::makeWithPresentedViewController_presentingViewController(this, presenter);
+    else
+        _presentationController->initWithPresentedViewController_presentingViewController(this, presenter);
+    return _presentationController;
+}
+
+UXPresentationController* UXViewController::presentationController() {
+    if (!_presentationController) makePresentationController(presentingViewController());
+    return _presentationController.get();
+}
+
+void UXViewController::unlinkPresentation(UXViewController* presenter, UXViewController* presented) {
+    Ref<UXViewController> keep(presented);
+    if (presenter->_presented == keep) presenter->_presented = nullptr;
+    presented->_presenting = nullptr;
+    presented->_presentationController = nullptr;
+}
+
+void UXViewController::dismissViewControllerAnimated_completion(bool animated, std::function<void()> completion) {
+    UXViewController* presenter = _presented ? this : presentingViewController();
+    if (!presenter) {
+        if (UXViewController* parent = parentViewController()) parent->dismissViewControllerAnimated_completion(animated, std::move(completion));
+        return;
+    }
+    Ref<UXViewController> presented = presenter->_presented;
+    // What the presented one presents goes first, at once.
+    if (presented->_presented) presented->dismissViewControllerAnimated_completion(false);
+    presented->presentationController()->runDismissal(animated, std::move(completion));
+}
+
 // --- Transitions and what containers show ------------------------------------------------------------
 
 UXTransitionCoordinator* UXViewController::transitionCoordinator() const {
@@ -427,6 +502,15 @@ void UXViewController::obRegister(OBRegistry& r) {
         .property("additionalSafeAreaInsets", &UXViewController::additionalSafeAreaInsets,
                   &UXViewController::setAdditionalSafeAreaInsets)
         .exposed("setNeedsStatusBarAppearanceUpdate", &UXViewController::setNeedsStatusBarAppearanceUpdate)
+        .exposed("presentedViewController", &UXViewController::presentedViewController)
+        .exposed("presentingViewController", &UXViewController::presentingViewController)
+        .exposed("presentViewController:animated:completion:", &UXViewController::presentViewController_animated_completion)
+        .exposed("dismissViewControllerAnimated:completion:", &UXViewController::dismissViewControllerAnimated_completion)
+        .property("modalPresentationStyle", &UXViewController::modalPresentationStyle,
+                  &UXViewController::setModalPresentationStyle)
+        .property("transitioningDelegate", &UXViewController::transitioningDelegate,
+                  &UXViewController::setTransitioningDelegate)
+        .exposed("presentationController", &UXViewController::presentationController)
         .exposed("transitionCoordinator", &UXViewController::transitionCoordinator)
         .exposed("navigationItem", &UXViewController::navigationItem)
         .exposed("tabBarItem", &UXViewController::tabBarItem)

@@ -13,6 +13,7 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTraitCollection.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class OBBundle;
 class OBRegistry;
 class UXNavigationController;
 class UXNavigationItem;
+class UXPresentationController;
 class UXPreviewingContext;
 class UXTabBarController;
 class UXTabBarItem;
@@ -138,6 +140,24 @@ public:
     // What it presents, and who presents it; null when none.
     UXViewController* presentedViewController() const noexcept { return _presented.get(); }
     UXViewController* presentingViewController() const { return _presenting.lock().get(); }
+    // Presents from the outermost controller above this one. One that already presents, or a
+    // controller already presented (or a container's child), is refused with a log line and
+    // nothing happens: no completion. The completion comes once the transition has ended.
+    void presentViewController_animated_completion(UXViewController* controller, bool animated,
+                                                   std::function<void()> completion = {});
+    // Dismisses what this controller presents, or, when it presents nothing, itself.
+    void dismissViewControllerAnimated_completion(bool animated, std::function<void()> completion = {});
+    // A UXModalPresentationStyle: full screen (0) by default.
+    int64_t modalPresentationStyle() const noexcept { return _modalStyle; }
+    void setModalPresentationStyle(int64_t style) { _modalStyle = style; }
+    // Held weakly; it adopts UXViewControllerTransitioningDelegate.
+    OBObject* transitioningDelegate() const { return _transitioningDelegate.lock().get(); }
+    void setTransitioningDelegate(OBObject* delegate) { _transitioningDelegate = Weak<OBObject>(delegate); }
+    // The controller of its presentation: made on first use (the delegate's for the custom style)
+    // and kept until it is dismissed.
+    UXPresentationController* presentationController();
+    // Ends a presentation's links (run by its presentation controller).
+    static void unlinkPresentation(UXViewController* presenter, UXViewController* presented);
 
     // --- Transitions ------------------------------------------------------------------------
     // The coordinator of the transition this controller (or, failing that, its parent) is in; null outside one.
@@ -212,8 +232,12 @@ private:
     void impl_setEditing(bool on, bool) { _editing = on; }
     void impl_childContentSize(UXViewController*) {}
 
+    Ref<UXPresentationController> makePresentationController(UXViewController* presenter);
     Ref<UXViewController> _presented;
     Weak<UXViewController> _presenting;
+    Ref<UXPresentationController> _presentationController;
+    Weak<OBObject> _transitioningDelegate;
+    int64_t _modalStyle = 0;
     Ref<UXTransitionCoordinator> _transitionCoordinator;
     Ref<UXNavigationItem> _navigationItem;
     Ref<UXTabBarItem> _tabBarItem;
