@@ -143,8 +143,9 @@ bool UXPresentationController::runPresentation(bool animated, std::function<void
     if (!presented || !window) return false;
     Ref<UXPresentationController> keep(this);
     _style = presented->modalPresentationStyle();
+    prepareToPresent(window);
     adapt(window->traitCollection().get());
-    _container = UXView::make(window->bounds());
+    _container = makeContainerView(window->bounds());
     _container->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     window->addSubview(_container.get());
     presentationTransitionWillBegin();
@@ -214,6 +215,8 @@ void UXPresentationController::runDismissal(bool animated, std::function<void()>
     });
     context->run();
 }
+
+Ref<UXView> UXPresentationController::makeContainerView(GFRect bounds) { return UXView::make(bounds); }
 
 void UXPresentationController::unlink() {
     Ref<UXViewController> presented(presentedViewController()), presenter(presentingViewController());

@@ -23,6 +23,7 @@
 
 class OBRegistry;
 class UXViewController;
+class UXWindow;
 
 enum UXModalPresentationStyle : int64_t {
     UXModalPresentationStyleNone = -1,
@@ -78,6 +79,9 @@ public:
 protected:
     // Decides the style against the traits: the adaptive question.
     void adapt(UXTraitCollection* traits);
+    // Subclasses' steps: checked before anything shows (may raise), and the container they want.
+    virtual void prepareToPresent(UXWindow*) {}
+    virtual Ref<UXView> makeContainerView(GFRect bounds);
     OBWeakDelegate<UXAdaptivePresentationControllerDelegate> _delegate;
 
 private:

@@ -1,4 +1,4 @@
-#include "platform/ui/UXPresentationController.h"
+#include "platform/ui/UXPopoverPresentationController.h"
 
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXTestingControllers.h"
@@ -149,7 +149,8 @@ TEST_F(UXPresentationControllerTest, APopoverInACompactWidthAsksTheDelegateAndAd
     Ref<TTransitioning> delegate = adopt(new TTransitioning());
     delegate->log = &log;
     b->setModalPresentationStyle(UXModalPresentationStylePopover);
-    b->presentationController()->setDelegate(delegate.get());
+    b->popoverPresentationController()->setDelegate(delegate.get());
+    b->popoverPresentationController()->setSourceView(a->view());
     a->presentViewController_animated_completion(b.get(), false);
     EXPECT_EQ(log.front(), "adapt compact");
     EXPECT_TRUE(b->presentationController()->_isAdapted());

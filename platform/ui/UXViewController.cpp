@@ -16,7 +16,7 @@
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXTabBarItem.h"
 #include "platform/ui/UXTransitionCoordinator.h"
-#include "platform/ui/UXPresentationController.h"
+#include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXViewControllerTransitioningDelegate.h"
 #include "platform/core/OBLog.h"
 
@@ -364,7 +364,14 @@ void UXViewController::presentViewController_animated_completion(UXViewControlle
     Ref<UXPresentationController> pc = controller->makePresentationController(presenter);
     presenter->_presented = keep;
     controller->_presenting = Weak<UXViewController>(presenter);
-    if (pc->runPresentation(animated, std::move(completion))) return;
+    bool shown = false;
+    try {
+        shown = pc->runPresentation(animated, std::move(completion));
+    } catch (...) {
+        unlinkPresentation(presenter, controller);
+        throw;
+    }
+    if (shown) return;
     unlinkPresentation(presenter, controller);
     logPresentationRefusal("whose view is not in the window hierarchy", controller, presenter);
 }
@@ -378,11 +385,21 @@ Ref<UXPresentationController> UXViewController::makePresentationController(UXVie
             _presentationController =
                 td->presentationControllerForPresentedViewController_presentingViewController_sourceViewController(this, presenter, presenter);
     }
+    if (!_presentationController && _modalStyle == UXModalPresentationStylePopover) {
+        Ref<UXPopoverPresentationController> popover = adopt(new UXPopoverPresentationController());
+        popover->initWithPresentedViewController_presentingViewController(this, presenter);
+        _presentationController = popover;
+    }
     if (!_presentationController)
         _presentationController = UXPresentationController::makeWithPresentedViewController_presentingViewController(this, presenter);
     else
         _presentationController->initWithPresentedViewController_presentingViewController(this, presenter);
     return _presentationController;
+}
+
+UXPopoverPresentationController* UXViewController::popoverPresentationController() {
+    return _modalStyle == UXModalPresentationStylePopover ? dynamic_cast<UXPopoverPresentationController*>(presentationController())
+                                                          : nullptr;
 }
 
 UXPresentationController* UXViewController::presentationController() {
@@ -511,6 +528,7 @@ void UXViewController::obRegister(OBRegistry& r) {
         .property("transitioningDelegate", &UXViewController::transitioningDelegate,
                   &UXViewController::setTransitioningDelegate)
         .exposed("presentationController", &UXViewController::presentationController)
+        .exposed("popoverPresentationController", &UXViewController::popoverPresentationController)
         .exposed("transitionCoordinator", &UXViewController::transitionCoordinator)
         .exposed("navigationItem", &UXViewController::navigationItem)
         .exposed("tabBarItem", &UXViewController::tabBarItem)

@@ -22,6 +22,7 @@ class OBBundle;
 class OBRegistry;
 class UXNavigationController;
 class UXNavigationItem;
+class UXPopoverPresentationController;
 class UXPresentationController;
 class UXPreviewingContext;
 class UXTabBarController;
@@ -156,6 +157,8 @@ public:
     // The controller of its presentation: made on first use (the delegate's for the custom style)
     // and kept until it is dismissed.
     UXPresentationController* presentationController();
+    // Its presentation controller while the style is popover (7); null otherwise.
+    UXPopoverPresentationController* popoverPresentationController();
     // Ends a presentation's links (run by its presentation controller).
     static void unlinkPresentation(UXViewController* presenter, UXViewController* presented);
 
