@@ -2,6 +2,7 @@
 
 #include "platform/core/OBException.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXPopoverDimmingView.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/ui/UXWindow.h"
@@ -128,6 +129,8 @@ void UXPopoverPresentationController::tappedOutside() {
         return;
     UXViewController* presented = presentedViewController();
     if (!presented) return;
+    // A sheet in a popover: a tap outside is its cancel action.
+    if (auto* alert = dynamic_cast<UXAlertController*>(presented)) return alert->cancelFromOutside();
     Weak<OBObject> weakDelegate(delegateObject.get());
     presented->dismissViewControllerAnimated_completion(true, [keep, weakDelegate] {
         Ref<OBObject> o = weakDelegate.lock();
