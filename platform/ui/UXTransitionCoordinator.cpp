@@ -1,9 +1,12 @@
 #include "platform/ui/UXTransitionCoordinator.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/ui/UXTransitionContext.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXViewController.h"
+
+#include <numbers>
 
 OB_REGISTERS(UXTransitionCoordinator);
 
@@ -15,6 +18,35 @@ Ref<UXTransitionCoordinator> UXTransitionCoordinator::makeForSizeChange(UXView* 
     c->_targetTransform = targetTransform;
     c->_rotating = !GFAffineTransformIsIdentity(targetTransform);
     return c;
+}
+
+namespace {
+
+GFFloat quarterTurns(int64_t orientation) {
+    switch (orientation) {
+        case UXInterfaceOrientationLandscapeLeft: return 1;
+        case UXInterfaceOrientationPortraitUpsideDown: return 2;
+        case UXInterfaceOrientationLandscapeRight: return -1;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+Ref<UXTransitionCoordinator> UXTransitionCoordinator::makeForRotation(UXView* container, int64_t fromOrientation,
+                                                                      int64_t toOrientation) {
+    GFFloat turns = quarterTurns(fromOrientation) - quarterTurns(toOrientation);
+    GFAffineTransform t = turns == 0 ? GFAffineTransformIdentity
+                                     : GFAffineTransformMakeRotation(turns * std::numbers::pi_v<GFFloat> / 2);
+    Ref<UXTransitionCoordinator> c = makeForSizeChange(container, rotationDuration, t);
+    c->_rotating = true;
+    return c;
+}
+
+void UXTransitionCoordinator::runAnimationsAndCompleteAfterDuration() {
+    Ref<UXTransitionCoordinator> keep(this);
+    runAlongsideAnimations();
+    obDispatchAfterSeconds(_duration, obDispatchGetMainQueue(), [keep] { keep->runCompletions(); });
 }
 
 Ref<UXTransitionCoordinator> UXTransitionCoordinator::makeForContext(UXTransitionContext* context) {

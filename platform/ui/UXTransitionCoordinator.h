@@ -9,6 +9,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
 
+#include "platform/ui/UXScreen.h"
+
 #include <vector>
 
 class OBRegistry;
@@ -20,6 +22,14 @@ public:
     static Ref<UXTransitionCoordinator> makeForSizeChange(UXView* container, double duration,
                                                           GFAffineTransform targetTransform = GFAffineTransformIdentity);
     static Ref<UXTransitionCoordinator> makeForContext(UXTransitionContext* context);
+    // A rotation's: 0.4 s, its target transform the quarter turns from one orientation to the
+    // other (portrait 0, landscape left +90°, upside down 180°, landscape right −90°; the
+    // transform turns by the old angle less the new).
+    static constexpr double rotationDuration = 0.4;
+    static Ref<UXTransitionCoordinator> makeForRotation(UXView* container, int64_t fromOrientation, int64_t toOrientation);
+    // For a coordinator of its own: runs the alongside animations now and the completions once
+    // the duration has passed (on the next turn when it is 0).
+    void runAnimationsAndCompleteAfterDuration();
     UXTransitionCoordinator() = default;
 
     bool isAnimated() override;

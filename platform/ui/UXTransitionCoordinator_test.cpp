@@ -78,3 +78,58 @@ TEST_F(UXTransitionCoordinatorTest, ASizeChangeCoordinatorCarriesItsTransformAnd
 }
 
 }  // namespace
+
+namespace {
+
+// Registers alongside work on the coordinator a rotation hands it.
+class TRotatingController : public UXViewController {
+public:
+    TRotatingController() = default;
+    std::vector<std::string>* log = nullptr;
+    Ref<UXView> moved;
+    void impl_size(GFSize size, OBObject* coordinator) {
+        auto* c = dynamic_cast<UXTransitionCoordinator*>(coordinator);
+        log->push_back(c && c->isRotating() ? "told rotating" : "told");
+        if (!c) return;
+        log->push_back(GFAffineTransformIsIdentity(c->targetTransform()) ? "identity" : "turned");
+        c->animateAlongsideTransition_completion(
+            [this](UXViewControllerTransitionCoordinatorContext*) {
+                moved->setAlpha(0.5);
+                log->push_back(moved->layer()->animationForKey("opacity") ? "alongside animated" : "alongside");
+            },
+            [this](UXViewControllerTransitionCoordinatorContext*) { log->push_back("completion"); });
+        obSendSuper<void>(this, obClassOf<UXViewController>(), obSel("viewWillTransitionToSize:withTransitionCoordinator:"),
+                          size, coordinator);
+    }
+};
+
+TEST_F(UXTransitionCoordinatorTest, ARotationsCoordinatorTurnsRunsAlongsideAndCompletesAfter) {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TRotatingController, UXViewController>("TRotatingController")
+            .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &TRotatingController::impl_size);
+        return true;
+    }();
+    (void)once;
+    Ref<UXWindow> window = UXWindow::make();
+    window->makeKeyAndVisible();
+    Ref<UXViewController> parent = UXViewController::make();
+    Ref<TRotatingController> child = UXViewController::makeController<TRotatingController>();
+    child->log = &log;
+    child->moved = UXView::make({{0, 0}, {10, 10}});
+    parent->addChildViewController(child.get());
+    child->didMoveToParentViewController(parent.get());
+    window->setRootViewController(parent.get());
+    parent->view()->addSubview(child->moved.get());
+    window->layoutIfNeeded();
+    commit();
+    ASSERT_TRUE(window->rotateToInterfaceOrientation(UXInterfaceOrientationLandscapeLeft));
+    EXPECT_EQ(log, (std::vector<std::string>{"told rotating", "turned", "alongside animated"}));
+    OBTestPump::runFor(UXTransitionCoordinator::rotationDuration);
+    EXPECT_EQ(log.back(), "completion");
+    window->rotateToInterfaceOrientation(UXInterfaceOrientationPortrait);
+    OBTestPump::runFor(1);
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+}
+
+}  // namespace
