@@ -152,6 +152,7 @@ void UXNavigationController::transition(UXViewController* from, UXViewController
     }
     Ref<UXViewController> shownVC(to);
     context->setCompletion([keep, shownVC, animated, done = std::move(done)](bool didComplete) {
+        keep->_transition = nullptr;  // it holds both controllers
         done(didComplete);
         if (!didComplete) return;
         uxTellDelegate(keep->_delegate, OB_SEL("navigationController:didShowViewController:animated:"),

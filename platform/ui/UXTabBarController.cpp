@@ -74,6 +74,7 @@ void UXTabBarController::select(int64_t index, bool fromTap) {
         _transition->setFrames(b, b, b, b);
         _transition->setAnimator(animator.get());
         _transition->setSendsAppearance(isVisible());
+        _transition->setCompletion([keep](bool) { keep->_transition = nullptr; });
         _transition->run();
     }
     if (fromTap)
