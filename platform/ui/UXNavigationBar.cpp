@@ -90,16 +90,17 @@ std::string UXNavigationBar::backButtonTitle() const {
     return below->title().empty() ? "Back" : below->title();
 }
 
-void UXNavigationBar::clearItemViews() {
-    for (auto& v : _itemViews) v->removeFromSuperview();
-    _itemViews.clear();
-    if (_shownTitleView) _shownTitleView->removeFromSuperview();
-    _shownTitleView = nullptr;
+void UXNavigationBar::retireItemViews(const std::vector<Ref<UXView>>& before) {
+    // Views still shown stay where they are, so a layout changes nothing it need not (and settles).
+    for (auto& v : before)
+        if (std::find(_itemViews.begin(), _itemViews.end(), v) == _itemViews.end() && v->superview() == this)
+            v->removeFromSuperview();
 }
 
 // Places the item's view with its near edge at x; answers the far edge.
 GFFloat UXNavigationBar::placeItem(UXBarButtonItem* item, GFFloat x, bool fromRight) {
-    Ref<UXView> view = item->makeView();
+    UXView* shown = item->view();
+    Ref<UXView> view = shown && shown->superview() == this ? Ref<UXView>(shown) : item->makeView();
     if (!view) {
         GFFloat w = item->isFixedSpace() ? item->width() : 0;
         return fromRight ? x - w : x + w;
@@ -108,7 +109,7 @@ GFFloat UXNavigationBar::placeItem(UXBarButtonItem* item, GFFloat x, bool fromRi
     if (item->customView()) w = item->width() > 0 ? item->width() : view->frame().size.width;
     GFFloat h = item->customView() ? std::min(height, view->frame().size.height) : height;
     view->setFrame({{fromRight ? x - w : x, (height - h) / 2}, {w, h}});
-    addSubview(view.get());
+    if (view->superview() != this) addSubview(view.get());
     item->setView(view.get());
     _itemViews.push_back(view);
     return fromRight ? x - w : x + w;
@@ -119,7 +120,8 @@ void UXNavigationBar::impl_layoutSubviews() {
     _background->setFrame(b);
     _background->setHairlineAtTop(false);
     _titleLabel->setTextColor(barStyle() == UXBarStyleBlack ? UXColor::whiteColor() : UXColor::blackColor());
-    clearItemViews();
+    std::vector<Ref<UXView>> before = std::move(_itemViews);
+    _itemViews.clear();
     UXNavigationItem* top = topItem();
     GFFloat left = margin, right = b.size.width - margin;
     _backButton->setHidden(!showsBackButton());
@@ -135,9 +137,12 @@ void UXNavigationBar::impl_layoutSubviews() {
     }
     UXView* title = top && top->titleView() ? top->titleView() : static_cast<UXView*>(_titleLabel.get());
     _titleLabel->setHidden(title != _titleLabel.get());
-    if (title != _titleLabel.get()) {
-        _shownTitleView = Ref<UXView>(title);
-        addSubview(title);
+    retireItemViews(before);
+    UXView* titleView = title != _titleLabel.get() ? title : nullptr;
+    if (_shownTitleView.get() != titleView) {
+        if (_shownTitleView && _shownTitleView->superview() == this) _shownTitleView->removeFromSuperview();
+        _shownTitleView = titleView;
+        if (titleView) addSubview(titleView);
     }
     _titleLabel->setText(top ? top->title() : std::string());
     GFSize want = title == _titleLabel.get() ? _titleLabel->sizeThatFits({0, 0}) : title->frame().size;

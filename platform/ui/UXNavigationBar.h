@@ -76,7 +76,7 @@ private:
     void impl_layoutSubviews();
     GFSize impl_sizeThatFits(GFSize size) { return {size.width, height}; }
     void backTapped(UXButton* button);
-    void clearItemViews();
+    void retireItemViews(const std::vector<Ref<UXView>>& before);
     bool showsBackButton() const;
     GFFloat placeItem(UXBarButtonItem* item, GFFloat x, bool fromRight);
 

@@ -11,11 +11,21 @@
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/UXNib.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXNavigationItem.h"
+#include "platform/ui/UXTabBarController.h"
+#include "platform/ui/UXTabBarItem.h"
+#include "platform/ui/UXTransitionCoordinator.h"
+#include "platform/ui/UXPopoverPresentationController.h"
+#include "platform/ui/UXViewControllerTransitioningDelegate.h"
+#include "platform/core/OBLog.h"
 
 #include <algorithm>
 #include <cstdio>
 
 OB_REGISTERS(UXViewController);
+
+UXViewController::UXViewController() = default;
 
 UXViewController::~UXViewController() {
     if (_memoryObserver) OBNotificationCenter::defaultCenter()->removeObserver(_memoryObserver.get());
@@ -152,6 +162,8 @@ bool UXViewController::shouldAutomaticallyForwardAppearanceMethods() {
 }
 
 bool UXViewController::forwardsAppearanceFromViews() {
+    // A transition in flight sends them itself.
+    if (_transitionCoordinator) return false;
     UXViewController* parent = parentViewController();
     return !parent || parent->shouldAutomaticallyForwardAppearanceMethods();
 }
@@ -327,6 +339,146 @@ void UXViewController::didReceiveMemoryWarning() {
     obSend<void>(this, sel);
 }
 
+// --- Presentation ---------------------------------------------------------------------------------------
+
+namespace {
+
+void logPresentationRefusal(const char* what, const UXViewController* controller, const UXViewController* presenter) {
+    OBLog::logWithSubsystem_category("com.orivane.toolkit", "presentation")
+        ->error("Warning: Attempt to present %s on %s %s", controller->description().c_str(),
+                presenter->description().c_str(), what);
+}
+
+}  // namespace
+
+void UXViewController::presentViewController_animated_completion(UXViewController* controller, bool animated,
+                                                                 std::function<void()> completion) {
+    if (!controller) return;
+    UXViewController* presenter = this;
+    while (UXViewController* p = presenter->parentViewController()) presenter = p;
+    if (presenter->_presented)
+        return logPresentationRefusal("which is already presenting", controller, presenter);
+    if (controller->presentingViewController() || controller->parentViewController() || controller == presenter)
+        return logPresentationRefusal("which is already presented or is a child", controller, presenter);
+    Ref<UXViewController> keep(controller);
+    Ref<UXPresentationController> pc = controller->makePresentationController(presenter);
+    presenter->_presented = keep;
+    controller->_presenting = Weak<UXViewController>(presenter);
+    bool shown = false;
+    try {
+        shown = pc->runPresentation(animated, std::move(completion));
+    } catch (...) {
+        unlinkPresentation(presenter, controller);
+        throw;
+    }
+    if (shown) return;
+    unlinkPresentation(presenter, controller);
+    logPresentationRefusal("whose view is not in the window hierarchy", controller, presenter);
+}
+
+Ref<UXPresentationController> UXViewController::makePresentationController(UXViewController* presenter) {
+    if (_modalStyle == UXModalPresentationStyleCustom && !_presentationController) {
+        static const OBSel sel =
+            obSel("presentationControllerForPresentedViewController:presentingViewController:sourceViewController:");
+        OBObject* d = transitioningDelegate();
+        if (auto* td = dynamic_cast<UXViewControllerTransitioningDelegate*>(d); td && obRespondsToSelector(d, sel))
+            _presentationController =
+                td->presentationControllerForPresentedViewController_presentingViewController_sourceViewController(this, presenter, presenter);
+    }
+    if (!_presentationController && _modalStyle == UXModalPresentationStylePopover) {
+        Ref<UXPopoverPresentationController> popover = adopt(new UXPopoverPresentationController());
+        popover->initWithPresentedViewController_presentingViewController(this, presenter);
+        _presentationController = popover;
+    }
+    if (!_presentationController)
+        _presentationController = UXPresentationController::makeWithPresentedViewController_presentingViewController(this, presenter);
+    else
+        _presentationController->initWithPresentedViewController_presentingViewController(this, presenter);
+    return _presentationController;
+}
+
+UXPopoverPresentationController* UXViewController::popoverPresentationController() {
+    return _modalStyle == UXModalPresentationStylePopover ? dynamic_cast<UXPopoverPresentationController*>(presentationController())
+                                                          : nullptr;
+}
+
+UXPresentationController* UXViewController::presentationController() {
+    if (!_presentationController) makePresentationController(presentingViewController());
+    return _presentationController.get();
+}
+
+void UXViewController::unlinkPresentation(UXViewController* presenter, UXViewController* presented) {
+    Ref<UXViewController> keep(presented);
+    if (presenter->_presented == keep) presenter->_presented = nullptr;
+    presented->_presenting = nullptr;
+    presented->_presentationController = nullptr;
+}
+
+void UXViewController::dismissViewControllerAnimated_completion(bool animated, std::function<void()> completion) {
+    UXViewController* presenter = _presented ? this : presentingViewController();
+    if (!presenter) {
+        if (UXViewController* parent = parentViewController()) parent->dismissViewControllerAnimated_completion(animated, std::move(completion));
+        return;
+    }
+    Ref<UXViewController> presented = presenter->_presented;
+    // What the presented one presents goes first, at once.
+    if (presented->_presented) presented->dismissViewControllerAnimated_completion(false);
+    presented->presentationController()->runDismissal(animated, std::move(completion));
+}
+
+// --- Transitions and what containers show ------------------------------------------------------------
+
+UXTransitionCoordinator* UXViewController::transitionCoordinator() const {
+    if (_transitionCoordinator) return _transitionCoordinator.get();
+    UXViewController* parent = parentViewController();
+    return parent ? parent->transitionCoordinator() : nullptr;
+}
+
+void UXViewController::setTransitionCoordinator(UXTransitionCoordinator* coordinator) { _transitionCoordinator = coordinator; }
+
+UXNavigationItem* UXViewController::navigationItem() {
+    if (!_navigationItem) _navigationItem = UXNavigationItem::makeWithTitle(_title);
+    return _navigationItem.get();
+}
+
+UXTabBarItem* UXViewController::tabBarItem() {
+    if (!_tabBarItem) _tabBarItem = UXTabBarItem::makeWithTitle_image_tag(_title, nullptr, 0);
+    return _tabBarItem.get();
+}
+
+void UXViewController::setTabBarItem(UXTabBarItem* item) { _tabBarItem = item; }
+
+namespace {
+
+template <class C>
+C* nearestAbove(const UXViewController* vc) {
+    for (UXViewController* p = vc->parentViewController(); p; p = p->parentViewController())
+        if (auto* c = dynamic_cast<C*>(p)) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+UXNavigationController* UXViewController::navigationController() const { return nearestAbove<UXNavigationController>(this); }
+
+UXTabBarController* UXViewController::tabBarController() const { return nearestAbove<UXTabBarController>(this); }
+
+void UXViewController::setEditing_animated(bool on, bool animated) {
+    static const OBSel sel = obSel("setEditing:animated:");
+    obSend<void>(this, sel, on, animated);
+}
+
+void UXViewController::setPreferredContentSize(GFSize size) {
+    if (size.width == _preferredContentSize.width && size.height == _preferredContentSize.height) return;
+    _preferredContentSize = size;
+    if (UXViewController* parent = parentViewController()) parent->preferredContentSizeDidChangeForChildContentContainer(this);
+}
+
+void UXViewController::preferredContentSizeDidChangeForChildContentContainer(UXViewController* child) {
+    static const OBSel sel = obSel("preferredContentSizeDidChangeForChildContentContainer:");
+    obSend<void>(this, sel, child);
+}
+
 UXWindow* UXViewController::responderWindow() const { return _view ? _view->window() : nullptr; }
 
 UXResponder* UXViewController::impl_nextResponder() {
@@ -367,6 +519,30 @@ void UXViewController::obRegister(OBRegistry& r) {
         .property("additionalSafeAreaInsets", &UXViewController::additionalSafeAreaInsets,
                   &UXViewController::setAdditionalSafeAreaInsets)
         .exposed("setNeedsStatusBarAppearanceUpdate", &UXViewController::setNeedsStatusBarAppearanceUpdate)
+        .exposed("presentedViewController", &UXViewController::presentedViewController)
+        .exposed("presentingViewController", &UXViewController::presentingViewController)
+        .exposed("presentViewController:animated:completion:", &UXViewController::presentViewController_animated_completion)
+        .exposed("dismissViewControllerAnimated:completion:", &UXViewController::dismissViewControllerAnimated_completion)
+        .property("modalPresentationStyle", &UXViewController::modalPresentationStyle,
+                  &UXViewController::setModalPresentationStyle)
+        .property("transitioningDelegate", &UXViewController::transitioningDelegate,
+                  &UXViewController::setTransitioningDelegate)
+        .exposed("presentationController", &UXViewController::presentationController)
+        .exposed("popoverPresentationController", &UXViewController::popoverPresentationController)
+        .exposed("transitionCoordinator", &UXViewController::transitionCoordinator)
+        .exposed("navigationItem", &UXViewController::navigationItem)
+        .exposed("tabBarItem", &UXViewController::tabBarItem)
+        .exposed("setTabBarItem:", &UXViewController::setTabBarItem)
+        .property("toolbarItems", &UXViewController::toolbarItems, &UXViewController::setToolbarItems)
+        .property("hidesBottomBarWhenPushed", &UXViewController::hidesBottomBarWhenPushed,
+                  &UXViewController::setHidesBottomBarWhenPushed)
+        .exposed("navigationController", &UXViewController::navigationController)
+        .exposed("tabBarController", &UXViewController::tabBarController)
+        .exposed("isEditing", &UXViewController::isEditing)
+        .exposed("setEditing:", &UXViewController::setEditing)
+        .dispatched("setEditing:animated:", &UXViewController::impl_setEditing)
+        .property("preferredContentSize", &UXViewController::preferredContentSize, &UXViewController::setPreferredContentSize)
+        .dispatched("preferredContentSizeDidChangeForChildContentContainer:", &UXViewController::impl_childContentSize)
         .dispatched("initWithNibName:bundle:", &UXViewController::impl_initWithNibName)
         .dispatched("loadView", &UXViewController::impl_loadView)
         .dispatched("viewDidLoad", &UXViewController::impl_viewDidLoad)

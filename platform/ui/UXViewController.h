@@ -13,13 +13,21 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTraitCollection.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 class OBBundle;
 class OBRegistry;
+class UXNavigationController;
+class UXNavigationItem;
+class UXPopoverPresentationController;
+class UXPresentationController;
 class UXPreviewingContext;
+class UXTabBarController;
+class UXTabBarItem;
+class UXTransitionCoordinator;
 class UXView;
 class UXWindow;
 
@@ -129,6 +137,62 @@ public:
     // Dispatched; empty by default. Every controller hears the application's memory warnings.
     void didReceiveMemoryWarning();
 
+    // --- Presentation ------------------------------------------------------------------------
+    // What it presents, and who presents it; null when none.
+    UXViewController* presentedViewController() const noexcept { return _presented.get(); }
+    UXViewController* presentingViewController() const { return _presenting.lock().get(); }
+    // Presents from the outermost controller above this one. One that already presents, or a
+    // controller already presented (or a container's child), is refused with a log line and
+    // nothing happens: no completion. The completion comes once the transition has ended.
+    void presentViewController_animated_completion(UXViewController* controller, bool animated,
+                                                   std::function<void()> completion = {});
+    // Dismisses what this controller presents, or, when it presents nothing, itself.
+    void dismissViewControllerAnimated_completion(bool animated, std::function<void()> completion = {});
+    // A UXModalPresentationStyle: full screen (0) by default.
+    int64_t modalPresentationStyle() const noexcept { return _modalStyle; }
+    void setModalPresentationStyle(int64_t style) { _modalStyle = style; }
+    // Held weakly; it adopts UXViewControllerTransitioningDelegate.
+    OBObject* transitioningDelegate() const { return _transitioningDelegate.lock().get(); }
+    void setTransitioningDelegate(OBObject* delegate) { _transitioningDelegate = Weak<OBObject>(delegate); }
+    // The controller of its presentation: made on first use (the delegate's for the custom style)
+    // and kept until it is dismissed.
+    UXPresentationController* presentationController();
+    // Its presentation controller while the style is popover (7); null otherwise.
+    UXPopoverPresentationController* popoverPresentationController();
+    // Ends a presentation's links (run by its presentation controller).
+    static void unlinkPresentation(UXViewController* presenter, UXViewController* presented);
+
+    // --- Transitions ------------------------------------------------------------------------
+    // The coordinator of the transition this controller (or, failing that, its parent) is in; null outside one.
+    UXTransitionCoordinator* transitionCoordinator() const;
+    // Set by whoever runs the transition, cleared when it ends.
+    void setTransitionCoordinator(UXTransitionCoordinator* coordinator);
+
+    // --- What containers show for it ---------------------------------------------------------
+    // Made on first use, with the controller's title.
+    UXNavigationItem* navigationItem();
+    const OBArray& toolbarItems() const noexcept { return _toolbarItems; }
+    void setToolbarItems(OBArray items) { _toolbarItems = std::move(items); }
+    // Made on first use, with the controller's title.
+    UXTabBarItem* tabBarItem();
+    void setTabBarItem(UXTabBarItem* item);
+    bool hidesBottomBarWhenPushed() const noexcept { return _hidesBottomBar; }
+    void setHidesBottomBarWhenPushed(bool on) { _hidesBottomBar = on; }
+    // The nearest navigation or tab bar controller above it.
+    UXNavigationController* navigationController() const;
+    UXTabBarController* tabBarController() const;
+
+    // --- Editing and content size --------------------------------------------------------------
+    bool isEditing() const noexcept { return _editing; }
+    void setEditing(bool on) { setEditing_animated(on, false); }
+    // Dispatched: stores the state.
+    void setEditing_animated(bool on, bool animated);
+    GFSize preferredContentSize() const noexcept { return _preferredContentSize; }
+    // Tells the parent preferredContentSizeDidChangeForChildContentContainer: when it changes.
+    void setPreferredContentSize(GFSize size);
+    // Dispatched; empty by default.
+    void preferredContentSizeDidChangeForChildContentContainer(UXViewController* child);
+
     // --- Previewing -----------------------------------------------------------------------
     // Firm presses on the source view ask the delegate (held weakly; it adopts
     // UXViewControllerPreviewingDelegate) for a preview.
@@ -143,7 +207,7 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    UXViewController() = default;
+    UXViewController();
 
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -168,6 +232,22 @@ private:
     void impl_didReceiveMemoryWarning() {}
     UXResponder* impl_nextResponder();
 
+    void impl_setEditing(bool on, bool) { _editing = on; }
+    void impl_childContentSize(UXViewController*) {}
+
+    Ref<UXPresentationController> makePresentationController(UXViewController* presenter);
+    Ref<UXViewController> _presented;
+    Weak<UXViewController> _presenting;
+    Ref<UXPresentationController> _presentationController;
+    Weak<OBObject> _transitioningDelegate;
+    int64_t _modalStyle = 0;
+    Ref<UXTransitionCoordinator> _transitionCoordinator;
+    Ref<UXNavigationItem> _navigationItem;
+    Ref<UXTabBarItem> _tabBarItem;
+    OBArray _toolbarItems;
+    bool _hidesBottomBar = false;
+    bool _editing = false;
+    GFSize _preferredContentSize{};
     std::string _nibName;
     Ref<OBBundle> _nibBundle;
     std::string _title;

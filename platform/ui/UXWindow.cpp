@@ -11,6 +11,7 @@
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 #include "platform/ui/UXViewController.h"
 
 #include <algorithm>
@@ -206,16 +207,19 @@ bool UXWindow::rotateToInterfaceOrientation(UXInterfaceOrientation orientation) 
     GFSize size = s->bounds().size;
     if (UXInterfaceOrientationIsLandscape(orientation) != UXInterfaceOrientationIsLandscape(s->interfaceOrientation()))
         size = {size.height, size.width};
+    Ref<UXTransitionCoordinator> coordinator =
+        UXTransitionCoordinator::makeForRotation(this, s->interfaceOrientation(), orientation);
     for (auto& w : windows()) {
         UXViewController* vc = w->rootViewController();
         if (!w->_followsScreen || w->isHidden() || !vc) continue;
         Ref<UXTraitCollection> traits = UXTraitCollection::traitCollectionForWindowSize(
             size, s->traitCollection()->userInterfaceIdiom(), s->scale());
         if (!traits->isEqual(w->traitCollection().get()))
-            vc->willTransitionToTraitCollection_withTransitionCoordinator(traits.get(), nullptr);
-        vc->viewWillTransitionToSize_withTransitionCoordinator(size, nullptr);
+            vc->willTransitionToTraitCollection_withTransitionCoordinator(traits.get(), coordinator.get());
+        vc->viewWillTransitionToSize_withTransitionCoordinator(size, coordinator.get());
     }
     s->setInterfaceOrientation(orientation);
+    coordinator->runAnimationsAndCompleteAfterDuration();
     return true;
 }
 

@@ -1,0 +1,94 @@
+#include "platform/ui/UXActivityViewController.h"
+
+#include "platform/core/OBLog.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXActivityItemSource.h"
+
+#include <algorithm>
+
+OB_REGISTERS(UXActivityViewController);
+
+namespace {
+
+UXActivityItemSource* sourceOf(const OBValue& item) { return dynamic_cast<UXActivityItemSource*>(item.object().get()); }
+
+}  // namespace
+
+const std::vector<std::string>& UXActivityViewController::builtInActivityTypes() {
+    static const std::vector<std::string> types = {
+        "com.orivane.Panekit.activity.PostToFacebook",  "com.orivane.Panekit.activity.PostToTwitter",
+        "com.orivane.Panekit.activity.PostToWeibo",     "com.orivane.Panekit.activity.Message",
+        "com.orivane.Panekit.activity.Mail",            "com.orivane.Panekit.activity.Print",
+        "com.orivane.Panekit.activity.CopyToPasteboard", "com.orivane.Panekit.activity.AssignToContact",
+        "com.orivane.Panekit.activity.SaveToCameraRoll", "com.orivane.Panekit.activity.AddToReadingList",
+        "com.orivane.Panekit.activity.PostToFlickr",    "com.orivane.Panekit.activity.PostToVimeo",
+        "com.orivane.Panekit.activity.TencentWeibo",    "com.orivane.Panekit.activity.Nearshare",
+    };
+    return types;
+}
+
+Ref<UXActivityViewController> UXActivityViewController::makeWithActivityItems_applicationActivities(OBArray items,
+                                                                                                 OBArray activities) {
+    Ref<UXActivityViewController> c = makeController<UXActivityViewController>();
+    c->_items = std::move(items);
+    c->_activities = std::move(activities);
+    for (const OBValue& item : c->_items) {
+        UXActivityItemSource* source = sourceOf(item);
+        c->_placeholders.push_back(source ? source->activityViewControllerPlaceholderItem(c.get()) : item);
+    }
+    return c;
+}
+
+std::vector<std::string> UXActivityViewController::offeredActivityTypes() const {
+    std::vector<std::string> offered;
+    for (const std::string& t : builtInActivityTypes())
+        if (std::find(_excluded.begin(), _excluded.end(), t) == _excluded.end()) offered.push_back(t);
+    return offered;
+}
+
+bool UXActivityViewController::chooseActivityType(const std::string& type) {
+    std::vector<std::string> offered = offeredActivityTypes();
+    if (_done || std::find(offered.begin(), offered.end(), type) == offered.end()) {
+        OBLog::logWithSubsystem_category("com.orivane.toolkit", "sharing")
+            ->error("UXActivityViewController: %s is not offered", type.c_str());
+        return false;
+    }
+    static const OBSel subject = obSel("activityViewController:subjectForActivityType:");
+    _shared.clear();
+    for (const OBValue& item : _items) {
+        UXActivityItemSource* source = sourceOf(item);
+        OBValue given = source ? source->activityViewController_itemForActivityType(this, type) : item;
+        if (!given.isNull()) _shared.push_back(given);
+        if (source && _subject.empty() && obRespondsToSelector(item.object().get(), subject))
+            _subject = source->activityViewController_subjectForActivityType(this, type);
+    }
+    _chosenType = type;
+    finish(type, true);
+    return true;
+}
+
+void UXActivityViewController::cancel() {
+    if (!_done) finish({}, false);
+}
+
+void UXActivityViewController::finish(const std::string& type, bool completed) {
+    _done = true;
+    Ref<UXActivityViewController> keep(this);
+    auto tell = [keep, type, completed] {
+        if (keep->_completion) keep->_completion(type, completed, {}, nullptr);
+    };
+    if (presentingViewController()) dismissViewControllerAnimated_completion(true, tell);
+    else tell();
+}
+
+void UXActivityViewController::obRegister(OBRegistry& r) {
+    r.def<UXActivityViewController, UXViewController>("UXActivityViewController")
+        .exposed("activityItems", &UXActivityViewController::activityItems)
+        .property("excludedActivityTypes", &UXActivityViewController::excludedActivityTypes,
+                  &UXActivityViewController::setExcludedActivityTypes)
+        .exposed("setCompletionWithItemsHandler:", &UXActivityViewController::setCompletionWithItemsHandler);
+    r.protocol("UXActivityItemSource")
+        .required<OBValue(UXActivityViewController*)>("activityViewControllerPlaceholderItem:")
+        .required<OBValue(UXActivityViewController*, const std::string&)>("activityViewController:itemForActivityType:")
+        .optional<std::string(UXActivityViewController*, const std::string&)>("activityViewController:subjectForActivityType:");
+}

@@ -1,0 +1,247 @@
+#include "platform/ui/UXNavigationController.h"
+
+#include "platform/core/OBException.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXPercentDrivenInteractiveTransition.h"
+#include "platform/ui/UXTestingControllers.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTransitionCoordinator.h"
+#include "platform/ui/UXView.h"
+
+#include <cmath>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A delegate whose animator fades the new view in and, on a pop, may hand an interaction controller.
+class TNavDelegate : public OBObject, public UXNavigationControllerDelegate, public UXViewControllerAnimatedTransitioning {
+public:
+    TNavDelegate() = default;
+    Log* log = nullptr;
+    Ref<UXPercentDrivenInteractiveTransition> interaction;
+    bool animates = true;
+    UXViewControllerContextTransitioning* lastContext = nullptr;
+
+    void navigationController_willShowViewController_animated(UXNavigationController*, UXViewController* vc, bool) override {
+        log->push_back("delegate willShow " + vc->title());
+    }
+    void navigationController_didShowViewController_animated(UXNavigationController*, UXViewController* vc, bool) override {
+        log->push_back("delegate didShow " + vc->title());
+    }
+    Ref<OBObject> navigationController_animationControllerForOperation_fromViewController_toViewController(
+        UXNavigationController*, UXNavigationControllerOperation, UXViewController*, UXViewController*) override {
+        return animates ? Ref<OBObject>(this) : nullptr;
+    }
+    Ref<OBObject> navigationController_interactionControllerForAnimationController(UXNavigationController*, OBObject*) override {
+        return interaction;
+    }
+    double transitionDuration(UXViewControllerContextTransitioning*) override { return 0.5; }
+    void animateTransition(UXViewControllerContextTransitioning* context) override {
+        lastContext = context;
+        log->push_back("animator animateTransition");
+        UXView* to = context->viewForKey(UXTransitionContextToViewKey);
+        context->containerView()->addSubview(to);
+        to->setFrame(context->finalFrameForViewController(context->viewControllerForKey(UXTransitionContextToViewControllerKey)));
+        to->setAlpha(0);
+        UXView::animateWithDuration_delay_options_animations_completion(
+            0.5, 0, 0, [to] { to->setAlpha(1); },
+            [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
+    }
+    void animationEnded(bool completed) override { log->push_back(std::string("animator ended ") + (completed ? "YES" : "NO")); }
+};
+
+void registerDelegate() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TNavDelegate, OBObject>("TNavDelegate")
+            .adopts("UXNavigationControllerDelegate")
+            .adopts("UXViewControllerAnimatedTransitioning")
+            .exposed("navigationController:willShowViewController:animated:",
+                     &TNavDelegate::navigationController_willShowViewController_animated)
+            .exposed("navigationController:didShowViewController:animated:",
+                     &TNavDelegate::navigationController_didShowViewController_animated)
+            .exposed("navigationController:animationControllerForOperation:fromViewController:toViewController:",
+                     &TNavDelegate::navigationController_animationControllerForOperation_fromViewController_toViewController)
+            .exposed("navigationController:interactionControllerForAnimationController:",
+                     &TNavDelegate::navigationController_interactionControllerForAnimationController)
+            .exposed("animationEnded:", &TNavDelegate::animationEnded);
+        return true;
+    }();
+    (void)once;
+}
+
+class UXNavigationControllerTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+        window = makeVisibleWindow({320, 480});
+        a = UXLoggingController::make("a", &log);
+        b = UXLoggingController::make("b", &log);
+        c = UXLoggingController::make("c", &log);
+        nav = UXNavigationController::makeWithRootViewController(a.get());
+        window->setRootViewController(nav.get());
+        window->layoutIfNeeded();
+        log.clear();
+    }
+    // Lets every animation run out.
+    void settle() {
+        OBTestPump::runFor(1);
+    }
+    std::vector<std::string> titles() const {
+        std::vector<std::string> t;
+        for (auto& vc : nav->viewControllers()) t.push_back(vc->title());
+        return t;
+    }
+    Log log;
+    Ref<UXWindow> window;
+    Ref<UXLoggingController> a, b, c;
+    Ref<UXNavigationController> nav;
+};
+
+TEST_F(UXNavigationControllerTest, TheRootAppearsWithTheController) {
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->navigationController(), nav.get());
+    EXPECT_EQ(a->view()->superview()->superview(), nav->view());
+    EXPECT_EQ(nav->navigationBar()->topItem(), a->navigationItem());
+    EXPECT_EQ(nav->navigationBar()->frame().size.height, 44);
+}
+
+TEST_F(UXNavigationControllerTest, PushAndPopSendTheCallbacksInOrderAnimatedOrNot) {
+    for (bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "not animated");
+        log.clear();
+        nav->pushViewController_animated(b.get(), animated);
+        EXPECT_EQ(nav->topViewController(), b.get());
+        if (animated) {
+            EXPECT_EQ(log, (Log{"b willMove", "a viewWillDisappear", "b viewWillAppear"}));
+            EXPECT_NE(b->transitionCoordinator(), nullptr);
+            OBTestPump::runFor(UXTransitionContext::defaultDuration);
+        }
+        EXPECT_EQ(log, (Log{"b willMove", "a viewWillDisappear", "b viewWillAppear", "a viewDidDisappear", "b viewDidAppear",
+                            "b didMove"}));
+        EXPECT_EQ(b->transitionCoordinator(), nullptr);
+        EXPECT_EQ(a->view()->superview(), nullptr);
+        EXPECT_EQ(nav->navigationBar()->backButtonTitle(), "a");
+        log.clear();
+        EXPECT_EQ(nav->popViewControllerAnimated(animated), b);
+        EXPECT_EQ(nav->topViewController(), a.get());
+        settle();
+        EXPECT_EQ(log, (Log{"b willMove(nil)", "b viewWillDisappear", "a viewWillAppear", "b viewDidDisappear",
+                            "a viewDidAppear", "b didMove(nil)"}));
+        EXPECT_EQ(b->parentViewController(), nullptr);
+    }
+}
+
+TEST_F(UXNavigationControllerTest, PopToRootAndSetStackTellOnlyWhoMoves) {
+    nav->setViewControllers_animated({a, b, c}, false);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(log, (Log{"b willMove", "c willMove", "a viewWillDisappear", "c viewWillAppear", "a viewDidDisappear",
+                        "c viewDidAppear", "b didMove", "c didMove"}));
+    log.clear();
+    std::vector<Ref<UXViewController>> gone = nav->popToRootViewControllerAnimated(true);
+    ASSERT_EQ(gone.size(), 2u);
+    settle();
+    EXPECT_EQ(log, (Log{"b willMove(nil)", "c willMove(nil)", "c viewWillDisappear", "a viewWillAppear",
+                        "c viewDidDisappear", "a viewDidAppear", "b didMove(nil)", "c didMove(nil)"}));
+    log.clear();
+    nav->setViewControllers_animated({c}, false);
+    EXPECT_EQ(log, (Log{"a willMove(nil)", "c willMove", "a viewWillDisappear", "c viewWillAppear", "a viewDidDisappear",
+                        "c viewDidAppear", "a didMove(nil)", "c didMove"}));
+    EXPECT_EQ(nav->navigationBar()->items().size(), 1u);
+}
+
+TEST_F(UXNavigationControllerTest, PushingOneControllerTwiceRaises) {
+    nav->pushViewController_animated(b.get(), false);
+    EXPECT_THROW(nav->pushViewController_animated(b.get(), false), OBException);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(UXNavigationControllerTest, TheDelegatesAnimatorRunsWithItsContext) {
+    registerDelegate();
+    Ref<TNavDelegate> delegate = adopt(new TNavDelegate());
+    delegate->log = &log;
+    nav->setDelegate(delegate.get());
+    nav->pushViewController_animated(b.get(), true);
+    OBTestPump::drain();
+    ASSERT_NE(delegate->lastContext, nullptr);
+    EXPECT_EQ(delegate->lastContext->viewControllerForKey(UXTransitionContextFromViewControllerKey), a.get());
+    EXPECT_EQ(b->transitionCoordinator()->transitionDuration(), 0.5);
+    OBTestPump::runFor(0.4);
+    EXPECT_FALSE(b->isVisible() && log.back() == "b viewDidAppear");
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(log, (Log{"b willMove", "delegate willShow b", "a viewWillDisappear", "b viewWillAppear",
+                        "animator animateTransition", "a viewDidDisappear", "b viewDidAppear", "b didMove",
+                        "delegate didShow b", "animator ended YES"}));
+}
+
+TEST_F(UXNavigationControllerTest, AnInteractivePopCancelledHalfWayRestoresTheStackAndCallbacks) {
+    nav->pushViewController_animated(b.get(), false);
+    registerDelegate();
+    Ref<TNavDelegate> delegate = adopt(new TNavDelegate());
+    delegate->log = &log;
+    delegate->interaction = UXPercentDrivenInteractiveTransition::make();
+    nav->setDelegate(delegate.get());
+    log.clear();
+    nav->popViewControllerAnimated(true);
+    UXTransitionCoordinator* coordinator = a->transitionCoordinator();
+    ASSERT_NE(coordinator, nullptr);
+    EXPECT_TRUE(coordinator->isInteractive());
+    bool toldCancelled = false;
+    coordinator->notifyWhenInteractionChangesUsingBlock(
+        [&](UXViewControllerTransitionCoordinatorContext* c) { toldCancelled = c->isCancelled(); });
+    OBTestPump::drain();
+    delegate->interaction->updateInteractiveTransition(0.5);
+    delegate->interaction->updateInteractiveTransition(std::nan(""));
+    EXPECT_EQ(coordinator->percentComplete(), 0.5);
+    delegate->interaction->updateInteractiveTransition(7);
+    EXPECT_EQ(coordinator->percentComplete(), 1);
+    delegate->interaction->updateInteractiveTransition(0.5);
+    OBTestPump::runFor(5);  // held: nothing ends while the finger drives it
+    OBTestPump::drain();
+    EXPECT_FALSE(a->isVisible() && log.back() == "a viewDidAppear");
+    delegate->interaction->cancelInteractiveTransition();
+    settle();
+    EXPECT_TRUE(toldCancelled);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(nav->navigationBar()->topItem(), b->navigationItem());
+    EXPECT_EQ(b->parentViewController(), nav.get());
+    EXPECT_EQ(b->view()->superview() != nullptr, true);
+    EXPECT_EQ(a->view()->superview(), nullptr);
+    EXPECT_EQ(log, (Log{"b willMove(nil)", "delegate willShow a", "b viewWillDisappear", "a viewWillAppear",
+                        "animator animateTransition", "a viewWillDisappear", "a viewDidDisappear", "b viewWillAppear",
+                        "b viewDidAppear", "b didMove", "animator ended NO"}));
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(a->isVisible());
+}
+
+TEST_F(UXNavigationControllerTest, TheBackButtonPops) {
+    nav->pushViewController_animated(b.get(), false);
+    window->layoutIfNeeded();
+    nav->navigationBar()->backButton()->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(nav->topViewController(), a.get());
+}
+
+TEST_F(UXNavigationControllerTest, BarsHideAndShowWithAnimation) {
+    UXNavigationBar* bar = nav->navigationBar();
+    GFRect shown = bar->frame();
+    nav->setNavigationBarHidden_animated(true, true);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->frame().origin.y, -44);
+    EXPECT_EQ(a->additionalSafeAreaInsets().top, 0);
+    OBTestPump::runFor(UXNavigationController::barAnimationDuration);
+    EXPECT_TRUE(bar->isHidden());
+    nav->setNavigationBarHidden_animated(false, true);
+    EXPECT_FALSE(bar->isHidden());
+    settle();
+    EXPECT_EQ(bar->frame().origin.y, shown.origin.y);
+    EXPECT_EQ(a->additionalSafeAreaInsets().top, 44);
+    EXPECT_TRUE(nav->isToolbarHidden());
+    nav->setToolbarHidden_animated(false, false);
+    EXPECT_FALSE(nav->toolbar()->isHidden());
+    EXPECT_EQ(nav->toolbar()->frame().origin.y + 44, 480 - nav->view()->safeAreaInsets().bottom);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "platform/ui/UXPopoverController.h"
+
+#include "platform/core/OBException.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXDelegateMessage.h"
+#include "platform/ui/UXWindow.h"
+
+OB_REGISTERS(UXPopoverController);
+
+Ref<UXPopoverController> UXPopoverController::makeWithContentViewController(UXViewController* content) {
+    Ref<UXPopoverController> p = adopt(new UXPopoverController());
+    p->_content = content;
+    return p;
+}
+
+GFSize UXPopoverController::popoverContentSize() const {
+    if (_contentSize.width > 0 && _contentSize.height > 0) return _contentSize;
+    return _content ? _content->preferredContentSize() : GFSize{};
+}
+
+void UXPopoverController::setPopoverContentSize_animated(GFSize size, bool) { _contentSize = size; }
+
+UXPopoverPresentationController* UXPopoverController::prepare(uint64_t arrows) {
+    _content->setModalPresentationStyle(UXModalPresentationStylePopover);
+    _content->setPreferredContentSize(popoverContentSize());
+    UXPopoverPresentationController* pc = _content->popoverPresentationController();
+    pc->setPermittedArrowDirections(arrows);
+    pc->setPassthroughViews(_passthrough);
+    pc->setDelegate(this);
+    return pc;
+}
+
+void UXPopoverController::presentFrom(UXView* anchor, bool animated) {
+    UXWindow* window = anchor ? anchor->window() : nullptr;
+    UXViewController* presenter = window ? window->rootViewController() : nullptr;
+    if (!presenter)
+        OBException::raise("OBInvalidArgumentException", "-[UXPopoverController presentPopover…] must present from a view in a window");
+    while (presenter->presentedViewController()) presenter = presenter->presentedViewController();
+    presenter->presentViewController_animated_completion(_content.get(), animated);
+}
+
+void UXPopoverController::presentPopoverFromRect_inView_permittedArrowDirections_animated(GFRect rect, UXView* view,
+                                                                                        uint64_t arrows, bool animated) {
+    if (!_content) return;
+    UXPopoverPresentationController* pc = prepare(arrows);
+    pc->setSourceView(view);
+    pc->setSourceRect(rect);
+    pc->setBarButtonItem(nullptr);
+    presentFrom(view, animated);
+}
+
+void UXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item,
+                                                                                          uint64_t arrows, bool animated) {
+    if (!_content) return;
+    UXPopoverPresentationController* pc = prepare(arrows);
+    pc->setBarButtonItem(item);
+    presentFrom(item ? item->view() : nullptr, animated);
+}
+
+void UXPopoverController::dismissPopoverAnimated(bool animated) {
+    if (isPopoverVisible()) _content->dismissViewControllerAnimated_completion(animated);
+}
+
+bool UXPopoverController::isPopoverVisible() const { return _content && _content->presentingViewController(); }
+
+UXPopoverArrowDirection UXPopoverController::popoverArrowDirection() const {
+    UXPopoverPresentationController* pc = isPopoverVisible() ? _content->popoverPresentationController() : nullptr;
+    return pc ? pc->arrowDirection() : UXPopoverArrowDirectionUnknown;
+}
+
+UXView* UXPopoverController::popoverView() const {
+    UXPopoverPresentationController* pc = isPopoverVisible() ? _content->popoverPresentationController() : nullptr;
+    return pc ? pc->backgroundView() : nullptr;
+}
+
+bool UXPopoverController::popoverPresentationControllerShouldDismissPopover(UXPopoverPresentationController*) {
+    return uxAskDelegate(_delegate, OB_SEL("popoverControllerShouldDismissPopover:"), true,
+                         [&](UXPopoverControllerDelegate* d) { return d->popoverControllerShouldDismissPopover(this); });
+}
+
+void UXPopoverController::popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController*) {
+    uxTellDelegate(_delegate, OB_SEL("popoverControllerDidDismissPopover:"),
+                   [&](UXPopoverControllerDelegate* d) { d->popoverControllerDidDismissPopover(this); });
+}
+
+void UXPopoverController::obRegister(OBRegistry& r) {
+    r.def<UXPopoverController, OBObject>("UXPopoverController")
+        .adopts("UXPopoverPresentationControllerDelegate")
+        .exposed("contentViewController", &UXPopoverController::contentViewController)
+        .exposed("popoverContentSize", &UXPopoverController::popoverContentSize)
+        .exposed("setPopoverContentSize:animated:", &UXPopoverController::setPopoverContentSize_animated)
+        .exposed("presentPopoverFromRect:inView:permittedArrowDirections:animated:",
+                 &UXPopoverController::presentPopoverFromRect_inView_permittedArrowDirections_animated)
+        .exposed("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:",
+                 &UXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated)
+        .exposed("dismissPopoverAnimated:", &UXPopoverController::dismissPopoverAnimated)
+        .exposed("isPopoverVisible", &UXPopoverController::isPopoverVisible)
+        .exposed("popoverArrowDirection", &UXPopoverController::popoverArrowDirection)
+        .exposed("popoverView", &UXPopoverController::popoverView)
+        .exposed("_setPopoverBackgroundStyle:", &UXPopoverController::_setPopoverBackgroundStyle)
+        .exposed("adaptivePresentationStyleForPresentationController:",
+                 &UXPopoverController::adaptivePresentationStyleForPresentationController)
+        .exposed("popoverPresentationControllerShouldDismissPopover:",
+                 &UXPopoverController::popoverPresentationControllerShouldDismissPopover)
+        .exposed("popoverPresentationControllerDidDismissPopover:",
+                 &UXPopoverController::popoverPresentationControllerDidDismissPopover);
+    r.protocol("UXPopoverControllerDelegate")
+        .optional<bool(UXPopoverController*)>("popoverControllerShouldDismissPopover:")
+        .optional<void(UXPopoverController*)>("popoverControllerDidDismissPopover:");
+}

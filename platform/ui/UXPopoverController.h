@@ -1,0 +1,53 @@
+#pragma once
+// The old popover controller, over a popover presentation of its content from
+// the anchor's window's top controller. It never adapts (a compact width keeps
+// the popover). The content size is its own once set, else the content's
+// preferred content size. A tap outside asks popoverControllerShouldDismissPopover:
+// and tells popoverControllerDidDismissPopover:; dismissing in code tells nothing.
+
+#include "platform/core/OBWeakDelegate.h"
+#include "platform/ui/UXPopoverControllerDelegate.h"
+#include "platform/ui/UXPopoverPresentationController.h"
+#include "platform/ui/UXViewController.h"
+
+class UXPopoverController : public OBObject, public UXPopoverPresentationControllerDelegate {
+public:
+    static Ref<UXPopoverController> makeWithContentViewController(UXViewController* content);
+    UXPopoverController() = default;
+
+    UXViewController* contentViewController() const noexcept { return _content.get(); }
+    UXPopoverControllerDelegate* delegate() const { return _delegate.lock().view; }
+    void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
+    GFSize popoverContentSize() const;
+    void setPopoverContentSize_animated(GFSize size, bool animated);
+    const std::vector<Ref<UXView>>& passthroughViews() const noexcept { return _passthrough; }
+    void setPassthroughViews(std::vector<Ref<UXView>> views) { _passthrough = std::move(views); }
+    // Raises when the view is not in a window (no controller to present from).
+    void presentPopoverFromRect_inView_permittedArrowDirections_animated(GFRect rect, UXView* view, uint64_t arrows, bool animated);
+    void presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item, uint64_t arrows, bool animated);
+    void dismissPopoverAnimated(bool animated);
+    bool isPopoverVisible() const;
+    UXPopoverArrowDirection popoverArrowDirection() const;
+    // Private: the popover's view (its background view while shown) and the kept background style.
+    UXView* popoverView() const;
+    void _setPopoverBackgroundStyle(int64_t style) { _backgroundStyle = style; }
+    int64_t popoverBackgroundStyle() const noexcept { return _backgroundStyle; }
+
+    int64_t adaptivePresentationStyleForPresentationController(UXPresentationController*) override {
+        return UXModalPresentationStyleNone;
+    }
+    bool popoverPresentationControllerShouldDismissPopover(UXPopoverPresentationController*) override;
+    void popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController*) override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    UXPopoverPresentationController* prepare(uint64_t arrows);
+    void presentFrom(UXView* anchor, bool animated);
+
+    Ref<UXViewController> _content;
+    OBWeakDelegate<UXPopoverControllerDelegate> _delegate;
+    GFSize _contentSize{};
+    std::vector<Ref<UXView>> _passthrough;
+    int64_t _backgroundStyle = 0;
+};

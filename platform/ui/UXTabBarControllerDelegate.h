@@ -1,0 +1,23 @@
+#pragma once
+// What a tab bar controller asks and tells its delegate; every message is
+// optional and sent only when the delegate answers it.
+
+#include "platform/core/OBObject.h"
+
+class UXTabBarController;
+class UXViewController;
+
+class UXTabBarControllerDelegate {
+public:
+    virtual ~UXTabBarControllerDelegate() = default;
+    // "tabBarController:shouldSelectViewController:" (a tap on the bar only)
+    virtual bool tabBarController_shouldSelectViewController(UXTabBarController*, UXViewController*) { return true; }
+    // "tabBarController:didSelectViewController:" (a tap on the bar only)
+    virtual void tabBarController_didSelectViewController(UXTabBarController*, UXViewController*) {}
+    // "tabBarController:animationControllerForTransitionFromViewController:toViewController:": an object
+    // adopting UXViewControllerAnimatedTransitioning, or null for a change without animation.
+    virtual Ref<OBObject> tabBarController_animationControllerForTransitionFromViewController_toViewController(
+        UXTabBarController*, UXViewController*, UXViewController*) {
+        return nullptr;
+    }
+};
