@@ -9,5 +9,4 @@ void obRegisterFLLibraryDataSourceCapabilities(OBRegistry& r) {
     r.protocol("FLAssetMetadataCaching");
     r.protocol("FLAssetCoverImageHelper").required<Ref<OBObject>(const std::string&)>("rawCoverImageFromPath:");
     r.protocol("FLAssetImportingDelegate").required<std::string(OBObject*)>("importDestinationPathForAssetImporter:");
-    r.protocol("FLUbiquityEligibldEdoraProviding");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The smaller protocols some sources adopt beside "FLLibraryDataSource"
 // (the metadata provider, managed-books, fetch-digest and ephemeral ones
-// come with the library's own contract).
+// come with the library's own contract, the cloud-eligibility one with the
+// common core).
 
 #include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
 
@@ -39,15 +40,4 @@ class FLAssetImportingDelegate {
 public:
     virtual ~FLAssetImportingDelegate() = default;
     virtual std::string importDestinationPathForAssetImporter(OBObject* importer) = 0;
-};
-
-// Local books that may be moved to the cloud and back.
-class FLUbiquityEligibldEdoraProviding {
-public:
-    virtual ~FLUbiquityEligibldEdoraProviding() = default;
-    virtual bool isEligibleLocalBookToBeMadeUbiquitous(OBObject* asset) = 0;
-    virtual void fetchAllLocalBooksEligibleToBeMadeUbiquitousWithCompletion(FLAssetsCompletion completion) = 0;
-    virtual void fetchLocalAssetWithID_completion(const std::string& assetID, FLAssetCompletion completion) = 0;
-    virtual void deletePlistEntriesForLocalBooks_completion(const FLAssetArray& assets, FLSuccessCompletion completion) = 0;
-    virtual void makdEdoraLocal_completion(OBObject* asset, FLSuccessCompletion completion) = 0;
 };

@@ -1,0 +1,143 @@
+#pragma once
+// The source over one books plist: it reads the plist under the desktop-sync
+// lock, keeps one entry per store item (the others are deleted), derives a
+// record per entry and vends them to the library in two steps.
+
+#include "FLLibraryDataSourceCapabilities.h"
+#include "FLPlistAsset.h"
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OBDispatchQueue;
+class OBRegistry;
+class VXLibraryPlist;
+
+inline constexpr std::string_view kFLLibraryDataSourcePlistFullPathKey = "FLLibraryDataSourcePlist-FullPath";
+inline constexpr std::string_view kFLLibraryDataSourcePlistExistsKey = "FLLibraryDataSourcePlist-Exists";
+inline constexpr std::string_view kFLLibraryDataSourcePlistInsertedKey = "Inserted-By-Folians";
+
+class FLLibraryDataSourcePlist : public OBObject, public FLLibraryDataSourceProtocol, public FLMaintainsFetchDigest {
+public:
+    // "initWithPlistKind:identifier:assetMetadataProvider:coverImageHelper:assetMetadataCache:"
+    static Ref<FLLibraryDataSourcePlist> initWithPlistKind(int64_t kind, std::string identifier, OBObject* metadataProvider,
+                                                           OBObject* coverImageHelper, OBObject* metadataCache);
+    // "initWithTestPlist:identifier:assetMetadataProvider:coverImageHelper:assetMetadataCache:"
+    static Ref<FLLibraryDataSourcePlist> initWithTestPlist(VXLibraryPlist* plist, std::string identifier,
+                                                           OBObject* metadataProvider, OBObject* coverImageHelper,
+                                                           OBObject* metadataCache);
+
+    VXLibraryPlist* plist() const { return _plist.get(); }
+    std::string directory() const;
+
+    // --- FLLibraryDataSource --------------------------------------------------------
+    void bookCoverForLibraryAssetProperties_size_completion(const OBDictionary& properties, double width, double height,
+                                                            FLCoverCompletion completion) override;
+    void deleteAssets_exhaustive_completion(const FLLibraryAssetArray& assets, bool exhaustive,
+                                            FLSuccessCompletion completion) override;
+    bool canImportURL_options(OBURL*, const OBDictionary&) override { return false; }
+    bool importURL_options_completion(OBURL*, const OBDictionary&, FLAssetCompletion) override { return false; }
+    bool updateURL_completion(OBURL*, FLAssetCompletion) override { return false; }
+    bool examineURL_completion(OBURL*, FLAssetCompletion) override { return false; }
+    bool resolveLibraryAsset_completion(FLLibraryAsset*, FLAssetCompletion) override { return false; }
+    void assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion completion) override;
+    bool prioritizeImport_completion(const std::string&, std::function<void(Ref<OBError>)>) override { return false; }
+    bool canRedownloadAssets() override { return false; }
+    bool canMakeAssetsLocal() override { return false; }
+    Ref<FLLibrary> library() override { return _library.lock(); }
+    void setLibrary(FLLibrary* library) override { _library = Weak<FLLibrary>(library); }
+    std::string identifier() override { return _identifier; }
+    int64_t rank() override { return _rank; }
+    void setRank(int64_t rank) override { _rank = rank; }
+    bool isEnabled() override { return true; }
+    void fetchAssetIDsWithCompletion(FLAssetIDsCompletion completion) override;
+    void fetchAssetsWithIDs_completion(const std::vector<std::string>& ids, FLAssetsCompletion completion) override;
+
+    // --- Digest ----------------------------------------------------------------------
+    std::string plistDigest();
+    void updateFetchDigest() override;
+    bool hasDigestChangedSinceFetch();
+
+    // --- Hooks for the kinds (dispatched) -----------------------------------------------
+    bool wantsPlistEntry(const OBValue& entry);                                       // "wantsPlistEntry:"
+    void q_willJoinPlistContentsOnFetch();                                            // "q_willJoinPlistContentsOnFetch"
+    void q_didJoinPlistContentsOnFetch();                                             // "q_didJoinPlistContentsOnFetch"
+    void q_updateUniqueIDIfNeededInMutableEntry_withOriginalBookEntry(OBDictionary* entry, const OBValue& original);
+
+    // --- Entries and records -------------------------------------------------------------
+    // "_contentTypeFromPlistEntry:logFailure:"
+    int16_t contentTypeFromPlistEntry_logFailure(const OBValue& entry, bool logFailure);
+    // "_setPropertiesOfAsset:withPlistEntry:": the record from a working copy of an entry.
+    void setPropertiesOfAsset_withPlistEntry(FLPlistAsset* asset, const OBDictionary& entry);
+    // "_newEntryFromSummary:": none (a null value) when the path leaves nothing.
+    OBValue newEntryFromSummary(const OBDictionary& summary);
+    // The summary of a record that `newEntryFromSummary` builds an entry from.
+    static OBDictionary summaryOfAsset(const FLAsset& asset);
+    // The folder whose prefix new entries' paths lose.
+    virtual std::string booksRootPrefix() const;
+    // "q_plistContentsArrayWithError:": the kept entries (working copies), on the assets queue.
+    OBArray q_plistContentsArrayWithError(Ref<OBError>* outError);
+    // "q_deletePlistEntries:"
+    void q_deletePlistEntries(const std::vector<OBDictionary>& entries);
+
+    // The main screen's scale, which picks thinned or full copies (1.0 prefers thinned).
+    void setScreenScale(double scale) { _screenScale = scale; }
+    // "isRestoringFromSkyvault" of the library's delegate; the shell sets it.
+    void setRestoringFromSkyvaultHandler(std::function<bool()> handler) { _isRestoringFromSkyvault = std::move(handler); }
+    // Tries at the lock before a read gives up (25 ms apart).
+    static constexpr int kLockAttempts = 10;
+
+    std::string description() const override;
+    static void obRegister(OBRegistry&);
+
+protected:
+    FLLibraryDataSourcePlist() = default;
+
+private:
+    static Ref<FLLibraryDataSourcePlist> makeWithPlist(Ref<VXLibraryPlist> plist, std::string identifier,
+                                                       OBObject* metadataProvider, OBObject* coverImageHelper,
+                                                       OBObject* metadataCache);
+    bool impl_wantsPlistEntry(const OBValue&) { return true; }
+    void impl_noHook() {}
+    void impl_updateUniqueID(OBDictionary*, const OBValue&) {}
+    bool newEntryWinsTie(const OBDictionary& kept, const OBDictionary& candidate) const;
+    bool isFamilyPurchase(const OBDictionary& entry) const;
+    std::string cachedIdentifierForPath(const std::string& path, bool allowHash);
+    FLAssetArray q_recordsFromEntries(const OBArray& entries);
+    void q_processAssetStateChanges(const FLAssetArray& records);
+    void q_replaceCaches(const FLAssetArray& records, bool clearFirst);
+    Ref<FLPlistAsset> q_cachedRecord(const std::string& identifier) const;
+
+    std::string _identifier;
+    int64_t _rank = 0;
+    Weak<FLLibrary> _library;
+    Ref<VXLibraryPlist> _plist;
+    Weak<OBObject> _assetMetadataProvider;
+    Weak<OBObject> _coverImageHelper;
+    Weak<OBObject> _assetMetadataCache;
+    Ref<OBDispatchQueue> _assetsQueue;
+    Ref<OBDispatchQueue> _ioQueue;
+    // Touched on the assets queue only.
+    std::map<std::string, Ref<FLPlistAsset>> _assetCache;
+    std::map<std::string, Ref<FLPlistAsset>> _assetCacheByTemporaryAssetID;
+    std::set<std::string> _restoringFromBackupAssetIDs;
+    std::set<std::string> _restoringFromBackupTemporaryAssetIDs;
+    std::mutex _pathLock;
+    std::map<std::string, std::string> _fullPathToAssetID;
+    std::mutex _digestLock;
+    std::string _lastFetchDigest;
+    std::atomic<double> _screenScale{1.0};
+    std::function<bool()> _isRestoringFromSkyvault;
+};
