@@ -7,6 +7,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBBackgroundTaskManager.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/shelvery/SYLibraryUtility.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
@@ -15,6 +16,7 @@
 #include "platform/frameworks/vxcommoncore/VXAssertionHandler.h"
 #include "platform/ui/UXScreen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -43,25 +45,6 @@ int64_t familyIDInFolder(const std::string& folder) {
     OBValue metadata = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
     const OBValue& family = metadata["com.orivane.MelodexStore.downloadInfo"]["accountInfo"]["FamilyID"];
     return family.isNumber() ? family.longLongValue() : 0;
-}
-
-// The entry as the file holds it: without the keys a read adds.
-OBValue fileFormOfEntry(OBDictionary entry) {
-    entry.erase(kFullPathKey);
-    entry.erase(kExistsKey);
-    return OBValue(std::move(entry));
-}
-
-// A folder the source may remove: one plain name inside the plist's folder.
-bool isRemovableFolderName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
-void removeFolderInside(const std::string& directory, const std::string& name) {
-    if (!isRemovableFolderName(name)) return;
-    std::error_code ec;
-    // remove_all never follows a link: a linked name goes, its target stays.
-    fs::remove_all(fs::path(directory) / name, ec);
 }
 
 }  // namespace
@@ -343,28 +326,12 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
 }
 
 void FLLibraryDataSourcePlist::q_deletePlistEntries(const std::vector<OBDictionary>& entries) {
-    std::vector<OBValue> doomed;
-    for (const auto& entry : entries) doomed.push_back(fileFormOfEntry(entry));
-    Ref<OBError> error;
-    const bool written = _plist->updateContentsWithBlock_error(
-        [&](OBDictionary& contents) {
-            OBArray books = VXLibraryPlist::booksArrayFromContents(contents);
-            const size_t before = books.size();
-            for (const OBValue& gone : doomed)
-                for (auto it = books.begin(); it != books.end(); ++it)
-                    if (*it == gone) {
-                        books.erase(it);
-                        break;
-                    }
-            if (books.size() == before) return false;
-            contents.set(VXLibraryPlist::keyNameForBooksArray(), OBValue(std::move(books)));
-            return true;
-        },
-        &error);
-    if (!written) return;
-    // Only a plain name inside the plist's own folder is removed, never what an entry points at elsewhere.
+    std::set<std::string> folders;
     for (const auto& entry : entries)
-        if (entry[kExistsKey].boolValue()) removeFolderInside(directory(), VXLibraryPlist::folderNameFromPlistEntry(OBValue(entry)));
+        if (std::string folder = VXLibraryPlist::folderNameFromPlistEntry(OBValue(entry)); !folder.empty()) folders.insert(folder);
+    if (folders.empty()) return;
+    _plist->addDeletedFiles(std::vector<std::string>(folders.begin(), folders.end()));
+    q_asyncRemovePlistPaths_completion(folders, nullptr);
 }
 
 // --- Vending -------------------------------------------------------------------------------
@@ -520,13 +487,6 @@ void FLLibraryDataSourcePlist::bookCoverForLibraryAssetProperties_size_completio
     else completion(nullptr, nullptr, FLLibraryDataSourceError(kFLLibraryDataSourceErrorInvalidAssetError, "No cover"));
 }
 
-void FLLibraryDataSourcePlist::deleteAssets_exhaustive_completion(const FLLibraryAssetArray&, bool,
-                                                                  FLSuccessCompletion completion) {
-    // Deleting books through the library is the writing side, which is not built yet.
-    if (completion)
-        completion(false, FLLibraryDataSourceError(kFLLibraryDataSourceErrorAbstractMethodError, "Deleting is not built"));
-}
-
 std::string FLLibraryDataSourcePlist::plistDigest() { return _plist->calculateChecksum(); }
 
 void FLLibraryDataSourcePlist::updateFetchDigest() {
@@ -566,4 +526,293 @@ void FLLibraryDataSourcePlist::obRegister(OBRegistry& r) {
         .dispatched("q_didJoinPlistContentsOnFetch", &FLLibraryDataSourcePlist::impl_noHook)
         .dispatched("q_updateUniqueIDIfNeededInMutableEntry:withOriginalBookEntry:",
                     &FLLibraryDataSourcePlist::impl_updateUniqueID);
+}
+
+// --- Writing --------------------------------------------------------------------------------
+
+namespace {
+
+// A folder the source may remove: one plain name inside the plist's own folder.
+bool isRemovableFolderName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::string lastPathComponentOfLocation(const std::string& location) {
+    Ref<OBURL> url = OBURL::URLWithString(location);
+    std::string path = url && url->isFileURL() ? url->path() : location;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void FLLibraryDataSourcePlist::setDidWritePlistHandler(std::function<void()> handler) {
+    std::lock_guard lock(_handlerLock);
+    _didWritePlistHandler = std::move(handler);
+}
+
+void FLLibraryDataSourcePlist::q_plistWasChangedOnDisk() {
+    if (Ref<FLLibrary> library = _library.lock()) library->reloadDataSource_completion(this, nullptr);
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(_handlerLock);
+        handler = _didWritePlistHandler;
+    }
+    if (handler) handler();
+}
+
+bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool notify, bool* generationMoved) {
+    bool nothingToWrite = false;
+    Ref<OBError> error;
+    const bool written = _plist->updateContentsWithBlock_error(
+        [&](OBDictionary& contents) {
+            // The store daemon changed the plists since this write began: what we read is stale.
+            if (_currentQueueGeneration.load() != _startQueueGeneration.load()) {
+                *generationMoved = true;
+                return false;
+            }
+            OBArray books = VXLibraryPlist::booksArrayFromContents(contents);
+            if (!change(books)) {
+                nothingToWrite = true;
+                return false;
+            }
+            contents.set(VXLibraryPlist::keyNameForBooksArray(), OBValue(std::move(books)));
+            return true;
+        },
+        &error);
+    if (written && notify) q_plistWasChangedOnDisk();
+    return written || nothingToWrite;
+}
+
+void FLLibraryDataSourcePlist::q_asyncWriteBooksChange(BooksChange change, bool notify, std::function<void(bool)> completion) {
+    Ref<FLLibraryDataSourcePlist> self(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [self, change, notify, completion] {
+        OBBackgroundTaskManager* tasks = OBBackgroundTaskManager::shared();
+        Weak<FLLibraryDataSourcePlist> weakSelf(self.get());
+        const OBBackgroundTaskIdentifier task = tasks->beginBackgroundTaskWithName_expirationHandler(
+            "FLLibraryDataSourcePlist", [weakSelf] {
+                if (auto s = weakSelf.lock()) s->_backgroundTaskCancelled = true;
+            });
+        obDispatchAsync(self->_ioQueue.get(), [self, change, notify, completion, task] {
+            self->_startQueueGeneration = self->_currentQueueGeneration.load();
+            self->_backgroundTaskCancelled = false;
+            bool ok = false, generationMoved = false;
+            for (int attempt = 0; attempt < kWriteAttempts && !ok && !generationMoved; ++attempt) {
+                if (self->_backgroundTaskCancelled) break;
+                if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                ok = self->q_writeAttempt(change, notify, &generationMoved);
+            }
+            obDispatchAsync(obDispatchGetMainQueue(), [ok, completion, task] {
+                OBBackgroundTaskManager::shared()->endBackgroundTask(task);
+                if (completion) completion(ok);
+            });
+        });
+    });
+}
+
+void FLLibraryDataSourcePlist::q_removeEntriesMatching(std::function<bool(const OBValue&)> matches, bool notify,
+                                                       std::function<void(bool)> completion) {
+    const size_t unfiltered = VXLibraryPlist::booksArrayFromContents(_plist->unfilteredContents()).size();
+    q_asyncWriteBooksChange(
+        [matches, unfiltered](OBArray& books) {
+            // Entries the filter hides go too: the rewrite holds only what is visible.
+            const bool hidden = books.size() < unfiltered;
+            const size_t before = books.size();
+            books.erase(std::remove_if(books.begin(), books.end(), matches), books.end());
+            return hidden || books.size() != before;
+        },
+        notify, std::move(completion));
+}
+
+void FLLibraryDataSourcePlist::q_asyncRemovePlistPaths_completion(const std::set<std::string>& folderNames,
+                                                                  std::function<void(bool)> completion) {
+    q_removeEntriesMatching(
+        [folderNames](const OBValue& entry) { return folderNames.count(VXLibraryPlist::folderNameFromPlistEntry(entry)) > 0; },
+        true, std::move(completion));
+}
+
+void FLLibraryDataSourcePlist::p_addPlistAssets(const FLAssetArray& assets, bool checkForDuplicates,
+                                                FLSuccessCompletion completion) {
+    const OBDictionary contents = checkForDuplicates ? _plist->contents() : OBDictionary();
+    OBArray entries;
+    FLAssetArray fresh;
+    for (const auto& object : assets) {
+        auto* asset = dynamic_cast<FLAsset*>(object.get());
+        if (!asset) continue;
+        if (checkForDuplicates && !VXLibraryPlist::entryForAssetID_contents(asset->assetID(), contents).isNull()) continue;
+        Ref<OBURL> url = asset->url();
+        if (!url || !url->isFileURL() || url->path().empty()) continue;
+        OBValue entry = newEntryFromSummary(summaryOfAsset(*asset));
+        if (entry.isNull()) continue;
+        Ref<FLPlistAsset> record = FLPlistAsset::newBlankAsset();
+        setPropertiesOfAsset_withPlistEntry(record.get(), entry.dictionary());
+        const std::string givenID = asset->assetID();
+        record->update([&](FLPlistAssetFields& f) { f.assetID = givenID; });
+        entries.push_back(entry);
+        fresh.push_back(record);
+    }
+    if (entries.empty()) {
+        if (completion) completion(true, nullptr);
+        return;
+    }
+    Ref<FLLibraryDataSourcePlist> self(this);
+    obDispatchAsync(_assetsQueue.get(), [self, entries, fresh, completion] {
+        self->q_replaceCaches(fresh, false);
+        std::vector<std::string> paths;
+        for (const OBValue& entry : entries) paths.push_back(VXLibraryPlist::folderNameFromPlistEntry(entry));
+        self->q_asyncWriteBooksChange(
+            [entries](OBArray& books) {
+                books.insert(books.end(), entries.begin(), entries.end());
+                return true;
+            },
+            true,
+            [self, paths, completion](bool ok) {
+                self->_plist->removeDeletedPaths(paths);
+                if (completion)
+                    completion(ok, ok ? nullptr
+                                      : FLLibraryDataSourceError(kFLLibraryDataSourceErrorInvalidAssetError,
+                                                                 "The books plist could not be written"));
+            });
+    });
+}
+
+void FLLibraryDataSourcePlist::addPlistAssetsIfNeeded_completion(const FLAssetArray& assets, FLSuccessCompletion completion) {
+    p_addPlistAssets(assets, true, std::move(completion));
+}
+
+void FLLibraryDataSourcePlist::addPlistAssets_completion(const FLAssetArray& assets, FLSuccessCompletion completion) {
+    p_addPlistAssets(assets, false, std::move(completion));
+}
+
+void FLLibraryDataSourcePlist::removePlistAssets_completion(const FLAssetArray& assets, FLSuccessCompletion completion) {
+    std::set<std::string> ids;
+    for (const auto& object : assets)
+        if (auto* asset = dynamic_cast<FLAsset*>(object.get()); asset && !asset->assetID().empty()) ids.insert(asset->assetID());
+    Ref<FLLibraryDataSourcePlist> self(this);
+    obDispatchAsync(_assetsQueue.get(), [self, ids, completion] {
+        if (ids.empty()) {
+            if (completion) completion(true, nullptr);
+            return;
+        }
+        self->q_removeEntriesMatching(
+            [ids](const OBValue& entry) { return ids.count(VXLibraryPlist::uniqueIdFromPlistEntry(entry)) > 0; }, true,
+            [completion](bool ok) {
+                if (completion) completion(ok, nullptr);
+            });
+    });
+}
+
+void FLLibraryDataSourcePlist::updatePlistAssets_completion(const FLAssetArray&, FLSuccessCompletion) {
+    VX_ASSERT_FAILURE("-[FLLibraryDataSourcePlist updatePlistAssets:completion:]", "Not yet implemented");
+}
+
+void FLLibraryDataSourcePlist::deleteAssets_exhaustive_completion(const FLLibraryAssetArray& assets, bool,
+                                                                  FLSuccessCompletion completion) {
+    std::vector<std::string> ids;
+    std::map<std::string, std::string> paths;
+    for (const auto& asset : assets) {
+        if (!asset || asset->assetID().empty()) continue;
+        ids.push_back(asset->assetID());
+        if (asset->dataSourceIdentifier() == _identifier && !asset->path().empty()) paths[asset->assetID()] = asset->path();
+    }
+    if (ids.empty()) return;
+    deleteAssetIDs_assetIDToPath_completion(ids, paths, std::move(completion));
+}
+
+void FLLibraryDataSourcePlist::deleteAssetIDs_completion(const std::vector<std::string>& assetIDs,
+                                                         FLSuccessCompletion completion) {
+    deleteAssetIDs_assetIDToPath_completion(assetIDs, {}, std::move(completion));
+}
+
+void FLLibraryDataSourcePlist::removeBookFolders(const std::set<std::string>& folders) {
+    for (const auto& name : folders) {
+        // Only a plain name inside the plist's own folder; remove_all never follows a link.
+        if (!isRemovableFolderName(name)) continue;
+        const fs::path target = fs::path(directory()) / name;
+        std::error_code ec;
+        fs::remove_all(target, ec);
+        if (ec)
+            OBLog::logWithSubsystem_category("FLLibrary", "plist")
+                ->error("Error: failed to remove: [URL: %@] [Error: %@]", target.string(), ec.message());
+    }
+}
+
+void FLLibraryDataSourcePlist::deleteAssetIDs_assetIDToPath_completion(const std::vector<std::string>& ids,
+                                                                       const std::map<std::string, std::string>& paths,
+                                                                       FLSuccessCompletion completion) {
+    Ref<FLLibraryDataSourcePlist> self(this);
+    obDispatchAsync(_assetsQueue.get(), [self, ids, paths, completion] {
+        FLAssetArray removed;
+        std::set<std::string> folders;
+        Ref<VXLockFile> lock = VXLockFile::MelodexSyncLockFile();
+        const OBDictionary contents = lock && lock->tryLock(false) ? self->_plist->contents() : OBDictionary();
+        if (lock) lock->unlock();
+        for (const auto& id : ids) {
+            std::string location = VXLibraryPlist::lookupAssetURLStringFromAssetID_contents(id, contents);
+            if (location.empty())
+                if (auto it = paths.find(id);
+                    it != paths.end() &&
+                    !VXLibraryPlist::entryForAssetURL_contents(OBURL::fileURLWithPath(it->second).get(), contents).isNull())
+                    location = it->second;
+            if (location.empty()) continue;
+            const std::string folder = lastPathComponentOfLocation(location);
+            {
+                std::lock_guard hold(self->_pathLock);
+                self->_fullPathToAssetID.erase((fs::path(self->directory()) / folder).string());
+            }
+            if (folder.empty()) continue;
+            folders.insert(folder);
+            if (Ref<FLPlistAsset> record = self->q_cachedRecord(id)) removed.push_back(record);
+            self->_assetCache.erase(id);
+            self->_assetCacheByTemporaryAssetID.erase(id);
+        }
+        if (!folders.empty()) {
+            self->_plist->addDeletedFiles(std::vector<std::string>(folders.begin(), folders.end()));
+            self->q_asyncRemovePlistPaths_completion(folders, [self, folders](bool ok) {
+                if (ok) self->removeBookFolders(folders);
+            });
+            if (Ref<FLLibrary> library = self->_library.lock(); library && !removed.empty())
+                library->libraryDataSource_removedAssets(self.get(), removed);
+        }
+        if (completion) completion(true, nullptr);
+    });
+}
+
+void FLLibraryDataSourcePlist::updateAsset_userEditedTitle_completion(FLLibraryAsset* asset, const std::string& title,
+                                                                      FLSuccessCompletion completion) {
+    const std::string assetID = asset ? asset->assetID() : std::string();
+    Ref<FLLibraryDataSourcePlist> self(this);
+    obDispatchAsync(_assetsQueue.get(), [self, assetID, title, completion] {
+        Ref<OBError> error;
+        OBArray entries = self->q_plistContentsArrayWithError(&error);
+        const OBValue found = VXLibraryPlist::entryForAssetID_contents(
+            assetID, OBDictionary{{VXLibraryPlist::keyNameForBooksArray(), OBValue(entries)}});
+        if (assetID.empty() || found.isNull()) {
+            if (completion) completion(false, error);
+            return;
+        }
+        const std::string uniqueID = VXLibraryPlist::uniqueIdFromPlistEntry(found);
+        const std::string storeID = VXLibraryPlist::storeIdFromPlistEntry(found);
+        // One rewrite that replaces the entry in place: a failed write leaves the old entry, never none.
+        self->q_asyncWriteBooksChange(
+            [uniqueID, storeID, title](OBArray& books) {
+                for (OBValue& entry : books) {
+                    if (VXLibraryPlist::uniqueIdFromPlistEntry(entry) != uniqueID ||
+                        VXLibraryPlist::storeIdFromPlistEntry(entry) != storeID)
+                        continue;
+                    entry.set(VXLibraryPlist::keyNameForTitle(), title);
+                    entry.set(VXLibraryPlist::keyNameForSortTitle(), title);
+                    return true;
+                }
+                return false;
+            },
+            true,
+            [completion](bool ok) {
+                if (completion) completion(ok, nullptr);
+            });
+        Ref<OBObject> cacheObject = self->_assetMetadataCache.lock();
+        if (auto* cache = dynamic_cast<FLAssetMetadataCaching*>(cacheObject.get()))
+            cache->saveTitle_author_genre_language_pageProgressionDirection_forAssetID(title, {}, {}, {}, {}, assetID);
+    });
 }

@@ -29,7 +29,10 @@ inline constexpr std::string_view kFLLibraryDataSourcePlistFullPathKey = "FLLibr
 inline constexpr std::string_view kFLLibraryDataSourcePlistExistsKey = "FLLibraryDataSourcePlist-Exists";
 inline constexpr std::string_view kFLLibraryDataSourcePlistInsertedKey = "Inserted-By-Folians";
 
-class FLLibraryDataSourcePlist : public OBObject, public FLLibraryDataSourceProtocol, public FLMaintainsFetchDigest {
+class FLLibraryDataSourcePlist : public OBObject,
+                                 public FLLibraryDataSourceProtocol,
+                                 public FLMaintainsFetchDigest,
+                                 public FLLibraryDataSourcePlistWriting {
 public:
     // "initWithPlistKind:identifier:assetMetadataProvider:coverImageHelper:assetMetadataCache:"
     static Ref<FLLibraryDataSourcePlist> initWithPlistKind(int64_t kind, std::string identifier, OBObject* metadataProvider,
@@ -92,6 +95,26 @@ public:
     // "q_deletePlistEntries:"
     void q_deletePlistEntries(const std::vector<OBDictionary>& entries);
 
+    // --- Writing (FLLibraryDataSourcePlistWriting) --------------------------------------
+    // The adds report whether the entries reached the file.
+    void addPlistAssetsIfNeeded_completion(const FLAssetArray& assets, FLSuccessCompletion completion) override;
+    void addPlistAssets_completion(const FLAssetArray& assets, FLSuccessCompletion completion) override;
+    void removePlistAssets_completion(const FLAssetArray& assets, FLSuccessCompletion completion) override;
+    void updatePlistAssets_completion(const FLAssetArray& assets, FLSuccessCompletion completion) override;
+    void deleteAssetIDs_completion(const std::vector<std::string>& assetIDs, FLSuccessCompletion completion);
+    void updateAsset_userEditedTitle_completion(FLLibraryAsset* asset, const std::string& title,
+                                                FLSuccessCompletion completion) override;
+    // A change of the books list, written under the sync lock in up to 5 tries; the
+    // change answers whether anything needs writing. Completes on the main queue.
+    using BooksChange = std::function<bool(OBArray& books)>;
+    void q_asyncWriteBooksChange(BooksChange change, bool notify, std::function<void(bool)> completion);
+    void q_asyncRemovePlistPaths_completion(const std::set<std::string>& folderNames, std::function<void(bool)> completion);
+
+    void setCurrentQueueGeneration(int64_t generation) { _currentQueueGeneration = generation; }
+    int64_t currentQueueGeneration() const { return _currentQueueGeneration; }
+    void setDidWritePlistHandler(std::function<void()> handler);
+    static constexpr int kWriteAttempts = 5;
+
     // The main screen's scale, which picks thinned or full copies (1.0 prefers thinned).
     void setScreenScale(double scale) { _screenScale = scale; }
     // "isRestoringFromSkyvault" of the library's delegate; the shell sets it.
@@ -138,6 +161,21 @@ private:
     std::map<std::string, std::string> _fullPathToAssetID;
     std::mutex _digestLock;
     std::string _lastFetchDigest;
+    void p_addPlistAssets(const FLAssetArray& assets, bool checkForDuplicates, FLSuccessCompletion completion);
+    bool q_writeAttempt(const BooksChange& change, bool notify, bool* generationMoved);
+    void q_plistWasChangedOnDisk();
+    void deleteAssetIDs_assetIDToPath_completion(const std::vector<std::string>& ids,
+                                                 const std::map<std::string, std::string>& paths,
+                                                 FLSuccessCompletion completion);
+    void removeBookFolders(const std::set<std::string>& folders);
+    void q_removeEntriesMatching(std::function<bool(const OBValue&)> matches, bool notify,
+                                 std::function<void(bool)> completion);
+
     std::atomic<double> _screenScale{1.0};
+    std::atomic<int64_t> _currentQueueGeneration{0};
+    std::atomic<int64_t> _startQueueGeneration{0};
+    std::atomic<bool> _backgroundTaskCancelled{false};
+    std::mutex _handlerLock;
+    std::function<void()> _didWritePlistHandler;
     std::function<bool()> _isRestoringFromSkyvault;
 };

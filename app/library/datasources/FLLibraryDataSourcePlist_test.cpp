@@ -9,6 +9,7 @@
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,24 @@ struct PlistSourceTest : ::testing::Test {
         return answer;
     }
 
+    bool wait(const std::function<void(FLSuccessCompletion)>& start) {
+        std::optional<bool> outcome;
+        start([&](bool ok, Ref<OBError>) { outcome = ok; });
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(false);
+    }
+
+    Ref<FLPlistAsset> recordAt(const std::string& folder, const std::string& assetID) {
+        auto record = FLPlistAsset::newBlankAsset();
+        const std::string full = (fs::path(VXLibraryPlist::purchasesRepositoryPath()) / folder).string();
+        record->update([&](FLPlistAssetFields& f) {
+            f.assetID = assetID;
+            f.title = "Title " + assetID;
+            f.url = OBURL::fileURLWithPath(full);
+        });
+        return record;
+    }
+
     FLAssetArray fetch(FLLibraryDataSourcePlist* s, const std::vector<std::string>& ids) {
         bool done = false;
         FLAssetArray answer;
@@ -98,9 +117,9 @@ TEST_F(PlistSourceTest, IndependentlyWrittenPurchasesListsItsBooksAndDropsTheEnt
     auto s = source();
     EXPECT_EQ(fetchIDs(s.get()), (std::vector<std::string>{"1234567"}));
 
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return readPlain(path)["Books"].count() == 1u; }));
     OBValue file = readPlain(path);
     EXPECT_EQ(file["Version"].longLongValue(), 3);
-    ASSERT_EQ(file["Books"].count(), 1u);
     EXPECT_EQ(file["Books"][0]["Name"].string(), "Here");
 
     FLAssetArray records = fetch(s.get(), {"1234567", "unknown", "55"});
@@ -162,11 +181,12 @@ TEST_F(PlistSourceTest, TieBreaksKeepOneEntryPerStoreItem) {
         auto s = source();
         s->setScreenScale(c.scale);
         EXPECT_EQ(fetchIDs(s.get()), (std::vector<std::string>{"42"})) << c.name;
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return readPlain(path)["Books"].count() == 1u; })) << c.name;
         OBValue file = readPlain(path);
-        ASSERT_EQ(file["Books"].count(), 1u) << c.name;
         EXPECT_EQ(file["Books"][0]["Path"].string(), c.survivor) << c.name;
+        // A read drops the losing entry; its folder stays.
         const std::string loser = std::string(c.survivor) == "A.epub" ? "B.epub" : "A.epub";
-        EXPECT_FALSE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / loser)) << c.name;
+        EXPECT_TRUE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / loser)) << c.name;
     }
 }
 
@@ -176,22 +196,6 @@ TEST_F(PlistSourceTest, MissingFolderStaysWhileRestoringFromTheCloud) {
     s->setRestoringFromSkyvaultHandler([] { return true; });
     EXPECT_TRUE(fetchIDs(s.get()).empty());
     EXPECT_EQ(readPlain(path)["Books"].count(), 1u);
-}
-
-TEST_F(PlistSourceTest, AnEntryPointingOutsideThePlistFolderNeverDeletesWhatItNames) {
-    const fs::path outside = fs::path(root.path()) / "elsewhere";
-    fs::create_directories(outside);
-    makeBook("Keep.epub");
-    fs::create_symlink(outside, fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Link.epub");
-    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 7}, {"Path", "Keep.epub"}}),
-                                                                   OBValue::dictionary({{"s", 7}, {"Path", "Link.epub"},
-                                                                                        {"isSample", true}}),
-                                                                   OBValue::dictionary({{"s", 8}, {"Path", "../.."}})})}}));
-    auto s = source();
-    s->setScreenScale(2.0);
-    fetchIDs(s.get());
-    EXPECT_TRUE(fs::exists(outside));  // the link went, never its target
-    EXPECT_TRUE(fs::exists(root.path()));
 }
 
 TEST_F(PlistSourceTest, ALockHeldElsewhereReadsAsNoBooks) {
@@ -241,4 +245,81 @@ TEST_F(PlistSourceTest, RecordFieldsFromAnEntry) {
         EXPECT_EQ(record->isRestoring(), c.restoring);
         EXPECT_EQ(record->scrollDirection(), c.scroll);
     }
+}
+
+TEST_F(PlistSourceTest, AddsSkipKnownBooksOnlyWhenAskedAndReportTheWrite) {
+    makeBook("One.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"Unique Identifier", "U1"},
+                                                                                        {"Path", "One.epub"}})})},
+                                          {"Version", 3}}));
+    auto s = source();
+    int writes = 0;
+    s->setDidWritePlistHandler([&] { ++writes; });
+    const FLAssetArray known{recordAt("One.epub", "U1")};
+    EXPECT_TRUE(wait([&](FLSuccessCompletion c) { s->addPlistAssetsIfNeeded_completion(known, c); }));
+    EXPECT_EQ(readPlain(path)["Books"].count(), 1u);
+    EXPECT_TRUE(wait([&](FLSuccessCompletion c) { s->addPlistAssets_completion(known, c); }));
+    OBValue file = readPlain(path);
+    EXPECT_EQ(file["Books"].count(), 2u);
+    EXPECT_EQ(file["Version"].longLongValue(), 3);
+    EXPECT_TRUE(file["Books"][1]["Inserted-By-Folians"].boolValue());
+    EXPECT_EQ(writes, 1);
+
+    // With the lock held elsewhere every try fails, and the add says so.
+    Ref<VXLockFile> holder = VXLockFile::MelodexSyncLockFile();
+    ASSERT_TRUE(holder->tryLock(true));
+    EXPECT_FALSE(wait([&](FLSuccessCompletion c) { s->addPlistAssets_completion({recordAt("Two.epub", "U2")}, c); }));
+    holder->unlock();
+    EXPECT_EQ(readPlain(path)["Books"].count(), 2u);
+}
+
+TEST_F(PlistSourceTest, ATitleChangeIsOneRewriteInPlace) {
+    makeBook("One.epub");
+    makeBook("Two.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 11}, {"Path", "One.epub"},
+                                                                                        {"Name", "Old"}, {"Extra", "kept"}}),
+                                                                   OBValue::dictionary({{"s", 12}, {"Path", "Two.epub"}})})}}));
+    auto s = source();
+    int writes = 0;
+    s->setDidWritePlistHandler([&] { ++writes; });
+    s->setRank(260);
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(root.path() + "/l.sqlite");
+    library->sortAndInitializeDataSources({s});
+    bool loaded = false;
+    library->reloadWithCompletion([&] { loaded = true; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded && !library->isProcessing(); }));
+    Ref<FLLibraryAsset> libraryAsset = library->libraryAssetOnMainQueueWithAssetID("11");
+    ASSERT_TRUE(libraryAsset);
+    EXPECT_EQ(libraryAsset->title(), "Old");
+    EXPECT_TRUE(wait([&](FLSuccessCompletion c) { s->updateAsset_userEditedTitle_completion(libraryAsset.get(), "New", c); }));
+    OBValue file = readPlain(path);
+    ASSERT_EQ(file["Books"].count(), 2u);
+    EXPECT_EQ(file["Books"][0]["Name"].string(), "New");
+    EXPECT_EQ(file["Books"][0]["Sort Name"].string(), "New");
+    EXPECT_EQ(file["Books"][0]["Extra"].string(), "kept");
+    EXPECT_EQ(writes, 1);
+
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing() && libraryAsset->title() == "New"; }));
+    EXPECT_FALSE(wait([&](FLSuccessCompletion c) { s->updateAsset_userEditedTitle_completion(nullptr, "X", c); }));
+}
+
+TEST_F(PlistSourceTest, DeletingRemovesTheEntryAndOnlyAPlainFolderInsideThePlistFolder) {
+    const fs::path books(VXLibraryPlist::purchasesRepositoryPath());
+    const fs::path outside = fs::path(root.path()) / "elsewhere";
+    fs::create_directories(outside);
+    makeBook("Doomed.epub");
+    fs::create_symlink(outside, books / "Link.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 21}, {"Path", "Doomed.epub"}}),
+                                                                   OBValue::dictionary({{"s", 22}, {"Path", "Link.epub"}}),
+                                                                   OBValue::dictionary({{"s", 23}, {"Path", "Stay.epub"}})})}}));
+    makeBook("Stay.epub");
+    auto s = source();
+    EXPECT_TRUE(wait([&](FLSuccessCompletion c) { s->deleteAssetIDs_completion({"unknown"}, c); }));
+    EXPECT_EQ(readPlain(path)["Books"].count(), 3u);
+    EXPECT_TRUE(wait([&](FLSuccessCompletion c) { s->deleteAssetIDs_completion({"21", "22"}, c); }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return readPlain(path)["Books"].count() == 1u && !fs::exists(books / "Doomed.epub"); }));
+    EXPECT_EQ(readPlain(path)["Books"][0]["Path"].string(), "Stay.epub");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(books / "Link.epub")));
+    EXPECT_TRUE(fs::exists(outside));  // the link went, never its target
+    EXPECT_TRUE(fs::exists(books / "Stay.epub"));
 }
