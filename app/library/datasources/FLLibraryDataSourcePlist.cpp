@@ -1,6 +1,11 @@
 #include "FLLibraryDataSourcePlist.h"
 
 #include "FLLibraryDataSourceErrors.h"
+#include "FLLibraryDataSourceIdentifiers.h"
+#include "FLLibraryDataSourcePlistManagedBooks.h"
+#include "FLLibraryDataSourcePlistSampldEdora.h"
+#include "FLLibraryDataSourcePlistStashedSampldEdora.h"
+#include "FLLibraryDataSourcePlistUntetheredBooks.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBException.h"
@@ -70,17 +75,24 @@ Ref<FLLibraryDataSourcePlist> FLLibraryDataSourcePlist::makeWithPlist(Ref<VXLibr
                                                                      OBObject* metadataProvider,
                                                                      OBObject* coverImageHelper,
                                                                      OBObject* metadataCache) {
-    if (!plist) return nullptr;
-    Ref<FLLibraryDataSourcePlist> source = adopt(new FLLibraryDataSourcePlist());
-    source->_plist = std::move(plist);
-    source->_identifier = std::move(identifier);
-    source->_assetMetadataProvider = Weak<OBObject>(metadataProvider);
-    source->_coverImageHelper = Weak<OBObject>(coverImageHelper);
-    source->_assetMetadataCache = Weak<OBObject>(metadataCache);
-    source->_assetsQueue = obDispatchQueueCreate("FLLibraryDataSourcePlist.assetsQueue");
-    source->_ioQueue = obDispatchQueueCreate("FLLibraryDataSourcePlist.ioQueue");
-    if (UXScreen* screen = UXScreen::mainScreen()) source->_screenScale = screen->scale();
-    return source;
+    return makeKind<FLLibraryDataSourcePlist>(std::move(plist), std::move(identifier), metadataProvider, coverImageHelper,
+                                              metadataCache);
+}
+
+void FLLibraryDataSourcePlist::setUp(Ref<VXLibraryPlist> plist, std::string identifier, OBObject* provider,
+                                     OBObject* helper, OBObject* cache) {
+    _plist = std::move(plist);
+    _identifier = std::move(identifier);
+    _assetMetadataProvider = Weak<OBObject>(provider);
+    _coverImageHelper = Weak<OBObject>(helper);
+    _assetMetadataCache = Weak<OBObject>(cache);
+    _assetsQueue = obDispatchQueueCreate("FLLibraryDataSourcePlist.assetsQueue");
+    _ioQueue = obDispatchQueueCreate("FLLibraryDataSourcePlist.ioQueue");
+    if (UXScreen* screen = UXScreen::mainScreen()) _screenScale = screen->scale();
+}
+
+bool FLLibraryDataSourcePlist::skipsUntypedEntries() const {
+    return _identifier == kFLLibraryDataSourcePlistSyncedIdentifier;
 }
 
 std::string FLLibraryDataSourcePlist::directory() const { return _plist->directory(); }
@@ -240,6 +252,7 @@ OBValue FLLibraryDataSourcePlist::newEntryFromSummary(const OBDictionary& summar
     if (summary["proof"].boolValue()) entry.set(VXLibraryPlist::keyNameForProofedAsset(), true);
     if (summary["ephemeral"].boolValue()) entry.set(VXLibraryPlist::keyNameForIsEphemeral(), true);
     if (summary["importDate"].isDate()) entry.set(VXLibraryPlist::keyNameForImportDate(), summary["importDate"]);
+    if (marksNewEntriesAsSamples()) entry.set("isSample", true);
     return OBValue(std::move(entry));
 }
 
@@ -291,6 +304,7 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
     std::optional<bool> restoring;
     for (const OBValue& original : VXLibraryPlist::booksArrayFromContents(contents)) {
         if (!original.isDictionary() || !wantsPlistEntry(original)) continue;
+        if (skipsUntypedEntries() && contentTypeFromPlistEntry_logFailure(original, false) == FLAssetContentTypeUnknown) continue;
         OBDictionary entry = original.dictionary();
         const std::string folder = VXLibraryPlist::folderNameFromPlistEntry(original);
         if (!folder.empty()) {
@@ -815,4 +829,69 @@ void FLLibraryDataSourcePlist::updateAsset_userEditedTitle_completion(FLLibraryA
         if (auto* cache = dynamic_cast<FLAssetMetadataCaching*>(cacheObject.get()))
             cache->saveTitle_author_genre_language_pageProgressionDirection_forAssetID(title, {}, {}, {}, {}, assetID);
     });
+}
+
+// --- Reloading and the kinds ----------------------------------------------------------------
+
+void FLLibraryDataSourcePlist::reload() {
+    Ref<FLLibrary> library = _library.lock();
+    if (!library) return;
+    Weak<FLLibraryDataSourcePlist> weakSelf(this);
+    library->libraryDataSource_updateWithName_block(this, "reload", [weakSelf](OBDispatchGroup* group) {
+        if (Ref<FLLibraryDataSourcePlist> self = weakSelf.lock()) self->reloadInGroup(group);
+    });
+}
+
+void FLLibraryDataSourcePlist::reloadInGroup(OBDispatchGroup* group) {
+    if (Ref<FLLibrary> library = _library.lock()) library->libraryDataSource_reloadInGroup(this, group);
+}
+
+Ref<FLLibraryDataSourcePlist>
+FLLibraryDataSourcePlist::MelodexSyncedBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+    OBObject* provider, OBObject* helper, OBObject* cache) {
+    return makeKind<FLLibraryDataSourcePlist>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindSynced),
+                                              std::string(kFLLibraryDataSourcePlistSyncedIdentifier), provider, helper, cache);
+}
+
+Ref<FLLibraryDataSourcePlist>
+FLLibraryDataSourcePlist::untetheredBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+    OBObject* provider, OBObject* helper, OBObject* cache) {
+    return makeKind<FLLibraryDataSourcePlistUntetheredBooks>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindUntethered),
+                                                             std::string(kFLLibraryDataSourcePlistUntetheredBooksIdentifier),
+                                                             provider, helper, cache);
+}
+
+Ref<FLLibraryDataSourcePlist>
+FLLibraryDataSourcePlist::managedBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+    OBObject* provider, OBObject* helper, OBObject* cache) {
+    return makeKind<FLLibraryDataSourcePlistManagedBooks>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindManaged),
+                                                          std::string(kFLLibraryDataSourcePlistManagedBooksIdentifier),
+                                                          provider, helper, cache);
+}
+
+Ref<FLLibraryDataSourcePlist>
+FLLibraryDataSourcePlist::proofingBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+    OBObject* provider, OBObject* helper, OBObject* cache) {
+    // The proofing subclass adds only the former store's migration, which is not built yet.
+    return makeKind<FLLibraryDataSourcePlist>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindProofing),
+                                              std::string(kFLLibraryDataSourcePlistProofingIdentifier), provider, helper, cache);
+}
+
+Ref<FLLibraryDataSourcePlist>
+FLLibraryDataSourcePlist::sampldEdoraPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+    OBObject* provider, OBObject* helper, OBObject* cache) {
+    return makeKind<FLLibraryDataSourcePlistSampldEdora>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindSamples),
+                                                         std::string(kFLLibraryDataSourcePlistSampleIdentifier), provider,
+                                                         helper, cache);
+}
+
+Ref<FLLibraryDataSourcePlist>
+FLLibraryDataSourcePlist::stashedSampldEdoraPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+    OBObject* provider, OBObject* helper, OBObject* cache) {
+    Ref<FLLibraryDataSourcePlist> stash = makeKind<FLLibraryDataSourcePlistStashedSampldEdora>(
+        VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindStashedSamples),
+        std::string(kFLLibraryDataSourcePlistStashedSampleIdentifier), provider, helper, cache);
+    std::error_code ec;
+    if (stash) fs::create_directories(stash->directory(), ec);
+    return stash;
 }

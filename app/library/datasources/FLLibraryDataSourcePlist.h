@@ -8,9 +8,11 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
 
 #include <atomic>
 #include <functional>
@@ -21,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+class OBDispatchGroup;
 class OBDispatchQueue;
 class OBRegistry;
 class VXLibraryPlist;
@@ -67,6 +70,10 @@ public:
     bool isEnabled() override { return true; }
     void fetchAssetIDsWithCompletion(FLAssetIDsCompletion completion) override;
     void fetchAssetsWithIDs_completion(const std::vector<std::string>& ids, FLAssetsCompletion completion) override;
+
+    // "reload": a library update named "reload" fetches the source again.
+    void reload();
+    void reloadInGroup(OBDispatchGroup* group);  // "reloadInGroup:"
 
     // --- Digest ----------------------------------------------------------------------
     std::string plistDigest();
@@ -125,8 +132,41 @@ public:
     std::string description() const override;
     static void obRegister(OBRegistry&);
 
+    // --- The six kinds ---------------------------------------------------------------------
+    static Ref<FLLibraryDataSourcePlist> MelodexSyncedBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+        OBObject* provider, OBObject* helper, OBObject* cache);
+    static Ref<FLLibraryDataSourcePlist> untetheredBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+        OBObject* provider, OBObject* helper, OBObject* cache);
+    static Ref<FLLibraryDataSourcePlist> managedBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+        OBObject* provider, OBObject* helper, OBObject* cache);
+    static Ref<FLLibraryDataSourcePlist> proofingBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+        OBObject* provider, OBObject* helper, OBObject* cache);
+    static Ref<FLLibraryDataSourcePlist> sampldEdoraPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+        OBObject* provider, OBObject* helper, OBObject* cache);
+    static Ref<FLLibraryDataSourcePlist> stashedSampldEdoraPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+        OBObject* provider, OBObject* helper, OBObject* cache);
+
+    // Cached records by asset identifier, then temporary identifier.
+    Ref<FLPlistAsset> cachedRecordOnAssetsQueue(const std::string& identifier) const { return q_cachedRecord(identifier); }
+    OBDispatchQueue* assetsQueue() const { return _assetsQueue.get(); }
+    // The identifier read from a book's folder, cached by path.
+    std::string cachedIdentifierForBookPath(const std::string& path) { return cachedIdentifierForPath(path, false); }
+
 protected:
     FLLibraryDataSourcePlist() = default;
+    // Every kind is made with its plist and the three helpers.
+    template <class Kind>
+    static Ref<Kind> makeKind(Ref<VXLibraryPlist> plist, std::string identifier, OBObject* provider, OBObject* helper,
+                              OBObject* cache) {
+        if (!plist) return nullptr;
+        Ref<Kind> source = adopt(new Kind());
+        source->setUp(std::move(plist), std::move(identifier), provider, helper, cache);
+        return source;
+    }
+    void setUp(Ref<VXLibraryPlist> plist, std::string identifier, OBObject* provider, OBObject* helper, OBObject* cache);
+    // Whether new entries are marked as samples (the stash's are).
+    virtual bool marksNewEntriesAsSamples() const { return false; }
+    bool skipsUntypedEntries() const;
 
 private:
     static Ref<FLLibraryDataSourcePlist> makeWithPlist(Ref<VXLibraryPlist> plist, std::string identifier,
