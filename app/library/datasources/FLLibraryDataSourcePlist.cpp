@@ -601,6 +601,7 @@ bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool no
 
 void FLLibraryDataSourcePlist::q_asyncWriteBooksChange(BooksChange change, bool notify, std::function<void(bool)> completion) {
     Ref<FLLibraryDataSourcePlist> self(this);
+    ++_pendingWrites;
     obDispatchAsync(obDispatchGetMainQueue(), [self, change, notify, completion] {
         OBBackgroundTaskManager* tasks = OBBackgroundTaskManager::shared();
         Weak<FLLibraryDataSourcePlist> weakSelf(self.get());
@@ -617,9 +618,10 @@ void FLLibraryDataSourcePlist::q_asyncWriteBooksChange(BooksChange change, bool 
                 if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
                 ok = self->q_writeAttempt(change, notify, &generationMoved);
             }
-            obDispatchAsync(obDispatchGetMainQueue(), [ok, completion, task] {
+            obDispatchAsync(obDispatchGetMainQueue(), [self, ok, completion, task] {
                 OBBackgroundTaskManager::shared()->endBackgroundTask(task);
                 if (completion) completion(ok);
+                --self->_pendingWrites;
             });
         });
     });

@@ -121,6 +121,8 @@ public:
     int64_t currentQueueGeneration() const { return _currentQueueGeneration; }
     void setDidWritePlistHandler(std::function<void()> handler);
     static constexpr int kWriteAttempts = 5;
+    // Writes started and not yet completed.
+    int64_t pendingWrites() const { return _pendingWrites; }
 
     // The main screen's scale, which picks thinned or full copies (1.0 prefers thinned).
     void setScreenScale(double scale) { _screenScale = scale; }
@@ -215,6 +217,7 @@ private:
     std::atomic<int64_t> _currentQueueGeneration{0};
     std::atomic<int64_t> _startQueueGeneration{0};
     std::atomic<bool> _backgroundTaskCancelled{false};
+    std::atomic<int64_t> _pendingWrites{0};
     std::mutex _handlerLock;
     std::function<void()> _didWritePlistHandler;
     std::function<bool()> _isRestoringFromSkyvault;
