@@ -3,6 +3,8 @@
 #include "FLLibraryDataSourcePlistStashedSampldEdora.h"
 #include "FLLibraryDataSourcePlistUntetheredBooks.h"
 
+#include "FLLibraryDataSourcePlistTesting.h"
+
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -20,27 +22,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void writePlain(const std::string& path, const OBValue& root) {
-    fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(root, path, OBPropertyListXMLFormat_v1_0,
-                                                                                  nullptr));
-}
-
-OBValue readPlain(const std::string& path) {
-    return OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
-}
-
-std::vector<std::string> fetchIDs(FLLibraryDataSourcePlist* s) {
-    bool done = false;
-    std::vector<std::string> answer;
-    s->fetchAssetIDsWithCompletion([&](const std::vector<std::string>& ids, Ref<OBError>) {
-        answer = ids;
-        done = true;
-    });
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return done; }));
-    return answer;
-}
+using fltest::fetchIDs;
+using fltest::readPlain;
+using fltest::writePlain;
 
 struct KindsTest : ::testing::Test {
     OBTemporaryDeviceRoot root;

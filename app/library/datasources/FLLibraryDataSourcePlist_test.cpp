@@ -1,5 +1,7 @@
 #include "FLLibraryDataSourcePlist.h"
 
+#include "FLLibraryDataSourcePlistTesting.h"
+
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -16,18 +18,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fltest::fetchIDs;
+using fltest::readPlain;
+using fltest::writePlain;
 
 const char* kPurchases = "/var/mobile/Media/Books/Purchases/Purchases.plist";
-
-void writePlain(const std::string& path, const OBValue& root) {
-    fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(root, path, OBPropertyListXMLFormat_v1_0,
-                                                                                  nullptr));
-}
-
-OBValue readPlain(const std::string& path) {
-    return OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
-}
 
 // A folder for a book inside the purchases folder; an EPUB gets a package with an identifier.
 void makeBook(const std::string& name, const std::string& packageID = {}) {
@@ -59,18 +54,6 @@ struct PlistSourceTest : ::testing::Test {
     Ref<FLLibraryDataSourcePlist> source() {
         return FLLibraryDataSourcePlist::initWithTestPlist(VXLibraryPlist::makeWithPath(path).get(),
                                                            "com.orivane.folians.plist.untethered", nullptr, nullptr, nullptr);
-    }
-
-    std::vector<std::string> fetchIDs(FLLibraryDataSourcePlist* s, Ref<OBError>* outError = nullptr) {
-        bool done = false;
-        std::vector<std::string> answer;
-        s->fetchAssetIDsWithCompletion([&](const std::vector<std::string>& ids, Ref<OBError> error) {
-            answer = ids;
-            if (outError) *outError = error;
-            done = true;
-        });
-        EXPECT_TRUE(OBTestPump::runUntil([&] { return done; }));
-        return answer;
     }
 
     bool wait(const std::function<void(FLSuccessCompletion)>& start) {
