@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <fstream>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -305,4 +306,26 @@ TEST_F(PlistSourceTest, DeletingRemovesTheEntryAndOnlyAPlainFolderInsideThePlist
     EXPECT_FALSE(fs::exists(fs::symlink_status(books / "Link.epub")));
     EXPECT_TRUE(fs::exists(outside));  // the link went, never its target
     EXPECT_TRUE(fs::exists(books / "Stay.epub"));
+}
+
+TEST_F(PlistSourceTest, RestoreStartAndEndAreEachMarkedOnce) {
+    auto s = source();
+    auto generationOf = [&](const char* id) {
+        FLAssetArray records = fetch(s.get(), {id});
+        auto record = obCast<FLPlistAsset>(records.at(0));
+        return record ? std::make_pair(record->state(), record->generation()) : std::make_pair(int16_t(-1), int64_t(-1));
+    };
+    const int64_t marked = std::numeric_limits<int64_t>::max();
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 31}, {"Backup Path", "R.epub"}})})}}));
+    EXPECT_EQ(fetchIDs(s.get()), (std::vector<std::string>{"31"}));
+    EXPECT_EQ(generationOf("31"), std::make_pair(int16_t(FLAssetStateDownloading), marked));
+    fetchIDs(s.get());
+    EXPECT_EQ(generationOf("31"), std::make_pair(int16_t(FLAssetStateDownloading), int64_t(0)));  // already known
+
+    makeBook("R.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 31}, {"Path", "R.epub"}})})}}));
+    fetchIDs(s.get());
+    EXPECT_EQ(generationOf("31"), std::make_pair(int16_t(FLAssetStateLocal), marked));
+    fetchIDs(s.get());
+    EXPECT_EQ(generationOf("31"), std::make_pair(int16_t(FLAssetStateLocal), int64_t(0)));
 }
