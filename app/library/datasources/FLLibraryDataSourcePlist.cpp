@@ -526,6 +526,8 @@ void FLLibraryDataSourcePlist::obRegister(OBRegistry& r) {
     r.def<FLLibraryDataSourcePlist, OBObject>("FLLibraryDataSourcePlist")
         .adopts("FLLibraryDataSource")
         .adopts("FLMaintainsFetchDigest")
+        .adopts("FLAssetMetadataProvider")
+        .exposed("storeIDsForThinnedBooks", &FLLibraryDataSourcePlist::storeIDsForThinnedBooks)
         .classMethod("initWithPlistKind:identifier:assetMetadataProvider:coverImageHelper:assetMetadataCache:",
                      &FLLibraryDataSourcePlist::initWithPlistKind)
         .exposed("identifier", &FLLibraryDataSourcePlist::identifier)
@@ -896,4 +898,73 @@ FLLibraryDataSourcePlist::stashedSampldEdoraPlistDataSourceWithAssetMetadataProv
     std::error_code ec;
     if (stash) fs::create_directories(stash->directory(), ec);
     return stash;
+}
+
+// --- Metadata provider --------------------------------------------------------------------
+
+OBDictionary FLLibraryDataSourcePlist::q_plistContentsWithError(Ref<OBError>* outError) {
+    OBArray entries = q_plistContentsArrayWithError(outError);
+    return OBDictionary{{VXLibraryPlist::keyNameForBooksArray(), OBValue(std::move(entries))}};
+}
+
+bool FLLibraryDataSourcePlist::isThinnedFromAssetID(const std::string& assetID) {
+    bool thinned = false;
+    obDispatchSync(_assetsQueue.get(), [&] {
+        if (Ref<FLPlistAsset> record = q_cachedRecord(assetID)) thinned = record->isThinned();
+        else thinned = VXLibraryPlist::lookupIsThinnedFromAssetID_contents(assetID, q_plistContentsWithError(nullptr));
+    });
+    return thinned;
+}
+
+std::vector<std::string> FLLibraryDataSourcePlist::storeIDsForThinnedBooks() {
+    std::vector<std::string> ids;
+    obDispatchSync(_assetsQueue.get(),
+                   [&] { ids = VXLibraryPlist::storeIDsforThinnedBooksFromContents(q_plistContentsWithError(nullptr)); });
+    return ids;
+}
+
+OBDictionary FLLibraryDataSourcePlist::coverWritingModeLanguageAndPageProgressionDirectionFromAssetID(const std::string& assetID) {
+    std::string mode, language, direction;
+    obDispatchSync(_assetsQueue.get(), [&] {
+        if (Ref<FLPlistAsset> record = q_cachedRecord(assetID)) {
+            mode = record->coverWritingMode();
+            language = record->language();
+            direction = record->pageProgressionDirection();
+            return;
+        }
+        const OBValue entry = VXLibraryPlist::entryForAssetID_contents(assetID, q_plistContentsWithError(nullptr));
+        mode = VXLibraryPlist::coverWritingModeFromPlistEntry(entry);
+        language = VXLibraryPlist::languageFromPlistEntry(entry);
+        direction = VXLibraryPlist::pageProgressionFromPlistEntry(entry);
+    });
+    if (mode.empty() || language.empty() || direction.empty()) {
+        Ref<OBObject> providerObject = _assetMetadataProvider.lock();
+        if (auto* provider = dynamic_cast<FLAssetMetadataProvider*>(providerObject.get()); provider && provider != this) {
+            const OBDictionary more = provider->coverWritingModeLanguageAndPageProgressionDirectionFromAssetID(assetID);
+            auto fill = [&](std::string& value, const char* key) {
+                if (value.empty() && more[key].isString()) value = more[key].string();
+            };
+            fill(mode, "coverWritingMode");
+            fill(language, "language");
+            fill(direction, "pageProgressionDirection");
+        }
+    }
+    OBDictionary answer;
+    if (!mode.empty()) answer.set("coverWritingMode", mode);
+    if (!language.empty()) answer.set("language", language);
+    if (!direction.empty()) answer.set("pageProgressionDirection", direction);
+    return answer;
+}
+
+OBValue FLLibraryDataSourcePlist::plistEntryAsDictionaryFromAssetID_path(const std::string& assetID, const std::string& path) {
+    OBValue entry;
+    obDispatchSync(_assetsQueue.get(), [&] {
+        Ref<OBError> error;
+        const OBDictionary contents = q_plistContentsWithError(&error);
+        if (error) return;
+        entry = VXLibraryPlist::entryForAssetID_contents(assetID, contents);
+        if (entry.isNull() && !path.empty())
+            entry = VXLibraryPlist::entryForAssetURL_contents(OBURL::fileURLWithPath(path).get(), contents);
+    });
+    return entry;
 }

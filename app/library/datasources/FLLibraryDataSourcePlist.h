@@ -35,7 +35,8 @@ inline constexpr std::string_view kFLLibraryDataSourcePlistInsertedKey = "Insert
 class FLLibraryDataSourcePlist : public OBObject,
                                  public FLLibraryDataSourceProtocol,
                                  public FLMaintainsFetchDigest,
-                                 public FLLibraryDataSourcePlistWriting {
+                                 public FLLibraryDataSourcePlistWriting,
+                                 public FLAssetMetadataProvider {
 public:
     // "initWithPlistKind:identifier:assetMetadataProvider:coverImageHelper:assetMetadataCache:"
     static Ref<FLLibraryDataSourcePlist> initWithPlistKind(int64_t kind, std::string identifier, OBObject* metadataProvider,
@@ -74,6 +75,14 @@ public:
     // "reload": a library update named "reload" fetches the source again.
     void reload();
     void reloadInGroup(OBDispatchGroup* group);  // "reloadInGroup:"
+
+    // --- FLAssetMetadataProvider (synchronous on the assets queue: never call from it) ---
+    bool isThinnedFromAssetID(const std::string& assetID) override;
+    std::vector<std::string> storeIDsForThinnedBooks() override;
+    OBDictionary coverWritingModeLanguageAndPageProgressionDirectionFromAssetID(const std::string& assetID) override;
+    OBValue plistEntryAsDictionaryFromAssetID_path(const std::string& assetID, const std::string& path) override;
+    // "q_plistContentsWithError:": one full read wrapped under the books key.
+    OBDictionary q_plistContentsWithError(Ref<OBError>* outError);
 
     // --- Digest ----------------------------------------------------------------------
     std::string plistDigest();

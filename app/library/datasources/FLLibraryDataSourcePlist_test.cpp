@@ -329,3 +329,22 @@ TEST_F(PlistSourceTest, RestoreStartAndEndAreEachMarkedOnce) {
     fetchIDs(s.get());
     EXPECT_EQ(generationOf("31"), std::make_pair(int16_t(FLAssetStateLocal), int64_t(0)));
 }
+
+TEST_F(PlistSourceTest, MetadataQuestionsAnswerFromRecordsOrTheFile) {
+    makeBook("Thin.epub");
+    makeBook("Full.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 41}, {"Path", "Thin.epub"},
+                                                                                        {"Thinned", true},
+                                                                                        {"Cover Writing Mode", "vertical-rl"}}),
+                                                                   OBValue::dictionary({{"s", 42}, {"Path", "Full.epub"}})})}}));
+    auto s = source();
+    EXPECT_EQ(s->storeIDsForThinnedBooks(), (std::vector<std::string>{"41"}));
+    EXPECT_TRUE(s->isThinnedFromAssetID("41"));
+    EXPECT_FALSE(s->isThinnedFromAssetID("42"));
+    EXPECT_EQ(s->coverWritingModeLanguageAndPageProgressionDirectionFromAssetID("41")["coverWritingMode"].string(), "vertical-rl");
+    EXPECT_TRUE(s->coverWritingModeLanguageAndPageProgressionDirectionFromAssetID("42").empty());
+    EXPECT_EQ(s->plistEntryAsDictionaryFromAssetID_path("42", "")["Path"].string(), "Full.epub");
+    const std::string full = (fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Full.epub").string();
+    EXPECT_EQ(s->plistEntryAsDictionaryFromAssetID_path("nope", full)["Path"].string(), "Full.epub");
+    EXPECT_TRUE(s->plistEntryAsDictionaryFromAssetID_path("nope", "").isNull());
+}
