@@ -170,30 +170,30 @@ std::string HXModelNode::defaultPageNumberString(uint64_t absolute, HXPresentati
     return obStringWithFormat("%lu", static_cast<unsigned long>(absolute + 1));
 }
 
-bool HXModelNode::step(HXModelNodeLifecycleState from1, HXModelNodeLifecycleState from2,
-                       HXModelNodeLifecycleState, const char* method, const char* message) {
+bool HXModelNode::step(HXModelNodeLifecycleState from1, HXModelNodeLifecycleState from2, const char* method,
+                       const char* message) {
     if (_state == from1 || _state == from2) return true;
     RVU_ASSERT_FAILURE(method, "%s", message);
     return false;
 }
 
 void HXModelNode::willBeAddedToDocumentRoot(RVKDocumentRoot* root) {
-    if (step(HXModelNodeLifecycleStateInitial, HXModelNodeLifecycleStateRemoved, HXModelNodeLifecycleStateAdding,
+    if (step(HXModelNodeLifecycleStateInitial, HXModelNodeLifecycleStateRemoved,
              "-[HXModelNode willBeAddedToDocumentRoot:context:]", "Invalid DOLC state transition willBeAddedToDocument"))
         enterAddingState(dynamic_cast<HXDocumentRoot*>(root));
 }
 void HXModelNode::wasAddedToDocumentRoot(RVKDocumentRoot* root) {
-    if (step(HXModelNodeLifecycleStateAdding, HXModelNodeLifecycleStateAdding, HXModelNodeLifecycleStateAdded,
+    if (step(HXModelNodeLifecycleStateAdding, HXModelNodeLifecycleStateAdding,
              "-[HXModelNode wasAddedToDocumentRoot:context:]", "Invalid DOLC state transition wasAddedToDocument"))
         enterAddedState(dynamic_cast<HXDocumentRoot*>(root));
 }
 void HXModelNode::willBeRemovedFromDocumentRoot(RVKDocumentRoot* root) {
-    if (step(HXModelNodeLifecycleStateAdded, HXModelNodeLifecycleStateAdded, HXModelNodeLifecycleStateRemoving,
+    if (step(HXModelNodeLifecycleStateAdded, HXModelNodeLifecycleStateAdded,
              "-[HXModelNode willBeRemovedFromDocumentRoot:]", "Invalid DOLC state transition willBeRemovedFromDocument"))
         enterRemovingState(dynamic_cast<HXDocumentRoot*>(root));
 }
 void HXModelNode::wasRemovedFromDocumentRoot(RVKDocumentRoot* root) {
-    if (step(HXModelNodeLifecycleStateRemoving, HXModelNodeLifecycleStateRemoving, HXModelNodeLifecycleStateRemoved,
+    if (step(HXModelNodeLifecycleStateRemoving, HXModelNodeLifecycleStateRemoving,
              "-[HXModelNode wasRemovedFromDocumentRoot:]", "Invalid DOLC state transition wasRemovedFromDocument"))
         enterRemovedState(dynamic_cast<HXDocumentRoot*>(root));
 }

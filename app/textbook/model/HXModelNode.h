@@ -97,8 +97,8 @@ protected:
     uint64_t storedPageCount(HXPresentationType* type) const;
 
 private:
-    bool step(HXModelNodeLifecycleState from1, HXModelNodeLifecycleState from2, HXModelNodeLifecycleState to,
-              const char* method, const char* message);
+    // Whether the state is one of the two a step starts from; reported when not.
+    bool step(HXModelNodeLifecycleState from1, HXModelNodeLifecycleState from2, const char* method, const char* message);
     bool enterState(HXDocumentRoot* root, HXModelNodeLifecycleState state, const char* method);
 
     HXModelNodeLifecycleState _state = HXModelNodeLifecycleStateInitial;

@@ -73,59 +73,45 @@ void HXPresentationType::setName(std::string_view name) {
     _name = std::string(name);
 }
 
-HXPresentationTypePageSizeDelegate* HXPresentationType::liveDelegate(Ref<OBObject>& hold) const {
-    auto held = _pageSizeDelegate.lock();
-    hold = held.object;
-    return held.view;
+template <class V, class Ask>
+V HXPresentationType::askDelegate(Ask ask, V fallback) {
+    auto held = _pageSizeDelegate.lock();  // keeps the delegate alive for the call
+    return held ? ask(held.view) : fallback;
 }
 
 GFSize HXPresentationType::pageSize() {
     if (_pageSize.width != 0 || _pageSize.height != 0) return _pageSize;
-    Ref<OBObject> hold;
-    auto* d = liveDelegate(hold);
-    return d ? d->pageSizeForPresentationType(this) : GFSize{};
+    return askDelegate([this](HXPresentationTypePageSizeDelegate* d) { return d->pageSizeForPresentationType(this); }, GFSize{});
 }
 
 uint64_t HXPresentationType::fontSize() {
     if (_fontSize != 0) return _fontSize;
-    Ref<OBObject> hold;
-    auto* d = liveDelegate(hold);
-    return d ? d->fontSizeForPresentationType(this) : 0;
+    return askDelegate([this](HXPresentationTypePageSizeDelegate* d) { return d->fontSizeForPresentationType(this); }, uint64_t(0));
 }
 
 int64_t HXPresentationType::columnCount() {
     if (_columnCount != 0) return _columnCount;
-    Ref<OBObject> hold;
-    auto* d = liveDelegate(hold);
-    return d ? d->columnCountForPresentationType(this) : 0;
+    return askDelegate([this](HXPresentationTypePageSizeDelegate* d) { return d->columnCountForPresentationType(this); }, int64_t(0));
 }
 
 double HXPresentationType::gutterWidth() {
     if (_gutterWidth != 0) return _gutterWidth;
-    Ref<OBObject> hold;
-    auto* d = liveDelegate(hold);
-    return d ? d->gutterWidthForPresentationType(this) : 0;
+    return askDelegate([this](HXPresentationTypePageSizeDelegate* d) { return d->gutterWidthForPresentationType(this); }, 0.0);
 }
 
 GFEdgeInsets HXPresentationType::contentInsets() {
     if (!isZero(_contentInsets)) return _contentInsets;
-    Ref<OBObject> hold;
-    auto* d = liveDelegate(hold);
-    return d ? d->contentInsetsForPresentationType(this) : GFEdgeInsets{};
+    return askDelegate([this](HXPresentationTypePageSizeDelegate* d) { return d->contentInsetsForPresentationType(this); }, GFEdgeInsets{});
 }
 
 bool HXPresentationType::isCompactWidth() {
     if (_compactWidth >= 0) return _compactWidth != 0;
-    Ref<OBObject> hold;
-    auto* d = liveDelegate(hold);
-    return d && d->isCompactWidthForPresentationType(this);
+    return askDelegate([this](HXPresentationTypePageSizeDelegate* d) { return d->isCompactWidthForPresentationType(this); }, false);
 }
 
 bool HXPresentationType::isCompactHeight() {
     if (_compactHeight >= 0) return _compactHeight != 0;
-    Ref<OBObject> hold;
-    auto* d = liveDelegate(hold);
-    return d && d->isCompactHeightForPresentationType(this);
+    return askDelegate([this](HXPresentationTypePageSizeDelegate* d) { return d->isCompactHeightForPresentationType(this); }, false);
 }
 
 bool HXPresentationType::isMutableViaDelegate() const {

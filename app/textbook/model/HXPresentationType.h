@@ -83,7 +83,9 @@ public:
 
 private:
     HXPresentationType(std::string_view name, RVPObjectContext* context) : RVPObject(context), _name(name) {}
-    HXPresentationTypePageSizeDelegate* liveDelegate(Ref<OBObject>& hold) const;
+    // The delegate's answer, or the fallback without a delegate.
+    template <class V, class Ask>
+    V askDelegate(Ask ask, V fallback);
 
     std::string _name;
     GFSize _pageSize;
