@@ -1,0 +1,17 @@
+#include "HXGroupInfo.h"
+
+#include "platform/core/OBRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class THXGroupLayout : public OBObject {};
+}  // namespace
+
+TEST(HXGroupInfo, NamesItsLayoutOnceItRegisters) {
+    auto group = HXGroupInfo::makeWithContext_geometry(nullptr, RVDInfoGeometry::make());
+    EXPECT_EQ(group->layoutClass(), nullptr);
+    OBRegistry::shared().def<THXGroupLayout, OBObject>("HXGroupLayout");
+    EXPECT_EQ(group->layoutClass(), obClassNamed("HXGroupLayout"));
+    EXPECT_EQ(group->repClass(), nullptr);
+}

@@ -1,0 +1,42 @@
+#include "RVDGroupInfo.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+#include <algorithm>
+
+OB_REGISTERS(RVDGroupInfo);
+
+Ref<RVDGroupInfo> RVDGroupInfo::makeWithContext_geometry(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry) {
+    return adopt(new RVDGroupInfo(context, std::move(geometry)));
+}
+
+RVDGroupInfo::~RVDGroupInfo() {
+    for (auto& child : _children)
+        if (child->parentInfo() == this) child->setParentInfo(nullptr);
+}
+
+std::vector<Ref<OBObject>> RVDGroupInfo::childInfos() { return {_children.begin(), _children.end()}; }
+
+void RVDGroupInfo::addChildInfo(const Ref<RVDDrawableInfo>& child) {
+    if (!child) return;
+    willModify();
+    child->setParentInfo(this);
+    _children.push_back(child);
+}
+
+void RVDGroupInfo::removeChildInfo(RVDDrawableInfo* child) {
+    auto it = std::find(_children.begin(), _children.end(), Ref<RVDDrawableInfo>(child));
+    if (it == _children.end()) return;
+    willModify();
+    if ((*it)->parentInfo() == this) (*it)->setParentInfo(nullptr);
+    _children.erase(it);
+}
+
+void RVDGroupInfo::obRegister(OBRegistry& r) {
+    r.def<RVDGroupInfo, RVDDrawableInfo>("RVDGroupInfo")
+        .adopts("RVDContainerInfo")
+        .exposed("childInfos", &RVDGroupInfo::childInfos)
+        .exposed("addChildInfo:", &RVDGroupInfo::addChildInfo)
+        .exposed("removeChildInfo:", &RVDGroupInfo::removeChildInfo);
+}
