@@ -15,7 +15,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,25 @@ OB_REGISTERS(OBMediaLibraryStore);
 namespace fs = std::filesystem;
 
 namespace {
+
+// Held while a process opens, checks, repairs or sets up the library.
+class OpeningLock {
+public:
+    explicit OpeningLock(const std::string& path)
+        : _fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+        if (_fd >= 0)
+            while (::flock(_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~OpeningLock() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    OpeningLock(const OpeningLock&) = delete;
+    OpeningLock& operator=(const OpeningLock&) = delete;
+
+private:
+    int _fd;
+};
 
 constexpr const char* kLibraryFile = "MediaLibrary.sqlitedb";
 constexpr const char* kAccountFile = "AccountCache.sqlitedb";
@@ -269,25 +291,37 @@ bool OBMediaLibraryStore::openFile(Ref<OBError>* error) {
     return exec("PRAGMA journal_mode=WAL", error) && exec("PRAGMA foreign_keys=ON", error);
 }
 
-// Damaged: the file is no database, or the database fails its check.
+// Damaged: the file is no database, or the database fails its check. A database another process
+// is making or checking is not damaged: opening holds a lock every process of the root takes.
 bool OBMediaLibraryStore::open(Ref<OBError>* error) {
     std::error_code ec;
     fs::create_directories(_folder + "/Artwork", ec);
+    OpeningLock lock(_folder + "/" + kLibraryFile + ".lock");
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (_db) sqlite3_close_v2(_db);
         _db = nullptr;
         Ref<OBError> failure;
-        bool healthy = openFile(&failure);
-        if (healthy) {
-            Statement check(_db, "PRAGMA quick_check");
-            healthy = check.step() && check.text(0) == "ok";
+        bool damaged = false;
+        if (!openFile(&failure)) {
+            damaged = failure && (failure->code() == SQLITE_NOTADB || failure->code() == SQLITE_CORRUPT);
+        } else {
+            std::optional<std::string> verdict;
+            {
+                Statement check(_db, "PRAGMA quick_check");  // done before the schema's write begins
+                if (check.step()) verdict = check.text(0);
+            }
+            if (!verdict) {
+                failure = sqliteError("check");
+                damaged = failure->code() == SQLITE_NOTADB || failure->code() == SQLITE_CORRUPT;
+            } else if (*verdict != "ok") {
+                damaged = true;
+            } else {
+                struct stat st {};
+                if (::stat((_folder + "/" + kLibraryFile).c_str(), &st) == 0) _inode = uint64_t(st.st_ino);
+                return createSchema(error);
+            }
         }
-        if (healthy) {
-            struct stat st {};
-            if (::stat((_folder + "/" + kLibraryFile).c_str(), &st) == 0) _inode = uint64_t(st.st_ino);
-            return createSchema(error);
-        }
-        if (attempt == 1) {
+        if (!damaged || attempt == 1) {
             if (error) *error = failure ? failure : sqliteError("check");
             return false;
         }
