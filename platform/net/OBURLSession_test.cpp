@@ -763,6 +763,7 @@ TEST_F(URLSessionBackgroundTest, ACutTransferIsRetriedWithTheRangeTheDelegateSet
         return OBTestHTTPResponse::text(book.substr(from), 206).header("Content-Range", "bytes " + std::to_string(from) + "-9/10");
     });
     OBManualClockScope manual;
+    OBClock::shared().setAdvancesWhenIdle(false);  // the retry's wait moves only when the test says
     auto session = background("com.example.retry");
     auto task = session->dataTaskWithURL(server.URL("/book"));
     task->resume();
@@ -778,6 +779,7 @@ TEST_F(URLSessionBackgroundTest, ACutTransferIsRetriedWithTheRangeTheDelegateSet
     EXPECT_FALSE(requests[0].header("Range"));
     EXPECT_EQ(requests[1].header("Range"), "bytes=4-");
     EXPECT_EQ(recorder->sends.load(), 2) << "the delegate saw every request before it went";
+    OBClock::shared().setAdvancesWhenIdle(true);
 }
 
 TEST_F(URLSessionBackgroundTest, ARequestTheDelegateDropsCancelsItsTaskAndStatusesAreNotRetried) {
