@@ -162,6 +162,8 @@ struct LiveDatabase {
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[0]);
         input = fds[1];
+        // The test polls the file meanwhile: the writer waits out a reader instead of losing its line.
+        say(".timeout 10000");
         say("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x);"
             " INSERT INTO t VALUES ('one'), ('two'), ('three');");
     }
