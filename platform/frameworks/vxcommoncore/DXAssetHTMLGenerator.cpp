@@ -20,7 +20,7 @@ constexpr std::string_view kDocumentTemplate =
     "</body></html>\n";
 
 constexpr std::string_view kStyle =
-    "<style>body{font-family:-apple-system,sans-serif;font-size:15px;color:#222}"
+    "<style>body{font-family:system-ui,sans-serif;font-size:15px;color:#222}"
     ".book-info{margin:1em 0}.book-title{font-weight:bold;font-size:17px}.book-author{color:#555}"
     ".book-cover img{float:left;margin:0 1em 1em 0}.citation{font-size:13px;color:#555}.disclaimer{font-size:11px;color:#888;margin-top:2em}"
     "a{color:#2a6fd6}</style>";
