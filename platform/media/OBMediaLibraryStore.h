@@ -11,6 +11,7 @@
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -51,7 +52,11 @@ enum OBMediaType : uint64_t {
 };
 
 // Entity kinds of the change log.
-enum OBMediaLibraryEntityKind : int64_t { OBMediaLibraryEntityItem = 0, OBMediaLibraryEntityAlbum = 1 };
+enum OBMediaLibraryEntityKind : int64_t {
+    OBMediaLibraryEntityItem = 0,
+    OBMediaLibraryEntityAlbum = 1,
+    OBMediaLibraryEntityContainer = 2,
+};
 // Chapter kinds.
 enum OBMediaChapterKind : int64_t {
     OBMediaChapterKindTitle = 1,
@@ -62,7 +67,7 @@ enum OBMediaChapterKind : int64_t {
 
 class OBMediaLibraryStore : public OBObject {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     struct Chapter {
         int64_t kind = OBMediaChapterKindTitle;
@@ -151,6 +156,27 @@ public:
     bool setAccount(int64_t dsid, const std::string& orivaneID, Ref<OBError>* error);
     std::optional<std::pair<int64_t, std::string>> account();
 
+    // The writer's access (the media-library framework). A write runs in the library's one immediate
+    // transaction with one new revision, committed and announced when the block answers true; a write
+    // inside another joins it as a savepoint, undone alone when it answers false.
+    bool performWrite(const std::function<bool()>& block, Ref<OBError>* error);
+    // Inside a write: logs an entity's change under the write's revision.
+    void recordEntityChange(int64_t kind, int64_t persistentID, bool deleted, uint64_t mediaTypes);
+    // Inside a write: adds one item (its persistent identifier made when 0) to an album, with its store
+    // and stats rows and chapters.
+    bool insertItem(Item& item, int64_t albumPersistentID, Ref<OBError>* error);
+    // Inside a write: the album of that title, made when missing; 0 on failure.
+    int64_t albumNamed(const std::string& title, const std::string& artist);
+    // The base location of a device folder, made when missing (call inside a write).
+    int64_t baseLocationID(const std::string& devicePath);
+    // Whether a device path lies under "/var/mobile/Media" once links are followed.
+    static bool isMediaFolder(const std::string& devicePath);
+    // Runs the block with the connection, under the store's lock (reads and statements inside a write).
+    void performRead(const std::function<void(sqlite3*)>& block);
+    // A read-only connection to the library file, the caller's to close; null with the error.
+    sqlite3* openReaderConnection(Ref<OBError>* error) const;
+    std::string databasePath() const;
+
     // Another process kept this file aside and made a new one: open the folder again.
     bool isReplaced() const;
 
@@ -167,9 +193,6 @@ private:
     bool exec(const char* sql, Ref<OBError>* error = nullptr);
     Ref<OBError> sqliteError(const std::string& what) const;
     int64_t bumpRevision();
-    void recordChange(int64_t revision, int64_t kind, int64_t pid, bool deleted, uint64_t mediaTypes);
-    int64_t albumNamed(const std::string& title, const std::string& artist, int64_t revision);
-    int64_t baseLocationID(const std::string& devicePath);
     bool commitAndAnnounce(Ref<OBError>* error);
     std::string itemsSQL(const std::vector<Filter>& filters, uint64_t mediaTypes) const;
 
@@ -177,4 +200,6 @@ private:
     sqlite3* _db = nullptr;
     uint64_t _inode = 0;
     std::recursive_mutex _lock;
+    int _writeDepth = 0;
+    int64_t _writeRevision = 0;
 };
