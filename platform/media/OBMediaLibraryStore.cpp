@@ -290,6 +290,8 @@ OBMediaLibraryStore::~OBMediaLibraryStore() {
     if (_db) sqlite3_close_v2(_db);
 }
 
+int64_t OBMediaLibraryStore::makePersistentID() { return newPersistentID(); }
+
 uint64_t OBMediaLibraryStore::queryMediaTypeForImportedType(int64_t importedType) {
     for (const auto& [imported, query] : mediaTypeMap())
         if (imported == importedType) return query;
@@ -559,19 +561,26 @@ bool OBMediaLibraryStore::insertItem(Item& item, int64_t album, Ref<OBError>* er
              .run() ||
         !Statement(_db, "INSERT INTO item_stats (item_pid) VALUES (?)").bind(pid).run())
         return fail("add item");
-    for (size_t i = 0; i < item.chapters.size(); ++i) {
-        const Chapter& c = item.chapters[i];
-        Statement ch(_db, "INSERT INTO chapter (item_pid, kind, chapter_index, title, start_time, duration, artwork_token, url) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        if (!ch.bind(pid).bind(c.kind).bind(int64_t(i)).bind(c.title).bind(c.start).bind(c.duration).bind(c.artworkToken).bind(c.url).run())
-            return fail("add chapter");
-    }
+    if (!replaceChapters(pid, item.chapters, error)) return false;
     Statement(_db, "UPDATE album SET representative_item_pid = ? WHERE persistent_id = ? AND representative_item_pid = 0")
         .bind(pid)
         .bind(album)
         .run();
     recordEntityChange(OBMediaLibraryEntityItem, pid, false, queryMediaTypeForImportedType(item.mediaType));
     return true;
+}
+
+bool OBMediaLibraryStore::replaceChapters(int64_t itemPersistentID, const std::vector<Chapter>& chapters, Ref<OBError>* error) {
+    std::lock_guard g(_lock);
+    bool ok = Statement(_db, "DELETE FROM chapter WHERE item_pid = ?").bind(itemPersistentID).run();
+    for (size_t i = 0; ok && i < chapters.size(); ++i) {
+        const Chapter& c = chapters[i];
+        Statement ch(_db, "INSERT INTO chapter (item_pid, kind, chapter_index, title, start_time, duration, artwork_token, url) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        ok = ch.bind(itemPersistentID).bind(c.kind).bind(int64_t(i)).bind(c.title).bind(c.start).bind(c.duration).bind(c.artworkToken).bind(c.url).run();
+    }
+    if (!ok && error) *error = sqliteError("add chapter");
+    return ok;
 }
 
 std::optional<std::vector<int64_t>> OBMediaLibraryStore::addItemsToAlbum(const std::string& albumTitle,

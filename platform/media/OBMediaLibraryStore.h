@@ -116,6 +116,8 @@ public:
     static std::string defaultFolder();
     ~OBMediaLibraryStore() override;
 
+    // A new random positive 63-bit persistent identifier.
+    static int64_t makePersistentID();
     // The one map between the two numberings.
     static uint64_t queryMediaTypeForImportedType(int64_t importedType);
     // The properties filters may name, each a fixed column.
@@ -165,6 +167,8 @@ public:
     // Inside a write: adds one item (its persistent identifier made when 0) to an album, with its store
     // and stats rows and chapters.
     bool insertItem(Item& item, int64_t albumPersistentID, Ref<OBError>* error);
+    // Inside a write: the item's chapters become these (kept in their order).
+    bool replaceChapters(int64_t itemPersistentID, const std::vector<Chapter>& chapters, Ref<OBError>* error);
     // Inside a write: the album of that title, made when missing; 0 on failure.
     int64_t albumNamed(const std::string& title, const std::string& artist);
     // The base location of a device folder, made when missing (call inside a write).

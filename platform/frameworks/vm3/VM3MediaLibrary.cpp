@@ -1,0 +1,108 @@
+#include "VM3MediaLibrary.h"
+
+#include "VM3AccountCacheDatabase.h"
+#include "VM3DatabaseConnection.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/media/OBMediaLibraryStore.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+OB_REGISTERS(VM3MediaLibrary);
+
+namespace {
+
+constexpr const char* kLibraryFileName = "MediaLibrary.sqlitedb";
+
+std::mutex& librariesLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+// One library object per folder for the process, as every process keeps one.
+std::map<std::string, Ref<VM3MediaLibrary>>& libraries() {
+    static auto* open = new std::map<std::string, Ref<VM3MediaLibrary>>;
+    return *open;
+}
+
+}  // namespace
+
+Ref<VM3MediaLibrary> VM3MediaLibrary::libraryInFolder(const std::string& folder, Ref<OBError>* error) {
+    std::lock_guard g(librariesLock());
+    auto& open = libraries();
+    auto found = open.find(folder);
+    if (found != open.end() && !found->second->_store->isReplaced()) return found->second;
+    Ref<OBMediaLibraryStore> store = OBMediaLibraryStore::openInFolder(folder, error);
+    if (!store) return nullptr;
+    Ref<VM3MediaLibrary> library = adopt(new VM3MediaLibrary(store));
+    open[folder] = library;
+    return library;
+}
+
+Ref<VM3MediaLibrary> VM3MediaLibrary::sharedLibrary() { return libraryInFolder(OBMediaLibraryStore::defaultFolder(), nullptr); }
+
+std::string VM3MediaLibrary::sharedLibraryDatabasePath() {
+    return OBMediaLibraryStore::defaultFolder() + "/" + kLibraryFileName;
+}
+
+Ref<VM3MediaLibrary> VM3MediaLibrary::libraryWithDatabasePath(const std::string& path, Ref<OBError>* error) {
+    const std::filesystem::path file(path);
+    if (file.filename() != kLibraryFileName || !file.is_absolute()) {
+        if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 7, "not a media library: " + path);
+        return nullptr;
+    }
+    return libraryInFolder(file.parent_path().string(), error);
+}
+
+std::string VM3MediaLibrary::databasePath() const { return _store->databasePath(); }
+
+bool VM3MediaLibrary::performDatabaseTransactionWithBlock(const std::function<bool(VM3DatabaseConnection*)>& block) {
+    Ref<VM3DatabaseConnection> writer = VM3DatabaseConnection::makeWriter(_store);
+    return _store->performWrite([&] { return block(writer.get()); }, nullptr);
+}
+
+OBValue VM3MediaLibrary::valueForDatabaseProperty(std::string_view property) {
+    OBValue value;
+    _store->performRead([&](sqlite3* db) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM database_property WHERE key = ?", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, property.data(), int(property.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            value = OBValue(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), size_t(sqlite3_column_bytes(s, 0))));
+        sqlite3_finalize(s);
+    });
+    return value;
+}
+
+bool VM3MediaLibrary::setValue_forDatabaseProperty(const OBValue& value, std::string_view property) {
+    if (!value.isNull() && !value.isString()) return false;
+    return performDatabaseTransactionWithBlock([&](VM3DatabaseConnection* connection) {
+        if (value.isNull())
+            return connection->executeUpdate_withParameters("DELETE FROM database_property WHERE key = ?", {OBValue(property)});
+        return connection->executeUpdate_withParameters("INSERT OR REPLACE INTO database_property (key, value) VALUES (?, ?)",
+                                                         {OBValue(property), value});
+    });
+}
+
+Ref<VM3DatabaseConnection> VM3MediaLibrary::checkoutReaderConnection() { return VM3DatabaseConnection::makeReader(_store, nullptr); }
+
+void VM3MediaLibrary::checkInDatabaseConnection(VM3DatabaseConnection* connection) {
+    if (connection) connection->close();
+}
+
+Ref<VM3AccountCacheDatabase> VM3MediaLibrary::accountCacheDatabase() { return VM3AccountCacheDatabase::make(_store); }
+
+void VM3MediaLibrary::obRegister(OBRegistry& r) {
+    r.def<VM3MediaLibrary, OBObject>("VM3MediaLibrary")
+        .factory(nullptr)
+        .classMethod("sharedLibrary", &VM3MediaLibrary::sharedLibrary)
+        .classMethod("sharedLibraryDatabasePath", &VM3MediaLibrary::sharedLibraryDatabasePath)
+        .exposed("checkoutReaderConnection", &VM3MediaLibrary::checkoutReaderConnection)
+        .exposed("checkInDatabaseConnection:", &VM3MediaLibrary::checkInDatabaseConnection)
+        .exposed("accountCacheDatabase", &VM3MediaLibrary::accountCacheDatabase);
+}
