@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class OBError;
+#include "platform/core/OBError.h"
 class VM3DatabaseImport;
 class VM3MediaLibrary;
 
