@@ -9,7 +9,7 @@
 
 OB_REGISTERS(VM3Album);
 
-const VM3EntityTables& VM3Album::albumTables() {
+const VM3EntityTables& VM3Album::entityTables() {
     using C = VM3PropertyColumn;
     static const auto* tables = new VM3EntityTables{
         "album",
@@ -28,13 +28,11 @@ const VM3EntityTables& VM3Album::albumTables() {
 }
 
 Ref<VM3Album> VM3Album::newWithPersistentID_inLibrary(int64_t persistentID, Ref<VM3MediaLibrary> library) {
-    if (!library) return nullptr;
-    return adopt(new VM3Album(persistentID, std::move(library)));
+    return entity<VM3Album>(persistentID, std::move(library));
 }
 
 Ref<VM3Album> VM3Album::anyInLibrary_predicate(Ref<VM3MediaLibrary> library, const VM3ComparisonPredicate* predicate) {
-    std::vector<int64_t> pids = persistentIDsMatching(albumTables(), library.get(), predicate, 1);
-    return pids.empty() ? nullptr : newWithPersistentID_inLibrary(pids[0], library);
+    return firstMatching<VM3Album>(library, predicate);
 }
 
 bool VM3Album::removeRows(VM3DatabaseConnection* writer) {

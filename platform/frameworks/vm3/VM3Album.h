@@ -14,12 +14,13 @@ public:
     static Ref<VM3Album> newWithPersistentID_inLibrary(int64_t persistentID, Ref<VM3MediaLibrary> library);
     static Ref<VM3Album> anyInLibrary_predicate(Ref<VM3MediaLibrary> library, const VM3ComparisonPredicate* predicate);
 
-    static const VM3EntityTables& albumTables();
+    static const VM3EntityTables& entityTables();
     static void obRegister(OBRegistry&);
 
 private:
     using VM3Entity::VM3Entity;
-    const VM3EntityTables& tables() const override { return albumTables(); }
+    friend class VM3Entity;
+    const VM3EntityTables& tables() const override { return entityTables(); }
     // Its tracks (and their files) go; the album goes with the last.
     bool removeRows(VM3DatabaseConnection* writer) override;
 };

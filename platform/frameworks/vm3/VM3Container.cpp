@@ -9,7 +9,7 @@
 
 OB_REGISTERS(VM3Container);
 
-const VM3EntityTables& VM3Container::containerTables() {
+const VM3EntityTables& VM3Container::entityTables() {
     using C = VM3PropertyColumn;
     static const auto* tables = new VM3EntityTables{
         "container",
@@ -26,13 +26,11 @@ const VM3EntityTables& VM3Container::containerTables() {
 }
 
 Ref<VM3Container> VM3Container::newWithPersistentID_inLibrary(int64_t persistentID, Ref<VM3MediaLibrary> library) {
-    if (!library) return nullptr;
-    return adopt(new VM3Container(persistentID, std::move(library)));
+    return entity<VM3Container>(persistentID, std::move(library));
 }
 
 Ref<VM3Container> VM3Container::anyInLibrary_predicate(Ref<VM3MediaLibrary> library, const VM3ComparisonPredicate* predicate) {
-    std::vector<int64_t> pids = persistentIDsMatching(containerTables(), library.get(), predicate, 1);
-    return pids.empty() ? nullptr : newWithPersistentID_inLibrary(pids[0], library);
+    return firstMatching<VM3Container>(library, predicate);
 }
 
 Ref<VM3Container> VM3Container::containerWithCloudGlobalID_name_inLibrary(const std::string& globalID, const std::string& name,

@@ -15,11 +15,12 @@ public:
     static Ref<VM3Container> containerWithCloudGlobalID_name_inLibrary(const std::string& globalID, const std::string& name,
                                                                       Ref<VM3MediaLibrary> library);
 
-    static const VM3EntityTables& containerTables();
+    static const VM3EntityTables& entityTables();
     static void obRegister(OBRegistry&);
 
 private:
     using VM3Entity::VM3Entity;
-    const VM3EntityTables& tables() const override { return containerTables(); }
+    friend class VM3Entity;
+    const VM3EntityTables& tables() const override { return entityTables(); }
     bool removeRows(VM3DatabaseConnection* writer) override;
 };

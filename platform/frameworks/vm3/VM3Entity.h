@@ -64,6 +64,26 @@ protected:
                                                       const VM3ComparisonPredicate* predicate, size_t limit);
     void recordChange(bool deleted);
 
+    // The entity of a kind; null without a library.
+    template <class T>
+    static Ref<T> entity(int64_t persistentID, Ref<VM3MediaLibrary> library) {
+        return library ? adopt(new T(persistentID, std::move(library))) : nullptr;
+    }
+    // The entities of a kind matching the predicate, at most limit.
+    template <class T>
+    static std::vector<Ref<T>> entitiesMatching(const Ref<VM3MediaLibrary>& library, const VM3ComparisonPredicate* predicate,
+                                                size_t limit) {
+        std::vector<Ref<T>> found;
+        for (int64_t pid : persistentIDsMatching(T::entityTables(), library.get(), predicate, limit))
+            found.push_back(entity<T>(pid, library));
+        return found;
+    }
+    template <class T>
+    static Ref<T> firstMatching(const Ref<VM3MediaLibrary>& library, const VM3ComparisonPredicate* predicate) {
+        std::vector<Ref<T>> found = entitiesMatching<T>(library, predicate, 1);
+        return found.empty() ? nullptr : found[0];
+    }
+
     int64_t _persistentID;
     Ref<VM3MediaLibrary> _library;
 };

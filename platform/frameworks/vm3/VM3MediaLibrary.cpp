@@ -2,12 +2,11 @@
 
 #include "VM3AccountCacheDatabase.h"
 #include "VM3DatabaseConnection.h"
+#include "VM3DatabaseResult.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/media/OBMediaLibraryStore.h"
-
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <map>
@@ -67,16 +66,9 @@ bool VM3MediaLibrary::performDatabaseTransactionWithBlock(const std::function<bo
 }
 
 OBValue VM3MediaLibrary::valueForDatabaseProperty(std::string_view property) {
-    OBValue value;
-    _store->performRead([&](sqlite3* db) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM database_property WHERE key = ?", -1, &s, nullptr);
-        sqlite3_bind_text(s, 1, property.data(), int(property.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(s) == SQLITE_ROW)
-            value = OBValue(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), size_t(sqlite3_column_bytes(s, 0))));
-        sqlite3_finalize(s);
-    });
-    return value;
+    Ref<VM3DatabaseResult> found = VM3DatabaseConnection::makeWriter(_store)->executeQuery_withParameters(
+        "SELECT value FROM database_property WHERE key = ?", {OBValue(property)});
+    return found && found->rowCount() == 1 ? found->rows()[0][0] : OBValue();
 }
 
 bool VM3MediaLibrary::setValue_forDatabaseProperty(const OBValue& value, std::string_view property) {

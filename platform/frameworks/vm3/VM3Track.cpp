@@ -15,7 +15,7 @@
 
 OB_REGISTERS(VM3Track);
 
-const VM3EntityTables& VM3Track::trackTables() {
+const VM3EntityTables& VM3Track::entityTables() {
     using C = VM3PropertyColumn;
     static const auto* tables = new VM3EntityTables{
         "item",
@@ -61,23 +61,18 @@ const VM3EntityTables& VM3Track::trackTables() {
 }
 
 Ref<VM3Track> VM3Track::newWithPersistentID_inLibrary(int64_t persistentID, Ref<VM3MediaLibrary> library) {
-    if (!library) return nullptr;
-    return adopt(new VM3Track(persistentID, std::move(library)));
+    return entity<VM3Track>(persistentID, std::move(library));
 }
 
 Ref<VM3Track> VM3Track::anyInLibrary_predicate(Ref<VM3MediaLibrary> library, const VM3ComparisonPredicate* predicate) {
-    std::vector<int64_t> pids = persistentIDsMatching(trackTables(), library.get(), predicate, 1);
-    return pids.empty() ? nullptr : newWithPersistentID_inLibrary(pids[0], library);
+    return firstMatching<VM3Track>(library, predicate);
 }
 
 std::vector<Ref<VM3Track>> VM3Track::allInLibrary_predicate(Ref<VM3MediaLibrary> library, const VM3ComparisonPredicate* predicate) {
-    std::vector<Ref<VM3Track>> tracks;
-    for (int64_t pid : persistentIDsMatching(trackTables(), library.get(), predicate, std::numeric_limits<int64_t>::max()))
-        tracks.push_back(newWithPersistentID_inLibrary(pid, library));
-    return tracks;
+    return entitiesMatching<VM3Track>(library, predicate, std::numeric_limits<int64_t>::max());
 }
 
-bool VM3Track::isTrackProperty(std::string_view property) { return trackTables().column(property) != nullptr; }
+bool VM3Track::isTrackProperty(std::string_view property) { return entityTables().column(property) != nullptr; }
 
 bool VM3Track::removeRows(VM3DatabaseConnection*) { return _library->store()->removeItems({_persistentID}, nullptr); }
 

@@ -76,11 +76,12 @@ public:
                                                                                   VM3MediaLibrary* library,
                                                                                   int64_t trackPersistentID);
 
-    static const VM3EntityTables& trackTables();
+    static const VM3EntityTables& entityTables();
     static void obRegister(OBRegistry&);
 
 private:
     using VM3Entity::VM3Entity;
-    const VM3EntityTables& tables() const override { return trackTables(); }
+    friend class VM3Entity;
+    const VM3EntityTables& tables() const override { return entityTables(); }
     bool removeRows(VM3DatabaseConnection* writer) override;
 };
