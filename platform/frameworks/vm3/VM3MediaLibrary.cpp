@@ -9,7 +9,6 @@
 #include "platform/media/OBMediaLibraryStore.h"
 
 #include <filesystem>
-#include <map>
 #include <mutex>
 
 OB_REGISTERS(VM3MediaLibrary);
@@ -18,29 +17,28 @@ namespace {
 
 constexpr const char* kLibraryFileName = "MediaLibrary.sqlitedb";
 
-std::mutex& librariesLock() {
+std::mutex& libraryLock() {
     static auto* lock = new std::mutex;
     return *lock;
 }
 
-// One library object per folder for the process, as every process keeps one.
-std::map<std::string, Ref<VM3MediaLibrary>>& libraries() {
-    static auto* open = new std::map<std::string, Ref<VM3MediaLibrary>>;
-    return *open;
+// The process's library object: one at a time, so a process that moves between roots (tests, tools) keeps
+// no connection to a root it left. Callers holding the old object keep it working.
+Ref<VM3MediaLibrary>& currentLibrary() {
+    static auto* library = new Ref<VM3MediaLibrary>;
+    return *library;
 }
 
 }  // namespace
 
 Ref<VM3MediaLibrary> VM3MediaLibrary::libraryInFolder(const std::string& folder, Ref<OBError>* error) {
-    std::lock_guard g(librariesLock());
-    auto& open = libraries();
-    auto found = open.find(folder);
-    if (found != open.end() && !found->second->_store->isReplaced()) return found->second;
+    std::lock_guard g(libraryLock());
+    Ref<VM3MediaLibrary>& current = currentLibrary();
+    if (current && current->_folder == folder && !current->_store->isReplaced()) return current;
     Ref<OBMediaLibraryStore> store = OBMediaLibraryStore::openInFolder(folder, error);
     if (!store) return nullptr;
-    Ref<VM3MediaLibrary> library = adopt(new VM3MediaLibrary(store));
-    open[folder] = library;
-    return library;
+    current = adopt(new VM3MediaLibrary(store, folder));
+    return current;
 }
 
 Ref<VM3MediaLibrary> VM3MediaLibrary::sharedLibrary() { return libraryInFolder(OBMediaLibraryStore::defaultFolder(), nullptr); }

@@ -45,8 +45,9 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    explicit VM3MediaLibrary(Ref<OBMediaLibraryStore> store) : _store(std::move(store)) {}
+    VM3MediaLibrary(Ref<OBMediaLibraryStore> store, std::string folder) : _store(std::move(store)), _folder(std::move(folder)) {}
     static Ref<VM3MediaLibrary> libraryInFolder(const std::string& folder, Ref<OBError>* error);
 
     Ref<OBMediaLibraryStore> _store;
+    std::string _folder;
 };
