@@ -8,6 +8,7 @@
 
 #include "platform/core/OBDate.h"
 #include "platform/media/OBMediaLibraryStore.h"
+#include "platform/net/OBURLCredential.h"
 
 namespace {
 
@@ -95,9 +96,18 @@ TEST_F(Import, BadArchivesFailAndWriteNothing) {
     const OBData notAnArchive = OBData::fromString("not an archive");
     const OBData noItems = OBKeyedArchiver::archivedDataWithRootObject(OBValue::dictionary({{"tracks", OBArray{}}}));
     const OBData notDictionaries = archive({OBValue("a track")});
-    const OBData* cases[] = {&notAnArchive, &noItems, &notDictionaries};
+    // An object of a class the import does not expect is never made.
+    OBDictionary carrying = song("carrying", 1).dictionary();
+    carrying.set("x", OBValue(OBURLCredential::credentialWithUser_password_persistence("user", "password", 0)));
+    const OBData otherClass = archive({OBValue(carrying)});
+    const OBData* cases[] = {&notAnArchive, &noItems, &notDictionaries, &otherClass};
     for (const OBData* data : cases) EXPECT_TRUE(import({}, VM3ImportSourceStore, data).empty());
     EXPECT_TRUE(import(tooMany).empty());
+    // One track that cannot be written (too many chapters) takes the whole import with it.
+    OBDictionary chaptered = song("chaptered", 2).dictionary();
+    const OBArray chapters(VM3ImportService::MaximumChapterCount + 1, OBValue::dictionary({{"title", "c"}}));
+    code(chaptered, 0x08, 1, OBValue(VM3Track::flattenedChapterDataWithImportChapters_library_trackPersistentID(chapters, library.get(), 0)));
+    EXPECT_TRUE(import({song("fine", 1), OBValue(chaptered)}).empty());
     EXPECT_TRUE(library->store()->items({}, 0).empty());
 
     // Only a media library's own file is a library path.
