@@ -84,10 +84,17 @@ void VM3DatabaseConnection::close() {
     _closed = true;
 }
 
+// A reader is this connection's own; the writer is the store's, under the store's lock alone (a transaction's
+// writes may come from the block holding that lock).
 template <class F> void VM3DatabaseConnection::withDatabase(F&& f) {
-    std::lock_guard g(_lock);
-    if (_reader) f(_reader);
-    else if (!_closed) _store->performRead(f);
+    std::unique_lock g(_lock);
+    if (_reader) {
+        f(_reader);
+        return;
+    }
+    const bool closed = _closed;
+    g.unlock();
+    if (!closed) _store->performRead(f);
 }
 
 Ref<VM3DatabaseResult> VM3DatabaseConnection::executeQuery_withParameters(const std::string& sql, const OBArray& parameters) {
