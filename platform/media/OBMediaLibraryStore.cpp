@@ -287,7 +287,29 @@ Ref<OBMediaLibraryStore> OBMediaLibraryStore::openInFolder(const std::string& fo
 }
 
 OBMediaLibraryStore::~OBMediaLibraryStore() {
+    finalizeStatements();
     if (_db) sqlite3_close_v2(_db);
+}
+
+void OBMediaLibraryStore::finalizeStatements() {
+    for (auto& [sql, statement] : _statements) sqlite3_finalize(statement);
+    _statements.clear();
+}
+
+sqlite3_stmt* OBMediaLibraryStore::preparedStatement(const std::string& sql, bool* owned) {
+    std::lock_guard g(_lock);
+    *owned = false;
+    if (auto found = _statements.find(sql); found != _statements.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, &tail) != SQLITE_OK ||
+        !statement || (tail && *tail)) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (_statements.size() < MaximumCachedStatements) _statements.emplace(sql, statement);
+    else *owned = true;
+    return statement;
 }
 
 int64_t OBMediaLibraryStore::makePersistentID() { return newPersistentID(); }
@@ -373,6 +395,7 @@ bool OBMediaLibraryStore::open(Ref<OBError>* error) {
 }
 
 void OBMediaLibraryStore::keepDamagedAside() {
+    finalizeStatements();
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     const std::string base = _folder + "/" + kLibraryFile;

@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class OBError;
 struct sqlite3;
+struct sqlite3_stmt;
 
 inline constexpr std::string_view OBMediaLibraryChangedNotifyName = "vyn.media-library.changed";
 inline constexpr std::string_view OBMediaLibraryErrorDomain = "OBMediaLibraryErrorDomain";
@@ -177,6 +179,11 @@ public:
     static bool isMediaFolder(const std::string& devicePath);
     // Runs the block with the connection, under the store's lock (reads and statements inside a write).
     void performRead(const std::function<void(sqlite3*)>& block);
+    // Under the store's lock (inside performRead or performWrite): the connection's prepared statement for
+    // one statement's text, kept for reuse (at most MaximumCachedStatements; past them *owned says the
+    // caller finalizes it); null when the text is not exactly one statement.
+    static constexpr size_t MaximumCachedStatements = 256;
+    sqlite3_stmt* preparedStatement(const std::string& sql, bool* owned);
     // A read-only connection to the library file, the caller's to close; null with the error.
     sqlite3* openReaderConnection(Ref<OBError>* error) const;
     std::string databasePath() const;
@@ -194,6 +201,7 @@ private:
     bool openFile(Ref<OBError>* error);
     bool createSchema(Ref<OBError>* error);
     void keepDamagedAside();
+    void finalizeStatements();
     bool exec(const char* sql, Ref<OBError>* error = nullptr);
     Ref<OBError> sqliteError(const std::string& what) const;
     int64_t bumpRevision();
@@ -204,6 +212,7 @@ private:
     sqlite3* _db = nullptr;
     uint64_t _inode = 0;
     std::recursive_mutex _lock;
+    std::unordered_map<std::string, sqlite3_stmt*> _statements;
     int _writeDepth = 0;
     int64_t _writeRevision = 0;
 };

@@ -38,15 +38,8 @@ OBValue column(sqlite3_stmt* s, int i) {
     }
 }
 
-// Runs one statement; its rows, or nothing when it cannot run as given.
-std::optional<std::vector<VM3DatabaseResult::Row>> run(sqlite3* db, const std::string& sql, const OBArray& parameters) {
-    sqlite3_stmt* s = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, &tail) != SQLITE_OK || !s || (tail && *tail)) {
-        connectionLog().error("statement does not prepare as one statement: %@", std::string(sqlite3_errmsg(db)));
-        sqlite3_finalize(s);
-        return std::nullopt;
-    }
+// Runs a prepared statement and leaves it reset; its rows, or nothing when it cannot run as given.
+std::optional<std::vector<VM3DatabaseResult::Row>> run(sqlite3* db, sqlite3_stmt* s, const OBArray& parameters) {
     bool ok = sqlite3_bind_parameter_count(s) == int(parameters.size());
     for (size_t i = 0; ok && i < parameters.size(); ++i) ok = bind(s, int(i + 1), parameters[i]);
     std::vector<VM3DatabaseResult::Row> rows;
@@ -58,8 +51,25 @@ std::optional<std::vector<VM3DatabaseResult::Row>> run(sqlite3* db, const std::s
     }
     ok = ok && rc == SQLITE_DONE;
     if (!ok) connectionLog().error("statement failed: %@", std::string(sqlite3_errmsg(db)));
-    sqlite3_finalize(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
     if (!ok) return std::nullopt;
+    return rows;
+}
+
+void refuse(sqlite3* db) { connectionLog().error("statement does not prepare as one statement: %@", std::string(sqlite3_errmsg(db))); }
+
+// A reader prepares each statement for itself.
+std::optional<std::vector<VM3DatabaseResult::Row>> runOnce(sqlite3* db, const std::string& sql, const OBArray& parameters) {
+    sqlite3_stmt* s = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, &tail) != SQLITE_OK || !s || (tail && *tail)) {
+        refuse(db);
+        sqlite3_finalize(s);
+        return std::nullopt;
+    }
+    auto rows = run(db, s, parameters);
+    sqlite3_finalize(s);
     return rows;
 }
 
@@ -86,28 +96,34 @@ void VM3DatabaseConnection::close() {
 
 // A reader is this connection's own; the writer is the store's, under the store's lock alone (a transaction's
 // writes may come from the block holding that lock).
-template <class F> void VM3DatabaseConnection::withDatabase(F&& f) {
+// A reader is this connection's own; the writer is the store's, under the store's lock alone (a transaction's
+// writes may come from the block holding that lock), with the store's prepared statements.
+std::optional<std::vector<VM3DatabaseResult::Row>> VM3DatabaseConnection::execute(const std::string& sql, const OBArray& parameters) {
     std::unique_lock g(_lock);
-    if (_reader) {
-        f(_reader);
-        return;
-    }
-    const bool closed = _closed;
+    if (_reader) return runOnce(_reader, sql, parameters);
+    if (_closed) return std::nullopt;
     g.unlock();
-    if (!closed) _store->performRead(f);
+    std::optional<std::vector<VM3DatabaseResult::Row>> rows;
+    _store->performRead([&](sqlite3* db) {
+        bool owned = false;
+        sqlite3_stmt* s = _store->preparedStatement(sql, &owned);
+        if (!s) {
+            refuse(db);
+            return;
+        }
+        rows = run(db, s, parameters);
+        if (owned) sqlite3_finalize(s);
+    });
+    return rows;
 }
 
 Ref<VM3DatabaseResult> VM3DatabaseConnection::executeQuery_withParameters(const std::string& sql, const OBArray& parameters) {
-    std::optional<std::vector<VM3DatabaseResult::Row>> rows;
-    withDatabase([&](sqlite3* db) { rows = run(db, sql, parameters); });
+    std::optional<std::vector<VM3DatabaseResult::Row>> rows = execute(sql, parameters);
     return rows ? VM3DatabaseResult::make(std::move(*rows)) : nullptr;
 }
 
 bool VM3DatabaseConnection::executeUpdate_withParameters(const std::string& sql, const OBArray& parameters) {
-    if (isReadOnly()) return false;
-    bool ok = false;
-    withDatabase([&](sqlite3* db) { ok = run(db, sql, parameters).has_value(); });
-    return ok;
+    return !isReadOnly() && execute(sql, parameters).has_value();
 }
 
 void VM3DatabaseConnection::obRegister(OBRegistry& r) {

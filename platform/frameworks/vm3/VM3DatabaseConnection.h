@@ -6,6 +6,8 @@
 #include "platform/core/OBValue.h"
 
 #include <mutex>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "platform/media/OBMediaLibraryStore.h"
@@ -30,7 +32,7 @@ public:
 
 private:
     VM3DatabaseConnection(Ref<OBMediaLibraryStore> store, sqlite3* reader) : _store(std::move(store)), _reader(reader) {}
-    template <class F> void withDatabase(F&& f);
+    std::optional<std::vector<std::vector<OBValue>>> execute(const std::string& sql, const OBArray& parameters);
 
     Ref<OBMediaLibraryStore> _store;
     sqlite3* _reader = nullptr;
