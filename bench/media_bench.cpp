@@ -64,8 +64,9 @@ size_t rawGroups(sqlite3* db) {
                        "SELECT item.persistent_id, item.media_type, item.title, item.artist, item.album_pid, album.title, "
                        "album.artist, item.track_number, item.track_count, item.duration, item.location, "
                        "COALESCE(base_location.path, ''), item.bookmark_time, item.has_been_played, item.play_count, "
-                       "item.last_played_date, item.artwork_token, item.store_item_id FROM item JOIN album ON "
-                       "album.persistent_id = item.album_pid LEFT JOIN base_location ON base_location.id = "
+                       "item.last_played_date, item.artwork_token, item_store.store_item_id FROM item JOIN album ON "
+                       "album.persistent_id = item.album_pid JOIN item_store ON item_store.item_pid = item.persistent_id "
+                       "LEFT JOIN base_location ON base_location.id = "
                        "item.base_location_id WHERE item.media_type IN (2) "
                        "ORDER BY album.title, album.persistent_id, item.track_number, item.persistent_id",
                        -1, &s, nullptr);

@@ -79,17 +79,54 @@ CREATE TABLE IF NOT EXISTS entity_change (id INTEGER PRIMARY KEY, revision INTEG
 CREATE INDEX IF NOT EXISTS entity_change_revision ON entity_change (revision);
 )";
 
+// Version 2: the writer's tables. Store values move out of item into item_store (keyed by item_pid, so its
+// ROWID is the item's), listening stats into item_stats; albums gain their representative item, playlists
+// their cloud identifier, all three a liked state. album_pid and container_pid are the persistent_id
+// columns under the names the writer's statements use (computed, not stored twice).
+constexpr const char* kSchemaStep2 = R"(
+CREATE TABLE item_store (item_pid INTEGER PRIMARY KEY REFERENCES item (persistent_id) ON DELETE CASCADE,
+                         store_item_id INTEGER NOT NULL DEFAULT 0, subscription_store_item_id INTEGER NOT NULL DEFAULT 0,
+                         store_playlist_id INTEGER NOT NULL DEFAULT 0, store_talevo_id INTEGER NOT NULL DEFAULT 0,
+                         is_subscription INTEGER NOT NULL DEFAULT 0, purchase_history_id INTEGER NOT NULL DEFAULT 0,
+                         store_family_account_id INTEGER NOT NULL DEFAULT 0, is_ota_purchased INTEGER NOT NULL DEFAULT 0,
+                         download_identifier TEXT, needs_restore INTEGER NOT NULL DEFAULT 0);
+INSERT INTO item_store (item_pid, store_item_id, store_playlist_id) SELECT persistent_id, store_item_id, store_playlist_id FROM item;
+CREATE INDEX item_store_store_item_id ON item_store (store_item_id);
+CREATE INDEX item_store_subscription_store_item_id ON item_store (subscription_store_item_id);
+CREATE INDEX item_store_store_playlist_id ON item_store (store_playlist_id);
+CREATE INDEX item_store_download_identifier ON item_store (download_identifier);
+CREATE TABLE item_stats (item_pid INTEGER PRIMARY KEY REFERENCES item (persistent_id) ON DELETE CASCADE,
+                         liked_state INTEGER NOT NULL DEFAULT 0, keep_local INTEGER NOT NULL DEFAULT 0);
+INSERT INTO item_stats (item_pid) SELECT persistent_id FROM item;
+ALTER TABLE item DROP COLUMN store_item_id;
+ALTER TABLE item DROP COLUMN store_playlist_id;
+ALTER TABLE item ADD COLUMN protection_type INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE album ADD COLUMN representative_item_pid INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE album ADD COLUMN liked_state INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE album ADD COLUMN store_album_id INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE album ADD COLUMN album_pid INTEGER GENERATED ALWAYS AS (persistent_id) VIRTUAL;
+UPDATE album SET representative_item_pid = COALESCE((SELECT persistent_id FROM item WHERE item.album_pid = album.persistent_id
+                                                     ORDER BY track_number, persistent_id LIMIT 1), 0);
+ALTER TABLE container ADD COLUMN cloud_global_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE container ADD COLUMN liked_state INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE container ADD COLUMN container_pid INTEGER GENERATED ALWAYS AS (persistent_id) VIRTUAL;
+CREATE INDEX container_cloud_global_id ON container (cloud_global_id);
+CREATE TABLE database_property (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+)";
+
 // Descriptive item values, each a column of its own.
 struct DetailColumn {
     const char* property;
     const char* column;
     enum Kind { Text, Integer, Real } kind;
+    const char* table = "item";  // item, or item_store for store values
+    bool inItem() const { return std::strcmp(table, "item") == 0; }
 };
 
 const std::vector<DetailColumn>& detailColumns() {
     static const auto* columns = new std::vector<DetailColumn>{
         {"storeAccountID", "store_account_id", DetailColumn::Integer},
-        {"storePlaylistID", "store_playlist_id", DetailColumn::Integer},
+        {"storePlaylistID", "store_playlist_id", DetailColumn::Integer, "item_store"},
         {"sortTitle", "sort_title", DetailColumn::Text},
         {"sortArtist", "sort_artist", DetailColumn::Text},
         {"sortAlbumTitle", "sort_album_title", DetailColumn::Text},
@@ -107,6 +144,7 @@ const std::vector<DetailColumn>& detailColumns() {
     return *columns;
 }
 
+// The version 1 tables; kSchemaStep2 then brings them to the present version.
 std::string schemaSQL() {
     std::string details;
     for (const auto& d : detailColumns())
@@ -118,9 +156,11 @@ std::string schemaSQL() {
     return sql;
 }
 
-std::string detailColumnList(const char* prefix) {
+// The detail columns of the item table (insertion), or of item and item_store qualified (reads).
+std::string detailColumnList(bool qualified) {
     std::string list;
-    for (const auto& d : detailColumns()) list += std::string(", ") + prefix + d.column;
+    for (const auto& d : detailColumns())
+        if (qualified || d.inItem()) list += std::string(", ") + (qualified ? std::string(d.table) + "." : "") + d.column;
     return list;
 }
 
@@ -130,8 +170,8 @@ const std::vector<std::pair<std::string, std::string>>& propertyColumns() {
         {"persistentID", "item.persistent_id"},   {"title", "item.title"},
         {"artist", "item.artist"},                {"albumTitle", "album.title"},
         {"albumArtist", "album.artist"},          {"albumPersistentID", "item.album_pid"},
-        {"hasBeenPlayed", "item.has_been_played"}, {"storeItemID", "item.store_item_id"},
-        {"trackNumber", "item.track_number"},     {"storePlaylistID", "item.store_playlist_id"},
+        {"hasBeenPlayed", "item.has_been_played"}, {"storeItemID", "item_store.store_item_id"},
+        {"trackNumber", "item.track_number"},     {"storePlaylistID", "item_store.store_playlist_id"},
     };
     return *table;
 }
@@ -247,8 +287,32 @@ Ref<OBMediaLibraryStore> OBMediaLibraryStore::openInFolder(const std::string& fo
 }
 
 OBMediaLibraryStore::~OBMediaLibraryStore() {
+    finalizeStatements();
     if (_db) sqlite3_close_v2(_db);
 }
+
+void OBMediaLibraryStore::finalizeStatements() {
+    for (auto& [sql, statement] : _statements) sqlite3_finalize(statement);
+    _statements.clear();
+}
+
+sqlite3_stmt* OBMediaLibraryStore::preparedStatement(const std::string& sql, bool* owned) {
+    std::lock_guard g(_lock);
+    *owned = false;
+    if (auto found = _statements.find(sql); found != _statements.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, &tail) != SQLITE_OK ||
+        !statement || (tail && *tail)) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (_statements.size() < MaximumCachedStatements) _statements.emplace(sql, statement);
+    else *owned = true;
+    return statement;
+}
+
+int64_t OBMediaLibraryStore::makePersistentID() { return newPersistentID(); }
 
 uint64_t OBMediaLibraryStore::queryMediaTypeForImportedType(int64_t importedType) {
     for (const auto& [imported, query] : mediaTypeMap())
@@ -331,6 +395,7 @@ bool OBMediaLibraryStore::open(Ref<OBError>* error) {
 }
 
 void OBMediaLibraryStore::keepDamagedAside() {
+    finalizeStatements();
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     const std::string base = _folder + "/" + kLibraryFile;
@@ -354,11 +419,15 @@ bool OBMediaLibraryStore::createSchema(Ref<OBError>* error) {
         if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 1, "the library is of a newer version");
         return false;
     }
-    bool ok = exec(schemaSQL().c_str(), error);
-    ok = ok && Statement(_db, "INSERT OR IGNORE INTO library_property (key, value) VALUES ('sync_validity', ?)")
-                   .bind(OBUUID::make()->UUIDString())
-                   .run();
-    ok = ok && exec("INSERT OR IGNORE INTO library_property (key, value) VALUES ('revision', '0')", error);
+    bool ok = true;
+    if (found < 1) {
+        ok = exec(schemaSQL().c_str(), error);
+        ok = ok && Statement(_db, "INSERT OR IGNORE INTO library_property (key, value) VALUES ('sync_validity', ?)")
+                       .bind(OBUUID::make()->UUIDString())
+                       .run();
+        ok = ok && exec("INSERT OR IGNORE INTO library_property (key, value) VALUES ('revision', '0')", error);
+    }
+    ok = ok && exec(kSchemaStep2, error);
     ok = ok && exec(("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str(), error);
     if (!ok) {
         exec("ROLLBACK");
@@ -390,9 +459,9 @@ int64_t OBMediaLibraryStore::bumpRevision() {
     return s.step() ? s.integer(0) : 0;
 }
 
-void OBMediaLibraryStore::recordChange(int64_t revision, int64_t kind, int64_t pid, bool deleted, uint64_t mediaTypes) {
+void OBMediaLibraryStore::recordEntityChange(int64_t kind, int64_t pid, bool deleted, uint64_t mediaTypes) {
     Statement(_db, "INSERT INTO entity_change (revision, kind, persistent_id, deleted, media_types) VALUES (?, ?, ?, ?, ?)")
-        .bind(revision)
+        .bind(_writeRevision)
         .bind(kind)
         .bind(pid)
         .bind(int64_t(deleted))
@@ -409,139 +478,221 @@ bool OBMediaLibraryStore::commitAndAnnounce(Ref<OBError>* error) {
     return true;
 }
 
-int64_t OBMediaLibraryStore::albumNamed(const std::string& title, const std::string& artist, int64_t revision) {
+// A write inside another is a savepoint of the outer transaction: its failure undoes only itself, and the
+// outermost write commits (or rolls back) everything once, with one revision.
+bool OBMediaLibraryStore::performWrite(const std::function<bool()>& block, Ref<OBError>* error) {
+    std::lock_guard g(_lock);
+    const bool outermost = _writeDepth == 0;
+    const std::string savepoint = "write" + std::to_string(_writeDepth);
+    if (!exec(outermost ? "BEGIN IMMEDIATE" : ("SAVEPOINT " + savepoint).c_str(), error)) return false;
+    if (outermost) _writeRevision = bumpRevision();
+    ++_writeDepth;
+    bool ok = false;
+    try {
+        ok = block();
+    } catch (...) {
+        --_writeDepth;
+        exec(outermost ? "ROLLBACK" : ("ROLLBACK TO " + savepoint + "; RELEASE " + savepoint).c_str());
+        throw;
+    }
+    --_writeDepth;
+    if (!outermost) {
+        if (!ok) exec(("ROLLBACK TO " + savepoint).c_str());
+        exec(("RELEASE " + savepoint).c_str());
+        return ok;
+    }
+    if (!ok) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return commitAndAnnounce(error);
+}
+
+void OBMediaLibraryStore::performRead(const std::function<void(sqlite3*)>& block) {
+    std::lock_guard g(_lock);
+    block(_db);
+}
+
+sqlite3* OBMediaLibraryStore::openReaderConnection(Ref<OBError>* error) const {
+    sqlite3* reader = nullptr;
+    const std::string path = _folder + "/" + kLibraryFile;
+    if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 6, "cannot open a reader of " + path);
+        sqlite3_close_v2(reader);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(reader, 10000);
+    return reader;
+}
+
+std::string OBMediaLibraryStore::databasePath() const { return _folder + "/" + kLibraryFile; }
+
+int64_t OBMediaLibraryStore::albumNamed(const std::string& title, const std::string& artist) {
     Statement find(_db, "SELECT persistent_id FROM album WHERE title = ? ORDER BY persistent_id LIMIT 1");
     find.bind(title);
     if (find.step()) return find.integer(0);
     const int64_t pid = newPersistentID();
     if (!Statement(_db, "INSERT INTO album (persistent_id, title, artist) VALUES (?, ?, ?)").bind(pid).bind(title).bind(artist).run())
         return 0;
-    (void)revision;
     return pid;
 }
 
 int64_t OBMediaLibraryStore::baseLocationID(const std::string& devicePath) {
+    std::lock_guard g(_lock);
     Statement(_db, "INSERT OR IGNORE INTO base_location (path) VALUES (?)").bind(devicePath).run();
     Statement s(_db, "SELECT id FROM base_location WHERE path = ?");
     s.bind(devicePath);
     return s.step() ? s.integer(0) : 0;
 }
 
+bool OBMediaLibraryStore::isMediaFolder(const std::string& devicePath) {
+    return isInside(OBDeviceRoot::hostPath(devicePath), OBDeviceRoot::hostPath(kMediaFolder));
+}
+
+bool OBMediaLibraryStore::insertItem(Item& item, int64_t album, Ref<OBError>* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = sqliteError(what);
+        return false;
+    };
+    if (!item.baseLocation.empty() && !isMediaFolder(item.baseLocation))
+        return fail("base location outside the Media folder");
+    if (!item.persistentID) item.persistentID = newPersistentID();
+    const int64_t pid = item.persistentID;
+    const int64_t base = item.baseLocation.empty() ? 0 : baseLocationID(item.baseLocation);
+    std::string marks;
+    for (const auto& d : detailColumns())
+        if (d.inItem()) marks += ", ?";
+    Statement insert(_db, "INSERT INTO item (persistent_id, media_type, title, artist, album_pid, track_number, track_count, "
+                          "duration, base_location_id, location, bookmark_time, has_been_played, play_count, "
+                          "last_played_date, artwork_token" + detailColumnList(false) +
+                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, 0), ?, ?, ?, ?, ?, ?" + marks + ")");
+    insert.bind(pid).bind(item.mediaType).bind(item.title).bind(item.artist).bind(album).bind(item.trackNumber);
+    insert.bind(item.trackCount).bind(item.duration).bind(base).bind(item.location).bind(item.bookmarkTime);
+    insert.bind(int64_t(item.hasBeenPlayed)).bind(item.playCount).bind(item.lastPlayedDate).bind(item.artworkToken);
+    for (const auto& d : detailColumns()) {
+        if (!d.inItem()) continue;
+        const OBValue& v = item.details[d.property];
+        if (d.kind == DetailColumn::Text) insert.bind(v.isString() ? v.string() : std::string());
+        else if (d.kind == DetailColumn::Integer) insert.bind(v.longLongValue());
+        else insert.bind(v.isDate() ? v.date().timeIntervalSinceReferenceDate() : v.doubleValue());
+    }
+    if (!insert.run()) return fail("add item");
+    if (!Statement(_db, "INSERT INTO item_store (item_pid, store_item_id, store_playlist_id) VALUES (?, ?, ?)")
+             .bind(pid)
+             .bind(item.storeItemID)
+             .bind(item.details["storePlaylistID"].longLongValue())
+             .run() ||
+        !Statement(_db, "INSERT INTO item_stats (item_pid) VALUES (?)").bind(pid).run())
+        return fail("add item");
+    if (!replaceChapters(pid, item.chapters, error)) return false;
+    Statement(_db, "UPDATE album SET representative_item_pid = ? WHERE persistent_id = ? AND representative_item_pid = 0")
+        .bind(pid)
+        .bind(album)
+        .run();
+    recordEntityChange(OBMediaLibraryEntityItem, pid, false, queryMediaTypeForImportedType(item.mediaType));
+    return true;
+}
+
+bool OBMediaLibraryStore::replaceChapters(int64_t itemPersistentID, const std::vector<Chapter>& chapters, Ref<OBError>* error) {
+    std::lock_guard g(_lock);
+    bool ok = Statement(_db, "DELETE FROM chapter WHERE item_pid = ?").bind(itemPersistentID).run();
+    for (size_t i = 0; ok && i < chapters.size(); ++i) {
+        const Chapter& c = chapters[i];
+        Statement ch(_db, "INSERT INTO chapter (item_pid, kind, chapter_index, title, start_time, duration, artwork_token, url) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        ok = ch.bind(itemPersistentID).bind(c.kind).bind(int64_t(i)).bind(c.title).bind(c.start).bind(c.duration).bind(c.artworkToken).bind(c.url).run();
+    }
+    if (!ok && error) *error = sqliteError("add chapter");
+    return ok;
+}
+
 std::optional<std::vector<int64_t>> OBMediaLibraryStore::addItemsToAlbum(const std::string& albumTitle,
                                                                           const std::string& albumArtist,
                                                                           std::vector<Item> items, Ref<OBError>* error) {
-    std::lock_guard g(_lock);
-    if (!exec("BEGIN IMMEDIATE", error)) return std::nullopt;
-    auto fail = [&](const std::string& what) -> std::optional<std::vector<int64_t>> {
-        if (error) *error = sqliteError(what);
-        exec("ROLLBACK");
-        return std::nullopt;
-    };
-    const int64_t revision = bumpRevision();
-    const int64_t album = albumNamed(albumTitle, albumArtist, revision);
-    if (album == 0) return fail("add album");
-    uint64_t albumTypes = 0;
     std::vector<int64_t> pids;
-    for (auto& item : items) {
-        if (!item.baseLocation.empty() && !isInside(OBDeviceRoot::hostPath(item.baseLocation), OBDeviceRoot::hostPath(kMediaFolder)))
-            return fail("base location outside the Media folder");
-        const int64_t pid = item.persistentID ? item.persistentID : newPersistentID();
-        const int64_t base = item.baseLocation.empty() ? 0 : baseLocationID(item.baseLocation);
-        std::string marks;
-        for (size_t d = 0; d < detailColumns().size(); ++d) marks += ", ?";
-        Statement insert(_db, "INSERT INTO item (persistent_id, media_type, title, artist, album_pid, track_number, track_count, "
-                              "duration, base_location_id, location, bookmark_time, has_been_played, play_count, "
-                              "last_played_date, artwork_token, store_item_id" + detailColumnList("") +
-                              ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, 0), ?, ?, ?, ?, ?, ?, ?" + marks + ")");
-        insert.bind(pid).bind(item.mediaType).bind(item.title).bind(item.artist).bind(album).bind(item.trackNumber);
-        insert.bind(item.trackCount).bind(item.duration).bind(base).bind(item.location).bind(item.bookmarkTime);
-        insert.bind(int64_t(item.hasBeenPlayed)).bind(item.playCount).bind(item.lastPlayedDate).bind(item.artworkToken);
-        insert.bind(item.storeItemID);
-        for (const auto& d : detailColumns()) {
-            const OBValue& v = item.details[d.property];
-            if (d.kind == DetailColumn::Text) insert.bind(v.isString() ? v.string() : std::string());
-            else if (d.kind == DetailColumn::Integer) insert.bind(v.longLongValue());
-            else insert.bind(v.isDate() ? v.date().timeIntervalSinceReferenceDate() : v.doubleValue());
+    const bool ok = performWrite([&] {
+        const int64_t album = albumNamed(albumTitle, albumArtist);
+        if (album == 0) {
+            if (error) *error = sqliteError("add album");
+            return false;
         }
-        if (!insert.run()) return fail("add item");
-        for (size_t i = 0; i < item.chapters.size(); ++i) {
-            const Chapter& c = item.chapters[i];
-            Statement ch(_db, "INSERT INTO chapter (item_pid, kind, chapter_index, title, start_time, duration, artwork_token, url) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-            if (!ch.bind(pid).bind(c.kind).bind(int64_t(i)).bind(c.title).bind(c.start).bind(c.duration).bind(c.artworkToken).bind(c.url).run())
-                return fail("add chapter");
+        uint64_t albumTypes = 0;
+        for (auto& item : items) {
+            if (!insertItem(item, album, error)) return false;
+            albumTypes |= queryMediaTypeForImportedType(item.mediaType);
+            pids.push_back(item.persistentID);
         }
-        const uint64_t types = queryMediaTypeForImportedType(item.mediaType);
-        albumTypes |= types;
-        recordChange(revision, OBMediaLibraryEntityItem, pid, false, types);
-        pids.push_back(pid);
-    }
-    recordChange(revision, OBMediaLibraryEntityAlbum, album, false, albumTypes);
-    if (!commitAndAnnounce(error)) return std::nullopt;
+        recordEntityChange(OBMediaLibraryEntityAlbum, album, false, albumTypes);
+        return true;
+    }, error);
+    if (!ok) return std::nullopt;
     return pids;
 }
 
 bool OBMediaLibraryStore::removeItems(const std::vector<int64_t>& persistentIDs, Ref<OBError>* error) {
-    std::lock_guard g(_lock);
-    if (!exec("BEGIN IMMEDIATE", error)) return false;
-    auto fail = [&](Ref<OBError> e) {
-        if (error) *error = e;
-        exec("ROLLBACK");
-        return false;
-    };
-    const int64_t revision = bumpRevision();
     std::vector<std::string> files;
-    for (int64_t pid : persistentIDs) {
-        std::vector<Item> found = items({{"persistentID", {OBValue(pid)}}}, 0);
-        if (found.empty()) continue;
-        const Item& item = found[0];
-        if (!Statement(_db, "DELETE FROM item WHERE persistent_id = ?").bind(pid).run() || sqlite3_changes(_db) != 1)
-            return fail(sqliteError("remove item"));
-        const uint64_t types = queryMediaTypeForImportedType(item.mediaType);
-        recordChange(revision, OBMediaLibraryEntityItem, pid, true, types);
-        Statement left(_db, "SELECT COUNT(*) FROM item WHERE album_pid = ?");
-        left.bind(item.albumPersistentID);
-        const bool albumEmpty = left.step() && left.integer(0) == 0;
-        if (albumEmpty) Statement(_db, "DELETE FROM album WHERE persistent_id = ?").bind(item.albumPersistentID).run();
-        recordChange(revision, OBMediaLibraryEntityAlbum, item.albumPersistentID, albumEmpty, types);
-        if (std::string path = hostPathForItem(item); !path.empty()) files.push_back(path);
-    }
-    // The files go before the rows are committed: a file that stays keeps its row.
-    for (const auto& path : files) {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            return fail(OBError::make(std::string(OBMediaLibraryErrorDomain), errno, "cannot remove " + path + ": " + std::strerror(errno)));
-    }
-    return commitAndAnnounce(error);
+    return performWrite([&] {
+        for (int64_t pid : persistentIDs) {
+            std::vector<Item> found = items({{"persistentID", {OBValue(pid)}}}, 0);
+            if (found.empty()) continue;
+            const Item& item = found[0];
+            if (!Statement(_db, "DELETE FROM item WHERE persistent_id = ?").bind(pid).run() || sqlite3_changes(_db) != 1) {
+                if (error) *error = sqliteError("remove item");
+                return false;
+            }
+            const uint64_t types = queryMediaTypeForImportedType(item.mediaType);
+            recordEntityChange(OBMediaLibraryEntityItem, pid, true, types);
+            Statement left(_db, "SELECT MIN(persistent_id) FROM item WHERE album_pid = ?");
+            left.bind(item.albumPersistentID);
+            const int64_t remaining = left.step() ? left.integer(0) : 0;
+            if (remaining == 0) Statement(_db, "DELETE FROM album WHERE persistent_id = ?").bind(item.albumPersistentID).run();
+            else
+                Statement(_db, "UPDATE album SET representative_item_pid = ? WHERE persistent_id = ? AND representative_item_pid = ?")
+                    .bind(remaining)
+                    .bind(item.albumPersistentID)
+                    .bind(pid)
+                    .run();
+            recordEntityChange(OBMediaLibraryEntityAlbum, item.albumPersistentID, remaining == 0, types);
+            if (std::string path = hostPathForItem(item); !path.empty()) files.push_back(path);
+        }
+        // The files go before the rows are committed: a file that stays keeps its row.
+        for (const auto& path : files) {
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+                if (error)
+                    *error = OBError::make(std::string(OBMediaLibraryErrorDomain), errno,
+                                           "cannot remove " + path + ": " + std::strerror(errno));
+                return false;
+            }
+        }
+        return true;
+    }, error);
 }
 
 bool OBMediaLibraryStore::setItemValues(int64_t persistentID, const OBDictionary& values, Ref<OBError>* error) {
-    std::lock_guard g(_lock);
     for (const auto& [key, value] : values) {
         if (!writableColumns().count(key)) {
             if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 2, "not a writable property: " + key);
             return false;
         }
     }
-    if (!exec("BEGIN IMMEDIATE", error)) return false;
-    const int64_t revision = bumpRevision();
-    Statement type(_db, "SELECT media_type FROM item WHERE persistent_id = ?");
-    type.bind(persistentID);
-    if (!type.step()) {
-        exec("ROLLBACK");
-        if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 3, "no such item");
-        return false;
-    }
-    const int64_t mediaType = type.integer(0);
-    for (const auto& [key, value] : values) {
-        const std::string& column = writableColumns().find(key)->second;
-        if (!Statement(_db, "UPDATE item SET " + column + " = ? WHERE persistent_id = ?").bind(value).bind(persistentID).run()) {
-            if (error) *error = sqliteError("write " + key);
-            exec("ROLLBACK");
+    return performWrite([&] {
+        Statement type(_db, "SELECT media_type FROM item WHERE persistent_id = ?");
+        type.bind(persistentID);
+        if (!type.step()) {
+            if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 3, "no such item");
             return false;
         }
-    }
-    recordChange(revision, OBMediaLibraryEntityItem, persistentID, false, queryMediaTypeForImportedType(mediaType));
-    return commitAndAnnounce(error);
+        const int64_t mediaType = type.integer(0);
+        for (const auto& [key, value] : values) {
+            const std::string& column = writableColumns().find(key)->second;
+            if (!Statement(_db, "UPDATE item SET " + column + " = ? WHERE persistent_id = ?").bind(value).bind(persistentID).run()) {
+                if (error) *error = sqliteError("write " + key);
+                return false;
+            }
+        }
+        recordEntityChange(OBMediaLibraryEntityItem, persistentID, false, queryMediaTypeForImportedType(mediaType));
+        return true;
+    }, error);
 }
 
 std::string OBMediaLibraryStore::itemsSQL(const std::vector<Filter>& filters, uint64_t mediaTypes) const {
@@ -549,8 +700,8 @@ std::string OBMediaLibraryStore::itemsSQL(const std::vector<Filter>& filters, ui
         "SELECT item.persistent_id, item.media_type, item.title, item.artist, item.album_pid, album.title, album.artist, "
         "item.track_number, item.track_count, item.duration, item.location, COALESCE(base_location.path, ''), "
         "item.bookmark_time, item.has_been_played, item.play_count, item.last_played_date, item.artwork_token, "
-        "item.store_item_id FROM item JOIN album ON album.persistent_id = item.album_pid "
-        "LEFT JOIN base_location ON base_location.id = item.base_location_id WHERE 1";
+        "item_store.store_item_id FROM item JOIN album ON album.persistent_id = item.album_pid "
+        "JOIN item_store ON item_store.item_pid = item.persistent_id LEFT JOIN base_location ON base_location.id = item.base_location_id WHERE 1";
     for (const auto& f : filters) {
         sql += " AND " + *columnFor(f.property) + " IN (";
         for (size_t i = 0; i < f.values.size(); ++i) sql += i ? ", ?" : "?";
@@ -609,7 +760,8 @@ std::vector<OBMediaLibraryStore::Item> OBMediaLibraryStore::items(const std::vec
 
 OBDictionary OBMediaLibraryStore::itemDetails(int64_t persistentID) {
     std::lock_guard g(_lock);
-    Statement s(_db, "SELECT " + detailColumnList("").substr(2) + " FROM item WHERE persistent_id = ?");
+    Statement s(_db, "SELECT " + detailColumnList(true).substr(2) +
+                         " FROM item JOIN item_store ON item_store.item_pid = item.persistent_id WHERE persistent_id = ?");
     s.bind(persistentID);
     OBDictionary details;
     if (!s.step()) return details;

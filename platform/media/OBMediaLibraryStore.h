@@ -11,15 +11,18 @@
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class OBError;
 struct sqlite3;
+struct sqlite3_stmt;
 
 inline constexpr std::string_view OBMediaLibraryChangedNotifyName = "vyn.media-library.changed";
 inline constexpr std::string_view OBMediaLibraryErrorDomain = "OBMediaLibraryErrorDomain";
@@ -51,7 +54,11 @@ enum OBMediaType : uint64_t {
 };
 
 // Entity kinds of the change log.
-enum OBMediaLibraryEntityKind : int64_t { OBMediaLibraryEntityItem = 0, OBMediaLibraryEntityAlbum = 1 };
+enum OBMediaLibraryEntityKind : int64_t {
+    OBMediaLibraryEntityItem = 0,
+    OBMediaLibraryEntityAlbum = 1,
+    OBMediaLibraryEntityContainer = 2,
+};
 // Chapter kinds.
 enum OBMediaChapterKind : int64_t {
     OBMediaChapterKindTitle = 1,
@@ -62,7 +69,7 @@ enum OBMediaChapterKind : int64_t {
 
 class OBMediaLibraryStore : public OBObject {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     struct Chapter {
         int64_t kind = OBMediaChapterKindTitle;
@@ -111,6 +118,8 @@ public:
     static std::string defaultFolder();
     ~OBMediaLibraryStore() override;
 
+    // A new random positive 63-bit persistent identifier.
+    static int64_t makePersistentID();
     // The one map between the two numberings.
     static uint64_t queryMediaTypeForImportedType(int64_t importedType);
     // The properties filters may name, each a fixed column.
@@ -151,6 +160,34 @@ public:
     bool setAccount(int64_t dsid, const std::string& orivaneID, Ref<OBError>* error);
     std::optional<std::pair<int64_t, std::string>> account();
 
+    // The writer's access (the media-library framework). A write runs in the library's one immediate
+    // transaction with one new revision, committed and announced when the block answers true; a write
+    // inside another joins it as a savepoint, undone alone when it answers false.
+    bool performWrite(const std::function<bool()>& block, Ref<OBError>* error);
+    // Inside a write: logs an entity's change under the write's revision.
+    void recordEntityChange(int64_t kind, int64_t persistentID, bool deleted, uint64_t mediaTypes);
+    // Inside a write: adds one item (its persistent identifier made when 0) to an album, with its store
+    // and stats rows and chapters.
+    bool insertItem(Item& item, int64_t albumPersistentID, Ref<OBError>* error);
+    // Inside a write: the item's chapters become these (kept in their order).
+    bool replaceChapters(int64_t itemPersistentID, const std::vector<Chapter>& chapters, Ref<OBError>* error);
+    // Inside a write: the album of that title, made when missing; 0 on failure.
+    int64_t albumNamed(const std::string& title, const std::string& artist);
+    // The base location of a device folder, made when missing (call inside a write).
+    int64_t baseLocationID(const std::string& devicePath);
+    // Whether a device path lies under "/var/mobile/Media" once links are followed.
+    static bool isMediaFolder(const std::string& devicePath);
+    // Runs the block with the connection, under the store's lock (reads and statements inside a write).
+    void performRead(const std::function<void(sqlite3*)>& block);
+    // Under the store's lock (inside performRead or performWrite): the connection's prepared statement for
+    // one statement's text, kept for reuse (at most MaximumCachedStatements; past them *owned says the
+    // caller finalizes it); null when the text is not exactly one statement.
+    static constexpr size_t MaximumCachedStatements = 256;
+    sqlite3_stmt* preparedStatement(const std::string& sql, bool* owned);
+    // A read-only connection to the library file, the caller's to close; null with the error.
+    sqlite3* openReaderConnection(Ref<OBError>* error) const;
+    std::string databasePath() const;
+
     // Another process kept this file aside and made a new one: open the folder again.
     bool isReplaced() const;
 
@@ -164,12 +201,10 @@ private:
     bool openFile(Ref<OBError>* error);
     bool createSchema(Ref<OBError>* error);
     void keepDamagedAside();
+    void finalizeStatements();
     bool exec(const char* sql, Ref<OBError>* error = nullptr);
     Ref<OBError> sqliteError(const std::string& what) const;
     int64_t bumpRevision();
-    void recordChange(int64_t revision, int64_t kind, int64_t pid, bool deleted, uint64_t mediaTypes);
-    int64_t albumNamed(const std::string& title, const std::string& artist, int64_t revision);
-    int64_t baseLocationID(const std::string& devicePath);
     bool commitAndAnnounce(Ref<OBError>* error);
     std::string itemsSQL(const std::vector<Filter>& filters, uint64_t mediaTypes) const;
 
@@ -177,4 +212,7 @@ private:
     sqlite3* _db = nullptr;
     uint64_t _inode = 0;
     std::recursive_mutex _lock;
+    std::unordered_map<std::string, sqlite3_stmt*> _statements;
+    int _writeDepth = 0;
+    int64_t _writeRevision = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,92 @@ TEST_F(Store, TheAccountCacheSitsBesideTheLibrary) {
     EXPECT_EQ(account->first, 1234);
     EXPECT_EQ(account->second, "reader@example.com");
     EXPECT_TRUE(fs::exists(OBMediaLibraryStore::defaultFolder() + "/AccountCache.sqlitedb"));
+}
+
+// A library of the first version, as the media layer first wrote it.
+constexpr const char* kVersion1Library = R"(
+CREATE TABLE library_property (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+INSERT INTO library_property VALUES ('sync_validity', 'V1'), ('revision', '1');
+CREATE TABLE base_location (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE);
+CREATE TABLE artwork (token TEXT PRIMARY KEY, relative_path TEXT NOT NULL);
+CREATE TABLE album (persistent_id INTEGER PRIMARY KEY, title TEXT NOT NULL, artist TEXT NOT NULL DEFAULT '',
+                    artwork_token TEXT NOT NULL DEFAULT '');
+CREATE TABLE item (persistent_id INTEGER PRIMARY KEY, media_type INTEGER NOT NULL, title TEXT NOT NULL DEFAULT '',
+                   artist TEXT NOT NULL DEFAULT '', album_pid INTEGER NOT NULL REFERENCES album (persistent_id),
+                   track_number INTEGER NOT NULL DEFAULT 0, track_count INTEGER NOT NULL DEFAULT 0,
+                   duration REAL NOT NULL DEFAULT 0, base_location_id INTEGER REFERENCES base_location (id),
+                   location TEXT NOT NULL DEFAULT '', bookmark_time REAL NOT NULL DEFAULT 0,
+                   has_been_played INTEGER NOT NULL DEFAULT 0, play_count INTEGER NOT NULL DEFAULT 0,
+                   last_played_date REAL NOT NULL DEFAULT 0, artwork_token TEXT NOT NULL DEFAULT '',
+                   store_item_id INTEGER NOT NULL DEFAULT 0, store_account_id INTEGER NOT NULL DEFAULT 0,
+                   store_playlist_id INTEGER NOT NULL DEFAULT 0, sort_title TEXT NOT NULL DEFAULT '',
+                   sort_artist TEXT NOT NULL DEFAULT '', sort_album_title TEXT NOT NULL DEFAULT '',
+                   sort_album_artist TEXT NOT NULL DEFAULT '', genre TEXT NOT NULL DEFAULT '',
+                   comments TEXT NOT NULL DEFAULT '', is_explicit INTEGER NOT NULL DEFAULT 0,
+                   file_size INTEGER NOT NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0,
+                   release_date REAL NOT NULL DEFAULT 0, purchase_date REAL NOT NULL DEFAULT 0,
+                   short_description TEXT NOT NULL DEFAULT '', long_description TEXT NOT NULL DEFAULT '');
+CREATE TABLE chapter (item_pid INTEGER NOT NULL REFERENCES item (persistent_id) ON DELETE CASCADE, kind INTEGER NOT NULL,
+                      chapter_index INTEGER NOT NULL, title TEXT NOT NULL DEFAULT '', start_time REAL NOT NULL,
+                      duration REAL NOT NULL, artwork_token TEXT NOT NULL DEFAULT '', url TEXT NOT NULL DEFAULT '',
+                      PRIMARY KEY (item_pid, kind, chapter_index));
+CREATE TABLE container (persistent_id INTEGER PRIMARY KEY, name TEXT NOT NULL, kind INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE entity_change (id INTEGER PRIMARY KEY, revision INTEGER NOT NULL, kind INTEGER NOT NULL,
+                            persistent_id INTEGER NOT NULL, deleted INTEGER NOT NULL, media_types INTEGER NOT NULL);
+INSERT INTO album VALUES (10, 'Old Book', 'Author', '');
+INSERT INTO item (persistent_id, media_type, title, album_pid, track_number, store_item_id, store_playlist_id, genre)
+    VALUES (11, 2, 'Part 2', 10, 2, 555, 777, 'Fiction'), (12, 2, 'Part 1', 10, 1, 0, 777, '');
+PRAGMA user_version = 1;
+)";
+
+TEST(StoreVersions, AVersion1LibraryKeepsItsItemsAndStoreValues) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    fs::create_directories(OBMediaLibraryStore::defaultFolder());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((OBMediaLibraryStore::defaultFolder() + "/MediaLibrary.sqlitedb").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, kVersion1Library, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    Ref<OBMediaLibraryStore> store = OBMediaLibraryStore::openDefault(nullptr);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->syncValidity(), "V1");
+    const auto found = store->items({{"storeItemID", {OBValue(int64_t(555))}}}, 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].title, "Part 2");
+    EXPECT_EQ(store->itemDetails(11)["storePlaylistID"].longLongValue(), 777);
+    EXPECT_EQ(store->itemDetails(11)["genre"].string(), "Fiction");
+    EXPECT_EQ(store->items({{"storePlaylistID", {OBValue(int64_t(777))}}}, 0).size(), 2u);
+    int64_t representative = 0;
+    store->performRead([&](sqlite3* handle) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(handle, "SELECT representative_item_pid FROM album WHERE album_pid = 10", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) representative = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    });
+    EXPECT_EQ(representative, 12);  // the first track
+    PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST_F(Store, AnAlbumsRepresentativeItemFollowsItsTracks) {
+    OBMediaLibraryStore::Item first, second;
+    first.title = "first";
+    second.title = "second";
+    auto pids = store->addItemsToAlbum("Album", "", {first, second}, nullptr);
+    ASSERT_TRUE(pids);
+    auto representative = [&] {
+        int64_t pid = -1;
+        store->performRead([&](sqlite3* db) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT representative_item_pid FROM album", -1, &s, nullptr);
+            if (sqlite3_step(s) == SQLITE_ROW) pid = sqlite3_column_int64(s, 0);
+            sqlite3_finalize(s);
+        });
+        return pid;
+    };
+    EXPECT_EQ(representative(), (*pids)[0]);
+    ASSERT_TRUE(store->removeItems({(*pids)[0]}, nullptr));
+    EXPECT_EQ(representative(), (*pids)[1]);
 }
 
 }  // namespace

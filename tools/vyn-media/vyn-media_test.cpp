@@ -202,14 +202,21 @@ TEST_F(Library, TheSchemaIsTheDocumentedOne) {
     EXPECT_EQ(columns("item"),
               (Names{"persistent_id", "media_type", "title", "artist", "album_pid", "track_number", "track_count", "duration",
                      "base_location_id", "location", "bookmark_time", "has_been_played", "play_count", "last_played_date",
-                     "artwork_token", "store_item_id", "store_account_id", "store_playlist_id", "sort_title", "sort_artist",
+                     "artwork_token", "store_account_id", "sort_title", "sort_artist",
                      "sort_album_title", "sort_album_artist", "genre", "comments", "is_explicit", "file_size", "rating",
-                     "release_date", "purchase_date", "short_description", "long_description"}));
-    EXPECT_EQ(columns("album"), (Names{"persistent_id", "title", "artist", "artwork_token"}));
+                     "release_date", "purchase_date", "short_description", "long_description", "protection_type"}));
+    EXPECT_EQ(columns("item_store"),
+              (Names{"item_pid", "store_item_id", "subscription_store_item_id", "store_playlist_id", "store_talevo_id",
+                     "is_subscription", "purchase_history_id", "store_family_account_id", "is_ota_purchased",
+                     "download_identifier", "needs_restore"}));
+    EXPECT_EQ(columns("item_stats"), (Names{"item_pid", "liked_state", "keep_local"}));
+    EXPECT_EQ(columns("album"),
+              (Names{"persistent_id", "title", "artist", "artwork_token", "representative_item_pid", "liked_state", "store_album_id"}));
+    EXPECT_EQ(columns("database_property"), (Names{"key", "value"}));
     EXPECT_EQ(columns("chapter"), (Names{"item_pid", "kind", "chapter_index", "title", "start_time", "duration", "artwork_token", "url"}));
     EXPECT_EQ(columns("artwork"), (Names{"token", "relative_path"}));
     EXPECT_EQ(columns("base_location"), (Names{"id", "path"}));
-    EXPECT_EQ(columns("container"), (Names{"persistent_id", "name", "kind"}));
+    EXPECT_EQ(columns("container"), (Names{"persistent_id", "name", "kind", "cloud_global_id", "liked_state"}));
     EXPECT_EQ(columns("entity_change"), (Names{"id", "revision", "kind", "persistent_id", "deleted", "media_types"}));
     EXPECT_EQ(columns("library_property"), (Names{"key", "value"}));
     sqlite3_stmt* s = nullptr;
