@@ -184,20 +184,24 @@ void HXModelContentNode::startLoading() {
     runCompletionsOnMain(std::move(due));
 }
 
+// A cancelled load returns its node to NotLoaded (unless a newer load replaced it) and delivers nothing.
+bool HXModelContentNode::endedCancelledLocked(HXModelContentLoadOperation* operation) {
+    if (!operation->isCancelled()) return false;
+    if (operation == _loadOperation.get()) {
+        setState(HXContentNodeLoadStateNotLoaded);
+        _loadOperation = nullptr;
+        clearAnchorTablesLocked();
+    }
+    return true;
+}
+
 void HXModelContentNode::contentLoadOperation_loadedContentBodies(HXModelContentLoadOperation* operation,
                                                                   HXContentLoadResult& result) {
     PaginationRequest pagination;
     std::vector<Completion> due;
     {
         StateLock hold(_loadStateLock);
-        if (operation->isCancelled()) {
-            if (operation == _loadOperation.get()) {
-                setState(HXContentNodeLoadStateNotLoaded);
-                _loadOperation = nullptr;
-                clearAnchorTablesLocked();
-            }
-            return;
-        }
+        if (endedCancelledLocked(operation)) return;
         willModify();
         bool flow = false, paginated = false;
         for (auto& [type, body] : result.bodies) {
@@ -233,14 +237,7 @@ void HXModelContentNode::contentLoadOperationFailed(HXModelContentLoadOperation*
     std::vector<Completion> due;
     {
         StateLock hold(_loadStateLock);
-        if (operation->isCancelled()) {
-            if (operation == _loadOperation.get()) {
-                setState(HXContentNodeLoadStateNotLoaded);
-                _loadOperation = nullptr;
-                clearAnchorTablesLocked();
-            }
-            return;
-        }
+        if (endedCancelledLocked(operation)) return;
         setState(HXContentNodeLoadStateFailed);
         if (auto root = dynamic_cast<HXDocumentRoot*>(documentRoot().get())) root->setIsCorrupt(true);
         if (operation != _loadOperation.get())

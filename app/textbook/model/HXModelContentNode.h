@@ -111,6 +111,7 @@ private:
 
     void setState(HXContentNodeLoadState state) { _loadState.store(state); }
     void dropFlushedBodiesLocked();
+    bool endedCancelledLocked(HXModelContentLoadOperation* operation);
     PaginationRequest beginPaginationLocked();
     void requestPagination(PaginationRequest request);
     void takeBodyLocked(HXPresentationType* type, const Ref<HXModelContentNodeBody>& body);
