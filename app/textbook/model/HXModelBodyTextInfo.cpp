@@ -18,9 +18,9 @@ Ref<HXModelBodyTextInfo> HXModelBodyTextInfo::makeWithContext_geometry(RVPObject
     return adopt(new HXModelBodyTextInfo(context, std::move(geometry)));
 }
 
-Ref<RVWPStorage> HXModelBodyTextInfo::bodyStorage() {
+Ref<HXWPStorage> HXModelBodyTextInfo::bodyStorage() {
     auto page = dynamic_cast<HXModelPageInfo*>(parentInfo());
-    return page ? page->bodyStorage() : Ref<RVWPStorage>();
+    return page ? page->bodyStorage() : Ref<HXWPStorage>();
 }
 
 void HXModelBodyTextInfo::setAutosizes(bool autosizes) {

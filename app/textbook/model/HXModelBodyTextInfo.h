@@ -7,7 +7,7 @@
 #include "platform/frameworks/rvreading/textlayout/RVWPLineHintCollection.h"
 
 class OBRegistry;
-#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "app/textbook/model/HXWPStorage.h"
 
 class HXModelBodyTextInfo : public RVDDrawableInfo {
 public:
@@ -16,7 +16,7 @@ public:
     ~HXModelBodyTextInfo() override;
 
     // The page's body storage.
-    Ref<RVWPStorage> bodyStorage();
+    Ref<HXWPStorage> bodyStorage();
     // The box takes the largest size its layout allows instead of its geometry's.
     bool autosizes() const noexcept { return _autosizes; }
     void setAutosizes(bool autosizes);

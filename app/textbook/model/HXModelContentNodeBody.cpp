@@ -6,7 +6,6 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDInfo.h"
-#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
@@ -25,12 +24,12 @@ Ref<HXModelContentNodeBody> HXModelContentNodeBody::makeWithContext(RVPObjectCon
 
 HXModelContentNodeBody::~HXModelContentNodeBody() { dropFlushableContent(); }
 
-Ref<RVWPStorage> HXModelContentNodeBody::bodyStorage() const {
+Ref<HXWPStorage> HXModelContentNodeBody::bodyStorage() const {
     std::lock_guard hold(_lock);
     return _content.bodyStorage;
 }
 
-void HXModelContentNodeBody::setBodyStorage(Ref<RVWPStorage> storage) {
+void HXModelContentNodeBody::setBodyStorage(Ref<HXWPStorage> storage) {
     std::lock_guard hold(_lock);
     _content.bodyStorage = std::move(storage);
 }
@@ -181,7 +180,7 @@ void HXModelContentNodeBody::setExpandedDrawable_forWidgetInfo(const Ref<OBObjec
 
 std::vector<Ref<OBObject>> HXModelContentNodeBody::childEnumerator() const {
     std::vector<Ref<OBObject>> children;
-    if (Ref<RVWPStorage> storage = bodyStorage()) children.push_back(storage);
+    if (Ref<HXWPStorage> storage = bodyStorage()) children.push_back(storage);
     for (auto& drawable : gutterDrawables()) children.push_back(drawable);
     for (auto& page : pages()) children.push_back(page);
     return children;

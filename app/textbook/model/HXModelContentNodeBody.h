@@ -11,7 +11,7 @@
 #include "platform/frameworks/rvutility/RVUFlushableObject.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentObject.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
-#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "app/textbook/model/HXWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 
 #include <cstdint>
@@ -25,7 +25,6 @@ class HXModelContentNode;
 class HXModelPageInfo;
 class OBRegistry;
 class RVSStylesheet;
-class RVWPStorage;
 
 class HXModelContentNodeBody : public RVUFlushableObject, public RVKDocumentObject {
 public:
@@ -35,8 +34,8 @@ public:
 
     RVPObjectContext* context() const noexcept { return _context.get(); }
 
-    Ref<RVWPStorage> bodyStorage() const;
-    void setBodyStorage(Ref<RVWPStorage> storage);
+    Ref<HXWPStorage> bodyStorage() const;
+    void setBodyStorage(Ref<HXWPStorage> storage);
     Ref<RVSStylesheet> stylesheet() const;
     void setStylesheet(Ref<RVSStylesheet> stylesheet);
     std::vector<Ref<HXModelPageInfo>> pages() const;
@@ -89,7 +88,7 @@ private:
     void dropFlushableContent();
 
     struct Content {
-        Ref<RVWPStorage> bodyStorage;
+        Ref<HXWPStorage> bodyStorage;
         Ref<RVSStylesheet> stylesheet;
         Ref<HXWGutterDrawableStorage> gutterDrawableStorage;
         std::vector<Ref<HXModelPageInfo>> pages;

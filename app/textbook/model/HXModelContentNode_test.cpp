@@ -33,8 +33,8 @@ bool readTestBodies(HXModelContentLoadOperation* operation, HXModelContentLoadOp
     RVPObjectContext* context = operation->contentNode()->context();
     auto makeBody = [&](size_t pages) {
         auto body = HXModelContentNodeBody::makeWithContext(context);
-        body->setBodyStorage(RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
-            context, text, RVWPStorageKindBody, nullptr));
+        body->setBodyStorage(
+            HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(context, text, RVWPStorageKindBody, nullptr));
         for (size_t i = 0; i < pages; ++i) body->addPageInfo(HXModelPageInfo::makeWithContext(context));
         return body;
     };

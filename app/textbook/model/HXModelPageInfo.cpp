@@ -22,9 +22,9 @@ HXModelPageInfo::~HXModelPageInfo() {
     for (const auto& info : _bodyBoxInfos) info->setParentInfo(nullptr);
 }
 
-Ref<RVWPStorage> HXModelPageInfo::bodyStorage() const {
+Ref<HXWPStorage> HXModelPageInfo::bodyStorage() const {
     Ref<HXModelContentNodeBody> body = parentContentNodeBody();
-    return body ? body->bodyStorage() : Ref<RVWPStorage>();
+    return body ? body->bodyStorage() : Ref<HXWPStorage>();
 }
 
 OBRange HXModelPageInfo::bodyStorageRange() const {

@@ -17,7 +17,7 @@
 class HXModelContentNode;
 class HXModelContentNodeBody;
 class OBRegistry;
-#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "app/textbook/model/HXWPStorage.h"
 
 class HXModelPageInfo : public RVDInfo, public RVKDocumentObject, public RVDContainerInfo {
 public:
@@ -28,7 +28,7 @@ public:
     std::vector<Ref<OBObject>> floatingDrawables() const { return _floatingDrawableStorage->drawables(); }
     std::vector<Ref<OBObject>> childInfos() override { return floatingDrawables(); }
     std::vector<Ref<HXModelBodyTextInfo>> modelBodyInfos() const { return _bodyBoxInfos; }
-    Ref<RVWPStorage> bodyStorage() const;
+    Ref<HXWPStorage> bodyStorage() const;
     // (start, end − start) once both indexes are known; else the invalid range.
     OBRange bodyStorageRange() const;
     uint64_t relativePageIndexInParent() const;
