@@ -40,6 +40,7 @@ struct Tree {
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
     Ref<HXModelContainerNode> top;
+    Ref<HXPresentationType> type;  // the one type object the book's nodes share, as in the app
     std::vector<Ref<HXModelContentNode>> nodes;
     std::vector<uint64_t> prefix;  // pages before each node, and the total last
     std::vector<uint64_t> queries;
@@ -50,6 +51,7 @@ Tree& tree() {
         auto* t = new Tree;
         std::mt19937 rng(3);
         Ref<HXPresentationType> type = HXPresentationType::paginatedPresentationTypeInContext(t->context.get());
+        t->type = type;
         t->top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", true, t->context.get());
         t->prefix.push_back(0);
         for (int c = 0; c < kChapters; ++c) {
@@ -72,7 +74,7 @@ Tree& tree() {
 
 void BM_TreeConversions(benchmark::State& state) {
     Tree& t = tree();
-    Ref<HXPresentationType> type = HXPresentationType::paginatedPresentationTypeInContext(t.context.get());
+    Ref<HXPresentationType> type = t.type;
     uint64_t sum = 0;
     vynTimed(state, "tree conversions", [&] {
         for (uint64_t absolute : t.queries) {
