@@ -462,6 +462,49 @@ void HXModelContentNode::invalidatePresentationType(HXPresentationType* type) {
     cancelOperation(pagination);
 }
 
+Ref<HXWPStorage> HXModelContentNode::bodyStorageForPresentationType(HXPresentationType* type) {
+    Ref<HXModelContentNodeBody> body = bodyForReadingForPresentationType(type);
+    return body ? body->bodyStorage() : nullptr;
+}
+
+Ref<HXWGutterDrawableStorage> HXModelContentNode::gutterStorageForPresentationType(HXPresentationType* type) {
+    Ref<HXModelContentNodeBody> body = bodyForReadingForPresentationType(type);
+    return body ? body->gutterDrawableStorage() : nullptr;
+}
+
+uint64_t HXModelContentNode::relativePageIndexForInfo_forPresentationType(OBObject* info, HXPresentationType* type) {
+    Ref<HXModelContentNodeBody> body = bodyForReadingForPresentationType(type);
+    return body ? body->relativePageIndexForInfo(info) : OBNotFound;
+}
+
+std::string HXModelContentNode::nodeUniqueIDForInfo_forPresentationType(OBObject* info, HXPresentationType* type) {
+    Ref<HXModelContentNodeBody> body = bodyForReadingForPresentationType(type);
+    return body ? body->nodeUniqueIDForInfo(info) : std::string();
+}
+
+Ref<OBObject> HXModelContentNode::infoForNodeUniqueID_forPresentationType(const std::string& uniqueID,
+                                                                         HXPresentationType* type) {
+    Ref<HXModelContentNodeBody> body = bodyForReadingForPresentationType(type);
+    return body ? body->infoForNodeUniqueID(uniqueID) : nullptr;
+}
+
+Ref<OBObject> HXModelContentNode::infoForNodeUniqueID(const std::string& uniqueID) {
+    return infoForNodeUniqueID_forPresentationType(uniqueID, paginatedPresentationType());
+}
+
+std::string HXModelContentNode::nodeUniqueIDForInfo(OBObject* info) {
+    if (!info) return {};
+    willReadJustLoad();
+    std::vector<Ref<HXModelContentNodeBody>> bodies;
+    {
+        std::lock_guard hold(_loadStateLock);
+        for (const auto& entry : _bodies) bodies.push_back(entry.body);
+    }
+    for (const auto& body : bodies)
+        if (std::string id = body->nodeUniqueIDForInfo(info); !id.empty()) return id;
+    return {};
+}
+
 bool HXModelContentNode::paginatedBodyStale() const {
     std::lock_guard hold(_loadStateLock);
     return _paginatedBodyStale;
@@ -519,5 +562,13 @@ void HXModelContentNode::obRegister(OBRegistry& r) {
         .exposed("contentLoadOperationFailed:", &HXModelContentNode::contentLoadOperationFailed)
         .exposed("paginationController:paginatedBody:forPresentationType:",
                  &HXModelContentNode::paginationController_paginatedBody_forPresentationType)
-        .exposed("i_flushingBody:", &HXModelContentNode::i_flushingBody);
+        .exposed("i_flushingBody:", &HXModelContentNode::i_flushingBody)
+        .exposed("bodyStorageForPresentationType:", &HXModelContentNode::bodyStorageForPresentationType)
+        .exposed("gutterStorageForPresentationType:", &HXModelContentNode::gutterStorageForPresentationType)
+        .exposed("relativePageIndexForInfo:forPresentationType:",
+                 &HXModelContentNode::relativePageIndexForInfo_forPresentationType)
+        .exposed("nodeUniqueIDForInfo:forPresentationType:", &HXModelContentNode::nodeUniqueIDForInfo_forPresentationType)
+        .exposed("infoForNodeUniqueID:forPresentationType:", &HXModelContentNode::infoForNodeUniqueID_forPresentationType)
+        .exposed("infoForNodeUniqueID:", &HXModelContentNode::infoForNodeUniqueID)
+        .exposed("nodeUniqueIDForInfo:", &HXModelContentNode::nodeUniqueIDForInfo);
 }

@@ -72,6 +72,16 @@ public:
     // The gate of every content read: loads and paginates first; none when Failed.
     Ref<HXModelContentNodeBody> bodyForReadingForPresentationType(HXPresentationType* type);
     void invalidatePresentationType(HXPresentationType* type);
+
+    // Content reads through the gate (the rest of the node's page model comes with its own issue).
+    Ref<HXWPStorage> bodyStorageForPresentationType(HXPresentationType* type);
+    Ref<HXWGutterDrawableStorage> gutterStorageForPresentationType(HXPresentationType* type);
+    uint64_t relativePageIndexForInfo_forPresentationType(OBObject* info, HXPresentationType* type);
+    std::string nodeUniqueIDForInfo_forPresentationType(OBObject* info, HXPresentationType* type);
+    Ref<OBObject> infoForNodeUniqueID_forPresentationType(const std::string& uniqueID, HXPresentationType* type);
+    Ref<OBObject> infoForNodeUniqueID(const std::string& uniqueID);
+    // The ID from whichever body knows the info; loads (without paginating) first.
+    std::string nodeUniqueIDForInfo(OBObject* info);
     void i_flushingBody(HXModelContentNodeBody* body);
     bool paginatedBodyStale() const;
     int64_t holdCount() const;

@@ -333,3 +333,26 @@ TEST(HXModelContentNode, ThreadedReadsFlushesAndCancelsEnd) {
     }
     EXPECT_GT(reads.load(), 0);
 }
+
+TEST(HXModelContentNode, ValidationTableRowsAreRegisteredWithTheirEncodings) {
+    struct Row { const char* selector; const char* result; };
+    const Row rows[] = {{"relativePageIndexForInfo:forPresentationType:", "Q"}, {"bodyStorageForPresentationType:", "@"},
+                        {"nodeUniqueIDForInfo:", "@"}, {"infoForNodeUniqueID:forPresentationType:", "@"}};
+    OBClass* cls = obClassNamed("HXModelContentNode");
+    ASSERT_TRUE(cls);
+    for (const auto& row : rows) {
+        const OBMethod* method = cls->lookupMethod(obSel(row.selector));
+        ASSERT_TRUE(method) << row.selector;
+        EXPECT_EQ(method->returnEncoding(), row.result) << row.selector;
+    }
+
+    Book book;
+    auto node = book.node("ch1.xhtml", "read through the gate");
+    EXPECT_EQ(node->bodyStorageForPresentationType(book.paginated().get())->string(), "read through the gate");
+    auto body = node->nodeBodyForPresentationType(book.flow().get());
+    auto info = RVDInfo::makeWithContext_geometry(book.context.get(), nullptr);
+    body->setNodeUniqueID_forInfo("fig-2", info);
+    EXPECT_EQ(node->nodeUniqueIDForInfo(info.get()), "fig-2");
+    EXPECT_EQ(node->infoForNodeUniqueID_forPresentationType("fig-2", book.flow().get()), Ref<OBObject>(info));
+    EXPECT_FALSE(node->infoForNodeUniqueID("fig-2"));  // the paginated body does not have it
+}
