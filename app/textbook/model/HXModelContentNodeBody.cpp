@@ -24,30 +24,15 @@ Ref<HXModelContentNodeBody> HXModelContentNodeBody::makeWithContext(RVPObjectCon
 
 HXModelContentNodeBody::~HXModelContentNodeBody() { dropFlushableContent(); }
 
-Ref<HXWPStorage> HXModelContentNodeBody::bodyStorage() const {
-    std::lock_guard hold(_lock);
-    return _content.bodyStorage;
-}
+Ref<HXWPStorage> HXModelContentNodeBody::bodyStorage() const { return read(&Content::bodyStorage); }
 
-void HXModelContentNodeBody::setBodyStorage(Ref<HXWPStorage> storage) {
-    std::lock_guard hold(_lock);
-    _content.bodyStorage = std::move(storage);
-}
+void HXModelContentNodeBody::setBodyStorage(Ref<HXWPStorage> storage) { write(&Content::bodyStorage, std::move(storage)); }
 
-Ref<RVSStylesheet> HXModelContentNodeBody::stylesheet() const {
-    std::lock_guard hold(_lock);
-    return _content.stylesheet;
-}
+Ref<RVSStylesheet> HXModelContentNodeBody::stylesheet() const { return read(&Content::stylesheet); }
 
-void HXModelContentNodeBody::setStylesheet(Ref<RVSStylesheet> stylesheet) {
-    std::lock_guard hold(_lock);
-    _content.stylesheet = std::move(stylesheet);
-}
+void HXModelContentNodeBody::setStylesheet(Ref<RVSStylesheet> stylesheet) { write(&Content::stylesheet, std::move(stylesheet)); }
 
-std::vector<Ref<HXModelPageInfo>> HXModelContentNodeBody::pages() const {
-    std::lock_guard hold(_lock);
-    return _content.pages;
-}
+std::vector<Ref<HXModelPageInfo>> HXModelContentNodeBody::pages() const { return read(&Content::pages); }
 
 void HXModelContentNodeBody::setPages(std::vector<Ref<HXModelPageInfo>> pages) {
     std::lock_guard hold(_lock);
@@ -55,15 +40,9 @@ void HXModelContentNodeBody::setPages(std::vector<Ref<HXModelPageInfo>> pages) {
     _content.hasPages = true;
 }
 
-Ref<HXWGutterDrawableStorage> HXModelContentNodeBody::gutterDrawableStorage() const {
-    std::lock_guard hold(_lock);
-    return _content.gutterDrawableStorage;
-}
+Ref<HXWGutterDrawableStorage> HXModelContentNodeBody::gutterDrawableStorage() const { return read(&Content::gutterDrawableStorage); }
 
-void HXModelContentNodeBody::setGutterDrawableStorage(Ref<HXWGutterDrawableStorage> storage) {
-    std::lock_guard hold(_lock);
-    _content.gutterDrawableStorage = std::move(storage);
-}
+void HXModelContentNodeBody::setGutterDrawableStorage(Ref<HXWGutterDrawableStorage> storage) { write(&Content::gutterDrawableStorage, std::move(storage)); }
 
 Ref<HXModelContentNode> HXModelContentNodeBody::parent() const { return _parent.lock(); }
 

@@ -99,6 +99,17 @@ private:
         std::unordered_map<Ref<OBObject>, Ref<OBObject>> drawablesForWidgetInfos;
     };
 
+    template <class T>
+    T read(T Content::*field) const {
+        std::lock_guard hold(_lock);
+        return _content.*field;
+    }
+    template <class T>
+    void write(T Content::*field, T value) {
+        std::lock_guard hold(_lock);
+        _content.*field = std::move(value);
+    }
+
     Ref<RVPObjectContext> _context;
     mutable std::mutex _lock;
     Content _content;
