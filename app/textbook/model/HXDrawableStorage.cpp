@@ -1,5 +1,6 @@
 #include "HXDrawableStorage.h"
 
+#include "app/textbook/model/HXDocumentObjectLifecycle.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -37,11 +38,7 @@ Ref<OBObject> HXDrawableStorage::drawableWithTag(const std::string& tag) const {
 
 void HXDrawableStorage::setStorageDocumentRoot(HXDocumentRoot* root) { _documentRoot = Weak<HXDocumentRoot>(root); }
 
-void HXDrawableStorage::passOn(const char* selector, RVKDocumentRoot* root) {
-    const OBSel sel = obSel(selector);
-    for (const auto& d : std::vector<Ref<OBObject>>(_drawables))  // a drawable may change the storage
-        if (obRespondsToSelector(d.get(), sel)) obSend<void>(d.get(), sel, root);
-}
+void HXDrawableStorage::passOn(const char* selector, RVKDocumentRoot* root) { HXPassLifecycleOn(_drawables, selector, root); }
 
 bool HXDrawableStorage::reportedMissing(RVKDocumentRoot* root, const char* method) {
     if (root) return false;

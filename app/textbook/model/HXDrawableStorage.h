@@ -3,6 +3,7 @@
 // by a tag. It passes the document-object lifecycle on to its drawables and
 // knows its document root only between being added and being removed.
 
+#include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentObject.h"
 #include "platform/frameworks/rvreading/persistence/RVPObject.h"
 
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class HXDocumentRoot;
 class OBRegistry;
 
 class HXDrawableStorage : public RVPObject, public RVKDocumentObject {

@@ -28,6 +28,7 @@ Ref<HXModelContainerNode> HXModelContainerNode::makeWithTitle_includeInTOC_conte
 void HXModelContainerNode::setChildren(std::vector<Ref<HXModelNode>> children) {
     willModify();
     _children = std::move(children);
+    notePageCountsChanged();
 }
 
 void HXModelContainerNode::setPackageURL(Ref<OBURL> url) {
@@ -41,12 +42,14 @@ void HXModelContainerNode::insertNode_atIndex(const Ref<HXModelNode>& node, uint
     if (!node) return;
     _children.insert(_children.begin() + std::min<uint64_t>(index, _children.size()), node);
     node->setParent(this);
+    notePageCountsChanged();
 }
 
 void HXModelContainerNode::removeNodeAtIndex(uint64_t index) {
     if (index >= _children.size()) return;
     _children[index]->setParent(nullptr);
     _children.erase(_children.begin() + index);
+    notePageCountsChanged();
 }
 
 uint64_t HXModelContainerNode::removeNode(HXModelNode* node) {
@@ -54,6 +57,7 @@ uint64_t HXModelContainerNode::removeNode(HXModelNode* node) {
     if (index == OBNotFound) return OBNotFound;
     _children[index]->setParent(nullptr);
     std::erase_if(_children, [&](const Ref<HXModelNode>& child) { return child->isEqual(node); });
+    notePageCountsChanged();
     return index;
 }
 
@@ -63,6 +67,9 @@ Ref<HXModelNode> HXModelContainerNode::nodeAtIndex(uint64_t index) const {
 
 uint64_t HXModelContainerNode::indexOfNode(const HXModelNode* node) const {
     if (!node) return OBNotFound;
+    // The very node first: equal GUIDs are the rarer case and cost a string compare each.
+    for (size_t i = 0; i < _children.size(); ++i)
+        if (_children[i].get() == node) return i;
     for (size_t i = 0; i < _children.size(); ++i)
         if (_children[i]->isEqual(node)) return i;
     return OBNotFound;
@@ -91,31 +98,56 @@ namespace {
 uint64_t addCounts(uint64_t a, uint64_t b) { return a == OBNotFound || b == OBNotFound || b >= OBNotFound - a ? OBNotFound : a + b; }
 }  // namespace
 
-std::unordered_map<const HXModelNode*, uint64_t> HXModelContainerNode::subtreeCounts(HXPresentationType* type) {
-    // Every container's count in one pass after its children, with a stack of our own.
-    std::unordered_map<const HXModelNode*, uint64_t> counts;
-    std::vector<Frame> stack{{this, 0}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        HXModelContainerNode* container = top.container;
-        if (top.next >= container->_children.size()) {
-            uint64_t total = 0;
-            for (const auto& child : container->_children) total = addCounts(total, counts[child.get()]);
-            counts[container] = total;
-            stack.pop_back();
-            continue;
+bool HXModelContainerNode::cachedCount(HXPresentationType* type, uint64_t generation, uint64_t* count) const {
+    std::lock_guard hold(_countCacheLock);
+    for (const auto& entry : _countCache)
+        if (entry.generation == generation && entry.name == type->name()) {
+            *count = entry.count;
+            return true;
         }
-        HXModelNode* child = container->_children[top.next++].get();
-        if (child->isContainer())
-            stack.push_back({static_cast<HXModelContainerNode*>(child), 0});
-        else
-            counts[child] = child->pageCountForPresentationType(type);
-    }
-    return counts;
+    return false;
+}
+
+void HXModelContainerNode::storeCount(HXPresentationType* type, uint64_t generation, uint64_t count) {
+    std::lock_guard hold(_countCacheLock);
+    for (auto& entry : _countCache)
+        if (entry.name == type->name()) {
+            entry = {type->name(), generation, count};
+            return;
+        }
+    _countCache.push_back({type->name(), generation, count});
 }
 
 uint64_t HXModelContainerNode::pageCountForPresentationType(HXPresentationType* type) {
-    return subtreeCounts(type)[this];
+    if (!type) return OBNotFound;
+    // Counts are kept per container until any count or child list of the tree changes. A walk
+    // after a change counts every container below once, after its children, with a stack of its
+    // own, and skips the containers whose counts are still good.
+    const uint64_t generation = pageCountGeneration();
+    uint64_t total = 0;
+    if (cachedCount(type, generation, &total)) return total;
+    std::vector<std::pair<Frame, uint64_t>> stack{{{this, 0}, 0}};
+    while (!stack.empty()) {
+        auto& [top, sum] = stack.back();
+        HXModelContainerNode* container = top.container;
+        if (top.next >= container->_children.size()) {
+            const uint64_t finished = sum;
+            container->storeCount(type, generation, finished);
+            stack.pop_back();
+            if (stack.empty()) return finished;
+            stack.back().second = addCounts(stack.back().second, finished);
+            continue;
+        }
+        HXModelNode* child = container->_children[top.next++].get();
+        uint64_t known = 0;
+        if (!child->isContainer())
+            sum = addCounts(sum, child->pageCountForPresentationType(type));
+        else if (static_cast<HXModelContainerNode*>(child)->cachedCount(type, generation, &known))
+            sum = addCounts(sum, known);
+        else
+            stack.push_back({{static_cast<HXModelContainerNode*>(child), 0}, 0});
+    }
+    return OBNotFound;
 }
 
 std::pair<Ref<HXModelNode>, uint64_t> HXModelContainerNode::leafForRelativeIndex(uint64_t index,
@@ -125,12 +157,12 @@ std::pair<Ref<HXModelNode>, uint64_t> HXModelContainerNode::leafForRelativeIndex
         RVU_ASSERT_FAILURE(method, "Invalid index.");
         return {};
     }
-    auto counts = subtreeCounts(type);
+    pageCountForPresentationType(type);  // every container's count, once
     HXModelContainerNode* container = this;
     for (;;) {
         HXModelNode* holder = nullptr;
         for (const auto& child : container->_children) {
-            const uint64_t c = counts[child.get()];
+            const uint64_t c = child->pageCountForPresentationType(type);
             if (c == OBNotFound) return {};
             if (index < c) {
                 holder = child.get();

@@ -7,6 +7,7 @@
 #include "app/textbook/model/HXModelNode.h"
 
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/core/OBURL.h"
@@ -56,10 +57,17 @@ private:
     std::pair<Ref<HXModelNode>, uint64_t> leafForRelativeIndex(uint64_t index, HXPresentationType* type,
                                                                const char* method);
 
-    // The page count of every node of the subtree, the container's own included.
-    std::unordered_map<const HXModelNode*, uint64_t> subtreeCounts(HXPresentationType* type);
+    struct CountCacheEntry {
+        std::string name;
+        uint64_t generation;
+        uint64_t count;
+    };
+    bool cachedCount(HXPresentationType* type, uint64_t generation, uint64_t* count) const;
+    void storeCount(HXPresentationType* type, uint64_t generation, uint64_t count);
 
     std::vector<Ref<HXModelNode>> _children;
     std::string _entryPath;
     Ref<OBURL> _packageURL;
+    mutable std::mutex _countCacheLock;
+    std::vector<CountCacheEntry> _countCache;  // one per presentation name
 };

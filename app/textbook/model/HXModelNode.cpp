@@ -1,5 +1,7 @@
 #include "HXModelNode.h"
 
+#include <atomic>
+
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentNode.h"
@@ -66,12 +68,23 @@ uint64_t HXModelNode::pageCountForPresentationType(HXPresentationType*) {
 
 uint64_t HXModelNode::storedPageCount(HXPresentationType* type) const {
     for (const auto& [key, count] : _pageCounts)
-        if (key->isEqual(type)) return count;
+        if (key.get() == type || key->isEqual(type)) return count;
     return OBNotFound;
 }
 
+namespace {
+std::atomic<uint64_t>& pageCountGenerationCounter() {
+    static std::atomic<uint64_t> generation{1};
+    return generation;
+}
+}  // namespace
+
+uint64_t HXModelNode::pageCountGeneration() { return pageCountGenerationCounter().load(); }
+void HXModelNode::notePageCountsChanged() { pageCountGenerationCounter().fetch_add(1); }
+
 void HXModelNode::setPageCount_forPresentationType(uint64_t count, HXPresentationType* type) {
     if (!type) return;
+    notePageCountsChanged();
     for (auto& [key, stored] : _pageCounts)
         if (key->isEqual(type)) {
             stored = count;

@@ -95,6 +95,10 @@ protected:
     HXModelNode(std::string title, bool includeInTOC, RVPObjectContext* context);
     // The count stored for the type, the not-found index when none is.
     uint64_t storedPageCount(HXPresentationType* type) const;
+    // Bumped by every change of a page count or a child list anywhere, so containers know
+    // when the counts they keep are no longer good.
+    static uint64_t pageCountGeneration();
+    static void notePageCountsChanged();
 
 private:
     // Whether the state is one of the two a step starts from; reported when not.

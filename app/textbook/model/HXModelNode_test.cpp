@@ -214,3 +214,26 @@ TEST(HXModelNode, EqualityByGUIDAndCountsKeyedByPresentationName) {
     EXPECT_EQ(a->pageCountForPresentationType(t.paginated.get()), 9u);
     EXPECT_EQ(a->pageCountForPresentationType(t.flow.get()), 1u);
 }
+
+TEST(HXModelNode, ContainerCountsFollowEveryChangeBelow) {
+    Tree t;
+    auto part = t.container("part");
+    t.root->addNode(part);
+    auto a = t.leaf(part.get(), 3);
+    auto* P = t.paginated.get();
+    struct Step { std::function<void()> change; uint64_t root, part; };
+    const Step steps[] = {
+        {[] {}, 3, 3},
+        {[&] { a->setPageCount_forPresentationType(7, P); }, 7, 7},
+        {[&] { t.leaf(t.root.get(), 2); }, 9, 7},
+        {[&] { t.leaf(part.get(), OBNotFound); }, OBNotFound, OBNotFound},
+        {[&] { part->removeNodeAtIndex(1); }, 9, 7},
+        {[&] { t.root->removeNode(part.get()); }, 2, 7},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_EQ(t.root->pageCountForPresentationType(P), s.root);
+        EXPECT_EQ(part->pageCountForPresentationType(P), s.part);
+        EXPECT_EQ(t.root->pageCountForPresentationType(t.paginated.get()), s.root);  // asked again: kept
+    }
+}

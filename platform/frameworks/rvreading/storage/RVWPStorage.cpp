@@ -65,11 +65,16 @@ Ref<RVWPStorage> RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphSt
     RVPObjectContext* context, std::string_view text, RVWPStorageKind kind, RVSStylesheet* stylesheet,
     RVSStyle* paragraphStyle, RVSStyle* listStyle) {
     Ref<RVWPStorage> storage = adopt(new RVWPStorage(context, kind, Ref<RVSStylesheet>(stylesheet)));
-    Ref<RVSStyle> style(paragraphStyle);
-    if (!style && stylesheet) style = stylesheet->defaultStyleOfKind(RVSStyleKindParagraph);
-    storage->_emptyParagraph = {style, Ref<RVSStyle>(listStyle), 0};
-    storage->replaceText({0, 0}, obUTF16String(text));
+    storage->setUpWithString_paragraphStyle_listStyle(text, paragraphStyle, listStyle);
     return storage;
+}
+
+void RVWPStorage::setUpWithString_paragraphStyle_listStyle(std::string_view text, RVSStyle* paragraphStyle,
+                                                           RVSStyle* listStyle) {
+    Ref<RVSStyle> style(paragraphStyle);
+    if (!style && _stylesheet) style = _stylesheet->defaultStyleOfKind(RVSStyleKindParagraph);
+    _emptyParagraph = {style, Ref<RVSStyle>(listStyle), 0};
+    replaceText({0, 0}, obUTF16String(text));
 }
 
 // --- Ranges -------------------------------------------------------------------

@@ -241,8 +241,12 @@ public:
         static void join(Ref<OBObject>&, Ref<OBObject>&&) {}
     };
 
-private:
+protected:
+    // For subclasses (the textbook's storage): made as the factory makes a storage, then given its text.
     RVWPStorage(RVPObjectContext* context, RVWPStorageKind kind, Ref<RVSStylesheet> stylesheet);
+    void setUpWithString_paragraphStyle_listStyle(std::string_view text, RVSStyle* paragraphStyle, RVSStyle* listStyle);
+
+private:
     std::string impl_layoutClass() { return "RVWPLayout"; }
     std::string impl_repClass() { return "RVWPRep"; }
     double impl_filteredGlyphlineAttributesFontScale(OBRange*, OBObject*) { return 1.0; }

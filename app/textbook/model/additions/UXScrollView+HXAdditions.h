@@ -1,0 +1,16 @@
+#pragma once
+// The textbook's scroll-view additions: pages of a paging scroll view, whether
+// it rests on its first or last page, whether it can scroll, and stopping pans.
+
+#include <cstdint>
+
+class UXScrollView;
+
+// Whether this scroll view is being dragged, else its ancestors' answer.
+bool isAncestorScrollViewDragging(const UXScrollView* scrollView);
+// 0 unless paging; else whole pages of the content (0 for a view of no width).
+uint64_t pageCount(const UXScrollView* scrollView);
+bool isSettledOnFirstOrLastPage(const UXScrollView* scrollView);
+bool canScroll(const UXScrollView* scrollView);
+// Cancels every pan of the scroll view that is possible, began or changed.
+void hx_killPans(UXScrollView* scrollView);
