@@ -52,23 +52,23 @@ void EventDispatcher::observeWyreServer(VSWyreServer* server) {
 }
 
 void EventDispatcher::connectEventMonitorWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    Ref<VSWyreMessage> request(message);
-    Ref<VSWyreChannel> input(connection);
-    eventDispatcher()->_handleMessage_connection_usingBlock(
-        message, connection, [request, input](EventDispatcher& self) { self.connectMonitor(request, input); });
+    // Who the client is is read while its message is in hand.
+    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
+    bool entitled = VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement);
+    OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(message, "1", "VSWyreEndpoint");
+    eventDispatcher()->_handleMessage_connection_usingBlock(message, connection, [client, entitled, endpoint](EventDispatcher& self) {
+        self.connectMonitor(client, entitled, endpoint);
+    });
 }
 
-void EventDispatcher::connectMonitor(const Ref<VSWyreMessage>& message, const Ref<VSWyreChannel>& connection) {
-    if (!VSWyreConnectionHasEntitlement(connection.get(), kVSMelodexStorePrivateEntitlement)) {
-        VSDebugLog(1, "%@: Cannot register unentitled event monitor: %@", kClassName,
-                   VSWyreConnectionCopyClientIdentifier(connection.get()));
+void EventDispatcher::connectMonitor(const Ref<WyreClient>& client, bool entitled, const OBValue& endpoint) {
+    if (!entitled) {
+        VSDebugLog(1, "%@: Cannot register unentitled event monitor: %@", kClassName, client->clientIdentifier());
         return;
     }
-    OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(message.get(), "1", "VSWyreEndpoint");
     if (endpoint.isNull()) return;
     Ref<VSWyreChannel> output = VSWyreChannel::makeWithEndpoint(endpoint.objectAs<VSWyreEndpoint>().get());
     if (!output) return;
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection.get());
     client->setOutputConnectionWithConnection(output.get());
     VSDebugLog(2, "%@: Registered event monitor: %@", kClassName, client->description());
     _addClient(client);

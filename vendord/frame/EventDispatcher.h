@@ -41,7 +41,7 @@ public:
 
 private:
     EventDispatcher();
-    void connectMonitor(const Ref<VSWyreMessage>& message, const Ref<VSWyreChannel>& connection);
+    void connectMonitor(const Ref<WyreClient>& client, bool entitled, const OBValue& endpoint);
 
     Ref<OBDispatchQueue> _dispatchQueue;
     std::vector<Ref<WyreClient>> _eventMonitors;

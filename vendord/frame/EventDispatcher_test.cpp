@@ -5,30 +5,14 @@
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// The registry is the process's shared one: its folder is fixed before anything reads it.
-const bool kRegistryFixed = [] {
-    char pattern[] = "/tmp/vyn-entitlements-XXXXXX";
-    static std::string parent = ::mkdtemp(pattern);
-    std::string registry = parent + "/registry";
-    ::mkdir(registry.c_str(), 0700);
-    ::setenv("VYN_ENTITLEMENTS_DIR", registry.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(parent, ignored);
-    });
-    return true;
-}();
 
 // A monitor in this process: its input connection to the "daemon" and the output it reads.
 struct Monitor {
@@ -62,7 +46,7 @@ struct Monitor {
 }  // namespace
 
 TEST(EventDispatcher, AnEntitledMonitorGetsAnEmptyDictionaryThenEveryEvent) {
-    ASSERT_TRUE(kRegistryFixed);
+    OBTemporaryDeviceRoot root;  // and with it a registry of the test's own
     Monitor monitor(OBDictionary{{"com.orivane.vendord.private", OBValue(true)}});
     ASSERT_TRUE(OBTestPump::runUntil([&] { return monitor.messages().size() == 1; }));
     EXPECT_EQ(monitor.messages()[0], OBValue(OBDictionary{}));
@@ -77,6 +61,7 @@ TEST(EventDispatcher, AnEntitledMonitorGetsAnEmptyDictionaryThenEveryEvent) {
 }
 
 TEST(EventDispatcher, AnUnentitledMonitorIsTurnedDownAndGetsNothing) {
+    OBTemporaryDeviceRoot root;
     OBLogCapture log;
     size_t before = EventDispatcher::eventDispatcher()->eventMonitorCountForTesting();
     Monitor monitor(OBDictionary{});
