@@ -57,11 +57,11 @@ void EventDispatcher::connectEventMonitorWithMessage_connection(VSWyreMessage* m
     bool entitled = VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement);
     OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(message, "1", "VSWyreEndpoint");
     eventDispatcher()->_handleMessage_connection_usingBlock(message, connection, [client, entitled, endpoint](EventDispatcher& self) {
-        self.connectMonitor(client, entitled, endpoint);
+        self._connectMonitor_entitled_endpoint(client, entitled, endpoint);
     });
 }
 
-void EventDispatcher::connectMonitor(const Ref<WyreClient>& client, bool entitled, const OBValue& endpoint) {
+void EventDispatcher::_connectMonitor_entitled_endpoint(const Ref<WyreClient>& client, bool entitled, const OBValue& endpoint) {
     if (!entitled) {
         VSDebugLog(1, "%@: Cannot register unentitled event monitor: %@", kClassName, client->clientIdentifier());
         return;

@@ -32,6 +32,8 @@ public:
 
     void _handleMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
                                               std::function<void(EventDispatcher&)> block);
+    // After the rights were read: an entitled client with an endpoint becomes a monitor.
+    void _connectMonitor_entitled_endpoint(const Ref<WyreClient>& client, bool entitled, const OBValue& endpoint);
     void _addClient(Ref<WyreClient> client);
     void _clientDisconnectNotification(OBNotification* notification);
 
@@ -41,7 +43,6 @@ public:
 
 private:
     EventDispatcher();
-    void connectMonitor(const Ref<WyreClient>& client, bool entitled, const OBValue& endpoint);
 
     Ref<OBDispatchQueue> _dispatchQueue;
     std::vector<Ref<WyreClient>> _eventMonitors;

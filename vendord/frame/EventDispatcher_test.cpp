@@ -2,40 +2,34 @@
 
 #include "platform/core/OBLog.h"
 #include "platform/dispatch/OBTestPump.h"
-#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
-#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/frame/WyreClient.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <mutex>
 
 namespace {
 
-// A monitor in this process: its input connection to the "daemon" and the output it reads.
+// A monitor: the output it reads. Its rights are given (the end-to-end test has the registry decide).
 struct Monitor {
-    std::vector<Ref<VSWyreChannel>> channels;
-    Ref<VSWyreChannel> input;
+    Ref<VSWyreChannel> reading;
     mutable std::mutex lock;
     std::vector<OBValue> received;
 
-    explicit Monitor(const OBDictionary& entitlements) {
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        EXPECT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.monitor", "1.0", entitlements, nullptr));
-        Ref<VSWyreChannel> kept, reading;
-        input = VSWyreChannel::makeWithEndpoint(VSWyreChannel::makeEndpointPair(&kept).get());
+    explicit Monitor(bool entitled) {
         Ref<VSWyreEndpoint> output = VSWyreChannel::makeEndpointPair(&reading);
         reading->setMessageHandler([this](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
             std::lock_guard guard(lock);
             received.push_back(message->dictionary());
         });
         reading->resume();
-        channels = {kept, reading, input};
-        Ref<VSWyreMessage> message =
-            VSWyreMessage::make(OBValue(OBDictionary{{"0", OBValue(50LL)}, {"1", OBValue(Ref<OBObject>(output))}}));
-        EventDispatcher::connectEventMonitorWithMessage_connection(message.get(), input.get());
+        OBValue endpoint{Ref<OBObject>(output)};
+        EventDispatcher::eventDispatcher()->_handleMessage_connection_usingBlock(
+            nullptr, nullptr, [entitled, endpoint](EventDispatcher& self) {
+                self._connectMonitor_entitled_endpoint(WyreClient::make(), entitled, endpoint);
+            });
     }
     std::vector<OBValue> messages() const {
         std::lock_guard guard(lock);
@@ -46,8 +40,7 @@ struct Monitor {
 }  // namespace
 
 TEST(EventDispatcher, AnEntitledMonitorGetsAnEmptyDictionaryThenEveryEvent) {
-    OBTemporaryDeviceRoot root;  // and with it a registry of the test's own
-    Monitor monitor(OBDictionary{{"com.orivane.vendord.private", OBValue(true)}});
+    Monitor monitor(true);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return monitor.messages().size() == 1; }));
     EXPECT_EQ(monitor.messages()[0], OBValue(OBDictionary{}));
     EventDispatcher::eventDispatcher()->postEventWithName_userInfo("DownloadFinished", OBDictionary{{"id", OBValue(7LL)}});
@@ -56,15 +49,14 @@ TEST(EventDispatcher, AnEntitledMonitorGetsAnEmptyDictionaryThenEveryEvent) {
               OBValue(OBDictionary{{"0", OBValue("DownloadFinished")}, {"1", OBValue(OBDictionary{{"id", OBValue(7LL)}})}}));
     // The monitor goes: it leaves the list.
     size_t count = EventDispatcher::eventDispatcher()->eventMonitorCountForTesting();
-    monitor.channels[1]->cancel();
+    monitor.reading->cancel();
     EXPECT_TRUE(OBTestPump::runUntil([&] { return EventDispatcher::eventDispatcher()->eventMonitorCountForTesting() == count - 1; }));
 }
 
 TEST(EventDispatcher, AnUnentitledMonitorIsTurnedDownAndGetsNothing) {
-    OBTemporaryDeviceRoot root;
     OBLogCapture log;
     size_t before = EventDispatcher::eventDispatcher()->eventMonitorCountForTesting();
-    Monitor monitor(OBDictionary{});
+    Monitor monitor(false);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return log.contains("Cannot register unentitled event monitor"); }));
     EventDispatcher::eventDispatcher()->postEventWithName_userInfo("DownloadFinished", {});
     EXPECT_EQ(EventDispatcher::eventDispatcher()->eventMonitorCountForTesting(), before);

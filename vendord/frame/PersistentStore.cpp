@@ -50,8 +50,15 @@ bool moveWithJournals(const std::string& from, const std::string& to, Ref<OBErro
     return true;
 }
 
-std::mutex gSharedStoresLock;
-Ref<PersistentStore> gSharedStores[2];
+// Made once and never destroyed: workers may still use a store while the process exits.
+std::mutex& sharedStoresLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+Ref<PersistentStore>* sharedStores() {
+    static Ref<PersistentStore>* slots = new Ref<PersistentStore>[2];
+    return slots;
+}
 
 }  // namespace
 
@@ -247,8 +254,8 @@ void PersistentStore::endThreadContextSession() {
 
 PersistentStore* SharedPersistentStoreForType(int storeType) {
     if (storeType != 0 && storeType != 1) return nullptr;
-    std::lock_guard lock(gSharedStoresLock);
-    Ref<PersistentStore>& slot = gSharedStores[storeType];
+    std::lock_guard lock(sharedStoresLock());
+    Ref<PersistentStore>& slot = sharedStores()[storeType];
     if (!slot) slot = PersistentStore::initWithConfiguration_error(PersistentStoreConfiguration::initWithStoreType(storeType).get(), nullptr);
     return slot.get();
 }
