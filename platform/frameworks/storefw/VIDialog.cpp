@@ -31,6 +31,23 @@ Ref<VIDialog> VIDialog::initWithDialogDictionary(const OBValue& dictionary) {
     return initWithTitle_message_buttons(std::move(title), std::move(message), std::move(buttons));
 }
 
+bool VIDialog::isEqual(const OBObject* other) const {
+    auto* dialog = dynamic_cast<const VIDialog*>(other);
+    if (!dialog) return false;
+    if (dialog == this) return true;
+    if (dialog->_title != _title || dialog->_message != _message || dialog->_buttons.size() != _buttons.size()) return false;
+    for (size_t i = 0; i < _buttons.size(); ++i) {
+        const VIDialogButton* a = _buttons[i].get();
+        const VIDialogButton* b = dialog->_buttons[i].get();
+        std::string urlA = a->URL() ? a->URL()->absoluteString() : std::string();
+        std::string urlB = b->URL() ? b->URL()->absoluteString() : std::string();
+        if (a->title() != b->title() || urlA != urlB) return false;
+    }
+    return true;
+}
+
+size_t VIDialog::hash() const { return std::hash<std::string>{}(_title) ^ (std::hash<std::string>{}(_message) << 1); }
+
 OBValue VIDialog::valueForUserInfoKey(const std::string& key) const {
     std::lock_guard guard(_lock);
     const OBValue* value = _userInfo.find(key);

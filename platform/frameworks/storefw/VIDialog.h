@@ -25,6 +25,9 @@ public:
     const std::string& title() const noexcept { return _title; }
     const std::string& message() const noexcept { return _message; }
     const std::vector<Ref<VIDialogButton>>& buttons() const noexcept { return _buttons; }
+    // Equal dialogs show the same texts and buttons (user info aside), so one on screen stands for both.
+    bool isEqual(const OBObject* other) const override;
+    size_t hash() const override;
     OBValue valueForUserInfoKey(const std::string& key) const;
     void setValue_forUserInfoKey(OBValue value, std::string key);
 
