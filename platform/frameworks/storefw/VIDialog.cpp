@@ -59,6 +59,30 @@ void VIDialog::setValue_forUserInfoKey(OBValue value, std::string key) {
     _userInfo.set(std::move(key), std::move(value));
 }
 
+bool VIDialog::displaysOnLockscreen() const {
+    std::lock_guard lock(_lock);
+    return _displaysOnLockscreen;
+}
+
+void VIDialog::setDisplaysOnLockscreen(bool displays) {
+    std::lock_guard lock(_lock);
+    _displaysOnLockscreen = displays;
+}
+
+bool VIDialog::shouldDisplayAsTopMost() const {
+    std::lock_guard lock(_lock);
+    return _shouldDisplayAsTopMost;
+}
+
+void VIDialog::setShouldDisplayAsTopMost(bool topMost) {
+    std::lock_guard lock(_lock);
+    _shouldDisplayAsTopMost = topMost;
+}
+
 void VIDialog::obRegister(OBRegistry& r) {
-    r.def<VIDialog, OBObject>("VIDialog").exposed("title", &VIDialog::title).exposed("message", &VIDialog::message);
+    r.def<VIDialog, OBObject>("VIDialog")
+        .exposed("title", &VIDialog::title)
+        .exposed("message", &VIDialog::message)
+        .exposed("setDisplaysOnLockscreen:", &VIDialog::setDisplaysOnLockscreen)
+        .exposed("setShouldDisplayAsTopMost:", &VIDialog::setShouldDisplayAsTopMost);
 }

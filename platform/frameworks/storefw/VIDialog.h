@@ -30,6 +30,11 @@ public:
     size_t hash() const override;
     OBValue valueForUserInfoKey(const std::string& key) const;
     void setValue_forUserInfoKey(OBValue value, std::string key);
+    // How it is shown: above the lock screen, and as the top-most alert.
+    bool displaysOnLockscreen() const;
+    void setDisplaysOnLockscreen(bool displays);
+    bool shouldDisplayAsTopMost() const;
+    void setShouldDisplayAsTopMost(bool topMost);
 
     static void obRegister(OBRegistry&);
 
@@ -41,4 +46,6 @@ private:
     std::vector<Ref<VIDialogButton>> _buttons;
     mutable std::mutex _lock;
     OBDictionary _userInfo;
+    bool _displaysOnLockscreen = false;
+    bool _shouldDisplayAsTopMost = false;
 };
