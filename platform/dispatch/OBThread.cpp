@@ -78,6 +78,7 @@ void OBThread::start() {
     std::thread([self] {
         tCurrent = self;
         self->main();
+        self->_threadDictionary = {};  // its values go with the thread, not with the thread object
         self->_executing = false;
         self->_finished = true;
         self->_block = nullptr;

@@ -54,6 +54,8 @@ public:
 
     // The thread's run loop (made with the thread).
     OBRunLoop* runLoop() const { return _runLoop.get(); }
+    // Values kept for the thread's own code, gone with the thread. Only the thread itself uses it.
+    OBDictionary& threadDictionary() { return _threadDictionary; }
 
     static void obRegister(OBRegistry&);
 
@@ -73,5 +75,6 @@ private:
     std::atomic<bool> _finished{false};
     std::atomic<bool> _started{false};
     bool _isMain = false;
+    OBDictionary _threadDictionary;
     OBQualityOfService _qos = OBQualityOfServiceDefault;
 };

@@ -21,6 +21,13 @@
 //       Connects as the download handler of the id (message 3), prints "connected" when the daemon
 //       takes it, then sends the --send messages on the same connection (no reply awaited) and
 //       prints each message the daemon sends, until N came after the first (or the time-out).
+//   vendorctl monitor [--count N]
+//       Connects as an event monitor (message 50, its endpoint under "1"), prints "monitoring" when
+//       the daemon takes it and each event after, until N came (or the time-out). An unentitled
+//       monitor hears nothing: the time-out, status 1.
+//   vendorctl listen [--count N] NAME
+//       Serves the port NAME, prints "listening", then each message that arrives on any connection
+//       to it, until N came (or the time-out).
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -34,12 +41,16 @@
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 void obRegisterAllLibraries(OBRegistry& r);
@@ -213,7 +224,7 @@ int addDownload(double timeout, ToolArguments& args) {
 // line each ("first" for the first), until `count` came after the first or the time-out. The `after`
 // messages go on the same connection once the first has come.
 int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyreMessage> request, const char* first,
-           const std::vector<Ref<VSWyreMessage>>& after = {}) {
+           const std::vector<Ref<VSWyreMessage>>& after = {}, const std::string& endpointKey = "2") {
     auto channel = connect(service);
     if (!channel) return 1;
     auto callback = VSWyreConnection::make();
@@ -241,7 +252,7 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
             if (auto reply = message->createReply()) self->wyreConnection()->sendMessage(reply.get());
         heard->messages->signal();
     });
-    request->setValue("2", OBValue(callback->createWyreEndpoint()));
+    request->setValue(endpointKey, OBValue(callback->createWyreEndpoint()));
     channel->resume();
     channel->sendMessage(request.get());
     int status = 0;
@@ -301,6 +312,57 @@ int handle(const std::string& service, double timeout, ToolArguments& args) {
     return listen(service, timeout, count, request, "connected", after);
 }
 
+int monitor(const std::string& service, double timeout, ToolArguments& args) {
+    int64_t count = 0;
+    if (args.take("--count")) count = args.takeInteger("--count", 0);
+    if (!args.atEnd()) args.failUnexpected();
+    return listen(service, timeout, count, VSWyreMessage::make(VSWyreCreateMessageDictionary(50)), "monitoring", {}, "1");
+}
+
+// Serves the port: every connection's messages are printed, one line each.
+int servePort(double timeout, ToolArguments& args) {
+    int64_t count = 1;
+    if (args.take("--count")) count = args.takeInteger("--count", 1);
+    std::string name = args.takeWord("NAME");
+    if (!args.atEnd()) args.failUnexpected();
+    std::string path = VSWyreChannel::socketPathForService(name);
+    int listening = PSUnixSocket::listenAt(path);
+    if (listening < 0) {
+        std::fprintf(stderr, "vendorctl: cannot serve %s\n", path.c_str());
+        return 1;
+    }
+    PSUnixSocket::setNonBlocking(listening, false);  // its own thread waits in accept
+    struct Heard {
+        std::mutex lock;
+        std::vector<Ref<VSWyreChannel>> channels;
+        Ref<OBDispatchSemaphore> messages = OBDispatchSemaphore::make(0);
+    };
+    auto heard = std::make_shared<Heard>();
+    std::thread([listening, heard] {
+        for (int fd; (fd = ::accept(listening, nullptr, nullptr)) >= 0;) {
+            Ref<VSWyreChannel> channel = VSWyreChannel::makeWithDescriptor(fd);
+            channel->setMessageHandler([heard](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+                std::lock_guard guard(heard->lock);
+                std::string text = show(message->dictionary());
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                std::printf("message: %s\n", text.c_str());
+                std::fflush(stdout);
+                heard->messages->signal();
+            });
+            channel->resume();
+            std::lock_guard guard(heard->lock);
+            heard->channels.push_back(channel);
+        }
+    }).detach();
+    std::printf("listening\n");
+    std::fflush(stdout);
+    int status = 0;
+    for (int64_t n = 0; n < count && status == 0; ++n)
+        if (heard->messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) status = 1;
+    ::unlink(path.c_str());
+    return status;
+}
+
 int registerExecutable(ToolArguments& args) {
     std::string executable = args.takeWord("EXECUTABLE");
     std::string bundle = args.takeWord("BUNDLE-IDENTIFIER");
@@ -327,13 +389,15 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch or handle)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor or listen)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
         if (command == "add-download") return addDownload(timeout, args);
         if (command == "watch") return watch(timeout, args);
         if (command == "handle") return handle(service, timeout, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch or handle)");
+        if (command == "monitor") return monitor(service, timeout, args);
+        if (command == "listen") return servePort(timeout, args);
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor or listen)");
     });
 }

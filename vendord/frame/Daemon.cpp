@@ -561,7 +561,7 @@ void Daemon::_networkUsageStateChangeNotification(OBNotification*) {
 }
 
 void Daemon::_reloadWiFiManager() {
-    WiFiManager::sharedManager()->setClientType(VINetworkObserver::sharedObserver()->isUsingNetwork() ? 2 : 1);
+    WiFiManager::sharedWiFiManager()->setClientType(VINetworkObserver::sharedObserver()->isUsingNetwork() ? 2 : 1);
 }
 
 void Daemon::batterySaverWatcherDidChangeState(BatterySaverWatcher* watcher) {

@@ -8,9 +8,9 @@ namespace {
 
 TEST(DaemonServiceSeams, EveryCallIsRecordedAndAServiceOfTheProgramIsReached) {
     auto seams = DaemonServiceSeams::make();
-    WiFiManager::sharedManager()->setClientType(1);
-    seams->sendToService("WiFiManager", "sharedManager", "setClientType:", {int64_t(2)});
-    EXPECT_EQ(WiFiManager::sharedManager()->clientType(), 2) << "reached by name";
+    WiFiManager::sharedWiFiManager()->setClientType(1);
+    seams->sendToService("WiFiManager", "sharedWiFiManager", "setClientType:", {int64_t(2)});
+    EXPECT_EQ(WiFiManager::sharedWiFiManager()->clientType(), 2) << "reached by name";
     EXPECT_TRUE(seams->sendToService("StoreDownloadQueue", "sharedDownloadQueue", "enableAutomaticDownloadsWithReason:", {"why"})
                     .isNull());
     EXPECT_TRUE(seams->sendToService("VIDevice", "", "sharedInstance").isNull());
@@ -23,7 +23,7 @@ TEST(DaemonServiceSeams, EveryCallIsRecordedAndAServiceOfTheProgramIsReached) {
     EXPECT_EQ(calls[1].arguments, (OBArray{"why"}));
     EXPECT_EQ(calls[2].name, "+[VIDevice sharedInstance]");
     EXPECT_EQ(seams->callsNamed("-[SubscriptionOperation setOperationType:]").size(), 1u);
-    WiFiManager::sharedManager()->setClientType(0);
+    WiFiManager::sharedWiFiManager()->setClientType(0);
 }
 
 TEST(DaemonServiceSeams, TheRecordKeepsTheLatestCallsWithoutGrowingForEver) {

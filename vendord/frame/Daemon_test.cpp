@@ -111,6 +111,16 @@ TEST_F(VendordEndToEnd, StartsOnDemandAndAnswersOnlyTheEntitledClient) {
     EXPECT_EQ(status()[4], "1") << "one daemon served them all";
 }
 
+TEST_F(VendordEndToEnd, TakesAnEventMonitorOnlyFromAnEntitledClient) {
+    OBTestProcess::Result entitled = OBTestProcess::run({good, "--timeout", "10", "monitor"});
+    EXPECT_EQ(entitled.status, 0);
+    EXPECT_EQ(entitled.output, "monitoring\n");
+    // Refused without an answer: the copy hears nothing before its (short) time-out.
+    OBTestProcess::Result unentitled = OBTestProcess::run({evil, "--timeout", "1", "monitor"});
+    EXPECT_EQ(unentitled.status, 1);
+    EXPECT_EQ(unentitled.output, "");
+}
+
 TEST_F(VendordEndToEnd, RefusesTheBagToAnUnentitledClientWithoutFetchingIt) {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in address{};

@@ -1,79 +1,225 @@
 #include "vendord/frame/URLBagTimer.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
+#include "vendord/frame/BackgroundTaskRequest.h"
 #include "vendord/frame/Daemon.h"
+
+#include <cfloat>
 
 OB_REGISTERS(URLBagTimer);
 
-Ref<URLBagTimer> URLBagTimer::subscriptionRenewTimer() {
-    return makeWithIdentifier("com.orivane.vendord.URLBagTimer.subscriptionRenew", 24 * 60 * 60);
+namespace {
+
+const std::string kClassName = "URLBagTimer";
+constexpr double kDefaultWindowOfLastResort = 604800;
+
+bool isSet(double seconds) { return seconds > DBL_EPSILON; }
+
+bool isCellular(int64_t type) { return type >= VSNetworkType2G && type <= VSNetworkType9G; }
+
+Ref<OBUserDefaults> storeDefaults() { return OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain)); }
+Ref<OBUserDefaults> daemonDefaults() { return OBUserDefaults::makeWithSuiteName(std::string(DaemonPreferenceDomain)); }
+
+bool endsWith(const std::string& s, std::string_view suffix) { return s.size() >= suffix.size() && s.ends_with(suffix); }
+
+}  // namespace
+
+Ref<URLBagTimer> URLBagTimer::initWithIdentifier(std::string identifier) {
+    Ref<URLBagTimer> timer = adopt(new URLBagTimer(std::move(identifier)));
+    Weak<URLBagTimer> weak(timer.get());
+    timer->_taskObserver = Daemon::daemon()->addObserverForBackgroundTaskWithIdentifierPrefix_withBlock(
+        timer->_identifier, [weak](const std::string& name, const OBValue& job) {
+            if (auto self = weak.lock()) self->_attemptFireForJob_withName(job, name);
+        });
+    return timer;
 }
 
-Ref<URLBagTimer> URLBagTimer::makeWithIdentifier(std::string identifier, double defaultInterval) {
-    return adopt(new URLBagTimer(std::move(identifier), defaultInterval));
+URLBagTimer::~URLBagTimer() {
+    if (_taskObserver) Daemon::daemon()->removeBackgroundTaskObserver(_taskObserver.get());
+}
+
+Ref<URLBagTimer> URLBagTimer::subscriptionRenewTimer() {
+    Ref<URLBagTimer> timer = initWithIdentifier("com.orivane.vendord.subscription-poll");
+    timer->_bagKey = "subscription-status-refresh-interval-in-seconds";
+    timer->_defaultInterval = 86400;
+    timer->_defaultWindow = 43200;
+    return timer;
+}
+
+Ref<URLBagTimer> URLBagTimer::playActivityFeedFlushTimer() {
+    Ref<URLBagTimer> timer = initWithIdentifier("com.orivane.vendord.play-activity-feed-flush");
+    timer->_bagKey = "play-activity-feed-post-frequency";
+    timer->_defaultInterval = 900;
+    return timer;
 }
 
 void URLBagTimer::setEventBlock(std::function<void()> block) {
     std::lock_guard lock(_lock);
-    _event = std::move(block);
+    _eventBlock = std::move(block);
 }
 
 void URLBagTimer::setPreconditionsBlock(std::function<bool()> block) {
     std::lock_guard lock(_lock);
-    _preconditions = std::move(block);
+    _preconditionsBlock = std::move(block);
 }
 
-void URLBagTimer::start() {
-    {
-        std::lock_guard lock(_lock);
-        if (_started) return;
-        _started = true;
-    }
-    Weak<URLBagTimer> weak(this);
-    Daemon* daemon = Daemon::daemon();
-    Ref<OBObject> observer = daemon->addObserverForBackgroundTaskWithIdentifierPrefix_withBlock(
-        _identifier, [weak](const std::string&, const OBValue&) {
-            if (auto timer = weak.lock()) timer->fire();
-        });
-    {
-        std::lock_guard lock(_lock);
-        _observer = observer;
-    }
-    daemon->addBackgroundTaskWithIdentifier_job(_identifier, OBValue::dictionary({{"Interval", _interval}, {"Repeating", true}}));
-}
-
-void URLBagTimer::invalidate() {
-    Ref<OBObject> observer;
-    {
-        std::lock_guard lock(_lock);
-        if (!_started) return;
-        _started = false;
-        observer = std::move(_observer);
-    }
-    Daemon::daemon()->removeBackgroundTaskObserver(observer.get());
-    Daemon::daemon()->cancelBackgroundTaskWithIdentifier(_identifier);
-}
-
-bool URLBagTimer::isStarted() const {
-    std::lock_guard lock(_lock);
-    return _started;
-}
-
-void URLBagTimer::fire() {
-    std::function<void()> event;
+bool URLBagTimer::preconditionsHold() const {
     std::function<bool()> preconditions;
     {
         std::lock_guard lock(_lock);
-        if (!_started) return;
-        event = _event;
-        preconditions = _preconditions;
+        preconditions = _preconditionsBlock;
     }
-    if (event && (!preconditions || preconditions())) event();
+    return !preconditions || preconditions();
+}
+
+OBValue URLBagTimer::lastCheckTime() const { return daemonDefaults()->objectForKey(_userDefaultsKeyLastTimeCheck()); }
+
+double URLBagTimer::_readTimeIntervalFromUserDefaultsKey(const std::string& key) const {
+    OBValue value = storeDefaults()->objectForKey(key);
+    if (value.isNumber()) return value.doubleValue();
+    if (value.isString()) return std::strtod(value.string().c_str(), nullptr);
+    return 0;
+}
+
+double URLBagTimer::_timerIntervalWithBagKey_userDefaultsKey(const std::optional<std::string>& bagKey,
+                                                             const std::optional<std::string>& userDefaultsKey) const {
+    double interval = userDefaultsKey ? _readTimeIntervalFromUserDefaultsKey(*userDefaultsKey) : 0;
+    if (isSet(interval) || !bagKey) return interval;
+    Ref<VIURLBag> bag = VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
+    return bag ? bag->valueForKey(*bagKey).doubleValue() : 0;
+}
+
+double URLBagTimer::_timerInterval() const {
+    int64_t type = VINetworkObserver::sharedObserver()->networkType();
+    double interval = 0;
+    if (type == VSNetworkTypeWiFi) interval = _timerIntervalWithBagKey_userDefaultsKey(_bagKey, _userDefaultsKeyWiFiOverride());
+    else if (isCellular(type))
+        interval = _timerIntervalWithBagKey_userDefaultsKey(_cellularBagKey ? _cellularBagKey : _bagKey,
+                                                            _userDefaultsKeyCellularOverride());
+    return isSet(interval) ? interval : _defaultInterval;
+}
+
+double URLBagTimer::_windowWithUserDefaultsKey(const std::string& key) const {
+    double window = _readTimeIntervalFromUserDefaultsKey(key);
+    if (isSet(window)) return window;
+    return isSet(_defaultWindow) ? _defaultWindow : kDefaultWindowOfLastResort;
+}
+
+OBDate URLBagTimer::_nextFireDateWithInterval(double interval) {
+    double now = OBClock::shared().now();
+    OBValue last = lastCheckTime();
+    double base = now;
+    if (last.isDate() && last.date().timeIntervalSinceReferenceDate() <= now + DBL_EPSILON) {
+        base = last.date().timeIntervalSinceReferenceDate();
+    } else if (!last.isNull()) {
+        _setLastFireDate(OBDate::withTimeIntervalSinceReferenceDate(now));  // a time in the future, or no date
+    }
+    double next = base + interval;
+    if (next <= now) next = now + interval;
+    return OBDate::withTimeIntervalSinceReferenceDate(next);
+}
+
+void URLBagTimer::_setLastFireDate(OBDate date) {
+    Ref<OBUserDefaults> defaults = daemonDefaults();
+    defaults->setObject(OBValue(date), _userDefaultsKeyLastTimeCheck());
+    defaults->synchronize();
+}
+
+void URLBagTimer::_addJobWithDate_window_allowsCellular(OBDate date, double window, bool allowsCellular) {
+    double start = date.timeIntervalSinceReferenceDate();
+    Ref<BackgroundTaskRequest> request = BackgroundTaskRequest::initWithBackgroundTaskAgentJob(
+        OBDictionary{{std::string(PSBackgroundTaskAgentJobCellularAllowed), OBValue(allowsCellular)},
+                     {std::string(PSBackgroundTaskAgentJobWindowStart), OBValue(start)},
+                     {std::string(PSBackgroundTaskAgentJobWindowEnd), OBValue(start + window)},
+                     {std::string(PSBackgroundTaskAgentJobNetworkRequired), OBValue(true)}});
+    request->setRequestIdentifier(_identifier + (allowsCellular ? ".cell" : ".wifi"));
+    VSDebugLog(2, "%@: Schedule timer: %@ to fire at: %@", kClassName, request->requestIdentifier(), OBValue(date));
+    Daemon::daemon()->addBackgroundTaskWithRequest(request.get());
+}
+
+void URLBagTimer::_resetBackgroundTaskJobs() {
+    if (!_started) return;
+    double window = _windowWithUserDefaultsKey(_userDefaultsKeyWindowOverride());
+    double wifi = _timerIntervalWithBagKey_userDefaultsKey(_bagKey, _userDefaultsKeyWiFiOverride());
+    if (!isSet(wifi)) wifi = _defaultInterval;
+    if (isSet(wifi)) _addJobWithDate_window_allowsCellular(_nextFireDateWithInterval(wifi), window, false);
+    double cell = _timerIntervalWithBagKey_userDefaultsKey(_cellularBagKey, _userDefaultsKeyCellularOverride());
+    if (!isSet(cell) && !_cellularBagKey) cell = wifi;
+    if (isSet(cell)) _addJobWithDate_window_allowsCellular(_nextFireDateWithInterval(cell), window, true);
+}
+
+void URLBagTimer::start() {
+    if (_started.exchange(true)) return;
+    OBValue last = lastCheckTime();
+    double interval = _timerInterval();
+    bool overdue = !last.isDate() ||
+                   (isSet(interval) && last.date().timeIntervalSinceReferenceDate() < OBClock::shared().now() - interval);
+    if (overdue && preconditionsHold()) {
+        VSDebugLog(2, "%@: Firing timer for start: %@", kClassName, _identifier);
+        _fireTimer();
+    } else {
+        _resetBackgroundTaskJobs();
+    }
+}
+
+void URLBagTimer::_attemptFireForJob_withName(const OBValue& job, const std::string& name) {
+    if (!_started) return;
+    int64_t type = VINetworkObserver::sharedObserver()->networkType();
+    bool networkFits = endsWith(name, "cell") ? isCellular(type) : endsWith(name, "wifi") && type == VSNetworkTypeWiFi;
+    if (job[PSBackgroundTaskAgentJobStatusKey].longLongValue() == PSBackgroundTaskAgentJobSatisfied && networkFits &&
+        preconditionsHold()) {
+        VSDebugLog(2, "%@: Firing background timer: %@", kClassName, name);
+        _fireTimer();
+    } else {
+        _resetBackgroundTaskJobs();
+    }
+}
+
+void URLBagTimer::_fireTimer() {
+    std::function<void()> event;
+    {
+        std::lock_guard lock(_lock);
+        event = _eventBlock;
+    }
+    if (event) obDispatchAsync(obDispatchGetGlobalQueue(), event);
+    _setLastFireDate(OBClock::shared().date());
+    _resetBackgroundTaskJobs();
+}
+
+void URLBagTimer::reset() {
+    _setLastFireDate(OBClock::shared().date());
+    _resetBackgroundTaskJobs();
+}
+
+void URLBagTimer::invalidate() {
+    if (_taskObserver) Daemon::daemon()->removeBackgroundTaskObserver(_taskObserver.get());
+    _taskObserver = nullptr;
+    if (!_started.exchange(false)) return;
+    if (_identifier.empty()) {
+        VSDebugLog(2, "%@: Unable to invalidate due to lack of identifier: %@", kClassName, description());
+        return;
+    }
+    Daemon::daemon()->cancelBackgroundTaskWithIdentifier(_identifier + ".cell");
+    Daemon::daemon()->cancelBackgroundTaskWithIdentifier(_identifier + ".wifi");
 }
 
 void URLBagTimer::obRegister(OBRegistry& r) {
     r.def<URLBagTimer, OBObject>("URLBagTimer")
         .classMethod("subscriptionRenewTimer", &URLBagTimer::subscriptionRenewTimer)
+        .classMethod("playActivityFeedFlushTimer", &URLBagTimer::playActivityFeedFlushTimer)
         .exposed("start", &URLBagTimer::start)
-        .exposed("invalidate", &URLBagTimer::invalidate);
+        .exposed("reset", &URLBagTimer::reset)
+        .exposed("invalidate", &URLBagTimer::invalidate)
+        .exposed("identifier", &URLBagTimer::identifier);
 }

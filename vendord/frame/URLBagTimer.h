@@ -1,41 +1,83 @@
 #pragma once
-// A timer of the store's periodic work whose period the URL bag sets. This is
-// the part the daemon's start needs: the subscription-renew timer with its
-// event and preconditions blocks, started and invalidated; a start schedules a
-// background-task job named after the timer, and its satisfied wake runs the
-// event block when the preconditions hold.
+// Periodic store work (the subscription poll, the play-activity flush) at an
+// interval the URL bag sets, with overrides in the store's preferences and a
+// built-in default. No timer lives in the process: two background-task jobs,
+// "<identifier>.wifi" and "<identifier>.cell", each with a window, wake the
+// daemon for the work; a wake on the right network whose preconditions hold
+// runs the event block, stores the time and schedules the next jobs.
+//
+// The last check time is read and written in the daemon's preference domain
+// only, so a start after a run does not run again.
 
+#include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class OBRegistry;
 
 class URLBagTimer : public OBObject {
 public:
+    // Registers for the wakes of its jobs at once.
+    static Ref<URLBagTimer> initWithIdentifier(std::string identifier);
     static Ref<URLBagTimer> subscriptionRenewTimer();
-    static Ref<URLBagTimer> makeWithIdentifier(std::string identifier, double defaultInterval);
+    static Ref<URLBagTimer> playActivityFeedFlushTimer();
+    ~URLBagTimer() override;
 
     const std::string& identifier() const noexcept { return _identifier; }
+    const std::string& bagKey() const noexcept { return _bagKey; }
+    void setBagKey(std::string key) { _bagKey = std::move(key); }
+    const std::optional<std::string>& cellularBagKey() const noexcept { return _cellularBagKey; }
+    void setCellularBagKey(std::optional<std::string> key) { _cellularBagKey = std::move(key); }
+    double defaultInterval() const { return _defaultInterval; }
+    void setDefaultInterval(double seconds) { _defaultInterval = seconds; }
+    double defaultWindow() const { return _defaultWindow; }
+    void setDefaultWindow(double seconds) { _defaultWindow = seconds; }
     void setEventBlock(std::function<void()> block);
     void setPreconditionsBlock(std::function<bool()> block);
+
     void start();
+    void reset();
     void invalidate();
-    bool isStarted() const;
-    // A wake of the timer's job: runs the event block when started and the preconditions hold.
-    void fire();
+    bool isStarted() const { return _started; }
+
+    // The wake of one of its jobs.
+    void _attemptFireForJob_withName(const OBValue& job, const std::string& name);
+    void _fireTimer();
+    void _resetBackgroundTaskJobs();
+    void _addJobWithDate_window_allowsCellular(OBDate date, double window, bool allowsCellular);
+    OBDate _nextFireDateWithInterval(double interval);
+    double _readTimeIntervalFromUserDefaultsKey(const std::string& key) const;
+    void _setLastFireDate(OBDate date);
+    double _timerInterval() const;
+    double _timerIntervalWithBagKey_userDefaultsKey(const std::optional<std::string>& bagKey,
+                                                    const std::optional<std::string>& userDefaultsKey) const;
+    double _windowWithUserDefaultsKey(const std::string& key) const;
+    std::string _userDefaultsKeyCellularOverride() const { return _identifier + ":CellularOverride"; }
+    std::string _userDefaultsKeyLastTimeCheck() const { return _identifier + ":LastCheckTime"; }
+    std::string _userDefaultsKeyWiFiOverride() const { return _identifier + ":WiFiOverride"; }
+    std::string _userDefaultsKeyWindowOverride() const { return _identifier + ":WindowOverride"; }
 
     static void obRegister(OBRegistry&);
 
 private:
-    URLBagTimer(std::string identifier, double interval) : _identifier(std::move(identifier)), _interval(interval) {}
+    explicit URLBagTimer(std::string identifier) : _identifier(std::move(identifier)) {}
+    OBValue lastCheckTime() const;
+    bool preconditionsHold() const;
+
     const std::string _identifier;
-    const double _interval;
+    std::string _bagKey;
+    std::optional<std::string> _cellularBagKey;
+    double _defaultInterval = 0;
+    double _defaultWindow = 0;
     mutable std::mutex _lock;
-    std::function<void()> _event;
-    std::function<bool()> _preconditions;
-    bool _started = false;
-    Ref<OBObject> _observer;
+    std::function<void()> _eventBlock;
+    std::function<bool()> _preconditionsBlock;
+    std::atomic<bool> _started{false};
+    Ref<OBObject> _taskObserver;
 };

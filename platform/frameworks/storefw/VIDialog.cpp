@@ -31,6 +31,23 @@ Ref<VIDialog> VIDialog::initWithDialogDictionary(const OBValue& dictionary) {
     return initWithTitle_message_buttons(std::move(title), std::move(message), std::move(buttons));
 }
 
+bool VIDialog::isEqual(const OBObject* other) const {
+    auto* dialog = dynamic_cast<const VIDialog*>(other);
+    if (!dialog) return false;
+    if (dialog == this) return true;
+    if (dialog->_title != _title || dialog->_message != _message || dialog->_buttons.size() != _buttons.size()) return false;
+    for (size_t i = 0; i < _buttons.size(); ++i) {
+        const VIDialogButton* a = _buttons[i].get();
+        const VIDialogButton* b = dialog->_buttons[i].get();
+        std::string urlA = a->URL() ? a->URL()->absoluteString() : std::string();
+        std::string urlB = b->URL() ? b->URL()->absoluteString() : std::string();
+        if (a->title() != b->title() || urlA != urlB) return false;
+    }
+    return true;
+}
+
+size_t VIDialog::hash() const { return std::hash<std::string>{}(_title) ^ (std::hash<std::string>{}(_message) << 1); }
+
 OBValue VIDialog::valueForUserInfoKey(const std::string& key) const {
     std::lock_guard guard(_lock);
     const OBValue* value = _userInfo.find(key);
@@ -42,6 +59,30 @@ void VIDialog::setValue_forUserInfoKey(OBValue value, std::string key) {
     _userInfo.set(std::move(key), std::move(value));
 }
 
+bool VIDialog::displaysOnLockscreen() const {
+    std::lock_guard lock(_lock);
+    return _displaysOnLockscreen;
+}
+
+void VIDialog::setDisplaysOnLockscreen(bool displays) {
+    std::lock_guard lock(_lock);
+    _displaysOnLockscreen = displays;
+}
+
+bool VIDialog::shouldDisplayAsTopMost() const {
+    std::lock_guard lock(_lock);
+    return _shouldDisplayAsTopMost;
+}
+
+void VIDialog::setShouldDisplayAsTopMost(bool topMost) {
+    std::lock_guard lock(_lock);
+    _shouldDisplayAsTopMost = topMost;
+}
+
 void VIDialog::obRegister(OBRegistry& r) {
-    r.def<VIDialog, OBObject>("VIDialog").exposed("title", &VIDialog::title).exposed("message", &VIDialog::message);
+    r.def<VIDialog, OBObject>("VIDialog")
+        .exposed("title", &VIDialog::title)
+        .exposed("message", &VIDialog::message)
+        .exposed("setDisplaysOnLockscreen:", &VIDialog::setDisplaysOnLockscreen)
+        .exposed("setShouldDisplayAsTopMost:", &VIDialog::setShouldDisplayAsTopMost);
 }

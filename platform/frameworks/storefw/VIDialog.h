@@ -25,8 +25,16 @@ public:
     const std::string& title() const noexcept { return _title; }
     const std::string& message() const noexcept { return _message; }
     const std::vector<Ref<VIDialogButton>>& buttons() const noexcept { return _buttons; }
+    // Equal dialogs show the same texts and buttons (user info aside), so one on screen stands for both.
+    bool isEqual(const OBObject* other) const override;
+    size_t hash() const override;
     OBValue valueForUserInfoKey(const std::string& key) const;
     void setValue_forUserInfoKey(OBValue value, std::string key);
+    // How it is shown: above the lock screen, and as the top-most alert.
+    bool displaysOnLockscreen() const;
+    void setDisplaysOnLockscreen(bool displays);
+    bool shouldDisplayAsTopMost() const;
+    void setShouldDisplayAsTopMost(bool topMost);
 
     static void obRegister(OBRegistry&);
 
@@ -38,4 +46,6 @@ private:
     std::vector<Ref<VIDialogButton>> _buttons;
     mutable std::mutex _lock;
     OBDictionary _userInfo;
+    bool _displaysOnLockscreen = false;
+    bool _shouldDisplayAsTopMost = false;
 };

@@ -1,6 +1,8 @@
 #include "platform/frameworks/storefw/VIDialogButton.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VIOpenURLOperation.h"
+#include "platform/frameworks/storefw/VIOpenURLRequest.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 
 OB_REGISTERS(VIDialogButton);
@@ -8,6 +10,10 @@ OB_REGISTERS(VIDialogButton);
 Ref<VIDialogButton> VIDialogButton::buttonWithTitle(std::string title, Ref<OBURL> url) {
     Ref<OBURL> web = url ? VSWebURLWithString(url->absoluteString()) : nullptr;
     return adopt(new VIDialogButton(std::move(title), std::move(web)));
+}
+
+void VIDialogButton::performDefaultActionForDialog(VIDialog*) const {
+    if (_URL) VIOpenURLOperation::initWithOpenURLRequest(VIOpenURLRequest::initWithURL(_URL).get())->start();
 }
 
 void VIDialogButton::obRegister(OBRegistry& r) {

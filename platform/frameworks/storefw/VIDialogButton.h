@@ -15,6 +15,8 @@ public:
 
     const std::string& title() const noexcept { return _title; }
     OBURL* URL() const noexcept { return _URL.get(); }
+    // What choosing it does by itself: a button with a web address opens it.
+    void performDefaultActionForDialog(class VIDialog* dialog) const;
 
     static void obRegister(OBRegistry&);
 

@@ -1,0 +1,17 @@
+#include "platform/frameworks/tradewell/VSVDialogResponse.h"
+
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(VSVDialogResponse);
+
+Ref<VSVDialogResponse> VSVDialogResponse::make(int64_t selectedButtonIndex, std::vector<std::string> textFieldValues) {
+    Ref<VSVDialogResponse> response = adopt(new VSVDialogResponse());
+    response->_selectedButtonIndex = selectedButtonIndex;
+    response->_textFieldValues = std::move(textFieldValues);
+    return response;
+}
+
+void VSVDialogResponse::obRegister(OBRegistry& r) {
+    r.def<VSVDialogResponse, OBObject>("VSVDialogResponse")
+        .exposed("selectedButtonIndex", &VSVDialogResponse::selectedButtonIndex);
+}

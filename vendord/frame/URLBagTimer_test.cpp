@@ -1,0 +1,130 @@
+#include "vendord/frame/URLBagTimer.h"
+
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/net/OBReachability.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/frame/Daemon.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+const std::string kPoll = "com.orivane.vendord.subscription-poll";
+
+// A device root on the manual clock, on a network of the test's choosing.
+struct URLBagTimerFixture : ::testing::Test {
+    OBTemporaryDeviceRoot root;
+    OBManualClockScope clock{1000000};
+    std::atomic<int> fired{0};
+
+    URLBagTimerFixture() { onNetwork(OBReachableViaWiFi); }
+    ~URLBagTimerFixture() override { OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt); }
+
+    static void onNetwork(OBReachabilityStatus status) {
+        OBReachability::reachabilityForInternetConnection()->setTestingStatus(status);
+        int64_t type = status == OBReachableViaWiFi ? VSNetworkTypeWiFi : VINetworkTypeCellular;
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return VINetworkObserver::sharedObserver()->networkType() == type; }));
+    }
+    Ref<URLBagTimer> poll() {
+        Ref<URLBagTimer> timer = URLBagTimer::subscriptionRenewTimer();
+        timer->setEventBlock([this] { ++fired; });
+        return timer;
+    }
+    static OBValue job(const std::string& name) {
+        OBValue found;
+        OBTestPump::runUntil([&] { return !(found = PSBackgroundTaskAgent::shared()->copyJob(DaemonBackgroundTaskServiceName, name)).isNull(); });
+        return found;
+    }
+    static double windowStart(const OBValue& job) { return job[PSBackgroundTaskAgentJobWindowStart].doubleValue(); }
+    static double windowLength(const OBValue& job) {
+        return job[PSBackgroundTaskAgentJobWindowEnd].doubleValue() - windowStart(job);
+    }
+    static void removeJobs(const std::string& identifier) {
+        for (const char* suffix : {".wifi", ".cell"})
+            PSBackgroundTaskAgent::shared()->removeJob(DaemonBackgroundTaskServiceName, identifier + suffix);
+    }
+};
+
+}  // namespace
+
+TEST_F(URLBagTimerFixture, AFirstStartFiresOnceAndSchedulesBothJobsAFullIntervalLater) {
+    Ref<URLBagTimer> timer = poll();
+    timer->start();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 1; }));
+    double now = OBClock::shared().now();
+    for (const char* suffix : {".wifi", ".cell"}) {
+        OBValue scheduled = job(kPoll + suffix);
+        EXPECT_EQ(windowStart(scheduled), now + 86400) << suffix;
+        EXPECT_EQ(windowLength(scheduled), 43200) << suffix;
+        EXPECT_EQ(scheduled[PSBackgroundTaskAgentJobCellularAllowed].boolValue(), std::string(suffix) == ".cell");
+    }
+    timer->invalidate();
+    // The next daemon's timer reads the time this one stored: nothing is overdue.
+    Ref<URLBagTimer> next = poll();
+    next->start();
+    OBTestPump::settle();
+    EXPECT_EQ(fired.load(), 1);
+    next->invalidate();
+}
+
+TEST_F(URLBagTimerFixture, AWakeOnTheWrongNetworkOrUnsatisfiedOnlyReschedules) {
+    Ref<URLBagTimer> timer = poll();
+    timer->start();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 1; }));
+    OBValue satisfied(OBDictionary{{std::string(PSBackgroundTaskAgentJobStatusKey), OBValue(PSBackgroundTaskAgentJobSatisfied)}});
+    removeJobs(kPoll);
+    timer->_attemptFireForJob_withName(satisfied, kPoll + ".cell");  // on Wi-Fi
+    EXPECT_FALSE(job(kPoll + ".cell").isNull());
+    timer->_attemptFireForJob_withName(OBValue(OBDictionary{}), kPoll + ".wifi");  // not satisfied
+    timer->setPreconditionsBlock([] { return false; });
+    timer->_attemptFireForJob_withName(satisfied, kPoll + ".wifi");
+    OBTestPump::settle();
+    EXPECT_EQ(fired.load(), 1);
+    timer->setPreconditionsBlock(nullptr);
+    OBClock::shared().advance(86400);
+    timer->_attemptFireForJob_withName(satisfied, kPoll + ".wifi");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 2; }));
+    onNetwork(OBReachableViaWWAN);
+    timer->_attemptFireForJob_withName(satisfied, kPoll + ".cell");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 3; }));
+    timer->invalidate();
+    EXPECT_TRUE(OBTestPump::runUntil([] { return PSBackgroundTaskAgent::shared()->copyJob(DaemonBackgroundTaskServiceName, kPoll + ".wifi").isNull(); }));
+}
+
+TEST_F(URLBagTimerFixture, OverridesAndDefaultsSetIntervalsAndWindows) {
+    OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue("60"), kPoll + ":WiFiOverride");
+    Ref<URLBagTimer> timer = poll();
+    timer->start();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 1; }));
+    double now = OBClock::shared().now();
+    EXPECT_EQ(windowStart(job(kPoll + ".wifi")), now + 60);
+    EXPECT_EQ(windowStart(job(kPoll + ".cell")), now + 60);  // without a cellular bag key: the Wi-Fi interval
+    timer->invalidate();
+
+    Ref<URLBagTimer> flush = URLBagTimer::playActivityFeedFlushTimer();
+    flush->setEventBlock([] {});
+    flush->start();
+    EXPECT_EQ(windowLength(job("com.orivane.vendord.play-activity-feed-flush.wifi")), 604800);
+    EXPECT_EQ(windowStart(job("com.orivane.vendord.play-activity-feed-flush.cell")), now + 900);
+    flush->invalidate();
+}
+
+TEST_F(URLBagTimerFixture, ALastCheckInTheFutureIsReplacedByNow) {
+    Ref<OBUserDefaults> daemonDefaults = OBUserDefaults::makeWithSuiteName(std::string(DaemonPreferenceDomain));
+    double now = OBClock::shared().now();
+    daemonDefaults->setObject(OBValue(OBDate::withTimeIntervalSinceReferenceDate(now + 5000)), kPoll + ":LastCheckTime");
+    Ref<URLBagTimer> timer = poll();
+    timer->start();  // not overdue
+    EXPECT_EQ(windowStart(job(kPoll + ".wifi")), now + 86400);
+    EXPECT_EQ(daemonDefaults->objectForKey(kPoll + ":LastCheckTime").date().timeIntervalSinceReferenceDate(), now);
+    EXPECT_EQ(fired.load(), 0);
+    timer->invalidate();
+}
