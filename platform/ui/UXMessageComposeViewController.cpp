@@ -13,8 +13,15 @@ bool UXMessageComposeViewController::addAttachmentData_typeIdentifier_filename(O
 }
 
 void UXMessageComposeViewController::finishWithResult(int64_t result) {
-    if (!markFinished()) return;
+    if (isFinished()) return;
     Ref<UXMessageComposeViewController> keep(this);
+    if (result == UXMessageComposeResultSent &&
+        !uxAskDelegate(_delegate, OB_SEL("messageComposeViewController:shouldSendToRecipients:"), true,
+                       [&](UXMessageComposeViewControllerDelegate* d) {
+                           return d->messageComposeViewController_shouldSendToRecipients(this, _recipients);
+                       }))
+        return;
+    markFinished();
     uxTellDelegate(_delegate, OB_SEL("messageComposeViewController:didFinishWithResult:"),
                    [&](UXMessageComposeViewControllerDelegate* d) { d->messageComposeViewController_didFinishWithResult(this, result); });
 }
@@ -32,5 +39,7 @@ void UXMessageComposeViewController::obRegister(OBRegistry& r) {
                  &UXMessageComposeViewController::addAttachmentData_typeIdentifier_filename)
         .exposed("finishWithResult:", &UXMessageComposeViewController::finishWithResult);
     r.protocol("UXMessageComposeViewControllerDelegate")
-        .required<void(UXMessageComposeViewController*, int64_t)>("messageComposeViewController:didFinishWithResult:");
+        .required<void(UXMessageComposeViewController*, int64_t)>("messageComposeViewController:didFinishWithResult:")
+        .optional<bool(UXMessageComposeViewController*, const std::vector<std::string>&)>(
+            "messageComposeViewController:shouldSendToRecipients:");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The text-message composer, recorded (see UXComposeSheetController): recipients,
 // subject, body and attachments are kept as given; the result the user chooses
-// goes to the delegate once. canSendText answers the device property
+// goes to the delegate once. A send first asks the delegate whether the
+// recipients may get it; NO keeps the sheet open. canSendText answers the device property
 // "UXCanSendText"; subjects and attachments can be sent whenever text can.
 
 #include "platform/core/OBWeakDelegate.h"

@@ -10,8 +10,13 @@ class TMessageDelegate : public OBObject, public UXMessageComposeViewControllerD
 public:
     TMessageDelegate() = default;
     std::vector<int64_t> heard;
+    bool allow = true;
     void messageComposeViewController_didFinishWithResult(UXMessageComposeViewController*, int64_t result) override {
         heard.push_back(result);
+    }
+    bool messageComposeViewController_shouldSendToRecipients(UXMessageComposeViewController*,
+                                                            const std::vector<std::string>& to) override {
+        return allow && to.size() == 1;
     }
 };
 
@@ -23,7 +28,9 @@ protected:
                 .def<TMessageDelegate, OBObject>("TMessageDelegate")
                 .adopts("UXMessageComposeViewControllerDelegate")
                 .exposed("messageComposeViewController:didFinishWithResult:",
-                         &TMessageDelegate::messageComposeViewController_didFinishWithResult);
+                         &TMessageDelegate::messageComposeViewController_didFinishWithResult)
+                .exposed("messageComposeViewController:shouldSendToRecipients:",
+                         &TMessageDelegate::messageComposeViewController_shouldSendToRecipients);
             return true;
         }();
         (void)once;
@@ -39,6 +46,11 @@ TEST_F(UXMessageComposeViewControllerTest, KeepsWhatItWasGivenAndReportsTheChose
     message->setRecipients({"+15550100"});
     obSend<void>(message.get(), obSel("setBody:"), std::string("Excerpt From: Atlas"));
     EXPECT_TRUE(message->addAttachmentData_typeIdentifier_filename(OBData::fromString("x"), "public.plain-text", "a.txt"));
+    delegate->allow = false;
+    message->finishWithResult(UXMessageComposeResultSent);  // refused: the sheet stays open
+    EXPECT_TRUE(delegate->heard.empty());
+    EXPECT_FALSE(message->isFinished());
+    delegate->allow = true;
     message->finishWithResult(UXMessageComposeResultSent);
     message->finishWithResult(UXMessageComposeResultFailed);
     EXPECT_EQ(delegate->heard, std::vector<int64_t>{UXMessageComposeResultSent});

@@ -81,6 +81,19 @@ protected:
         c->log = &log;
         return c;
     }
+    // A visible parent that forwards appearance by hand, with a child added (its view not yet placed).
+    struct HandForwarding {
+        Ref<TController> parent, child;
+        Ref<UXWindow> window;
+    };
+    HandForwarding handForwarding() {
+        HandForwarding f{controller("parent"), controller("child"), UXWindow::make()};
+        f.parent->forwards = false;
+        f.window->setRootViewController(f.parent.get());
+        f.window->makeKeyAndVisible();
+        f.parent->addChildViewController(f.child.get());
+        return f;
+    }
     std::vector<std::string> log;
 };
 
@@ -124,13 +137,7 @@ TEST_F(UXViewControllerTest, ChildAddedAndRemovedHearsItsCallbacksInOrder) {
 }
 
 TEST_F(UXViewControllerTest, ContainerThatForwardsByHandDrivesItsChildren) {
-    Ref<TController> parent = controller("parent");
-    parent->forwards = false;
-    Ref<UXWindow> window = UXWindow::make();
-    window->setRootViewController(parent.get());
-    window->makeKeyAndVisible();
-    Ref<TController> child = controller("child");
-    parent->addChildViewController(child.get());
+    auto [parent, child, window] = handForwarding();
     log.clear();
     parent->view()->addSubview(child->view());
     EXPECT_EQ(log, std::vector<std::string>{"child viewDidLoad"});
@@ -179,13 +186,7 @@ TEST_F(UXViewControllerTest, OverriddenTraitsReachTheChildAndMemoryWarningsEvery
 }
 
 TEST_F(UXViewControllerTest, ACancelledBeginSendsTheOppositeCallsAndTheWrappersReachTheirTargets) {
-    Ref<TController> parent = controller("parent");
-    parent->forwards = false;
-    Ref<UXWindow> window = UXWindow::make();
-    window->setRootViewController(parent.get());
-    window->makeKeyAndVisible();
-    Ref<TController> child = controller("child");
-    parent->addChildViewController(child.get());
+    auto [parent, child, window] = handForwarding();
     parent->view()->addSubview(child->view());
     log.clear();
     child->cancelBeginAppearanceTransition();  // nothing begun: nothing sent
