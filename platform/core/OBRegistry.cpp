@@ -205,8 +205,8 @@ void obBuilderAdd(OBClass* cls, std::string_view selector, const OBImp* imp, OBM
                   selector.data());
 }
 
-void obBuilderAddClassSide(OBClass* cls, std::string_view selector, const OBImp* imp) {
-    if (!cls->metaclass()->addMethod(obSel(selector), imp, OBMethodKind::Exposed))
+void obBuilderAddClassSide(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind) {
+    if (!cls->metaclass()->addMethod(obSel(selector), imp, kind))
         OB_REPORT("OBRuntime", "+[%s %.*s] is registered twice", cls->name().c_str(), int(selector.size()),
                   selector.data());
 }

@@ -99,6 +99,12 @@ public:
         addClassSide(selector, new obdetail::StaticImp<R, A...>(fn));
         return *this;
     }
+    // A class method that C++ callers send through the runtime, so a category's replacement reaches them.
+    template <class R, class... A>
+    OBClassBuilder& classDispatched(std::string_view selector, R (*fn)(A...)) {
+        addClassSide(selector, new obdetail::StaticImp<R, A...>(fn), OBMethodKind::Dispatched);
+        return *this;
+    }
     // A class method written as a function of (class object, selector, parameters…).
     template <class R, class... A>
     OBClassBuilder& classFunction(std::string_view selector, R (*fn)(OBObject*, OBSel, A...)) {
@@ -126,7 +132,7 @@ public:
 
 private:
     void add(std::string_view selector, const OBImp* imp, OBMethodKind kind);
-    void addClassSide(std::string_view selector, const OBImp* imp);
+    void addClassSide(std::string_view selector, const OBImp* imp, OBMethodKind kind = OBMethodKind::Exposed);
     void reportInheritedImplementation(std::string_view selector, const std::type_info& owner);
     static std::string obSetterName(std::string_view key);
 
@@ -199,7 +205,7 @@ inline OBProtocol* obProtocolNamed(std::string_view name) { return OBRegistry::s
 
 // Builder verbs that need the registry's internals.
 void obBuilderAdd(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind);
-void obBuilderAddClassSide(OBClass* cls, std::string_view selector, const OBImp* imp);
+void obBuilderAddClassSide(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind);
 void obBuilderAdopt(OBClass* cls, std::string_view protocol);
 void obBuilderReportInherited(OBClass* cls, std::string_view selector, const std::type_info& owner);
 std::string obSetterNameForKey(std::string_view key);
@@ -209,8 +215,8 @@ void OBClassBuilder<C>::add(std::string_view selector, const OBImp* imp, OBMetho
     obBuilderAdd(_class, selector, imp, kind);
 }
 template <class C>
-void OBClassBuilder<C>::addClassSide(std::string_view selector, const OBImp* imp) {
-    obBuilderAddClassSide(_class, selector, imp);
+void OBClassBuilder<C>::addClassSide(std::string_view selector, const OBImp* imp, OBMethodKind kind) {
+    obBuilderAddClassSide(_class, selector, imp, kind);
 }
 template <class C>
 OBClassBuilder<C>& OBClassBuilder<C>::adopts(std::string_view protocol) {

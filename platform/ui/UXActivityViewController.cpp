@@ -2,6 +2,7 @@
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXActivity.h"
 #include "platform/ui/UXActivityItemSource.h"
 
 #include <algorithm>
@@ -43,16 +44,19 @@ std::vector<std::string> UXActivityViewController::offeredActivityTypes() const 
     std::vector<std::string> offered;
     for (const std::string& t : builtInActivityTypes())
         if (std::find(_excluded.begin(), _excluded.end(), t) == _excluded.end()) offered.push_back(t);
+    for (const OBValue& v : _activities)
+        if (Ref<UXActivity> a = v.objectAs<UXActivity>(); a && a->canPerformWithActivityItems(_placeholders))
+            offered.push_back(a->activityType());
     return offered;
 }
 
-bool UXActivityViewController::chooseActivityType(const std::string& type) {
-    std::vector<std::string> offered = offeredActivityTypes();
-    if (_done || std::find(offered.begin(), offered.end(), type) == offered.end()) {
-        OBLog::logWithSubsystem_category("com.orivane.toolkit", "sharing")
-            ->error("UXActivityViewController: %s is not offered", type.c_str());
-        return false;
-    }
+UXActivity* UXActivityViewController::applicationActivityOfType(const std::string& type) const {
+    for (const OBValue& v : _activities)
+        if (Ref<UXActivity> a = v.objectAs<UXActivity>(); a && a->activityType() == type) return a.get();
+    return nullptr;
+}
+
+void UXActivityViewController::gatherItems(const std::string& type) {
     static const OBSel subject = obSel("activityViewController:subjectForActivityType:");
     _shared.clear();
     for (const OBValue& item : _items) {
@@ -62,9 +66,39 @@ bool UXActivityViewController::chooseActivityType(const std::string& type) {
         if (source && _subject.empty() && obRespondsToSelector(item.object().get(), subject))
             _subject = source->activityViewController_subjectForActivityType(this, type);
     }
+}
+
+bool UXActivityViewController::chooseActivityType(const std::string& type) {
+    std::vector<std::string> offered = offeredActivityTypes();
+    if (_done || !_chosenType.empty() || std::find(offered.begin(), offered.end(), type) == offered.end()) {
+        OBLog::logWithSubsystem_category("com.orivane.toolkit", "sharing")
+            ->error("UXActivityViewController: %s is not offered", type.c_str());
+        return false;
+    }
+    gatherItems(type);
     _chosenType = type;
-    finish(type, true);
+    if (UXActivity* activity = applicationActivityOfType(type)) runApplicationActivity(activity);
+    else finish(type, true);
     return true;
+}
+
+void UXActivityViewController::runApplicationActivity(UXActivity* activity) {
+    _chosenActivity = activity;
+    activity->setSheet(this);
+    activity->prepareWithActivityItems(_shared);
+    Ref<UXViewController> screen(activity->activityViewController());
+    if (!screen) return activity->performActivity();
+    _activityScreen = screen;
+    Ref<UXViewController> presenter(presentingViewController());
+    if (!presenter) return;
+    dismissViewControllerAnimated_completion(true, [presenter, screen] {
+        presenter->presentViewController_animated_completion(screen.get(), true);
+    });
+}
+
+void UXActivityViewController::activityDidFinish(UXActivity* activity, bool completed) {
+    if (_done || activity != _chosenActivity.get()) return;
+    finish(_chosenType, completed);
 }
 
 void UXActivityViewController::cancel() {
@@ -75,9 +109,15 @@ void UXActivityViewController::finish(const std::string& type, bool completed) {
     _done = true;
     Ref<UXActivityViewController> keep(this);
     auto tell = [keep, type, completed] {
+        keep->_chosenActivity = nullptr;
+        keep->_activityScreen = nullptr;
         if (keep->_completion) keep->_completion(type, completed, {}, nullptr);
     };
-    if (presentingViewController()) dismissViewControllerAnimated_completion(true, tell);
+    // Whichever shows goes first: the activity's screen, else the sheet.
+    UXViewController* showing = _activityScreen && _activityScreen->presentingViewController() ? _activityScreen.get()
+                                : presentingViewController()                               ? this
+                                                                                           : nullptr;
+    if (showing) showing->dismissViewControllerAnimated_completion(true, tell);
     else tell();
 }
 
@@ -86,6 +126,7 @@ void UXActivityViewController::obRegister(OBRegistry& r) {
         .exposed("activityItems", &UXActivityViewController::activityItems)
         .property("excludedActivityTypes", &UXActivityViewController::excludedActivityTypes,
                   &UXActivityViewController::setExcludedActivityTypes)
+        .exposed("applicationActivities", &UXActivityViewController::applicationActivities)
         .exposed("setCompletionWithItemsHandler:", &UXActivityViewController::setCompletionWithItemsHandler);
     r.protocol("UXActivityItemSource")
         .required<OBValue(UXActivityViewController*)>("activityViewControllerPlaceholderItem:")

@@ -5,9 +5,17 @@
 // they give as the shared items and subject, dismisses, and then calls the
 // completion (type, YES). Nothing leaves the process; cancelling completes with
 // no type and NO. A type not offered is refused with a log line.
+//
+// Application activities (UXActivity) that can perform with the placeholders are
+// offered after the built-in types. Chosen, one is prepared with the items given
+// for its type; its screen, when it has one, is presented in the sheet's place once
+// the sheet is gone, else it performs. Its activityDidFinish: dismisses what shows
+// and completes with its type and flag.
 
 #include "platform/core/OBValue.h"
 #include "platform/ui/UXViewController.h"
+
+class UXActivity;
 
 #include <functional>
 #include <string>
@@ -26,8 +34,9 @@ public:
     const OBArray& placeholderItems() const noexcept { return _placeholders; }
     const std::vector<std::string>& excludedActivityTypes() const noexcept { return _excluded; }
     void setExcludedActivityTypes(std::vector<std::string> types) { _excluded = std::move(types); }
-    // The built-in types less the excluded ones.
+    // The built-in types less the excluded ones, then the application activities that can perform.
     std::vector<std::string> offeredActivityTypes() const;
+    const OBArray& applicationActivities() const noexcept { return _activities; }
     void setCompletionWithItemsHandler(Completion completion) { _completion = std::move(completion); }
 
     // False when the type is not offered or an activity was already chosen.
@@ -37,6 +46,8 @@ public:
     const OBArray& sharedItems() const noexcept { return _shared; }
     const std::string& sharedSubject() const noexcept { return _subject; }
     const std::string& chosenActivityType() const noexcept { return _chosenType; }
+    // Run by the chosen application activity.
+    void activityDidFinish(UXActivity* activity, bool completed);
 
     static void obRegister(OBRegistry&);
 
@@ -46,7 +57,12 @@ protected:
 
 private:
     void finish(const std::string& type, bool completed);
+    void gatherItems(const std::string& type);
+    UXActivity* applicationActivityOfType(const std::string& type) const;
+    void runApplicationActivity(UXActivity* activity);
     OBArray _items, _activities, _placeholders, _shared;
+    Ref<UXActivity> _chosenActivity;
+    Ref<UXViewController> _activityScreen;
     std::vector<std::string> _excluded;
     std::string _subject, _chosenType;
     Completion _completion;

@@ -2,7 +2,12 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDevice.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBKeyValueCoding.h"
+#include "platform/ui/UXActivity.h"
 #include "platform/ui/UXActivityItemSource.h"
+#include "platform/ui/UXMailComposeViewController.h"
+#include "platform/ui/UXMarkupTextPrintFormatter.h"
 #include "platform/ui/UXTesting.h"
 
 namespace {
@@ -84,6 +89,108 @@ TEST_F(UXActivityViewControllerTest, CancellingCompletesWithNoType) {
     sheet->cancel();
     EXPECT_EQ(heard, std::vector<std::string>{"[] NO"});
     EXPECT_TRUE(sheet->sharedItems().empty());
+}
+
+
+// An activity of the application: a mail screen for its text, or a copy done at once.
+class TMailActivity : public UXActivity, public UXMailComposeViewControllerDelegate {
+public:
+    TMailActivity() = default;
+    bool withScreen = true;
+    std::vector<std::string> log;
+    Ref<UXMailComposeViewController> composer;
+    std::string impl_type() { return withScreen ? "com.example.mail" : "com.example.copy"; }
+    bool impl_canPerform(const OBArray& items) {
+        return std::any_of(items.begin(), items.end(), [](const OBValue& v) { return v.isString(); });
+    }
+    void impl_prepare(const OBArray& items) {
+        log.push_back("prepare " + std::to_string(items.size()));
+        if (!withScreen) return;
+        composer = UXMailComposeViewController::make();
+        composer->setMailComposeDelegate(this);
+        composer->setMessageBody_isHTML(items.front().string(), false);
+    }
+    UXViewController* impl_screen() { return composer.get(); }
+    void impl_perform() {
+        log.push_back("perform");
+        activityDidFinish(true);
+    }
+    void mailComposeController_didFinishWithResult_error(UXMailComposeViewController*, int64_t result, OBError*) override {
+        activityDidFinish(result == UXMailComposeResultSent || result == UXMailComposeResultSaved);
+    }
+};
+
+TEST_F(UXActivityViewControllerTest, ApplicationActivitiesAreOfferedWhenTheyCanPerformAndEndTheShare) {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TMailActivity, UXActivity>("TMailActivity")
+            .adopts("UXMailComposeViewControllerDelegate")
+            .dispatched("activityType", &TMailActivity::impl_type)
+            .dispatched("canPerformWithActivityItems:", &TMailActivity::impl_canPerform)
+            .dispatched("prepareWithActivityItems:", &TMailActivity::impl_prepare)
+            .dispatched("activityViewController", &TMailActivity::impl_screen)
+            .dispatched("performActivity", &TMailActivity::impl_perform)
+            .exposed("mailComposeController:didFinishWithResult:error:",
+                     &TMailActivity::mailComposeController_didFinishWithResult_error);
+        return true;
+    }();
+    (void)once;
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXViewController> root = UXViewController::make();
+    window->setRootViewController(root.get());
+    Ref<TMailActivity> mailing = adopt(new TMailActivity());
+    Ref<TMailActivity> copying = adopt(new TMailActivity());
+    copying->withScreen = false;
+    std::vector<std::string> heard;
+    auto record = [&](const std::string& type, bool completed, const OBArray&, OBError*) {
+        heard.push_back(type + (completed ? " YES" : " NO"));
+    };
+    OBArray activities{OBValue(Ref<OBObject>(mailing)), OBValue(Ref<OBObject>(copying))};
+
+    // Only items a source can serve: a sheet of no strings offers neither.
+    auto none = UXActivityViewController::makeWithActivityItems_applicationActivities({OBValue(int64_t(7))}, activities);
+    EXPECT_EQ(none->offeredActivityTypes().size(), UXActivityViewController::builtInActivityTypes().size());
+
+    // The screen replaces the sheet; the composer's result ends the share.
+    auto sheet = UXActivityViewController::makeWithActivityItems_applicationActivities({OBValue(Ref<OBObject>(source))}, activities);
+    EXPECT_EQ(sheet->offeredActivityTypes().back(), "com.example.copy");
+    sheet->setCompletionWithItemsHandler(record);
+    root->presentViewController_animated_completion(sheet.get(), false);
+    ASSERT_TRUE(sheet->chooseActivityType("com.example.mail"));
+    EXPECT_EQ(mailing->log, std::vector<std::string>{"prepare 1"});
+    EXPECT_EQ(mailing->composer->body(), "the book for com.example.mail");
+    OBTestPump::runFor(1);
+    EXPECT_EQ(root->presentedViewController(), mailing->composer.get());
+    EXPECT_TRUE(heard.empty());
+    mailing->composer->finishWithResult(UXMailComposeResultSent);
+    mailing->composer->finishWithResult(UXMailComposeResultCancelled);  // once only
+    OBTestPump::runFor(1);
+    EXPECT_EQ(heard, std::vector<std::string>{"com.example.mail YES"});
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+
+    // Without a screen it performs, and the sheet goes.
+    heard.clear();
+    auto second = UXActivityViewController::makeWithActivityItems_applicationActivities({OBValue(std::string("text"))}, activities);
+    second->setCompletionWithItemsHandler(record);
+    root->presentViewController_animated_completion(second.get(), false);
+    ASSERT_TRUE(second->chooseActivityType("com.example.copy"));
+    OBTestPump::runFor(1);
+    EXPECT_EQ(copying->log, (std::vector<std::string>{"prepare 1", "perform"}));
+    EXPECT_EQ(heard, std::vector<std::string>{"com.example.copy YES"});
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(UXActivityViewControllerTest, APrintItemIsTheMarkupFormatterItsSourceGave) {
+    Ref<UXMarkupTextPrintFormatter> formatter = UXMarkupTextPrintFormatter::initWithMarkupText("<p>Chapter one</p>");
+    formatter->setContentInsets({72, 72, 72, 72});
+    auto sheet = UXActivityViewController::makeWithActivityItems_applicationActivities({OBValue(Ref<OBObject>(formatter))});
+    ASSERT_TRUE(sheet->chooseActivityType("com.orivane.Panekit.activity.Print"));
+    ASSERT_EQ(sheet->sharedItems().size(), 1u);
+    Ref<UXMarkupTextPrintFormatter> shared = sheet->sharedItems()[0].objectAs<UXMarkupTextPrintFormatter>();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->markupText(), "<p>Chapter one</p>");
+    EXPECT_EQ(obValueForKey(shared.get(), "markupText").string(), "<p>Chapter one</p>");
+    EXPECT_EQ(shared->contentInsets().left, 72);
 }
 
 }  // namespace

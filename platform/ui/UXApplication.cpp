@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <atomic>
+
 OB_REGISTERS(UXApplication);
 
 namespace {
@@ -321,7 +323,17 @@ void UXApplication::terminateWithStatus(int status) {
     OBRunLoop::mainRunLoop()->stop();
 }
 
+namespace {
+std::atomic<int64_t> lastDeviceOrientation{UXInterfaceOrientationUnknown};
+}  // namespace
+
+UXInterfaceOrientation UXApplication::deviceOrientation() {
+    auto o = UXInterfaceOrientation(lastDeviceOrientation.load());
+    return o != UXInterfaceOrientationUnknown ? o : UXScreen::mainScreen()->interfaceOrientation();
+}
+
 void UXApplication::deliverDeviceOrientation(UXInterfaceOrientation orientation) {
+    if (orientation != UXInterfaceOrientationUnknown) lastDeviceOrientation = orientation;
     UXScreen* screen = UXScreen::mainScreen();
     UXInterfaceOrientation old = screen->interfaceOrientation();
     if (orientation == old || orientation == UXInterfaceOrientationUnknown) return;

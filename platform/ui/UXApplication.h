@@ -220,7 +220,11 @@ public:
     void startObservingShellRequests();
     // Delivers the waiting requests of the shell, oldest first.
     void deliverShellRequests();
+    // The device turned: the interface follows when the key window's root allows it. The
+    // device's orientation is kept either way (attemptRotationToDeviceOrientation asks again).
     void deliverDeviceOrientation(UXInterfaceOrientation orientation);
+    // Where the device last pointed (the device's, so one for the process); the screen's until told.
+    static UXInterfaceOrientation deviceOrientation();
     // Tells the delegate and ends the main run loop; the application main then returns status.
     void terminateWithStatus(int status);
     bool isTerminated() const noexcept { return _terminated; }

@@ -4,6 +4,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXDelegateMessage.h"
+#include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXTransitionContext.h"
 
 #include <algorithm>
@@ -180,6 +181,7 @@ void UXNavigationController::syncBars(bool animated) {
         for (auto& v : top->toolbarItems())
             if (auto item = v.objectAs<UXBarButtonItem>()) tools.push_back(item);
     toolbar()->setItems_animated(std::move(tools), animated);
+    if (UXTabBarController* tabs = tabBarController()) tabs->updateBottomBarVisibility();
 }
 
 bool UXNavigationController::navigationBar_shouldPopItem(UXNavigationBar*, UXNavigationItem*) {

@@ -29,6 +29,8 @@ class UXNavigationController : public UXViewController, public UXNavigationBarDe
 public:
     static constexpr double barAnimationDuration = 0.25;
 
+    // Empty; objects made by class name come from here.
+    static Ref<UXNavigationController> make() { return makeController<UXNavigationController>(); }
     static Ref<UXNavigationController> makeWithRootViewController(UXViewController* root) {
         Ref<UXNavigationController> n = makeController<UXNavigationController>();
         n->initWithRootViewController(root);

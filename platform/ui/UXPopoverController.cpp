@@ -1,6 +1,7 @@
 #include "platform/ui/UXPopoverController.h"
 
 #include "platform/core/OBException.h"
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXDelegateMessage.h"
 #include "platform/ui/UXWindow.h"
@@ -10,15 +11,35 @@ OB_REGISTERS(UXPopoverController);
 Ref<UXPopoverController> UXPopoverController::makeWithContentViewController(UXViewController* content) {
     Ref<UXPopoverController> p = adopt(new UXPopoverController());
     p->_content = content;
+    if (content) {
+        Weak<UXPopoverController> weak(p.get());
+        p->_contentSizeObservation = obObserve(content, "contentSizeForViewInPopover", OBKeyValueObservingOptionNew,
+                                               [weak](OBObject*, const OBDictionary&) {
+                                                   if (Ref<UXPopoverController> self = weak.lock()) self->contentSizeChanged();
+                                               });
+    }
     return p;
 }
 
+namespace {
+bool isSet(GFSize s) { return s.width > 0 && s.height > 0; }
+}  // namespace
+
 GFSize UXPopoverController::popoverContentSize() const {
-    if (_contentSize.width > 0 && _contentSize.height > 0) return _contentSize;
-    return _content ? _content->preferredContentSize() : GFSize{};
+    if (isSet(_contentSize)) return _contentSize;
+    if (!_content) return {};
+    GFSize old = _content->contentSizeForViewInPopover();
+    return isSet(old) ? old : _content->preferredContentSize();
 }
 
-void UXPopoverController::setPopoverContentSize_animated(GFSize size, bool) { _contentSize = size; }
+void UXPopoverController::setPopoverContentSize_animated(GFSize size, bool) {
+    _contentSize = size;
+    contentSizeChanged();
+}
+
+void UXPopoverController::contentSizeChanged() {
+    if (isPopoverVisible()) _content->setPreferredContentSize(popoverContentSize());
+}
 
 UXPopoverPresentationController* UXPopoverController::prepare(uint64_t arrows) {
     _content->setModalPresentationStyle(UXModalPresentationStylePopover);

@@ -2,9 +2,11 @@
 // The old popover controller, over a popover presentation of its content from
 // the anchor's window's top controller. It never adapts (a compact width keeps
 // the popover). The content size is its own once set, else the content's
+// contentSizeForViewInPopover (observed: a change resizes a shown popover), else its
 // preferred content size. A tap outside asks popoverControllerShouldDismissPopover:
 // and tells popoverControllerDidDismissPopover:; dismissing in code tells nothing.
 
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXPopoverControllerDelegate.h"
 #include "platform/ui/UXPopoverPresentationController.h"
@@ -44,10 +46,12 @@ public:
 private:
     UXPopoverPresentationController* prepare(uint64_t arrows);
     void presentFrom(UXView* anchor, bool animated);
+    void contentSizeChanged();
 
     Ref<UXViewController> _content;
     OBWeakDelegate<UXPopoverControllerDelegate> _delegate;
     GFSize _contentSize{};
     std::vector<Ref<UXView>> _passthrough;
     int64_t _backgroundStyle = 0;
+    Ref<OBKeyValueObservation> _contentSizeObservation;
 };

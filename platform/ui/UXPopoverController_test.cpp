@@ -82,3 +82,16 @@ TEST_F(UXPopoverControllerTest, AViewOutsideAWindowRaises) {
 }
 
 }  // namespace
+
+TEST_F(UXPopoverControllerTest, AShownPopoverFollowsTheContentsOldSizeWhenItChanges) {
+    Ref<UXPopoverController> plain = UXPopoverController::makeWithContentViewController(content.get());
+    content->setContentSizeForViewInPopover({220, 120});
+    EXPECT_TRUE(GFSizeEqualToSize(plain->popoverContentSize(), {220, 120}));
+    plain->presentPopoverFromRect_inView_permittedArrowDirections_animated({{20, 20}, {30, 30}}, root->view(),
+                                                                          UXPopoverArrowDirectionUp, false);
+    EXPECT_EQ(content->view()->frame().size.height, 120);
+    content->setContentSizeForViewInPopover({220, 260});
+    EXPECT_EQ(content->view()->frame().size.height, 260);
+    EXPECT_EQ(plain->popoverArrowDirection(), UXPopoverArrowDirectionUp);
+    plain->dismissPopoverAnimated(false);
+}

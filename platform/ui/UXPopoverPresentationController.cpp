@@ -89,17 +89,28 @@ Ref<UXView> UXPopoverPresentationController::makeContainerView(GFRect bounds) {
     Ref<UXPopoverDimmingView> container = UXPopoverDimmingView::make(bounds, this);
     _background = nullptr;
     if (_isAdapted()) return container;
+    _background = UXPopoverBackgroundView::make(GFRectZero);
+    placeBackground(bounds);
+    if (_backgroundColor) _background->setBackgroundColor(_backgroundColor);
+    container->addSubview(_background.get());
+    return container;
+}
+
+void UXPopoverPresentationController::placeBackground(GFRect bounds) {
     UXViewController* presented = presentedViewController();
     GFSize content = presented ? presented->preferredContentSize() : GFSize{};
     if (content.width <= 0 || content.height <= 0) content = fallbackContentSize;
     _placement = place(_anchorInWindow, content, _permitted, bounds);
     _direction = _placement.direction;
-    _background = UXPopoverBackgroundView::make(_placement.frame);
+    _background->setFrame(_placement.frame);
     _background->setArrowDirection(_direction);
     _background->setArrowOffset(_placement.arrowOffset);
-    if (_backgroundColor) _background->setBackgroundColor(_backgroundColor);
-    container->addSubview(_background.get());
-    return container;
+}
+
+void UXPopoverPresentationController::impl_childContentSize(UXViewController*) {
+    if (!_background || !containerView()) return;
+    placeBackground(containerView()->bounds());
+    if (UXView* v = presentedView()) v->setFrame(frameOfPresentedViewInContainerView());
 }
 
 GFRect UXPopoverPresentationController::impl_frameOfPresented() {
@@ -151,7 +162,9 @@ void UXPopoverPresentationController::obRegister(OBRegistry& r) {
         .property("backgroundColor", &UXPopoverPresentationController::backgroundColor,
                   &UXPopoverPresentationController::setBackgroundColor)
         .dispatched("frameOfPresentedViewInContainerView", &UXPopoverPresentationController::impl_frameOfPresented)
-        .dispatched("shouldRemovePresentersView", &UXPopoverPresentationController::impl_shouldRemovePresentersView);
+        .dispatched("shouldRemovePresentersView", &UXPopoverPresentationController::impl_shouldRemovePresentersView)
+        .dispatched("preferredContentSizeDidChangeForChildContentContainer:",
+                    &UXPopoverPresentationController::impl_childContentSize);
     r.protocol("UXPopoverPresentationControllerDelegate")
         .inherits("UXAdaptivePresentationControllerDelegate")
         .optional<void(UXPopoverPresentationController*)>("prepareForPopoverPresentation:")

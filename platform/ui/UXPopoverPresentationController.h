@@ -70,6 +70,9 @@ protected:
 private:
     GFRect impl_frameOfPresented();
     bool impl_shouldRemovePresentersView() { return false; }
+    // A shown popover takes the new size at once, placed again from the same anchor.
+    void impl_childContentSize(UXViewController* child);
+    void placeBackground(GFRect bounds);
 
     Weak<UXView> _sourceView;
     GFRect _sourceRect{};

@@ -77,6 +77,11 @@ void UXPresentationController::containerViewDidLayoutSubviews() {
     obSend<void>(this, sel);
 }
 
+void UXPresentationController::preferredContentSizeDidChangeForChildContentContainer(UXViewController* child) {
+    static const OBSel sel = obSel("preferredContentSizeDidChangeForChildContentContainer:");
+    obSend<void>(this, sel, child);
+}
+
 void UXPresentationController::viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator) {
     static const OBSel sel = obSel("viewWillTransitionToSize:withTransitionCoordinator:");
     obSend<void>(this, sel, size, coordinator);
@@ -235,6 +240,7 @@ void UXPresentationController::obRegister(OBRegistry& r) {
         .exposed("setDelegate:", &UXPresentationController::setDelegate)
         .dispatched("presentedView", &UXPresentationController::impl_presentedView)
         .dispatched("frameOfPresentedViewInContainerView", &UXPresentationController::impl_frameOfPresented)
+        .dispatched("preferredContentSizeDidChangeForChildContentContainer:", &UXPresentationController::impl_childContentSize)
         .dispatched("presentationTransitionWillBegin", &UXPresentationController::impl_step)
         .dispatched("presentationTransitionDidEnd:", &UXPresentationController::impl_stepCompleted)
         .dispatched("dismissalTransitionWillBegin", &UXPresentationController::impl_step)

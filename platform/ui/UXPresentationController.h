@@ -66,6 +66,8 @@ public:
     bool shouldRemovePresentersView();
     void containerViewWillLayoutSubviews();
     void containerViewDidLayoutSubviews();
+    // Dispatched: the presented controller's preferred content size changed; nothing by default.
+    void preferredContentSizeDidChangeForChildContentContainer(UXViewController* child);
     // Dispatched: lays the presented view out again at its frame.
     void viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
 
@@ -89,6 +91,7 @@ private:
     UXView* impl_presentedView();
     void impl_step() {}
     void impl_stepCompleted(bool) {}
+    void impl_childContentSize(UXViewController*) {}
     bool impl_shouldRemovePresentersView() { return _style == UXModalPresentationStyleFullScreen; }
     void impl_willTransitionToSize(GFSize size, OBObject* coordinator);
     Ref<OBObject> askAnimator(bool presenting);

@@ -16,8 +16,8 @@ Ref<UXPreviewPresentationController> UXPreviewPresentationController::make(UXVie
                                                                            UXViewController* presenting,
                                                                            UXView* sourceView, GFRect sourceRect) {
     Ref<UXPreviewPresentationController> p = adopt(new UXPreviewPresentationController());
-    p->_presented = Ref<UXViewController>(presented);
-    p->_presenting = Weak<UXViewController>(presenting);
+    p->initWithPresentedViewController_presentingViewController(presented, presenting);
+    p->_previewed = Ref<UXViewController>(presented);
     p->_sourceView = Weak<UXView>(sourceView);
     p->_sourceRect = sourceRect;
     return p;
@@ -27,30 +27,27 @@ UXPreviewPresentationController::~UXPreviewPresentationController() {
     if (_window) _window->setHidden(true);
 }
 
-UXViewController* UXPreviewPresentationController::presentingViewController() const { return _presenting.lock().get(); }
 UXView* UXPreviewPresentationController::sourceView() const { return _sourceView.lock().get(); }
 
 void UXPreviewPresentationController::present() {
-    if (_presented_ || !_presented) return;
-    _presented_ = true;
+    if (_shown || !_previewed) return;
+    _shown = true;
     _window = UXWindow::make();
     _window->setWindowLevel(previewWindowLevel);
-    _window->setRootViewController(_presented.get());
+    _window->setRootViewController(_previewed.get());
     _window->setHidden(false);
 }
 
 void UXPreviewPresentationController::dismiss() {
-    if (!_presented_) return;
-    _presented_ = false;
+    if (!_shown) return;
+    _shown = false;
     _window->setHidden(true);
     _window->setRootViewController(nullptr);
     _window = nullptr;
 }
 
 void UXPreviewPresentationController::obRegister(OBRegistry& r) {
-    r.def<UXPreviewPresentationController, OBObject>("UXPreviewPresentationController")
-        .exposed("presentedViewController", &UXPreviewPresentationController::presentedViewController)
-        .exposed("presentingViewController", &UXPreviewPresentationController::presentingViewController)
+    r.def<UXPreviewPresentationController, UXPresentationController>("UXPreviewPresentationController")
         .exposed("sourceView", &UXPreviewPresentationController::sourceView)
         .exposed("sourceRect", &UXPreviewPresentationController::sourceRect);
 }

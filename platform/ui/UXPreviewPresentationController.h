@@ -1,27 +1,26 @@
 #pragma once
 // How a preview shows: the previewed controller in a window of its own above
-// the others, over the source view and rectangle it came from.
+// the others, over the source view and rectangle it came from. A presentation
+// controller whose container is that window; it runs no transition of its own.
 
-#include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/ui/UXPresentationController.h"
 
 class OBRegistry;
 class UXView;
 class UXViewController;
 class UXWindow;
 
-class UXPreviewPresentationController : public OBObject {
+class UXPreviewPresentationController : public UXPresentationController {
 public:
     static Ref<UXPreviewPresentationController> make(UXViewController* presented, UXViewController* presenting,
                                                       UXView* sourceView, GFRect sourceRect);
     ~UXPreviewPresentationController() override;
 
-    UXViewController* presentedViewController() const noexcept { return _presented.get(); }
-    UXViewController* presentingViewController() const;
     UXView* sourceView() const;
     GFRect sourceRect() const noexcept { return _sourceRect; }
     UXWindow* previewWindow() const noexcept { return _window.get(); }
-    bool isPresented() const noexcept { return _presented_; }
+    bool isPresented() const noexcept { return _shown; }
 
     // Shows the window with the controller as its root (its appearance calls follow), and takes it down.
     void present();
@@ -31,10 +30,9 @@ public:
 
 private:
     UXPreviewPresentationController() = default;
-    Ref<UXViewController> _presented;
-    Weak<UXViewController> _presenting;
+    Ref<UXViewController> _previewed;  // the base holds it weakly; the preview keeps it while it lives
     Weak<UXView> _sourceView;
     GFRect _sourceRect{};
     Ref<UXWindow> _window;
-    bool _presented_ = false;
+    bool _shown = false;
 };

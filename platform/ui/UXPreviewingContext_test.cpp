@@ -99,6 +99,8 @@ TEST_F(UXPreviewingContextTest, AFirmPressPeeksThenPressingThroughCommits) {
     EXPECT_EQ(context->presentationController()->sourceView(), source.get());
     EXPECT_TRUE(GFRectEqualToRect(context->presentationController()->sourceRect(), source->bounds()));
     EXPECT_EQ(context->presentationController()->presentingViewController(), owner.get());
+    EXPECT_TRUE(obClassOf<UXPreviewPresentationController>()->isSubclassOf(obClassOf<UXPresentationController>()));
+    EXPECT_EQ(context->presentationController()->presentedViewController(), delegate->previewViewController.get());
     UXWindow* previewWindow = context->presentationController()->previewWindow();
     ASSERT_TRUE(previewWindow);
     EXPECT_FALSE(previewWindow->isHidden());

@@ -1,5 +1,7 @@
 #include "platform/ui/UXTabBarController.h"
 
+#include "platform/ui/UXNavigationController.h"
+
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXDelegateMessage.h"
 #include "platform/ui/UXTransitionContext.h"
@@ -93,13 +95,28 @@ void UXTabBarController::syncBar() {
     tabBar()->setItems(std::move(items));
     UXViewController* selected = selectedViewController();
     _tabBar->setSelectedItem(selected ? selected->tabBarItem() : nullptr);
+    updateBottomBarVisibility();
 }
 
 void UXTabBarController::placeChild(UXViewController* child) {
     UXView* v = child->view();
     v->setFrame(_containerView->bounds());
     v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-    child->setAdditionalSafeAreaInsets({0, 0, UXTabBar::height, 0});
+    child->setAdditionalSafeAreaInsets({0, 0, hidesBar(child) ? 0 : UXTabBar::height, 0});
+}
+
+bool UXTabBarController::hidesBar(UXViewController* child) {
+    auto* nav = dynamic_cast<UXNavigationController*>(child);
+    if (!nav) return false;
+    auto stack = nav->viewControllers();
+    return std::any_of(stack.begin(), stack.end(), [](const Ref<UXViewController>& vc) { return vc->hidesBottomBarWhenPushed(); });
+}
+
+void UXTabBarController::updateBottomBarVisibility() {
+    UXViewController* selected = selectedViewController();
+    bool hide = selected && hidesBar(selected);
+    tabBar()->setHidden(hide);
+    if (selected && selected->isViewLoaded()) selected->setAdditionalSafeAreaInsets({0, 0, hide ? 0 : UXTabBar::height, 0});
 }
 
 UXTabBar* UXTabBarController::tabBar() {

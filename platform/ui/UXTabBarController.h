@@ -39,6 +39,9 @@ public:
     UXViewController* selectedViewController() const;
     void setSelectedViewController(UXViewController* controller);
     UXTabBar* tabBar();
+    // The bar hides while the selected navigation controller holds a controller that
+    // hidesBottomBarWhenPushed; the navigation controller calls this as its stack changes.
+    void updateBottomBarVisibility();
 
     void tabBar_didSelectItem(UXTabBar* bar, UXTabBarItem* item) override;
 
@@ -58,6 +61,7 @@ private:
     void impl_viewDidDisappear(bool animated);
     void select(int64_t index, bool fromTap);
     void placeChild(UXViewController* child);
+    static bool hidesBar(UXViewController* child);
     void syncBar();
     bool isTransitioning() const;
 

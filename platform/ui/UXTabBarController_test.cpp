@@ -1,5 +1,7 @@
 #include "platform/ui/UXTabBarController.h"
 
+#include "platform/ui/UXNavigationController.h"
+
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXTestingControllers.h"
 #include "platform/ui/UXTesting.h"
@@ -93,3 +95,20 @@ TEST_F(UXTabBarControllerTest, ATapSelectsUnlessTheDelegateRefuses) {
 }
 
 }  // namespace
+
+TEST_F(UXTabBarControllerTest, TheBarHidesWhilePushedControllersAskIt) {
+    Ref<UXLoggingController> list = UXLoggingController::make("list", &log);
+    Ref<UXLoggingController> reader = UXLoggingController::make("reader", &log);
+    reader->setHidesBottomBarWhenPushed(true);
+    Ref<UXNavigationController> nav = UXNavigationController::makeWithRootViewController(list.get());
+    tabs->setViewControllers({nav, b});
+    window->layoutIfNeeded();
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(nav->additionalSafeAreaInsets().bottom, UXTabBar::height);
+    nav->pushViewController_animated(reader.get(), false);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(nav->additionalSafeAreaInsets().bottom, 0);
+    nav->popViewControllerAnimated(false);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(nav->additionalSafeAreaInsets().bottom, UXTabBar::height);
+}

@@ -162,14 +162,8 @@ void UXTransitionContext::endAppearance(bool didComplete) {
         return;
     }
     // Sent back: the incoming controller leaves again and the outgoing one stays.
-    if (to) {
-        _to->beginAppearanceTransition_animated(false, _animated);
-        _to->endAppearanceTransition();
-    }
-    if (from) {
-        _from->beginAppearanceTransition_animated(true, _animated);
-        _from->endAppearanceTransition();
-    }
+    if (to) to->cancelBeginAppearanceTransition();
+    if (from) from->cancelBeginAppearanceTransition();
 }
 
 UXViewController* UXTransitionContext::viewControllerForKey(const std::string& key) {

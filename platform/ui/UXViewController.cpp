@@ -19,6 +19,8 @@
 #include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXViewControllerTransitioningDelegate.h"
 #include "platform/core/OBLog.h"
+#include "platform/ui/UXLayoutGuide.h"
+#include "platform/ui/UXStoryboard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +51,8 @@ void UXViewController::impl_initWithNibName(const std::string& nibName, OBBundle
 }
 
 // --- The view ---------------------------------------------------------------------------------
+
+void UXViewController::setStoryboard(UXStoryboard* storyboard) { _storyboard = storyboard; }
 
 UXView* UXViewController::view() {
     if (_view) return _view.get();
@@ -156,6 +160,13 @@ void UXViewController::endAppearanceTransition() {
     }
 }
 
+void UXViewController::cancelBeginAppearanceTransition() {
+    bool appearing = _appearance == Appearance::Appearing;
+    if (!appearing && _appearance != Appearance::Disappearing) return;
+    beginAppearanceTransition_animated(!appearing, _appearanceAnimated);
+    endAppearanceTransition();
+}
+
 bool UXViewController::shouldAutomaticallyForwardAppearanceMethods() {
     static const OBSel sel = obSel("shouldAutomaticallyForwardAppearanceMethods");
     return obSend<bool>(this, sel);
@@ -259,6 +270,20 @@ void UXViewController::traitCollectionDidChange(UXTraitCollection* previous) {
 
 void UXViewController::traitsDidChange(UXTraitCollection* previous) { traitCollectionDidChange(previous); }
 
+void UXViewController::_updateTraitsIfNecessary() {
+    if (_view) _view->updateEnvironmentFromController();
+}
+
+UXLayoutGuide* UXViewController::topLayoutGuide() {
+    if (!_topGuide) _topGuide = UXLayoutGuide::make(this, UXLayoutGuide::Edge::Top);
+    return _topGuide.get();
+}
+
+UXLayoutGuide* UXViewController::bottomLayoutGuide() {
+    if (!_bottomGuide) _bottomGuide = UXLayoutGuide::make(this, UXLayoutGuide::Edge::Bottom);
+    return _bottomGuide.get();
+}
+
 void UXViewController::setOverrideTraitCollection_forChildViewController(UXTraitCollection* traits,
                                                                          UXViewController* child) {
     if (!child || child->parentViewController() != this) return;
@@ -308,6 +333,22 @@ uint64_t UXViewController::impl_supportedInterfaceOrientations() {
 bool UXViewController::shouldAutorotate() {
     static const OBSel sel = obSel("shouldAutorotate");
     return obSend<bool>(this, sel);
+}
+
+UXInterfaceOrientation UXViewController::interfaceOrientation() const {
+    if (_orientation != UXInterfaceOrientationUnknown) return _orientation;
+    return UXScreen::mainScreen()->interfaceOrientation();
+}
+
+void UXViewController::setInterfaceOrientation(UXInterfaceOrientation orientation) {
+    _orientation = orientation;
+    for (auto& c : _children) c->setInterfaceOrientation(orientation);
+}
+
+void UXViewController::attemptRotationToDeviceOrientation() {
+    UXInterfaceOrientation device = UXApplication::deviceOrientation();
+    if (UXApplication* app = UXApplication::sharedApplication()) app->deliverDeviceOrientation(device);
+    else if (UXWindow* key = UXWindow::keyWindow()) key->rotateToInterfaceOrientation(device);
 }
 
 UXStatusBarStyle UXViewController::preferredStatusBarStyle() {
@@ -426,6 +467,11 @@ void UXViewController::dismissViewControllerAnimated_completion(bool animated, s
     presented->presentationController()->runDismissal(animated, std::move(completion));
 }
 
+void UXViewController::dismissViewControllerWithTransition_completion(int64_t transition, std::function<void()> completion) {
+    bool animated = transition != 0 && transition != dismissalTransitionNone;
+    dismissViewControllerAnimated_completion(animated, std::move(completion));
+}
+
 // --- Transitions and what containers show ------------------------------------------------------------
 
 UXTransitionCoordinator* UXViewController::transitionCoordinator() const {
@@ -472,6 +518,14 @@ void UXViewController::setPreferredContentSize(GFSize size) {
     if (size.width == _preferredContentSize.width && size.height == _preferredContentSize.height) return;
     _preferredContentSize = size;
     if (UXViewController* parent = parentViewController()) parent->preferredContentSizeDidChangeForChildContentContainer(this);
+    else if (_presentationController && presentingViewController())
+        _presentationController->preferredContentSizeDidChangeForChildContentContainer(this);
+}
+
+// Sent through the runtime, so observers of "contentSizeForViewInPopover" hear it.
+void UXViewController::setContentSizeForViewInPopover(GFSize size) {
+    static const OBSel sel = obSel("setContentSizeForViewInPopover:");
+    obSend<void>(this, sel, size);
 }
 
 void UXViewController::preferredContentSizeDidChangeForChildContentContainer(UXViewController* child) {
@@ -502,6 +556,7 @@ void UXViewController::obRegister(OBRegistry& r) {
         .exposed("loadViewIfNeeded", &UXViewController::loadViewIfNeeded)
         .property("title", &UXViewController::title, &UXViewController::setTitle)
         .exposed("nibName", &UXViewController::nibName)
+        .exposed("storyboard", &UXViewController::storyboard)
         .exposed("nibBundle", &UXViewController::nibBundle)
         .exposed("parentViewController", &UXViewController::parentViewController)
         .exposed("childViewControllers", &UXViewController::childViewControllers)
@@ -509,6 +564,16 @@ void UXViewController::obRegister(OBRegistry& r) {
         .exposed("removeFromParentViewController", &UXViewController::removeFromParentViewController)
         .exposed("beginAppearanceTransition:animated:", &UXViewController::beginAppearanceTransition_animated)
         .exposed("endAppearanceTransition", &UXViewController::endAppearanceTransition)
+        .exposed("cancelBeginAppearanceTransition", &UXViewController::cancelBeginAppearanceTransition)
+        .exposed("_updateTraitsIfNecessary", &UXViewController::_updateTraitsIfNecessary)
+        .exposed("topLayoutGuide", &UXViewController::topLayoutGuide)
+        .exposed("bottomLayoutGuide", &UXViewController::bottomLayoutGuide)
+        .property("interfaceOrientation", &UXViewController::interfaceOrientation, &UXViewController::setInterfaceOrientation)
+        .classMethod("attemptRotationToDeviceOrientation", &UXViewController::attemptRotationToDeviceOrientation)
+        .exposed("dismissViewControllerWithTransition:completion:",
+                 &UXViewController::dismissViewControllerWithTransition_completion)
+        .exposed("contentSizeForViewInPopover", &UXViewController::contentSizeForViewInPopover)
+        .dispatched("setContentSizeForViewInPopover:", &UXViewController::impl_setPopoverContentSize)
         .exposed("isMovingToParentViewController", &UXViewController::isMovingToParentViewController)
         .exposed("isMovingFromParentViewController", &UXViewController::isMovingFromParentViewController)
         .exposed("traitCollection", &UXViewController::traitCollection)

@@ -20,11 +20,13 @@
 
 class OBBundle;
 class OBRegistry;
+class UXLayoutGuide;
 class UXNavigationController;
 class UXNavigationItem;
 class UXPopoverPresentationController;
 class UXPresentationController;
 class UXPreviewingContext;
+class UXStoryboard;
 class UXTabBarController;
 class UXTabBarItem;
 class UXTransitionCoordinator;
@@ -55,6 +57,9 @@ public:
     const std::string& nibName() const noexcept { return _nibName; }
     OBBundle* nibBundle() const noexcept { return _nibBundle.get(); }
     const std::string& title() const noexcept { return _title; }
+    // The storyboard it was made from; null otherwise.
+    UXStoryboard* storyboard() const noexcept { return _storyboard.get(); }
+    void setStoryboard(UXStoryboard* storyboard);
     void setTitle(std::string title) { _title = std::move(title); }
 
     // --- The view ------------------------------------------------------------------
@@ -78,6 +83,9 @@ public:
     // For containers that forward appearance themselves.
     void beginAppearanceTransition_animated(bool isAppearing, bool animated);
     void endAppearanceTransition();
+    // Takes back a begun transition: the opposite will and did calls, so an appearing
+    // controller ends disappeared and a disappearing one appeared. Nothing when none was begun.
+    void cancelBeginAppearanceTransition();
     // Dispatched: YES; a container answering NO calls the two above for its children.
     bool shouldAutomaticallyForwardAppearanceMethods();
     // Its view's moves drive its appearance: it has no parent, or the parent forwards.
@@ -110,6 +118,9 @@ public:
     void setViewRespectsSystemMinimumLayoutMargins(bool on) { _respectsMinimumMargins = on; }
     // 16 points at the sides on a phone, 20 on a tablet.
     GFEdgeInsets systemMinimumLayoutMargins() const;
+    // How far the bars above and below reach into the view (its safe-area insets); made on first use.
+    UXLayoutGuide* topLayoutGuide();
+    UXLayoutGuide* bottomLayoutGuide();
 
     // --- Traits and sizes ----------------------------------------------------------------------
     Ref<UXTraitCollection> traitCollection() const override;
@@ -121,12 +132,20 @@ public:
     void viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
     // The view's environment update found new traits.
     void traitsDidChange(UXTraitCollection* previous);
+    // Private: recomputes the traits below the view now and tells those that changed.
+    void _updateTraitsIfNecessary();
 
     // --- Rotation, status bar, memory ------------------------------------------------------------
     // Dispatched: all but upside down on a phone, all on a tablet.
     uint64_t supportedInterfaceOrientations();
     // Dispatched: YES.
     bool shouldAutorotate();
+    // The orientation set on the controller (for it and its children), else the screen's.
+    UXInterfaceOrientation interfaceOrientation() const;
+    void setInterfaceOrientation(UXInterfaceOrientation orientation);
+    // Turns the interface to where the device points when the key window's root now allows it
+    // (a rotation refused earlier can happen now).
+    static void attemptRotationToDeviceOrientation();
     // Dispatched: the default style, not hidden, no child deciding.
     UXStatusBarStyle preferredStatusBarStyle();
     bool prefersStatusBarHidden();
@@ -148,6 +167,11 @@ public:
                                                    std::function<void()> completion = {});
     // Dismisses what this controller presents, or, when it presents nothing, itself.
     void dismissViewControllerAnimated_completion(bool animated, std::function<void()> completion = {});
+    // The private form by transition code: 0 and 6 (none) dismiss at once, any other code
+    // (9, the standard cover going down, and the rest) with the default animation.
+    void dismissViewControllerWithTransition_completion(int64_t transition, std::function<void()> completion = {});
+    static constexpr int64_t dismissalTransitionNone = 6;
+    static constexpr int64_t dismissalTransitionCoverVertical = 9;
     // A UXModalPresentationStyle: full screen (0) by default.
     int64_t modalPresentationStyle() const noexcept { return _modalStyle; }
     void setModalPresentationStyle(int64_t style) { _modalStyle = style; }
@@ -192,6 +216,9 @@ public:
     void setPreferredContentSize(GFSize size);
     // Dispatched; empty by default.
     void preferredContentSizeDidChangeForChildContentContainer(UXViewController* child);
+    // The old popover size, observable as "contentSizeForViewInPopover"; zero when unset.
+    GFSize contentSizeForViewInPopover() const noexcept { return _popoverContentSize; }
+    void setContentSizeForViewInPopover(GFSize size);
 
     // --- Previewing -----------------------------------------------------------------------
     // Firm presses on the source view ask the delegate (held weakly; it adopts
@@ -234,6 +261,7 @@ private:
 
     void impl_setEditing(bool on, bool) { _editing = on; }
     void impl_childContentSize(UXViewController*) {}
+    void impl_setPopoverContentSize(GFSize size) { _popoverContentSize = size; }
 
     Ref<UXPresentationController> makePresentationController(UXViewController* presenter);
     Ref<UXViewController> _presented;
@@ -246,10 +274,14 @@ private:
     Ref<UXTabBarItem> _tabBarItem;
     OBArray _toolbarItems;
     bool _hidesBottomBar = false;
+    GFSize _popoverContentSize{};
+    Ref<UXLayoutGuide> _topGuide, _bottomGuide;
+    UXInterfaceOrientation _orientation = UXInterfaceOrientationUnknown;
     bool _editing = false;
     GFSize _preferredContentSize{};
     std::string _nibName;
     Ref<OBBundle> _nibBundle;
+    Ref<UXStoryboard> _storyboard;
     std::string _title;
     Ref<UXView> _view;
     Weak<UXViewController> _parent;

@@ -1,9 +1,13 @@
 #include "platform/ui/UXViewController.h"
 
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXLayoutGuide.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 
 namespace {
@@ -36,6 +40,8 @@ public:
     }
     void impl_memory() { note("memory warning"); }
     bool impl_forwards() { return forwards; }
+    uint64_t orientations = UXInterfaceOrientationMaskAllButUpsideDown;
+    uint64_t impl_orientations() { return orientations; }
 };
 
 void registerTestClasses() {
@@ -52,7 +58,8 @@ void registerTestClasses() {
             .dispatched("traitCollectionDidChange:", &TController::impl_traits)
             .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &TController::impl_size)
             .dispatched("didReceiveMemoryWarning", &TController::impl_memory)
-            .dispatched("shouldAutomaticallyForwardAppearanceMethods", &TController::impl_forwards);
+            .dispatched("shouldAutomaticallyForwardAppearanceMethods", &TController::impl_forwards)
+            .dispatched("supportedInterfaceOrientations", &TController::impl_orientations);
         return true;
     }();
     (void)once;
@@ -73,6 +80,19 @@ protected:
         c->name = std::move(name);
         c->log = &log;
         return c;
+    }
+    // A visible parent that forwards appearance by hand, with a child added (its view not yet placed).
+    struct HandForwarding {
+        Ref<TController> parent, child;
+        Ref<UXWindow> window;
+    };
+    HandForwarding handForwarding() {
+        HandForwarding f{controller("parent"), controller("child"), UXWindow::make()};
+        f.parent->forwards = false;
+        f.window->setRootViewController(f.parent.get());
+        f.window->makeKeyAndVisible();
+        f.parent->addChildViewController(f.child.get());
+        return f;
     }
     std::vector<std::string> log;
 };
@@ -117,13 +137,7 @@ TEST_F(UXViewControllerTest, ChildAddedAndRemovedHearsItsCallbacksInOrder) {
 }
 
 TEST_F(UXViewControllerTest, ContainerThatForwardsByHandDrivesItsChildren) {
-    Ref<TController> parent = controller("parent");
-    parent->forwards = false;
-    Ref<UXWindow> window = UXWindow::make();
-    window->setRootViewController(parent.get());
-    window->makeKeyAndVisible();
-    Ref<TController> child = controller("child");
-    parent->addChildViewController(child.get());
+    auto [parent, child, window] = handForwarding();
     log.clear();
     parent->view()->addSubview(child->view());
     EXPECT_EQ(log, std::vector<std::string>{"child viewDidLoad"});
@@ -169,4 +183,99 @@ TEST_F(UXViewControllerTest, OverriddenTraitsReachTheChildAndMemoryWarningsEvery
     Ref<UXApplication> app = UXApplication::make();
     app->deliverMemoryWarning();
     EXPECT_EQ(log, (std::vector<std::string>{"root memory warning", "child memory warning"}));
+}
+
+TEST_F(UXViewControllerTest, ACancelledBeginSendsTheOppositeCallsAndTheWrappersReachTheirTargets) {
+    auto [parent, child, window] = handForwarding();
+    parent->view()->addSubview(child->view());
+    log.clear();
+    child->cancelBeginAppearanceTransition();  // nothing begun: nothing sent
+    obSend<void>(child.get(), obSel("beginAppearanceTransition:animated:"), true, false);
+    obSend<void>(child.get(), obSel("cancelBeginAppearanceTransition"));
+    EXPECT_EQ(log, (std::vector<std::string>{"child viewWillAppear", "child viewWillDisappear", "child viewDidDisappear"}));
+    EXPECT_FALSE(child->isVisible());
+    child->beginAppearanceTransition_animated(true, false);
+    child->endAppearanceTransition();
+    log.clear();
+    child->beginAppearanceTransition_animated(false, false);
+    child->cancelBeginAppearanceTransition();
+    EXPECT_EQ(log, (std::vector<std::string>{"child viewWillDisappear", "child viewWillAppear", "child viewDidAppear"}));
+    EXPECT_TRUE(child->isVisible());
+
+    // The orientation set on a controller reaches its children; unset, it is the screen's.
+    EXPECT_EQ(child->interfaceOrientation(), UXInterfaceOrientationPortrait);
+    obSend<void>(parent.get(), obSel("setInterfaceOrientation:"), UXInterfaceOrientationLandscapeLeft);
+    EXPECT_EQ(child->interfaceOrientation(), UXInterfaceOrientationLandscapeLeft);
+
+    // Traits brought up to date at once: an override for the child is reported without a layout pass.
+    log.clear();
+    parent->setOverrideTraitCollection_forChildViewController(
+        UXTraitCollection::traitCollectionWithHorizontalSizeClass(UXUserInterfaceSizeClassRegular).get(), child.get());
+    obSend<void>(child.get(), obSel("_updateTraitsIfNecessary"));
+    EXPECT_EQ(log, std::vector<std::string>{"child traits regular width"});
+}
+
+TEST_F(UXViewControllerTest, ARotationRefusedEarlierHappensWhenAttemptedAgain) {
+    Ref<UXApplication> app = UXApplication::make();
+    Ref<TController> root = controller("root");
+    root->orientations = UXInterfaceOrientationMaskPortrait;
+    Ref<UXWindow> window = UXWindow::make();
+    window->setRootViewController(root.get());
+    window->makeKeyAndVisible();
+    app->deliverDeviceOrientation(UXInterfaceOrientationLandscapeLeft);
+    EXPECT_EQ(UXScreen::mainScreen()->interfaceOrientation(), UXInterfaceOrientationPortrait);
+    EXPECT_EQ(app->deviceOrientation(), UXInterfaceOrientationLandscapeLeft);
+    root->orientations = UXInterfaceOrientationMaskAllButUpsideDown;
+    OBClass* cls = obClassOf<UXViewController>();
+    obSend<void>(cls, obSel("attemptRotationToDeviceOrientation"));
+    EXPECT_EQ(UXScreen::mainScreen()->interfaceOrientation(), UXInterfaceOrientationLandscapeLeft);
+    app->deliverDeviceOrientation(UXInterfaceOrientationPortrait);
+}
+
+TEST_F(UXViewControllerTest, DismissalByTransitionCodeAnimatesForNineAndNotForSix) {
+    Ref<UXWindow> window = makeVisibleWindow(UXScreen::mainScreen()->bounds().size);
+    Ref<TController> root = controller("root");
+    window->setRootViewController(root.get());
+    window->layoutIfNeeded();
+    struct Case {
+        int64_t code;
+        bool immediate;
+    } cases[] = {{UXViewController::dismissalTransitionNone, true}, {UXViewController::dismissalTransitionCoverVertical, false}};
+    for (const auto& c : cases) {
+        Ref<TController> shown = controller("shown");
+        root->presentViewController_animated_completion(shown.get(), false);
+        OBTestPump::runUntil([&] { return shown->isVisible() && !shown->transitionCoordinator(); });
+        bool done = false;
+        shown->dismissViewControllerWithTransition_completion(c.code, [&] { done = true; });
+        OBTestPump::runFor(0.01);
+        EXPECT_EQ(done, c.immediate) << c.code;
+        OBTestPump::runFor(0.5);
+        EXPECT_TRUE(done) << c.code;
+        EXPECT_FALSE(root->presentedViewController());
+    }
+}
+
+TEST_F(UXViewControllerTest, LayoutGuidesMeasureTheBarsAboveAndBelow) {
+    Ref<UXWindow> window = makeVisibleWindow(UXScreen::mainScreen()->bounds().size);
+    Ref<TController> content = controller("content");
+    EXPECT_EQ(content->topLayoutGuide()->length(), 0);  // no view yet
+    Ref<UXNavigationController> nav = UXNavigationController::makeWithRootViewController(content.get());
+    Ref<UXTabBarController> tabs = UXTabBarController::make();
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs.get());
+    window->layoutIfNeeded();
+    GFEdgeInsets screen = window->windowSafeAreaInsets();
+    EXPECT_EQ(content->topLayoutGuide()->length(), screen.top + UXNavigationBar::height);
+    EXPECT_EQ(content->bottomLayoutGuide()->length(), screen.bottom + UXTabBar::height);
+    EXPECT_EQ(obSend<UXLayoutGuide*>(content.get(), obSel("bottomLayoutGuide")), content->bottomLayoutGuide());
+}
+
+TEST_F(UXViewControllerTest, TheOldPopoverSizeIsObservable) {
+    Ref<TController> c = controller("c");
+    std::vector<GFFloat> heard;
+    auto token = obObserve(c.get(), "contentSizeForViewInPopover", OBKeyValueObservingOptionNew,
+                           [&](OBObject*, const OBDictionary&) { heard.push_back(c->contentSizeForViewInPopover().height); });
+    c->setContentSizeForViewInPopover({320, 200});
+    c->setContentSizeForViewInPopover({320, 240});
+    EXPECT_EQ(heard, (std::vector<GFFloat>{200, 240}));
 }

@@ -20,6 +20,12 @@
 // its "sections", each with a "header" and "rows" of titles. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
+// A top level with "rootViewController" makes the window's root controller instead: a
+// dictionary with "class" (a registered controller class, UXViewController when absent),
+// "title", "viewControllers" (the children of tab bar controllers and the stack of
+// navigation controllers), "sections" (the table of a table view controller) and "view"
+// (a view tree as above, for a plain controller).
+//
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
 
 #include "platform/core/OBData.h"
@@ -43,6 +49,9 @@
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXNavigationBar.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTabBarController.h"
+#include "platform/ui/UXTableViewController.h"
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXToolbar.h"
@@ -157,6 +166,16 @@ std::vector<Ref<UXRenderTableSource>>& tableSources() {
     return *s;
 }
 
+// A table's "sections": a "header" and "rows" of titles each.
+void fillTable(UXTableView* table, const OBValue& d) {
+    if (!d["sections"].isArray()) return;
+    Ref<UXRenderTableSource> source = adopt(new UXRenderTableSource());
+    for (const auto& s : d["sections"].array())
+        source->sections.push_back({s["header"].isString() ? s["header"].string() : "", strings(s["rows"])});
+    tableSources().push_back(source);
+    table->setDataSource(source.get());
+}
+
 // The bar and table keys: "title", "back" and "items" of bars, "sections" of tables.
 void applyBarsAndTables(UXView* view, const OBValue& d) {
     std::vector<std::string> items = strings(d["items"]);
@@ -182,12 +201,8 @@ void applyBarsAndTables(UXView* view, const OBValue& d) {
         for (const auto& t : items) tabItems.push_back(UXTabBarItem::makeWithTitle_image_tag(t, nullptr, int64_t(tabItems.size())));
         tabs->setItems(tabItems);
         if (!tabItems.empty()) tabs->setSelectedItem(tabItems.front().get());
-    } else if (auto* table = dynamic_cast<UXTableView*>(view); table && d["sections"].isArray()) {
-        Ref<UXRenderTableSource> source = adopt(new UXRenderTableSource());
-        for (const auto& s : d["sections"].array())
-            source->sections.push_back({s["header"].isString() ? s["header"].string() : "", strings(s["rows"])});
-        tableSources().push_back(source);
-        table->setDataSource(source.get());
+    } else if (auto* table = dynamic_cast<UXTableView*>(view)) {
+        fillTable(table, d);
     }
 }
 
@@ -284,6 +299,39 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
         view->addSubview(child.get());
     }
     return view;
+}
+
+// Builds the controller a dictionary describes; null with a message on stderr when it cannot.
+Ref<UXViewController> buildController(const OBValue& d, const std::string& folder) {
+    if (!d.isDictionary()) {
+        std::fprintf(stderr, "ux-render: a controller must be a dictionary\n");
+        return nullptr;
+    }
+    std::string name = d["class"].isString() ? d["class"].string() : "UXViewController";
+    OBClass* cls = obClassNamed(name);
+    Ref<UXViewController> vc =
+        cls && cls->isSubclassOf(obClassOf<UXViewController>()) ? obCast<UXViewController>(cls->makeInstance()) : nullptr;
+    if (!vc) {
+        std::fprintf(stderr, "ux-render: no controller class named %s\n", name.c_str());
+        return nullptr;
+    }
+    vc->initWithNibName_bundle({}, nullptr);
+    if (d["title"].isString()) vc->setTitle(d["title"].string());
+    std::vector<Ref<UXViewController>> children;
+    for (const auto& child : d["viewControllers"].array()) {
+        Ref<UXViewController> c = buildController(child, folder);
+        if (!c) return nullptr;
+        children.push_back(c);
+    }
+    if (auto* nav = dynamic_cast<UXNavigationController*>(vc.get())) nav->setViewControllers_animated(children, false);
+    else if (auto* tabs = dynamic_cast<UXTabBarController*>(vc.get())) tabs->setViewControllers(children);
+    if (auto* table = dynamic_cast<UXTableViewController*>(vc.get())) fillTable(table->tableView(), d);
+    if (d["view"].isDictionary()) {
+        Ref<UXView> view = build(d["view"], folder, UXScreen::mainScreen()->bounds());
+        if (!view) return nullptr;
+        vc->setView(view.get());
+    }
+    return vc;
 }
 
 // A cover of a book: a gradient drawn once into the layer's contents.
@@ -406,10 +454,17 @@ int render(ToolArguments& args) {
             return 1;
         }
         size_t slash = o.tree.rfind('/');
-        root = build(tree, slash == std::string::npos ? "." : o.tree.substr(0, slash), bounds);
-        if (!root) return 1;
+        std::string folder = slash == std::string::npos ? "." : o.tree.substr(0, slash);
+        if (tree["rootViewController"].isDictionary()) {
+            Ref<UXViewController> vc = buildController(tree["rootViewController"], folder);
+            if (!vc) return 1;
+            window->setRootViewController(vc.get());
+        } else {
+            root = build(tree, folder, bounds);
+            if (!root) return 1;
+        }
     }
-    window->addSubview(root.get());
+    if (root) window->addSubview(root.get());
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     UXTransaction::flush();

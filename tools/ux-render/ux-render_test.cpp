@@ -96,6 +96,26 @@ TEST_F(UXRender, DrawsANavigationBarATableAndATabBar) {
     EXPECT_FALSE(gfPixelNear(*image, 384, 22, {255, 255, 255, 255}, 0));  // the bar's fill
 }
 
+TEST_F(UXRender, DrawsATabBarControllerOverANavigationControllerOverATable) {
+    std::ofstream(at("controllers.json")) << R"({"rootViewController": {"class": "UXTabBarController", "viewControllers": [
+        {"class": "UXNavigationController", "title": "Library", "viewControllers": [
+            {"class": "UXTableViewController", "title": "Books", "sections": [{"header": "Reading", "rows": ["Atlas", "Harbour"]}]}]},
+        {"title": "Store", "view": {"backgroundColor": "#FF0000"}}]}})";
+    ASSERT_EQ(run("--scale 1 --describe " + at("out.png") + " " + at("controllers.json")), 0) << read("stderr");
+    std::string dump = read("stdout");
+    for (const char* shown : {"<UXTabBar:", "<UXNavigationBar:", "<UXTableView:", "text = 'Books'", "text = 'Atlas'",
+                              "text = 'Harbour'", "text = 'Library'", "text = 'Store'"})
+        EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("out.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 375u);
+    EXPECT_FALSE(gfPixelNear(*image, 187, image->height() - 40, {255, 0, 0, 255}, 10));  // the store's view is not shown
+
+    std::ofstream(at("bad.json")) << R"({"rootViewController": {"class": "UXView"}})";
+    EXPECT_EQ(run(at("x.png") + " " + at("bad.json")), 1);
+    EXPECT_NE(read("stderr").find("no controller class named UXView"), std::string::npos);
+}
+
 TEST_F(UXRender, WritesTheToolkitsArt) {
     ASSERT_EQ(run("--art " + dir.string()), 0) << read("stderr");
     Ref<GFImage> arrow = GFImage::makeWithContentsOfFile(at("UXNavigationBarBackArrow@2x.png"));

@@ -3,7 +3,6 @@
 // dictionary asset of the device: the dictionary's name on a line, then the definition.
 // Status 1 when no dictionary defines the term, 2 for wrong words.
 #include "platform/core/OBRuntime.h"
-#include "platform/system/lookup/PSAssetQuery.h"
 #include "platform/system/lookup/PSDictionaryFile.h"
 
 #include <cstdio>
@@ -11,19 +10,6 @@
 #include <vector>
 
 void obRegisterAllLibraries(OBRegistry& r);
-
-namespace {
-
-std::vector<Ref<PSDictionaryFile>> installedDictionaries() {
-    std::vector<Ref<PSDictionaryFile>> all;
-    auto query = PSAssetQuery::initWithType(std::string(PSAssetTypeDictionary));
-    query->queryMetaDataSync();
-    for (const auto& asset : query->installedResults())
-        for (auto& d : PSDictionaryFile::dictionariesInFolder(asset->localPath())) all.push_back(d);
-    return all;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
@@ -37,7 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vyn-lookup [--dictionary FOLDER] TERM\n");
         return 2;
     }
-    auto dictionaries = folder.empty() ? installedDictionaries() : PSDictionaryFile::dictionariesInFolder(folder);
+    auto dictionaries = folder.empty() ? PSDictionaryFile::installedDictionaries() : PSDictionaryFile::dictionariesInFolder(folder);
     bool found = false;
     for (const auto& d : dictionaries)
         for (const auto& definition : d->definitionsForTerm(args[0])) {

@@ -1,6 +1,7 @@
 #include "PSDictionaryFile.h"
 
 #include "platform/core/OBFileManager.h"
+#include "platform/system/lookup/PSAssetQuery.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 
@@ -133,6 +134,15 @@ std::vector<Ref<PSDictionaryFile>> PSDictionaryFile::dictionariesInFolder(const 
         if (auto d = makeWithFolder(folder, entry.substr(0, entry.size() - 6))) out.push_back(d);
     }
     return out;
+}
+
+std::vector<Ref<PSDictionaryFile>> PSDictionaryFile::installedDictionaries() {
+    std::vector<Ref<PSDictionaryFile>> all;
+    auto query = PSAssetQuery::initWithType(std::string(PSAssetTypeDictionary));
+    query->queryMetaDataSync();
+    for (const auto& asset : query->installedResults())
+        for (auto& d : dictionariesInFolder(asset->localPath())) all.push_back(d);
+    return all;
 }
 
 std::optional<std::string> PSDictionaryFile::read(uint64_t offset, uint64_t length) const {

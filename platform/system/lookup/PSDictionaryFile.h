@@ -18,6 +18,8 @@ public:
     static Ref<PSDictionaryFile> makeWithFolder(const std::string& folder, const std::string& name);
     // Every dictionary of a folder (each "*.index" with its data file).
     static std::vector<Ref<PSDictionaryFile>> dictionariesInFolder(const std::string& folder);
+    // Every dictionary of the device's installed dictionary assets, as the last local query knows them.
+    static std::vector<Ref<PSDictionaryFile>> installedDictionaries();
 
     const std::string& name() const noexcept { return _name; }
     // The definitions of the term, compared without regard to case; none when absent.
