@@ -26,7 +26,9 @@ struct LayoutLine {
 
 class LayoutBox : public OBObject {
 public:
-    enum class Kind : uint8_t { Block, Anonymous, Inline, Text };
+    // InlineBlock: an atomic inline (inline-block, replaced content), laid out as a block and placed
+    // in its line as one unbreakable unit.
+    enum class Kind : uint8_t { Block, Anonymous, Inline, Text, InlineBlock };
     static Ref<LayoutBox> make(Kind kind, DOMNode* node, Ref<CSSComputedStyle> style);
 
     Kind kind() const noexcept { return _kind; }
@@ -34,6 +36,14 @@ public:
     DOMNode* node() const noexcept { return _node; }
     CSSComputedStyle* style() const noexcept { return _style.get(); }
     bool isBlockLevel() const noexcept { return _kind == Kind::Block || _kind == Kind::Anonymous; }
+    // Floats and absolutely or fixed positioned boxes leave the flow: they neither split inline
+    // runs nor take room among their siblings.
+    bool isFloating() const;
+    bool isOutOfFlowPositioned() const;
+    bool isOutOfFlow() const { return isFloating() || isOutOfFlowPositioned(); }
+    bool isInFlowBlock() const { return isBlockLevel() && !isOutOfFlow(); }
+    // Moves the box and everything laid out inside it.
+    void translate(double dx, double dy);
 
     GFRect frame;
     std::vector<Ref<LayoutBox>> children;
@@ -42,6 +52,7 @@ public:
     // A text box's pieces: the block whose lines hold them, and their (line, piece) places there.
     LayoutBox* lineOwner = nullptr;  // an ancestor in the same tree, which outlives this box's use
     std::vector<std::pair<uint32_t, uint32_t>> pieceIndices;
+    double preferredWidth = -1;  // the max-content width of the border box, once measured
 
     static void obRegister(OBRegistry&);
 

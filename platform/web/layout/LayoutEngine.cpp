@@ -46,12 +46,39 @@ struct Run {
     std::vector<uint64_t> original;  // the node's UTF-16 offset of each paragraph unit, and one past
 };
 
-struct Paragraph {
+// An atomic inline in the paragraph: one object replacement unit as wide as its margin box.
+struct Atomic {
+    size_t at;
+    LayoutBox* box;
+    double height;
+    size_t positionedFrom, positionedTo;  // the positioned boxes found inside it
+};
+
+// A float or positioned box met in the inline content, before paragraph unit `at`.
+struct Anchor {
+    size_t at;
+    LayoutBox* box;
+};
+
+bool isReplaced(const DOMNode* node) {
+    static const std::unordered_set<std::string> names = {"img", "video", "iframe", "object", "embed", "input", "svg", "canvas"};
+    return node && node->nodeType() == DOM_ELEMENT_NODE && names.count(node->localName());
+}
+
+}  // namespace
+
+struct LayoutParagraph {
     std::u16string text;
     std::vector<double> advance;  // per unit
     std::vector<Run> runs;
+    std::vector<Atomic> atomics;
+    std::vector<Anchor> anchors;
     bool lastWasSpace = true;
 };
+
+namespace {
+
+using Paragraph = LayoutParagraph;
 
 void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<GFFont> font) {
     const std::u16string data = obUTF16String(node->data());
@@ -81,6 +108,13 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
         for (size_t g = 0; g < shaped.advances.size(); ++g) p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
     for (size_t i = run.from; i < run.to; ++i) p.advance[i] += letterSpacing;
     p.runs.push_back(std::move(run));
+}
+
+void appendUnit(Paragraph& p, char16_t unit, double advance) {
+    p.text += unit;
+    p.advance.resize(p.text.size(), 0);
+    p.advance.back() = advance;
+    p.lastWasSpace = unit == u'\n';
 }
 
 }  // namespace
@@ -131,22 +165,26 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
     Ref<CSSComputedStyle> style = _resolver->styleFor(element, parent);
     if (style->is("display", "none")) return nullptr;
     const bool inlineLevel = style->is("display", "inline") || style->is("display", "ruby") || style->is("display", "ruby-text");
-    auto box = LayoutBox::make(inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block, node, style);
+    const bool atomic = style->is("display", "inline-block") || style->is("display", "inline-table");
+    auto kind = atomic ? LayoutBox::Kind::InlineBlock : inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block;
+    auto box = LayoutBox::make(kind, node, style);
     node->setLayoutObject(box);
+    if (isReplaced(node)) return box;  // replaced content is sized, not laid out
     for (DOMNode* child = node->firstChild(); child; child = child->nextSibling())
         if (auto c = build(child, style.get(), depth + 1)) box->children.push_back(std::move(c));
-    if (box->kind() == LayoutBox::Kind::Block) wrapInlineRuns(box.get());
+    if (box->kind() != LayoutBox::Kind::Inline) wrapInlineRuns(box.get());
     return box;
 }
 
-// A block holds either blocks or inline content: inline runs between blocks go in anonymous blocks.
+// A block holds either blocks or inline content: inline runs between blocks go in anonymous
+// blocks. Boxes out of the flow join the run they stand in, or stand between blocks.
 void LayoutEngine::wrapInlineRuns(LayoutBox* box) {
-    bool anyBlock = std::any_of(box->children.begin(), box->children.end(), [](const Ref<LayoutBox>& c) { return c->isBlockLevel(); });
+    bool anyBlock = std::any_of(box->children.begin(), box->children.end(), [](const Ref<LayoutBox>& c) { return c->isInFlowBlock(); });
     if (!anyBlock) return;
     std::vector<Ref<LayoutBox>> wrapped;
     Ref<LayoutBox> run;
     for (auto& child : box->children) {
-        if (child->isBlockLevel()) {
+        if (child->isInFlowBlock() || (child->isOutOfFlow() && !run)) {
             run = nullptr;
             wrapped.push_back(child);
             continue;
@@ -183,21 +221,30 @@ Ref<LayoutBox> LayoutEngine::layout(DOMDocument* document) {
         box = wrapper;
     }
     _gridLine = box->style()->lineHeight(fontFor(box->style())->lineHeight());
+    _positioned.clear();
     layoutBlock(box.get(), 0, collapsedTopMargin(box.get(), _settings.width, true), _settings.width, true);
+    layoutPositioned();
     return box;
 }
 
 double LayoutEngine::nextFragment(double y) const {
     const double f = _settings.fragmentLength;
-    return f > 0 ? std::floor(y / f + 1) * f : y;
+    return fragmenting() ? std::floor(y / f + 1) * f : y;
+}
+
+// Content that would cross a fragment's end moves to the next one; content taller than a
+// fragment starts one of its own (and is clipped there), so pagination always ends.
+double LayoutEngine::fitOnFragment(double y, double height) const {
+    if (!fragmenting()) return y;
+    const double f = _settings.fragmentLength;
+    if (height > f) return std::fmod(y, f) == 0 ? y : nextFragment(y);
+    if (std::floor(y / f) != std::floor((y + height - 1e-9) / f)) return nextFragment(y);
+    return y;
 }
 
 double LayoutEngine::placeOnFragment(double y, double height) const {
-    const double f = _settings.fragmentLength;
-    if (_settings.lineGrid && _gridLine > 0) y = std::ceil(y / _gridLine - 1e-9) * _gridLine;
-    if (f <= 0 || height > f) return f > 0 && height > f ? (std::fmod(y, f) == 0 ? y : nextFragment(y)) : y;
-    if (std::floor(y / f) != std::floor((y + height - 1e-9) / f)) return nextFragment(y);
-    return y;
+    if (_settings.lineGrid && _gridLine > 0 && _unfragmented == 0) y = std::ceil(y / _gridLine - 1e-9) * _gridLine;
+    return fitOnFragment(y, height);
 }
 
 namespace {
@@ -209,11 +256,54 @@ double edge(const LayoutBox* box, const char* name, double containingWidth) {
     return box->kind() == LayoutBox::Kind::Anonymous ? 0.0 : box->style()->length(name, containingWidth);
 }
 
-bool hasBlockChildren(const LayoutBox* box) { return !box->children.empty() && box->children.front()->isBlockLevel(); }
+double horizontalMargins(const LayoutBox* box, double w) { return edge(box, "margin-left", w) + edge(box, "margin-right", w); }
+
+double horizontalInsets(const LayoutBox* box, double w) {
+    return edge(box, "border-left-width", w) + edge(box, "border-right-width", w) + edge(box, "padding-left", w) +
+           edge(box, "padding-right", w);
+}
+
+double verticalInsets(const LayoutBox* box, double w) {
+    return edge(box, "border-top-width", w) + edge(box, "border-bottom-width", w) + edge(box, "padding-top", w) +
+           edge(box, "padding-bottom", w);
+}
+
+LayoutBox* firstInFlow(const LayoutBox* box) {
+    for (const auto& c : box->children)
+        if (!c->isOutOfFlow()) return c.get();
+    return nullptr;
+}
+
+bool hasBlockChildren(const LayoutBox* box) {
+    const LayoutBox* first = firstInFlow(box);
+    return first && first->isBlockLevel();
+}
+
+// Floats, atomic inlines, positioned boxes and boxes that clip start a formatting context of
+// their own: their children's margins stay inside and their floats stay theirs.
+bool establishesContext(const LayoutBox* box) {
+    if (box->kind() == LayoutBox::Kind::Anonymous) return false;
+    const CSSComputedStyle* s = box->style();
+    return box->kind() == LayoutBox::Kind::InlineBlock || box->isOutOfFlow() || !s->is("overflow", "visible") ||
+           s->is("display", "table-cell") || s->is("display", "table-caption") || s->is("display", "flow-root");
+}
 
 // A block without top border and padding shares its top margin with its first child's.
 bool sharesTopMargin(const LayoutBox* box, double w) {
-    return hasBlockChildren(box) && edge(box, "border-top-width", w) == 0 && edge(box, "padding-top", w) == 0;
+    return hasBlockChildren(box) && !establishesContext(box) && edge(box, "border-top-width", w) == 0 &&
+           edge(box, "padding-top", w) == 0;
+}
+
+// The size replaced content asks for: CSS, else its attributes (an image's own size is not read
+// here: without either it takes no room).
+GFSize replacedSize(const LayoutBox* box, double containingWidth) {
+    const CSSComputedStyle* s = box->style();
+    auto* element = static_cast<const DOMElement*>(box->node());
+    auto side = [&](const char* name, double base) {
+        if (!s->isAuto(name)) return std::max(0.0, s->length(name, base));
+        return std::clamp(std::strtod(element->getAttribute(name).c_str(), nullptr), 0.0, 1e6);
+    };
+    return {side("width", containingWidth), side("height", 0)};
 }
 
 }  // namespace
@@ -221,7 +311,7 @@ bool sharesTopMargin(const LayoutBox* box, double w) {
 double LayoutEngine::collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const {
     double margin = edge(box, "margin-top", containingWidth);
     for (LayoutBox* b = box; !isRoot && sharesTopMargin(b, containingWidth);) {
-        b = b->children.front().get();
+        b = firstInFlow(b);
         margin = combine(margin, edge(b, "margin-top", containingWidth));
     }
     return margin;
@@ -234,69 +324,276 @@ double LayoutEngine::layoutBlock(LayoutBox* box, double x, double top, double co
     const bool anonymous = box->kind() == LayoutBox::Kind::Anonymous;
     auto len = [&](const char* name) { return edge(box, name, containingWidth); };
     const double ml = len("margin-left"), mr = len("margin-right");
-    const double bl = len("border-left-width"), br = len("border-right-width"), bt = len("border-top-width"),
-                 bb = len("border-bottom-width");
-    const double pl = len("padding-left"), pr = len("padding-right"), pt = len("padding-top"), pb = len("padding-bottom");
+    const double insetsX = horizontalInsets(box, containingWidth), insetsY = verticalInsets(box, containingWidth);
+    const bool newContext = isRoot || establishesContext(box);
     const bool autoHeight = anonymous || s->isAuto("height");
-    box->marginTop = collapsedTopMargin(box, containingWidth, isRoot);
+    box->marginTop = collapsedTopMargin(box, containingWidth, newContext);
     box->marginBottom = len("margin-bottom");
-    double width = containingWidth - ml - mr - bl - br - pl - pr;
-    if (!anonymous && !s->isAuto("width")) {
+    double width = containingWidth - ml - mr - insetsX;
+    std::optional<GFSize> replaced;
+    if (!anonymous && isReplaced(box->node())) replaced = replacedSize(box, containingWidth), width = replaced->width;
+    if (!anonymous && !replaced && !s->isAuto("width")) {
         width = s->length("width", containingWidth);
-        if (s->is("box-sizing", "border-box")) width -= bl + br + pl + pr;
+        if (s->is("box-sizing", "border-box")) width -= insetsX;
     }
     if (!anonymous && !s->isAuto("max-width")) width = std::min(width, s->length("max-width", containingWidth));
     width = std::max(0.0, width);
-    const double contentX = x + ml + bl + pl, contentTop = top + bt + pt;
+    const double contentX = x + ml + len("border-left-width") + len("padding-left");
+    const double contentTop = top + len("border-top-width") + len("padding-top");
+    std::vector<FloatRect> ownFloats;
+    std::vector<FloatRect>* outerFloats = _floats;
+    if (newContext) _floats = &ownFloats;
     double cursor = contentTop;
-    if (hasBlockChildren(box)) {
-        const bool absorbsFirst = !isRoot && sharesTopMargin(box, containingWidth);
-        double previousMargin = 0;
-        for (size_t i = 0; i < box->children.size(); ++i) {
-            LayoutBox* child = box->children[i].get();
-            const double childMargin = collapsedTopMargin(child, width, false);
-            double childTop = i == 0 ? cursor + (absorbsFirst ? 0 : childMargin) : cursor + combine(previousMargin, childMargin);
-            if (i > 0 && _settings.fragmentLength > 0 && child->kind() == LayoutBox::Kind::Block && forcesBreak(child->style(), "before", _settings.breaksLikeColumns))
-                childTop = nextFragment(cursor - 1e-9);
-            cursor = layoutBlock(child, contentX, childTop, width, false);
-            previousMargin = child->marginBottom;
-            if (_settings.fragmentLength > 0 && child->kind() == LayoutBox::Kind::Block && forcesBreak(child->style(), "after", _settings.breaksLikeColumns))
-                cursor = nextFragment(cursor - 1e-9), previousMargin = 0;
-        }
-        // The last child's bottom margin joins ours when nothing lies between them.
-        if (!isRoot && autoHeight && bb == 0 && pb == 0) box->marginBottom = combine(box->marginBottom, previousMargin);
-        else cursor += previousMargin;
-    } else {
-        cursor = layoutLines(box, contentX, cursor, width);
-    }
+    if (replaced) cursor += replaced->height;
+    else if (hasBlockChildren(box)) cursor = layoutBlockChildren(box, contentX, contentTop, width, newContext, autoHeight);
+    else cursor = layoutLines(box, contentX, cursor, width);
+    if (newContext && autoHeight)  // a formatting context holds its floats
+        for (const auto& f : ownFloats) cursor = std::max(cursor, f.rect.origin.y + f.rect.size.height);
+    _floats = outerFloats;
     const double contentHeight = autoHeight ? cursor - contentTop : std::max(0.0, s->length("height", 0));
-    box->frame = GFRect{{x + ml, top}, {width + bl + br + pl + pr, contentHeight + bt + bb + pt + pb}};
+    box->frame = GFRect{{x + ml, top}, {width + insetsX, contentHeight + insetsY}};
     return top + box->frame.size.height;
 }
 
-double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double width) {
-    Paragraph p;
-    std::vector<std::pair<LayoutBox*, size_t>> stack;  // inline boxes in document order, without recursion
-    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back({it->get(), 0});
-    std::vector<size_t> breaks;  // forced breaks (br) before these paragraph positions
+// The block children in flow, with their margins collapsed; floats and positioned boxes among
+// them are placed where they stand. Answers the bottom of the content.
+double LayoutEngine::layoutBlockChildren(LayoutBox* box, double contentX, double contentTop, double width, bool isRoot, bool autoHeight) {
+    const double containingWidth = width;
+    const bool absorbsFirst = !isRoot && sharesTopMargin(box, containingWidth);
+    double cursor = contentTop, previousMargin = 0;
+    bool first = true;
+    for (auto& ref : box->children) {
+        LayoutBox* child = ref.get();
+        if (child->isOutOfFlowPositioned()) {
+            _positioned.push_back({child, {contentX, cursor + previousMargin}});
+            continue;
+        }
+        if (child->isFloating()) {
+            placeFloat(child, cursor + previousMargin, contentX, contentX + width);
+            continue;
+        }
+        const size_t mark = _positioned.size();
+        const double childMargin = collapsedTopMargin(child, width, false);
+        double childTop = first ? cursor + (absorbsFirst ? 0 : childMargin) : cursor + combine(previousMargin, childMargin);
+        const bool breakable = fragmenting() && child->kind() == LayoutBox::Kind::Block;
+        if (!first && breakable && forcesBreak(child->style(), "before", _settings.breaksLikeColumns)) childTop = nextFragment(cursor - 1e-9);
+        if (child->kind() != LayoutBox::Kind::Anonymous && !child->style()->is("clear", "none"))
+            childTop = std::max(childTop, clearance(child->style()->value("clear")));
+        cursor = layoutBlock(child, contentX, childTop, width, false);
+        offsetRelative(child, width, mark, _positioned.size());
+        previousMargin = child->marginBottom;
+        first = false;
+        if (breakable && forcesBreak(child->style(), "after", _settings.breaksLikeColumns)) cursor = nextFragment(cursor - 1e-9), previousMargin = 0;
+    }
+    // The last child's bottom margin joins ours when nothing lies between them.
+    if (!isRoot && autoHeight && edge(box, "border-bottom-width", containingWidth) == 0 && edge(box, "padding-bottom", containingWidth) == 0)
+        box->marginBottom = combine(box->marginBottom, previousMargin);
+    else cursor += previousMargin;
+    return cursor;
+}
+
+double LayoutEngine::preferredWidth(LayoutBox* box) {
+    if (box->preferredWidth >= 0) return box->preferredWidth;
+    const CSSComputedStyle* s = box->style();
+    const bool anonymous = box->kind() == LayoutBox::Kind::Anonymous;
+    const double insets = horizontalInsets(box, 0);
+    double w = 0;
+    if (!anonymous && isReplaced(box->node())) {
+        w = replacedSize(box, 0).width + insets;
+    } else if (!anonymous && !s->isAuto("width") && s->value("width").back() != '%') {
+        w = s->length("width", 0) + (s->is("box-sizing", "border-box") ? 0 : insets);
+    } else if (hasBlockChildren(box)) {
+        for (auto& c : box->children)
+            if (!c->isOutOfFlowPositioned()) w = std::max(w, preferredWidth(c.get()) + horizontalMargins(c.get(), 0));
+        w += insets;
+    } else {
+        Paragraph p;
+        collectParagraph(box, p, 0, true);
+        double line = 0;
+        for (size_t i = 0; i <= p.text.size(); ++i) {
+            if (i == p.text.size() || p.text[i] == u'\n') {
+                w = std::max(w, line);
+                line = 0;
+            } else {
+                line += p.advance[i];
+            }
+        }
+        w += std::max(0.0, s->length("text-indent", 0)) + insets;
+    }
+    box->preferredWidth = w;
+    return w;
+}
+
+void LayoutEngine::layoutAtomic(LayoutBox* box, double availableWidth) {
+    const CSSComputedStyle* s = box->style();
+    double containing = availableWidth;
+    const bool inFlowBlock = box->kind() == LayoutBox::Kind::Block && !box->isOutOfFlow();  // a block inside an inline
+    if (s->isAuto("width") && !isReplaced(box->node()) && !inFlowBlock)  // shrink to fit
+        containing = std::min(availableWidth, preferredWidth(box) + horizontalMargins(box, availableWidth));
+    ++_unfragmented;
+    layoutBlock(box, 0, s->length("margin-top", availableWidth), std::max(0.0, containing), true);
+    --_unfragmented;
+}
+
+std::pair<double, double> LayoutEngine::band(double y, double height, double left, double right) const {
+    if (!_floats) return {left, right};
+    for (const auto& f : *_floats) {
+        const GFRect& r = f.rect;
+        if (r.origin.y >= y + height || r.origin.y + r.size.height <= y) continue;
+        if (f.left) left = std::max(left, r.origin.x + r.size.width);
+        else right = std::min(right, r.origin.x);
+    }
+    return {left, std::max(left, right)};
+}
+
+std::optional<double> LayoutEngine::nextFloatBottom(double y, double height) const {
+    std::optional<double> next;
+    if (!_floats) return next;
+    for (const auto& f : *_floats) {
+        const double top = f.rect.origin.y, bottom = top + f.rect.size.height;
+        if (top >= y + height || bottom <= y) continue;
+        next = next ? std::min(*next, bottom) : bottom;
+    }
+    return next;
+}
+
+double LayoutEngine::clearance(const std::string& clear) const {
+    double y = -1e9;
+    if (_floats)
+        for (const auto& f : *_floats)
+            if (clear == "both" || (clear == "left") == f.left) y = std::max(y, f.rect.origin.y + f.rect.size.height);
+    return y;
+}
+
+// A float goes as high as it may (not above an earlier float, nor crossing a fragment's end)
+// and as far to its side as the floats already there allow.
+void LayoutEngine::placeFloat(LayoutBox* box, double y, double left, double right) {
+    const size_t mark = _positioned.size();
+    layoutAtomic(box, right - left);
+    const double w = box->frame.size.width + horizontalMargins(box, right - left);
+    const double h = box->marginTop + box->frame.size.height + box->marginBottom;
+    const bool toLeft = box->style()->is("float", "left");
+    if (!box->style()->is("clear", "none")) y = std::max(y, clearance(box->style()->value("clear")));
+    for (const auto& f : *_floats) y = std::max(y, f.rect.origin.y);
+    double l = left, r = right;
+    for (size_t guard = 0; guard <= _floats->size(); ++guard) {
+        y = fitOnFragment(y, h);
+        std::tie(l, r) = band(y, std::max(h, 1e-6), left, right);
+        if (r - l >= w || (l == left && r == right)) break;
+        auto next = nextFloatBottom(y, std::max(h, 1e-6));
+        if (!next) break;
+        y = *next;
+    }
+    const double x = toLeft ? l : r - w;
+    moveBox(box, x, y, mark, _positioned.size());
+    _floats->push_back({{{x, y}, {w, h}}, toLeft});
+    offsetRelative(box, right - left, mark, _positioned.size());
+}
+
+void LayoutEngine::moveBox(LayoutBox* box, double dx, double dy, size_t from, size_t to) {
+    box->translate(dx, dy);
+    for (size_t i = from; i < std::min(to, _positioned.size()); ++i) _positioned[i].staticPosition.x += dx, _positioned[i].staticPosition.y += dy;
+}
+
+// A relatively positioned box moves after layout; the flow around it keeps its place.
+void LayoutEngine::offsetRelative(LayoutBox* box, double containingWidth, size_t from, size_t to) {
+    const CSSComputedStyle* s = box->style();
+    if (box->kind() == LayoutBox::Kind::Anonymous || !s->is("position", "relative")) return;
+    auto offset = [&](const char* from, const char* to, double base) {
+        if (!s->isAuto(from)) return s->length(from, base);
+        return s->isAuto(to) ? 0.0 : -s->length(to, base);
+    };
+    moveBox(box, offset("left", "right", containingWidth), offset("top", "bottom", 0), from, to);
+}
+
+// Absolutely positioned boxes against their containing block (the padding box of the nearest
+// positioned ancestor, else the viewport; fixed ones always the viewport), unfragmented.
+void LayoutEngine::layoutPositioned() {
+    for (size_t i = 0; i < _positioned.size(); ++i) {
+        LayoutBox* box = _positioned[i].box;
+        const GFPoint staticPosition = _positioned[i].staticPosition;
+        const CSSComputedStyle* s = box->style();
+        GFRect cb{{0, 0}, {_settings.width, _settings.viewportHeight}};
+        for (DOMNode* n = box->node()->parentNode(); n && !s->is("position", "fixed"); n = n->parentNode()) {
+            auto* b = dynamic_cast<LayoutBox*>(n->layoutObject());
+            if (!b || b->kind() == LayoutBox::Kind::Text || b->style()->is("position", "static")) continue;
+            const CSSComputedStyle* bs = b->style();
+            cb = b->frame;
+            cb.origin.x += bs->length("border-left-width", 0), cb.origin.y += bs->length("border-top-width", 0);
+            cb.size.width -= bs->length("border-left-width", 0) + bs->length("border-right-width", 0);
+            cb.size.height -= bs->length("border-top-width", 0) + bs->length("border-bottom-width", 0);
+            break;
+        }
+        const double cw = cb.size.width;
+        const bool hasLeft = !s->isAuto("left"), hasRight = !s->isAuto("right"), hasTop = !s->isAuto("top"), hasBottom = !s->isAuto("bottom");
+        const double left = s->length("left", cw), right = s->length("right", cw);
+        const double top = s->length("top", cb.size.height), bottom = s->length("bottom", cb.size.height);
+        double containing = cw;
+        if (s->isAuto("width") && !isReplaced(box->node())) {
+            const double room = cw - (hasLeft ? left : staticPosition.x - cb.origin.x) - (hasRight ? right : 0);
+            containing = hasLeft && hasRight ? room : std::min(std::max(0.0, room), preferredWidth(box) + horizontalMargins(box, cw));
+        }
+        const size_t mark = _positioned.size();
+        ++_unfragmented;
+        const double x = hasLeft ? cb.origin.x + left : staticPosition.x;
+        const double y = hasTop ? cb.origin.y + top : staticPosition.y;
+        layoutBlock(box, x, y + s->length("margin-top", cw), std::max(0.0, containing), true);
+        --_unfragmented;
+        const double outerW = box->frame.size.width + horizontalMargins(box, cw);
+        const double outerH = box->marginTop + box->frame.size.height + box->marginBottom;
+        const double dx = !hasLeft && hasRight ? cb.origin.x + cw - right - outerW - x : 0;
+        const double dy = !hasTop && hasBottom ? cb.origin.y + cb.size.height - bottom - outerH - y : 0;
+        moveBox(box, dx, dy, mark, _positioned.size());
+    }
+}
+
+void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, bool measureOnly) {
+    std::vector<LayoutBox*> stack;  // inline boxes in document order, without recursion
+    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
-        LayoutBox* b = stack.back().first;
+        LayoutBox* b = stack.back();
         stack.pop_back();
         if (b->kind() == LayoutBox::Kind::Text) {
             appendText(p, static_cast<DOMText*>(b->node()), b->style(), fontFor(b->style()));
             continue;
         }
-        if (b->node() && b->node()->localName() == "br") {
-            p.text += u'\n';
-            p.advance.resize(p.text.size(), 0);
-            p.lastWasSpace = true;
+        if (b->isOutOfFlow()) {
+            if (!measureOnly) p.anchors.push_back({p.text.size(), b});
+            continue;
         }
-        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it) stack.push_back({it->get(), 0});
+        if (b->kind() == LayoutBox::Kind::InlineBlock || b->isBlockLevel()) {
+            if (measureOnly) {
+                appendUnit(p, u'\uFFFC', preferredWidth(b) + horizontalMargins(b, 0));
+                continue;
+            }
+            const size_t mark = _positioned.size();
+            layoutAtomic(b, width);
+            appendUnit(p, u'\uFFFC', b->frame.size.width + horizontalMargins(b, width));
+            p.atomics.push_back({p.text.size() - 1, b, b->marginTop + b->frame.size.height + b->marginBottom, mark, _positioned.size()});
+            continue;
+        }
+        if (b->node() && b->node()->localName() == "br") appendUnit(p, u'\n', 0);
+        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it) stack.push_back(it->get());
     }
     p.advance.resize(p.text.size(), 0);
+}
+
+double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double width) {
+    Paragraph p;
+    collectParagraph(box, p, width, false);
     const CSSComputedStyle* s = box->style();
-    const double strut = s->lineHeight(fontFor(s)->lineHeight());
-    if (p.runs.empty()) return y;
+    Ref<GFFont> strutFont = fontFor(s);
+    const double strut = s->lineHeight(strutFont->lineHeight());
+    const double strutLeading = (strut - strutFont->ascent() - strutFont->descent()) / 2;
+    size_t nextAnchor = 0;
+    // Floats anchored up to `at` go at `floatTop`; positioned boxes keep `lineTop` as their static place.
+    auto placeAnchors = [&](size_t at, double floatTop, double lineTop) {
+        for (; nextAnchor < p.anchors.size() && p.anchors[nextAnchor].at <= at; ++nextAnchor) {
+            LayoutBox* b = p.anchors[nextAnchor].box;
+            if (b->isFloating()) placeFloat(b, floatTop, x, x + width);
+            else _positioned.push_back({b, {x, lineTop}});
+        }
+    };
 
     auto isSpace = [&](size_t i) { return p.text[i] == u' ' || p.text[i] == u'\n'; };
     auto measure = [&](size_t from, size_t to) {
@@ -306,40 +603,60 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         return w;
     };
     const auto opportunities = obLineBreakOpportunities(std::u16string_view(p.text));
-    std::vector<std::pair<size_t, size_t>> lineRanges;
+    size_t nextOpportunity = 0;
+    // Greedy: the furthest opportunity whose line fits, or the first one when none does.
+    auto breakFrom = [&](size_t start, double avail) {
+        while (nextOpportunity < opportunities.size() && size_t(opportunities[nextOpportunity].offset) <= start) ++nextOpportunity;
+        size_t fit = start;
+        for (size_t k = nextOpportunity; k < opportunities.size(); ++k) {
+            const size_t end = size_t(opportunities[k].offset);
+            if (measure(start, end) > avail && fit > start) return fit;
+            fit = end;
+            if (opportunities[k].mandatory || end == p.text.size()) return end;
+        }
+        return p.text.size();
+    };
     size_t start = 0;
     while (start < p.text.size() && p.text[start] == u' ') ++start;
-    size_t fit = start;
     const double indent = s->length("text-indent", width);
-    auto available = [&] { return width - (lineRanges.empty() ? indent : 0); };
-    for (const auto& o : opportunities) {
-        size_t end = size_t(o.offset);
-        if (end <= start) continue;
-        if (measure(start, end) > available() && fit > start) {
-            lineRanges.push_back({start, fit});
-            start = fit;
-        }
-        fit = end;
-        if (o.mandatory || end == p.text.size()) {
-            if (measure(start, end) > available() && fit > start && end != fit) lineRanges.push_back({start, fit}), start = fit;
-            lineRanges.push_back({start, end});
-            start = end;
-        }
-    }
     const bool rtl = s->is("direction", "rtl");
     const std::string& align = s->value("text-align");
-    for (size_t li = 0; li < lineRanges.size(); ++li) {
-        auto [from, to] = lineRanges[li];
+    bool firstLine = true;
+    while (start < p.text.size()) {
+        double top = y;
+        placeAnchors(start, top, top);
+        // Beside floats: the room at this height, or lower down where the first word fits.
+        double left = x, right = x + width, avail = width;
+        size_t to = start;
+        for (size_t guard = 0;; ++guard) {
+            std::tie(left, right) = band(top, strut, x, x + width);
+            avail = right - left - (firstLine ? indent : 0);
+            to = breakFrom(start, avail);
+            if (measure(start, to) <= avail || (left == x && right == x + width) || guard > (_floats ? _floats->size() : 0)) break;
+            auto next = nextFloatBottom(top, strut);
+            if (!next) break;
+            top = *next;
+        }
+        const size_t from = start;
         size_t visibleEnd = to;
         while (visibleEnd > from && isSpace(visibleEnd - 1)) --visibleEnd;
-        double lineHeight = strut;
-        for (const auto& run : p.runs)
-            if (run.from < to && run.to > from) lineHeight = std::max(lineHeight, run.style->lineHeight(run.font->lineHeight()));
-        const double top = placeOnFragment(y, lineHeight);
+        // The line from the highest ascent (with half-leading) to the lowest descent; atomics sit on the baseline.
+        double above = strutLeading + strutFont->ascent(), below = strut - above;
+        for (const auto& run : p.runs) {
+            if (run.from >= to || run.to <= from) continue;
+            const double lh = run.style->lineHeight(run.font->lineHeight());
+            const double leading = (lh - run.font->ascent() - run.font->descent()) / 2;
+            above = std::max(above, leading + run.font->ascent());
+            below = std::max(below, lh - leading - run.font->ascent());
+        }
+        for (const auto& a : p.atomics)
+            if (a.at >= from && a.at < to) above = std::max(above, a.height);
+        const double lineHeight = above + below;
+        top = placeOnFragment(top, lineHeight);
+        const double baseline = top + above;
         const double lineWidth = measure(from, to);
-        const double avail = width - (li == 0 ? indent : 0);
-        const bool last = li + 1 == lineRanges.size() || (to > 0 && p.text[to - 1] == u'\n');
-        double offset = li == 0 && !rtl ? indent : 0, extraPerSpace = 0;
+        const bool last = to == p.text.size() || (to > 0 && p.text[to - 1] == u'\n');
+        double offset = firstLine && !rtl ? indent : 0, extraPerSpace = 0;
         const bool toEnd = align == "right" || (align == "end" && !rtl) || ((align == "start" || align == "justify") && rtl);
         if (toEnd) offset += avail - lineWidth;
         else if (align == "center") offset += (avail - lineWidth) / 2;
@@ -348,9 +665,15 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             for (size_t i = from; i < visibleEnd; ++i) spaces += p.text[i] == u' ';
             if (spaces) extraPerSpace = (avail - lineWidth) / double(spaces);
         }
+        std::vector<double> xs(visibleEnd - from + 1);
+        double pen = left + offset;
+        for (size_t i = from; i < visibleEnd; ++i) {
+            xs[i - from] = pen;
+            pen += p.advance[i] + (p.text[i] == u' ' ? extraPerSpace : 0);
+        }
+        xs.back() = pen;
         LayoutLine line;
-        line.rect = GFRect{{x, top}, {width, lineHeight}};
-        double pen = x + offset;
+        line.rect = GFRect{{left, top}, {right - left, lineHeight}};
         for (const auto& run : p.runs) {
             const size_t a = std::max(from, run.from), b = std::min(visibleEnd, run.to);
             if (a >= b) continue;
@@ -358,23 +681,26 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             piece.node = run.node;
             piece.start = run.original[a - run.from];
             piece.end = run.original[b - run.from];
-            const double ascent = run.font->ascent(), descent = run.font->descent();
-            piece.edges.push_back(pen);
-            for (size_t i = a; i < b; ++i) {
-                pen += p.advance[i] + (p.text[i] == u' ' ? extraPerSpace : 0);
-                piece.edges.push_back(pen);
-            }
-            piece.rect = GFRect{{piece.edges.front(), top + (lineHeight - ascent - descent) / 2},
-                                {pen - piece.edges.front(), ascent + descent}};
+            piece.edges.assign(xs.begin() + ptrdiff_t(a - from), xs.begin() + ptrdiff_t(b - from) + 1);
+            piece.rect = GFRect{{piece.edges.front(), baseline - run.font->ascent()},
+                                {piece.edges.back() - piece.edges.front(), run.font->ascent() + run.font->descent()}};
             line.pieces.push_back(std::move(piece));
-            // The spaces between this run's end and the next run's start on the line.
-            for (size_t i = b; i < std::min(visibleEnd, run.to); ++i) pen += p.advance[i];
+        }
+        for (const auto& a : p.atomics) {
+            if (a.at < from || a.at >= visibleEnd) continue;
+            moveBox(a.box, xs[a.at - from], baseline - a.height, a.positionedFrom, a.positionedTo);
+            offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);
         }
         box->lines.push_back(std::move(line));
         y = top + lineHeight;
+        firstLine = false;
+        start = to;
+        placeAnchors(to > from ? to - 1 : to, y, top);
     }
+    placeAnchors(p.text.size(), y, y);
     // Text and inline boxes take the union of their pieces: texts from one pass over the lines,
-    // then inline boxes from their children, deepest first (linear in boxes and pieces).
+    // then inline boxes from their children, deepest first (linear in boxes and pieces). Atomic
+    // inlines count with their frames; boxes out of the flow do not count.
     std::unordered_map<const DOMNode*, GFRect> textRects;
     for (size_t li = 0; li < box->lines.size(); ++li)
         for (size_t pi = 0; pi < box->lines[li].pieces.size(); ++pi) {
@@ -389,10 +715,16 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     std::vector<LayoutBox*> order;
     for (auto& c : box->children) order.push_back(c.get());
     for (size_t i = 0; i < order.size(); ++i)
-        for (auto& c : order[i]->children) order.push_back(c.get());
+        if (order[i]->kind() == LayoutBox::Kind::Inline)
+            for (auto& c : order[i]->children) order.push_back(c.get());
     std::unordered_set<const LayoutBox*> placed;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         LayoutBox* b = *it;
+        if (b->isOutOfFlow()) continue;
+        if (b->kind() == LayoutBox::Kind::InlineBlock || b->isBlockLevel()) {
+            placed.insert(b);
+            continue;
+        }
         bool any = false;
         if (b->kind() == LayoutBox::Kind::Text) {
             if (auto found = textRects.find(b->node()); found != textRects.end()) b->frame = found->second, any = true;

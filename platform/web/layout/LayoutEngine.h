@@ -4,12 +4,17 @@
 // broken greedily at the line-break opportunities of the whole paragraph
 // (across element boundaries), aligned and justified. With a fragment length
 // set, a line that would cross a fragment's end moves to the next one, and
-// forced page breaks start one. Boxes nest at most kMaximumDepth deep:
-// deeper content gets no box (logged).
+// forced page breaks start one. Floats shorten the lines beside them;
+// atomic inlines (inline-block, images) sit on their line's baseline;
+// absolutely and fixed positioned boxes are placed once the flow is done.
+// Boxes nest at most kMaximumDepth deep: deeper content gets no box (logged).
 #include "platform/core/OBObject.h"
+#include "platform/draw/GFGeometry.h"
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 class CSSComputedStyle;
 class CSSStyleResolver;
@@ -19,9 +24,11 @@ class DOMNode;
 class GFFont;
 class LayoutBox;
 class OBRegistry;
+struct LayoutParagraph;
 
 struct LayoutSettings {
     double width = 0;           // the containing width of the root
+    double viewportHeight = 0;  // the initial containing block's height, for positioned boxes
     double fragmentLength = 0;  // 0: one unbroken flow
     bool lineGrid = false;
     bool breaksLikeColumns = false;  // page breaks ignored, column breaks kept
@@ -42,16 +49,46 @@ public:
 
 private:
     LayoutEngine(CSSStyleResolver* resolver, LayoutSettings settings);
+    struct FloatRect {
+        GFRect rect;  // the margin box
+        bool left;
+    };
+    struct Positioned {
+        LayoutBox* box;
+        GFPoint staticPosition;
+    };
+
     Ref<LayoutBox> build(DOMNode* node, const CSSComputedStyle* parent, int depth);
     void wrapInlineRuns(LayoutBox* box);
     double collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const;
     double layoutBlock(LayoutBox* box, double x, double top, double containingWidth, bool isRoot);
+    double layoutBlockChildren(LayoutBox* box, double x, double top, double width, bool isRoot, bool autoHeight);
     double layoutLines(LayoutBox* box, double x, double y, double width);
+    void collectParagraph(LayoutBox* box, LayoutParagraph& p, double width, bool measureOnly);
+    // Lays the box out as its own formatting context, unfragmented, with its margin box at (0, 0).
+    void layoutAtomic(LayoutBox* box, double availableWidth);
+    void placeFloat(LayoutBox* box, double y, double left, double right);
+    void layoutPositioned();
+    // Moves a laid-out box, and the static positions of the positioned boxes found inside it
+    // (those queued in [from, to)).
+    void moveBox(LayoutBox* box, double dx, double dy, size_t from, size_t to);
+    void offsetRelative(LayoutBox* box, double containingWidth, size_t from, size_t to);
+    // The max-content width of the border box.
+    double preferredWidth(LayoutBox* box);
+    // The room lines have beside the floats between y and y + height, within [left, right].
+    std::pair<double, double> band(double y, double height, double left, double right) const;
+    std::optional<double> nextFloatBottom(double y, double height) const;
+    double clearance(const std::string& clear) const;
+    bool fragmenting() const { return _settings.fragmentLength > 0 && _unfragmented == 0; }
     double placeOnFragment(double y, double height) const;
+    double fitOnFragment(double y, double height) const;
     double nextFragment(double y) const;
 
     Ref<CSSStyleResolver> _resolver;
     LayoutSettings _settings;
     double _gridLine = 0;
+    int _unfragmented = 0;  // inside an atomic box: no fragment breaks, no grid
+    std::vector<FloatRect>* _floats = nullptr;  // the current formatting context's floats
+    std::vector<Positioned> _positioned;
     std::map<std::tuple<std::string, double, bool, bool>, Ref<GFFont>> _fonts;
 };

@@ -39,6 +39,34 @@ void collectPieces(const DOMNode* node, std::vector<GFRect>& out) {
     }
 }
 
+// The size a viewport meta asks for ("width=600, height=800"; device sizes are the view's).
+std::optional<GFSize> viewportMetaSize(DOMDocument* document, GFSize view) {
+    for (DOMNode* n = document->documentElement(); n; n = n->traverseNext()) {
+        auto* e = dynamic_cast<DOMElement*>(n);
+        if (!e || e->localName() != "meta" || CSSShorthands::asciiLowercase(e->getAttribute("name")) != "viewport") continue;
+        GFSize size = view;
+        bool any = false;
+        std::string content = e->getAttribute("content");
+        std::replace(content.begin(), content.end(), ';', ',');
+        for (size_t at = 0; at < content.size();) {
+            size_t end = std::min(content.find(',', at), content.size());
+            std::string item = content.substr(at, end - at);
+            at = end + 1;
+            auto eq = item.find('=');
+            if (eq == std::string::npos) continue;
+            auto words = CSSShorthands::splitWords(item.substr(0, eq));
+            std::string key = words.empty() ? "" : CSSShorthands::asciiLowercase(words.front());
+            std::string value = item.substr(eq + 1);
+            const double n = std::strtod(value.c_str(), nullptr);
+            const bool device = value.find("device-") != std::string::npos;
+            if (key == "width") size.width = device ? view.width : std::clamp(n, 1.0, 1e5), any = true;
+            if (key == "height") size.height = device ? view.height : std::clamp(n, 1.0, 1e5), any = true;
+        }
+        if (any) return size;
+    }
+    return std::nullopt;
+}
+
 LayoutBox* deepestAt(LayoutBox* box, GFPoint p) {
     for (auto it = box->children.rbegin(); it != box->children.rend(); ++it)
         if (auto* hit = deepestAt(it->get(), p)) return hit;
@@ -118,6 +146,11 @@ LayoutBox* LayoutGeometry::ensureLayout() {
     if (_valid) return _root.get();
     LayoutSettings settings;
     settings.width = isPaginated() && pagesRunAcross() ? pageLength() : _viewSize.width;
+    settings.viewportHeight = isPaginated() && !pagesRunAcross() ? pageLength() : _viewSize.height;
+    _viewport = _viewSize;
+    // A fixed-layout page: its viewport meta sizes the page it is laid out in.
+    if (auto meta = isPaginated() ? std::nullopt : viewportMetaSize(_document, _viewSize))
+        _viewport = *meta, settings.width = meta->width, settings.viewportHeight = meta->height;
     settings.fragmentLength = fragmentLength();
     settings.lineGrid = _lineGrid;
     settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
@@ -206,7 +239,7 @@ std::optional<GFSize> LayoutGeometry::scrollSize(const DOMElement* e) {
     LayoutBox* box = boxOf(e);
     if (!box) return std::nullopt;
     if (e != _document->documentElement() && e != _document->body()) return box->frame.size;
-    if (!isPaginated()) return GFSize{std::max(_viewSize.width, box->frame.size.width), std::max(_viewSize.height, _flowHeight)};
+    if (!isPaginated()) return GFSize{std::max(_viewport.width, box->frame.size.width), std::max(_viewport.height, _flowHeight)};
     const double along = double(pageCount()) * (pageLength() + _pagination.gapBetweenPages) - _pagination.gapBetweenPages;
     return pagesRunAcross() ? GFSize{along, _viewSize.height} : GFSize{_viewSize.width, along};
 }

@@ -80,6 +80,7 @@ private:
     DOMDocument* _document;  // the document holds its geometry
     CSSStyleResolverSources _sources;
     GFSize _viewSize;
+    GFSize _viewport;  // the page laid out unpaginated: the view, or what a viewport meta asks
     DOMPaginationSettings _pagination;
     bool _pango = false, _lineGrid = false, _valid = false;
     Ref<LayoutBox> _root;

@@ -1,23 +1,15 @@
 #include "platform/web/layout/LayoutGeometry.h"
-#include "platform/core/OBData.h"
-#include "platform/core/OBURL.h"
-#include "platform/web/dom/DOMDocument.h"
-#include "platform/web/dom/DOMDocumentBuilder.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
+#include "platform/web/layout/LayoutTestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-Ref<DOMDocument> page(const std::string& style, const std::string& body) {
-    std::string text = "<html xmlns='http://www.w3.org/1999/xhtml'><head><style>" + style + "</style></head><body>" + body +
-                       "</body></html>";
-    return DOMDocumentBuilder::documentWithData(OBData::fromString(text), "application/xhtml+xml",
-                                                OBURL::URLWithString("book://b/c.xhtml"), nullptr);
-}
+Ref<DOMDocument> page(const std::string& style, const std::string& body) { return layoutTestPage(style, body); }
 
-const char* kOneParagraph = "body { margin: 0; font-size: 16px; line-height: 20px }";
+const char* kOneParagraph = kLayoutOneParagraph;
 
 }  // namespace
 

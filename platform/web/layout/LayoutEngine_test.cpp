@@ -1,0 +1,118 @@
+#include "platform/web/layout/LayoutEngine.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/layout/LayoutGeometry.h"
+#include "platform/web/layout/LayoutTestSupport.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Laid {
+    Ref<DOMDocument> doc;
+    Ref<LayoutGeometry> geometry;
+    GFRect box(const char* selector) { return *geometry->boundingBox(doc->querySelector(selector).get(), false); }
+    std::vector<GFRect> lines(const char* selector) { return geometry->lineBoxRects(doc->querySelector(selector).get()); }
+};
+
+Laid layOut(const std::string& style, const std::string& body, GFSize view = {300, 400}, const std::string& head = "") {
+    Laid laid{layoutTestPage(std::string(kLayoutOneParagraph) + " p { margin: 0 } " + style, body, head), nullptr};
+    laid.geometry = LayoutGeometry::make(laid.doc.get(), {}, view);
+    return laid;
+}
+
+}  // namespace
+
+TEST(LayoutEngine, LinesShortenBesideFloatsAndClearGoesBelow) {
+    auto laid = layOut("p { width: 100px } .l { float: left; width: 40px; height: 30px } .r { float: right; width: 20px; height: 50px }"
+                       " .c { clear: left } .s { float: left } .bfc { overflow: hidden }",
+                       "<p id='a'><span class='l'></span><span class='r'></span>aaaa bbbb cccc dddd</p>"
+                       "<div class='l' id='b'></div><p class='c'>x</p>"
+                       "<p id='c'><span class='l'></span>wwwwwwwwww</p>"
+                       "<div class='bfc'><span class='s'>abc</span></div>");
+    // Between the floats (40 to 80) until the left one ends at 30; then from 0 to the right one.
+    auto a = laid.lines("#a");
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0], (GFRect{{40, 2}, {32, 16}}));
+    EXPECT_EQ(a[1], (GFRect{{40, 22}, {32, 16}}));
+    EXPECT_EQ(a[2], (GFRect{{0, 42}, {72, 16}}));
+    EXPECT_EQ(laid.box("#a .l"), (GFRect{{0, 0}, {40, 30}}));
+    EXPECT_EQ(laid.box("#a .r"), (GFRect{{80, 0}, {20, 50}}));
+    // The paragraph holds only its lines; the float after it starts at 60 and the cleared one below it.
+    EXPECT_EQ(laid.box("#b"), (GFRect{{0, 60}, {40, 30}}));
+    EXPECT_EQ(laid.box(".c").origin.y, 90);
+    // A word too wide beside a float goes below it.
+    EXPECT_EQ(laid.lines("#c")[0].origin, (GFPoint{0, 110 + 30 + 2}));
+    // A float without a width shrinks to its text; a clipping block holds its floats.
+    EXPECT_EQ(laid.box(".s").size, (GFSize{24, 20}));
+    EXPECT_EQ(laid.box(".bfc"), (GFRect{{0, 160}, {300, 20}}));
+}
+
+TEST(LayoutEngine, FloatsPaginateWhole) {
+    // A 50 px float that would cross the 100 px page's end starts the next page; a taller one its own.
+    auto laid = layOut(".f { float: left; width: 10px; height: 50px } .big { float: right; width: 10px; height: 150px }",
+                       "<p>a</p><p>b</p><p>c</p><p>d</p><div class='f'></div><div class='big'></div>", {100, 100});
+    laid.geometry->setPagination({2, 100, 0, false, 0});
+    EXPECT_EQ(laid.box(".f").origin.y, 100);
+    EXPECT_EQ(laid.box(".big").origin.y, 100);
+    EXPECT_EQ(laid.geometry->pageCount(), 3u);
+}
+
+TEST(LayoutEngine, InlineBlocksAndImagesSitOnTheBaselineAsOneUnit) {
+    auto laid = layOut(".ib { display: inline-block } .n { width: 60px }",
+                       "<p id='a'>aa <span class='ib'>bb cc</span> dd</p>"
+                       "<p class='n'>aa <span class='ib'>bb cc</span></p>"
+                       "<p>x<img src='i.png' width='50' height='40'/><img src='j.png' style='width: 10px'/></p>");
+    // The inline-block shrinks to its 40 px line; the line grows to hold its 20 px above the baseline.
+    EXPECT_EQ(laid.geometry->renderTreeDump(),
+              "block html (0,0 300x118)\n"
+              "  block body (0,0 300x118)\n"
+              "    block p#a (0,0 300x26)\n"
+              "      line (0,0 300x26)\n"
+              "        text \"aa \" (0,8 24x16)\n"
+              "        text \" dd\" (64,8 24x16)\n"
+              "      inline-block span.ib (24,0 40x20)\n"
+              "        line (24,0 40x20)\n"
+              "          text \"bb cc\" (24,2 40x16)\n"
+              // Too wide for the rest of a 60 px line, it goes whole to the next.
+              "    block p.n (0,26 60x46)\n"
+              "      line (0,26 60x20)\n"
+              "        text \"aa\" (0,28 16x16)\n"
+              "      line (0,46 60x26)\n"
+              "      inline-block span.ib (0,46 40x20)\n"
+              "        line (0,46 40x20)\n"
+              "          text \"bb cc\" (0,48 40x16)\n"
+              // Images take their attributes' size, or their sheet's.
+              "    block p (0,72 300x46)\n"
+              "      line (0,72 300x46)\n"
+              "        text \"x\" (0,100 8x16)\n"
+              "      inline-block img (8,72 50x40)\n"
+              "      inline-block img (58,112 10x0)\n");
+}
+
+TEST(LayoutEngine, PositionedBoxesLeaveTheFlow) {
+    auto laid = layOut(".rel { position: relative; left: 5px; top: 7px } .cb { position: relative; margin-left: 20px; padding: 10px; border: 2px solid }"
+                       " .abs { position: absolute; width: 50px; height: 30px } .corner { right: 10px; bottom: 20px } .tl { left: 0; top: 0 }"
+                       " .fix { position: fixed; right: 0; top: 0; width: 10px; height: 10px }",
+                       "<p class='rel'>x</p><p id='after'>y</p>"
+                       "<div class='abs corner'></div>"
+                       "<div class='cb'><p>z</p><div class='abs tl' id='inner'></div><div class='fix'></div></div>"
+                       "<div class='abs' id='static'></div><p id='last'>w</p>");
+    // Relative: moved, its sibling not.
+    EXPECT_EQ(laid.box(".rel").origin, (GFPoint{5, 7}));
+    EXPECT_EQ(laid.box("#after").origin.y, 20);
+    // Against the viewport, the positioned ancestor's padding box, or where it stood.
+    EXPECT_EQ(laid.box(".corner"), (GFRect{{240, 350}, {50, 30}}));
+    EXPECT_EQ(laid.box("#inner").origin, (GFPoint{22, 42}));
+    EXPECT_EQ(laid.box(".fix").origin, (GFPoint{290, 0}));
+    EXPECT_EQ(laid.box("#static").origin, (GFPoint{0, 84}));
+    EXPECT_EQ(laid.box("#last").origin.y, 84);
+    EXPECT_EQ(laid.geometry->elementAtPoint({245, 355}), laid.doc->querySelector(".corner").get());
+}
+
+TEST(LayoutEngine, ViewportMetaSizesAFixedLayoutPage) {
+    auto laid = layOut(".abs { position: absolute; bottom: 0; right: 0; width: 10px; height: 10px }", "<div class='abs'></div>",
+                       {300, 400}, "<meta name='viewport' content='width=500, height=700'/>");
+    EXPECT_EQ(laid.box(".abs").origin, (GFPoint{490, 690}));
+    EXPECT_EQ(*laid.geometry->scrollSize(laid.doc->documentElement()), (GFSize{500, 700}));
+    laid.geometry->setPagination({1, 300, 0, false, 0});  // paginated, the view's pages rule
+    EXPECT_EQ(laid.box(".abs").origin, (GFPoint{290, 390}));
+}
