@@ -45,6 +45,12 @@ double CSSComputedStyle::lineHeight(double normal) const {
 
 bool CSSComputedStyle::isVertical() const { return value("-webkit-writing-mode").rfind("vertical", 0) == 0; }
 
+Ref<CSSComputedStyle> CSSComputedStyle::withValue(const std::string& name, std::string v) const {
+    auto values = _values;
+    values[name] = std::move(v);
+    return make(std::move(values));
+}
+
 Ref<DOMCSSStyleDeclaration> CSSComputedStyle::declaration() const {
     auto decl = DOMCSSStyleDeclaration::make();
     for (const auto& [name, v] : _values) decl->addParsed(name, v, false);

@@ -22,6 +22,8 @@ public:
     // The line height in px ("normal" is the font's own, given).
     double lineHeight(double normal) const;
     bool isVertical() const;
+    // The same values with one changed.
+    Ref<CSSComputedStyle> withValue(const std::string& name, std::string v) const;
     const std::map<std::string, std::string>& values() const noexcept { return _values; }
     // The values as a read-only declaration, for getComputedStyle.
     Ref<DOMCSSStyleDeclaration> declaration() const;

@@ -13,6 +13,7 @@
 #include "platform/web/dom/DOMSelector.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 OB_REGISTERS(CSSStyleResolver);
@@ -156,6 +157,25 @@ std::vector<std::string> splitGroup(const std::string& group) {
     return out;
 }
 
+// A selector ending in a pseudo-element names that box of the element it matches: the
+// pseudo-element is cut off and answered.
+CSSPseudoElement stripPseudoElement(std::string& selector) {
+    while (!selector.empty() && std::isspace(static_cast<unsigned char>(selector.back()))) selector.pop_back();
+    static const std::pair<const char*, CSSPseudoElement> suffixes[] = {
+        {"::before", CSSPseudoElement::Before}, {":before", CSSPseudoElement::Before}, {"::after", CSSPseudoElement::After},
+        {":after", CSSPseudoElement::After}, {"::marker", CSSPseudoElement::Marker}};
+    const std::string folded = lower(selector);
+    for (const auto& [suffix, pseudo] : suffixes) {
+        const size_t n = strlen(suffix);
+        if (folded.size() < n || folded.compare(folded.size() - n, n, suffix) != 0) continue;
+        selector.resize(selector.size() - n);
+        if (selector.empty() || std::isspace(static_cast<unsigned char>(selector.back())) || strchr(">+~", selector.back()))
+            selector += "*";
+        return pseudo;
+    }
+    return CSSPseudoElement::None;
+}
+
 std::string nameAfter(const std::string& s, size_t from) {
     size_t end = from;
     while (end < s.size() && (isalnum((unsigned char)s[end]) || s[end] == '-' || s[end] == '_' || (unsigned char)s[end] >= 0x80)) ++end;
@@ -170,19 +190,23 @@ struct CSSStyleResolver::Index {
         const DOMCSSStyleDeclaration* style;
         int origin;
         uint32_t order;
+        CSSPseudoElement pseudo;
     };
     std::unordered_map<std::string, std::vector<Entry>> byID, byClass, byTag;
     std::vector<Entry> universal;
     uint32_t next = 0;
     bool foldCase = false;
+    bool hasPseudo[4] = {};
 
     void add(const std::string& selectorText, const DOMCSSStyleDeclaration* style, int origin) {
         uint32_t order = next++;
-        for (const auto& one : splitGroup(selectorText)) {
+        for (auto one : splitGroup(selectorText)) {
+            const CSSPseudoElement pseudo = stripPseudoElement(one);
             Ref<DOMSelector> selector = DOMSelector::parse(one);
             if (!selector) continue;
+            hasPseudo[size_t(pseudo)] = true;
             const std::string compound = rightmostCompound(one);
-            Entry e{selector, style, origin, order};
+            Entry e{selector, style, origin, order, pseudo};
             if (auto hash = compound.find('#'); hash != std::string::npos) byID[nameAfter(compound, hash + 1)].push_back(e);
             else if (auto dot = compound.find('.'); dot != std::string::npos) byClass[nameAfter(compound, dot + 1)].push_back(e);
             else if (auto tag = nameAfter(compound, 0); !tag.empty()) byTag[foldCase ? lower(tag) : tag].push_back(e);
@@ -278,7 +302,9 @@ Ref<DOMCSSStyleSheet> CSSStyleResolver::loadImport(const std::string& href, int 
     return text ? DOMCSSStyleSheet::makeWithText(*text, href) : nullptr;
 }
 
-Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, const CSSComputedStyle* parent) const {
+bool CSSStyleResolver::hasRulesFor(CSSPseudoElement pseudo) const { return _index->hasPseudo[size_t(pseudo)]; }
+
+Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, const CSSComputedStyle* parent, CSSPseudoElement pseudo) const {
     struct Applied {
         int rank;
         uint32_t specificity, order;
@@ -287,7 +313,7 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
     std::vector<Applied> applied;
     auto consider = [&](const std::vector<Index::Entry>& entries) {
         for (const auto& e : entries) {
-            if (!e.selector->matches(element)) continue;
+            if (e.pseudo != pseudo || !e.selector->matches(element)) continue;
             uint32_t spec = e.selector->specificityOfMatch(element);
             for (const auto& p : e.style->properties())
                 applied.push_back({p.important ? 5 - e.origin : e.origin, spec, e.order, &p});
@@ -301,7 +327,7 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
     bucket(_index->byTag, _index->foldCase ? lower(element->localName()) : element->localName());
     consider(_index->universal);
     Ref<DOMCSSStyleDeclaration> inlineStyle;
-    if (auto attr = element->attribute("style")) {
+    if (auto attr = pseudo == CSSPseudoElement::None ? element->attribute("style") : std::nullopt) {
         inlineStyle = DOMCSSStyleDeclaration::makeWithText(*attr);
         for (const auto& p : inlineStyle->properties())
             applied.push_back({p.important ? 3 : Author, kStyleAttributeSpecificity, 0, &p});

@@ -36,7 +36,7 @@ void LayoutBox::translate(double dx, double dy) {
         stack.pop_back();
         b->frame.origin.x += dx, b->frame.origin.y += dy;
         for (auto& line : b->lines) {
-            line.rect.origin.x += dx, line.rect.origin.y += dy;
+            line.rect.origin.x += dx, line.rect.origin.y += dy, line.baseline += dy;
             for (auto& piece : line.pieces) {
                 piece.rect.origin.x += dx, piece.rect.origin.y += dy;
                 for (double& e : piece.edges) e += dx;

@@ -3,13 +3,13 @@
 // border box in flow coordinates (one long page, before pagination cuts it)
 // and, for a block with inline content, its line boxes and their text pieces.
 #include "platform/core/OBObject.h"
+#include "platform/web/dom/DOMText.h"
 #include "platform/draw/GFGeometry.h"
 #include <string>
 #include <vector>
 
 class CSSComputedStyle;
 class DOMNode;
-class DOMText;
 class OBRegistry;
 
 struct LayoutTextPiece {
@@ -21,6 +21,7 @@ struct LayoutTextPiece {
 
 struct LayoutLine {
     GFRect rect;
+    double baseline = 0;
     std::vector<LayoutTextPiece> pieces;
 };
 
@@ -40,7 +41,7 @@ public:
     // runs nor take room among their siblings.
     bool isFloating() const;
     bool isOutOfFlowPositioned() const;
-    bool isOutOfFlow() const { return isFloating() || isOutOfFlowPositioned(); }
+    bool isOutOfFlow() const { return isFloating() || isOutOfFlowPositioned() || isMarker; }
     bool isInFlowBlock() const { return isBlockLevel() && !isOutOfFlow(); }
     // Moves the box and everything laid out inside it.
     void translate(double dx, double dy);
@@ -53,6 +54,12 @@ public:
     LayoutBox* lineOwner = nullptr;  // an ancestor in the same tree, which outlives this box's use
     std::vector<std::pair<uint32_t, uint32_t>> pieceIndices;
     double preferredWidth = -1;  // the max-content width of the border box, once measured
+    // A box of generated content (::before, ::after, a list marker): the element it belongs to
+    // is its node, and it owns the text it shows, which is in no document tree.
+    const char* pseudoName = nullptr;
+    Ref<DOMText> generatedText;
+    bool isMarker = false;  // an outside list marker, beside the item's first line
+    int64_t ordinal = 0;    // a list item's number
 
     static void obRegister(OBRegistry&);
 

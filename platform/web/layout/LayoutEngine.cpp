@@ -7,6 +7,7 @@
 #include "platform/web/css/CSSComputedStyle.h"
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSStyleResolver.h"
+#include "platform/web/css/CSSTokenizer.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMText.h"
@@ -63,6 +64,63 @@ struct Anchor {
 bool isReplaced(const DOMNode* node) {
     static const std::unordered_set<std::string> names = {"img", "video", "iframe", "object", "embed", "input", "svg", "canvas"};
     return node && node->nodeType() == DOM_ELEMENT_NODE && names.count(node->localName());
+}
+
+std::string lowerASCII(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
+
+// The text a ::before or ::after box shows: its strings, attributes and quotes; none for
+// normal or none (counters are not kept here).
+std::optional<std::string> generatedContent(const CSSComputedStyle* style, const DOMElement* element) {
+    const std::string& content = style->value("content");
+    if (content.empty() || content == "normal" || content == "none") return std::nullopt;
+    const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(content));
+    std::string out;
+    bool any = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const CSSToken& t = tokens[i];
+        if (t.type == CSSTokenType::String) {
+            out += t.value, any = true;
+        } else if (t.type == CSSTokenType::Function && lowerASCII(t.value) == "attr") {
+            for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i)
+                if (tokens[i].type == CSSTokenType::Ident) out += element->getAttribute(tokens[i].value), any = true;
+        } else if (t.type == CSSTokenType::Ident && (t.value == "open-quote" || t.value == "close-quote")) {
+            out += t.value == "open-quote" ? "\u201C" : "\u201D", any = true;
+        }
+    }
+    return any ? std::optional<std::string>(out) : std::nullopt;
+}
+
+std::string alphabetic(int64_t n, char first) {
+    std::string out;
+    for (; n > 0; n = (n - 1) / 26) out.insert(out.begin(), char(first + (n - 1) % 26));
+    return out;
+}
+
+std::string roman(int64_t n, bool upper) {
+    static const std::pair<int, const char*> numerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+                                                           {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    std::string out;
+    for (const auto& [value, text] : numerals)
+        for (; n >= value; n -= value) out += text;
+    if (upper) std::transform(out.begin(), out.end(), out.begin(), [](char c) { return char(c - 'a' + 'A'); });
+    return out;
+}
+
+// A list item's marker for its number, with the no-break space that parts it from the item.
+std::string markerText(const std::string& type, int64_t n) {
+    std::string text;
+    if (type == "none") return text;
+    if (type == "circle") text = "\u25E6";
+    else if (type == "square") text = "\u25AA";
+    else if (type == "decimal") text = std::to_string(n) + ".";
+    else if (type == "decimal-leading-zero") text = (n >= 0 && n < 10 ? "0" : "") + std::to_string(n) + ".";
+    else if ((type == "lower-alpha" || type == "lower-latin") && n > 0) text = alphabetic(n, 'a') + ".";
+    else if ((type == "upper-alpha" || type == "upper-latin") && n > 0) text = alphabetic(n, 'A') + ".";
+    else if ((type == "lower-roman" || type == "upper-roman") && n > 0 && n < 4000) text = roman(n, type == "upper-roman") + ".";
+    else if (type.find("alpha") != std::string::npos || type.find("roman") != std::string::npos || type.find("latin") != std::string::npos)
+        text = std::to_string(n) + ".";
+    else text = "\u2022";
+    return text + "\u00A0";
 }
 
 }  // namespace
@@ -169,11 +227,55 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
     auto kind = atomic ? LayoutBox::Kind::InlineBlock : inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block;
     auto box = LayoutBox::make(kind, node, style);
     node->setLayoutObject(box);
+    if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? std::atoll(element->getAttribute("value").c_str()) : _listOrdinal;
     if (isReplaced(node)) return box;  // replaced content is sized, not laid out
-    for (DOMNode* child = node->firstChild(); child; child = child->nextSibling())
-        if (auto c = build(child, style.get(), depth + 1)) box->children.push_back(std::move(c));
+    // List items count from their list's start, or from a value of their own.
+    int64_t ordinal = element->hasAttribute("start") ? std::atoll(element->getAttribute("start").c_str()) : 1;
+    for (DOMNode* child = node->firstChild(); child; child = child->nextSibling()) {
+        _listOrdinal = ordinal;
+        auto c = build(child, style.get(), depth + 1);
+        if (!c) continue;
+        if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = c->ordinal + 1;
+        box->children.push_back(std::move(c));
+    }
+    addGeneratedBoxes(box.get(), element);
     if (box->kind() != LayoutBox::Kind::Inline) wrapInlineRuns(box.get());
     return box;
+}
+
+Ref<LayoutBox> LayoutEngine::generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName) {
+    if (style->is("display", "none") || text.empty()) return nullptr;
+    const bool block = !style->is("display", "inline") && !style->is("display", "inline-block");
+    auto box = LayoutBox::make(block ? LayoutBox::Kind::Block : style->is("display", "inline") ? LayoutBox::Kind::Inline : LayoutBox::Kind::InlineBlock,
+                               const_cast<DOMElement*>(element), style);
+    box->pseudoName = pseudoName;
+    box->generatedText = element->ownerDocument()->createTextNode(text);
+    auto textBox = LayoutBox::make(LayoutBox::Kind::Text, box->generatedText.get(), style);
+    box->generatedText->setLayoutObject(textBox);
+    box->children.push_back(textBox);
+    return box;
+}
+
+// ::before and ::after boxes with content, and a list item's marker (inside: the first inline
+// content; outside: beside the first line).
+void LayoutEngine::addGeneratedBoxes(LayoutBox* box, const DOMElement* element) {
+    const CSSComputedStyle* style = box->style();
+    auto pseudo = [&](CSSPseudoElement which, const char* name) -> Ref<LayoutBox> {
+        if (!_resolver->hasRulesFor(which)) return nullptr;
+        Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, which);
+        auto text = generatedContent(s.get(), element);
+        return text ? generatedBox(element, s, *text, name) : nullptr;
+    };
+    if (auto before = pseudo(CSSPseudoElement::Before, "before")) box->children.insert(box->children.begin(), before);
+    if (auto after = pseudo(CSSPseudoElement::After, "after")) box->children.push_back(after);
+    if (!style->is("display", "list-item")) return;
+    Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, CSSPseudoElement::Marker);
+    const bool inside = style->is("list-style-position", "inside");
+    if (!inside) s = s->withValue("display", "inline-block");
+    if (auto marker = generatedBox(element, s, markerText(style->value("list-style-type"), box->ordinal), "marker")) {
+        marker->isMarker = !inside;
+        box->children.insert(box->children.begin(), marker);
+    }
 }
 
 // A block holds either blocks or inline content: inline runs between blocks go in anonymous
@@ -352,6 +454,8 @@ double LayoutEngine::layoutBlock(LayoutBox* box, double x, double top, double co
     _floats = outerFloats;
     const double contentHeight = autoHeight ? cursor - contentTop : std::max(0.0, s->length("height", 0));
     box->frame = GFRect{{x + ml, top}, {width + insetsX, contentHeight + insetsY}};
+    if (!anonymous && !box->children.empty() && box->children.front()->isMarker)
+        placeMarker(box->children.front().get(), box, contentX, width);
     return top + box->frame.size.height;
 }
 
@@ -364,6 +468,7 @@ double LayoutEngine::layoutBlockChildren(LayoutBox* box, double contentX, double
     bool first = true;
     for (auto& ref : box->children) {
         LayoutBox* child = ref.get();
+        if (child->isMarker) continue;
         if (child->isOutOfFlowPositioned()) {
             _positioned.push_back({child, {contentX, cursor + previousMargin}});
             continue;
@@ -490,6 +595,25 @@ void LayoutEngine::placeFloat(LayoutBox* box, double y, double left, double righ
     offsetRelative(box, right - left, mark, _positioned.size());
 }
 
+// An outside marker ends where the item's content starts (starts where it ends, right to
+// left), on the baseline of the item's first line, or at its top without one.
+void LayoutEngine::placeMarker(LayoutBox* marker, LayoutBox* item, double contentX, double width) {
+    layoutAtomic(marker, 1e6);
+    const LayoutLine* first = nullptr;
+    std::vector<LayoutBox*> stack = {item};
+    while (!stack.empty() && !first) {
+        LayoutBox* b = stack.back();
+        stack.pop_back();
+        if (!b->lines.empty()) first = &b->lines.front();
+        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it)
+            if (!(*it)->isOutOfFlow() && (*it)->kind() != LayoutBox::Kind::InlineBlock) stack.push_back(it->get());
+    }
+    const double markerBaseline = marker->lines.empty() ? 0 : marker->lines.front().baseline;
+    const double y = first ? first->baseline - markerBaseline : item->frame.origin.y;
+    const bool rtl = item->style()->is("direction", "rtl");
+    moveBox(marker, rtl ? contentX + width : contentX - marker->frame.size.width, y, _positioned.size(), _positioned.size());
+}
+
 void LayoutEngine::moveBox(LayoutBox* box, double dx, double dy, size_t from, size_t to) {
     box->translate(dx, dy);
     for (size_t i = from; i < std::min(to, _positioned.size()); ++i) _positioned[i].staticPosition.x += dx, _positioned[i].staticPosition.y += dy;
@@ -558,7 +682,7 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
             continue;
         }
         if (b->isOutOfFlow()) {
-            if (!measureOnly) p.anchors.push_back({p.text.size(), b});
+            if (!measureOnly && !b->isMarker) p.anchors.push_back({p.text.size(), b});
             continue;
         }
         if (b->kind() == LayoutBox::Kind::InlineBlock || b->isBlockLevel()) {
@@ -674,6 +798,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         xs.back() = pen;
         LayoutLine line;
         line.rect = GFRect{{left, top}, {right - left, lineHeight}};
+        line.baseline = baseline;
         for (const auto& run : p.runs) {
             const size_t a = std::max(from, run.from), b = std::min(visibleEnd, run.to);
             if (a >= b) continue;

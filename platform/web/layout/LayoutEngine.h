@@ -60,6 +60,9 @@ private:
 
     Ref<LayoutBox> build(DOMNode* node, const CSSComputedStyle* parent, int depth);
     void wrapInlineRuns(LayoutBox* box);
+    void addGeneratedBoxes(LayoutBox* box, const DOMElement* element);
+    Ref<LayoutBox> generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName);
+    void placeMarker(LayoutBox* marker, LayoutBox* item, double contentX, double width);
     double collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const;
     double layoutBlock(LayoutBox* box, double x, double top, double containingWidth, bool isRoot);
     double layoutBlockChildren(LayoutBox* box, double x, double top, double width, bool isRoot, bool autoHeight);
@@ -87,7 +90,8 @@ private:
     Ref<CSSStyleResolver> _resolver;
     LayoutSettings _settings;
     double _gridLine = 0;
-    int _unfragmented = 0;  // inside an atomic box: no fragment breaks, no grid
+    int _unfragmented = 0;
+    int64_t _listOrdinal = 1;  // the number the list item being built takes, unless it has its own  // inside an atomic box: no fragment breaks, no grid
     std::vector<FloatRect>* _floats = nullptr;  // the current formatting context's floats
     std::vector<Positioned> _positioned;
     std::map<std::tuple<std::string, double, bool, bool>, Ref<GFFont>> _fonts;

@@ -116,3 +116,55 @@ TEST(LayoutEngine, ViewportMetaSizesAFixedLayoutPage) {
     laid.geometry->setPagination({1, 300, 0, false, 0});  // paginated, the view's pages rule
     EXPECT_EQ(laid.box(".abs").origin, (GFPoint{290, 390}));
 }
+
+TEST(LayoutEngine, GeneratedContentAndListMarkers) {
+    auto laid = layOut("ol, ul { margin: 0 } .q::before { content: 'Q: ' } .q:after { content: attr(data-x) \"!\" }"
+                       " .none::before { content: none } .none:before { color: red } .in { list-style: square inside } .roman { list-style-type: upper-roman }",
+                       "<p class='q' data-x='yes'>text</p><p class='none'>n</p>"
+                       "<ol start='3'><li>a</li><li value='7'>b</li><li class='roman'>c</li></ol>"
+                       "<ul class='in'><li>d</li></ul>");
+    // Outside markers end where the item's content starts, on its first baseline; inside ones lead its line.
+    EXPECT_EQ(laid.geometry->renderTreeDump(),
+              "block html (0,0 300x120)\n"
+              "  block body (0,0 300x120)\n"
+              "    block p.q (0,0 300x20)\n"
+              "      line (0,0 300x20)\n"
+              "        text \"Q: \" (0,2 24x16)\n"
+              "        text \"text\" (24,2 32x16)\n"
+              "        text \"yes!\" (56,2 32x16)\n"
+              "      inline p.q::before (0,2 24x16)\n"
+              "      inline p.q::after (56,2 32x16)\n"
+              "    block p.none (0,20 300x20)\n"
+              "      line (0,20 300x20)\n"
+              "        text \"n\" (0,22 8x16)\n"
+              "    block ol (0,40 300x60)\n"
+              "      block li (40,40 260x20)\n"
+              "        line (40,40 260x20)\n"
+              "          text \"a\" (40,42 8x16)\n"
+              "        inline-block li::marker (16,40 24x20)\n"
+              "          line (16,40 24x20)\n"
+              "            text \"3.\u00A0\" (16,42 24x16)\n"
+              "      block li (40,60 260x20)\n"
+              "        line (40,60 260x20)\n"
+              "          text \"b\" (40,62 8x16)\n"
+              "        inline-block li::marker (16,60 24x20)\n"
+              "          line (16,60 24x20)\n"
+              "            text \"7.\u00A0\" (16,62 24x16)\n"
+              "      block li.roman (40,80 260x20)\n"
+              "        line (40,80 260x20)\n"
+              "          text \"c\" (40,82 8x16)\n"
+              "        inline-block li.roman::marker (-8,80 48x20)\n"
+              "          line (-8,80 48x20)\n"
+              "            text \"VIII.\u00A0\" (-8,82 48x16)\n"
+              "    block ul.in (0,100 300x20)\n"
+              "      block li (40,100 260x20)\n"
+              "        line (40,100 260x20)\n"
+              "          text \"▪\u00A0\" (40,102 16x16)\n"
+              "          text \"d\" (56,102 8x16)\n"
+              "        inline li::marker (40,102 16x16)\n");
+    // Generated text is laid out but is no text of the document: points and selections skip it.
+    auto at = laid.geometry->positionAtPoint({2, 5});
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->first, laid.doc->querySelector(".q")->firstChild());
+    EXPECT_EQ(laid.geometry->elementAtPoint({2, 5}), laid.doc->querySelector(".q").get());
+}

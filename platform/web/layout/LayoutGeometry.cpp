@@ -72,7 +72,9 @@ LayoutBox* deepestAt(LayoutBox* box, GFPoint p) {
         if (auto* hit = deepestAt(it->get(), p)) return hit;
     const GFRect& f = box->frame;
     bool inside = p.x >= f.origin.x && p.x < f.origin.x + f.size.width && p.y >= f.origin.y && p.y < f.origin.y + f.size.height;
-    return inside && box->kind() != LayoutBox::Kind::Anonymous ? box : nullptr;
+    // Generated text answers for the box that generated it.
+    const bool generated = box->kind() == LayoutBox::Kind::Text && !box->node()->parentNode();
+    return inside && box->kind() != LayoutBox::Kind::Anonymous && !generated ? box : nullptr;
 }
 
 }  // namespace
@@ -280,7 +282,8 @@ void LayoutGeometry::forEachPiece(const std::function<void(const LayoutLine&, co
         LayoutBox* box = stack.back();
         stack.pop_back();
         for (const auto& line : box->lines)
-            for (const auto& piece : line.pieces) visit(line, piece);
+            for (const auto& piece : line.pieces)
+                if (piece.node->parentNode()) visit(line, piece);  // generated text is in no document
         for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back(it->get());
     }
 }
@@ -403,6 +406,7 @@ std::string LayoutGeometry::renderTreeDump() {
             label += " " + e->localName();
             if (auto id = e->attribute("id")) label += "#" + *id;
             for (const auto& c : CSSShorthands::splitWords(e->getAttribute("class"))) label += "." + c;
+            if (box->pseudoName) label += std::string("::") + box->pseudoName;
         }
         if (box->kind() == LayoutBox::Kind::Text) continue;
         out += indent + label + " " + rectText(fragments(box->frame).front()) + "\n";
