@@ -396,19 +396,33 @@ bool sharesTopMargin(const LayoutBox* box, double w) {
            edge(box, "padding-top", w) == 0;
 }
 
-// The size replaced content asks for: CSS, else its attributes (an image's own size is not read
-// here: without either it takes no room).
-GFSize replacedSize(const LayoutBox* box, double containingWidth) {
+}  // namespace
+
+GFSize LayoutEngine::replacedSize(const LayoutBox* box, double containingWidth) const {
     const CSSComputedStyle* s = box->style();
     auto* element = static_cast<const DOMElement*>(box->node());
-    auto side = [&](const char* name, double base) {
+    auto given = [&](const char* name, double base) -> std::optional<double> {
         if (!s->isAuto(name)) return std::max(0.0, s->length(name, base));
-        return std::clamp(std::strtod(element->getAttribute(name).c_str(), nullptr), 0.0, 1e6);
+        auto attribute = element->attribute(name);
+        if (!attribute || attribute->empty() || !std::isdigit(static_cast<unsigned char>(attribute->front()))) return std::nullopt;
+        return std::clamp(std::strtod(attribute->c_str(), nullptr), 0.0, 1e6);
     };
-    return {side("width", containingWidth), side("height", 0)};
+    const std::optional<double> w = given("width", containingWidth), h = given("height", 0);
+    std::optional<GFSize> intrinsic;
+    if ((!w || !h) && _settings.intrinsicSize) intrinsic = _settings.intrinsicSize(element);
+    GFSize size = intrinsic.value_or(GFSize{0, 0});
+    if (w && h) size = {*w, *h};
+    else if (w) size = {*w, intrinsic ? *w * intrinsic->height / intrinsic->width : 0};
+    else if (h) size = {intrinsic ? *h * intrinsic->width / intrinsic->height : 0, *h};
+    if (!s->isAuto("max-width")) {  // a narrower limit keeps the ratio unless the height was given
+        const double limit = std::max(0.0, s->length("max-width", containingWidth));
+        if (size.width > limit) {
+            if (!h && size.width > 0) size.height *= limit / size.width;
+            size.width = limit;
+        }
+    }
+    return size;
 }
-
-}  // namespace
 
 double LayoutEngine::collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const {
     double margin = edge(box, "margin-top", containingWidth);
@@ -438,7 +452,7 @@ double LayoutEngine::layoutBlock(LayoutBox* box, double x, double top, double co
         width = s->length("width", containingWidth);
         if (s->is("box-sizing", "border-box")) width -= insetsX;
     }
-    if (!anonymous && !s->isAuto("max-width")) width = std::min(width, s->length("max-width", containingWidth));
+    if (!anonymous && !replaced && !s->isAuto("max-width")) width = std::min(width, s->length("max-width", containingWidth));
     width = std::max(0.0, width);
     const double contentX = x + ml + len("border-left-width") + len("padding-left");
     const double contentTop = top + len("border-top-width") + len("padding-top");

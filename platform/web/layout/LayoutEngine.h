@@ -10,6 +10,7 @@
 // Boxes nest at most kMaximumDepth deep: deeper content gets no box (logged).
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct LayoutSettings {
     bool lineGrid = false;
     bool breaksLikeColumns = false;  // page breaks ignored, column breaks kept
     bool pangoMetrics = false;
+    // The size an image element's own resource gives (its header), none when it gives none.
+    std::function<std::optional<GFSize>(const DOMElement*)> intrinsicSize;
 };
 
 class LayoutEngine : public OBObject {
@@ -78,6 +81,8 @@ private:
     void offsetRelative(LayoutBox* box, double containingWidth, size_t from, size_t to);
     // The max-content width of the border box.
     double preferredWidth(LayoutBox* box);
+    // Replaced content: CSS sizes, else attributes, else the resource's, keeping its ratio.
+    GFSize replacedSize(const LayoutBox* box, double containingWidth) const;
     // The room lines have beside the floats between y and y + height, within [left, right].
     std::pair<double, double> band(double y, double height, double left, double right) const;
     std::optional<double> nextFloatBottom(double y, double height) const;

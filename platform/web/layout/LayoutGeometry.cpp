@@ -13,6 +13,8 @@
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutEngine.h"
+#include "platform/web/layout/LayoutImageProbe.h"
+#include "platform/core/OBURL.h"
 #include <algorithm>
 #include <cmath>
 
@@ -95,6 +97,10 @@ void LayoutGeometry::setViewSize(GFSize size) { _viewSize = size, invalidateStyl
 void LayoutGeometry::setUsesPangoMetrics(bool on) { _pango = on, invalidate(); }
 void LayoutGeometry::setLineGrid(bool on) { _lineGrid = on, invalidate(); }
 void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidateStyle(); }
+void LayoutGeometry::setResourceLoader(std::function<std::optional<OBData>(const std::string&)> loader) {
+    _loadResource = std::move(loader), _imageSizes.clear(), invalidate();
+}
+
 void LayoutGeometry::setPagination(const DOMPaginationSettings& s) { _pagination = s, invalidate(); }
 void LayoutGeometry::setTextZoom(double zoom) { _sources.textZoom = std::clamp(zoom, 0.1, 10.0), invalidateStyle(); }
 
@@ -157,6 +163,15 @@ LayoutBox* LayoutGeometry::ensureLayout() {
     settings.lineGrid = _lineGrid;
     settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
     settings.pangoMetrics = _pango;
+    settings.intrinsicSize = [this](const DOMElement* e) -> std::optional<GFSize> {
+        const std::string src = e->getAttribute("src");
+        Ref<OBURL> url = OBURL::URLWithString_relativeToURL(src, _document->baseURL());
+        if (src.empty() || !url || !_loadResource) return std::nullopt;
+        auto [it, fresh] = _imageSizes.try_emplace(url->absoluteString());
+        if (fresh)
+            if (auto bytes = _loadResource(url->absoluteString())) it->second = LayoutImageProbe::sizeOfData(*bytes);
+        return it->second;
+    };
     _root = LayoutEngine::make(resolver(), settings)->layout(_document);
     _flowHeight = 0;
     if (_root) {

@@ -8,7 +8,9 @@
 #include "platform/web/css/CSSStyleResolver.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMTreeObserver.h"
+#include "platform/core/OBData.h"
 #include <functional>
+#include <map>
 
 class DOMDocument;
 class LayoutBox;
@@ -26,6 +28,8 @@ public:
     void setUsesPangoMetrics(bool on);
     void setLineGrid(bool on);
     void setUserStyleSheet(std::string text);
+    // Where images' bytes come from (by absolute URL), to size images by their headers.
+    void setResourceLoader(std::function<std::optional<OBData>(const std::string& url)> loader);
     // Style sheets arrived or changed outside the tree (a frame's subresource loads).
     void styleSourcesDidChange() { invalidateStyle(); }
 
@@ -86,4 +90,6 @@ private:
     Ref<LayoutBox> _root;
     Ref<CSSStyleResolver> _resolver;
     double _flowHeight = 0;
+    std::function<std::optional<OBData>(const std::string&)> _loadResource;
+    std::map<std::string, std::optional<GFSize>> _imageSizes;  // by absolute URL, for the document's life
 };
