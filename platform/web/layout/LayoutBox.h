@@ -54,6 +54,7 @@ public:
     LayoutBox* lineOwner = nullptr;  // an ancestor in the same tree, which outlives this box's use
     std::vector<std::pair<uint32_t, uint32_t>> pieceIndices;
     double preferredWidth = -1;  // the max-content width of the border box, once measured
+    double minimumWidth = -1;    // the min-content width, once measured
     // A box of generated content (::before, ::after, a list marker): the element it belongs to
     // is its node, and it owns the text it shows, which is in no document tree.
     const char* pseudoName = nullptr;

@@ -383,10 +383,14 @@ bool hasBlockChildren(const LayoutBox* box) {
 
 // Floats, atomic inlines, positioned boxes and boxes that clip start a formatting context of
 // their own: their children's margins stay inside and their floats stay theirs.
+bool isTable(const LayoutBox* box) {
+    return box->kind() != LayoutBox::Kind::Anonymous && (box->style()->is("display", "table") || box->style()->is("display", "inline-table"));
+}
+
 bool establishesContext(const LayoutBox* box) {
     if (box->kind() == LayoutBox::Kind::Anonymous) return false;
     const CSSComputedStyle* s = box->style();
-    return box->kind() == LayoutBox::Kind::InlineBlock || box->isOutOfFlow() || !s->is("overflow", "visible") ||
+    return box->kind() == LayoutBox::Kind::InlineBlock || box->isOutOfFlow() || !s->is("overflow", "visible") || isTable(box) ||
            s->is("display", "table-cell") || s->is("display", "table-caption") || s->is("display", "flow-root");
 }
 
@@ -448,7 +452,8 @@ double LayoutEngine::layoutBlock(LayoutBox* box, double x, double top, double co
     double width = containingWidth - ml - mr - insetsX;
     std::optional<GFSize> replaced;
     if (!anonymous && isReplaced(box->node())) replaced = replacedSize(box, containingWidth), width = replaced->width;
-    if (!anonymous && !replaced && !s->isAuto("width")) {
+    const bool cell = !anonymous && s->is("display", "table-cell");  // cells take their columns' width
+    if (!anonymous && !replaced && !cell && !s->isAuto("width")) {
         width = s->length("width", containingWidth);
         if (s->is("box-sizing", "border-box")) width -= insetsX;
     }
@@ -461,6 +466,7 @@ double LayoutEngine::layoutBlock(LayoutBox* box, double x, double top, double co
     if (newContext) _floats = &ownFloats;
     double cursor = contentTop;
     if (replaced) cursor += replaced->height;
+    else if (isTable(box)) cursor = layoutTable(box, contentX, contentTop, width, s->isAuto("width"));
     else if (hasBlockChildren(box)) cursor = layoutBlockChildren(box, contentX, contentTop, width, newContext, autoHeight);
     else cursor = layoutLines(box, contentX, cursor, width);
     if (newContext && autoHeight)  // a formatting context holds its floats
@@ -511,8 +517,116 @@ double LayoutEngine::layoutBlockChildren(LayoutBox* box, double contentX, double
     return cursor;
 }
 
-double LayoutEngine::preferredWidth(LayoutBox* box) {
-    if (box->preferredWidth >= 0) return box->preferredWidth;
+// Rows come from row groups or stand in the table; anything else in a row is a cell of it.
+LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
+    TableGrid grid;
+    auto addRow = [&](LayoutBox* row) {
+        TableGrid::Row r{row, {}};
+        size_t column = 0;
+        auto addCell = [&](LayoutBox* cell) {
+            auto* e = dynamic_cast<DOMElement*>(cell->node());
+            const long long asked = e && cell->kind() != LayoutBox::Kind::Anonymous ? std::atoll(e->getAttribute("colspan").c_str()) : 1;
+            const size_t span = size_t(std::clamp<long long>(asked, 1, kMaximumColumns));
+            if (column >= kMaximumColumns) return;  // past the grid's bound: not laid out
+            r.cells.push_back({cell, column, std::min(span, kMaximumColumns - column)});
+            column += r.cells.back().span;
+        };
+        if (row->style()->is("display", "table-row") && row->kind() != LayoutBox::Kind::Anonymous) {
+            for (auto& c : row->children)
+                if (!c->isOutOfFlow()) addCell(c.get());
+        } else {
+            addCell(row);
+        }
+        grid.columns = std::max(grid.columns, column);
+        grid.rows.push_back(std::move(r));
+    };
+    for (auto& child : table->children) {
+        LayoutBox* c = child.get();
+        const std::string& display = c->style()->value("display");
+        if (c->isOutOfFlow()) continue;
+        if (c->kind() != LayoutBox::Kind::Anonymous && display == "table-caption") {
+            grid.captions.push_back(c);
+        } else if (c->kind() != LayoutBox::Kind::Anonymous &&
+                   (display == "table-row-group" || display == "table-header-group" || display == "table-footer-group")) {
+            const size_t first = grid.rows.size();
+            for (auto& row : c->children)
+                if (!row->isOutOfFlow()) addRow(row.get());
+            grid.groups.emplace_back(c, first, grid.rows.size());
+        } else if (display != "table-column" && display != "table-column-group") {
+            addRow(c);
+        }
+    }
+    return grid;
+}
+
+// Each column as wide as its cells need at least and would take at most; a spanning cell's
+// excess is shared among its columns.
+LayoutEngine::TableColumns LayoutEngine::tableColumns(LayoutBox* table, const TableGrid& grid) {
+    TableColumns out;
+    out.spacing = table->style()->is("border-collapse", "collapse") ? 0 : std::max(0.0, table->style()->length("border-spacing", 0));
+    out.minimum.assign(grid.columns, 0);
+    out.maximum.assign(grid.columns, 0);
+    for (size_t pass = 0; pass < 2; ++pass)
+        for (const auto& row : grid.rows)
+            for (const auto& cell : row.cells) {
+                if ((cell.span == 1) != (pass == 0)) continue;
+                for (auto* side : {&out.minimum, &out.maximum}) {
+                    const double need = intrinsicWidth(cell.box, side == &out.minimum) - double(cell.span - 1) * out.spacing;
+                    double have = 0;
+                    for (size_t c = cell.column; c < cell.column + cell.span; ++c) have += (*side)[c];
+                    if (need > have)
+                        for (size_t c = cell.column; c < cell.column + cell.span; ++c) (*side)[c] += (need - have) / double(cell.span);
+                }
+            }
+    const double spacing = double(grid.columns + 1) * out.spacing;
+    out.minimumTotal = out.maximumTotal = grid.columns ? spacing : 0;
+    for (size_t c = 0; c < grid.columns; ++c) {
+        out.maximum[c] = std::max(out.maximum[c], out.minimum[c]);
+        out.minimumTotal += out.minimum[c], out.maximumTotal += out.maximum[c];
+    }
+    return out;
+}
+
+double LayoutEngine::layoutTable(LayoutBox* table, double x, double top, double& width, bool autoWidth) {
+    const TableGrid grid = tableGrid(table);
+    const TableColumns columns = tableColumns(table, grid);
+    // Auto: as wide as the columns would take, within the room; never narrower than they need.
+    const double target = autoWidth ? std::clamp(width, columns.minimumTotal, std::max(columns.minimumTotal, columns.maximumTotal))
+                                    : std::max(width, columns.minimumTotal);
+    width = target;
+    std::vector<double> used(grid.columns);
+    const double spacing = columns.spacing, room = target - (grid.columns ? double(grid.columns + 1) * spacing : 0);
+    const double sumMin = columns.minimumTotal - (target - room), sumMax = columns.maximumTotal - (target - room);
+    for (size_t c = 0; c < grid.columns; ++c) {
+        if (room >= sumMax) used[c] = columns.maximum[c] + (sumMax > 0 ? (room - sumMax) * columns.maximum[c] / sumMax : (room - sumMax) / double(grid.columns));
+        else used[c] = columns.minimum[c] + (sumMax > sumMin ? (columns.maximum[c] - columns.minimum[c]) * (room - sumMin) / (sumMax - sumMin) : 0);
+    }
+    double y = top;
+    for (LayoutBox* caption : grid.captions) y = layoutBlock(caption, x, y + collapsedTopMargin(caption, target, true), target, true) + caption->marginBottom;
+    y += grid.rows.empty() ? 0 : spacing;
+    std::vector<double> columnX(grid.columns + 1, x + spacing);
+    for (size_t c = 0; c < grid.columns; ++c) columnX[c + 1] = columnX[c] + used[c] + spacing;
+    for (const auto& row : grid.rows) {
+        const double rowTop = y;
+        double height = row.box->kind() == LayoutBox::Kind::Anonymous || row.box->style()->isAuto("height") ? 0 : row.box->style()->length("height", 0);
+        for (const auto& cell : row.cells) {
+            const double cellWidth = columnX[cell.column + cell.span] - columnX[cell.column] - spacing;
+            layoutBlock(cell.box, columnX[cell.column], rowTop, cellWidth, true);
+            height = std::max(height, cell.box->frame.size.height);
+        }
+        for (const auto& cell : row.cells) cell.box->frame.size.height = height;  // a row's cells share its height
+        if (row.box != (row.cells.empty() ? nullptr : row.cells.front().box)) row.box->frame = GFRect{{x, rowTop}, {target, height}};
+        y = rowTop + height + spacing;
+    }
+    for (const auto& [group, first, end] : grid.groups) {
+        group->frame = first < end ? GFRectUnion(grid.rows[first].box->frame, grid.rows[end - 1].box->frame) : GFRect{{x, y}, {target, 0}};
+    }
+    return y;
+}
+
+double LayoutEngine::intrinsicWidth(LayoutBox* box, bool minimum) {
+    double& cached = minimum ? box->minimumWidth : box->preferredWidth;
+    if (cached >= 0) return cached;
     const CSSComputedStyle* s = box->style();
     const bool anonymous = box->kind() == LayoutBox::Kind::Anonymous;
     const double insets = horizontalInsets(box, 0);
@@ -521,25 +635,36 @@ double LayoutEngine::preferredWidth(LayoutBox* box) {
         w = replacedSize(box, 0).width + insets;
     } else if (!anonymous && !s->isAuto("width") && s->value("width").back() != '%') {
         w = s->length("width", 0) + (s->is("box-sizing", "border-box") ? 0 : insets);
+    } else if (!anonymous && isTable(box)) {
+        auto columns = tableColumns(box, tableGrid(box));
+        w = (minimum ? columns.minimumTotal : columns.maximumTotal) + insets;
     } else if (hasBlockChildren(box)) {
         for (auto& c : box->children)
-            if (!c->isOutOfFlowPositioned()) w = std::max(w, preferredWidth(c.get()) + horizontalMargins(c.get(), 0));
+            if (!c->isOutOfFlowPositioned() && !c->isMarker) w = std::max(w, intrinsicWidth(c.get(), minimum) + horizontalMargins(c.get(), 0));
         w += insets;
     } else {
+        // The widest line between forced breaks, or (at its least) the widest unbreakable piece.
         Paragraph p;
         collectParagraph(box, p, 0, true);
-        double line = 0;
-        for (size_t i = 0; i <= p.text.size(); ++i) {
-            if (i == p.text.size() || p.text[i] == u'\n') {
-                w = std::max(w, line);
-                line = 0;
-            } else {
-                line += p.advance[i];
-            }
+        std::vector<size_t> ends;
+        if (minimum)
+            for (const auto& o : obLineBreakOpportunities(std::u16string_view(p.text))) ends.push_back(size_t(o.offset));
+        else
+            for (size_t i = 0; i < p.text.size(); ++i)
+                if (p.text[i] == u'\n') ends.push_back(i + 1);
+        ends.push_back(p.text.size());
+        size_t from = 0;
+        for (size_t end : ends) {
+            size_t to = std::min(end, p.text.size());
+            while (to > from && (p.text[to - 1] == u' ' || p.text[to - 1] == u'\n')) --to;
+            double line = 0;
+            for (size_t i = from; i < to; ++i) line += p.advance[i];
+            w = std::max(w, line);
+            from = std::max(from, end);
         }
         w += std::max(0.0, s->length("text-indent", 0)) + insets;
     }
-    box->preferredWidth = w;
+    cached = w;
     return w;
 }
 
@@ -548,7 +673,7 @@ void LayoutEngine::layoutAtomic(LayoutBox* box, double availableWidth) {
     double containing = availableWidth;
     const bool inFlowBlock = box->kind() == LayoutBox::Kind::Block && !box->isOutOfFlow();  // a block inside an inline
     if (s->isAuto("width") && !isReplaced(box->node()) && !inFlowBlock)  // shrink to fit
-        containing = std::min(availableWidth, preferredWidth(box) + horizontalMargins(box, availableWidth));
+        containing = std::min(availableWidth, intrinsicWidth(box, false) + horizontalMargins(box, availableWidth));
     ++_unfragmented;
     layoutBlock(box, 0, s->length("margin-top", availableWidth), std::max(0.0, containing), true);
     --_unfragmented;
@@ -669,7 +794,7 @@ void LayoutEngine::layoutPositioned() {
         double containing = cw;
         if (s->isAuto("width") && !isReplaced(box->node())) {
             const double room = cw - (hasLeft ? left : staticPosition.x - cb.origin.x) - (hasRight ? right : 0);
-            containing = hasLeft && hasRight ? room : std::min(std::max(0.0, room), preferredWidth(box) + horizontalMargins(box, cw));
+            containing = hasLeft && hasRight ? room : std::min(std::max(0.0, room), intrinsicWidth(box, false) + horizontalMargins(box, cw));
         }
         const size_t mark = _positioned.size();
         ++_unfragmented;
@@ -701,7 +826,7 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
         }
         if (b->kind() == LayoutBox::Kind::InlineBlock || b->isBlockLevel()) {
             if (measureOnly) {
-                appendUnit(p, u'\uFFFC', preferredWidth(b) + horizontalMargins(b, 0));
+                appendUnit(p, u'\uFFFC', intrinsicWidth(b, false) + horizontalMargins(b, 0));
                 continue;
             }
             const size_t mark = _positioned.size();

@@ -60,6 +60,27 @@ private:
         LayoutBox* box;
         GFPoint staticPosition;
     };
+    // A table's rows and cells on its column grid.
+    struct TableGrid {
+        struct Cell {
+            LayoutBox* box;
+            size_t column, span;
+        };
+        struct Row {
+            LayoutBox* box;
+            std::vector<Cell> cells;
+        };
+        std::vector<Row> rows;
+        std::vector<std::tuple<LayoutBox*, size_t, size_t>> groups;  // a row group and its rows [first, end)
+        std::vector<LayoutBox*> captions;
+        size_t columns = 0;
+    };
+    struct TableColumns {
+        std::vector<double> minimum, maximum;  // per column
+        double spacing = 0;
+        double minimumTotal = 0, maximumTotal = 0;  // with the spacing
+    };
+    static constexpr size_t kMaximumColumns = 1000;
 
     Ref<LayoutBox> build(DOMNode* node, const CSSComputedStyle* parent, int depth);
     void wrapInlineRuns(LayoutBox* box);
@@ -79,8 +100,13 @@ private:
     // (those queued in [from, to)).
     void moveBox(LayoutBox* box, double dx, double dy, size_t from, size_t to);
     void offsetRelative(LayoutBox* box, double containingWidth, size_t from, size_t to);
-    // The max-content width of the border box.
-    double preferredWidth(LayoutBox* box);
+    static TableGrid tableGrid(LayoutBox* table);
+    TableColumns tableColumns(LayoutBox* table, const TableGrid& grid);
+    // Lays out the table's captions and rows from `top`; answers the content's bottom and leaves
+    // the table's content width in `width` (the room it had, or its own when auto).
+    double layoutTable(LayoutBox* table, double x, double top, double& width, bool autoWidth);
+    // The max-content (or, `minimum`, min-content) width of the border box.
+    double intrinsicWidth(LayoutBox* box, bool minimum);
     // Replaced content: CSS sizes, else attributes, else the resource's, keeping its ratio.
     GFSize replacedSize(const LayoutBox* box, double containingWidth) const;
     // The room lines have beside the floats between y and y + height, within [left, right].

@@ -168,3 +168,31 @@ TEST(LayoutEngine, GeneratedContentAndListMarkers) {
     EXPECT_EQ(at->first, laid.doc->querySelector(".q")->firstChild());
     EXPECT_EQ(laid.geometry->elementAtPoint({2, 5}), laid.doc->querySelector(".q").get());
 }
+
+TEST(LayoutEngine, TablesLayTheirCellsOnAColumnGrid) {
+    // Columns as wide as their widest cell (2 px spacing, 1 px cell padding); a spanning cell takes both.
+    auto laid = layOut(".narrow { width: 60px } .wide { width: 900px } .box { width: 600px }",
+                       "<table id='auto'><caption>c</caption><tbody><tr><td>aa</td><td>bbbb cc</td></tr><tr><td colspan='2'>x</td></tr></tbody></table>"
+                       "<div class='narrow'><table id='squeezed'><tr><td>aaaa bbbb</td><td>cc</td></tr></table></div>"
+                       "<div class='box'><table class='wide'><tr><td>a</td><td>bbb</td></tr></table></div>"
+                       "<table id='hostile'><tr><td colspan='99999999999'>a</td><td id='past'>b</td></tr></table>");
+    EXPECT_EQ(laid.box("#auto"), (GFRect{{0, 0}, {82, 70}}));
+    EXPECT_EQ(laid.box("caption"), (GFRect{{0, 0}, {82, 20}}));
+    EXPECT_EQ(laid.box("#auto tr"), (GFRect{{0, 22}, {82, 22}}));
+    EXPECT_EQ(laid.box("#auto td"), (GFRect{{2, 22}, {18, 22}}));
+    EXPECT_EQ(laid.box("#auto td:last-child"), (GFRect{{22, 22}, {58, 22}}));
+    EXPECT_EQ(laid.box("#auto td[colspan]"), (GFRect{{2, 46}, {78, 22}}));
+    EXPECT_EQ(laid.box("tbody"), (GFRect{{0, 22}, {82, 46}}));
+    // In too little room the columns go between what they need and what they would take: of 54 px,
+    // 34 + 2 for "aaaa bbbb" (needs 34, would take 74) and 18 for "cc" (both 18); its words break.
+    auto squeezed = laid.lines("#squeezed td");
+    ASSERT_EQ(squeezed.size(), 2u);
+    EXPECT_EQ(laid.box("#squeezed td").size.width, 36);
+    EXPECT_EQ(laid.box("#squeezed").size.width, 60);
+    // A table wider than its column keeps its width; extra room goes to the columns by their widths.
+    EXPECT_EQ(laid.box(".wide").size.width, 900);
+    EXPECT_EQ(laid.box(".wide td").size.width, 10 + (900 - 6 - 36) * 10.0 / 36);
+    // Spans are bounded: the grid stops at its last column and what lies past it gets no room.
+    EXPECT_EQ(laid.box("#hostile").size.width, 1001 * 2);  // the spacing alone holds "a"
+    EXPECT_EQ(laid.box("#past").size.width, 0);
+}
