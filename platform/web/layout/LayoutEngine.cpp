@@ -12,6 +12,7 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
+#include <unicode/ubidi.h>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -137,6 +138,58 @@ struct LayoutParagraph {
 namespace {
 
 using Paragraph = LayoutParagraph;
+
+// Units that can make a paragraph's order other than its logical one: right-to-left scripts
+// (with their supplementary planes' lead surrogates) and the explicit direction controls.
+bool mayReorder(char16_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) || c == 0xD802 ||
+           c == 0xD803 || c == 0xD83A || c == 0xD83B || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// The paragraph's bidirectional levels, resolved once by ICU when anything could reorder it;
+// each line asks for its runs in visual order.
+class ParagraphBidi {
+public:
+    ParagraphBidi(const std::u16string& text, bool rtl) {
+        if (!rtl && std::none_of(text.begin(), text.end(), mayReorder)) return;
+        UErrorCode status = U_ZERO_ERROR;
+        _paragraph.reset(ubidi_openSized(int32_t(text.size()), 0, &status));
+        _line.reset(ubidi_openSized(int32_t(text.size()), 0, &status));
+        if (U_SUCCESS(status))
+            ubidi_setPara(_paragraph.get(), reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), rtl ? 1 : 0, nullptr, &status);
+        if (U_FAILURE(status)) _paragraph.reset();
+    }
+
+    // (from, to, level) per visual run of [from, to), left to right; `levels` (per unit from `from`) filled in.
+    std::vector<std::tuple<size_t, size_t, uint8_t>> visualRuns(size_t from, size_t to, std::vector<uint8_t>& levels) const {
+        std::vector<std::tuple<size_t, size_t, uint8_t>> runs;
+        if (from >= to) return runs;
+        UErrorCode status = U_ZERO_ERROR;
+        if (_paragraph) ubidi_setLine(_paragraph.get(), int32_t(from), int32_t(to), _line.get(), &status);
+        const int32_t count = _paragraph && U_SUCCESS(status) ? ubidi_countRuns(_line.get(), &status) : 0;
+        if (!_paragraph || U_FAILURE(status) || count <= 0) {
+            // Nothing reorders: one run, in the paragraph's direction only for alignment.
+            std::fill(levels.begin(), levels.end(), uint8_t(0));
+            runs.emplace_back(from, to, 0);
+            return runs;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t start = 0, length = 0;
+            ubidi_getVisualRun(_line.get(), i, &start, &length);
+            const uint8_t level = ubidi_getLevelAt(_line.get(), start);
+            std::fill(levels.begin() + start, levels.begin() + start + length, level);
+            runs.emplace_back(from + size_t(start), from + size_t(start + length), level);
+        }
+        return runs;
+    }
+
+private:
+    struct Closer {
+        void operator()(UBiDi* b) const { ubidi_close(b); }
+    };
+    std::unique_ptr<UBiDi, Closer> _paragraph, _line;
+};
 
 void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<GFFont> font) {
     const std::u16string data = obUTF16String(node->data());
@@ -866,6 +919,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         return w;
     };
     const auto opportunities = obLineBreakOpportunities(std::u16string_view(p.text));
+    const ParagraphBidi bidi(p.text, s->is("direction", "rtl"));
     size_t nextOpportunity = 0;
     // Greedy: the furthest opportunity whose line fits, or the first one when none does.
     auto breakFrom = [&](size_t start, double avail) {
@@ -928,31 +982,46 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             for (size_t i = from; i < visibleEnd; ++i) spaces += p.text[i] == u' ';
             if (spaces) extraPerSpace = (avail - lineWidth) / double(spaces);
         }
-        std::vector<double> xs(visibleEnd - from + 1);
+        // Each unit's left edge, in visual order (runs of right-to-left text reversed).
+        auto unitWidth = [&](size_t i) { return p.advance[i] + (p.text[i] == u' ' ? extraPerSpace : 0); };
+        std::vector<uint8_t> levels(visibleEnd - from, rtl ? 1 : 0);
+        std::vector<double> unitLeft(visibleEnd - from);
         double pen = left + offset;
-        for (size_t i = from; i < visibleEnd; ++i) {
-            xs[i - from] = pen;
-            pen += p.advance[i] + (p.text[i] == u' ' ? extraPerSpace : 0);
+        for (const auto& [a, b, level] : bidi.visualRuns(from, visibleEnd, levels)) {
+            for (size_t k = 0; k < b - a; ++k) {
+                const size_t i = level & 1 ? b - 1 - k : a + k;
+                unitLeft[i - from] = pen;
+                pen += unitWidth(i);
+            }
         }
-        xs.back() = pen;
+        auto boundary = [&](size_t i, bool before) {  // the x between unit i and its neighbour, in reading order
+            const bool reversed = levels[i - from] & 1;
+            return unitLeft[i - from] + (before == reversed ? unitWidth(i) : 0);
+        };
         LayoutLine line;
         line.rect = GFRect{{left, top}, {right - left, lineHeight}};
         line.baseline = baseline;
         for (const auto& run : p.runs) {
-            const size_t a = std::max(from, run.from), b = std::min(visibleEnd, run.to);
-            if (a >= b) continue;
-            LayoutTextPiece piece;
-            piece.node = run.node;
-            piece.start = run.original[a - run.from];
-            piece.end = run.original[b - run.from];
-            piece.edges.assign(xs.begin() + ptrdiff_t(a - from), xs.begin() + ptrdiff_t(b - from) + 1);
-            piece.rect = GFRect{{piece.edges.front(), baseline - run.font->ascent()},
-                                {piece.edges.back() - piece.edges.front(), run.font->ascent() + run.font->descent()}};
-            line.pieces.push_back(std::move(piece));
+            const size_t runFrom = std::max(from, run.from), runTo = std::min(visibleEnd, run.to);
+            // A piece per stretch of one direction, so that each is one visual stretch.
+            for (size_t a = runFrom, b = runFrom; a < runTo; a = b) {
+                for (b = a + 1; b < runTo && levels[b - from] == levels[a - from];) ++b;
+                LayoutTextPiece piece;
+                piece.node = run.node;
+                piece.start = run.original[a - run.from];
+                piece.end = run.original[b - run.from];
+                // An edge per node offset: units collapsed away share the boundary after them.
+                for (size_t u = a; u < b; ++u)
+                    while (piece.start + piece.edges.size() <= run.original[u - run.from]) piece.edges.push_back(boundary(u, true));
+                while (piece.start + piece.edges.size() <= piece.end) piece.edges.push_back(boundary(b - 1, false));
+                const auto [lo, hi] = std::minmax_element(piece.edges.begin(), piece.edges.end());
+                piece.rect = GFRect{{*lo, baseline - run.font->ascent()}, {*hi - *lo, run.font->ascent() + run.font->descent()}};
+                line.pieces.push_back(std::move(piece));
+            }
         }
         for (const auto& a : p.atomics) {
             if (a.at < from || a.at >= visibleEnd) continue;
-            moveBox(a.box, xs[a.at - from], baseline - a.height, a.positionedFrom, a.positionedTo);
+            moveBox(a.box, unitLeft[a.at - from], baseline - a.height, a.positionedFrom, a.positionedTo);
             offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);
         }
         box->lines.push_back(std::move(line));

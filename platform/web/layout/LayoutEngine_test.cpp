@@ -1,5 +1,6 @@
 #include "platform/web/layout/LayoutEngine.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMRange.h"
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/layout/LayoutTestSupport.h"
 #include <gtest/gtest.h>
@@ -195,4 +196,32 @@ TEST(LayoutEngine, TablesLayTheirCellsOnAColumnGrid) {
     // Spans are bounded: the grid stops at its last column and what lies past it gets no room.
     EXPECT_EQ(laid.box("#hostile").size.width, 1001 * 2);  // the spacing alone holds "a"
     EXPECT_EQ(laid.box("#past").size.width, 0);
+}
+
+TEST(LayoutEngine, BidiReordersEachLineVisually) {
+    auto laid = layOut("p { width: 100px } .rtl { direction: rtl }",
+                       "<p id='ltr'>abc \u05D0\u05D1\u05D2 def</p><p class='rtl'>\u05D0\u05D1 cd</p><p id='spaces'>a   b</p>");
+    // A right-to-left word inside left-to-right text reads from its right end.
+    auto* ltr = laid.doc->getElementById("ltr")->firstChild();
+    auto rects = laid.geometry->lineBoxRects(ltr);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[1], (GFRect{{32, 2}, {24, 16}}));
+    EXPECT_EQ(laid.geometry->caretRect(ltr, 5)->origin.x, 48);  // after the first Hebrew letter, at its left
+    EXPECT_EQ(laid.geometry->caretRect(ltr, 7)->origin.x, 32);
+    EXPECT_EQ(laid.geometry->caretRect(ltr, 8)->origin.x, 64);
+    // Right to left: the paragraph runs from the right; its left-to-right word keeps its order.
+    auto* rtl = laid.doc->querySelector(".rtl")->firstChild();
+    rects = laid.geometry->lineBoxRects(rtl);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], (GFRect{{76, 22}, {24, 16}}));  // "\u05D0\u05D1 " from 100 leftwards
+    EXPECT_EQ(rects[1], (GFRect{{60, 22}, {16, 16}}));  // "cd"
+    EXPECT_EQ(laid.geometry->caretRect(rtl, 1)->origin.x, 92);
+    // Spaces collapsed away answer the boundary after them.
+    auto* spaces = laid.doc->getElementById("spaces")->firstChild();
+    Ref<DOMRange> range = laid.doc->createRange();
+    range->setStart_offset(spaces, 2);
+    range->setEnd_offset(spaces, 5);
+    auto selection = laid.geometry->selectionRects(range.get());
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0], (GFRect{{16, 40}, {8, 20}}));
 }

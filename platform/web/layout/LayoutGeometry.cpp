@@ -324,7 +324,7 @@ int compareBoundaries(const DOMNode* a, int64_t ao, const DOMNode* b, int64_t bo
 }
 
 GFRect lineSpan(const LayoutLine& line, const LayoutTextPiece& piece, uint64_t from, uint64_t to) {
-    const double a = piece.edges[from - piece.start], b = piece.edges[to - piece.start];
+    const auto [a, b] = std::minmax(piece.edges[from - piece.start], piece.edges[to - piece.start]);
     return GFRect{{a, line.rect.origin.y}, {b - a, line.rect.size.height}};
 }
 
