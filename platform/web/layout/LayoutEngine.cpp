@@ -191,7 +191,7 @@ private:
     std::unique_ptr<UBiDi, Closer> _paragraph, _line;
 };
 
-void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<GFFont> font) {
+void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<GFFont> font, bool vertical) {
     const std::u16string data = obUTF16String(node->data());
     Run run{node, style, std::move(font), p.text.size(), 0, {}};
     const bool keepSpaces = preservesSpaces(style), keepNewlines = preservesNewlines(style);
@@ -218,6 +218,11 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
     for (const auto& shaped : run.font->engine().shape(*run.font, p.text, int64_t(run.from), int64_t(run.to - run.from), false))
         for (size_t g = 0; g < shaped.advances.size(); ++g) p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
     for (size_t i = run.from; i < run.to; ++i) p.advance[i] += letterSpacing;
+    // Combined text in a vertical line is one unit of one em along it, however many it holds.
+    if (vertical && !style->is("-webkit-text-combine", "none")) {
+        std::fill(p.advance.begin() + ptrdiff_t(run.from), p.advance.begin() + ptrdiff_t(run.to), 0.0);
+        p.advance[run.from] = style->fontSize();
+    }
     p.runs.push_back(std::move(run));
 }
 
@@ -870,7 +875,7 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
         LayoutBox* b = stack.back();
         stack.pop_back();
         if (b->kind() == LayoutBox::Kind::Text) {
-            appendText(p, static_cast<DOMText*>(b->node()), b->style(), fontFor(b->style()));
+            appendText(p, static_cast<DOMText*>(b->node()), b->style(), fontFor(b->style()), _settings.vertical);
             continue;
         }
         if (b->isOutOfFlow()) {

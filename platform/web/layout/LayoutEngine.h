@@ -34,6 +34,7 @@ struct LayoutSettings {
     bool lineGrid = false;
     bool breaksLikeColumns = false;  // page breaks ignored, column breaks kept
     bool pangoMetrics = false;
+    bool vertical = false;  // lines run down the page: combined text (text-combine) takes one em
     // The size an image element's own resource gives (its header), none when it gives none.
     std::function<std::optional<GFSize>(const DOMElement*)> intrinsicSize;
 };

@@ -145,21 +145,46 @@ double LayoutGeometry::pageLength() const {
     return pagesRunAcross() ? _viewSize.width : _viewSize.height;
 }
 
+// Pages follow the block axis (a horizontal document in pages down, a vertical one in pages
+// across): each is a page length of the flow. Otherwise each is the view's extent along it.
+bool LayoutGeometry::pagesAlongBlockAxis() const { return isVertical() == pagesRunAcross(); }
+
 double LayoutGeometry::fragmentLength() const {
     if (!isPaginated()) return 0;
-    return pagesRunAcross() ? _viewSize.height : pageLength();
+    if (pagesAlongBlockAxis()) return pageLength();
+    return isVertical() ? _viewSize.width : _viewSize.height;
+}
+
+double LayoutGeometry::inlineExtent() const {
+    if (isPaginated() && !pagesAlongBlockAxis()) return pageLength();
+    return isVertical() ? _viewport.height : _viewport.width;
+}
+
+// The writing mode of the body (or the root without one) turns the whole document.
+LayoutGeometry::WritingMode LayoutGeometry::documentWritingMode() {
+    DOMElement* root = _document->documentElement();
+    if (!root) return WritingMode::Horizontal;
+    Ref<CSSComputedStyle> style = resolver()->styleFor(root, nullptr);
+    if (DOMElement* body = _document->body()) style = resolver()->styleFor(body, style.get());
+    const std::string& mode = style->value("-webkit-writing-mode");
+    if (mode == "vertical-rl" || mode == "tb-rl" || mode == "tb") return WritingMode::VerticalRL;
+    if (mode == "vertical-lr" || mode == "tb-lr") return WritingMode::VerticalLR;
+    return WritingMode::Horizontal;
 }
 
 LayoutBox* LayoutGeometry::ensureLayout() {
     if (_valid) return _root.get();
     LayoutSettings settings;
-    settings.width = isPaginated() && pagesRunAcross() ? pageLength() : _viewSize.width;
-    settings.viewportHeight = isPaginated() && !pagesRunAcross() ? pageLength() : _viewSize.height;
+    _writingMode = documentWritingMode();
     _viewport = _viewSize;
     // A fixed-layout page: its viewport meta sizes the page it is laid out in.
-    if (auto meta = isPaginated() ? std::nullopt : viewportMetaSize(_document, _viewSize))
-        _viewport = *meta, settings.width = meta->width, settings.viewportHeight = meta->height;
+    if (auto meta = isPaginated() ? std::nullopt : viewportMetaSize(_document, _viewSize)) _viewport = *meta;
+    // Laid out with lines along x and blocks down y; a vertical document turns at the end.
+    settings.width = inlineExtent();
     settings.fragmentLength = fragmentLength();
+    if (!isPaginated()) settings.viewportHeight = isVertical() ? _viewport.width : _viewport.height;
+    else settings.viewportHeight = settings.fragmentLength;
+    settings.vertical = isVertical();
     settings.lineGrid = _lineGrid;
     settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
     settings.pangoMetrics = _pango;
@@ -200,22 +225,38 @@ uint64_t LayoutGeometry::pageCount() {
     return std::max<uint64_t>(1, uint64_t(std::ceil(_flowHeight / f - 1e-9)));
 }
 
+// A rect of one fragment (lines along x, blocks down y) as the page shows it: a vertical
+// document's blocks run from the right (vertical-rl) or the left (vertical-lr), its lines down.
+GFRect LayoutGeometry::turned(GFRect r, double blockExtent) const {
+    switch (_writingMode) {
+    case WritingMode::VerticalRL: return GFRect{{blockExtent - r.origin.y - r.size.height, r.origin.x}, {r.size.height, r.size.width}};
+    case WritingMode::VerticalLR: return GFRect{{r.origin.y, r.origin.x}, {r.size.height, r.size.width}};
+    default: return r;
+    }
+}
+
+double LayoutGeometry::firstBackwardPage() const {
+    // Backwards, page 0 ends at the view's far end; a vertical document's towards negative x from 0.
+    if (_pagination.mode == 4 && isVertical()) return 0;
+    return (pagesRunAcross() ? _viewSize.width : _viewSize.height) - pageLength();
+}
+
+double LayoutGeometry::pageOrigin(double n) const {
+    const double L = pageLength(), G = _pagination.gapBetweenPages;
+    const bool backwards = _pagination.mode == 3 || _pagination.mode == 4;
+    return backwards ? firstBackwardPage() - n * (L + G) : n * (L + G);
+}
+
 // The pieces of a flow rect on each page it crosses, in view coordinates.
 std::vector<GFRect> LayoutGeometry::fragments(GFRect flow) const {
     const double f = fragmentLength();
-    if (f <= 0) return {flow};
+    if (f <= 0) return {turned(flow, _viewport.width)};
     std::vector<GFRect> out;
-    const double L = pageLength(), G = _pagination.gapBetweenPages;
     const double top = flow.origin.y, bottom = flow.origin.y + flow.size.height;
     for (double n = std::floor(top / f); n * f < bottom || (flow.size.height == 0 && n * f <= top); ++n) {
         const double a = std::max(top, n * f), b = std::min(bottom, (n + 1) * f);
-        GFRect part{{flow.origin.x, a - n * f}, {flow.size.width, b - a}};
-        switch (_pagination.mode) {
-        case 1: part.origin.x += n * (L + G); break;
-        case 4: part.origin.x += _viewSize.width - n * (L + G) - L; break;
-        case 2: part.origin.y += n * (L + G); break;
-        default: part.origin.y += _viewSize.height - n * (L + G) - L; break;
-        }
+        GFRect part = turned(GFRect{{flow.origin.x, a - n * f}, {flow.size.width, b - a}}, f);
+        (pagesRunAcross() ? part.origin.x : part.origin.y) += pageOrigin(n);
         out.push_back(part);
         if (flow.size.height == 0) break;
     }
@@ -225,16 +266,24 @@ std::vector<GFRect> LayoutGeometry::fragments(GFRect flow) const {
 GFPoint LayoutGeometry::flowPoint(GFPoint p, bool& inPage) const {
     inPage = true;
     const double f = fragmentLength();
-    if (f <= 0) return p;
+    auto unturned = [&](GFPoint q, double blockExtent) {
+        switch (_writingMode) {
+        case WritingMode::VerticalRL: return GFPoint{q.y, blockExtent - q.x};
+        case WritingMode::VerticalLR: return GFPoint{q.y, q.x};
+        default: return q;
+        }
+    };
+    if (f <= 0) return unturned(p, _viewport.width);
     const double L = pageLength(), G = _pagination.gapBetweenPages;
     const bool across = pagesRunAcross();
-    const double along = across ? p.x : p.y, extent = across ? _viewSize.width : _viewSize.height;
+    const double along = across ? p.x : p.y;
     const bool backwards = _pagination.mode == 3 || _pagination.mode == 4;
-    const double n = backwards ? std::ceil((extent - L - along) / (L + G)) : std::floor(along / (L + G));
-    const double origin = backwards ? extent - L - n * (L + G) : n * (L + G);
-    const double within = along - origin;
+    const double n = backwards ? std::ceil((firstBackwardPage() - along) / (L + G)) : std::floor(along / (L + G));
+    const double within = along - pageOrigin(n);
     inPage = n >= 0 && within >= 0 && within < L;
-    return across ? GFPoint{within, p.y + n * f} : GFPoint{p.x, n * f + within};
+    GFPoint flow = unturned(across ? GFPoint{within, p.y} : GFPoint{p.x, within}, f);
+    flow.y += n * f;
+    return flow;
 }
 
 std::optional<GFSize> LayoutGeometry::clientSize(const DOMElement* e) {
@@ -242,8 +291,8 @@ std::optional<GFSize> LayoutGeometry::clientSize(const DOMElement* e) {
     if (!box) return std::nullopt;
     if (e == _document->documentElement()) return _viewSize;
     const CSSComputedStyle* s = box->style();
-    return GFSize{box->frame.size.width - s->length("border-left-width", 0) - s->length("border-right-width", 0),
-                  box->frame.size.height - s->length("border-top-width", 0) - s->length("border-bottom-width", 0)};
+    return turned(GFRect{{0, 0}, {box->frame.size.width - s->length("border-left-width", 0) - s->length("border-right-width", 0),
+                                  box->frame.size.height - s->length("border-top-width", 0) - s->length("border-bottom-width", 0)}}, 0).size;
 }
 
 std::optional<GFRect> LayoutGeometry::offsetRect(const DOMElement* e) {
@@ -255,8 +304,11 @@ std::optional<GFRect> LayoutGeometry::offsetRect(const DOMElement* e) {
 std::optional<GFSize> LayoutGeometry::scrollSize(const DOMElement* e) {
     LayoutBox* box = boxOf(e);
     if (!box) return std::nullopt;
-    if (e != _document->documentElement() && e != _document->body()) return box->frame.size;
-    if (!isPaginated()) return GFSize{std::max(_viewport.width, box->frame.size.width), std::max(_viewport.height, _flowHeight)};
+    if (e != _document->documentElement() && e != _document->body()) return turned(GFRect{{0, 0}, box->frame.size}, 0).size;
+    if (!isPaginated()) {
+        const GFSize content = turned(GFRect{{0, 0}, {box->frame.size.width, _flowHeight}}, 0).size;
+        return GFSize{std::max(_viewport.width, content.width), std::max(_viewport.height, content.height)};
+    }
     const double along = double(pageCount()) * (pageLength() + _pagination.gapBetweenPages) - _pagination.gapBetweenPages;
     return pagesRunAcross() ? GFSize{along, _viewSize.height} : GFSize{_viewSize.width, along};
 }

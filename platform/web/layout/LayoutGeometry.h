@@ -74,8 +74,16 @@ private:
     LayoutBox* boxOf(const DOMNode* node);
     bool isPaginated() const { return _pagination.mode >= 1 && _pagination.mode <= 4; }
     bool pagesRunAcross() const { return _pagination.mode == 1 || _pagination.mode == 4; }
+    enum class WritingMode : uint8_t { Horizontal, VerticalRL, VerticalLR };
+    WritingMode documentWritingMode();
+    bool isVertical() const { return _writingMode != WritingMode::Horizontal; }
+    bool pagesAlongBlockAxis() const;
     double pageLength() const;
     double fragmentLength() const;
+    double inlineExtent() const;
+    GFRect turned(GFRect flowRect, double blockExtent) const;
+    double firstBackwardPage() const;
+    double pageOrigin(double n) const;
     std::vector<GFRect> fragments(GFRect flow) const;
     // Every text piece with its line, in document order.
     void forEachPiece(const std::function<void(const LayoutLine&, const LayoutTextPiece&)>& visit);
@@ -87,6 +95,7 @@ private:
     GFSize _viewport;  // the page laid out unpaginated: the view, or what a viewport meta asks
     DOMPaginationSettings _pagination;
     bool _pango = false, _lineGrid = false, _valid = false;
+    WritingMode _writingMode = WritingMode::Horizontal;
     Ref<LayoutBox> _root;
     Ref<CSSStyleResolver> _resolver;
     double _flowHeight = 0;

@@ -151,3 +151,40 @@ TEST(LayoutGeometry, SelectionCaretAndPositionsFollowTheLines) {
     EXPECT_EQ(between->startOffset(), 0u);
     EXPECT_EQ(between->endContainer(), last);
 }
+
+TEST(LayoutGeometry, VerticalDocumentsTurnAndPaginateAlongTheirBlockAxis) {
+    // 25 lines of one 80 px word, 20 px apart, in a 100 × 100 view; the lines run down, blocks leftwards.
+    std::string body = "<p>";
+    for (int i = 0; i < 25; ++i) body += "wwwwwwwwww ";
+    auto doc = page(std::string(kOneParagraph) + " html { -epub-writing-mode: vertical-rl } p { margin: 0 }", body + "</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
+    struct Case { int32_t mode; double x, y, scrollW, scrollH; uint64_t pages; };
+    // The first line of the third page (flow y 200; its text 2 to 18 into the page's 100 px, from the right).
+    const Case cases[] = {
+        {0, 100 - 202 - 16, 0, 500, 100, 0},
+        {1, 220 + 82, 0, 540, 100, 5}, {4, -220 + 82, 0, 540, 100, 5},  // pages along the block axis: 100 px each
+        {2, 82, 220, 100, 540, 5}, {3, 82, -220, 100, 540, 5},          // pages down: each the view's width of flow
+    };
+    for (const auto& c : cases) {
+        geometry->setPagination({c.mode, 100, 10, false, 0});
+        EXPECT_EQ(geometry->pageCount(), c.pages) << c.mode;
+        auto rects = geometry->lineBoxRects(doc->body());
+        ASSERT_EQ(rects.size(), 25u);
+        EXPECT_EQ(rects[10], (GFRect{{c.x, c.y}, {16, 80}})) << c.mode;
+        EXPECT_EQ(geometry->elementAtPoint({c.x + 1, c.y + 1}), doc->querySelector("p").get()) << c.mode;
+        auto at = geometry->positionAtPoint({c.x + 8, c.y + 17});  // two units down the line
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->second, 10u * 11 + 2) << c.mode;
+        EXPECT_EQ(*geometry->scrollSize(doc->documentElement()), (GFSize{c.scrollW, c.scrollH})) << c.mode;
+    }
+    // Left to right: blocks from the left edge. Combined text takes one em down the line.
+    auto lr = page(std::string(kOneParagraph) + " body { -webkit-writing-mode: vertical-lr } p { margin: 0 }"
+                   " span { -webkit-text-combine: horizontal }", "<p>ab<span>123</span>c</p>");
+    auto g = LayoutGeometry::make(lr.get(), {}, GFSize{100, 100});
+    g->setPagination({1, 100, 10, false, 0});
+    auto rects = g->lineBoxRects(lr->querySelector("p").get());
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0], (GFRect{{2, 0}, {16, 16}}));
+    EXPECT_EQ(rects[1], (GFRect{{2, 16}, {16, 16}}));  // "123" in 16 px, not 24
+    EXPECT_EQ(rects[2].origin.y, 32);
+}
