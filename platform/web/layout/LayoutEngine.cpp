@@ -12,7 +12,10 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
+#include "platform/web/layout/LayoutHyphenation.h"
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -21,6 +24,8 @@
 OB_REGISTERS(LayoutEngine);
 
 namespace {
+
+constexpr char16_t kSoftHyphen = 0x00AD;
 
 bool isCollapsible(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -217,13 +222,72 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
     p.advance.resize(p.text.size(), 0);
     for (const auto& shaped : run.font->engine().shape(*run.font, p.text, int64_t(run.from), int64_t(run.to - run.from), false))
         for (size_t g = 0; g < shaped.advances.size(); ++g) p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
-    for (size_t i = run.from; i < run.to; ++i) p.advance[i] += letterSpacing;
+    for (size_t i = run.from; i < run.to; ++i) p.advance[i] = p.text[i] == kSoftHyphen ? 0 : p.advance[i] + letterSpacing;
     // Combined text in a vertical line is one unit of one em along it, however many it holds.
     if (vertical && !style->is("-webkit-text-combine", "none")) {
         std::fill(p.advance.begin() + ptrdiff_t(run.from), p.advance.begin() + ptrdiff_t(run.to), 0.0);
         p.advance[run.from] = style->fontSize();
     }
     p.runs.push_back(std::move(run));
+}
+
+double advanceOf(GFFont* font, const std::u16string& text) {
+    double w = 0;
+    for (const auto& shaped : font->engine().shape(*font, text, 0, int64_t(text.size()), false))
+        for (double a : shaped.advances) w += a;
+    return w;
+}
+
+// The language an element's text is in: the nearest lang (or xml:lang) up the tree.
+std::string languageOf(const DOMNode* node) {
+    for (const DOMNode* n = node; n; n = n->parentNode())
+        if (auto* e = dynamic_cast<const DOMElement*>(n)) {
+            if (auto lang = e->attribute("xml:lang")) return *lang;
+            if (auto lang = e->attribute("lang")) return *lang;
+        }
+    return LayoutHyphenation::kDefaultLanguage;
+}
+
+struct BreakOpportunity {
+    size_t offset;
+    bool mandatory;
+    bool hyphen;  // breaking here shows a hyphen
+};
+
+// ICU's opportunities, a soft hyphen's shown with a hyphen, then those inside words: between
+// any two units where words break all, at the hyphenation points where hyphens are automatic.
+std::vector<BreakOpportunity> breakOpportunities(const Paragraph& p) {
+    std::vector<BreakOpportunity> out;
+    for (const auto& o : obLineBreakOpportunities(std::u16string_view(p.text)))
+        out.push_back({size_t(o.offset), o.mandatory, o.offset > 0 && p.text[size_t(o.offset) - 1] == kSoftHyphen});
+    const size_t icu = out.size();
+    auto isWordUnit = [&](size_t i) { return p.text[i] != u' ' && p.text[i] != u'\n' && p.text[i] != u'\uFFFC'; };
+    for (const auto& run : p.runs) {
+        if (run.style->is("word-break", "break-all"))
+            for (size_t i = run.from + 1; i < run.to; ++i)
+                if (isWordUnit(i - 1) && isWordUnit(i) && !U16_IS_TRAIL(p.text[i])) out.push_back({i, false, false});
+        if (!run.style->is("hyphens", "auto") && !run.style->is("-webkit-hyphens", "auto")) continue;
+        const std::string language = languageOf(run.node);
+        for (size_t i = run.from; i < run.to;) {
+            size_t end = i;
+            while (end < run.to && u_isalpha(p.text[end])) ++end;
+            for (size_t point : LayoutHyphenation::pointsInWord(std::u16string_view(p.text).substr(i, end - i), language))
+                out.push_back({i + point, false, true});
+            i = end + 1;
+        }
+    }
+    if (out.size() == icu) return out;
+    std::sort(out.begin(), out.end(), [](const BreakOpportunity& a, const BreakOpportunity& b) { return a.offset < b.offset; });
+    std::vector<BreakOpportunity> merged;
+    for (const auto& o : out) {
+        if (!merged.empty() && merged.back().offset == o.offset) {
+            merged.back().mandatory |= o.mandatory;
+            merged.back().hyphen &= o.hyphen;
+        } else {
+            merged.push_back(o);
+        }
+    }
+    return merged;
 }
 
 void appendUnit(Paragraph& p, char16_t unit, double advance) {
@@ -917,26 +981,41 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     };
 
     auto isSpace = [&](size_t i) { return p.text[i] == u' ' || p.text[i] == u'\n'; };
+    std::vector<double> sums(p.text.size() + 1, 0);  // of the advances before each unit: any span in constant time
+    for (size_t i = 0; i < p.text.size(); ++i) sums[i + 1] = sums[i] + p.advance[i];
     auto measure = [&](size_t from, size_t to) {
         while (to > from && isSpace(to - 1)) --to;
-        double w = 0;
-        for (size_t i = from; i < to; ++i) w += p.advance[i];
-        return w;
+        return sums[to] - sums[from];
     };
-    const auto opportunities = obLineBreakOpportunities(std::u16string_view(p.text));
+    const auto opportunities = breakOpportunities(p);
     const ParagraphBidi bidi(p.text, s->is("direction", "rtl"));
+    const double hyphenWidth = advanceOf(strutFont.get(), u"-");
+    const bool wrapsAnywhere = s->is("overflow-wrap", "break-word") || s->is("overflow-wrap", "anywhere") || s->is("word-break", "break-word");
     size_t nextOpportunity = 0;
-    // Greedy: the furthest opportunity whose line fits, or the first one when none does.
-    auto breakFrom = [&](size_t start, double avail) {
-        while (nextOpportunity < opportunities.size() && size_t(opportunities[nextOpportunity].offset) <= start) ++nextOpportunity;
-        size_t fit = start;
+    // Greedy: the furthest opportunity whose line fits (with its hyphen), or the first one when
+    // none does; a word wider than the line breaks where it must when it may wrap anywhere.
+    struct Break {
+        size_t end;
+        bool hyphenated;
+    };
+    auto breakFrom = [&](size_t start, double avail) -> Break {
+        while (nextOpportunity < opportunities.size() && opportunities[nextOpportunity].offset <= start) ++nextOpportunity;
+        Break fit{start, false};
         for (size_t k = nextOpportunity; k < opportunities.size(); ++k) {
-            const size_t end = size_t(opportunities[k].offset);
-            if (measure(start, end) > avail && fit > start) return fit;
-            fit = end;
-            if (opportunities[k].mandatory || end == p.text.size()) return end;
+            const BreakOpportunity& o = opportunities[k];
+            const bool over = measure(start, o.offset) + (o.hyphen ? hyphenWidth : 0) > avail;
+            if (over && fit.end > start) return fit;
+            if (over && wrapsAnywhere) {
+                // The most units that fit, at least one.
+                const auto past = std::upper_bound(sums.begin() + ptrdiff_t(start + 1), sums.begin() + ptrdiff_t(o.offset), sums[start] + avail);
+                size_t cut = std::max(start + 1, size_t(past - sums.begin()) - 1);
+                if (cut < p.text.size() && U16_IS_TRAIL(p.text[cut]) && cut > start + 1) --cut;
+                return {cut, false};
+            }
+            fit = {o.offset, o.hyphen};
+            if (o.mandatory || o.offset == p.text.size()) return {o.offset, false};
         }
-        return p.text.size();
+        return {p.text.size(), false};
     };
     size_t start = 0;
     while (start < p.text.size() && p.text[start] == u' ') ++start;
@@ -950,10 +1029,12 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         // Beside floats: the room at this height, or lower down where the first word fits.
         double left = x, right = x + width, avail = width;
         size_t to = start;
+        bool hyphenated = false;
         for (size_t guard = 0;; ++guard) {
             std::tie(left, right) = band(top, strut, x, x + width);
             avail = right - left - (firstLine ? indent : 0);
-            to = breakFrom(start, avail);
+            const Break b = breakFrom(start, avail);
+            to = b.end, hyphenated = b.hyphenated;
             if (measure(start, to) <= avail || (left == x && right == x + width) || guard > (_floats ? _floats->size() : 0)) break;
             auto next = nextFloatBottom(top, strut);
             if (!next) break;
@@ -976,7 +1057,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         const double lineHeight = above + below;
         top = placeOnFragment(top, lineHeight);
         const double baseline = top + above;
-        const double lineWidth = measure(from, to);
+        const double lineWidth = measure(from, to) + (hyphenated ? hyphenWidth : 0);
         const bool last = to == p.text.size() || (to > 0 && p.text[to - 1] == u'\n');
         double offset = firstLine && !rtl ? indent : 0, extraPerSpace = 0;
         const bool toEnd = align == "right" || (align == "end" && !rtl) || ((align == "start" || align == "justify") && rtl);
@@ -1023,6 +1104,12 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
                 piece.rect = GFRect{{*lo, baseline - run.font->ascent()}, {*hi - *lo, run.font->ascent() + run.font->descent()}};
                 line.pieces.push_back(std::move(piece));
             }
+        }
+        // A hyphenated line shows its hyphen after its last unit.
+        if (hyphenated && !line.pieces.empty()) {
+            GFRect& last = line.pieces.back().rect;
+            if (rtl) last.origin.x -= hyphenWidth;
+            last.size.width += hyphenWidth;
         }
         for (const auto& a : p.atomics) {
             if (a.at < from || a.at >= visibleEnd) continue;

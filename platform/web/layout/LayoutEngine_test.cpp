@@ -225,3 +225,22 @@ TEST(LayoutEngine, BidiReordersEachLineVisually) {
     ASSERT_EQ(selection.size(), 1u);
     EXPECT_EQ(selection[0], (GFRect{{16, 40}, {8, 20}}));
 }
+
+TEST(LayoutEngine, WordsBreakWhereTheirStyleLets) {
+    auto laid = layOut("p { width: 40px } .all { word-break: break-all } .wrap { overflow-wrap: break-word } .auto { hyphens: auto; width: 64px }",
+                       "<p class='all'>aaaaaaaaaaaa</p><p class='wrap'>aaaaaaaaaaaa bb</p><p id='shy'>aaa\u00ADbbb</p>"
+                       "<p class='auto' lang='en-US'>hyphenation</p><p id='long'>aaaaaaaaaaaa</p>");
+    struct Case { const char* selector; std::vector<double> widths; };
+    const Case cases[] = {
+        {".all", {40, 40, 16}},
+        {".wrap", {40, 40, 40}},      // the word's end and "bb" share the last line
+        {"#shy", {32, 24}},           // the soft hyphen shows when the line breaks there, and takes no room
+        {".auto", {56, 40}},          // "hyphen-" then "ation"
+        {"#long", {96}},              // without either, a long word stays whole
+    };
+    for (const auto& c : cases) {
+        std::vector<double> widths;
+        for (const auto& r : laid.lines(c.selector)) widths.push_back(r.size.width);
+        EXPECT_EQ(widths, c.widths) << c.selector;
+    }
+}
