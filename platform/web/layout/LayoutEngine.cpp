@@ -53,13 +53,7 @@ struct Run {
     std::vector<uint64_t> original;  // the node's UTF-16 offset of each paragraph unit, and one past
 };
 
-// An atomic inline in the paragraph: one object replacement unit as wide as its margin box.
-struct Atomic {
-    size_t at;
-    LayoutBox* box;
-    double height;
-    size_t positionedFrom, positionedTo;  // the positioned boxes found inside it
-};
+
 
 // A float or positioned box met in the inline content, before paragraph unit `at`.
 struct Anchor {
@@ -131,11 +125,19 @@ std::string markerText(const std::string& type, int64_t n) {
 
 }  // namespace
 
+// An atomic inline in the paragraph: one object replacement unit as wide as its margin box.
+struct LayoutAtomic {
+    size_t at;
+    LayoutBox* box;
+    double height;
+    size_t positionedFrom, positionedTo;  // the positioned boxes found inside it
+};
+
 struct LayoutParagraph {
     std::u16string text;
     std::vector<double> advance;  // per unit
     std::vector<Run> runs;
-    std::vector<Atomic> atomics;
+    std::vector<LayoutAtomic> atomics;
     std::vector<Anchor> anchors;
     bool lastWasSpace = true;
 };
@@ -963,6 +965,47 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
     p.advance.resize(p.text.size(), 0);
 }
 
+// Lines a fragment break parts: at least `orphans` of them stay before it and `widows` go after
+// it, by moving lines to the next fragment (never back). Answers the new bottom.
+double LayoutEngine::keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom) {
+    auto& lines = box->lines;
+    const double f = _settings.fragmentLength;
+    auto count = [&](const char* name) { return size_t(std::clamp(std::atoll(box->style()->value(name).c_str()), 1LL, 100LL)); };
+    const size_t orphans = count("orphans"), widows = count("widows");
+    auto fragmentOf = [&](size_t i) { return std::floor(lines[i].rect.origin.y / f + 1e-9); };
+    // Lines from k on, placed again from the start of the fragment of line `at`.
+    auto reflow = [&](size_t k, size_t at) {
+        double cursor = fragmentOf(at) * f;
+        for (size_t j = k; j < lines.size(); ++j) {
+            LayoutLine& line = lines[j];
+            const double top = j == k ? cursor : placeOnFragment(cursor, line.rect.size.height);
+            const double dy = top - line.rect.origin.y;
+            line.rect.origin.y += dy, line.baseline += dy;
+            for (auto& piece : line.pieces) piece.rect.origin.y += dy;
+            for (const LayoutAtomic* a : atomics[j]) moveBox(a->box, 0, dy, a->positionedFrom, a->positionedTo);
+            cursor = top + line.rect.size.height;
+        }
+        bottom = cursor;
+    };
+    size_t pageStart = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (fragmentOf(i) == fragmentOf(i - 1)) continue;
+        const size_t before = i - pageStart;
+        size_t after = 1;
+        while (i + after < lines.size() && fragmentOf(i + after) == fragmentOf(i)) ++after;
+        const bool widowed = after < widows && i + after == lines.size();
+        if (before < orphans || (widowed && before < orphans + (widows - after))) {
+            reflow(pageStart, i);  // too few would stay behind: they all go
+        } else if (widowed) {
+            const size_t moved = widows - after;
+            reflow(i - moved, i);
+            i -= moved;
+        }
+        pageStart = i;
+    }
+    return bottom;
+}
+
 double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double width) {
     Paragraph p;
     collectParagraph(box, p, width, false);
@@ -1023,6 +1066,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     const bool rtl = s->is("direction", "rtl");
     const std::string& align = s->value("text-align");
     bool firstLine = true;
+    std::vector<std::vector<const LayoutAtomic*>> lineAtomics;  // per line, the atomic inlines on it
     while (start < p.text.size()) {
         double top = y;
         placeAnchors(start, top, top);
@@ -1111,10 +1155,12 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             if (rtl) last.origin.x -= hyphenWidth;
             last.size.width += hyphenWidth;
         }
+        lineAtomics.emplace_back();
         for (const auto& a : p.atomics) {
             if (a.at < from || a.at >= visibleEnd) continue;
             moveBox(a.box, unitLeft[a.at - from], baseline - a.height, a.positionedFrom, a.positionedTo);
             offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);
+            lineAtomics.back().push_back(&a);
         }
         box->lines.push_back(std::move(line));
         y = top + lineHeight;
@@ -1123,6 +1169,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         placeAnchors(to > from ? to - 1 : to, y, top);
     }
     placeAnchors(p.text.size(), y, y);
+    if (fragmenting() && box->lines.size() > 1) y = keepOrphansAndWidows(box, lineAtomics, y);
     // Text and inline boxes take the union of their pieces: texts from one pass over the lines,
     // then inline boxes from their children, deepest first (linear in boxes and pieces). Atomic
     // inlines count with their frames; boxes out of the flow do not count.

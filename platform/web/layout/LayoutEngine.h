@@ -25,6 +25,7 @@ class DOMNode;
 class GFFont;
 class LayoutBox;
 class OBRegistry;
+struct LayoutAtomic;
 struct LayoutParagraph;
 
 struct LayoutSettings {
@@ -92,6 +93,7 @@ private:
     double layoutBlock(LayoutBox* box, double x, double top, double containingWidth, bool isRoot);
     double layoutBlockChildren(LayoutBox* box, double x, double top, double width, bool isRoot, bool autoHeight);
     double layoutLines(LayoutBox* box, double x, double y, double width);
+    double keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom);
     void collectParagraph(LayoutBox* box, LayoutParagraph& p, double width, bool measureOnly);
     // Lays the box out as its own formatting context, unfragmented, with its margin box at (0, 0).
     void layoutAtomic(LayoutBox* box, double availableWidth);

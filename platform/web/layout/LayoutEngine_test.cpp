@@ -244,3 +244,22 @@ TEST(LayoutEngine, WordsBreakWhereTheirStyleLets) {
         EXPECT_EQ(widths, c.widths) << c.selector;
     }
 }
+
+TEST(LayoutEngine, OrphansAndWidowsMoveLinesToTheNextPage) {
+    // 100 px pages of five 20 px lines; the first paragraph takes three, the second has four.
+    const std::string lines3 = "wwwwwwwwww wwwwwwwwww wwwwwwwwww", lines4 = lines3 + " wwwwwwwwww";
+    struct Case { const char* style; std::vector<double> tops; };
+    const Case cases[] = {
+        {"", {60, 80, 100, 120}},                       // two and two: both rules hold
+        {"#t { orphans: 3 }", {100, 120, 140, 160}},     // two would stay behind: all go
+        {"#t { orphans: 1; widows: 3 }", {60, 100, 120, 140}},
+        {"#t { orphans: 2; widows: 3 }", {100, 120, 140, 160}},  // the widows would leave one orphan
+    };
+    for (const auto& c : cases) {
+        auto laid = layOut(std::string(c.style) + " p { width: 100px }", "<p>" + lines3 + "</p><p id='t'>" + lines4 + "</p>", {100, 100});
+        laid.geometry->setPagination({2, 100, 0, false, 0});
+        std::vector<double> tops;
+        for (const auto& r : laid.lines("#t")) tops.push_back(r.origin.y - 2);
+        EXPECT_EQ(tops, c.tops) << c.style;
+    }
+}
