@@ -994,9 +994,12 @@ double LayoutEngine::keepOrphansAndWidows(LayoutBox* box, const std::vector<std:
         size_t after = 1;
         while (i + after < lines.size() && fragmentOf(i + after) == fragmentOf(i)) ++after;
         const bool widowed = after < widows && i + after == lines.size();
-        if (before < orphans || (widowed && before < orphans + (widows - after))) {
+        const bool movesAll = before < orphans || (widowed && before < orphans + (widows - after));
+        // Lines already at a page's top gain nothing from moving: they would part the same way.
+        const bool atTop = lines[pageStart].rect.origin.y <= fragmentOf(pageStart) * f + 1e-9;
+        if (movesAll && !atTop) {
             reflow(pageStart, i);  // too few would stay behind: they all go
-        } else if (widowed) {
+        } else if (widowed && !movesAll) {
             const size_t moved = widows - after;
             reflow(i - moved, i);
             i -= moved;
