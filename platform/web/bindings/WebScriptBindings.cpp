@@ -339,8 +339,10 @@ void installElement(duk_context* duk) {
         auto quads = geometryOf(e)->absoluteQuads(e);
         duk_push_array(d);
         for (size_t i = 0; i < quads.size(); ++i) {
-            const auto& q = quads[i];
-            pushRect(d, GFRect{q[0], {q[2].x - q[0].x, q[2].y - q[0].y}});
+            const auto& q = quads[i];  // a transformed quad answers its bounds
+            const auto [left, right] = std::minmax({q[0].x, q[1].x, q[2].x, q[3].x});
+            const auto [top, bottom] = std::minmax({q[0].y, q[1].y, q[2].y, q[3].y});
+            pushRect(d, GFRect{{left, top}, {right - left, bottom - top}});
             duk_put_prop_index(d, -2, duk_uarridx_t(i));
         }
         return 1;

@@ -14,6 +14,7 @@
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutEngine.h"
 #include "platform/web/layout/LayoutImageProbe.h"
+#include "platform/web/layout/LayoutTransform.h"
 #include "platform/core/OBURL.h"
 #include <algorithm>
 #include <cmath>
@@ -313,21 +314,42 @@ std::optional<GFSize> LayoutGeometry::scrollSize(const DOMElement* e) {
     return pagesRunAcross() ? GFSize{along, _viewSize.height} : GFSize{_viewSize.width, along};
 }
 
-std::optional<GFRect> LayoutGeometry::boundingBox(const DOMNode* node, bool) {
+// The node's transform and its ancestors', composed (its own first); none without any.
+std::optional<GFAffineTransform> LayoutGeometry::cumulativeTransform(const DOMNode* node) const {
+    std::optional<GFAffineTransform> total;
+    for (const DOMNode* n = node; n; n = n->parentNode()) {
+        auto* box = dynamic_cast<LayoutBox*>(n->layoutObject());
+        if (!box || box->kind() == LayoutBox::Kind::Text || box->kind() == LayoutBox::Kind::Anonymous) continue;
+        auto t = LayoutTransform::transformOf(box->style(), fragments(box->frame).front());
+        if (t) total = total ? GFAffineTransformConcat(*total, *t) : *t;
+    }
+    return total;
+}
+
+std::optional<GFRect> LayoutGeometry::boundingBox(const DOMNode* node, bool withTransforms) {
     LayoutBox* box = boxOf(node);
     if (!box) return std::nullopt;
-    auto parts = fragments(box->frame);
-    GFRect out = parts.front();
-    for (const auto& r : parts) out = GFRectUnion(out, r);
+    const auto transform = withTransforms ? cumulativeTransform(node) : std::nullopt;
+    std::optional<GFRect> out;
+    for (GFRect r : fragments(box->frame)) {
+        if (transform) r = GFRectApplyAffineTransform(r, *transform);
+        out = out ? GFRectUnion(*out, r) : r;
+    }
     return out;
 }
 
 std::vector<std::vector<GFPoint>> LayoutGeometry::absoluteQuads(const DOMNode* node) {
     std::vector<std::vector<GFPoint>> out;
-    if (LayoutBox* box = boxOf(node))
-        for (const auto& r : fragments(box->frame))
-            out.push_back({r.origin, {r.origin.x + r.size.width, r.origin.y},
-                           {r.origin.x + r.size.width, r.origin.y + r.size.height}, {r.origin.x, r.origin.y + r.size.height}});
+    LayoutBox* box = boxOf(node);
+    if (!box) return out;
+    const auto transform = cumulativeTransform(node);
+    for (const auto& r : fragments(box->frame)) {
+        std::vector<GFPoint> quad = {r.origin, {r.origin.x + r.size.width, r.origin.y},
+                                     {r.origin.x + r.size.width, r.origin.y + r.size.height}, {r.origin.x, r.origin.y + r.size.height}};
+        if (transform)
+            for (auto& p : quad) p = GFPointApplyAffineTransform(p, *transform);
+        out.push_back(std::move(quad));
+    }
     return out;
 }
 

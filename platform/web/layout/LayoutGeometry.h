@@ -9,6 +9,7 @@
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMTreeObserver.h"
 #include "platform/core/OBData.h"
+#include "platform/draw/GFAffineTransform.h"
 #include <functional>
 #include <map>
 
@@ -82,6 +83,7 @@ private:
     double fragmentLength() const;
     double inlineExtent() const;
     GFRect turned(GFRect flowRect, double blockExtent) const;
+    std::optional<GFAffineTransform> cumulativeTransform(const DOMNode* node) const;
     double firstBackwardPage() const;
     double pageOrigin(double n) const;
     std::vector<GFRect> fragments(GFRect flow) const;

@@ -188,3 +188,26 @@ TEST(LayoutGeometry, VerticalDocumentsTurnAndPaginateAlongTheirBlockAxis) {
     EXPECT_EQ(rects[1], (GFRect{{2, 16}, {16, 16}}));  // "123" in 16 px, not 24
     EXPECT_EQ(rects[2].origin.y, 32);
 }
+
+TEST(LayoutGeometry, TransformsMoveTheBoxesTheyAskFor) {
+    auto doc = page(std::string(kOneParagraph) + " div { width: 40px; height: 20px; margin-left: 10px }"
+                    " #t { transform: translate(5px, 10%) scale(2) } #r { transform: rotate(90deg); transform-origin: left top }"
+                    " #m { transform: matrix(1, 0, 0, 1, 3, 4) } #outer { transform: translateX(100px); height: auto }",
+                    "<div id='t'></div><div id='r'></div><div id='outer'><div id='m'></div></div><div id='bad' style='transform: spin(3)'></div>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    struct Case { const char* id; GFRect withTransforms; };
+    // Boxes at (10, 0), (10, 20), (20, 40) inside (10, 40), and (10, 60); each 40 × 20.
+    const Case cases[] = {
+        {"t", {{-5, -8}, {80, 40}}},    // scaled about its centre (30, 10), then moved 5 and 2
+        {"r", {{-10, 20}, {20, 40}}},   // a quarter turn about its top left corner
+        {"m", {{123, 44}, {40, 20}}},   // its own matrix, then its parent's move
+        {"bad", {{10, 60}, {40, 20}}},  // what does not parse does not transform
+    };
+    for (const auto& c : cases) {
+        auto* e = doc->getElementById(c.id);
+        EXPECT_EQ(*geometry->boundingBox(e, true), c.withTransforms) << c.id;
+        EXPECT_EQ(geometry->boundingBox(e, false)->size, (GFSize{40, 20})) << c.id;
+    }
+    auto quad = geometry->absoluteQuads(doc->getElementById("r")).at(0);
+    EXPECT_EQ(quad[1], (GFPoint{10, 60}));  // the top right corner, turned below the top left
+}
