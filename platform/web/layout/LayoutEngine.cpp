@@ -314,16 +314,21 @@ Ref<GFFont> LayoutEngine::fontFor(const CSSComputedStyle* style) {
     const bool italic = !style->is("font-style", "normal");
     std::string family;
     if (_settings.pangoMetrics) {
-        auto words = CSSShorthands::splitWords(style->value("font-family"));
-        family = words.empty() ? "serif" : words.front();
-        if (family.size() > 1 && family.back() == ',') family.pop_back();
+        // The first family of the list, whole ("DejaVu Sans", not "DejaVu") and without quotes.
+        const std::string& list = style->value("font-family");
+        family = list.substr(0, std::min(list.find(','), list.size()));
+        const auto words = CSSShorthands::splitWords(family);
+        family.clear();
+        for (const auto& w : words) family += (family.empty() ? "" : " ") + w;
         if (family.size() > 1 && (family.front() == '"' || family.front() == '\'')) family = family.substr(1, family.size() - 2);
+        if (family.empty()) family = "serif";
     }
     auto key = std::make_tuple(family, size, bold, italic);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     Ref<GFFont> font;
     if (_settings.pangoMetrics) {
-        font = GFFont::makeWithFamily(family, size, bold, italic);
+        if (_settings.fontFace) font = _settings.fontFace(family, size, bold, italic);
+        if (!font) font = GFFont::makeWithFamily(family, size, bold, italic);
         if (!font) font = GFFont::makeWithFamily("DejaVu Serif", size, bold, italic);
     }
     if (!font) font = GFFont::makeTestFont(size);

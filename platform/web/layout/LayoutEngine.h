@@ -35,6 +35,8 @@ struct LayoutSettings {
     bool lineGrid = false;
     bool breaksLikeColumns = false;  // page breaks ignored, column breaks kept
     bool pangoMetrics = false;
+    // The face an @font-face rule gives a family (real metrics only), none without one.
+    std::function<Ref<GFFont>(const std::string& family, double size, bool bold, bool italic)> fontFace;
     bool vertical = false;  // lines run down the page: combined text (text-combine) takes one em
     // The size an image element's own resource gives (its header), none when it gives none.
     std::function<std::optional<GFSize>(const DOMElement*)> intrinsicSize;

@@ -13,9 +13,11 @@
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutEngine.h"
+#include "platform/web/layout/LayoutFontFaces.h"
 #include "platform/web/layout/LayoutImageProbe.h"
 #include "platform/web/layout/LayoutTransform.h"
 #include "platform/core/OBURL.h"
+#include "platform/draw/GFFont.h"
 #include <algorithm>
 #include <cmath>
 
@@ -132,6 +134,7 @@ CSSStyleResolver* LayoutGeometry::resolver() {
             if (Ref<LayoutGeometry> self = weakSelf.lock()) self->invalidate();
         });
     }
+    _fontFaces = LayoutFontFaces::make(rules);
     return _resolver.get();
 }
 
@@ -189,6 +192,9 @@ LayoutBox* LayoutGeometry::ensureLayout() {
     settings.lineGrid = _lineGrid;
     settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
     settings.pangoMetrics = _pango;
+    if (!_fontFaces->isEmpty()) settings.fontFace = [faces = _fontFaces](const std::string& family, double size, bool bold, bool italic) {
+        return faces->fontFor(family, size, bold, italic);
+    };
     settings.intrinsicSize = [this](const DOMElement* e) -> std::optional<GFSize> {
         const std::string src = e->getAttribute("src");
         Ref<OBURL> url = OBURL::URLWithString_relativeToURL(src, _document->baseURL());

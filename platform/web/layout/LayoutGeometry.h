@@ -15,6 +15,7 @@
 
 class DOMDocument;
 class LayoutBox;
+class LayoutFontFaces;
 struct LayoutLine;
 struct LayoutTextPiece;
 class OBRegistry;
@@ -100,6 +101,7 @@ private:
     WritingMode _writingMode = WritingMode::Horizontal;
     Ref<LayoutBox> _root;
     Ref<CSSStyleResolver> _resolver;
+    Ref<LayoutFontFaces> _fontFaces;  // with the resolver: the sheets' @font-face rules
     double _flowHeight = 0;
     std::function<std::optional<OBData>(const std::string&)> _loadResource;
     std::map<std::string, std::optional<GFSize>> _imageSizes;  // by absolute URL, for the document's life

@@ -211,3 +211,20 @@ TEST(LayoutGeometry, TransformsMoveTheBoxesTheyAskFor) {
     auto quad = geometry->absoluteQuads(doc->getElementById("r")).at(0);
     EXPECT_EQ(quad[1], (GFPoint{10, 60}));  // the top right corner, turned below the top left
 }
+
+TEST(LayoutGeometry, FontFacesGiveLocalFacesUnderRealMetrics) {
+    // A face named by PostScript name; a url() source is passed over for the next one.
+    auto doc = page("@font-face { font-family: 'Book Face'; src: url(fonts/missing.ttf) format('truetype'), local(DejaVuSans-Bold) }"
+                    " @font-face { font-family: Only; src: url(fonts/b.otf) }"
+                    " body { margin: 0; font-size: 20px } #a { font-family: 'Book Face' } #b { font-family: Only } #c { font-family: DejaVu Sans; font-weight: bold }",
+                    "<p id='a'>Wide words</p><p id='b'>Wide words</p><p id='c'>Wide words</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{600, 400});
+    geometry->setUsesPangoMetrics(true);
+    auto width = [&](const char* id) { return geometry->lineBoxRects(doc->getElementById(id))[0].size.width; };
+    EXPECT_EQ(width("a"), width("c"));  // the face the rule names, DejaVu Sans Bold
+    auto serif = page("body { margin: 0; font-size: 20px } p { font-family: DejaVu Serif }", "<p id='b'>Wide words</p>");
+    auto g = LayoutGeometry::make(serif.get(), {}, GFSize{600, 400});
+    g->setUsesPangoMetrics(true);
+    EXPECT_EQ(width("b"), g->lineBoxRects(serif->getElementById("b"))[0].size.width);  // nothing loads: the fallback
+    EXPECT_NE(width("a"), width("b"));
+}
