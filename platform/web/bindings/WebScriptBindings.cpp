@@ -285,6 +285,18 @@ void installStyleSheet(duk_context* duk) {
     Bindings::defineAccessor(duk, "cssRules", [](duk_context* d) { return returnRules(d, self<DOMCSSStyleSheet>(d)->cssRules()); }, nullptr);
     Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->href()); }, nullptr);
     Bindings::defineAccessor(duk, "ownerNode", [](duk_context* d) { return returnNode(d, self<DOMCSSStyleSheet>(d)->ownerNode()); }, nullptr);
+    Bindings::defineFunction(duk, "insertRule", [](duk_context* d) {
+        const double index = duk_is_number(d, 1) ? duk_get_number(d, 1) : 0;
+        if (!(index >= 0)) DOMRaise(DOM_INDEX_SIZE_ERR);
+        duk_push_number(d, double(self<DOMCSSStyleSheet>(d)->insertRule_index(stringArg(d, 0), uint64_t(std::min(index, 1e15)))));
+        return 1;
+    }, 2);
+    Bindings::defineFunction(duk, "deleteRule", [](duk_context* d) {
+        const double index = duk_to_number(d, 0);
+        if (!(index >= 0)) DOMRaise(DOM_INDEX_SIZE_ERR);
+        self<DOMCSSStyleSheet>(d)->deleteRule(uint64_t(std::min(index, 1e15)));
+        return 0;
+    }, 1);
 }
 
 void installRule(duk_context* duk) {

@@ -219,15 +219,8 @@ CSSStyleResolver::CSSStyleResolver(DOMDocument* document, CSSStyleResolverSource
     : _sources(std::move(sources)), _index(std::make_unique<Index>()) {
     _index->foldCase = document->isHTMLDocument();
     _baseURL = document->URL() ? document->URL()->absoluteString() : "";
-    std::vector<std::string> chain;
-    auto ua = DOMCSSStyleSheet::makeWithText(userAgentSheetText());
-    addSheet(ua.get(), UserAgent, 0, chain);
-    _otherSheets.push_back(ua);
-    if (!_sources.userSheet.empty()) {
-        auto user = DOMCSSStyleSheet::makeWithText(_sources.userSheet);
-        addSheet(user.get(), User, 0, chain);
-        _otherSheets.push_back(user);
-    }
+    _otherSheets.push_back(DOMCSSStyleSheet::makeWithText(userAgentSheetText()));
+    if (!_sources.userSheet.empty()) _otherSheets.push_back(DOMCSSStyleSheet::makeWithText(_sources.userSheet));
     for (DOMElement* source : document->styleSources()) {
         std::optional<std::string> text;
         std::string href;
@@ -238,10 +231,20 @@ CSSStyleResolver::CSSStyleResolver(DOMDocument* document, CSSStyleResolverSource
             if (_sources.linkedSheet) text = _sources.linkedSheet(source);
         }
         if (!text) continue;
-        auto sheet = DOMCSSStyleSheet::makeWithText(*text, href, source);
-        _authorSheets.push_back(sheet);
-        if (!CSSStyleResolver::mediaMatches(source->getAttribute("media"), _sources.media)) continue;
-        chain = {href.empty() ? _baseURL : href};
+        _authorSheets.push_back(DOMCSSStyleSheet::makeWithText(*text, href, source));
+    }
+    sheetsDidChange();
+}
+
+void CSSStyleResolver::sheetsDidChange() {
+    const bool foldCase = _index->foldCase;
+    _index = std::make_unique<Index>();
+    _index->foldCase = foldCase;
+    std::vector<std::string> chain;
+    for (size_t i = 0; i < _otherSheets.size(); ++i) addSheet(_otherSheets[i].get(), i == 0 ? UserAgent : User, 0, chain);
+    for (const auto& sheet : _authorSheets) {
+        if (sheet->ownerNode() && !CSSStyleResolver::mediaMatches(sheet->ownerNode()->getAttribute("media"), _sources.media)) continue;
+        chain = {sheet->href().empty() ? _baseURL : sheet->href()};
         addSheet(sheet.get(), Author, 0, chain);
     }
 }
@@ -278,7 +281,10 @@ void CSSStyleResolver::addSheet(DOMCSSStyleSheet* sheet, int origin, int depth, 
                 const std::string base = chain.empty() ? _baseURL : chain.back();
                 Ref<OBURL> url = OBURL::URLWithString_relativeToURL(rule->href(), OBURL::URLWithString(base));
                 if (!url) break;
-                if (auto imported = loadImport(url->absoluteString(), depth + 1, chain)) {
+                // A sheet indexed again keeps the imports it loaded (and what script changed in them).
+                Ref<DOMCSSStyleSheet> imported(rule->styleSheet());
+                if (!imported) imported = loadImport(url->absoluteString(), depth + 1, chain);
+                if (imported) {
                     rule->setStyleSheet(imported);
                     chain.push_back(url->absoluteString());
                     addSheet(imported.get(), origin, depth + 1, chain);

@@ -51,6 +51,8 @@ public:
     bool hasRulesFor(CSSPseudoElement pseudo) const;
     // The author sheets in document order (document.styleSheets).
     const std::vector<Ref<DOMCSSStyleSheet>>& authorSheets() const noexcept { return _authorSheets; }
+    // Rules were inserted into or deleted from the sheets: the cascade reads them again.
+    void sheetsDidChange();
     static const std::string& userAgentSheetText();
     // Whether a media list holds in the environment ("" and "all" always do).
     static bool mediaMatches(const std::string& media, const CSSMediaEnvironment& env);

@@ -121,21 +121,34 @@ CSSStyleResolver* LayoutGeometry::resolver() {
     _sources.media.width = _viewSize.width;
     _sources.media.height = _viewSize.height;
     _resolver = CSSStyleResolver::make(_document, _sources);
-    // A rule's declarations changed through the object model are read live by the cascade: lay out again.
+    watchSheets();
+    return _resolver.get();
+}
+
+// Rules edited through the object model are read live by the cascade: lay out again; rules
+// inserted or deleted are indexed again (the sheets stay the ones script holds).
+void LayoutGeometry::watchSheets() {
     Weak<LayoutGeometry> weakSelf(this);
     std::vector<DOMCSSRule*> rules;
-    for (const auto& sheet : _resolver->authorSheets())
+    auto watch = [&](DOMCSSStyleSheet* sheet) {
+        sheet->setChangeHandler([weakSelf] {
+            if (Ref<LayoutGeometry> self = weakSelf.lock(); self && self->_resolver) {
+                self->_resolver->sheetsDidChange();
+                self->watchSheets();
+                self->invalidate();
+            }
+        });
         for (const auto& rule : sheet->cssRules()) rules.push_back(rule.get());
+    };
+    for (const auto& sheet : _resolver->authorSheets()) watch(sheet.get());
     for (size_t i = 0; i < rules.size(); ++i) {
         for (const auto& inner : rules[i]->cssRules()) rules.push_back(inner.get());
-        if (rules[i]->styleSheet())
-            for (const auto& imported : rules[i]->styleSheet()->cssRules()) rules.push_back(imported.get());
+        if (rules[i]->styleSheet()) watch(rules[i]->styleSheet());
         rules[i]->style()->setChangeHandler([weakSelf] {
             if (Ref<LayoutGeometry> self = weakSelf.lock()) self->invalidate();
         });
     }
     _fontFaces = LayoutFontFaces::make(rules);
-    return _resolver.get();
 }
 
 std::vector<OBObject*> LayoutGeometry::styleSheets() {

@@ -72,6 +72,7 @@ private:
     // A change to a style or link element, or inside one, changes the sheets; any other only the layout.
     void invalidateFor(const DOMNode* node);
     CSSStyleResolver* resolver();
+    void watchSheets();
     LayoutBox* ensureLayout();
     LayoutBox* boxOf(const DOMNode* node);
     bool isPaginated() const { return _pagination.mode >= 1 && _pagination.mode <= 4; }

@@ -326,6 +326,15 @@ TEST(WebView, ScriptReadsAndWritesStyleAndGeometry) {
               "p | 20px");
     EXPECT_EQ(eval("r.style.setProperty('line-height', '40px'); getComputedStyle(p).getPropertyValue('line-height')"), "40px");
     EXPECT_EQ(eval("p.getBoundingClientRect().height"), "280");  // seven lines of 40 px
+    // Rules inserted and deleted in script are styled at once; a bad index or rule raises.
+    EXPECT_EQ(eval("var i = s[0].insertRule('p { line-height: 10px !important }', 1); i + ' ' + s[0].cssRules.length"), "1 3");
+    EXPECT_EQ(eval("getComputedStyle(p).getPropertyValue('line-height')"), "10px");
+    EXPECT_EQ(eval("s[0].deleteRule(1); getComputedStyle(p).getPropertyValue('line-height')"), "40px");  // the import's edit stays
+    EXPECT_EQ(eval("s[0].cssRules[0].styleSheet.insertRule('p { line-height: 30px }', 1);"
+                   " getComputedStyle(p).getPropertyValue('line-height')"), "30px");
+    EXPECT_EQ(eval("try { s[0].insertRule('p {}', 9) } catch (e) { e.code + ' ' + e.name }"), "1 DOMException");
+    EXPECT_EQ(eval("try { s[0].insertRule('p {} q {}', 0) } catch (e) { e.code }"), "12");
+    EXPECT_EQ(eval("try { s[0].deleteRule(-1) } catch (e) { e.code }"), "1");
 }
 
 TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
