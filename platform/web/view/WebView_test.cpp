@@ -17,6 +17,7 @@
 #include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
+#include "platform/ui/UXScrollView.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -348,4 +349,17 @@ TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("answer"), "42");
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("nosuch()"), "");
+}
+
+TEST(UXWebView, TheScrollerTakesTheDocumentsScrollSize) {
+    BookScheme scheme;
+    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
+    view->loadHTMLString_baseURL("<div style='height: 2000px'></div>", OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    EXPECT_EQ(view->scroller()->contentSize(), (GFSize{320, 2016}));  // body margins of 8 px
+    view->setUserStyleSheet("body { margin: 0 }");
+    EXPECT_EQ(view->scroller()->contentSize(), (GFSize{320, 2000}));
+    view->browserView()->setPagination({1, 320, 10, false, 0});
+    view->updateScrollerContentSize();
+    EXPECT_EQ(view->scroller()->contentSize(), (GFSize{5 * 330 - 10, 480}));  // 2000 px in five pages of 480
 }
