@@ -11,11 +11,13 @@ class OBRegistry;
 
 class CSSComputedStyle : public OBObject {
 public:
-    static Ref<CSSComputedStyle> make(std::map<std::string, std::string> values);
+    static Ref<CSSComputedStyle> make(std::map<std::string, std::string> values, double effectiveZoom = 1);
 
     const std::string& value(const std::string& name) const;
     bool is(const std::string& name, std::string_view v) const { return value(name) == v; }
     double fontSize() const noexcept { return _fontSize; }
+    // The product of the zoom of the element and of its ancestors (its sizes are already scaled).
+    double effectiveZoom() const noexcept { return _effectiveZoom; }
     // A length in px; percentages of `percentBase`; `autoValue` for auto, none or anything else.
     double length(const std::string& name, double percentBase, double autoValue = 0) const;
     bool isAuto(const std::string& name) const;
@@ -31,7 +33,8 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    explicit CSSComputedStyle(std::map<std::string, std::string> values);
+    CSSComputedStyle(std::map<std::string, std::string> values, double effectiveZoom);
     std::map<std::string, std::string> _values;
     double _fontSize = 16;
+    double _effectiveZoom = 1;
 };

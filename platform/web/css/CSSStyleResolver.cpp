@@ -99,6 +99,16 @@ std::optional<double> absoluteLength(const std::string& v, double em, bool& isAb
     return std::clamp(out, -kMaximumLength, kMaximumLength);
 }
 
+constexpr double kMinimumZoom = 0.01, kMaximumZoom = 100;
+
+// A zoom factor: a number or a percentage; normal, reset and anything else are 1.
+double zoomOf(const std::string& v) {
+    char* end = nullptr;
+    const double n = std::strtod(v.c_str(), &end);
+    if (end == v.c_str() || !std::isfinite(n) || n <= 0) return 1;
+    return std::clamp(*end == '%' ? n / 100 : n, kMinimumZoom, kMaximumZoom);
+}
+
 double fontSizeOf(const std::string& v, double parent, double zoom) {
     static const std::unordered_map<std::string, double> keywords = {
         {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16}, {"large", 18}, {"x-large", 24}, {"xx-large", 32}};
@@ -360,9 +370,16 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
     for (const auto& [name, v] : cascaded)
         if (!propertyByName().count(name)) values[name] = v;
 
-    const double parentSize = parent ? parent->fontSize() : 16 * _sources.textZoom;
+    // zoom scales the element and all inside it: its font sizes and absolute lengths.
+    const double parentZoom = parent ? parent->effectiveZoom() : 1;
+    const double effectiveZoom = std::clamp(parentZoom * zoomOf(values["zoom"]), kMinimumZoom, kMaximumZoom);
+    const double parentSize = parent ? parent->fontSize() / parentZoom : 16 * _sources.textZoom;
     const double zoom = _sources.textZoom;
-    const double fontSize = fontSizeOf(values["font-size"], parentSize, zoom);
+    // An inherited size is the parent's as computed (text zoom and zoom already in it), never zoomed twice.
+    auto own = cascaded.find("font-size");
+    const bool inheritsSize = parent && (own == cascaded.end() || own->second == "inherit");
+    const double fontSize = inheritsSize ? parent->fontSize() * effectiveZoom / parentZoom
+                                         : std::min(fontSizeOf(values["font-size"], parentSize, zoom) * effectiveZoom, kMaximumFontSize);
     values["font-size"] = px(fontSize);
     for (auto& [name, v] : values) {
         if (!isLengthProperty(name) && name.find("border-") != 0 && name != "line-height") continue;
@@ -376,10 +393,10 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
         bool isAbsolute = false;
         if (name == "line-height") {
             if (v.find_first_not_of("0123456789.") == std::string::npos) continue;  // a number stays a number
-            if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::max(0.0, *len * (isAbsolute ? zoom : 1)));
+            if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::max(0.0, *len * (isAbsolute ? zoom * effectiveZoom : 1)));
             continue;
         }
-        if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(*len);
+        if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::clamp(*len * (isAbsolute ? effectiveZoom : 1), -kMaximumLength, kMaximumLength));
     }
     std::string& align = values["text-align"];
     if (align == "-webkit-auto" || align == "auto") align = "start";
@@ -390,7 +407,7 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
     std::string& display = values["display"];
     if (display == "flex" || display == "grid" || display == "-webkit-box") display = "block";
     if (display == "inline-flex" || display == "inline-grid") display = "inline-block";
-    return CSSComputedStyle::make(std::move(values));
+    return CSSComputedStyle::make(std::move(values), effectiveZoom);
 }
 
 bool CSSStyleResolver::mediaMatches(const std::string& rawMedia, const CSSMediaEnvironment& env) {

@@ -263,3 +263,15 @@ TEST(LayoutEngine, OrphansAndWidowsMoveLinesToTheNextPage) {
         EXPECT_EQ(tops, c.tops) << c.style;
     }
 }
+
+TEST(LayoutEngine, ZoomScalesTheBoxAndAllInIt) {
+    // A table wider than its column, zoomed by column ÷ width, fits the column.
+    auto laid = layOut(".col { width: 600px } table { width: 900px; border-spacing: 0 } td { padding: 0 }",
+                       "<div class='col'><table style='zoom: 0.6666667 !important'><tr><td>aaaa</td></tr></table></div>"
+                       "<div style='zoom: 50%'><p style='zoom: 2'>bb</p><p id='half'>bb</p></div><p style='zoom: -3'>cc</p>");
+    EXPECT_NEAR(laid.box("table").size.width, 600, 1e-3);
+    EXPECT_NEAR(laid.lines("td")[0].size.width, 32 * 0.6666667, 1e-3);
+    EXPECT_EQ(laid.lines("p")[0].size.width, 16);  // zooms multiply: 0.5 × 2
+    EXPECT_EQ(laid.lines("#half")[0].size, (GFSize{8, 8}));
+    EXPECT_EQ(laid.lines("body > p:last-child")[0].size.width, 16);  // what is no zoom is none
+}
