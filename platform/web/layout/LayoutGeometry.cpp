@@ -35,6 +35,19 @@ std::string rectText(const GFRect& r) {
     return "(" + number(r.origin.x) + "," + number(r.origin.y) + " " + number(r.size.width) + "x" + number(r.size.height) + ")";
 }
 
+// A piece's text on one line of the dump: quotes, backslashes and breaks escaped.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\', out += c;
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
 // The rects of the text pieces under a node, in document order.
 void collectPieces(const DOMNode* node, std::vector<GFRect>& out) {
     for (const DOMNode* n = node; n; n = n->traverseNext(node)) {
@@ -523,7 +536,7 @@ std::string LayoutGeometry::renderTreeDump() {
             for (const auto& piece : line.pieces) {
                 const std::u16string data = obUTF16String(piece.node->data());
                 const std::string text = obUTF8String(std::u16string_view(data).substr(piece.start, piece.end - piece.start));
-                out += indent + "    text \"" + text + "\" " + rectText(fragments(piece.rect).front()) + "\n";
+                out += indent + "    text \"" + escaped(text) + "\" " + rectText(fragments(piece.rect).front()) + "\n";
             }
         }
         // Block children follow; inline boxes come after the lines that hold them.

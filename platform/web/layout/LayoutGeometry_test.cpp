@@ -3,7 +3,13 @@
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutTestSupport.h"
+#include "platform/core/OBString.h"
+#include "platform/core/OBStringEnumeration.h"
 #include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <unordered_set>
+#include <zip.h>
 
 namespace {
 
@@ -227,4 +233,186 @@ TEST(LayoutGeometry, FontFacesGiveLocalFacesUnderRealMetrics) {
     g->setUsesPangoMetrics(true);
     EXPECT_EQ(width("b"), g->lineBoxRects(serif->getElementById("b"))[0].size.width);  // nothing loads: the fallback
     EXPECT_NE(width("a"), width("b"));
+}
+
+// Real chapters of books the system's packages ship (skipped where they are not installed):
+// made one 16 px / 20 px paragraph by a user sheet, their lines are greedy breaking of the
+// collapsed text at ICU's opportunities, 8 px a unit, in every pagination mode and turned;
+// with their own sheets, the modes agree and follow the page formula.
+namespace {
+
+// An entry of an EPUB, by name; none when the book or the entry is not there.
+std::optional<std::string> entryText(const char* book, const std::string& name) {
+    int error = 0;
+    zip_t* archive = zip_open(book, ZIP_RDONLY, &error);
+    if (!archive) return std::nullopt;
+    std::optional<std::string> text;
+    zip_stat_t st;
+    if (zip_stat(archive, name.c_str(), 0, &st) == 0)
+        if (zip_file_t* file = zip_fopen(archive, name.c_str(), 0)) {
+            text.emplace(size_t(st.size), '\0');
+            text->resize(size_t(std::max<zip_int64_t>(0, zip_fread(file, text->data(), st.size))));
+            zip_fclose(file);
+        }
+    zip_close(archive);
+    return text;
+}
+
+// The name of the largest XHTML file of an EPUB, empty when the book is not there.
+std::string largestChapter(const char* book) {
+    int error = 0;
+    zip_t* archive = zip_open(book, ZIP_RDONLY, &error);
+    if (!archive) return {};
+    zip_uint64_t best = 0;
+    std::string name;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 && std::string(st.name).ends_with("html") && st.size > best)
+            best = st.size, name = st.name;
+    }
+    zip_close(archive);
+    return name;
+}
+
+const char* kBooks[] = {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
+                        "/usr/share/doc/ubuntu-packaging-guide/ubuntu-packaging-guide.epub"};
+
+Ref<DOMDocument> chapterOf(const char* book, std::string* name) {
+    *name = largestChapter(book);
+    auto text = name->empty() ? std::nullopt : entryText(book, *name);
+    if (!text) return nullptr;
+    return DOMDocumentBuilder::documentWithData(OBData::fromString(*text), "application/xhtml+xml",
+                                                OBURL::URLWithString("book://b/" + *name), nullptr);
+}
+
+const char* kChapterAsOneParagraph =
+    "html, body { display: block !important; margin: 0 !important; padding: 0 !important; border: 0 !important }"
+    " body, body * { font-size: 16px !important; line-height: 20px !important; white-space: normal !important;"
+    " text-indent: 0 !important; letter-spacing: normal !important; text-transform: none !important; float: none !important;"
+    " position: static !important; margin: 0 !important; padding: 0 !important; border: 0 !important; word-break: normal !important;"
+    " hyphens: manual !important; direction: ltr !important; unicode-bidi: normal !important }"
+    " body * { display: inline !important } body * { content: none !important }"
+    " body script, body style, body noscript, body template, body rp, body [hidden] { display: none !important }";
+
+bool hidden(const DOMElement* e) {
+    static const std::unordered_set<std::string> names = {"script", "style", "noscript", "template", "rp"};
+    return names.count(e->localName()) || e->hasAttribute("hidden");
+}
+
+// The body's text as layout collapses it: runs of white space one space, a br a forced break.
+std::u16string collapsedText(DOMNode* body) {
+    std::u16string text;
+    bool lastWasSpace = true;
+    for (DOMNode* n = body->firstChild(); n; ) {
+        auto* e = dynamic_cast<DOMElement*>(n);
+        if (e && hidden(e)) {
+            n = n->traverseNextSkippingChildren(body);
+            continue;
+        }
+        if (e && e->localName() == "br") text += u'\n', lastWasSpace = true;
+        if (auto* t = dynamic_cast<DOMText*>(n))
+            for (char16_t c : obUTF16String(t->data())) {
+                const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+                if (space && lastWasSpace) continue;
+                text += space ? u' ' : c;
+                lastWasSpace = space;
+            }
+        n = n->traverseNext(body);
+    }
+    return text;
+}
+
+// Each line's visible width, breaking greedily where ICU allows at 8 px a unit (a soft hyphen
+// none, but a hyphen's where a line breaks after it); spaces and breaks at a line's end hang.
+std::vector<double> greedyLineWidths(const std::u16string& text, double width) {
+    auto visible = [&](size_t from, size_t to) {
+        while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\n')) --to;
+        double w = 0;
+        for (size_t i = from; i < to; ++i) w += text[i] == 0xAD ? 0 : 8;
+        return w + (to > from && text[to - 1] == 0xAD ? 8 : 0);
+    };
+    std::vector<double> out;
+    size_t start = 0;
+    while (start < text.size() && text[start] == u' ') ++start;
+    size_t fit = start;
+    for (const auto& o : obLineBreakOpportunities(std::u16string_view(text))) {
+        const size_t end = size_t(o.offset);
+        if (end <= start) continue;
+        if (visible(start, end) > width && fit > start) out.push_back(visible(start, fit)), start = fit;
+        fit = end;
+        if (o.mandatory || end == text.size()) out.push_back(visible(start, end)), start = fit = end;
+    }
+    return out;
+}
+
+// The lengths of the dump's lines: the sum of their text pieces' (down the page when turned).
+std::vector<double> dumpedLineWidths(const std::string& dump, bool vertical) {
+    static const std::regex piece(R"(^ *text ".*" \([-0-9.e]+,[-0-9.e]+ ([0-9.e]+)x([0-9.e]+)\)$)");
+    std::vector<double> out;
+    size_t at = 0;
+    while (at < dump.size()) {
+        const size_t end = std::min(dump.find('\n', at), dump.size());
+        const std::string line = dump.substr(at, end - at);
+        at = end + 1;
+        std::smatch m;
+        if (line.find_first_not_of(' ') != std::string::npos && line.compare(line.find_first_not_of(' '), 5, "line ") == 0) out.push_back(0);
+        else if (std::regex_match(line, m, piece) && !out.empty()) out.back() += std::stod(m[vertical ? 2 : 1]);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LayoutRealChapter, OneParagraphBreaksGreedilyInEveryModeAndTurned) {
+    size_t tested = 0;
+    for (const char* book : kBooks) {
+        std::string name;
+        auto doc = chapterOf(book, &name);
+        if (!doc) continue;
+        ++tested;
+        ASSERT_TRUE(doc->body()) << book;
+        const auto expected = greedyLineWidths(collapsedText(doc->body()), 400);
+        const uint64_t pages = (expected.size() * 20 + 599) / 600;
+        auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{400, 600});
+        // Modes 1 and 4: 400 px pages across, the view's 600 px of flow each; 2 and 3: 600 px pages down.
+        for (const auto& [mode, vertical] : std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {3, false}, {4, false}, {1, true}, {4, true}}) {
+            geometry->setUserStyleSheet(std::string(kChapterAsOneParagraph) + (vertical ? " html, body { -webkit-writing-mode: vertical-rl !important }" : ""));
+            geometry->setViewSize(vertical ? GFSize{600, 400} : GFSize{400, 600});
+            geometry->setPagination({mode, mode == 2 || mode == 3 || vertical ? 600.0 : 400.0, 10, false, 0});
+            EXPECT_EQ(dumpedLineWidths(geometry->renderTreeDump(), vertical), expected) << book << " mode " << mode << (vertical ? " vertical" : "");
+            EXPECT_EQ(geometry->pageCount(), pages) << book << " mode " << mode;
+        }
+    }
+    if (!tested) GTEST_SKIP() << "no book chapters installed (live-manual-epub, ubuntu-packaging-guide-epub)";
+}
+
+TEST(LayoutRealChapter, WithTheBooksOwnSheetsModesAgreeAndFollowThePageFormula) {
+    size_t tested = 0;
+    for (const char* book : kBooks) {
+        std::string name;
+        auto doc = chapterOf(book, &name);
+        if (!doc) continue;
+        ++tested;
+        // The chapter's link sheets from the book, by their place beside the chapter.
+        CSSStyleResolverSources sources;
+        sources.linkedSheet = [&](const DOMElement* link) -> std::optional<std::string> {
+            Ref<OBURL> url = OBURL::URLWithString_relativeToURL(link->getAttribute("href"), doc->URL());
+            return url && url->path().size() > 1 ? entryText(book, url->path().substr(1)) : std::nullopt;
+        };
+        auto geometry = LayoutGeometry::make(doc.get(), sources, GFSize{400, 600});
+        EXPECT_FALSE(geometry->styleSheets().empty()) << book;  // the book's own sheets are read
+        std::map<int32_t, uint64_t> counts;
+        for (int32_t mode : {1, 2, 3, 4}) {
+            const double L = mode == 1 || mode == 4 ? 400 : 600, G = 10;
+            geometry->setPagination({mode, L, G, false, 0});
+            counts[mode] = geometry->pageCount();
+            const GFSize size = *geometry->scrollSize(doc->documentElement());
+            EXPECT_EQ(mode == 1 || mode == 4 ? size.width : size.height, double(counts[mode]) * (L + G) - G) << book << " mode " << mode;
+        }
+        EXPECT_GT(counts[1], 1u) << book;
+        EXPECT_EQ(counts[1], counts[4]) << book;
+        EXPECT_EQ(counts[2], counts[3]) << book;
+        EXPECT_EQ(counts[1], counts[2]) << book;  // the same 400 × 600 pages, whichever way they run
+    }
+    if (!tested) GTEST_SKIP() << "no book chapters installed (live-manual-epub, ubuntu-packaging-guide-epub)";
 }
