@@ -129,7 +129,7 @@ std::string markerText(const std::string& type, int64_t n) {
 struct LayoutAtomic {
     size_t at;
     LayoutBox* box;
-    double height;
+    double above, below;  // the margin box above and below its baseline
     size_t positionedFrom, positionedTo;  // the positioned boxes found inside it
 };
 
@@ -352,7 +352,7 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
     Ref<CSSComputedStyle> style = _resolver->styleFor(element, parent);
     if (style->is("display", "none")) return nullptr;
     const bool inlineLevel = style->is("display", "inline") || style->is("display", "ruby") || style->is("display", "ruby-text");
-    const bool atomic = style->is("display", "inline-block") || style->is("display", "inline-table");
+    const bool atomic = style->is("display", "inline-block") || style->is("display", "inline-table") || style->is("display", "ruby");
     auto kind = atomic ? LayoutBox::Kind::InlineBlock : inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block;
     auto box = LayoutBox::make(kind, node, style);
     node->setLayoutObject(box);
@@ -368,8 +368,22 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
         box->children.push_back(std::move(c));
     }
     addGeneratedBoxes(box.get(), element);
-    if (box->kind() != LayoutBox::Kind::Inline) wrapInlineRuns(box.get());
+    if (style->is("display", "ruby")) stackRuby(box.get());
+    else if (box->kind() != LayoutBox::Kind::Inline) wrapInlineRuns(box.get());
     return box;
+}
+
+// A ruby is one atomic unit: its annotations (rt) on a line above its base, both centred on the
+// wider; it stands on the line by its base's baseline.
+void LayoutEngine::stackRuby(LayoutBox* ruby) {
+    Ref<CSSComputedStyle> centred = ruby->style()->withValue("text-align", "center");
+    auto annotations = LayoutBox::make(LayoutBox::Kind::Anonymous, ruby->node(), centred);
+    auto base = LayoutBox::make(LayoutBox::Kind::Anonymous, ruby->node(), centred);
+    for (auto& child : ruby->children)
+        (child->style()->is("display", "ruby-text") && child->kind() != LayoutBox::Kind::Text ? annotations : base)->children.push_back(child);
+    ruby->children.clear();
+    if (!annotations->children.empty()) ruby->children.push_back(annotations);
+    ruby->children.push_back(base);
 }
 
 Ref<LayoutBox> LayoutEngine::generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName) {
@@ -797,6 +811,22 @@ double LayoutEngine::intrinsicWidth(LayoutBox* box, bool minimum) {
     return w;
 }
 
+// An atomic inline's baseline from its margin box's top: its last line's (a ruby's base's),
+// else its bottom (replaced content, boxes without lines, boxes that clip).
+double LayoutEngine::atomicBaseline(LayoutBox* box) const {
+    const double bottom = box->marginTop + box->frame.size.height + box->marginBottom;
+    const double top = box->frame.origin.y - box->marginTop;
+    if (isReplaced(box->node()) || !box->style()->is("overflow", "visible")) return bottom;
+    for (LayoutBox* b = box; b;) {
+        if (!b->lines.empty()) return b->lines.back().baseline - top;
+        LayoutBox* next = nullptr;
+        for (auto it = b->children.rbegin(); it != b->children.rend() && !next; ++it)
+            if ((*it)->isInFlowBlock()) next = it->get();
+        b = next;
+    }
+    return bottom;
+}
+
 void LayoutEngine::layoutAtomic(LayoutBox* box, double availableWidth) {
     const CSSComputedStyle* s = box->style();
     double containing = availableWidth;
@@ -961,7 +991,9 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
             const size_t mark = _positioned.size();
             layoutAtomic(b, width);
             appendUnit(p, u'\uFFFC', b->frame.size.width + horizontalMargins(b, width));
-            p.atomics.push_back({p.text.size() - 1, b, b->marginTop + b->frame.size.height + b->marginBottom, mark, _positioned.size()});
+            const double height = b->marginTop + b->frame.size.height + b->marginBottom;
+            const double above = std::clamp(atomicBaseline(b), 0.0, height);
+            p.atomics.push_back({p.text.size() - 1, b, above, height - above, mark, _positioned.size()});
             continue;
         }
         if (b->node() && b->node()->localName() == "br") appendUnit(p, u'\n', 0);
@@ -1105,7 +1137,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             below = std::max(below, lh - leading - run.font->ascent());
         }
         for (const auto& a : p.atomics)
-            if (a.at >= from && a.at < to) above = std::max(above, a.height);
+            if (a.at >= from && a.at < to) above = std::max(above, a.above), below = std::max(below, a.below);
         const double lineHeight = above + below;
         top = placeOnFragment(top, lineHeight);
         const double baseline = top + above;
@@ -1166,7 +1198,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         lineAtomics.emplace_back();
         for (const auto& a : p.atomics) {
             if (a.at < from || a.at >= visibleEnd) continue;
-            moveBox(a.box, unitLeft[a.at - from], baseline - a.height, a.positionedFrom, a.positionedTo);
+            moveBox(a.box, unitLeft[a.at - from], baseline - a.above, a.positionedFrom, a.positionedTo);
             offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);
             lineAtomics.back().push_back(&a);
         }

@@ -88,6 +88,8 @@ private:
 
     Ref<LayoutBox> build(DOMNode* node, const CSSComputedStyle* parent, int depth);
     void wrapInlineRuns(LayoutBox* box);
+    void stackRuby(LayoutBox* ruby);
+    double atomicBaseline(LayoutBox* box) const;
     void addGeneratedBoxes(LayoutBox* box, const DOMElement* element);
     Ref<LayoutBox> generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName);
     void placeMarker(LayoutBox* marker, LayoutBox* item, double contentX, double width);

@@ -62,31 +62,31 @@ TEST(LayoutEngine, InlineBlocksAndImagesSitOnTheBaselineAsOneUnit) {
                        "<p id='a'>aa <span class='ib'>bb cc</span> dd</p>"
                        "<p class='n'>aa <span class='ib'>bb cc</span></p>"
                        "<p>x<img src='i.png' width='50' height='40'/><img src='j.png' style='width: 10px'/></p>");
-    // The inline-block shrinks to its 40 px line; the line grows to hold its 20 px above the baseline.
+    // The inline-block shrinks to its 40 px line and stands on that line's baseline.
     EXPECT_EQ(laid.geometry->renderTreeDump(),
-              "block html (0,0 300x118)\n"
-              "  block body (0,0 300x118)\n"
-              "    block p#a (0,0 300x26)\n"
-              "      line (0,0 300x26)\n"
-              "        text \"aa \" (0,8 24x16)\n"
-              "        text \" dd\" (64,8 24x16)\n"
+              "block html (0,0 300x106)\n"
+              "  block body (0,0 300x106)\n"
+              "    block p#a (0,0 300x20)\n"
+              "      line (0,0 300x20)\n"
+              "        text \"aa \" (0,2 24x16)\n"
+              "        text \" dd\" (64,2 24x16)\n"
               "      inline-block span.ib (24,0 40x20)\n"
               "        line (24,0 40x20)\n"
               "          text \"bb cc\" (24,2 40x16)\n"
               // Too wide for the rest of a 60 px line, it goes whole to the next.
-              "    block p.n (0,26 60x46)\n"
-              "      line (0,26 60x20)\n"
-              "        text \"aa\" (0,28 16x16)\n"
-              "      line (0,46 60x26)\n"
-              "      inline-block span.ib (0,46 40x20)\n"
-              "        line (0,46 40x20)\n"
-              "          text \"bb cc\" (0,48 40x16)\n"
-              // Images take their attributes' size, or their sheet's.
-              "    block p (0,72 300x46)\n"
-              "      line (0,72 300x46)\n"
-              "        text \"x\" (0,100 8x16)\n"
-              "      inline-block img (8,72 50x40)\n"
-              "      inline-block img (58,112 10x0)\n");
+              "    block p.n (0,20 60x40)\n"
+              "      line (0,20 60x20)\n"
+              "        text \"aa\" (0,22 16x16)\n"
+              "      line (0,40 60x20)\n"
+              "      inline-block span.ib (0,40 40x20)\n"
+              "        line (0,40 40x20)\n"
+              "          text \"bb cc\" (0,42 40x16)\n"
+              // Images take their attributes' size, or their sheet's, and stand on the baseline by their bottom.
+              "    block p (0,60 300x46)\n"
+              "      line (0,60 300x46)\n"
+              "        text \"x\" (0,88 8x16)\n"
+              "      inline-block img (8,60 50x40)\n"
+              "      inline-block img (58,100 10x0)\n");
 }
 
 TEST(LayoutEngine, PositionedBoxesLeaveTheFlow) {
@@ -274,4 +274,18 @@ TEST(LayoutEngine, ZoomScalesTheBoxAndAllInIt) {
     EXPECT_EQ(laid.lines("p")[0].size.width, 16);  // zooms multiply: 0.5 × 2
     EXPECT_EQ(laid.lines("#half")[0].size, (GFSize{8, 8}));
     EXPECT_EQ(laid.lines("body > p:last-child")[0].size.width, 16);  // what is no zoom is none
+}
+
+TEST(LayoutEngine, RubyStandsItsAnnotationOverItsBase) {
+    auto laid = layOut("", "<p>a<ruby>\u6F22\u5B57<rp>(</rp><rt>\u304B\u3093\u3058</rt><rp>)</rp></ruby>b</p>");
+    auto* ruby = laid.doc->querySelector("ruby").get();
+    const GFRect a = laid.lines("p")[0], base = laid.geometry->lineBoxRects(ruby->firstChild())[0];
+    const GFRect annotation = laid.lines("rt")[0], after = laid.geometry->lineBoxRects(laid.doc->querySelector("p")->lastChild())[0];
+    EXPECT_EQ(base, (GFRect{{8, a.origin.y}, {16, 16}}));  // the base on the paragraph's baseline, one unit
+    EXPECT_EQ(annotation.size, (GFSize{12, 8}));            // half size
+    EXPECT_EQ(annotation.origin.x, 10);                     // centred over the base
+    EXPECT_LE(annotation.origin.y + annotation.size.height, base.origin.y);
+    EXPECT_EQ(after.origin, (GFPoint{24, a.origin.y}));
+    EXPECT_TRUE(laid.lines("rp").empty());
+    EXPECT_EQ(laid.box("ruby").size.width, 16);
 }
