@@ -285,6 +285,7 @@ void installStyleSheet(duk_context* duk) {
     Bindings::defineAccessor(duk, "cssRules", [](duk_context* d) { return returnRules(d, self<DOMCSSStyleSheet>(d)->cssRules()); }, nullptr);
     Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->href()); }, nullptr);
     Bindings::defineAccessor(duk, "ownerNode", [](duk_context* d) { return returnNode(d, self<DOMCSSStyleSheet>(d)->ownerNode()); }, nullptr);
+    Bindings::defineAccessor(duk, "type", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->type()); }, nullptr);
     Bindings::defineFunction(duk, "insertRule", [](duk_context* d) {
         const double index = duk_is_number(d, 1) ? duk_get_number(d, 1) : 0;
         if (!(index >= 0)) DOMRaise(DOM_INDEX_SIZE_ERR);
@@ -311,6 +312,16 @@ void installRule(duk_context* duk) {
     }, nullptr);
     Bindings::defineAccessor(duk, "styleSheet", [](duk_context* d) {
         bindings(d)->pushWrapper(d, self<DOMCSSRule>(d)->styleSheet(), "CSSStyleSheet", "h");
+        return 1;
+    }, nullptr);
+    Bindings::defineAccessor(duk, "parentStyleSheet", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSRule>(d)->parentStyleSheet(), "CSSStyleSheet", "h");
+        return 1;
+    }, nullptr);
+    Bindings::defineAccessor(duk, "media", [](duk_context* d) {
+        duk_push_object(d);  // the media list: its text
+        pushString(d, self<DOMCSSRule>(d)->mediaText());
+        duk_put_prop_string(d, -2, "mediaText");
         return 1;
     }, nullptr);
 }

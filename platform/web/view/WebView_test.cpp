@@ -351,6 +351,29 @@ TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("nosuch()"), "");
 }
 
+TEST(UXWebView, StyleRewritesThroughTheObjectModel) {
+    // The book view's rewrite of URLs in styles: sheets by index, rules by type (style, import,
+    // media, page), primitive URI values, and every element's own style.
+    BookScheme scheme;
+    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
+    view->loadHTMLString_baseURL("<style>@media screen { p { background-image: url(a.png) !important } }"
+                                 " @page { background-image: url(p.png) } q { color: red }</style>"
+                                 "<p style='background-image: url(s.png)'>x</p>", OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    auto eval = [&](const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); };
+    eval("function rw(d) { for (var i = 0; i < d.length; ++i) { var n = d.item(i), v = d.getPropertyCSSValue(n);"
+         "  if (v && v.cssValueType == 1 && v.primitiveType == 20) d.setProperty(n, 'url(x-' + v.getStringValue() + ')', d.getPropertyPriority(n)); } }"
+         "function rules(list) { for (var i = 0; i < list.length; ++i) { var r = list[i];"
+         "  if (r.type == 1 || r.type == 6) rw(r.style); else if (r.type == 4) rules(r.cssRules); else if (r.type == 3) rules(r.styleSheet.cssRules); } }"
+         "var s = document.styleSheets; for (var i = 0; i < s.length; ++i) if (s[i].type == 'text/css') rules(s[i].cssRules);"
+         "var e = document.querySelectorAll('[style]'); for (var i = 0; i < e.length; ++i) rw(e[i].style);");
+    EXPECT_EQ(eval("var m = s[0].cssRules[0]; m.media.mediaText + ' | ' + m.cssRules[0].style.cssText + ' | ' + m.cssRules[0].parentStyleSheet.ownerNode.tagName"),
+              "screen | background-image: url(x-a.png) !important; | STYLE");
+    EXPECT_EQ(eval("s[0].cssRules[1].style.getPropertyValue('background-image')"), "url(x-p.png)");
+    EXPECT_EQ(eval("document.querySelector('p').getAttribute('style')"), "background-image: url(x-s.png);");
+    EXPECT_EQ(eval("getComputedStyle(document.querySelector('p')).getPropertyValue('background-image')"), "url(x-a.png)");
+}
+
 TEST(UXWebView, TheScrollerTakesTheDocumentsScrollSize) {
     BookScheme scheme;
     Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
