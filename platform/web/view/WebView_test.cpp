@@ -374,6 +374,25 @@ TEST(UXWebView, StyleRewritesThroughTheObjectModel) {
     EXPECT_EQ(eval("getComputedStyle(document.querySelector('p')).getPropertyValue('background-image')"), "url(x-a.png)");
 }
 
+TEST(UXWebView, FixUpReadsFontsAndZoomsAWideTable) {
+    // What the book view's fix-ups read and write: each paragraph's computed families, and a table
+    // wider than the 600 px column zoomed by 600 ÷ its width until it fits.
+    BookScheme scheme;
+    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {600, 800}});
+    std::string paragraphs;
+    for (int i = 0; i < 9; ++i) paragraphs += "<p>x</p>";
+    view->loadHTMLString_baseURL("<style>body { font-family: 'Book Serif', serif } .odd { font-family: Sans }"
+                                 " table { width: 900px }</style>" + paragraphs + "<p class='odd'>y</p><table><tr><td>t</td></tr></table>",
+                                 OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    auto eval = [&](const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); };
+    EXPECT_EQ(eval("var ps = document.getElementsByTagName('p'), n = 0;"
+                   "for (var i = 0; i < ps.length; ++i) n += getComputedStyle(ps[i]).getPropertyValue('font-family') != \"'Book Serif', serif\";"
+                   "n + '/' + ps.length"), "1/10");
+    EXPECT_EQ(eval("var t = document.querySelector('table'); t.offsetWidth"), "900");
+    EXPECT_EQ(eval("t.style.setProperty('zoom', String(600 / 900), 'important'); Math.round(t.offsetWidth)"), "600");
+}
+
 TEST(UXWebView, TheScrollerTakesTheDocumentsScrollSize) {
     BookScheme scheme;
     Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
