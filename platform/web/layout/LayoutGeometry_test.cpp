@@ -6,6 +6,7 @@
 #include "platform/core/OBString.h"
 #include "platform/core/OBStringEnumeration.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <regex>
 #include <unordered_set>
@@ -277,12 +278,20 @@ std::string largestChapter(const char* book) {
 const char* kBooks[] = {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
                         "/usr/share/doc/ubuntu-packaging-guide/ubuntu-packaging-guide.epub"};
 
-Ref<DOMDocument> chapterOf(const char* book, std::string* name) {
-    *name = largestChapter(book);
-    auto text = name->empty() ? std::nullopt : entryText(book, *name);
-    if (!text) return nullptr;
-    return DOMDocumentBuilder::documentWithData(OBData::fromString(*text), "application/xhtml+xml",
-                                                OBURL::URLWithString("book://b/" + *name), nullptr);
+// Each installed book's largest chapter, parsed; how many there were.
+size_t forEachChapter(const std::function<void(const char* book, DOMDocument* chapter)>& visit) {
+    size_t found = 0;
+    for (const char* book : kBooks) {
+        const std::string name = largestChapter(book);
+        auto text = name.empty() ? std::nullopt : entryText(book, name);
+        if (!text) continue;
+        auto doc = DOMDocumentBuilder::documentWithData(OBData::fromString(*text), "application/xhtml+xml",
+                                                        OBURL::URLWithString("book://b/" + name), nullptr);
+        ++found;
+        EXPECT_TRUE(doc && doc->body()) << book;
+        if (doc && doc->body()) visit(book, doc.get());
+    }
+    return found;
 }
 
 const char* kChapterAsOneParagraph =
@@ -364,16 +373,10 @@ std::vector<double> dumpedLineWidths(const std::string& dump, bool vertical) {
 }  // namespace
 
 TEST(LayoutRealChapter, OneParagraphBreaksGreedilyInEveryModeAndTurned) {
-    size_t tested = 0;
-    for (const char* book : kBooks) {
-        std::string name;
-        auto doc = chapterOf(book, &name);
-        if (!doc) continue;
-        ++tested;
-        ASSERT_TRUE(doc->body()) << book;
+    const size_t tested = forEachChapter([](const char* book, DOMDocument* doc) {
         const auto expected = greedyLineWidths(collapsedText(doc->body()), 400);
         const uint64_t pages = (expected.size() * 20 + 599) / 600;
-        auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{400, 600});
+        auto geometry = LayoutGeometry::make(doc, {}, GFSize{400, 600});
         // Modes 1 and 4: 400 px pages across, the view's 600 px of flow each; 2 and 3: 600 px pages down.
         for (const auto& [mode, vertical] : std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {3, false}, {4, false}, {1, true}, {4, true}}) {
             geometry->setUserStyleSheet(std::string(kChapterAsOneParagraph) + (vertical ? " html, body { -webkit-writing-mode: vertical-rl !important }" : ""));
@@ -382,24 +385,19 @@ TEST(LayoutRealChapter, OneParagraphBreaksGreedilyInEveryModeAndTurned) {
             EXPECT_EQ(dumpedLineWidths(geometry->renderTreeDump(), vertical), expected) << book << " mode " << mode << (vertical ? " vertical" : "");
             EXPECT_EQ(geometry->pageCount(), pages) << book << " mode " << mode;
         }
-    }
+    });
     if (!tested) GTEST_SKIP() << "no book chapters installed (live-manual-epub, ubuntu-packaging-guide-epub)";
 }
 
 TEST(LayoutRealChapter, WithTheBooksOwnSheetsModesAgreeAndFollowThePageFormula) {
-    size_t tested = 0;
-    for (const char* book : kBooks) {
-        std::string name;
-        auto doc = chapterOf(book, &name);
-        if (!doc) continue;
-        ++tested;
+    const size_t tested = forEachChapter([](const char* book, DOMDocument* doc) {
         // The chapter's link sheets from the book, by their place beside the chapter.
         CSSStyleResolverSources sources;
-        sources.linkedSheet = [&](const DOMElement* link) -> std::optional<std::string> {
+        sources.linkedSheet = [book, doc](const DOMElement* link) -> std::optional<std::string> {
             Ref<OBURL> url = OBURL::URLWithString_relativeToURL(link->getAttribute("href"), doc->URL());
             return url && url->path().size() > 1 ? entryText(book, url->path().substr(1)) : std::nullopt;
         };
-        auto geometry = LayoutGeometry::make(doc.get(), sources, GFSize{400, 600});
+        auto geometry = LayoutGeometry::make(doc, sources, GFSize{400, 600});
         EXPECT_FALSE(geometry->styleSheets().empty()) << book;  // the book's own sheets are read
         std::map<int32_t, uint64_t> counts;
         for (int32_t mode : {1, 2, 3, 4}) {
@@ -413,6 +411,6 @@ TEST(LayoutRealChapter, WithTheBooksOwnSheetsModesAgreeAndFollowThePageFormula) 
         EXPECT_EQ(counts[1], counts[4]) << book;
         EXPECT_EQ(counts[2], counts[3]) << book;
         EXPECT_EQ(counts[1], counts[2]) << book;  // the same 400 × 600 pages, whichever way they run
-    }
+    });
     if (!tested) GTEST_SKIP() << "no book chapters installed (live-manual-epub, ubuntu-packaging-guide-epub)";
 }

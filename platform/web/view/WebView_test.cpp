@@ -351,15 +351,25 @@ TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("nosuch()"), "");
 }
 
+namespace {
+
+// A toolkit web view of the size with the page loaded.
+Ref<UXWebView> loadedWebView(GFSize size, const std::string& html) {
+    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, size});
+    view->loadHTMLString_baseURL(html, OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    return view;
+}
+
+}  // namespace
+
 TEST(UXWebView, StyleRewritesThroughTheObjectModel) {
     // The book view's rewrite of URLs in styles: sheets by index, rules by type (style, import,
     // media, page), primitive URI values, and every element's own style.
     BookScheme scheme;
-    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
-    view->loadHTMLString_baseURL("<style>@media screen { p { background-image: url(a.png) !important } }"
-                                 " @page { background-image: url(p.png) } q { color: red }</style>"
-                                 "<p style='background-image: url(s.png)'>x</p>", OBURL::URLWithString("xtbook://b/OPS/w.html"));
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    Ref<UXWebView> view = loadedWebView({320, 480}, "<style>@media screen { p { background-image: url(a.png) !important } }"
+                                                    " @page { background-image: url(p.png) } q { color: red }</style>"
+                                                    "<p style='background-image: url(s.png)'>x</p>");
     auto eval = [&](const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); };
     eval("function rw(d) { for (var i = 0; i < d.length; ++i) { var n = d.item(i), v = d.getPropertyCSSValue(n);"
          "  if (v && v.cssValueType == 1 && v.primitiveType == 20) d.setProperty(n, 'url(x-' + v.getStringValue() + ')', d.getPropertyPriority(n)); } }"
@@ -378,13 +388,11 @@ TEST(UXWebView, FixUpReadsFontsAndZoomsAWideTable) {
     // What the book view's fix-ups read and write: each paragraph's computed families, and a table
     // wider than the 600 px column zoomed by 600 ÷ its width until it fits.
     BookScheme scheme;
-    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {600, 800}});
     std::string paragraphs;
     for (int i = 0; i < 9; ++i) paragraphs += "<p>x</p>";
-    view->loadHTMLString_baseURL("<style>body { font-family: 'Book Serif', serif } .odd { font-family: Sans }"
-                                 " table { width: 900px }</style>" + paragraphs + "<p class='odd'>y</p><table><tr><td>t</td></tr></table>",
-                                 OBURL::URLWithString("xtbook://b/OPS/w.html"));
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    Ref<UXWebView> view = loadedWebView({600, 800}, "<style>body { font-family: 'Book Serif', serif } .odd { font-family: Sans }"
+                                                    " table { width: 900px }</style>" + paragraphs +
+                                                    "<p class='odd'>y</p><table><tr><td>t</td></tr></table>");
     auto eval = [&](const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); };
     EXPECT_EQ(eval("var ps = document.getElementsByTagName('p'), n = 0;"
                    "for (var i = 0; i < ps.length; ++i) n += getComputedStyle(ps[i]).getPropertyValue('font-family') != \"'Book Serif', serif\";"
@@ -395,9 +403,7 @@ TEST(UXWebView, FixUpReadsFontsAndZoomsAWideTable) {
 
 TEST(UXWebView, TheScrollerTakesTheDocumentsScrollSize) {
     BookScheme scheme;
-    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
-    view->loadHTMLString_baseURL("<div style='height: 2000px'></div>", OBURL::URLWithString("xtbook://b/OPS/w.html"));
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    Ref<UXWebView> view = loadedWebView({320, 480}, "<div style='height: 2000px'></div>");
     EXPECT_EQ(view->scroller()->contentSize(), (GFSize{320, 2016}));  // body margins of 8 px
     view->setUserStyleSheet("body { margin: 0 }");
     EXPECT_EQ(view->scroller()->contentSize(), (GFSize{320, 2000}));
