@@ -285,6 +285,19 @@ void installStyleSheet(duk_context* duk) {
     Bindings::defineAccessor(duk, "cssRules", [](duk_context* d) { return returnRules(d, self<DOMCSSStyleSheet>(d)->cssRules()); }, nullptr);
     Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->href()); }, nullptr);
     Bindings::defineAccessor(duk, "ownerNode", [](duk_context* d) { return returnNode(d, self<DOMCSSStyleSheet>(d)->ownerNode()); }, nullptr);
+    Bindings::defineAccessor(duk, "type", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->type()); }, nullptr);
+    Bindings::defineFunction(duk, "insertRule", [](duk_context* d) {
+        const double index = duk_is_number(d, 1) ? duk_get_number(d, 1) : 0;
+        if (!(index >= 0)) DOMRaise(DOM_INDEX_SIZE_ERR);
+        duk_push_number(d, double(self<DOMCSSStyleSheet>(d)->insertRule_index(stringArg(d, 0), uint64_t(std::min(index, 1e15)))));
+        return 1;
+    }, 2);
+    Bindings::defineFunction(duk, "deleteRule", [](duk_context* d) {
+        const double index = duk_to_number(d, 0);
+        if (!(index >= 0)) DOMRaise(DOM_INDEX_SIZE_ERR);
+        self<DOMCSSStyleSheet>(d)->deleteRule(uint64_t(std::min(index, 1e15)));
+        return 0;
+    }, 1);
 }
 
 void installRule(duk_context* duk) {
@@ -299,6 +312,16 @@ void installRule(duk_context* duk) {
     }, nullptr);
     Bindings::defineAccessor(duk, "styleSheet", [](duk_context* d) {
         bindings(d)->pushWrapper(d, self<DOMCSSRule>(d)->styleSheet(), "CSSStyleSheet", "h");
+        return 1;
+    }, nullptr);
+    Bindings::defineAccessor(duk, "parentStyleSheet", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSRule>(d)->parentStyleSheet(), "CSSStyleSheet", "h");
+        return 1;
+    }, nullptr);
+    Bindings::defineAccessor(duk, "media", [](duk_context* d) {
+        duk_push_object(d);  // the media list: its text
+        pushString(d, self<DOMCSSRule>(d)->mediaText());
+        duk_put_prop_string(d, -2, "mediaText");
         return 1;
     }, nullptr);
 }
@@ -339,8 +362,10 @@ void installElement(duk_context* duk) {
         auto quads = geometryOf(e)->absoluteQuads(e);
         duk_push_array(d);
         for (size_t i = 0; i < quads.size(); ++i) {
-            const auto& q = quads[i];
-            pushRect(d, GFRect{q[0], {q[2].x - q[0].x, q[2].y - q[0].y}});
+            const auto& q = quads[i];  // a transformed quad answers its bounds
+            const auto [left, right] = std::minmax({q[0].x, q[1].x, q[2].x, q[3].x});
+            const auto [top, bottom] = std::minmax({q[0].y, q[1].y, q[2].y, q[3].y});
+            pushRect(d, GFRect{{left, top}, {right - left, bottom - top}});
             duk_put_prop_index(d, -2, duk_uarridx_t(i));
         }
         return 1;

@@ -5,12 +5,13 @@
 
 OB_REGISTERS(CSSComputedStyle);
 
-CSSComputedStyle::CSSComputedStyle(std::map<std::string, std::string> values) : _values(std::move(values)) {
+CSSComputedStyle::CSSComputedStyle(std::map<std::string, std::string> values, double effectiveZoom)
+    : _values(std::move(values)), _effectiveZoom(effectiveZoom) {
     _fontSize = std::strtod(value("font-size").c_str(), nullptr);
 }
 
-Ref<CSSComputedStyle> CSSComputedStyle::make(std::map<std::string, std::string> values) {
-    return adopt(new CSSComputedStyle(std::move(values)));
+Ref<CSSComputedStyle> CSSComputedStyle::make(std::map<std::string, std::string> values, double effectiveZoom) {
+    return adopt(new CSSComputedStyle(std::move(values), effectiveZoom));
 }
 
 const std::string& CSSComputedStyle::value(const std::string& name) const {
@@ -44,6 +45,12 @@ double CSSComputedStyle::lineHeight(double normal) const {
 }
 
 bool CSSComputedStyle::isVertical() const { return value("-webkit-writing-mode").rfind("vertical", 0) == 0; }
+
+Ref<CSSComputedStyle> CSSComputedStyle::withValue(const std::string& name, std::string v) const {
+    auto values = _values;
+    values[name] = std::move(v);
+    return make(std::move(values), _effectiveZoom);
+}
 
 Ref<DOMCSSStyleDeclaration> CSSComputedStyle::declaration() const {
     auto decl = DOMCSSStyleDeclaration::make();

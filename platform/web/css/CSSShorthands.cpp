@@ -54,6 +54,20 @@ std::vector<std::pair<std::string, std::string>> border(const std::vector<std::s
     return out;
 }
 
+// "square inside", "none": type, position and image, each optional.
+std::vector<std::pair<std::string, std::string>> listStyle(const std::string& value) {
+    std::string type = "disc", position = "outside", image = "none";
+    bool sawNone = false;
+    for (const auto& w : CSSShorthands::splitWords(value)) {
+        if (w == "inside" || w == "outside") position = w;
+        else if (w.rfind("url(", 0) == 0) image = w;
+        else if (w == "none") sawNone = true;
+        else type = w;
+    }
+    if (sawNone && type == "disc") type = "none";
+    return {{"list-style-type", type}, {"list-style-position", position}, {"list-style-image", image}};
+}
+
 bool isFontStyleWord(const std::string& w) {
     return w == "normal" || w == "italic" || w == "oblique" || w == "bold" || w == "bolder" || w == "lighter" ||
            w == "small-caps" || (w.size() == 3 && isdigit((unsigned char)w[0]) && w.substr(1) == "00");
@@ -150,6 +164,7 @@ std::vector<std::pair<std::string, std::string>> CSSShorthands::expand(const std
     for (const char* side : kSides)
         if (name == std::string("border-") + side) return border({side}, value);
     if (name == "font") return font(value);
+    if (name == "list-style") return listStyle(value);
     return {{name, value}};
 }
 

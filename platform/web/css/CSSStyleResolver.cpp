@@ -13,6 +13,7 @@
 #include "platform/web/dom/DOMSelector.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 OB_REGISTERS(CSSStyleResolver);
@@ -98,6 +99,16 @@ std::optional<double> absoluteLength(const std::string& v, double em, bool& isAb
     return std::clamp(out, -kMaximumLength, kMaximumLength);
 }
 
+constexpr double kMinimumZoom = 0.01, kMaximumZoom = 100;
+
+// A zoom factor: a number or a percentage; normal, reset and anything else are 1.
+double zoomOf(const std::string& v) {
+    char* end = nullptr;
+    const double n = std::strtod(v.c_str(), &end);
+    if (end == v.c_str() || !std::isfinite(n) || n <= 0) return 1;
+    return std::clamp(*end == '%' ? n / 100 : n, kMinimumZoom, kMaximumZoom);
+}
+
 double fontSizeOf(const std::string& v, double parent, double zoom) {
     static const std::unordered_map<std::string, double> keywords = {
         {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16}, {"large", 18}, {"x-large", 24}, {"xx-large", 32}};
@@ -156,6 +167,25 @@ std::vector<std::string> splitGroup(const std::string& group) {
     return out;
 }
 
+// A selector ending in a pseudo-element names that box of the element it matches: the
+// pseudo-element is cut off and answered.
+CSSPseudoElement stripPseudoElement(std::string& selector) {
+    while (!selector.empty() && std::isspace(static_cast<unsigned char>(selector.back()))) selector.pop_back();
+    static const std::pair<const char*, CSSPseudoElement> suffixes[] = {
+        {"::before", CSSPseudoElement::Before}, {":before", CSSPseudoElement::Before}, {"::after", CSSPseudoElement::After},
+        {":after", CSSPseudoElement::After}, {"::marker", CSSPseudoElement::Marker}};
+    const std::string folded = lower(selector);
+    for (const auto& [suffix, pseudo] : suffixes) {
+        const size_t n = strlen(suffix);
+        if (folded.size() < n || folded.compare(folded.size() - n, n, suffix) != 0) continue;
+        selector.resize(selector.size() - n);
+        if (selector.empty() || std::isspace(static_cast<unsigned char>(selector.back())) || strchr(">+~", selector.back()))
+            selector += "*";
+        return pseudo;
+    }
+    return CSSPseudoElement::None;
+}
+
 std::string nameAfter(const std::string& s, size_t from) {
     size_t end = from;
     while (end < s.size() && (isalnum((unsigned char)s[end]) || s[end] == '-' || s[end] == '_' || (unsigned char)s[end] >= 0x80)) ++end;
@@ -170,19 +200,23 @@ struct CSSStyleResolver::Index {
         const DOMCSSStyleDeclaration* style;
         int origin;
         uint32_t order;
+        CSSPseudoElement pseudo;
     };
     std::unordered_map<std::string, std::vector<Entry>> byID, byClass, byTag;
     std::vector<Entry> universal;
     uint32_t next = 0;
     bool foldCase = false;
+    bool hasPseudo[4] = {};
 
     void add(const std::string& selectorText, const DOMCSSStyleDeclaration* style, int origin) {
         uint32_t order = next++;
-        for (const auto& one : splitGroup(selectorText)) {
+        for (auto one : splitGroup(selectorText)) {
+            const CSSPseudoElement pseudo = stripPseudoElement(one);
             Ref<DOMSelector> selector = DOMSelector::parse(one);
             if (!selector) continue;
+            hasPseudo[size_t(pseudo)] = true;
             const std::string compound = rightmostCompound(one);
-            Entry e{selector, style, origin, order};
+            Entry e{selector, style, origin, order, pseudo};
             if (auto hash = compound.find('#'); hash != std::string::npos) byID[nameAfter(compound, hash + 1)].push_back(e);
             else if (auto dot = compound.find('.'); dot != std::string::npos) byClass[nameAfter(compound, dot + 1)].push_back(e);
             else if (auto tag = nameAfter(compound, 0); !tag.empty()) byTag[foldCase ? lower(tag) : tag].push_back(e);
@@ -195,15 +229,8 @@ CSSStyleResolver::CSSStyleResolver(DOMDocument* document, CSSStyleResolverSource
     : _sources(std::move(sources)), _index(std::make_unique<Index>()) {
     _index->foldCase = document->isHTMLDocument();
     _baseURL = document->URL() ? document->URL()->absoluteString() : "";
-    std::vector<std::string> chain;
-    auto ua = DOMCSSStyleSheet::makeWithText(userAgentSheetText());
-    addSheet(ua.get(), UserAgent, 0, chain);
-    _otherSheets.push_back(ua);
-    if (!_sources.userSheet.empty()) {
-        auto user = DOMCSSStyleSheet::makeWithText(_sources.userSheet);
-        addSheet(user.get(), User, 0, chain);
-        _otherSheets.push_back(user);
-    }
+    _otherSheets.push_back(DOMCSSStyleSheet::makeWithText(userAgentSheetText()));
+    if (!_sources.userSheet.empty()) _otherSheets.push_back(DOMCSSStyleSheet::makeWithText(_sources.userSheet));
     for (DOMElement* source : document->styleSources()) {
         std::optional<std::string> text;
         std::string href;
@@ -214,10 +241,20 @@ CSSStyleResolver::CSSStyleResolver(DOMDocument* document, CSSStyleResolverSource
             if (_sources.linkedSheet) text = _sources.linkedSheet(source);
         }
         if (!text) continue;
-        auto sheet = DOMCSSStyleSheet::makeWithText(*text, href, source);
-        _authorSheets.push_back(sheet);
-        if (!CSSStyleResolver::mediaMatches(source->getAttribute("media"), _sources.media)) continue;
-        chain = {href.empty() ? _baseURL : href};
+        _authorSheets.push_back(DOMCSSStyleSheet::makeWithText(*text, href, source));
+    }
+    sheetsDidChange();
+}
+
+void CSSStyleResolver::sheetsDidChange() {
+    const bool foldCase = _index->foldCase;
+    _index = std::make_unique<Index>();
+    _index->foldCase = foldCase;
+    std::vector<std::string> chain;
+    for (size_t i = 0; i < _otherSheets.size(); ++i) addSheet(_otherSheets[i].get(), i == 0 ? UserAgent : User, 0, chain);
+    for (const auto& sheet : _authorSheets) {
+        if (sheet->ownerNode() && !CSSStyleResolver::mediaMatches(sheet->ownerNode()->getAttribute("media"), _sources.media)) continue;
+        chain = {sheet->href().empty() ? _baseURL : sheet->href()};
         addSheet(sheet.get(), Author, 0, chain);
     }
 }
@@ -254,7 +291,10 @@ void CSSStyleResolver::addSheet(DOMCSSStyleSheet* sheet, int origin, int depth, 
                 const std::string base = chain.empty() ? _baseURL : chain.back();
                 Ref<OBURL> url = OBURL::URLWithString_relativeToURL(rule->href(), OBURL::URLWithString(base));
                 if (!url) break;
-                if (auto imported = loadImport(url->absoluteString(), depth + 1, chain)) {
+                // A sheet indexed again keeps the imports it loaded (and what script changed in them).
+                Ref<DOMCSSStyleSheet> imported(rule->styleSheet());
+                if (!imported) imported = loadImport(url->absoluteString(), depth + 1, chain);
+                if (imported) {
                     rule->setStyleSheet(imported);
                     chain.push_back(url->absoluteString());
                     addSheet(imported.get(), origin, depth + 1, chain);
@@ -278,7 +318,9 @@ Ref<DOMCSSStyleSheet> CSSStyleResolver::loadImport(const std::string& href, int 
     return text ? DOMCSSStyleSheet::makeWithText(*text, href) : nullptr;
 }
 
-Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, const CSSComputedStyle* parent) const {
+bool CSSStyleResolver::hasRulesFor(CSSPseudoElement pseudo) const { return _index->hasPseudo[size_t(pseudo)]; }
+
+Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, const CSSComputedStyle* parent, CSSPseudoElement pseudo) const {
     struct Applied {
         int rank;
         uint32_t specificity, order;
@@ -287,7 +329,7 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
     std::vector<Applied> applied;
     auto consider = [&](const std::vector<Index::Entry>& entries) {
         for (const auto& e : entries) {
-            if (!e.selector->matches(element)) continue;
+            if (e.pseudo != pseudo || !e.selector->matches(element)) continue;
             uint32_t spec = e.selector->specificityOfMatch(element);
             for (const auto& p : e.style->properties())
                 applied.push_back({p.important ? 5 - e.origin : e.origin, spec, e.order, &p});
@@ -301,7 +343,7 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
     bucket(_index->byTag, _index->foldCase ? lower(element->localName()) : element->localName());
     consider(_index->universal);
     Ref<DOMCSSStyleDeclaration> inlineStyle;
-    if (auto attr = element->attribute("style")) {
+    if (auto attr = pseudo == CSSPseudoElement::None ? element->attribute("style") : std::nullopt) {
         inlineStyle = DOMCSSStyleDeclaration::makeWithText(*attr);
         for (const auto& p : inlineStyle->properties())
             applied.push_back({p.important ? 3 : Author, kStyleAttributeSpecificity, 0, &p});
@@ -328,9 +370,16 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
     for (const auto& [name, v] : cascaded)
         if (!propertyByName().count(name)) values[name] = v;
 
-    const double parentSize = parent ? parent->fontSize() : 16 * _sources.textZoom;
+    // zoom scales the element and all inside it: its font sizes and absolute lengths.
+    const double parentZoom = parent ? parent->effectiveZoom() : 1;
+    const double effectiveZoom = std::clamp(parentZoom * zoomOf(values["zoom"]), kMinimumZoom, kMaximumZoom);
+    const double parentSize = parent ? parent->fontSize() / parentZoom : 16 * _sources.textZoom;
     const double zoom = _sources.textZoom;
-    const double fontSize = fontSizeOf(values["font-size"], parentSize, zoom);
+    // An inherited size is the parent's as computed (text zoom and zoom already in it), never zoomed twice.
+    auto own = cascaded.find("font-size");
+    const bool inheritsSize = parent && (own == cascaded.end() || own->second == "inherit");
+    const double fontSize = inheritsSize ? parent->fontSize() * effectiveZoom / parentZoom
+                                         : std::min(fontSizeOf(values["font-size"], parentSize, zoom) * effectiveZoom, kMaximumFontSize);
     values["font-size"] = px(fontSize);
     for (auto& [name, v] : values) {
         if (!isLengthProperty(name) && name.find("border-") != 0 && name != "line-height") continue;
@@ -344,10 +393,10 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
         bool isAbsolute = false;
         if (name == "line-height") {
             if (v.find_first_not_of("0123456789.") == std::string::npos) continue;  // a number stays a number
-            if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::max(0.0, *len * (isAbsolute ? zoom : 1)));
+            if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::max(0.0, *len * (isAbsolute ? zoom * effectiveZoom : 1)));
             continue;
         }
-        if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(*len);
+        if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::clamp(*len * (isAbsolute ? effectiveZoom : 1), -kMaximumLength, kMaximumLength));
     }
     std::string& align = values["text-align"];
     if (align == "-webkit-auto" || align == "auto") align = "start";
@@ -358,7 +407,7 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
     std::string& display = values["display"];
     if (display == "flex" || display == "grid" || display == "-webkit-box") display = "block";
     if (display == "inline-flex" || display == "inline-grid") display = "inline-block";
-    return CSSComputedStyle::make(std::move(values));
+    return CSSComputedStyle::make(std::move(values), effectiveZoom);
 }
 
 bool CSSStyleResolver::mediaMatches(const std::string& rawMedia, const CSSMediaEnvironment& env) {

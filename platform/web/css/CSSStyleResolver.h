@@ -19,6 +19,9 @@ class DOMDocument;
 class DOMElement;
 class OBRegistry;
 
+// The boxes an element's style may generate besides its own.
+enum class CSSPseudoElement : uint8_t { None, Before, After, Marker };
+
 struct CSSMediaEnvironment {
     double width = 768, height = 1024, pixelRatio = 1;
 };
@@ -40,10 +43,16 @@ public:
     static Ref<CSSStyleResolver> make(DOMDocument* document, CSSStyleResolverSources sources);
     ~CSSStyleResolver() override;
 
-    // The element's style given its parent's (none for the root).
-    Ref<CSSComputedStyle> styleFor(const DOMElement* element, const CSSComputedStyle* parent) const;
+    // The element's style given its parent's (none for the root); for a pseudo-element, the
+    // style of that box given the element's own, from the rules naming it.
+    Ref<CSSComputedStyle> styleFor(const DOMElement* element, const CSSComputedStyle* parent,
+                                   CSSPseudoElement pseudo = CSSPseudoElement::None) const;
+    // Whether any rule names the pseudo-element (most documents have none: no need to ask).
+    bool hasRulesFor(CSSPseudoElement pseudo) const;
     // The author sheets in document order (document.styleSheets).
     const std::vector<Ref<DOMCSSStyleSheet>>& authorSheets() const noexcept { return _authorSheets; }
+    // Rules were inserted into or deleted from the sheets: the cascade reads them again.
+    void sheetsDidChange();
     static const std::string& userAgentSheetText();
     // Whether a media list holds in the environment ("" and "all" always do).
     static bool mediaMatches(const std::string& media, const CSSMediaEnvironment& env);

@@ -75,6 +75,7 @@ TEST(CSSStyleResolver, ComputedValuesAliasesAndTextZoom) {
     auto* em = doc->querySelector("em").get();
     EXPECT_EQ(computed(resolver.get(), em, "display"), "block");  // floats are blocks
     EXPECT_EQ(computed(resolver.get(), em, "line-height"), "60px");
+    EXPECT_EQ(computed(resolver.get(), em, "font-size"), "32px");  // inherited as computed, not zoomed again
     EXPECT_EQ(computed(resolver.get(), doc->querySelector("nav").get(), "display"), "block");
 }
 

@@ -24,12 +24,14 @@ uint64_t DOMCSSStyleSheet::insertRule_index(const std::string& text, uint64_t in
     Ref<DOMCSSRule> rule = parsed->_rules.front();
     rule->setParentStyleSheet(this);
     _rules.insert(_rules.begin() + std::ptrdiff_t(index), std::move(rule));
+    if (_changed) _changed();
     return index;
 }
 
 void DOMCSSStyleSheet::deleteRule(uint64_t index) {
     if (index >= _rules.size()) DOMRaise(DOM_INDEX_SIZE_ERR);
     _rules.erase(_rules.begin() + std::ptrdiff_t(index));
+    if (_changed) _changed();
 }
 
 const std::string& DOMCSSStyleSheet::type() const {

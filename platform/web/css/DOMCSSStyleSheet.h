@@ -1,6 +1,7 @@
 #pragma once
 // A parsed style sheet, with the node that brought it (style or link element, or none).
 #include "platform/core/OBObject.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
     // Index of the new rule; INDEX_SIZE_ERR (1) past the end, SYNTAX_ERR (12) when the text is not one rule.
     uint64_t insertRule_index(const std::string& rule, uint64_t index);
     void deleteRule(uint64_t index);
+    // Called after a rule is inserted or deleted.
+    void setChangeHandler(std::function<void()> handler) { _changed = std::move(handler); }
     const std::string& href() const noexcept { return _href; }
     DOMElement* ownerNode() const noexcept { return _owner; }
     bool disabled() const noexcept { return _disabled; }
@@ -31,4 +34,5 @@ private:
     std::string _href;
     DOMElement* _owner;  // the element lives as long as its document, which outlives its sheets
     bool _disabled = false;
+    std::function<void()> _changed;
 };

@@ -3,13 +3,13 @@
 // border box in flow coordinates (one long page, before pagination cuts it)
 // and, for a block with inline content, its line boxes and their text pieces.
 #include "platform/core/OBObject.h"
+#include "platform/web/dom/DOMText.h"
 #include "platform/draw/GFGeometry.h"
 #include <string>
 #include <vector>
 
 class CSSComputedStyle;
 class DOMNode;
-class DOMText;
 class OBRegistry;
 
 struct LayoutTextPiece {
@@ -21,12 +21,15 @@ struct LayoutTextPiece {
 
 struct LayoutLine {
     GFRect rect;
+    double baseline = 0;
     std::vector<LayoutTextPiece> pieces;
 };
 
 class LayoutBox : public OBObject {
 public:
-    enum class Kind : uint8_t { Block, Anonymous, Inline, Text };
+    // InlineBlock: an atomic inline (inline-block, replaced content), laid out as a block and placed
+    // in its line as one unbreakable unit.
+    enum class Kind : uint8_t { Block, Anonymous, Inline, Text, InlineBlock };
     static Ref<LayoutBox> make(Kind kind, DOMNode* node, Ref<CSSComputedStyle> style);
 
     Kind kind() const noexcept { return _kind; }
@@ -34,6 +37,14 @@ public:
     DOMNode* node() const noexcept { return _node; }
     CSSComputedStyle* style() const noexcept { return _style.get(); }
     bool isBlockLevel() const noexcept { return _kind == Kind::Block || _kind == Kind::Anonymous; }
+    // Floats and absolutely or fixed positioned boxes leave the flow: they neither split inline
+    // runs nor take room among their siblings.
+    bool isFloating() const;
+    bool isOutOfFlowPositioned() const;
+    bool isOutOfFlow() const { return isFloating() || isOutOfFlowPositioned() || isMarker; }
+    bool isInFlowBlock() const { return isBlockLevel() && !isOutOfFlow(); }
+    // Moves the box and everything laid out inside it.
+    void translate(double dx, double dy);
 
     GFRect frame;
     std::vector<Ref<LayoutBox>> children;
@@ -42,6 +53,14 @@ public:
     // A text box's pieces: the block whose lines hold them, and their (line, piece) places there.
     LayoutBox* lineOwner = nullptr;  // an ancestor in the same tree, which outlives this box's use
     std::vector<std::pair<uint32_t, uint32_t>> pieceIndices;
+    double preferredWidth = -1;  // the max-content width of the border box, once measured
+    double minimumWidth = -1;    // the min-content width, once measured
+    // A box of generated content (::before, ::after, a list marker): the element it belongs to
+    // is its node, and it owns the text it shows, which is in no document tree.
+    const char* pseudoName = nullptr;
+    Ref<DOMText> generatedText;
+    bool isMarker = false;  // an outside list marker, beside the item's first line
+    int64_t ordinal = 0;    // a list item's number
 
     static void obRegister(OBRegistry&);
 

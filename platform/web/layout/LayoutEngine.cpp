@@ -7,10 +7,15 @@
 #include "platform/web/css/CSSComputedStyle.h"
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSStyleResolver.h"
+#include "platform/web/css/CSSTokenizer.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
+#include "platform/web/layout/LayoutHyphenation.h"
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -19,6 +24,8 @@
 OB_REGISTERS(LayoutEngine);
 
 namespace {
+
+constexpr char16_t kSoftHyphen = 0x00AD;
 
 bool isCollapsible(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -46,14 +53,152 @@ struct Run {
     std::vector<uint64_t> original;  // the node's UTF-16 offset of each paragraph unit, and one past
 };
 
-struct Paragraph {
+
+
+// A float or positioned box met in the inline content, before paragraph unit `at`.
+struct Anchor {
+    size_t at;
+    LayoutBox* box;
+};
+
+bool isReplaced(const DOMNode* node) {
+    static const std::unordered_set<std::string> names = {"img", "video", "iframe", "object", "embed", "input", "svg", "canvas"};
+    return node && node->nodeType() == DOM_ELEMENT_NODE && names.count(node->localName());
+}
+
+std::string lowerASCII(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
+
+// The text a ::before or ::after box shows: its strings, attributes and quotes; none for
+// normal or none (counters are not kept here).
+std::optional<std::string> generatedContent(const CSSComputedStyle* style, const DOMElement* element) {
+    const std::string& content = style->value("content");
+    if (content.empty() || content == "normal" || content == "none") return std::nullopt;
+    const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(content));
+    std::string out;
+    bool any = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const CSSToken& t = tokens[i];
+        if (t.type == CSSTokenType::String) {
+            out += t.value, any = true;
+        } else if (t.type == CSSTokenType::Function && lowerASCII(t.value) == "attr") {
+            for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i)
+                if (tokens[i].type == CSSTokenType::Ident) out += element->getAttribute(tokens[i].value), any = true;
+        } else if (t.type == CSSTokenType::Ident && (t.value == "open-quote" || t.value == "close-quote")) {
+            out += t.value == "open-quote" ? "\u201C" : "\u201D", any = true;
+        }
+    }
+    return any ? std::optional<std::string>(out) : std::nullopt;
+}
+
+std::string alphabetic(int64_t n, char first) {
+    std::string out;
+    for (; n > 0; n = (n - 1) / 26) out.insert(out.begin(), char(first + (n - 1) % 26));
+    return out;
+}
+
+std::string roman(int64_t n, bool upper) {
+    static const std::pair<int, const char*> numerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+                                                           {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    std::string out;
+    for (const auto& [value, text] : numerals)
+        for (; n >= value; n -= value) out += text;
+    if (upper) std::transform(out.begin(), out.end(), out.begin(), [](char c) { return char(c - 'a' + 'A'); });
+    return out;
+}
+
+// A list item's marker for its number, with the no-break space that parts it from the item.
+std::string markerText(const std::string& type, int64_t n) {
+    std::string text;
+    if (type == "none") return text;
+    if (type == "circle") text = "\u25E6";
+    else if (type == "square") text = "\u25AA";
+    else if (type == "decimal") text = std::to_string(n) + ".";
+    else if (type == "decimal-leading-zero") text = (n >= 0 && n < 10 ? "0" : "") + std::to_string(n) + ".";
+    else if ((type == "lower-alpha" || type == "lower-latin") && n > 0) text = alphabetic(n, 'a') + ".";
+    else if ((type == "upper-alpha" || type == "upper-latin") && n > 0) text = alphabetic(n, 'A') + ".";
+    else if ((type == "lower-roman" || type == "upper-roman") && n > 0 && n < 4000) text = roman(n, type == "upper-roman") + ".";
+    else if (type.find("alpha") != std::string::npos || type.find("roman") != std::string::npos || type.find("latin") != std::string::npos)
+        text = std::to_string(n) + ".";
+    else text = "\u2022";
+    return text + "\u00A0";
+}
+
+}  // namespace
+
+// An atomic inline in the paragraph: one object replacement unit as wide as its margin box.
+struct LayoutAtomic {
+    size_t at;
+    LayoutBox* box;
+    double above, below;  // the margin box above and below its baseline
+    size_t positionedFrom, positionedTo;  // the positioned boxes found inside it
+};
+
+struct LayoutParagraph {
     std::u16string text;
     std::vector<double> advance;  // per unit
     std::vector<Run> runs;
+    std::vector<LayoutAtomic> atomics;
+    std::vector<Anchor> anchors;
     bool lastWasSpace = true;
 };
 
-void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<GFFont> font) {
+namespace {
+
+using Paragraph = LayoutParagraph;
+
+// Units that can make a paragraph's order other than its logical one: right-to-left scripts
+// (with their supplementary planes' lead surrogates) and the explicit direction controls.
+bool mayReorder(char16_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) || c == 0xD802 ||
+           c == 0xD803 || c == 0xD83A || c == 0xD83B || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// The paragraph's bidirectional levels, resolved once by ICU when anything could reorder it;
+// each line asks for its runs in visual order.
+class ParagraphBidi {
+public:
+    ParagraphBidi(const std::u16string& text, bool rtl) {
+        if (!rtl && std::none_of(text.begin(), text.end(), mayReorder)) return;
+        UErrorCode status = U_ZERO_ERROR;
+        _paragraph.reset(ubidi_openSized(int32_t(text.size()), 0, &status));
+        _line.reset(ubidi_openSized(int32_t(text.size()), 0, &status));
+        if (U_SUCCESS(status))
+            ubidi_setPara(_paragraph.get(), reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), rtl ? 1 : 0, nullptr, &status);
+        if (U_FAILURE(status)) _paragraph.reset();
+    }
+
+    // (from, to, level) per visual run of [from, to), left to right; `levels` (per unit from `from`) filled in.
+    std::vector<std::tuple<size_t, size_t, uint8_t>> visualRuns(size_t from, size_t to, std::vector<uint8_t>& levels) const {
+        std::vector<std::tuple<size_t, size_t, uint8_t>> runs;
+        if (from >= to) return runs;
+        UErrorCode status = U_ZERO_ERROR;
+        if (_paragraph) ubidi_setLine(_paragraph.get(), int32_t(from), int32_t(to), _line.get(), &status);
+        const int32_t count = _paragraph && U_SUCCESS(status) ? ubidi_countRuns(_line.get(), &status) : 0;
+        if (!_paragraph || U_FAILURE(status) || count <= 0) {
+            // Nothing reorders: one run, in the paragraph's direction only for alignment.
+            std::fill(levels.begin(), levels.end(), uint8_t(0));
+            runs.emplace_back(from, to, 0);
+            return runs;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t start = 0, length = 0;
+            ubidi_getVisualRun(_line.get(), i, &start, &length);
+            const uint8_t level = ubidi_getLevelAt(_line.get(), start);
+            std::fill(levels.begin() + start, levels.begin() + start + length, level);
+            runs.emplace_back(from + size_t(start), from + size_t(start + length), level);
+        }
+        return runs;
+    }
+
+private:
+    struct Closer {
+        void operator()(UBiDi* b) const { ubidi_close(b); }
+    };
+    std::unique_ptr<UBiDi, Closer> _paragraph, _line;
+};
+
+void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<GFFont> font, bool vertical) {
     const std::u16string data = obUTF16String(node->data());
     Run run{node, style, std::move(font), p.text.size(), 0, {}};
     const bool keepSpaces = preservesSpaces(style), keepNewlines = preservesNewlines(style);
@@ -79,8 +224,79 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
     p.advance.resize(p.text.size(), 0);
     for (const auto& shaped : run.font->engine().shape(*run.font, p.text, int64_t(run.from), int64_t(run.to - run.from), false))
         for (size_t g = 0; g < shaped.advances.size(); ++g) p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
-    for (size_t i = run.from; i < run.to; ++i) p.advance[i] += letterSpacing;
+    for (size_t i = run.from; i < run.to; ++i) p.advance[i] = p.text[i] == kSoftHyphen ? 0 : p.advance[i] + letterSpacing;
+    // Combined text in a vertical line is one unit of one em along it, however many it holds.
+    if (vertical && !style->is("-webkit-text-combine", "none")) {
+        std::fill(p.advance.begin() + ptrdiff_t(run.from), p.advance.begin() + ptrdiff_t(run.to), 0.0);
+        p.advance[run.from] = style->fontSize();
+    }
     p.runs.push_back(std::move(run));
+}
+
+double advanceOf(GFFont* font, const std::u16string& text) {
+    double w = 0;
+    for (const auto& shaped : font->engine().shape(*font, text, 0, int64_t(text.size()), false))
+        for (double a : shaped.advances) w += a;
+    return w;
+}
+
+// The language an element's text is in: the nearest lang (or xml:lang) up the tree.
+std::string languageOf(const DOMNode* node) {
+    for (const DOMNode* n = node; n; n = n->parentNode())
+        if (auto* e = dynamic_cast<const DOMElement*>(n)) {
+            if (auto lang = e->attribute("xml:lang")) return *lang;
+            if (auto lang = e->attribute("lang")) return *lang;
+        }
+    return LayoutHyphenation::kDefaultLanguage;
+}
+
+struct BreakOpportunity {
+    size_t offset;
+    bool mandatory;
+    bool hyphen;  // breaking here shows a hyphen
+};
+
+// ICU's opportunities, a soft hyphen's shown with a hyphen, then those inside words: between
+// any two units where words break all, at the hyphenation points where hyphens are automatic.
+std::vector<BreakOpportunity> breakOpportunities(const Paragraph& p) {
+    std::vector<BreakOpportunity> out;
+    for (const auto& o : obLineBreakOpportunities(std::u16string_view(p.text)))
+        out.push_back({size_t(o.offset), o.mandatory, o.offset > 0 && p.text[size_t(o.offset) - 1] == kSoftHyphen});
+    const size_t icu = out.size();
+    auto isWordUnit = [&](size_t i) { return p.text[i] != u' ' && p.text[i] != u'\n' && p.text[i] != u'\uFFFC'; };
+    for (const auto& run : p.runs) {
+        if (run.style->is("word-break", "break-all"))
+            for (size_t i = run.from + 1; i < run.to; ++i)
+                if (isWordUnit(i - 1) && isWordUnit(i) && !U16_IS_TRAIL(p.text[i])) out.push_back({i, false, false});
+        if (!run.style->is("hyphens", "auto") && !run.style->is("-webkit-hyphens", "auto")) continue;
+        const std::string language = languageOf(run.node);
+        for (size_t i = run.from; i < run.to;) {
+            size_t end = i;
+            while (end < run.to && u_isalpha(p.text[end])) ++end;
+            for (size_t point : LayoutHyphenation::pointsInWord(std::u16string_view(p.text).substr(i, end - i), language))
+                out.push_back({i + point, false, true});
+            i = end + 1;
+        }
+    }
+    if (out.size() == icu) return out;
+    std::sort(out.begin(), out.end(), [](const BreakOpportunity& a, const BreakOpportunity& b) { return a.offset < b.offset; });
+    std::vector<BreakOpportunity> merged;
+    for (const auto& o : out) {
+        if (!merged.empty() && merged.back().offset == o.offset) {
+            merged.back().mandatory |= o.mandatory;
+            merged.back().hyphen &= o.hyphen;
+        } else {
+            merged.push_back(o);
+        }
+    }
+    return merged;
+}
+
+void appendUnit(Paragraph& p, char16_t unit, double advance) {
+    p.text += unit;
+    p.advance.resize(p.text.size(), 0);
+    p.advance.back() = advance;
+    p.lastWasSpace = unit == u'\n';
 }
 
 }  // namespace
@@ -98,16 +314,21 @@ Ref<GFFont> LayoutEngine::fontFor(const CSSComputedStyle* style) {
     const bool italic = !style->is("font-style", "normal");
     std::string family;
     if (_settings.pangoMetrics) {
-        auto words = CSSShorthands::splitWords(style->value("font-family"));
-        family = words.empty() ? "serif" : words.front();
-        if (family.size() > 1 && family.back() == ',') family.pop_back();
+        // The first family of the list, whole ("DejaVu Sans", not "DejaVu") and without quotes.
+        const std::string& list = style->value("font-family");
+        family = list.substr(0, std::min(list.find(','), list.size()));
+        const auto words = CSSShorthands::splitWords(family);
+        family.clear();
+        for (const auto& w : words) family += (family.empty() ? "" : " ") + w;
         if (family.size() > 1 && (family.front() == '"' || family.front() == '\'')) family = family.substr(1, family.size() - 2);
+        if (family.empty()) family = "serif";
     }
     auto key = std::make_tuple(family, size, bold, italic);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     Ref<GFFont> font;
     if (_settings.pangoMetrics) {
-        font = GFFont::makeWithFamily(family, size, bold, italic);
+        if (_settings.fontFace) font = _settings.fontFace(family, size, bold, italic);
+        if (!font) font = GFFont::makeWithFamily(family, size, bold, italic);
         if (!font) font = GFFont::makeWithFamily("DejaVu Serif", size, bold, italic);
     }
     if (!font) font = GFFont::makeTestFont(size);
@@ -131,22 +352,84 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
     Ref<CSSComputedStyle> style = _resolver->styleFor(element, parent);
     if (style->is("display", "none")) return nullptr;
     const bool inlineLevel = style->is("display", "inline") || style->is("display", "ruby") || style->is("display", "ruby-text");
-    auto box = LayoutBox::make(inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block, node, style);
+    const bool atomic = style->is("display", "inline-block") || style->is("display", "inline-table") || style->is("display", "ruby");
+    auto kind = atomic ? LayoutBox::Kind::InlineBlock : inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block;
+    auto box = LayoutBox::make(kind, node, style);
     node->setLayoutObject(box);
-    for (DOMNode* child = node->firstChild(); child; child = child->nextSibling())
-        if (auto c = build(child, style.get(), depth + 1)) box->children.push_back(std::move(c));
-    if (box->kind() == LayoutBox::Kind::Block) wrapInlineRuns(box.get());
+    if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? std::atoll(element->getAttribute("value").c_str()) : _listOrdinal;
+    if (isReplaced(node)) return box;  // replaced content is sized, not laid out
+    // List items count from their list's start, or from a value of their own.
+    int64_t ordinal = element->hasAttribute("start") ? std::atoll(element->getAttribute("start").c_str()) : 1;
+    for (DOMNode* child = node->firstChild(); child; child = child->nextSibling()) {
+        _listOrdinal = ordinal;
+        auto c = build(child, style.get(), depth + 1);
+        if (!c) continue;
+        if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = c->ordinal + 1;
+        box->children.push_back(std::move(c));
+    }
+    addGeneratedBoxes(box.get(), element);
+    if (style->is("display", "ruby")) stackRuby(box.get());
+    else if (box->kind() != LayoutBox::Kind::Inline) wrapInlineRuns(box.get());
     return box;
 }
 
-// A block holds either blocks or inline content: inline runs between blocks go in anonymous blocks.
+// A ruby is one atomic unit: its annotations (rt) on a line above its base, both centred on the
+// wider; it stands on the line by its base's baseline.
+void LayoutEngine::stackRuby(LayoutBox* ruby) {
+    Ref<CSSComputedStyle> centred = ruby->style()->withValue("text-align", "center");
+    auto annotations = LayoutBox::make(LayoutBox::Kind::Anonymous, ruby->node(), centred);
+    auto base = LayoutBox::make(LayoutBox::Kind::Anonymous, ruby->node(), centred);
+    for (auto& child : ruby->children)
+        (child->style()->is("display", "ruby-text") && child->kind() != LayoutBox::Kind::Text ? annotations : base)->children.push_back(child);
+    ruby->children.clear();
+    if (!annotations->children.empty()) ruby->children.push_back(annotations);
+    ruby->children.push_back(base);
+}
+
+Ref<LayoutBox> LayoutEngine::generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName) {
+    if (style->is("display", "none") || text.empty()) return nullptr;
+    const bool block = !style->is("display", "inline") && !style->is("display", "inline-block");
+    auto box = LayoutBox::make(block ? LayoutBox::Kind::Block : style->is("display", "inline") ? LayoutBox::Kind::Inline : LayoutBox::Kind::InlineBlock,
+                               const_cast<DOMElement*>(element), style);
+    box->pseudoName = pseudoName;
+    box->generatedText = element->ownerDocument()->createTextNode(text);
+    auto textBox = LayoutBox::make(LayoutBox::Kind::Text, box->generatedText.get(), style);
+    box->generatedText->setLayoutObject(textBox);
+    box->children.push_back(textBox);
+    return box;
+}
+
+// ::before and ::after boxes with content, and a list item's marker (inside: the first inline
+// content; outside: beside the first line).
+void LayoutEngine::addGeneratedBoxes(LayoutBox* box, const DOMElement* element) {
+    const CSSComputedStyle* style = box->style();
+    auto pseudo = [&](CSSPseudoElement which, const char* name) -> Ref<LayoutBox> {
+        if (!_resolver->hasRulesFor(which)) return nullptr;
+        Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, which);
+        auto text = generatedContent(s.get(), element);
+        return text ? generatedBox(element, s, *text, name) : nullptr;
+    };
+    if (auto before = pseudo(CSSPseudoElement::Before, "before")) box->children.insert(box->children.begin(), before);
+    if (auto after = pseudo(CSSPseudoElement::After, "after")) box->children.push_back(after);
+    if (!style->is("display", "list-item")) return;
+    Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, CSSPseudoElement::Marker);
+    const bool inside = style->is("list-style-position", "inside");
+    if (!inside) s = s->withValue("display", "inline-block");
+    if (auto marker = generatedBox(element, s, markerText(style->value("list-style-type"), box->ordinal), "marker")) {
+        marker->isMarker = !inside;
+        box->children.insert(box->children.begin(), marker);
+    }
+}
+
+// A block holds either blocks or inline content: inline runs between blocks go in anonymous
+// blocks. Boxes out of the flow join the run they stand in, or stand between blocks.
 void LayoutEngine::wrapInlineRuns(LayoutBox* box) {
-    bool anyBlock = std::any_of(box->children.begin(), box->children.end(), [](const Ref<LayoutBox>& c) { return c->isBlockLevel(); });
+    bool anyBlock = std::any_of(box->children.begin(), box->children.end(), [](const Ref<LayoutBox>& c) { return c->isInFlowBlock(); });
     if (!anyBlock) return;
     std::vector<Ref<LayoutBox>> wrapped;
     Ref<LayoutBox> run;
     for (auto& child : box->children) {
-        if (child->isBlockLevel()) {
+        if (child->isInFlowBlock() || (child->isOutOfFlow() && !run)) {
             run = nullptr;
             wrapped.push_back(child);
             continue;
@@ -183,21 +466,30 @@ Ref<LayoutBox> LayoutEngine::layout(DOMDocument* document) {
         box = wrapper;
     }
     _gridLine = box->style()->lineHeight(fontFor(box->style())->lineHeight());
+    _positioned.clear();
     layoutBlock(box.get(), 0, collapsedTopMargin(box.get(), _settings.width, true), _settings.width, true);
+    layoutPositioned();
     return box;
 }
 
 double LayoutEngine::nextFragment(double y) const {
     const double f = _settings.fragmentLength;
-    return f > 0 ? std::floor(y / f + 1) * f : y;
+    return fragmenting() ? std::floor(y / f + 1) * f : y;
+}
+
+// Content that would cross a fragment's end moves to the next one; content taller than a
+// fragment starts one of its own (and is clipped there), so pagination always ends.
+double LayoutEngine::fitOnFragment(double y, double height) const {
+    if (!fragmenting()) return y;
+    const double f = _settings.fragmentLength;
+    if (height > f) return std::fmod(y, f) == 0 ? y : nextFragment(y);
+    if (std::floor(y / f) != std::floor((y + height - 1e-9) / f)) return nextFragment(y);
+    return y;
 }
 
 double LayoutEngine::placeOnFragment(double y, double height) const {
-    const double f = _settings.fragmentLength;
-    if (_settings.lineGrid && _gridLine > 0) y = std::ceil(y / _gridLine - 1e-9) * _gridLine;
-    if (f <= 0 || height > f) return f > 0 && height > f ? (std::fmod(y, f) == 0 ? y : nextFragment(y)) : y;
-    if (std::floor(y / f) != std::floor((y + height - 1e-9) / f)) return nextFragment(y);
-    return y;
+    if (_settings.lineGrid && _gridLine > 0 && _unfragmented == 0) y = std::ceil(y / _gridLine - 1e-9) * _gridLine;
+    return fitOnFragment(y, height);
 }
 
 namespace {
@@ -209,19 +501,80 @@ double edge(const LayoutBox* box, const char* name, double containingWidth) {
     return box->kind() == LayoutBox::Kind::Anonymous ? 0.0 : box->style()->length(name, containingWidth);
 }
 
-bool hasBlockChildren(const LayoutBox* box) { return !box->children.empty() && box->children.front()->isBlockLevel(); }
+double horizontalMargins(const LayoutBox* box, double w) { return edge(box, "margin-left", w) + edge(box, "margin-right", w); }
+
+double horizontalInsets(const LayoutBox* box, double w) {
+    return edge(box, "border-left-width", w) + edge(box, "border-right-width", w) + edge(box, "padding-left", w) +
+           edge(box, "padding-right", w);
+}
+
+double verticalInsets(const LayoutBox* box, double w) {
+    return edge(box, "border-top-width", w) + edge(box, "border-bottom-width", w) + edge(box, "padding-top", w) +
+           edge(box, "padding-bottom", w);
+}
+
+LayoutBox* firstInFlow(const LayoutBox* box) {
+    for (const auto& c : box->children)
+        if (!c->isOutOfFlow()) return c.get();
+    return nullptr;
+}
+
+bool hasBlockChildren(const LayoutBox* box) {
+    const LayoutBox* first = firstInFlow(box);
+    return first && first->isBlockLevel();
+}
+
+// Floats, atomic inlines, positioned boxes and boxes that clip start a formatting context of
+// their own: their children's margins stay inside and their floats stay theirs.
+bool isTable(const LayoutBox* box) {
+    return box->kind() != LayoutBox::Kind::Anonymous && (box->style()->is("display", "table") || box->style()->is("display", "inline-table"));
+}
+
+bool establishesContext(const LayoutBox* box) {
+    if (box->kind() == LayoutBox::Kind::Anonymous) return false;
+    const CSSComputedStyle* s = box->style();
+    return box->kind() == LayoutBox::Kind::InlineBlock || box->isOutOfFlow() || !s->is("overflow", "visible") || isTable(box) ||
+           s->is("display", "table-cell") || s->is("display", "table-caption") || s->is("display", "flow-root");
+}
 
 // A block without top border and padding shares its top margin with its first child's.
 bool sharesTopMargin(const LayoutBox* box, double w) {
-    return hasBlockChildren(box) && edge(box, "border-top-width", w) == 0 && edge(box, "padding-top", w) == 0;
+    return hasBlockChildren(box) && !establishesContext(box) && edge(box, "border-top-width", w) == 0 &&
+           edge(box, "padding-top", w) == 0;
 }
 
 }  // namespace
 
+GFSize LayoutEngine::replacedSize(const LayoutBox* box, double containingWidth) const {
+    const CSSComputedStyle* s = box->style();
+    auto* element = static_cast<const DOMElement*>(box->node());
+    auto given = [&](const char* name, double base) -> std::optional<double> {
+        if (!s->isAuto(name)) return std::max(0.0, s->length(name, base));
+        auto attribute = element->attribute(name);
+        if (!attribute || attribute->empty() || !std::isdigit(static_cast<unsigned char>(attribute->front()))) return std::nullopt;
+        return std::clamp(std::strtod(attribute->c_str(), nullptr), 0.0, 1e6);
+    };
+    const std::optional<double> w = given("width", containingWidth), h = given("height", 0);
+    std::optional<GFSize> intrinsic;
+    if ((!w || !h) && _settings.intrinsicSize) intrinsic = _settings.intrinsicSize(element);
+    GFSize size = intrinsic.value_or(GFSize{0, 0});
+    if (w && h) size = {*w, *h};
+    else if (w) size = {*w, intrinsic ? *w * intrinsic->height / intrinsic->width : 0};
+    else if (h) size = {intrinsic ? *h * intrinsic->width / intrinsic->height : 0, *h};
+    if (!s->isAuto("max-width")) {  // a narrower limit keeps the ratio unless the height was given
+        const double limit = std::max(0.0, s->length("max-width", containingWidth));
+        if (size.width > limit) {
+            if (!h && size.width > 0) size.height *= limit / size.width;
+            size.width = limit;
+        }
+    }
+    return size;
+}
+
 double LayoutEngine::collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const {
     double margin = edge(box, "margin-top", containingWidth);
     for (LayoutBox* b = box; !isRoot && sharesTopMargin(b, containingWidth);) {
-        b = b->children.front().get();
+        b = firstInFlow(b);
         margin = combine(margin, edge(b, "margin-top", containingWidth));
     }
     return margin;
@@ -234,112 +587,563 @@ double LayoutEngine::layoutBlock(LayoutBox* box, double x, double top, double co
     const bool anonymous = box->kind() == LayoutBox::Kind::Anonymous;
     auto len = [&](const char* name) { return edge(box, name, containingWidth); };
     const double ml = len("margin-left"), mr = len("margin-right");
-    const double bl = len("border-left-width"), br = len("border-right-width"), bt = len("border-top-width"),
-                 bb = len("border-bottom-width");
-    const double pl = len("padding-left"), pr = len("padding-right"), pt = len("padding-top"), pb = len("padding-bottom");
+    const double insetsX = horizontalInsets(box, containingWidth), insetsY = verticalInsets(box, containingWidth);
+    const bool newContext = isRoot || establishesContext(box);
     const bool autoHeight = anonymous || s->isAuto("height");
-    box->marginTop = collapsedTopMargin(box, containingWidth, isRoot);
+    box->marginTop = collapsedTopMargin(box, containingWidth, newContext);
     box->marginBottom = len("margin-bottom");
-    double width = containingWidth - ml - mr - bl - br - pl - pr;
-    if (!anonymous && !s->isAuto("width")) {
+    double width = containingWidth - ml - mr - insetsX;
+    std::optional<GFSize> replaced;
+    if (!anonymous && isReplaced(box->node())) replaced = replacedSize(box, containingWidth), width = replaced->width;
+    const bool cell = !anonymous && s->is("display", "table-cell");  // cells take their columns' width
+    if (!anonymous && !replaced && !cell && !s->isAuto("width")) {
         width = s->length("width", containingWidth);
-        if (s->is("box-sizing", "border-box")) width -= bl + br + pl + pr;
+        if (s->is("box-sizing", "border-box")) width -= insetsX;
     }
-    if (!anonymous && !s->isAuto("max-width")) width = std::min(width, s->length("max-width", containingWidth));
+    if (!anonymous && !replaced && !s->isAuto("max-width")) width = std::min(width, s->length("max-width", containingWidth));
     width = std::max(0.0, width);
-    const double contentX = x + ml + bl + pl, contentTop = top + bt + pt;
+    const double contentX = x + ml + len("border-left-width") + len("padding-left");
+    const double contentTop = top + len("border-top-width") + len("padding-top");
+    std::vector<FloatRect> ownFloats;
+    std::vector<FloatRect>* outerFloats = _floats;
+    if (newContext) _floats = &ownFloats;
     double cursor = contentTop;
-    if (hasBlockChildren(box)) {
-        const bool absorbsFirst = !isRoot && sharesTopMargin(box, containingWidth);
-        double previousMargin = 0;
-        for (size_t i = 0; i < box->children.size(); ++i) {
-            LayoutBox* child = box->children[i].get();
-            const double childMargin = collapsedTopMargin(child, width, false);
-            double childTop = i == 0 ? cursor + (absorbsFirst ? 0 : childMargin) : cursor + combine(previousMargin, childMargin);
-            if (i > 0 && _settings.fragmentLength > 0 && child->kind() == LayoutBox::Kind::Block && forcesBreak(child->style(), "before", _settings.breaksLikeColumns))
-                childTop = nextFragment(cursor - 1e-9);
-            cursor = layoutBlock(child, contentX, childTop, width, false);
-            previousMargin = child->marginBottom;
-            if (_settings.fragmentLength > 0 && child->kind() == LayoutBox::Kind::Block && forcesBreak(child->style(), "after", _settings.breaksLikeColumns))
-                cursor = nextFragment(cursor - 1e-9), previousMargin = 0;
-        }
-        // The last child's bottom margin joins ours when nothing lies between them.
-        if (!isRoot && autoHeight && bb == 0 && pb == 0) box->marginBottom = combine(box->marginBottom, previousMargin);
-        else cursor += previousMargin;
-    } else {
-        cursor = layoutLines(box, contentX, cursor, width);
-    }
+    if (replaced) cursor += replaced->height;
+    else if (isTable(box)) cursor = layoutTable(box, contentX, contentTop, width, s->isAuto("width"));
+    else if (hasBlockChildren(box)) cursor = layoutBlockChildren(box, contentX, contentTop, width, newContext, autoHeight);
+    else cursor = layoutLines(box, contentX, cursor, width);
+    if (newContext && autoHeight)  // a formatting context holds its floats
+        for (const auto& f : ownFloats) cursor = std::max(cursor, f.rect.origin.y + f.rect.size.height);
+    _floats = outerFloats;
     const double contentHeight = autoHeight ? cursor - contentTop : std::max(0.0, s->length("height", 0));
-    box->frame = GFRect{{x + ml, top}, {width + bl + br + pl + pr, contentHeight + bt + bb + pt + pb}};
+    box->frame = GFRect{{x + ml, top}, {width + insetsX, contentHeight + insetsY}};
+    if (!anonymous && !box->children.empty() && box->children.front()->isMarker)
+        placeMarker(box->children.front().get(), box, contentX, width);
     return top + box->frame.size.height;
+}
+
+// The block children in flow, with their margins collapsed; floats and positioned boxes among
+// them are placed where they stand. Answers the bottom of the content.
+double LayoutEngine::layoutBlockChildren(LayoutBox* box, double contentX, double contentTop, double width, bool isRoot, bool autoHeight) {
+    const double containingWidth = width;
+    const bool absorbsFirst = !isRoot && sharesTopMargin(box, containingWidth);
+    double cursor = contentTop, previousMargin = 0;
+    bool first = true;
+    for (auto& ref : box->children) {
+        LayoutBox* child = ref.get();
+        if (child->isMarker) continue;
+        if (child->isOutOfFlowPositioned()) {
+            _positioned.push_back({child, {contentX, cursor + previousMargin}});
+            continue;
+        }
+        if (child->isFloating()) {
+            placeFloat(child, cursor + previousMargin, contentX, contentX + width);
+            continue;
+        }
+        const size_t mark = _positioned.size();
+        const double childMargin = collapsedTopMargin(child, width, false);
+        double childTop = first ? cursor + (absorbsFirst ? 0 : childMargin) : cursor + combine(previousMargin, childMargin);
+        const bool breakable = fragmenting() && child->kind() == LayoutBox::Kind::Block;
+        if (!first && breakable && forcesBreak(child->style(), "before", _settings.breaksLikeColumns)) childTop = nextFragment(cursor - 1e-9);
+        if (child->kind() != LayoutBox::Kind::Anonymous && !child->style()->is("clear", "none"))
+            childTop = std::max(childTop, clearance(child->style()->value("clear")));
+        cursor = layoutBlock(child, contentX, childTop, width, false);
+        offsetRelative(child, width, mark, _positioned.size());
+        previousMargin = child->marginBottom;
+        first = false;
+        if (breakable && forcesBreak(child->style(), "after", _settings.breaksLikeColumns)) cursor = nextFragment(cursor - 1e-9), previousMargin = 0;
+    }
+    // The last child's bottom margin joins ours when nothing lies between them.
+    if (!isRoot && autoHeight && edge(box, "border-bottom-width", containingWidth) == 0 && edge(box, "padding-bottom", containingWidth) == 0)
+        box->marginBottom = combine(box->marginBottom, previousMargin);
+    else cursor += previousMargin;
+    return cursor;
+}
+
+// Rows come from row groups or stand in the table; anything else in a row is a cell of it.
+LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
+    TableGrid grid;
+    auto addRow = [&](LayoutBox* row) {
+        TableGrid::Row r{row, {}};
+        size_t column = 0;
+        auto addCell = [&](LayoutBox* cell) {
+            auto* e = dynamic_cast<DOMElement*>(cell->node());
+            const long long asked = e && cell->kind() != LayoutBox::Kind::Anonymous ? std::atoll(e->getAttribute("colspan").c_str()) : 1;
+            const size_t span = size_t(std::clamp<long long>(asked, 1, kMaximumColumns));
+            if (column >= kMaximumColumns) return;  // past the grid's bound: not laid out
+            r.cells.push_back({cell, column, std::min(span, kMaximumColumns - column)});
+            column += r.cells.back().span;
+        };
+        if (row->style()->is("display", "table-row") && row->kind() != LayoutBox::Kind::Anonymous) {
+            for (auto& c : row->children)
+                if (!c->isOutOfFlow()) addCell(c.get());
+        } else {
+            addCell(row);
+        }
+        grid.columns = std::max(grid.columns, column);
+        grid.rows.push_back(std::move(r));
+    };
+    for (auto& child : table->children) {
+        LayoutBox* c = child.get();
+        const std::string& display = c->style()->value("display");
+        if (c->isOutOfFlow()) continue;
+        if (c->kind() != LayoutBox::Kind::Anonymous && display == "table-caption") {
+            grid.captions.push_back(c);
+        } else if (c->kind() != LayoutBox::Kind::Anonymous &&
+                   (display == "table-row-group" || display == "table-header-group" || display == "table-footer-group")) {
+            const size_t first = grid.rows.size();
+            for (auto& row : c->children)
+                if (!row->isOutOfFlow()) addRow(row.get());
+            grid.groups.emplace_back(c, first, grid.rows.size());
+        } else if (display != "table-column" && display != "table-column-group") {
+            addRow(c);
+        }
+    }
+    return grid;
+}
+
+// Each column as wide as its cells need at least and would take at most; a spanning cell's
+// excess is shared among its columns.
+LayoutEngine::TableColumns LayoutEngine::tableColumns(LayoutBox* table, const TableGrid& grid) {
+    TableColumns out;
+    out.spacing = table->style()->is("border-collapse", "collapse") ? 0 : std::max(0.0, table->style()->length("border-spacing", 0));
+    out.minimum.assign(grid.columns, 0);
+    out.maximum.assign(grid.columns, 0);
+    for (size_t pass = 0; pass < 2; ++pass)
+        for (const auto& row : grid.rows)
+            for (const auto& cell : row.cells) {
+                if ((cell.span == 1) != (pass == 0)) continue;
+                for (auto* side : {&out.minimum, &out.maximum}) {
+                    const double need = intrinsicWidth(cell.box, side == &out.minimum) - double(cell.span - 1) * out.spacing;
+                    double have = 0;
+                    for (size_t c = cell.column; c < cell.column + cell.span; ++c) have += (*side)[c];
+                    if (need > have)
+                        for (size_t c = cell.column; c < cell.column + cell.span; ++c) (*side)[c] += (need - have) / double(cell.span);
+                }
+            }
+    const double spacing = double(grid.columns + 1) * out.spacing;
+    out.minimumTotal = out.maximumTotal = grid.columns ? spacing : 0;
+    for (size_t c = 0; c < grid.columns; ++c) {
+        out.maximum[c] = std::max(out.maximum[c], out.minimum[c]);
+        out.minimumTotal += out.minimum[c], out.maximumTotal += out.maximum[c];
+    }
+    return out;
+}
+
+double LayoutEngine::layoutTable(LayoutBox* table, double x, double top, double& width, bool autoWidth) {
+    const TableGrid grid = tableGrid(table);
+    const TableColumns columns = tableColumns(table, grid);
+    // Auto: as wide as the columns would take, within the room; never narrower than they need.
+    const double target = autoWidth ? std::clamp(width, columns.minimumTotal, std::max(columns.minimumTotal, columns.maximumTotal))
+                                    : std::max(width, columns.minimumTotal);
+    width = target;
+    std::vector<double> used(grid.columns);
+    const double spacing = columns.spacing, room = target - (grid.columns ? double(grid.columns + 1) * spacing : 0);
+    const double sumMin = columns.minimumTotal - (target - room), sumMax = columns.maximumTotal - (target - room);
+    for (size_t c = 0; c < grid.columns; ++c) {
+        if (room >= sumMax) used[c] = columns.maximum[c] + (sumMax > 0 ? (room - sumMax) * columns.maximum[c] / sumMax : (room - sumMax) / double(grid.columns));
+        else used[c] = columns.minimum[c] + (sumMax > sumMin ? (columns.maximum[c] - columns.minimum[c]) * (room - sumMin) / (sumMax - sumMin) : 0);
+    }
+    double y = top;
+    for (LayoutBox* caption : grid.captions) y = layoutBlock(caption, x, y + collapsedTopMargin(caption, target, true), target, true) + caption->marginBottom;
+    y += grid.rows.empty() ? 0 : spacing;
+    std::vector<double> columnX(grid.columns + 1, x + spacing);
+    for (size_t c = 0; c < grid.columns; ++c) columnX[c + 1] = columnX[c] + used[c] + spacing;
+    for (const auto& row : grid.rows) {
+        const double rowTop = y;
+        double height = row.box->kind() == LayoutBox::Kind::Anonymous || row.box->style()->isAuto("height") ? 0 : row.box->style()->length("height", 0);
+        for (const auto& cell : row.cells) {
+            const double cellWidth = columnX[cell.column + cell.span] - columnX[cell.column] - spacing;
+            layoutBlock(cell.box, columnX[cell.column], rowTop, cellWidth, true);
+            height = std::max(height, cell.box->frame.size.height);
+        }
+        for (const auto& cell : row.cells) cell.box->frame.size.height = height;  // a row's cells share its height
+        if (row.box != (row.cells.empty() ? nullptr : row.cells.front().box)) row.box->frame = GFRect{{x, rowTop}, {target, height}};
+        y = rowTop + height + spacing;
+    }
+    for (const auto& [group, first, end] : grid.groups) {
+        group->frame = first < end ? GFRectUnion(grid.rows[first].box->frame, grid.rows[end - 1].box->frame) : GFRect{{x, y}, {target, 0}};
+    }
+    return y;
+}
+
+double LayoutEngine::intrinsicWidth(LayoutBox* box, bool minimum) {
+    double& cached = minimum ? box->minimumWidth : box->preferredWidth;
+    if (cached >= 0) return cached;
+    const CSSComputedStyle* s = box->style();
+    const bool anonymous = box->kind() == LayoutBox::Kind::Anonymous;
+    const double insets = horizontalInsets(box, 0);
+    double w = 0;
+    if (!anonymous && isReplaced(box->node())) {
+        w = replacedSize(box, 0).width + insets;
+    } else if (!anonymous && !s->isAuto("width") && s->value("width").back() != '%') {
+        w = s->length("width", 0) + (s->is("box-sizing", "border-box") ? 0 : insets);
+    } else if (!anonymous && isTable(box)) {
+        auto columns = tableColumns(box, tableGrid(box));
+        w = (minimum ? columns.minimumTotal : columns.maximumTotal) + insets;
+    } else if (hasBlockChildren(box)) {
+        for (auto& c : box->children)
+            if (!c->isOutOfFlowPositioned() && !c->isMarker) w = std::max(w, intrinsicWidth(c.get(), minimum) + horizontalMargins(c.get(), 0));
+        w += insets;
+    } else {
+        // The widest line between forced breaks, or (at its least) the widest unbreakable piece.
+        Paragraph p;
+        collectParagraph(box, p, 0, true);
+        std::vector<size_t> ends;
+        if (minimum)
+            for (const auto& o : obLineBreakOpportunities(std::u16string_view(p.text))) ends.push_back(size_t(o.offset));
+        else
+            for (size_t i = 0; i < p.text.size(); ++i)
+                if (p.text[i] == u'\n') ends.push_back(i + 1);
+        ends.push_back(p.text.size());
+        size_t from = 0;
+        for (size_t end : ends) {
+            size_t to = std::min(end, p.text.size());
+            while (to > from && (p.text[to - 1] == u' ' || p.text[to - 1] == u'\n')) --to;
+            double line = 0;
+            for (size_t i = from; i < to; ++i) line += p.advance[i];
+            w = std::max(w, line);
+            from = std::max(from, end);
+        }
+        w += std::max(0.0, s->length("text-indent", 0)) + insets;
+    }
+    cached = w;
+    return w;
+}
+
+// An atomic inline's baseline from its margin box's top: its last line's (a ruby's base's),
+// else its bottom (replaced content, boxes without lines, boxes that clip).
+double LayoutEngine::atomicBaseline(LayoutBox* box) const {
+    const double bottom = box->marginTop + box->frame.size.height + box->marginBottom;
+    const double top = box->frame.origin.y - box->marginTop;
+    if (isReplaced(box->node()) || !box->style()->is("overflow", "visible")) return bottom;
+    for (LayoutBox* b = box; b;) {
+        if (!b->lines.empty()) return b->lines.back().baseline - top;
+        LayoutBox* next = nullptr;
+        for (auto it = b->children.rbegin(); it != b->children.rend() && !next; ++it)
+            if ((*it)->isInFlowBlock()) next = it->get();
+        b = next;
+    }
+    return bottom;
+}
+
+void LayoutEngine::layoutAtomic(LayoutBox* box, double availableWidth) {
+    const CSSComputedStyle* s = box->style();
+    double containing = availableWidth;
+    const bool inFlowBlock = box->kind() == LayoutBox::Kind::Block && !box->isOutOfFlow();  // a block inside an inline
+    if (s->isAuto("width") && !isReplaced(box->node()) && !inFlowBlock)  // shrink to fit
+        containing = std::min(availableWidth, intrinsicWidth(box, false) + horizontalMargins(box, availableWidth));
+    ++_unfragmented;
+    layoutBlock(box, 0, s->length("margin-top", availableWidth), std::max(0.0, containing), true);
+    --_unfragmented;
+}
+
+std::pair<double, double> LayoutEngine::band(double y, double height, double left, double right) const {
+    if (!_floats) return {left, right};
+    for (const auto& f : *_floats) {
+        const GFRect& r = f.rect;
+        if (r.origin.y >= y + height || r.origin.y + r.size.height <= y) continue;
+        if (f.left) left = std::max(left, r.origin.x + r.size.width);
+        else right = std::min(right, r.origin.x);
+    }
+    return {left, std::max(left, right)};
+}
+
+std::optional<double> LayoutEngine::nextFloatBottom(double y, double height) const {
+    std::optional<double> next;
+    if (!_floats) return next;
+    for (const auto& f : *_floats) {
+        const double top = f.rect.origin.y, bottom = top + f.rect.size.height;
+        if (top >= y + height || bottom <= y) continue;
+        next = next ? std::min(*next, bottom) : bottom;
+    }
+    return next;
+}
+
+double LayoutEngine::clearance(const std::string& clear) const {
+    double y = -1e9;
+    if (_floats)
+        for (const auto& f : *_floats)
+            if (clear == "both" || (clear == "left") == f.left) y = std::max(y, f.rect.origin.y + f.rect.size.height);
+    return y;
+}
+
+// A float goes as high as it may (not above an earlier float, nor crossing a fragment's end)
+// and as far to its side as the floats already there allow.
+void LayoutEngine::placeFloat(LayoutBox* box, double y, double left, double right) {
+    const size_t mark = _positioned.size();
+    layoutAtomic(box, right - left);
+    const double w = box->frame.size.width + horizontalMargins(box, right - left);
+    const double h = box->marginTop + box->frame.size.height + box->marginBottom;
+    const bool toLeft = box->style()->is("float", "left");
+    if (!box->style()->is("clear", "none")) y = std::max(y, clearance(box->style()->value("clear")));
+    for (const auto& f : *_floats) y = std::max(y, f.rect.origin.y);
+    double l = left, r = right;
+    for (size_t guard = 0; guard <= _floats->size(); ++guard) {
+        y = fitOnFragment(y, h);
+        std::tie(l, r) = band(y, std::max(h, 1e-6), left, right);
+        if (r - l >= w || (l == left && r == right)) break;
+        auto next = nextFloatBottom(y, std::max(h, 1e-6));
+        if (!next) break;
+        y = *next;
+    }
+    const double x = toLeft ? l : r - w;
+    moveBox(box, x, y, mark, _positioned.size());
+    _floats->push_back({{{x, y}, {w, h}}, toLeft});
+    offsetRelative(box, right - left, mark, _positioned.size());
+}
+
+// An outside marker ends where the item's content starts (starts where it ends, right to
+// left), on the baseline of the item's first line, or at its top without one.
+void LayoutEngine::placeMarker(LayoutBox* marker, LayoutBox* item, double contentX, double width) {
+    layoutAtomic(marker, 1e6);
+    const LayoutLine* first = nullptr;
+    std::vector<LayoutBox*> stack = {item};
+    while (!stack.empty() && !first) {
+        LayoutBox* b = stack.back();
+        stack.pop_back();
+        if (!b->lines.empty()) first = &b->lines.front();
+        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it)
+            if (!(*it)->isOutOfFlow() && (*it)->kind() != LayoutBox::Kind::InlineBlock) stack.push_back(it->get());
+    }
+    const double markerBaseline = marker->lines.empty() ? 0 : marker->lines.front().baseline;
+    const double y = first ? first->baseline - markerBaseline : item->frame.origin.y;
+    const bool rtl = item->style()->is("direction", "rtl");
+    moveBox(marker, rtl ? contentX + width : contentX - marker->frame.size.width, y, _positioned.size(), _positioned.size());
+}
+
+void LayoutEngine::moveBox(LayoutBox* box, double dx, double dy, size_t from, size_t to) {
+    box->translate(dx, dy);
+    for (size_t i = from; i < std::min(to, _positioned.size()); ++i) _positioned[i].staticPosition.x += dx, _positioned[i].staticPosition.y += dy;
+}
+
+// A relatively positioned box moves after layout; the flow around it keeps its place.
+void LayoutEngine::offsetRelative(LayoutBox* box, double containingWidth, size_t from, size_t to) {
+    const CSSComputedStyle* s = box->style();
+    if (box->kind() == LayoutBox::Kind::Anonymous || !s->is("position", "relative")) return;
+    auto offset = [&](const char* from, const char* to, double base) {
+        if (!s->isAuto(from)) return s->length(from, base);
+        return s->isAuto(to) ? 0.0 : -s->length(to, base);
+    };
+    moveBox(box, offset("left", "right", containingWidth), offset("top", "bottom", 0), from, to);
+}
+
+// Absolutely positioned boxes against their containing block (the padding box of the nearest
+// positioned ancestor, else the viewport; fixed ones always the viewport), unfragmented.
+void LayoutEngine::layoutPositioned() {
+    for (size_t i = 0; i < _positioned.size(); ++i) {
+        LayoutBox* box = _positioned[i].box;
+        const GFPoint staticPosition = _positioned[i].staticPosition;
+        const CSSComputedStyle* s = box->style();
+        GFRect cb{{0, 0}, {_settings.width, _settings.viewportHeight}};
+        for (DOMNode* n = box->node()->parentNode(); n && !s->is("position", "fixed"); n = n->parentNode()) {
+            auto* b = dynamic_cast<LayoutBox*>(n->layoutObject());
+            if (!b || b->kind() == LayoutBox::Kind::Text || b->style()->is("position", "static")) continue;
+            const CSSComputedStyle* bs = b->style();
+            cb = b->frame;
+            cb.origin.x += bs->length("border-left-width", 0), cb.origin.y += bs->length("border-top-width", 0);
+            cb.size.width -= bs->length("border-left-width", 0) + bs->length("border-right-width", 0);
+            cb.size.height -= bs->length("border-top-width", 0) + bs->length("border-bottom-width", 0);
+            break;
+        }
+        const double cw = cb.size.width;
+        const bool hasLeft = !s->isAuto("left"), hasRight = !s->isAuto("right"), hasTop = !s->isAuto("top"), hasBottom = !s->isAuto("bottom");
+        const double left = s->length("left", cw), right = s->length("right", cw);
+        const double top = s->length("top", cb.size.height), bottom = s->length("bottom", cb.size.height);
+        double containing = cw;
+        if (s->isAuto("width") && !isReplaced(box->node())) {
+            const double room = cw - (hasLeft ? left : staticPosition.x - cb.origin.x) - (hasRight ? right : 0);
+            containing = hasLeft && hasRight ? room : std::min(std::max(0.0, room), intrinsicWidth(box, false) + horizontalMargins(box, cw));
+        }
+        const size_t mark = _positioned.size();
+        ++_unfragmented;
+        const double x = hasLeft ? cb.origin.x + left : staticPosition.x;
+        const double y = hasTop ? cb.origin.y + top : staticPosition.y;
+        layoutBlock(box, x, y + s->length("margin-top", cw), std::max(0.0, containing), true);
+        --_unfragmented;
+        const double outerW = box->frame.size.width + horizontalMargins(box, cw);
+        const double outerH = box->marginTop + box->frame.size.height + box->marginBottom;
+        const double dx = !hasLeft && hasRight ? cb.origin.x + cw - right - outerW - x : 0;
+        const double dy = !hasTop && hasBottom ? cb.origin.y + cb.size.height - bottom - outerH - y : 0;
+        moveBox(box, dx, dy, mark, _positioned.size());
+    }
+}
+
+void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, bool measureOnly) {
+    std::vector<LayoutBox*> stack;  // inline boxes in document order, without recursion
+    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        LayoutBox* b = stack.back();
+        stack.pop_back();
+        if (b->kind() == LayoutBox::Kind::Text) {
+            appendText(p, static_cast<DOMText*>(b->node()), b->style(), fontFor(b->style()), _settings.vertical);
+            continue;
+        }
+        if (b->isOutOfFlow()) {
+            if (!measureOnly && !b->isMarker) p.anchors.push_back({p.text.size(), b});
+            continue;
+        }
+        if (b->kind() == LayoutBox::Kind::InlineBlock || b->isBlockLevel()) {
+            if (measureOnly) {
+                appendUnit(p, u'\uFFFC', intrinsicWidth(b, false) + horizontalMargins(b, 0));
+                continue;
+            }
+            const size_t mark = _positioned.size();
+            layoutAtomic(b, width);
+            appendUnit(p, u'\uFFFC', b->frame.size.width + horizontalMargins(b, width));
+            const double height = b->marginTop + b->frame.size.height + b->marginBottom;
+            const double above = std::clamp(atomicBaseline(b), 0.0, height);
+            p.atomics.push_back({p.text.size() - 1, b, above, height - above, mark, _positioned.size()});
+            continue;
+        }
+        if (b->node() && b->node()->localName() == "br") appendUnit(p, u'\n', 0);
+        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it) stack.push_back(it->get());
+    }
+    p.advance.resize(p.text.size(), 0);
+}
+
+// Lines a fragment break parts: at least `orphans` of them stay before it and `widows` go after
+// it, by moving lines to the next fragment (never back). Answers the new bottom.
+double LayoutEngine::keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom) {
+    auto& lines = box->lines;
+    const double f = _settings.fragmentLength;
+    auto count = [&](const char* name) { return size_t(std::clamp(std::atoll(box->style()->value(name).c_str()), 1LL, 100LL)); };
+    const size_t orphans = count("orphans"), widows = count("widows");
+    auto fragmentOf = [&](size_t i) { return std::floor(lines[i].rect.origin.y / f + 1e-9); };
+    // Lines from k on, placed again from the start of the fragment of line `at`.
+    auto reflow = [&](size_t k, size_t at) {
+        double cursor = fragmentOf(at) * f;
+        for (size_t j = k; j < lines.size(); ++j) {
+            LayoutLine& line = lines[j];
+            const double top = j == k ? cursor : placeOnFragment(cursor, line.rect.size.height);
+            const double dy = top - line.rect.origin.y;
+            line.rect.origin.y += dy, line.baseline += dy;
+            for (auto& piece : line.pieces) piece.rect.origin.y += dy;
+            for (const LayoutAtomic* a : atomics[j]) moveBox(a->box, 0, dy, a->positionedFrom, a->positionedTo);
+            cursor = top + line.rect.size.height;
+        }
+        bottom = cursor;
+    };
+    size_t pageStart = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (fragmentOf(i) == fragmentOf(i - 1)) continue;
+        const size_t before = i - pageStart;
+        size_t after = 1;
+        while (i + after < lines.size() && fragmentOf(i + after) == fragmentOf(i)) ++after;
+        const bool widowed = after < widows && i + after == lines.size();
+        const bool movesAll = before < orphans || (widowed && before < orphans + (widows - after));
+        // Lines already at a page's top gain nothing from moving: they would part the same way.
+        const bool atTop = lines[pageStart].rect.origin.y <= fragmentOf(pageStart) * f + 1e-9;
+        if (movesAll && !atTop) {
+            reflow(pageStart, i);  // too few would stay behind: they all go
+        } else if (widowed && !movesAll) {
+            const size_t moved = widows - after;
+            reflow(i - moved, i);
+            i -= moved;
+        }
+        pageStart = i;
+    }
+    return bottom;
 }
 
 double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double width) {
     Paragraph p;
-    std::vector<std::pair<LayoutBox*, size_t>> stack;  // inline boxes in document order, without recursion
-    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back({it->get(), 0});
-    std::vector<size_t> breaks;  // forced breaks (br) before these paragraph positions
-    while (!stack.empty()) {
-        LayoutBox* b = stack.back().first;
-        stack.pop_back();
-        if (b->kind() == LayoutBox::Kind::Text) {
-            appendText(p, static_cast<DOMText*>(b->node()), b->style(), fontFor(b->style()));
-            continue;
-        }
-        if (b->node() && b->node()->localName() == "br") {
-            p.text += u'\n';
-            p.advance.resize(p.text.size(), 0);
-            p.lastWasSpace = true;
-        }
-        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it) stack.push_back({it->get(), 0});
-    }
-    p.advance.resize(p.text.size(), 0);
+    collectParagraph(box, p, width, false);
     const CSSComputedStyle* s = box->style();
-    const double strut = s->lineHeight(fontFor(s)->lineHeight());
-    if (p.runs.empty()) return y;
+    Ref<GFFont> strutFont = fontFor(s);
+    const double strut = s->lineHeight(strutFont->lineHeight());
+    const double strutLeading = (strut - strutFont->ascent() - strutFont->descent()) / 2;
+    size_t nextAnchor = 0;
+    // Floats anchored up to `at` go at `floatTop`; positioned boxes keep `lineTop` as their static place.
+    auto placeAnchors = [&](size_t at, double floatTop, double lineTop) {
+        for (; nextAnchor < p.anchors.size() && p.anchors[nextAnchor].at <= at; ++nextAnchor) {
+            LayoutBox* b = p.anchors[nextAnchor].box;
+            if (b->isFloating()) placeFloat(b, floatTop, x, x + width);
+            else _positioned.push_back({b, {x, lineTop}});
+        }
+    };
 
     auto isSpace = [&](size_t i) { return p.text[i] == u' ' || p.text[i] == u'\n'; };
+    std::vector<double> sums(p.text.size() + 1, 0);  // of the advances before each unit: any span in constant time
+    for (size_t i = 0; i < p.text.size(); ++i) sums[i + 1] = sums[i] + p.advance[i];
     auto measure = [&](size_t from, size_t to) {
         while (to > from && isSpace(to - 1)) --to;
-        double w = 0;
-        for (size_t i = from; i < to; ++i) w += p.advance[i];
-        return w;
+        return sums[to] - sums[from];
     };
-    const auto opportunities = obLineBreakOpportunities(std::u16string_view(p.text));
-    std::vector<std::pair<size_t, size_t>> lineRanges;
+    const auto opportunities = breakOpportunities(p);
+    const ParagraphBidi bidi(p.text, s->is("direction", "rtl"));
+    const double hyphenWidth = advanceOf(strutFont.get(), u"-");
+    const bool wrapsAnywhere = s->is("overflow-wrap", "break-word") || s->is("overflow-wrap", "anywhere") || s->is("word-break", "break-word");
+    size_t nextOpportunity = 0;
+    // Greedy: the furthest opportunity whose line fits (with its hyphen), or the first one when
+    // none does; a word wider than the line breaks where it must when it may wrap anywhere.
+    struct Break {
+        size_t end;
+        bool hyphenated;
+    };
+    auto breakFrom = [&](size_t start, double avail) -> Break {
+        while (nextOpportunity < opportunities.size() && opportunities[nextOpportunity].offset <= start) ++nextOpportunity;
+        Break fit{start, false};
+        for (size_t k = nextOpportunity; k < opportunities.size(); ++k) {
+            const BreakOpportunity& o = opportunities[k];
+            const bool over = measure(start, o.offset) + (o.hyphen ? hyphenWidth : 0) > avail;
+            if (over && fit.end > start) return fit;
+            if (over && wrapsAnywhere) {
+                // The most units that fit, at least one.
+                const auto past = std::upper_bound(sums.begin() + ptrdiff_t(start + 1), sums.begin() + ptrdiff_t(o.offset), sums[start] + avail);
+                size_t cut = std::max(start + 1, size_t(past - sums.begin()) - 1);
+                if (cut < p.text.size() && U16_IS_TRAIL(p.text[cut]) && cut > start + 1) --cut;
+                return {cut, false};
+            }
+            fit = {o.offset, o.hyphen};
+            if (o.mandatory || o.offset == p.text.size()) return {o.offset, false};
+        }
+        return {p.text.size(), false};
+    };
     size_t start = 0;
     while (start < p.text.size() && p.text[start] == u' ') ++start;
-    size_t fit = start;
     const double indent = s->length("text-indent", width);
-    auto available = [&] { return width - (lineRanges.empty() ? indent : 0); };
-    for (const auto& o : opportunities) {
-        size_t end = size_t(o.offset);
-        if (end <= start) continue;
-        if (measure(start, end) > available() && fit > start) {
-            lineRanges.push_back({start, fit});
-            start = fit;
-        }
-        fit = end;
-        if (o.mandatory || end == p.text.size()) {
-            if (measure(start, end) > available() && fit > start && end != fit) lineRanges.push_back({start, fit}), start = fit;
-            lineRanges.push_back({start, end});
-            start = end;
-        }
-    }
     const bool rtl = s->is("direction", "rtl");
     const std::string& align = s->value("text-align");
-    for (size_t li = 0; li < lineRanges.size(); ++li) {
-        auto [from, to] = lineRanges[li];
+    bool firstLine = true;
+    std::vector<std::vector<const LayoutAtomic*>> lineAtomics;  // per line, the atomic inlines on it
+    while (start < p.text.size()) {
+        double top = y;
+        placeAnchors(start, top, top);
+        // Beside floats: the room at this height, or lower down where the first word fits.
+        double left = x, right = x + width, avail = width;
+        size_t to = start;
+        bool hyphenated = false;
+        for (size_t guard = 0;; ++guard) {
+            std::tie(left, right) = band(top, strut, x, x + width);
+            avail = right - left - (firstLine ? indent : 0);
+            const Break b = breakFrom(start, avail);
+            to = b.end, hyphenated = b.hyphenated;
+            if (measure(start, to) <= avail || (left == x && right == x + width) || guard > (_floats ? _floats->size() : 0)) break;
+            auto next = nextFloatBottom(top, strut);
+            if (!next) break;
+            top = *next;
+        }
+        const size_t from = start;
         size_t visibleEnd = to;
         while (visibleEnd > from && isSpace(visibleEnd - 1)) --visibleEnd;
-        double lineHeight = strut;
-        for (const auto& run : p.runs)
-            if (run.from < to && run.to > from) lineHeight = std::max(lineHeight, run.style->lineHeight(run.font->lineHeight()));
-        const double top = placeOnFragment(y, lineHeight);
-        const double lineWidth = measure(from, to);
-        const double avail = width - (li == 0 ? indent : 0);
-        const bool last = li + 1 == lineRanges.size() || (to > 0 && p.text[to - 1] == u'\n');
-        double offset = li == 0 && !rtl ? indent : 0, extraPerSpace = 0;
+        // The line from the highest ascent (with half-leading) to the lowest descent; atomics sit on the baseline.
+        double above = strutLeading + strutFont->ascent(), below = strut - above;
+        for (const auto& run : p.runs) {
+            if (run.from >= to || run.to <= from) continue;
+            const double lh = run.style->lineHeight(run.font->lineHeight());
+            const double leading = (lh - run.font->ascent() - run.font->descent()) / 2;
+            above = std::max(above, leading + run.font->ascent());
+            below = std::max(below, lh - leading - run.font->ascent());
+        }
+        for (const auto& a : p.atomics)
+            if (a.at >= from && a.at < to) above = std::max(above, a.above), below = std::max(below, a.below);
+        const double lineHeight = above + below;
+        top = placeOnFragment(top, lineHeight);
+        const double baseline = top + above;
+        const double lineWidth = measure(from, to) + (hyphenated ? hyphenWidth : 0);
+        const bool last = to == p.text.size() || (to > 0 && p.text[to - 1] == u'\n');
+        double offset = firstLine && !rtl ? indent : 0, extraPerSpace = 0;
         const bool toEnd = align == "right" || (align == "end" && !rtl) || ((align == "start" || align == "justify") && rtl);
         if (toEnd) offset += avail - lineWidth;
         else if (align == "center") offset += (avail - lineWidth) / 2;
@@ -348,33 +1152,67 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             for (size_t i = from; i < visibleEnd; ++i) spaces += p.text[i] == u' ';
             if (spaces) extraPerSpace = (avail - lineWidth) / double(spaces);
         }
-        LayoutLine line;
-        line.rect = GFRect{{x, top}, {width, lineHeight}};
-        double pen = x + offset;
-        for (const auto& run : p.runs) {
-            const size_t a = std::max(from, run.from), b = std::min(visibleEnd, run.to);
-            if (a >= b) continue;
-            LayoutTextPiece piece;
-            piece.node = run.node;
-            piece.start = run.original[a - run.from];
-            piece.end = run.original[b - run.from];
-            const double ascent = run.font->ascent(), descent = run.font->descent();
-            piece.edges.push_back(pen);
-            for (size_t i = a; i < b; ++i) {
-                pen += p.advance[i] + (p.text[i] == u' ' ? extraPerSpace : 0);
-                piece.edges.push_back(pen);
+        // Each unit's left edge, in visual order (runs of right-to-left text reversed).
+        auto unitWidth = [&](size_t i) { return p.advance[i] + (p.text[i] == u' ' ? extraPerSpace : 0); };
+        std::vector<uint8_t> levels(visibleEnd - from, rtl ? 1 : 0);
+        std::vector<double> unitLeft(visibleEnd - from);
+        double pen = left + offset;
+        for (const auto& [a, b, level] : bidi.visualRuns(from, visibleEnd, levels)) {
+            for (size_t k = 0; k < b - a; ++k) {
+                const size_t i = level & 1 ? b - 1 - k : a + k;
+                unitLeft[i - from] = pen;
+                pen += unitWidth(i);
             }
-            piece.rect = GFRect{{piece.edges.front(), top + (lineHeight - ascent - descent) / 2},
-                                {pen - piece.edges.front(), ascent + descent}};
-            line.pieces.push_back(std::move(piece));
-            // The spaces between this run's end and the next run's start on the line.
-            for (size_t i = b; i < std::min(visibleEnd, run.to); ++i) pen += p.advance[i];
+        }
+        auto boundary = [&](size_t i, bool before) {  // the x between unit i and its neighbour, in reading order
+            const bool reversed = levels[i - from] & 1;
+            return unitLeft[i - from] + (before == reversed ? unitWidth(i) : 0);
+        };
+        LayoutLine line;
+        line.rect = GFRect{{left, top}, {right - left, lineHeight}};
+        line.baseline = baseline;
+        for (const auto& run : p.runs) {
+            const size_t runFrom = std::max(from, run.from), runTo = std::min(visibleEnd, run.to);
+            // A piece per stretch of one direction, so that each is one visual stretch.
+            for (size_t a = runFrom, b = runFrom; a < runTo; a = b) {
+                for (b = a + 1; b < runTo && levels[b - from] == levels[a - from];) ++b;
+                LayoutTextPiece piece;
+                piece.node = run.node;
+                piece.start = run.original[a - run.from];
+                piece.end = run.original[b - run.from];
+                // An edge per node offset: units collapsed away share the boundary after them.
+                for (size_t u = a; u < b; ++u)
+                    while (piece.start + piece.edges.size() <= run.original[u - run.from]) piece.edges.push_back(boundary(u, true));
+                while (piece.start + piece.edges.size() <= piece.end) piece.edges.push_back(boundary(b - 1, false));
+                const auto [lo, hi] = std::minmax_element(piece.edges.begin(), piece.edges.end());
+                piece.rect = GFRect{{*lo, baseline - run.font->ascent()}, {*hi - *lo, run.font->ascent() + run.font->descent()}};
+                line.pieces.push_back(std::move(piece));
+            }
+        }
+        // A hyphenated line shows its hyphen after its last unit.
+        if (hyphenated && !line.pieces.empty()) {
+            GFRect& last = line.pieces.back().rect;
+            if (rtl) last.origin.x -= hyphenWidth;
+            last.size.width += hyphenWidth;
+        }
+        lineAtomics.emplace_back();
+        for (const auto& a : p.atomics) {
+            if (a.at < from || a.at >= visibleEnd) continue;
+            moveBox(a.box, unitLeft[a.at - from], baseline - a.above, a.positionedFrom, a.positionedTo);
+            offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);
+            lineAtomics.back().push_back(&a);
         }
         box->lines.push_back(std::move(line));
         y = top + lineHeight;
+        firstLine = false;
+        start = to;
+        placeAnchors(to > from ? to - 1 : to, y, top);
     }
+    placeAnchors(p.text.size(), y, y);
+    if (fragmenting() && box->lines.size() > 1) y = keepOrphansAndWidows(box, lineAtomics, y);
     // Text and inline boxes take the union of their pieces: texts from one pass over the lines,
-    // then inline boxes from their children, deepest first (linear in boxes and pieces).
+    // then inline boxes from their children, deepest first (linear in boxes and pieces). Atomic
+    // inlines count with their frames; boxes out of the flow do not count.
     std::unordered_map<const DOMNode*, GFRect> textRects;
     for (size_t li = 0; li < box->lines.size(); ++li)
         for (size_t pi = 0; pi < box->lines[li].pieces.size(); ++pi) {
@@ -389,10 +1227,16 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     std::vector<LayoutBox*> order;
     for (auto& c : box->children) order.push_back(c.get());
     for (size_t i = 0; i < order.size(); ++i)
-        for (auto& c : order[i]->children) order.push_back(c.get());
+        if (order[i]->kind() == LayoutBox::Kind::Inline)
+            for (auto& c : order[i]->children) order.push_back(c.get());
     std::unordered_set<const LayoutBox*> placed;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         LayoutBox* b = *it;
+        if (b->isOutOfFlow()) continue;
+        if (b->kind() == LayoutBox::Kind::InlineBlock || b->isBlockLevel()) {
+            placed.insert(b);
+            continue;
+        }
         bool any = false;
         if (b->kind() == LayoutBox::Kind::Text) {
             if (auto found = textRects.find(b->node()); found != textRects.end()) b->frame = found->second, any = true;

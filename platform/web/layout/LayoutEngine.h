@@ -4,12 +4,18 @@
 // broken greedily at the line-break opportunities of the whole paragraph
 // (across element boundaries), aligned and justified. With a fragment length
 // set, a line that would cross a fragment's end moves to the next one, and
-// forced page breaks start one. Boxes nest at most kMaximumDepth deep:
-// deeper content gets no box (logged).
+// forced page breaks start one. Floats shorten the lines beside them;
+// atomic inlines (inline-block, images) sit on their line's baseline;
+// absolutely and fixed positioned boxes are placed once the flow is done.
+// Boxes nest at most kMaximumDepth deep: deeper content gets no box (logged).
 #include "platform/core/OBObject.h"
+#include "platform/draw/GFGeometry.h"
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 class CSSComputedStyle;
 class CSSStyleResolver;
@@ -19,13 +25,21 @@ class DOMNode;
 class GFFont;
 class LayoutBox;
 class OBRegistry;
+struct LayoutAtomic;
+struct LayoutParagraph;
 
 struct LayoutSettings {
     double width = 0;           // the containing width of the root
+    double viewportHeight = 0;  // the initial containing block's height, for positioned boxes
     double fragmentLength = 0;  // 0: one unbroken flow
     bool lineGrid = false;
     bool breaksLikeColumns = false;  // page breaks ignored, column breaks kept
     bool pangoMetrics = false;
+    // The face an @font-face rule gives a family (real metrics only), none without one.
+    std::function<Ref<GFFont>(const std::string& family, double size, bool bold, bool italic)> fontFace;
+    bool vertical = false;  // lines run down the page: combined text (text-combine) takes one em
+    // The size an image element's own resource gives (its header), none when it gives none.
+    std::function<std::optional<GFSize>(const DOMElement*)> intrinsicSize;
 };
 
 class LayoutEngine : public OBObject {
@@ -42,16 +56,81 @@ public:
 
 private:
     LayoutEngine(CSSStyleResolver* resolver, LayoutSettings settings);
+    struct FloatRect {
+        GFRect rect;  // the margin box
+        bool left;
+    };
+    struct Positioned {
+        LayoutBox* box;
+        GFPoint staticPosition;
+    };
+    // A table's rows and cells on its column grid.
+    struct TableGrid {
+        struct Cell {
+            LayoutBox* box;
+            size_t column, span;
+        };
+        struct Row {
+            LayoutBox* box;
+            std::vector<Cell> cells;
+        };
+        std::vector<Row> rows;
+        std::vector<std::tuple<LayoutBox*, size_t, size_t>> groups;  // a row group and its rows [first, end)
+        std::vector<LayoutBox*> captions;
+        size_t columns = 0;
+    };
+    struct TableColumns {
+        std::vector<double> minimum, maximum;  // per column
+        double spacing = 0;
+        double minimumTotal = 0, maximumTotal = 0;  // with the spacing
+    };
+    static constexpr size_t kMaximumColumns = 1000;
+
     Ref<LayoutBox> build(DOMNode* node, const CSSComputedStyle* parent, int depth);
     void wrapInlineRuns(LayoutBox* box);
+    void stackRuby(LayoutBox* ruby);
+    double atomicBaseline(LayoutBox* box) const;
+    void addGeneratedBoxes(LayoutBox* box, const DOMElement* element);
+    Ref<LayoutBox> generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName);
+    void placeMarker(LayoutBox* marker, LayoutBox* item, double contentX, double width);
     double collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const;
     double layoutBlock(LayoutBox* box, double x, double top, double containingWidth, bool isRoot);
+    double layoutBlockChildren(LayoutBox* box, double x, double top, double width, bool isRoot, bool autoHeight);
     double layoutLines(LayoutBox* box, double x, double y, double width);
+    double keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom);
+    void collectParagraph(LayoutBox* box, LayoutParagraph& p, double width, bool measureOnly);
+    // Lays the box out as its own formatting context, unfragmented, with its margin box at (0, 0).
+    void layoutAtomic(LayoutBox* box, double availableWidth);
+    void placeFloat(LayoutBox* box, double y, double left, double right);
+    void layoutPositioned();
+    // Moves a laid-out box, and the static positions of the positioned boxes found inside it
+    // (those queued in [from, to)).
+    void moveBox(LayoutBox* box, double dx, double dy, size_t from, size_t to);
+    void offsetRelative(LayoutBox* box, double containingWidth, size_t from, size_t to);
+    static TableGrid tableGrid(LayoutBox* table);
+    TableColumns tableColumns(LayoutBox* table, const TableGrid& grid);
+    // Lays out the table's captions and rows from `top`; answers the content's bottom and leaves
+    // the table's content width in `width` (the room it had, or its own when auto).
+    double layoutTable(LayoutBox* table, double x, double top, double& width, bool autoWidth);
+    // The max-content (or, `minimum`, min-content) width of the border box.
+    double intrinsicWidth(LayoutBox* box, bool minimum);
+    // Replaced content: CSS sizes, else attributes, else the resource's, keeping its ratio.
+    GFSize replacedSize(const LayoutBox* box, double containingWidth) const;
+    // The room lines have beside the floats between y and y + height, within [left, right].
+    std::pair<double, double> band(double y, double height, double left, double right) const;
+    std::optional<double> nextFloatBottom(double y, double height) const;
+    double clearance(const std::string& clear) const;
+    bool fragmenting() const { return _settings.fragmentLength > 0 && _unfragmented == 0; }
     double placeOnFragment(double y, double height) const;
+    double fitOnFragment(double y, double height) const;
     double nextFragment(double y) const;
 
     Ref<CSSStyleResolver> _resolver;
     LayoutSettings _settings;
     double _gridLine = 0;
+    int _unfragmented = 0;
+    int64_t _listOrdinal = 1;  // the number the list item being built takes, unless it has its own  // inside an atomic box: no fragment breaks, no grid
+    std::vector<FloatRect>* _floats = nullptr;  // the current formatting context's floats
+    std::vector<Positioned> _positioned;
     std::map<std::tuple<std::string, double, bool, bool>, Ref<GFFont>> _fonts;
 };

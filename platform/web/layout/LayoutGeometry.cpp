@@ -13,6 +13,11 @@
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutEngine.h"
+#include "platform/web/layout/LayoutFontFaces.h"
+#include "platform/web/layout/LayoutImageProbe.h"
+#include "platform/web/layout/LayoutTransform.h"
+#include "platform/core/OBURL.h"
+#include "platform/draw/GFFont.h"
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +35,19 @@ std::string rectText(const GFRect& r) {
     return "(" + number(r.origin.x) + "," + number(r.origin.y) + " " + number(r.size.width) + "x" + number(r.size.height) + ")";
 }
 
+// A piece's text on one line of the dump: quotes, backslashes and breaks escaped.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\', out += c;
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
 // The rects of the text pieces under a node, in document order.
 void collectPieces(const DOMNode* node, std::vector<GFRect>& out) {
     for (const DOMNode* n = node; n; n = n->traverseNext(node)) {
@@ -39,12 +57,42 @@ void collectPieces(const DOMNode* node, std::vector<GFRect>& out) {
     }
 }
 
+// The size a viewport meta asks for ("width=600, height=800"; device sizes are the view's).
+std::optional<GFSize> viewportMetaSize(DOMDocument* document, GFSize view) {
+    for (DOMNode* n = document->documentElement(); n; n = n->traverseNext()) {
+        auto* e = dynamic_cast<DOMElement*>(n);
+        if (!e || e->localName() != "meta" || CSSShorthands::asciiLowercase(e->getAttribute("name")) != "viewport") continue;
+        GFSize size = view;
+        bool any = false;
+        std::string content = e->getAttribute("content");
+        std::replace(content.begin(), content.end(), ';', ',');
+        for (size_t at = 0; at < content.size();) {
+            size_t end = std::min(content.find(',', at), content.size());
+            std::string item = content.substr(at, end - at);
+            at = end + 1;
+            auto eq = item.find('=');
+            if (eq == std::string::npos) continue;
+            auto words = CSSShorthands::splitWords(item.substr(0, eq));
+            std::string key = words.empty() ? "" : CSSShorthands::asciiLowercase(words.front());
+            std::string value = item.substr(eq + 1);
+            const double n = std::strtod(value.c_str(), nullptr);
+            const bool device = value.find("device-") != std::string::npos;
+            if (key == "width") size.width = device ? view.width : std::clamp(n, 1.0, 1e5), any = true;
+            if (key == "height") size.height = device ? view.height : std::clamp(n, 1.0, 1e5), any = true;
+        }
+        if (any) return size;
+    }
+    return std::nullopt;
+}
+
 LayoutBox* deepestAt(LayoutBox* box, GFPoint p) {
     for (auto it = box->children.rbegin(); it != box->children.rend(); ++it)
         if (auto* hit = deepestAt(it->get(), p)) return hit;
     const GFRect& f = box->frame;
     bool inside = p.x >= f.origin.x && p.x < f.origin.x + f.size.width && p.y >= f.origin.y && p.y < f.origin.y + f.size.height;
-    return inside && box->kind() != LayoutBox::Kind::Anonymous ? box : nullptr;
+    // Generated text answers for the box that generated it.
+    const bool generated = box->kind() == LayoutBox::Kind::Text && !box->node()->parentNode();
+    return inside && box->kind() != LayoutBox::Kind::Anonymous && !generated ? box : nullptr;
 }
 
 }  // namespace
@@ -65,6 +113,10 @@ void LayoutGeometry::setViewSize(GFSize size) { _viewSize = size, invalidateStyl
 void LayoutGeometry::setUsesPangoMetrics(bool on) { _pango = on, invalidate(); }
 void LayoutGeometry::setLineGrid(bool on) { _lineGrid = on, invalidate(); }
 void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidateStyle(); }
+void LayoutGeometry::setResourceLoader(std::function<std::optional<OBData>(const std::string&)> loader) {
+    _loadResource = std::move(loader), _imageSizes.clear(), invalidate();
+}
+
 void LayoutGeometry::setPagination(const DOMPaginationSettings& s) { _pagination = s, invalidate(); }
 void LayoutGeometry::setTextZoom(double zoom) { _sources.textZoom = std::clamp(zoom, 0.1, 10.0), invalidateStyle(); }
 
@@ -82,20 +134,34 @@ CSSStyleResolver* LayoutGeometry::resolver() {
     _sources.media.width = _viewSize.width;
     _sources.media.height = _viewSize.height;
     _resolver = CSSStyleResolver::make(_document, _sources);
-    // A rule's declarations changed through the object model are read live by the cascade: lay out again.
+    watchSheets();
+    return _resolver.get();
+}
+
+// Rules edited through the object model are read live by the cascade: lay out again; rules
+// inserted or deleted are indexed again (the sheets stay the ones script holds).
+void LayoutGeometry::watchSheets() {
     Weak<LayoutGeometry> weakSelf(this);
     std::vector<DOMCSSRule*> rules;
-    for (const auto& sheet : _resolver->authorSheets())
+    auto watch = [&](DOMCSSStyleSheet* sheet) {
+        sheet->setChangeHandler([weakSelf] {
+            if (Ref<LayoutGeometry> self = weakSelf.lock(); self && self->_resolver) {
+                self->_resolver->sheetsDidChange();
+                self->watchSheets();
+                self->invalidate();
+            }
+        });
         for (const auto& rule : sheet->cssRules()) rules.push_back(rule.get());
+    };
+    for (const auto& sheet : _resolver->authorSheets()) watch(sheet.get());
     for (size_t i = 0; i < rules.size(); ++i) {
         for (const auto& inner : rules[i]->cssRules()) rules.push_back(inner.get());
-        if (rules[i]->styleSheet())
-            for (const auto& imported : rules[i]->styleSheet()->cssRules()) rules.push_back(imported.get());
+        if (rules[i]->styleSheet()) watch(rules[i]->styleSheet());
         rules[i]->style()->setChangeHandler([weakSelf] {
             if (Ref<LayoutGeometry> self = weakSelf.lock()) self->invalidate();
         });
     }
-    return _resolver.get();
+    _fontFaces = LayoutFontFaces::make(rules);
 }
 
 std::vector<OBObject*> LayoutGeometry::styleSheets() {
@@ -109,19 +175,61 @@ double LayoutGeometry::pageLength() const {
     return pagesRunAcross() ? _viewSize.width : _viewSize.height;
 }
 
+// Pages follow the block axis (a horizontal document in pages down, a vertical one in pages
+// across): each is a page length of the flow. Otherwise each is the view's extent along it.
+bool LayoutGeometry::pagesAlongBlockAxis() const { return isVertical() == pagesRunAcross(); }
+
 double LayoutGeometry::fragmentLength() const {
     if (!isPaginated()) return 0;
-    return pagesRunAcross() ? _viewSize.height : pageLength();
+    if (pagesAlongBlockAxis()) return pageLength();
+    return isVertical() ? _viewSize.width : _viewSize.height;
+}
+
+double LayoutGeometry::inlineExtent() const {
+    if (isPaginated() && !pagesAlongBlockAxis()) return pageLength();
+    return isVertical() ? _viewport.height : _viewport.width;
+}
+
+// The writing mode of the body (or the root without one) turns the whole document.
+LayoutGeometry::WritingMode LayoutGeometry::documentWritingMode() {
+    DOMElement* root = _document->documentElement();
+    if (!root) return WritingMode::Horizontal;
+    Ref<CSSComputedStyle> style = resolver()->styleFor(root, nullptr);
+    if (DOMElement* body = _document->body()) style = resolver()->styleFor(body, style.get());
+    const std::string& mode = style->value("-webkit-writing-mode");
+    if (mode == "vertical-rl" || mode == "tb-rl" || mode == "tb") return WritingMode::VerticalRL;
+    if (mode == "vertical-lr" || mode == "tb-lr") return WritingMode::VerticalLR;
+    return WritingMode::Horizontal;
 }
 
 LayoutBox* LayoutGeometry::ensureLayout() {
     if (_valid) return _root.get();
     LayoutSettings settings;
-    settings.width = isPaginated() && pagesRunAcross() ? pageLength() : _viewSize.width;
+    _writingMode = documentWritingMode();
+    _viewport = _viewSize;
+    // A fixed-layout page: its viewport meta sizes the page it is laid out in.
+    if (auto meta = isPaginated() ? std::nullopt : viewportMetaSize(_document, _viewSize)) _viewport = *meta;
+    // Laid out with lines along x and blocks down y; a vertical document turns at the end.
+    settings.width = inlineExtent();
     settings.fragmentLength = fragmentLength();
+    if (!isPaginated()) settings.viewportHeight = isVertical() ? _viewport.width : _viewport.height;
+    else settings.viewportHeight = settings.fragmentLength;
+    settings.vertical = isVertical();
     settings.lineGrid = _lineGrid;
     settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
     settings.pangoMetrics = _pango;
+    if (!_fontFaces->isEmpty()) settings.fontFace = [faces = _fontFaces](const std::string& family, double size, bool bold, bool italic) {
+        return faces->fontFor(family, size, bold, italic);
+    };
+    settings.intrinsicSize = [this](const DOMElement* e) -> std::optional<GFSize> {
+        const std::string src = e->getAttribute("src");
+        Ref<OBURL> url = OBURL::URLWithString_relativeToURL(src, _document->baseURL());
+        if (src.empty() || !url || !_loadResource) return std::nullopt;
+        auto [it, fresh] = _imageSizes.try_emplace(url->absoluteString());
+        if (fresh)
+            if (auto bytes = _loadResource(url->absoluteString())) it->second = LayoutImageProbe::sizeOfData(*bytes);
+        return it->second;
+    };
     _root = LayoutEngine::make(resolver(), settings)->layout(_document);
     _flowHeight = 0;
     if (_root) {
@@ -150,22 +258,38 @@ uint64_t LayoutGeometry::pageCount() {
     return std::max<uint64_t>(1, uint64_t(std::ceil(_flowHeight / f - 1e-9)));
 }
 
+// A rect of one fragment (lines along x, blocks down y) as the page shows it: a vertical
+// document's blocks run from the right (vertical-rl) or the left (vertical-lr), its lines down.
+GFRect LayoutGeometry::turned(GFRect r, double blockExtent) const {
+    switch (_writingMode) {
+    case WritingMode::VerticalRL: return GFRect{{blockExtent - r.origin.y - r.size.height, r.origin.x}, {r.size.height, r.size.width}};
+    case WritingMode::VerticalLR: return GFRect{{r.origin.y, r.origin.x}, {r.size.height, r.size.width}};
+    default: return r;
+    }
+}
+
+double LayoutGeometry::firstBackwardPage() const {
+    // Backwards, page 0 ends at the view's far end; a vertical document's towards negative x from 0.
+    if (_pagination.mode == 4 && isVertical()) return 0;
+    return (pagesRunAcross() ? _viewSize.width : _viewSize.height) - pageLength();
+}
+
+double LayoutGeometry::pageOrigin(double n) const {
+    const double L = pageLength(), G = _pagination.gapBetweenPages;
+    const bool backwards = _pagination.mode == 3 || _pagination.mode == 4;
+    return backwards ? firstBackwardPage() - n * (L + G) : n * (L + G);
+}
+
 // The pieces of a flow rect on each page it crosses, in view coordinates.
 std::vector<GFRect> LayoutGeometry::fragments(GFRect flow) const {
     const double f = fragmentLength();
-    if (f <= 0) return {flow};
+    if (f <= 0) return {turned(flow, _viewport.width)};
     std::vector<GFRect> out;
-    const double L = pageLength(), G = _pagination.gapBetweenPages;
     const double top = flow.origin.y, bottom = flow.origin.y + flow.size.height;
     for (double n = std::floor(top / f); n * f < bottom || (flow.size.height == 0 && n * f <= top); ++n) {
         const double a = std::max(top, n * f), b = std::min(bottom, (n + 1) * f);
-        GFRect part{{flow.origin.x, a - n * f}, {flow.size.width, b - a}};
-        switch (_pagination.mode) {
-        case 1: part.origin.x += n * (L + G); break;
-        case 4: part.origin.x += _viewSize.width - n * (L + G) - L; break;
-        case 2: part.origin.y += n * (L + G); break;
-        default: part.origin.y += _viewSize.height - n * (L + G) - L; break;
-        }
+        GFRect part = turned(GFRect{{flow.origin.x, a - n * f}, {flow.size.width, b - a}}, f);
+        (pagesRunAcross() ? part.origin.x : part.origin.y) += pageOrigin(n);
         out.push_back(part);
         if (flow.size.height == 0) break;
     }
@@ -175,16 +299,24 @@ std::vector<GFRect> LayoutGeometry::fragments(GFRect flow) const {
 GFPoint LayoutGeometry::flowPoint(GFPoint p, bool& inPage) const {
     inPage = true;
     const double f = fragmentLength();
-    if (f <= 0) return p;
+    auto unturned = [&](GFPoint q, double blockExtent) {
+        switch (_writingMode) {
+        case WritingMode::VerticalRL: return GFPoint{q.y, blockExtent - q.x};
+        case WritingMode::VerticalLR: return GFPoint{q.y, q.x};
+        default: return q;
+        }
+    };
+    if (f <= 0) return unturned(p, _viewport.width);
     const double L = pageLength(), G = _pagination.gapBetweenPages;
     const bool across = pagesRunAcross();
-    const double along = across ? p.x : p.y, extent = across ? _viewSize.width : _viewSize.height;
+    const double along = across ? p.x : p.y;
     const bool backwards = _pagination.mode == 3 || _pagination.mode == 4;
-    const double n = backwards ? std::ceil((extent - L - along) / (L + G)) : std::floor(along / (L + G));
-    const double origin = backwards ? extent - L - n * (L + G) : n * (L + G);
-    const double within = along - origin;
+    const double n = backwards ? std::ceil((firstBackwardPage() - along) / (L + G)) : std::floor(along / (L + G));
+    const double within = along - pageOrigin(n);
     inPage = n >= 0 && within >= 0 && within < L;
-    return across ? GFPoint{within, p.y + n * f} : GFPoint{p.x, n * f + within};
+    GFPoint flow = unturned(across ? GFPoint{within, p.y} : GFPoint{p.x, within}, f);
+    flow.y += n * f;
+    return flow;
 }
 
 std::optional<GFSize> LayoutGeometry::clientSize(const DOMElement* e) {
@@ -192,8 +324,8 @@ std::optional<GFSize> LayoutGeometry::clientSize(const DOMElement* e) {
     if (!box) return std::nullopt;
     if (e == _document->documentElement()) return _viewSize;
     const CSSComputedStyle* s = box->style();
-    return GFSize{box->frame.size.width - s->length("border-left-width", 0) - s->length("border-right-width", 0),
-                  box->frame.size.height - s->length("border-top-width", 0) - s->length("border-bottom-width", 0)};
+    return turned(GFRect{{0, 0}, {box->frame.size.width - s->length("border-left-width", 0) - s->length("border-right-width", 0),
+                                  box->frame.size.height - s->length("border-top-width", 0) - s->length("border-bottom-width", 0)}}, 0).size;
 }
 
 std::optional<GFRect> LayoutGeometry::offsetRect(const DOMElement* e) {
@@ -205,27 +337,51 @@ std::optional<GFRect> LayoutGeometry::offsetRect(const DOMElement* e) {
 std::optional<GFSize> LayoutGeometry::scrollSize(const DOMElement* e) {
     LayoutBox* box = boxOf(e);
     if (!box) return std::nullopt;
-    if (e != _document->documentElement() && e != _document->body()) return box->frame.size;
-    if (!isPaginated()) return GFSize{std::max(_viewSize.width, box->frame.size.width), std::max(_viewSize.height, _flowHeight)};
+    if (e != _document->documentElement() && e != _document->body()) return turned(GFRect{{0, 0}, box->frame.size}, 0).size;
+    if (!isPaginated()) {
+        const GFSize content = turned(GFRect{{0, 0}, {box->frame.size.width, _flowHeight}}, 0).size;
+        return GFSize{std::max(_viewport.width, content.width), std::max(_viewport.height, content.height)};
+    }
     const double along = double(pageCount()) * (pageLength() + _pagination.gapBetweenPages) - _pagination.gapBetweenPages;
     return pagesRunAcross() ? GFSize{along, _viewSize.height} : GFSize{_viewSize.width, along};
 }
 
-std::optional<GFRect> LayoutGeometry::boundingBox(const DOMNode* node, bool) {
+// The node's transform and its ancestors', composed (its own first); none without any.
+std::optional<GFAffineTransform> LayoutGeometry::cumulativeTransform(const DOMNode* node) const {
+    std::optional<GFAffineTransform> total;
+    for (const DOMNode* n = node; n; n = n->parentNode()) {
+        auto* box = dynamic_cast<LayoutBox*>(n->layoutObject());
+        if (!box || box->kind() == LayoutBox::Kind::Text || box->kind() == LayoutBox::Kind::Anonymous) continue;
+        auto t = LayoutTransform::transformOf(box->style(), fragments(box->frame).front());
+        if (t) total = total ? GFAffineTransformConcat(*total, *t) : *t;
+    }
+    return total;
+}
+
+std::optional<GFRect> LayoutGeometry::boundingBox(const DOMNode* node, bool withTransforms) {
     LayoutBox* box = boxOf(node);
     if (!box) return std::nullopt;
-    auto parts = fragments(box->frame);
-    GFRect out = parts.front();
-    for (const auto& r : parts) out = GFRectUnion(out, r);
+    const auto transform = withTransforms ? cumulativeTransform(node) : std::nullopt;
+    std::optional<GFRect> out;
+    for (GFRect r : fragments(box->frame)) {
+        if (transform) r = GFRectApplyAffineTransform(r, *transform);
+        out = out ? GFRectUnion(*out, r) : r;
+    }
     return out;
 }
 
 std::vector<std::vector<GFPoint>> LayoutGeometry::absoluteQuads(const DOMNode* node) {
     std::vector<std::vector<GFPoint>> out;
-    if (LayoutBox* box = boxOf(node))
-        for (const auto& r : fragments(box->frame))
-            out.push_back({r.origin, {r.origin.x + r.size.width, r.origin.y},
-                           {r.origin.x + r.size.width, r.origin.y + r.size.height}, {r.origin.x, r.origin.y + r.size.height}});
+    LayoutBox* box = boxOf(node);
+    if (!box) return out;
+    const auto transform = cumulativeTransform(node);
+    for (const auto& r : fragments(box->frame)) {
+        std::vector<GFPoint> quad = {r.origin, {r.origin.x + r.size.width, r.origin.y},
+                                     {r.origin.x + r.size.width, r.origin.y + r.size.height}, {r.origin.x, r.origin.y + r.size.height}};
+        if (transform)
+            for (auto& p : quad) p = GFPointApplyAffineTransform(p, *transform);
+        out.push_back(std::move(quad));
+    }
     return out;
 }
 
@@ -247,7 +403,8 @@ void LayoutGeometry::forEachPiece(const std::function<void(const LayoutLine&, co
         LayoutBox* box = stack.back();
         stack.pop_back();
         for (const auto& line : box->lines)
-            for (const auto& piece : line.pieces) visit(line, piece);
+            for (const auto& piece : line.pieces)
+                if (piece.node->parentNode()) visit(line, piece);  // generated text is in no document
         for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back(it->get());
     }
 }
@@ -273,7 +430,7 @@ int compareBoundaries(const DOMNode* a, int64_t ao, const DOMNode* b, int64_t bo
 }
 
 GFRect lineSpan(const LayoutLine& line, const LayoutTextPiece& piece, uint64_t from, uint64_t to) {
-    const double a = piece.edges[from - piece.start], b = piece.edges[to - piece.start];
+    const auto [a, b] = std::minmax(piece.edges[from - piece.start], piece.edges[to - piece.start]);
     return GFRect{{a, line.rect.origin.y}, {b - a, line.rect.size.height}};
 }
 
@@ -370,6 +527,7 @@ std::string LayoutGeometry::renderTreeDump() {
             label += " " + e->localName();
             if (auto id = e->attribute("id")) label += "#" + *id;
             for (const auto& c : CSSShorthands::splitWords(e->getAttribute("class"))) label += "." + c;
+            if (box->pseudoName) label += std::string("::") + box->pseudoName;
         }
         if (box->kind() == LayoutBox::Kind::Text) continue;
         out += indent + label + " " + rectText(fragments(box->frame).front()) + "\n";
@@ -378,7 +536,7 @@ std::string LayoutGeometry::renderTreeDump() {
             for (const auto& piece : line.pieces) {
                 const std::u16string data = obUTF16String(piece.node->data());
                 const std::string text = obUTF8String(std::u16string_view(data).substr(piece.start, piece.end - piece.start));
-                out += indent + "    text \"" + text + "\" " + rectText(fragments(piece.rect).front()) + "\n";
+                out += indent + "    text \"" + escaped(text) + "\" " + rectText(fragments(piece.rect).front()) + "\n";
             }
         }
         // Block children follow; inline boxes come after the lines that hold them.

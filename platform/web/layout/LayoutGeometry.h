@@ -8,10 +8,14 @@
 #include "platform/web/css/CSSStyleResolver.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMTreeObserver.h"
+#include "platform/core/OBData.h"
+#include "platform/draw/GFAffineTransform.h"
 #include <functional>
+#include <map>
 
 class DOMDocument;
 class LayoutBox;
+class LayoutFontFaces;
 struct LayoutLine;
 struct LayoutTextPiece;
 class OBRegistry;
@@ -26,6 +30,8 @@ public:
     void setUsesPangoMetrics(bool on);
     void setLineGrid(bool on);
     void setUserStyleSheet(std::string text);
+    // Where images' bytes come from (by absolute URL), to size images by their headers.
+    void setResourceLoader(std::function<std::optional<OBData>(const std::string& url)> loader);
     // Style sheets arrived or changed outside the tree (a frame's subresource loads).
     void styleSourcesDidChange() { invalidateStyle(); }
 
@@ -66,12 +72,22 @@ private:
     // A change to a style or link element, or inside one, changes the sheets; any other only the layout.
     void invalidateFor(const DOMNode* node);
     CSSStyleResolver* resolver();
+    void watchSheets();
     LayoutBox* ensureLayout();
     LayoutBox* boxOf(const DOMNode* node);
     bool isPaginated() const { return _pagination.mode >= 1 && _pagination.mode <= 4; }
     bool pagesRunAcross() const { return _pagination.mode == 1 || _pagination.mode == 4; }
+    enum class WritingMode : uint8_t { Horizontal, VerticalRL, VerticalLR };
+    WritingMode documentWritingMode();
+    bool isVertical() const { return _writingMode != WritingMode::Horizontal; }
+    bool pagesAlongBlockAxis() const;
     double pageLength() const;
     double fragmentLength() const;
+    double inlineExtent() const;
+    GFRect turned(GFRect flowRect, double blockExtent) const;
+    std::optional<GFAffineTransform> cumulativeTransform(const DOMNode* node) const;
+    double firstBackwardPage() const;
+    double pageOrigin(double n) const;
     std::vector<GFRect> fragments(GFRect flow) const;
     // Every text piece with its line, in document order.
     void forEachPiece(const std::function<void(const LayoutLine&, const LayoutTextPiece&)>& visit);
@@ -80,9 +96,14 @@ private:
     DOMDocument* _document;  // the document holds its geometry
     CSSStyleResolverSources _sources;
     GFSize _viewSize;
+    GFSize _viewport;  // the page laid out unpaginated: the view, or what a viewport meta asks
     DOMPaginationSettings _pagination;
     bool _pango = false, _lineGrid = false, _valid = false;
+    WritingMode _writingMode = WritingMode::Horizontal;
     Ref<LayoutBox> _root;
     Ref<CSSStyleResolver> _resolver;
+    Ref<LayoutFontFaces> _fontFaces;  // with the resolver: the sheets' @font-face rules
     double _flowHeight = 0;
+    std::function<std::optional<OBData>(const std::string&)> _loadResource;
+    std::map<std::string, std::optional<GFSize>> _imageSizes;  // by absolute URL, for the document's life
 };

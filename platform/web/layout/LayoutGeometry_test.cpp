@@ -1,23 +1,22 @@
 #include "platform/web/layout/LayoutGeometry.h"
-#include "platform/core/OBData.h"
-#include "platform/core/OBURL.h"
-#include "platform/web/dom/DOMDocument.h"
-#include "platform/web/dom/DOMDocumentBuilder.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
+#include "platform/web/layout/LayoutTestSupport.h"
+#include "platform/core/OBString.h"
+#include "platform/core/OBStringEnumeration.h"
 #include <gtest/gtest.h>
+#include <functional>
+#include <map>
+#include <regex>
+#include <unordered_set>
+#include <zip.h>
 
 namespace {
 
-Ref<DOMDocument> page(const std::string& style, const std::string& body) {
-    std::string text = "<html xmlns='http://www.w3.org/1999/xhtml'><head><style>" + style + "</style></head><body>" + body +
-                       "</body></html>";
-    return DOMDocumentBuilder::documentWithData(OBData::fromString(text), "application/xhtml+xml",
-                                                OBURL::URLWithString("book://b/c.xhtml"), nullptr);
-}
+Ref<DOMDocument> page(const std::string& style, const std::string& body) { return layoutTestPage(style, body); }
 
-const char* kOneParagraph = "body { margin: 0; font-size: 16px; line-height: 20px }";
+const char* kOneParagraph = kLayoutOneParagraph;
 
 }  // namespace
 
@@ -158,4 +157,260 @@ TEST(LayoutGeometry, SelectionCaretAndPositionsFollowTheLines) {
     EXPECT_EQ(between->startContainer(), first);
     EXPECT_EQ(between->startOffset(), 0u);
     EXPECT_EQ(between->endContainer(), last);
+}
+
+TEST(LayoutGeometry, VerticalDocumentsTurnAndPaginateAlongTheirBlockAxis) {
+    // 25 lines of one 80 px word, 20 px apart, in a 100 × 100 view; the lines run down, blocks leftwards.
+    std::string body = "<p>";
+    for (int i = 0; i < 25; ++i) body += "wwwwwwwwww ";
+    auto doc = page(std::string(kOneParagraph) + " html { -epub-writing-mode: vertical-rl } p { margin: 0 }", body + "</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{100, 100});
+    struct Case { int32_t mode; double x, y, scrollW, scrollH; uint64_t pages; };
+    // The first line of the third page (flow y 200; its text 2 to 18 into the page's 100 px, from the right).
+    const Case cases[] = {
+        {0, 100 - 202 - 16, 0, 500, 100, 0},
+        {1, 220 + 82, 0, 540, 100, 5}, {4, -220 + 82, 0, 540, 100, 5},  // pages along the block axis: 100 px each
+        {2, 82, 220, 100, 540, 5}, {3, 82, -220, 100, 540, 5},          // pages down: each the view's width of flow
+    };
+    for (const auto& c : cases) {
+        geometry->setPagination({c.mode, 100, 10, false, 0});
+        EXPECT_EQ(geometry->pageCount(), c.pages) << c.mode;
+        auto rects = geometry->lineBoxRects(doc->body());
+        ASSERT_EQ(rects.size(), 25u);
+        EXPECT_EQ(rects[10], (GFRect{{c.x, c.y}, {16, 80}})) << c.mode;
+        EXPECT_EQ(geometry->elementAtPoint({c.x + 1, c.y + 1}), doc->querySelector("p").get()) << c.mode;
+        auto at = geometry->positionAtPoint({c.x + 8, c.y + 17});  // two units down the line
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->second, 10u * 11 + 2) << c.mode;
+        EXPECT_EQ(*geometry->scrollSize(doc->documentElement()), (GFSize{c.scrollW, c.scrollH})) << c.mode;
+    }
+    // Left to right: blocks from the left edge. Combined text takes one em down the line.
+    auto lr = page(std::string(kOneParagraph) + " body { -webkit-writing-mode: vertical-lr } p { margin: 0 }"
+                   " span { -webkit-text-combine: horizontal }", "<p>ab<span>123</span>c</p>");
+    auto g = LayoutGeometry::make(lr.get(), {}, GFSize{100, 100});
+    g->setPagination({1, 100, 10, false, 0});
+    auto rects = g->lineBoxRects(lr->querySelector("p").get());
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0], (GFRect{{2, 0}, {16, 16}}));
+    EXPECT_EQ(rects[1], (GFRect{{2, 16}, {16, 16}}));  // "123" in 16 px, not 24
+    EXPECT_EQ(rects[2].origin.y, 32);
+}
+
+TEST(LayoutGeometry, TransformsMoveTheBoxesTheyAskFor) {
+    auto doc = page(std::string(kOneParagraph) + " div { width: 40px; height: 20px; margin-left: 10px }"
+                    " #t { transform: translate(5px, 10%) scale(2) } #r { transform: rotate(90deg); transform-origin: left top }"
+                    " #m { transform: matrix(1, 0, 0, 1, 3, 4) } #outer { transform: translateX(100px); height: auto }",
+                    "<div id='t'></div><div id='r'></div><div id='outer'><div id='m'></div></div><div id='bad' style='transform: spin(3)'></div>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    struct Case { const char* id; GFRect withTransforms; };
+    // Boxes at (10, 0), (10, 20), (20, 40) inside (10, 40), and (10, 60); each 40 × 20.
+    const Case cases[] = {
+        {"t", {{-5, -8}, {80, 40}}},    // scaled about its centre (30, 10), then moved 5 and 2
+        {"r", {{-10, 20}, {20, 40}}},   // a quarter turn about its top left corner
+        {"m", {{123, 44}, {40, 20}}},   // its own matrix, then its parent's move
+        {"bad", {{10, 60}, {40, 20}}},  // what does not parse does not transform
+    };
+    for (const auto& c : cases) {
+        auto* e = doc->getElementById(c.id);
+        EXPECT_EQ(*geometry->boundingBox(e, true), c.withTransforms) << c.id;
+        EXPECT_EQ(geometry->boundingBox(e, false)->size, (GFSize{40, 20})) << c.id;
+    }
+    auto quad = geometry->absoluteQuads(doc->getElementById("r")).at(0);
+    EXPECT_EQ(quad[1], (GFPoint{10, 60}));  // the top right corner, turned below the top left
+}
+
+TEST(LayoutGeometry, FontFacesGiveLocalFacesUnderRealMetrics) {
+    // A face named by PostScript name; a url() source is passed over for the next one.
+    auto doc = page("@font-face { font-family: 'Book Face'; src: url(fonts/missing.ttf) format('truetype'), local(DejaVuSans-Bold) }"
+                    " @font-face { font-family: Only; src: url(fonts/b.otf) }"
+                    " body { margin: 0; font-size: 20px } #a { font-family: 'Book Face' } #b { font-family: Only } #c { font-family: DejaVu Sans; font-weight: bold }",
+                    "<p id='a'>Wide words</p><p id='b'>Wide words</p><p id='c'>Wide words</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{600, 400});
+    geometry->setUsesPangoMetrics(true);
+    auto width = [&](const char* id) { return geometry->lineBoxRects(doc->getElementById(id))[0].size.width; };
+    EXPECT_EQ(width("a"), width("c"));  // the face the rule names, DejaVu Sans Bold
+    auto serif = page("body { margin: 0; font-size: 20px } p { font-family: DejaVu Serif }", "<p id='b'>Wide words</p>");
+    auto g = LayoutGeometry::make(serif.get(), {}, GFSize{600, 400});
+    g->setUsesPangoMetrics(true);
+    EXPECT_EQ(width("b"), g->lineBoxRects(serif->getElementById("b"))[0].size.width);  // nothing loads: the fallback
+    EXPECT_NE(width("a"), width("b"));
+}
+
+// Real chapters of books the system's packages ship (skipped where they are not installed):
+// made one 16 px / 20 px paragraph by a user sheet, their lines are greedy breaking of the
+// collapsed text at ICU's opportunities, 8 px a unit, in every pagination mode and turned;
+// with their own sheets, the modes agree and follow the page formula.
+namespace {
+
+// An entry of an EPUB, by name; none when the book or the entry is not there.
+std::optional<std::string> entryText(const char* book, const std::string& name) {
+    int error = 0;
+    zip_t* archive = zip_open(book, ZIP_RDONLY, &error);
+    if (!archive) return std::nullopt;
+    std::optional<std::string> text;
+    zip_stat_t st;
+    if (zip_stat(archive, name.c_str(), 0, &st) == 0)
+        if (zip_file_t* file = zip_fopen(archive, name.c_str(), 0)) {
+            text.emplace(size_t(st.size), '\0');
+            text->resize(size_t(std::max<zip_int64_t>(0, zip_fread(file, text->data(), st.size))));
+            zip_fclose(file);
+        }
+    zip_close(archive);
+    return text;
+}
+
+// The name of the largest XHTML file of an EPUB, empty when the book is not there.
+std::string largestChapter(const char* book) {
+    int error = 0;
+    zip_t* archive = zip_open(book, ZIP_RDONLY, &error);
+    if (!archive) return {};
+    zip_uint64_t best = 0;
+    std::string name;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 && std::string(st.name).ends_with("html") && st.size > best)
+            best = st.size, name = st.name;
+    }
+    zip_close(archive);
+    return name;
+}
+
+const char* kBooks[] = {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
+                        "/usr/share/doc/ubuntu-packaging-guide/ubuntu-packaging-guide.epub"};
+
+// Each installed book's largest chapter, parsed; how many there were.
+size_t forEachChapter(const std::function<void(const char* book, DOMDocument* chapter)>& visit) {
+    size_t found = 0;
+    for (const char* book : kBooks) {
+        const std::string name = largestChapter(book);
+        auto text = name.empty() ? std::nullopt : entryText(book, name);
+        if (!text) continue;
+        auto doc = DOMDocumentBuilder::documentWithData(OBData::fromString(*text), "application/xhtml+xml",
+                                                        OBURL::URLWithString("book://b/" + name), nullptr);
+        ++found;
+        EXPECT_TRUE(doc && doc->body()) << book;
+        if (doc && doc->body()) visit(book, doc.get());
+    }
+    return found;
+}
+
+const char* kChapterAsOneParagraph =
+    "html, body { display: block !important; margin: 0 !important; padding: 0 !important; border: 0 !important }"
+    " body, body * { font-size: 16px !important; line-height: 20px !important; white-space: normal !important;"
+    " text-indent: 0 !important; letter-spacing: normal !important; text-transform: none !important; float: none !important;"
+    " position: static !important; margin: 0 !important; padding: 0 !important; border: 0 !important; word-break: normal !important;"
+    " hyphens: manual !important; direction: ltr !important; unicode-bidi: normal !important }"
+    " body * { display: inline !important } body * { content: none !important }"
+    " body script, body style, body noscript, body template, body rp, body [hidden] { display: none !important }";
+
+bool hidden(const DOMElement* e) {
+    static const std::unordered_set<std::string> names = {"script", "style", "noscript", "template", "rp"};
+    return names.count(e->localName()) || e->hasAttribute("hidden");
+}
+
+// The body's text as layout collapses it: runs of white space one space, a br a forced break.
+std::u16string collapsedText(DOMNode* body) {
+    std::u16string text;
+    bool lastWasSpace = true;
+    for (DOMNode* n = body->firstChild(); n; ) {
+        auto* e = dynamic_cast<DOMElement*>(n);
+        if (e && hidden(e)) {
+            n = n->traverseNextSkippingChildren(body);
+            continue;
+        }
+        if (e && e->localName() == "br") text += u'\n', lastWasSpace = true;
+        if (auto* t = dynamic_cast<DOMText*>(n))
+            for (char16_t c : obUTF16String(t->data())) {
+                const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+                if (space && lastWasSpace) continue;
+                text += space ? u' ' : c;
+                lastWasSpace = space;
+            }
+        n = n->traverseNext(body);
+    }
+    return text;
+}
+
+// Each line's visible width, breaking greedily where ICU allows at 8 px a unit (a soft hyphen
+// none, but a hyphen's where a line breaks after it); spaces and breaks at a line's end hang.
+std::vector<double> greedyLineWidths(const std::u16string& text, double width) {
+    auto visible = [&](size_t from, size_t to) {
+        while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\n')) --to;
+        double w = 0;
+        for (size_t i = from; i < to; ++i) w += text[i] == 0xAD ? 0 : 8;
+        return w + (to > from && text[to - 1] == 0xAD ? 8 : 0);
+    };
+    std::vector<double> out;
+    size_t start = 0;
+    while (start < text.size() && text[start] == u' ') ++start;
+    size_t fit = start;
+    for (const auto& o : obLineBreakOpportunities(std::u16string_view(text))) {
+        const size_t end = size_t(o.offset);
+        if (end <= start) continue;
+        if (visible(start, end) > width && fit > start) out.push_back(visible(start, fit)), start = fit;
+        fit = end;
+        if (o.mandatory || end == text.size()) out.push_back(visible(start, end)), start = fit = end;
+    }
+    return out;
+}
+
+// The lengths of the dump's lines: the sum of their text pieces' (down the page when turned).
+std::vector<double> dumpedLineWidths(const std::string& dump, bool vertical) {
+    static const std::regex piece(R"(^ *text ".*" \([-0-9.e]+,[-0-9.e]+ ([0-9.e]+)x([0-9.e]+)\)$)");
+    std::vector<double> out;
+    size_t at = 0;
+    while (at < dump.size()) {
+        const size_t end = std::min(dump.find('\n', at), dump.size());
+        const std::string line = dump.substr(at, end - at);
+        at = end + 1;
+        std::smatch m;
+        if (line.find_first_not_of(' ') != std::string::npos && line.compare(line.find_first_not_of(' '), 5, "line ") == 0) out.push_back(0);
+        else if (std::regex_match(line, m, piece) && !out.empty()) out.back() += std::stod(m[vertical ? 2 : 1]);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LayoutRealChapter, OneParagraphBreaksGreedilyInEveryModeAndTurned) {
+    const size_t tested = forEachChapter([](const char* book, DOMDocument* doc) {
+        const auto expected = greedyLineWidths(collapsedText(doc->body()), 400);
+        const uint64_t pages = (expected.size() * 20 + 599) / 600;
+        auto geometry = LayoutGeometry::make(doc, {}, GFSize{400, 600});
+        // Modes 1 and 4: 400 px pages across, the view's 600 px of flow each; 2 and 3: 600 px pages down.
+        for (const auto& [mode, vertical] : std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {3, false}, {4, false}, {1, true}, {4, true}}) {
+            geometry->setUserStyleSheet(std::string(kChapterAsOneParagraph) + (vertical ? " html, body { -webkit-writing-mode: vertical-rl !important }" : ""));
+            geometry->setViewSize(vertical ? GFSize{600, 400} : GFSize{400, 600});
+            geometry->setPagination({mode, mode == 2 || mode == 3 || vertical ? 600.0 : 400.0, 10, false, 0});
+            EXPECT_EQ(dumpedLineWidths(geometry->renderTreeDump(), vertical), expected) << book << " mode " << mode << (vertical ? " vertical" : "");
+            EXPECT_EQ(geometry->pageCount(), pages) << book << " mode " << mode;
+        }
+    });
+    if (!tested) GTEST_SKIP() << "no book chapters installed (live-manual-epub, ubuntu-packaging-guide-epub)";
+}
+
+TEST(LayoutRealChapter, WithTheBooksOwnSheetsModesAgreeAndFollowThePageFormula) {
+    const size_t tested = forEachChapter([](const char* book, DOMDocument* doc) {
+        // The chapter's link sheets from the book, by their place beside the chapter.
+        CSSStyleResolverSources sources;
+        sources.linkedSheet = [book, doc](const DOMElement* link) -> std::optional<std::string> {
+            Ref<OBURL> url = OBURL::URLWithString_relativeToURL(link->getAttribute("href"), doc->URL());
+            return url && url->path().size() > 1 ? entryText(book, url->path().substr(1)) : std::nullopt;
+        };
+        auto geometry = LayoutGeometry::make(doc, sources, GFSize{400, 600});
+        EXPECT_FALSE(geometry->styleSheets().empty()) << book;  // the book's own sheets are read
+        std::map<int32_t, uint64_t> counts;
+        for (int32_t mode : {1, 2, 3, 4}) {
+            const double L = mode == 1 || mode == 4 ? 400 : 600, G = 10;
+            geometry->setPagination({mode, L, G, false, 0});
+            counts[mode] = geometry->pageCount();
+            const GFSize size = *geometry->scrollSize(doc->documentElement());
+            EXPECT_EQ(mode == 1 || mode == 4 ? size.width : size.height, double(counts[mode]) * (L + G) - G) << book << " mode " << mode;
+        }
+        EXPECT_GT(counts[1], 1u) << book;
+        EXPECT_EQ(counts[1], counts[4]) << book;
+        EXPECT_EQ(counts[2], counts[3]) << book;
+        EXPECT_EQ(counts[1], counts[2]) << book;  // the same 400 × 600 pages, whichever way they run
+    });
+    if (!tested) GTEST_SKIP() << "no book chapters installed (live-manual-epub, ubuntu-packaging-guide-epub)";
 }

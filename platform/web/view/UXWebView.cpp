@@ -69,13 +69,19 @@ std::string UXWebView::stringByEvaluatingJavaScriptFromString(const std::string&
 
 const std::string& UXWebView::userStyleSheet() const { return _internal.browserView->preferences()->userStyleSheet(); }
 
-void UXWebView::setUserStyleSheet(std::string css) { _internal.browserView->setUserStyleSheet(std::move(css)); }
+void UXWebView::setUserStyleSheet(std::string css) {
+    _internal.browserView->setUserStyleSheet(std::move(css));
+    updateScrollerContentSize();
+}
+
+void UXWebView::updateScrollerContentSize() { _internal.scroller->setContentSize(_internal.browserView->scrollSize()); }
 
 void UXWebView::webView_didStartProvisionalLoadForFrame(WebView*, WebFrame* frame) {
     if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidStartLoad:", [&](UXWebViewDelegate* d) { d->webViewDidStartLoad(this); });
 }
 
 void UXWebView::webView_didFinishLoadForFrame(WebView*, WebFrame* frame) {
+    if (isMainFrame(frame)) updateScrollerContentSize();
     if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidFinishLoad:", [&](UXWebViewDelegate* d) { d->webViewDidFinishLoad(this); });
 }
 

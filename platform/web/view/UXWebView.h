@@ -27,6 +27,9 @@ public:
     const Internal& internal() const noexcept { return _internal; }
     WebView* browserView() const noexcept { return _internal.browserView.get(); }
     UXScrollView* scroller() const noexcept { return _internal.scroller.get(); }
+    // The scroller takes the document's scroll size: at each load's end, after the user sheet
+    // changes, and when asked after the engine view's settings change (pagination, text zoom).
+    void updateScrollerContentSize();
     Ref<OBObject> delegate() const { return _delegate.object(); }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
 

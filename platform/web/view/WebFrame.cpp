@@ -260,17 +260,27 @@ void WebFrame::attachGeometry() {
     };
     sources.importedSheet = [weakSelf](const std::string& url) -> std::optional<std::string> {
         Ref<WebFrame> frame = weakSelf.lock();
-        Ref<OBURL> u = OBURL::URLWithString(url);
-        if (!frame || !u) return std::nullopt;
-        Ref<OBError> error;
-        OBData css = frame->loadResource(OBURLRequest::requestWithURL(u), nullptr, &error);
-        if (error) return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(css.bytes()), css.length());
+        auto css = frame ? frame->resourceAt(url) : std::nullopt;
+        if (!css) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(css->bytes()), css->length());
     };
     auto layout = LayoutGeometry::make(_document.get(), std::move(sources), view->viewSize());
     layout->setUsesPangoMetrics(!view->usesTestMetrics());
     layout->setLineGrid(view->usesLineGrid());
+    layout->setResourceLoader([weakSelf](const std::string& url) -> std::optional<OBData> {
+        Ref<WebFrame> frame = weakSelf.lock();
+        return frame ? frame->resourceAt(url) : std::nullopt;
+    });
     if (!_parent.lock()) layout->setPagination(view->pagination());
+}
+
+std::optional<OBData> WebFrame::resourceAt(const std::string& url) {
+    Ref<OBURL> u = OBURL::URLWithString(url);
+    if (!u) return std::nullopt;
+    Ref<OBError> error;
+    OBData bytes = loadResource(OBURLRequest::requestWithURL(u), nullptr, &error);
+    if (error) return std::nullopt;
+    return bytes;
 }
 
 void WebFrame::makeScriptWorld() {

@@ -86,6 +86,8 @@ private:
     void finishLoad();
     // Loads a subresource through the resource delegate: identifier, will-send, then finish or fail.
     OBData loadResource(const Ref<OBURLRequest>& request, Ref<OBURLResponse>* response, Ref<OBError>* error);
+    // A subresource's bytes by absolute URL, none when it does not load.
+    std::optional<OBData> resourceAt(const std::string& url);
     bool pageMayLoad(const OBURL* url) const;
     void navigate(const std::string& url, int32_t type, DOMElement* element, const std::string& target);
 

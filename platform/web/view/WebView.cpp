@@ -105,6 +105,12 @@ uint64_t WebView::pageCount() const {
     return doc ? doc->geometry()->pageCount() : 0;
 }
 
+GFSize WebView::scrollSize() const {
+    ::DOMDocument* doc = _mainFrame->DOMDocument();
+    DOMElement* root = doc ? doc->documentElement() : nullptr;
+    return root ? doc->geometry()->scrollSize(root).value_or(_viewSize) : _viewSize;
+}
+
 void WebView::obRegister(OBRegistry& r) {
     r.def<WebView, OBObject>("WebView")
         .exposed("mainFrame", &WebView::mainFrame)

@@ -67,6 +67,8 @@ public:
     double gapBetweenPages() const noexcept { return _pagination.gapBetweenPages; }
     void setGapBetweenPages(double gap);
     uint64_t pageCount() const;
+    // The main frame's document's scroll size (its root's), the view's size without one.
+    GFSize scrollSize() const;
     // The user style sheet of the preferences, applied to the shown document at once.
     void setUserStyleSheet(std::string css);
     // Line tops snap to multiples of the root's line height.

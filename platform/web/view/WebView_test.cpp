@@ -17,6 +17,7 @@
 #include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
+#include "platform/ui/UXScrollView.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -326,6 +327,15 @@ TEST(WebView, ScriptReadsAndWritesStyleAndGeometry) {
               "p | 20px");
     EXPECT_EQ(eval("r.style.setProperty('line-height', '40px'); getComputedStyle(p).getPropertyValue('line-height')"), "40px");
     EXPECT_EQ(eval("p.getBoundingClientRect().height"), "280");  // seven lines of 40 px
+    // Rules inserted and deleted in script are styled at once; a bad index or rule raises.
+    EXPECT_EQ(eval("var i = s[0].insertRule('p { line-height: 10px !important }', 1); i + ' ' + s[0].cssRules.length"), "1 3");
+    EXPECT_EQ(eval("getComputedStyle(p).getPropertyValue('line-height')"), "10px");
+    EXPECT_EQ(eval("s[0].deleteRule(1); getComputedStyle(p).getPropertyValue('line-height')"), "40px");  // the import's edit stays
+    EXPECT_EQ(eval("s[0].cssRules[0].styleSheet.insertRule('p { line-height: 30px }', 1);"
+                   " getComputedStyle(p).getPropertyValue('line-height')"), "30px");
+    EXPECT_EQ(eval("try { s[0].insertRule('p {}', 9) } catch (e) { e.code + ' ' + e.name }"), "1 DOMException");
+    EXPECT_EQ(eval("try { s[0].insertRule('p {} q {}', 0) } catch (e) { e.code }"), "12");
+    EXPECT_EQ(eval("try { s[0].deleteRule(-1) } catch (e) { e.code }"), "1");
 }
 
 TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
@@ -339,4 +349,65 @@ TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("answer"), "42");
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("nosuch()"), "");
+}
+
+namespace {
+
+// A toolkit web view of the size with the page loaded.
+Ref<UXWebView> loadedWebView(GFSize size, const std::string& html) {
+    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, size});
+    view->loadHTMLString_baseURL(html, OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
+    return view;
+}
+
+}  // namespace
+
+TEST(UXWebView, StyleRewritesThroughTheObjectModel) {
+    // The book view's rewrite of URLs in styles: sheets by index, rules by type (style, import,
+    // media, page), primitive URI values, and every element's own style.
+    BookScheme scheme;
+    Ref<UXWebView> view = loadedWebView({320, 480}, "<style>@media screen { p { background-image: url(a.png) !important } }"
+                                                    " @page { background-image: url(p.png) } q { color: red }</style>"
+                                                    "<p style='background-image: url(s.png)'>x</p>");
+    auto eval = [&](const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); };
+    eval("function rw(d) { for (var i = 0; i < d.length; ++i) { var n = d.item(i), v = d.getPropertyCSSValue(n);"
+         "  if (v && v.cssValueType == 1 && v.primitiveType == 20) d.setProperty(n, 'url(x-' + v.getStringValue() + ')', d.getPropertyPriority(n)); } }"
+         "function rules(list) { for (var i = 0; i < list.length; ++i) { var r = list[i];"
+         "  if (r.type == 1 || r.type == 6) rw(r.style); else if (r.type == 4) rules(r.cssRules); else if (r.type == 3) rules(r.styleSheet.cssRules); } }"
+         "var s = document.styleSheets; for (var i = 0; i < s.length; ++i) if (s[i].type == 'text/css') rules(s[i].cssRules);"
+         "var e = document.querySelectorAll('[style]'); for (var i = 0; i < e.length; ++i) rw(e[i].style);");
+    EXPECT_EQ(eval("var m = s[0].cssRules[0]; m.media.mediaText + ' | ' + m.cssRules[0].style.cssText + ' | ' + m.cssRules[0].parentStyleSheet.ownerNode.tagName"),
+              "screen | background-image: url(x-a.png) !important; | STYLE");
+    EXPECT_EQ(eval("s[0].cssRules[1].style.getPropertyValue('background-image')"), "url(x-p.png)");
+    EXPECT_EQ(eval("document.querySelector('p').getAttribute('style')"), "background-image: url(x-s.png);");
+    EXPECT_EQ(eval("getComputedStyle(document.querySelector('p')).getPropertyValue('background-image')"), "url(x-a.png)");
+}
+
+TEST(UXWebView, FixUpReadsFontsAndZoomsAWideTable) {
+    // What the book view's fix-ups read and write: each paragraph's computed families, and a table
+    // wider than the 600 px column zoomed by 600 ÷ its width until it fits.
+    BookScheme scheme;
+    std::string paragraphs;
+    for (int i = 0; i < 9; ++i) paragraphs += "<p>x</p>";
+    Ref<UXWebView> view = loadedWebView({600, 800}, "<style>body { font-family: 'Book Serif', serif } .odd { font-family: Sans }"
+                                                    " table { width: 900px }</style>" + paragraphs +
+                                                    "<p class='odd'>y</p><table><tr><td>t</td></tr></table>");
+    auto eval = [&](const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); };
+    EXPECT_EQ(eval("var ps = document.getElementsByTagName('p'), n = 0;"
+                   "for (var i = 0; i < ps.length; ++i) n += getComputedStyle(ps[i]).getPropertyValue('font-family') != \"'Book Serif', serif\";"
+                   "n + '/' + ps.length"), "1/10");
+    EXPECT_EQ(eval("var t = document.querySelector('table'); t.offsetWidth"), "900");
+    EXPECT_EQ(eval("t.style.setProperty('zoom', String(600 / 900), 'important'); Math.round(t.offsetWidth)"), "600");
+}
+
+TEST(UXWebView, TheScrollerTakesTheDocumentsScrollSize) {
+    BookScheme scheme;
+    Ref<UXWebView> view = loadedWebView({320, 480}, "<div style='height: 2000px'></div>");
+    EXPECT_EQ(view->scroller()->contentSize(), (GFSize{320, 2016}));  // body margins of 8 px
+    view->setUserStyleSheet("body { margin: 0 }");
+    EXPECT_EQ(view->scroller()->contentSize(), (GFSize{320, 2000}));
+    view->browserView()->setPagination({1, 320, 10, false, 0});
+    view->updateScrollerContentSize();
+    EXPECT_EQ(view->scroller()->contentSize(), (GFSize{5 * 330 - 10, 480}));  // 2000 px in five pages of 480
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The 2-D transform a style gives its box (transform, about transform-origin),
+// for geometry answers that ask with transforms. 3-D functions and anything
+// unknown leave the box untransformed.
+#include "platform/core/OBObject.h"
+#include "platform/draw/GFAffineTransform.h"
+#include <optional>
+
+class CSSComputedStyle;
+class OBRegistry;
+
+class LayoutTransform : public OBObject {
+public:
+    // None when the style has no transform (or one that does not parse); `box` is the border box
+    // percentages and the origin are taken from.
+    static std::optional<GFAffineTransform> transformOf(const CSSComputedStyle* style, GFRect box);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    LayoutTransform() = default;
+};
