@@ -131,6 +131,10 @@ protected:
         EXPECT_TRUE(OBTestPump::runUntil([&] { return done; }));
         return answer;
     }
+    // Removals reach the library once the plist cleaner has written: wait for the titles.
+    bool titlesBecome(const std::vector<std::string>& expected) {
+        return OBTestPump::runUntil([&] { return libraryTitles() == expected; });
+    }
     std::vector<std::string> libraryTitles() {
         std::vector<std::string> titles;
         for (const auto& asset : library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()))
@@ -208,13 +212,14 @@ TEST_F(StoreDownloadsTest, ListedDownloadsBecomeRecordsAndAnAudiobookOneCollecti
 TEST_F(StoreDownloadsTest, TheGroupLeavesWithItsLastDownload) {
     start({chapter(12, 6001), chapter(13, 6002), ebook(11, 5001)});
     relist({chapter(13, 6002), ebook(11, 5001)});
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return counterpartReloads == 1; }));
     EXPECT_EQ(libraryTitles(), (std::vector<std::string>{"Book 5001", "Whole Book"}));
     relist({ebook(11, 5001)});
-    EXPECT_EQ(libraryTitles(), (std::vector<std::string>{"Book 5001"}));
-    EXPECT_GE(counterpartReloads.load(), 2);
+    EXPECT_TRUE(titlesBecome({"Book 5001"}));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return counterpartReloads == 2; }));
     // The last download gone: the count reaches 0 and everything left is removed.
     relist({});
-    EXPECT_TRUE(libraryTitles().empty());
+    EXPECT_TRUE(titlesBecome({}));
     EXPECT_TRUE(fetched().empty());
     EXPECT_EQ(source->computedDownloadQueueCount(), 0u);
 }
@@ -296,8 +301,7 @@ TEST_F(StoreDownloadsTest, DeletingCancelsTheGroupAndDropsItsRecord) {
     EXPECT_EQ(remove("900"), std::pair(true, int64_t(0)));
     ASSERT_EQ(waitForRequests(1, 1), 1u);
     EXPECT_EQ(ids(daemon->requests(1)[0]), (std::vector<int64_t>{12, 13}));
-    drain();
-    EXPECT_EQ(libraryTitles(), (std::vector<std::string>{"Book 5001"}));
+    EXPECT_TRUE(titlesBecome({"Book 5001"}));
     EXPECT_EQ(remove("900").first, false);  // the library asset is gone: nothing to delete
     // A library asset that has no record here.
     Ref<FLLibraryAsset> book = library->libraryAssetWithAssetID_inManagedObjectContext("5001", library->uiChildContext());
