@@ -22,10 +22,16 @@
 #include "platform/frameworks/storeui/VUDialogManager.h"
 #include "platform/frameworks/tradewell/VSCoding.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSDownloadQueue.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSStoreDaemonConnection.h"
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestServiceLauncher.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -430,4 +436,73 @@ TEST_F(StoreDownloadsTest, CoversLoadOnlyFromWebAddresses) {
         ASSERT_TRUE(OBTestPump::runUntil([&] { return done; }));
         EXPECT_EQ(code, kFLLibraryDataSourceErrorInvalidAssetError) << assetID;
     }
+}
+
+// --- Against the real vendord ------------------------------------------------------------------------
+
+namespace {
+
+const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
+
+// This process as the book app, entitled to e-books; a store client that adds one; vendord under
+// the launcher on the first connection.
+class StoreDownloadsAgainstVendord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        const OBDictionary entitlements{
+            {"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{EBook}}}}};
+        ASSERT_TRUE(registry->registerExecutable(std::filesystem::read_symlink("/proc/self/exe").string(),
+                                                 "com.orivane.Folians", "1.0", entitlements, nullptr));
+        client = root.makeFolder("/Applications/Reader.app") + "/client";
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", client);
+        ASSERT_TRUE(registry->registerExecutable(client, "com.orivane.reader", "1.0", entitlements, nullptr));
+        const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+        const std::string saved = own ? own : "";
+        ::unsetenv("VYN_ENTITLEMENTS_DIR");
+        launcher = std::make_unique<OBTestServiceLauncher>(Bin, "com.orivane.vendord", "vendord", "com.orivane.vendord", 20);
+        if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+        ASSERT_TRUE(launcher->isReady());
+        OBUserDefaults::standardUserDefaults()->setBool(false, kFLVSDownloadFirstLaunchCleanupKey);
+        Ref<OBError> error;
+        library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library.sqlite", &error);
+        ASSERT_TRUE(library);
+    }
+    void TearDown() override {
+        source = nullptr;
+        VSStoreDaemonConnection::sharedConnection()->invalidate();
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string client;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+    Ref<FLLibrary> library;
+    Ref<FLLibraryDataSourceVSDownload> source;
+};
+
+}  // namespace
+
+TEST_F(StoreDownloadsAgainstVendord, AnAddedBookShowsWaitingAndItsCancelReachesTheDaemon) {
+    source = FLLibraryDataSourceVSDownload::initWithSupportedDownloadKinds({EBook});
+    source->setRank(210);
+    library->sortAndInitializeDataSources({source});
+    source->setLibrary(library.get());
+    VSDownloadManager* manager = source->downloadQueue()->downloadManager();
+    manager->setTimeoutInterval(10);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return manager->isRegistered(); }, 30));
+
+    auto added = OBTestProcess::run({client, "--timeout", "10", "add-download", "--title", "Emma", "--store-id", "7001"});
+    ASSERT_EQ(added.status, 0) << added.output;
+    auto book = [&] { return library->libraryAssetWithAssetID_inManagedObjectContext("7001", library->uiChildContext()); };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return bool(book()); }, 30)) << "the library hears of the book";
+    EXPECT_EQ(book()->title(), "Emma");
+    ASSERT_EQ(manager->downloads().size(), 1u);
+    EXPECT_EQ(manager->downloads()[0]->phase(), VSDownloadPhaseWaiting);
+
+    // Deleting it in the library cancels it in the daemon, whose news say so.
+    bool deleted = false;
+    source->deleteAssets_exhaustive_completion({book()}, false, [&](bool ok, Ref<OBError>) { deleted = ok; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return deleted; }, 30));
+    ASSERT_TRUE(OBTestPump::runUntil(
+        [&] { return manager->downloads().empty() || manager->downloads()[0]->phase() == VSDownloadPhaseCanceled; }, 30));
 }
