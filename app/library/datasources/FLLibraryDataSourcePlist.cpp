@@ -19,6 +19,7 @@
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/frameworks/vxcommoncore/FLAssetUtilities.h"
 #include "platform/frameworks/vxcommoncore/VXAssertionHandler.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScreen.h"
 
 #include <algorithm>
@@ -279,6 +280,23 @@ bool FLLibraryDataSourcePlist::newEntryWinsTie(const OBDictionary& kept, const O
            VXLibraryPlist::isThinnedAssetFromPlistEntry(c) == wantThinned;
 }
 
+bool FLLibraryDataSourcePlist::isRestoringFromSkyvault() {
+    static const OBSel sel = obSel("isRestoringFromSkyvault");
+    Ref<FLLibrary> owner = library();
+    Ref<OBObject> delegate = owner ? owner->delegate() : nullptr;
+    return delegate && obRespondsToSelector(delegate.get(), sel) && obSend<bool>(delegate.get(), sel);
+}
+
+void FLLibraryDataSourcePlist::showConfigurationErrorAndQuit() {
+    // The app delegate's alert, on the main queue; without an app delegate that answers it, none.
+    obDispatchAsync(obDispatchGetMainQueue(), [] {
+        static const OBSel sel = obSel("showConfigurationErrorAndQuit");
+        UXApplication* app = UXApplication::sharedApplication();
+        OBObject* delegate = app ? app->delegateObject() : nullptr;
+        if (delegate && obRespondsToSelector(delegate, sel)) obSend<void>(delegate, sel);
+    });
+}
+
 OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* outError) {
     OBDictionary contents;
     try {
@@ -291,7 +309,7 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
             if (attempt + 1 < kLockAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
     } catch (const OBException& e) {
-        // The shell's configuration alert quits; it is reached through the app delegate once the shell wires it.
+        showConfigurationErrorAndQuit();
         if (outError) *outError = OBError::make(std::string(kFLLibraryDataSourceDomain), kFLLibraryDataSourceCompoundError,
                                                 e.userInfo().dictionary());
         return {};
@@ -313,7 +331,7 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
             if (!fullPath.empty()) entry.set(kFullPathKey, fullPath);
             entry.set(kExistsKey, present);
             if (!present) {
-                if (!restoring) restoring = _isRestoringFromSkyvault && _isRestoringFromSkyvault();
+                if (!restoring) restoring = isRestoringFromSkyvault();
                 if (!*restoring) deleteList.push_back(entry);
                 continue;
             }

@@ -135,8 +135,8 @@ public:
 
     // The main screen's scale, which picks thinned or full copies (1.0 prefers thinned).
     void setScreenScale(double scale) { _screenScale = scale; }
-    // "isRestoringFromSkyvault" of the library's delegate; the shell sets it.
-    void setRestoringFromSkyvaultHandler(std::function<bool()> handler) { _isRestoringFromSkyvault = std::move(handler); }
+    // "isRestoringFromSkyvault" of the library's delegate; no delegate that answers it: not restoring.
+    bool isRestoringFromSkyvault();
     // Tries at the lock before a read gives up (25 ms apart).
     static constexpr int kLockAttempts = 10;
 
@@ -180,6 +180,8 @@ protected:
     bool skipsUntypedEntries() const;
 
 private:
+    // "showConfigurationErrorAndQuit" of the app delegate, when one answers it.
+    static void showConfigurationErrorAndQuit();
     static Ref<FLLibraryDataSourcePlist> makeWithPlist(Ref<VXLibraryPlist> plist, std::string identifier,
                                                        OBObject* metadataProvider, OBObject* coverImageHelper,
                                                        OBObject* metadataCache);
@@ -229,5 +231,4 @@ private:
     std::atomic<int64_t> _pendingWrites{0};
     std::mutex _handlerLock;
     std::function<void()> _didWritePlistHandler;
-    std::function<bool()> _isRestoringFromSkyvault;
 };

@@ -14,6 +14,9 @@
 #include <optional>
 #include <fstream>
 #include <limits>
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,12 +177,40 @@ TEST_F(PlistSourceTest, TieBreaksKeepOneEntryPerStoreItem) {
     }
 }
 
-TEST_F(PlistSourceTest, MissingFolderStaysWhileRestoringFromTheCloud) {
+namespace {
+// The library's delegate, asked by name whether the books are coming back from the cloud.
+class TRestoringDelegate : public OBObject {
+public:
+    bool restoring = true;
+    bool isRestoringFromSkyvault() { return restoring; }
+    static Ref<TRestoringDelegate> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TRestoringDelegate, OBObject>("TRestoringDelegate")
+                .exposed("isRestoringFromSkyvault", &TRestoringDelegate::isRestoringFromSkyvault);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TRestoringDelegate());
+    }
+};
+}  // namespace
+
+TEST_F(PlistSourceTest, MissingFolderStaysWhileTheLibrarysDelegateSaysItIsRestoring) {
     writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 5}, {"Path", "Away.epub"}})})}}));
+    Ref<OBError> error;
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library.sqlite", &error);
+    ASSERT_TRUE(library);
+    Ref<TRestoringDelegate> delegate = TRestoringDelegate::make();
+    library->setDelegate(delegate.get());
     auto s = source();
-    s->setRestoringFromSkyvaultHandler([] { return true; });
+    s->setLibrary(library.get());
     EXPECT_TRUE(fetchIDs(s.get()).empty());
     EXPECT_EQ(readPlain(path)["Books"].count(), 1u);
+    // Not restoring (and, the same, no delegate that answers): the missing book's entry goes.
+    delegate->restoring = false;
+    EXPECT_TRUE(fetchIDs(s.get()).empty());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return readPlain(path)["Books"].count() == 0u; }));
 }
 
 TEST_F(PlistSourceTest, ALockHeldElsewhereReadsAsNoBooks) {
