@@ -3,6 +3,7 @@
 #include "FLLibraryDataSourceErrors.h"
 #include "FLLibraryDataSourceIdentifiers.h"
 #include "FLLibraryDataSourcePlistManagedBooks.h"
+#include "FLLibraryDataSourcePlistProofing.h"
 #include "FLLibraryDataSourcePlistSampldEdora.h"
 #include "FLLibraryDataSourcePlistStashedSampldEdora.h"
 #include "FLLibraryDataSourcePlistUntetheredBooks.h"
@@ -894,9 +895,9 @@ FLLibraryDataSourcePlist::managedBooksPlistDataSourceWithAssetMetadataProvider_c
 Ref<FLLibraryDataSourcePlist>
 FLLibraryDataSourcePlist::proofingBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
     OBObject* provider, OBObject* helper, OBObject* cache) {
-    // The proofing subclass adds only the former store's migration, which is not built yet.
-    return makeKind<FLLibraryDataSourcePlist>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindProofing),
-                                              std::string(kFLLibraryDataSourcePlistProofingIdentifier), provider, helper, cache);
+    return makeKind<FLLibraryDataSourcePlistProofing>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindProofing),
+                                                      std::string(kFLLibraryDataSourcePlistProofingIdentifier), provider,
+                                                      helper, cache);
 }
 
 Ref<FLLibraryDataSourcePlist>
