@@ -15,6 +15,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBBackgroundTaskManager.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "app/library/services/FLLibrarySharedContainerManager.h"
+#include "platform/frameworks/shelvery/SYLibrary.h"
 #include "platform/frameworks/shelvery/SYLibraryUtility.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
@@ -281,6 +283,26 @@ bool FLLibraryDataSourcePlist::newEntryWinsTie(const OBDictionary& kept, const O
            VXLibraryPlist::isThinnedAssetFromPlistEntry(c) == wantThinned;
 }
 
+void FLLibraryDataSourcePlist::q_applySharedContainerCopy(const OBValue& entry, const std::string& folder,
+                                                          std::string* fullPath, bool* present) {
+    if (!SYLibrary::defaultLibrary()->isMultiUser()) return;  // one user: the local copy is the book
+    FLLibrarySharedContainerManager* shared = FLLibrarySharedContainerManager::sharedInstance();
+    if (!shared) return;
+    Ref<OBURL> copy = shared->sharedURLForEntry(entry);
+    const std::string copyPath = copy ? copy->filePath().value_or("") : std::string();
+    const bool copyExists = exists(copyPath);
+    if (*present && SYLibrary::defaultLibrary()->isShareableBook(entry) && !copyExists) {
+        // A shareable book lives in the shared container only; the local folder goes (by its
+        // plain name inside this plist's folder, never through a link).
+        fullPath->clear();
+        *present = false;
+        removeBookFolders({folder});
+    } else if (!*present && copyExists) {
+        *fullPath = copyPath;
+        *present = true;
+    }
+}
+
 bool FLLibraryDataSourcePlist::isRestoringFromSkyvault() {
     static const OBSel sel = obSel("isRestoringFromSkyvault");
     Ref<FLLibrary> owner = library();
@@ -327,8 +349,9 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
         OBDictionary entry = original.dictionary();
         const std::string folder = VXLibraryPlist::folderNameFromPlistEntry(original);
         if (!folder.empty()) {
-            const std::string fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
-            const bool present = exists(fullPath);
+            std::string fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
+            bool present = exists(fullPath);
+            q_applySharedContainerCopy(original, folder, &fullPath, &present);
             if (!fullPath.empty()) entry.set(kFullPathKey, fullPath);
             entry.set(kExistsKey, present);
             if (!present) {

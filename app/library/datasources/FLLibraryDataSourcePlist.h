@@ -137,6 +137,10 @@ public:
     void setScreenScale(double scale) { _screenScale = scale; }
     // "isRestoringFromSkyvault" of the library's delegate; no delegate that answers it: not restoring.
     bool isRestoringFromSkyvault();
+    // On a multi-user device: a shareable book needs its shared-container copy (else its local
+    // folder goes and it is missing), and a missing book is found in the shared container.
+    void q_applySharedContainerCopy(const OBValue& entry, const std::string& folder, std::string* fullPath,
+                                    bool* present);
     // Tries at the lock before a read gives up (25 ms apart).
     static constexpr int kLockAttempts = 10;
 

@@ -14,7 +14,9 @@
 #include <optional>
 #include <fstream>
 #include <limits>
+#include "app/library/services/FLLibrarySharedContainerManager.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/system/PSDevice.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 
 #include <gtest/gtest.h>
@@ -378,4 +380,33 @@ TEST_F(PlistSourceTest, MetadataQuestionsAnswerFromRecordsOrTheFile) {
     const std::string full = (fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Full.epub").string();
     EXPECT_EQ(s->plistEntryAsDictionaryFromAssetID_path("nope", full)["Path"].string(), "Full.epub");
     EXPECT_TRUE(s->plistEntryAsDictionaryFromAssetID_path("nope", "").isNull());
+}
+
+TEST_F(PlistSourceTest, OnASharedDeviceStoreBooksLiveInTheSharedContainer) {
+    const PSDeviceModel before = PSDevice::currentDevice()->model();
+    PSDeviceModel shared = before;
+    shared.multiUser = true;
+    PSDevice::currentDevice()->setModel(shared);
+    FLLibrarySharedContainerManager* manager = FLLibrarySharedContainerManager::sharedInstance();
+    ASSERT_TRUE(manager);
+    const fs::path container = fs::path(manager->plist()->path()).parent_path();
+    fs::create_directories(container / "InShared.epub");
+    writePlain(manager->plist()->path(),
+               OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 2}, {"Path", "InShared.epub"}})})}}));
+    // 1: a local store book without a shared copy (its local folder goes); 2: only in the shared container;
+    // 3: a local book of no store, which stays local.
+    makeBook("LocalOnly.epub");
+    makeBook("Mine.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 1}, {"Path", "LocalOnly.epub"}}),
+                                                                   OBValue::dictionary({{"s", 2}, {"Path", "Elsewhere.epub"}}),
+                                                                   OBValue::dictionary({{"Path", "Mine.epub"}})})}}));
+    auto s = source();
+    std::vector<std::string> ids = fetchIDs(s.get());
+    PSDevice::currentDevice()->setModel(before);
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], "2");
+    EXPECT_FALSE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "LocalOnly.epub"));
+    EXPECT_TRUE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Mine.epub"));
+    EXPECT_TRUE(fs::exists(container / "InShared.epub"));
 }
