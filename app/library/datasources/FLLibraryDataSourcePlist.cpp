@@ -620,13 +620,14 @@ void FLLibraryDataSourcePlist::q_plistWasChangedOnDisk() {
     if (handler) handler();
 }
 
-bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool notify, bool* generationMoved) {
+bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool notify, int64_t startGeneration,
+                                              bool* generationMoved) {
     bool nothingToWrite = false;
     Ref<OBError> error;
     const bool written = _plist->updateContentsWithBlock_error(
         [&](OBDictionary& contents) {
-            // The store daemon changed the plists since this write began: what we read is stale.
-            if (_currentQueueGeneration.load() != _startQueueGeneration.load()) {
+            // The store daemon changed the plists since this write was asked for: what we read is stale.
+            if (_currentQueueGeneration.load() != startGeneration) {
                 *generationMoved = true;
                 return false;
             }
@@ -645,22 +646,23 @@ bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool no
 
 void FLLibraryDataSourcePlist::q_asyncWriteBooksChange(BooksChange change, bool notify, std::function<void(bool)> completion) {
     Ref<FLLibraryDataSourcePlist> self(this);
+    // Each write keeps the generation it was asked for under.
+    const int64_t start = _currentQueueGeneration.load();
     ++_pendingWrites;
-    obDispatchAsync(obDispatchGetMainQueue(), [self, change, notify, completion] {
+    obDispatchAsync(obDispatchGetMainQueue(), [self, change, notify, completion, start] {
         OBBackgroundTaskManager* tasks = OBBackgroundTaskManager::shared();
         Weak<FLLibraryDataSourcePlist> weakSelf(self.get());
         const OBBackgroundTaskIdentifier task = tasks->beginBackgroundTaskWithName_expirationHandler(
             "FLLibraryDataSourcePlist", [weakSelf] {
                 if (auto s = weakSelf.lock()) s->_backgroundTaskCancelled = true;
             });
-        obDispatchAsync(self->_ioQueue.get(), [self, change, notify, completion, task] {
-            self->_startQueueGeneration = self->_currentQueueGeneration.load();
+        obDispatchAsync(self->_ioQueue.get(), [self, change, notify, completion, task, start] {
             self->_backgroundTaskCancelled = false;
             bool ok = false, generationMoved = false;
             for (int attempt = 0; attempt < kWriteAttempts && !ok && !generationMoved; ++attempt) {
                 if (self->_backgroundTaskCancelled) break;
                 if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                ok = self->q_writeAttempt(change, notify, &generationMoved);
+                ok = self->q_writeAttempt(change, notify, start, &generationMoved);
             }
             obDispatchAsync(obDispatchGetMainQueue(), [self, ok, completion, task] {
                 OBBackgroundTaskManager::shared()->endBackgroundTask(task);

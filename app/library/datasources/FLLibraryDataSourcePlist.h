@@ -219,7 +219,7 @@ private:
     std::mutex _digestLock;
     std::string _lastFetchDigest;
     void p_addPlistAssets(const FLAssetArray& assets, bool checkForDuplicates, FLSuccessCompletion completion);
-    bool q_writeAttempt(const BooksChange& change, bool notify, bool* generationMoved);
+    bool q_writeAttempt(const BooksChange& change, bool notify, int64_t startGeneration, bool* generationMoved);
     void q_plistWasChangedOnDisk();
     void deleteAssetIDs_assetIDToPath_completion(const std::vector<std::string>& ids,
                                                  const std::map<std::string, std::string>& paths,
@@ -230,7 +230,6 @@ private:
 
     std::atomic<double> _screenScale{1.0};
     std::atomic<int64_t> _currentQueueGeneration{0};
-    std::atomic<int64_t> _startQueueGeneration{0};
     std::atomic<bool> _backgroundTaskCancelled{false};
     std::atomic<int64_t> _pendingWrites{0};
     std::mutex _handlerLock;

@@ -20,6 +20,7 @@
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -409,4 +410,24 @@ TEST_F(PlistSourceTest, OnASharedDeviceStoreBooksLiveInTheSharedContainer) {
     EXPECT_FALSE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "LocalOnly.epub"));
     EXPECT_TRUE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Mine.epub"));
     EXPECT_TRUE(fs::exists(container / "InShared.epub"));
+}
+
+TEST_F(PlistSourceTest, AGenerationMovedSinceTheWriteWasAskedForLeavesTheFileAlone) {
+    makeBook("Kept.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 1}, {"Path", "Kept.epub"}})})}}));
+    const OBValue before = readPlain(path);
+    auto s = source();
+    struct Case { bool moves; bool written; };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        std::optional<bool> outcome;
+        s->addPlistAssets_completion({recordAt("Added.epub", "77")}, [&](bool ok, Ref<OBError>) { outcome = ok; });
+        // The write is asked for once it counts as pending; it reaches the file only through the main
+        // queue, which does not run while this waits without pumping it.
+        while (s->pendingWrites() == 0) std::this_thread::yield();
+        if (c.moves) s->setCurrentQueueGeneration(5);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, c.written);
+        if (!c.written) EXPECT_EQ(readPlain(path), before) << "not a byte changed";
+        else EXPECT_EQ(readPlain(path)["Books"].count(), 2u);
+    }
 }
