@@ -7,7 +7,9 @@
 
 #include "app/library/datasources/FLLibraryDataSourceErrors.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -98,7 +100,7 @@ protected:
     }
 
     // The source over the daemon's list; waits until it has handled the first report.
-    void start(OBArray list, bool takeRegistration = true) {
+    void start(OBArray list, bool takeRegistration = true, std::vector<Ref<OBObject>> others = {}) {
         daemon->answer(14, {{"0", list}});
         source = FLLibraryDataSourceVSDownload::initWithSupportedDownloadKinds({EBook, Audiobook, Document});
         source->setRank(210);
@@ -108,8 +110,9 @@ protected:
             generations.push_back(g);
         });
         source->setReloadCounterpartHandler([this] { ++counterpartReloads; });
-        library->sortAndInitializeDataSources({source});
-        source->setLibrary(library.get());
+        others.push_back(source);
+        library->sortAndInitializeDataSources(others);
+        for (const auto& other : others) dynamic_cast<FLLibraryDataSourceProtocol*>(other.get())->setLibrary(library.get());
         ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->endpointCount() == 1; }));
         if (!takeRegistration) return;
         ASSERT_TRUE(daemon->push(0, {}));
@@ -250,6 +253,42 @@ TEST_F(StoreDownloadsTest, StatesFollowTheirDownloads) {
     changeStates({listed(12, {{Item, int64_t(6001)}, {Kind, Audiobook}, {Collection, int64_t(900)}, {Phase, Finished}}, 1.0)}, {12});
     ASSERT_TRUE(OBTestPump::runUntil([&] { return statusesFor("900").size() > before; }));
     EXPECT_EQ(statusesFor("900").back()->state(), 4);
+}
+
+TEST_F(StoreDownloadsTest, AFinishedDocumentTellsTheLibraryItsManagedBooksChanged) {
+    Ref<FLLibraryDataSourcePlist> managed =
+        FLLibraryDataSourcePlist::managedBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+            nullptr, nullptr, nullptr);
+    managed->setRank(100);
+    auto document = [](const std::string& phase, double percent) {
+        return listed(14, {{Kind, Document}, {Phase, phase}}, percent);
+    };
+    start({document(Downloading, 0.5)}, true, {managed});
+    EXPECT_TRUE(libraryTitles().empty()) << "a document never becomes a record";
+    struct Case { std::string phase; double percent; bool told; };
+    const Case cases[] = {{VSDownloadPhaseInstalling.data(), 0.999, false}, {VSDownloadPhaseInstalling.data(), 1.0, true},
+                          {Finished, 1.0, true}};
+    OBArray books;
+    int n = 0;
+    for (const Case& c : cases) {
+        // A managed book the document brought, in the managed plist: the library sees it once told.
+        const std::string name = "Managed " + std::to_string(++n);
+        const std::string file = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Managed/" + name + ".pdf");
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        OBData::fromString("%PDF").writeToFile_atomically(file, false);
+        books.push_back(OBValue::dictionary({{"Path", name + ".pdf"}, {"FullPath", file}, {"Name", name},
+                                             {"Unique Identifier", "M" + std::to_string(n)}}));
+        ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+            OBValue::dictionary({{"Books", OBValue(books)}}),
+            OBDeviceRoot::hostPath("/var/mobile/Media/Books/Managed/Managed.plist"), OBPropertyListXMLFormat_v1_0, nullptr));
+        changeStates({document(c.phase, c.percent)}, {14});
+        const auto titles = [&] { return libraryTitles(); };
+        if (c.told) EXPECT_TRUE(OBTestPump::runUntil([&] {
+            auto t = titles();
+            return std::find(t.begin(), t.end(), name) != t.end();
+        })) << name;
+        else EXPECT_TRUE(titles().empty()) << name;
+    }
 }
 
 TEST_F(StoreDownloadsTest, RequestsOnAGroupReachEveryDownloadOfIt) {
