@@ -404,9 +404,9 @@ TEST_F(PlistSourceTest, OnASharedDeviceStoreBooksLiveInTheSharedContainer) {
     auto s = source();
     std::vector<std::string> ids = fetchIDs(s.get());
     PSDevice::currentDevice()->setModel(before);
-    std::sort(ids.begin(), ids.end());
     ASSERT_EQ(ids.size(), 2u);
-    EXPECT_EQ(ids[0], "2");
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "2"), ids.end()) << "found in the shared container";
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "1"), ids.end()) << "no shared copy: not there";
     EXPECT_FALSE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "LocalOnly.epub"));
     EXPECT_TRUE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Mine.epub"));
     EXPECT_TRUE(fs::exists(container / "InShared.epub"));

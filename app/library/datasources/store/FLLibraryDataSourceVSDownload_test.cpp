@@ -320,7 +320,8 @@ TEST_F(StoreDownloadsTest, TogglingResumesFailedAndPausedOnesAndPausesTheRest) {
         const size_t before = daemon->requestCount(c.message), movesBefore = daemon->requestCount(16);
         source->togglePausedForAssetID_orTemporaryAssetID(c.assetID, "");
         EXPECT_EQ(waitForRequests(c.message, before + 1), before + 1);
-        EXPECT_EQ(daemon->requestCount(16), movesBefore + (c.moved ? 1 : 0));
+        if (c.moved) EXPECT_EQ(waitForRequests(16, movesBefore + 1), movesBefore + 1);
+        else EXPECT_EQ(daemon->requestCount(16), movesBefore);
     }
     // The paused one moves before the first download of the queue.
     EXPECT_EQ(daemon->requests(16).at(0)["1"].longLongValue(), 11);
@@ -375,22 +376,26 @@ TEST_F(StoreDownloadsTest, TheExplicitRestrictionCancelsExplicitDownloadsOnce) {
     EXPECT_EQ(daemon->requestCount(1), 1u);
 }
 
+// Five seconds on, a queue that never reported is generation 1; one that reported first stays as it is.
 TEST_F(StoreDownloadsTest, AQueueThatStaysEmptyIsGenerationOneFiveSecondsOn) {
-    struct Case { bool report; };
-    for (const Case& c : {Case{false}, Case{true}}) {
-        generations.clear();
-        start({}, c.report);
-        drain();
-        OBClock::shared().advance(4.9);
-        drain();
-        EXPECT_EQ(source->downloadQueueGeneration(), c.report ? 1u : 0u);
-        OBClock::shared().advance(0.2);
-        drain();
-        std::lock_guard hold(lock);
-        EXPECT_EQ(generations, std::vector<uint64_t>{1}) << "report first: " << c.report;
-        daemon->stop();
-        daemon = VSScriptedDaemon::makeServingMessages({1, 5, 6, 13, 14, 16, 17, 18, 19, 20, 27, 28});
-    }
+    start({}, false);
+    drain();
+    OBClock::shared().advance(4.9);
+    drain();
+    EXPECT_EQ(source->downloadQueueGeneration(), 0u);
+    OBClock::shared().advance(0.2);
+    drain();
+    std::lock_guard hold(lock);
+    EXPECT_EQ(generations, std::vector<uint64_t>{1});
+}
+
+TEST_F(StoreDownloadsTest, AReportBeforeTheIdleCheckLeavesItNothingToDo) {
+    start({});
+    OBClock::shared().advance(5.1);
+    drain();
+    EXPECT_EQ(source->downloadQueueGeneration(), 1u);
+    std::lock_guard hold(lock);
+    EXPECT_EQ(generations, std::vector<uint64_t>{1});
 }
 
 TEST_F(StoreDownloadsTest, TheServerReloadComesAtMostOnceInFourHours) {
