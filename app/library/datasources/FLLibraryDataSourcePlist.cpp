@@ -285,7 +285,6 @@ bool FLLibraryDataSourcePlist::newEntryWinsTie(const OBDictionary& kept, const O
 
 void FLLibraryDataSourcePlist::q_applySharedContainerCopy(const OBValue& entry, const std::string& folder,
                                                           std::string* fullPath, bool* present) {
-    if (!SYLibrary::defaultLibrary()->isMultiUser()) return;  // one user: the local copy is the book
     FLLibrarySharedContainerManager* shared = FLLibrarySharedContainerManager::sharedInstance();
     if (!shared) return;
     Ref<OBURL> copy = shared->sharedURLForEntry(entry);
@@ -343,6 +342,8 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
     OBArray withoutStoreID;
     std::map<std::string, OBDictionary> byStoreID;
     std::optional<bool> restoring;
+    // On a device with one user the local copy is the book; asked once per read.
+    const bool multiUser = SYLibrary::defaultLibrary()->isMultiUser();
     for (const OBValue& original : VXLibraryPlist::booksArrayFromContents(contents)) {
         if (!original.isDictionary() || !wantsPlistEntry(original)) continue;
         if (skipsUntypedEntries() && contentTypeFromPlistEntry_logFailure(original, false) == FLAssetContentTypeUnknown) continue;
@@ -351,7 +352,7 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
         if (!folder.empty()) {
             std::string fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
             bool present = exists(fullPath);
-            q_applySharedContainerCopy(original, folder, &fullPath, &present);
+            if (multiUser) q_applySharedContainerCopy(original, folder, &fullPath, &present);
             if (!fullPath.empty()) entry.set(kFullPathKey, fullPath);
             entry.set(kExistsKey, present);
             if (!present) {
