@@ -11,6 +11,8 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/shelvery/SYEduCloudBookItem.h"
+#include "platform/frameworks/shelvery/SYEduCloudContainer.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/ui/UXImage.h"
 
@@ -102,4 +104,43 @@ TEST(FLAssetMetadataCache, ABookOpenedThroughTheLibraryIsKeyedByItsEntrysStoreID
     ASSERT_TRUE(book);
     EXPECT_EQ(book->databaseKey(), "5566778899");
     EXPECT_EQ(book->storeId(), "5566778899");
+}
+
+TEST(FLAssetMetadataCache, ACourseBooksCoverReachesTheCourseContainerOncePerAsset) {
+    OBTemporaryDeviceRoot root;
+    const std::string png = root.path() + "/cover.png";
+    GFImage::makeByDrawing({4, 6}, 1, true, [](GFContext&) {})->pngData().writeToFile_atomically(png, false);
+    Ref<SYEduCloudContainer> container = SYEduCloudContainer::sharedEduCloudContainer();
+    ASSERT_TRUE(container->updateBookItem_error(container->addBookItemWithPermlink("https://courses.example/7").get(), nullptr));
+    auto cache = FLAssetMetadataCache::makeWithInfoSource_registry(nullptr, DXPluginRegistry::make());
+    Ref<FLLibraryDataSourcePlist> source =
+        FLLibraryDataSourcePlist::untetheredBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+            cache.get(), cache.get(), cache.get());
+    auto stored = [] {
+        return SYEduCloudContainer::makeWithPath(OBDeviceRoot::hostPath(kSYEduCloudContainerItemsPath))
+            ->bookItemForPermlink("https://courses.example/7");
+    };
+    struct Case { const char* assetID; bool rewritten; };
+    for (const Case& c : {Case{"A9", true}, Case{"A9", false}}) {
+        if (!c.rewritten) {
+            // A marker the second call must leave alone.
+            Ref<SYEduCloudBookItem> item = container->bookItemForPermlink("https://courses.example/7");
+            item->setCloudCoverImageData(OBData::fromString("kept"));
+            ASSERT_TRUE(container->updateBookItem_error(item.get(), nullptr));
+        }
+        bool covered = false;
+        source->bookCoverForLibraryAssetProperties_size_completion(
+            OBDictionary{{"path", png}, {"permlink", "https://courses.example/7"}, {"assetID", c.assetID}}, 10, 10,
+            [&](Ref<OBObject> image, Ref<OBObject>, Ref<OBError>) { covered = bool(image); });
+        EXPECT_TRUE(covered);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return stored() && stored()->melodexuAssetID() == c.assetID; }));
+        const OBData cover = stored()->cloudCoverImageData();
+        if (c.rewritten) {
+            ASSERT_GE(cover.length(), 2u);
+            EXPECT_EQ(cover.bytes()[0], 0xFF) << "a JPEG";
+            EXPECT_EQ(cover.bytes()[1], 0xD8);
+        } else {
+            EXPECT_EQ(cover, OBData::fromString("kept"));
+        }
+    }
 }

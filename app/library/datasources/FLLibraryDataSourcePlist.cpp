@@ -16,6 +16,8 @@
 #include "platform/dispatch/OBBackgroundTaskManager.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "app/library/services/FLLibrarySharedContainerManager.h"
+#include "platform/frameworks/shelvery/SYEduCloudBookItem.h"
+#include "platform/frameworks/shelvery/SYEduCloudContainer.h"
 #include "platform/frameworks/shelvery/SYLibrary.h"
 #include "platform/frameworks/shelvery/SYLibraryUtility.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
@@ -23,6 +25,8 @@
 #include "platform/frameworks/vxcommoncore/FLAssetUtilities.h"
 #include "platform/frameworks/vxcommoncore/VXAssertionHandler.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXScreen.h"
 
 #include <algorithm>
@@ -92,6 +96,7 @@ void FLLibraryDataSourcePlist::setUp(Ref<VXLibraryPlist> plist, std::string iden
     _assetMetadataCache = Weak<OBObject>(cache);
     _assetsQueue = obDispatchQueueCreate("FLLibraryDataSourcePlist.assetsQueue");
     _ioQueue = obDispatchQueueCreate("FLLibraryDataSourcePlist.ioQueue");
+    _melodexuQueue = obDispatchQueueCreate("com.orivane.Folians.FLLibraryDataSourcePlist.MelodexU");
     if (UXScreen* screen = UXScreen::mainScreen()) _screenScale = screen->scale();
 }
 
@@ -539,9 +544,28 @@ void FLLibraryDataSourcePlist::bookCoverForLibraryAssetProperties_size_completio
     Ref<OBObject> helper = _coverImageHelper.lock();
     auto* covers = dynamic_cast<FLAssetCoverImageHelper*>(helper.get());
     Ref<OBObject> image = covers && !path.empty() ? covers->rawCoverImageFromPath(path) : nullptr;
-    if (!completion) return;
-    if (image) completion(image, nullptr, nullptr);
-    else completion(nullptr, nullptr, FLLibraryDataSourceError(kFLLibraryDataSourceErrorInvalidAssetError, "No cover"));
+    if (completion) {
+        if (image) completion(image, nullptr, nullptr);
+        else completion(nullptr, nullptr, FLLibraryDataSourceError(kFLLibraryDataSourceErrorInvalidAssetError, "No cover"));
+    }
+    const std::string permlink = properties["permlink"].isString() ? properties["permlink"].string() : std::string();
+    if (!permlink.empty())
+        q_updateCourseCover(permlink, properties["assetID"].isString() ? properties["assetID"].string() : std::string(),
+                            image);
+}
+
+void FLLibraryDataSourcePlist::q_updateCourseCover(const std::string& permlink, const std::string& assetID,
+                                                   Ref<OBObject> image) {
+    // The course-material app shows the cover this app found for its book, once per asset.
+    obDispatchAsync(_melodexuQueue.get(), [permlink, assetID, image] {
+        Ref<SYEduCloudContainer> container = SYEduCloudContainer::sharedEduCloudContainer();
+        Ref<SYEduCloudBookItem> item = container ? container->bookItemForPermlink(permlink) : nullptr;
+        if (!item || item->melodexuAssetID() == assetID) return;
+        auto* cover = dynamic_cast<UXImage*>(image.get());
+        item->setCloudCoverImageData(cover ? UXImageJPEGRepresentation(cover, 0.0) : OBData());
+        item->setMelodexuAssetID(assetID);
+        container->updateBookItem_error(item.get(), nullptr);
+    });
 }
 
 std::string FLLibraryDataSourcePlist::plistDigest() { return _plist->calculateChecksum(); }

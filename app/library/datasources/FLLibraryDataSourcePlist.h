@@ -139,6 +139,8 @@ public:
     bool isRestoringFromSkyvault();
     // On a multi-user device: a shareable book needs its shared-container copy (else its local
     // folder goes and it is missing), and a missing book is found in the shared container.
+    // The course container's item of the permlink takes the cover (JPEG) and the asset id, when its id differs.
+    void q_updateCourseCover(const std::string& permlink, const std::string& assetID, Ref<OBObject> image);
     void q_applySharedContainerCopy(const OBValue& entry, const std::string& folder, std::string* fullPath,
                                     bool* present);
     // Tries at the lock before a read gives up (25 ms apart).
@@ -209,6 +211,7 @@ private:
     Weak<OBObject> _assetMetadataCache;
     Ref<OBDispatchQueue> _assetsQueue;
     Ref<OBDispatchQueue> _ioQueue;
+    Ref<OBDispatchQueue> _melodexuQueue;  // course-material cover updates
     // Touched on the assets queue only.
     std::map<std::string, Ref<FLPlistAsset>> _assetCache;
     std::map<std::string, Ref<FLPlistAsset>> _assetCacheByTemporaryAssetID;
