@@ -9,10 +9,11 @@
 //       connection's messages in order).
 //   vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]
 //       Adds the executable, as it is now, to the entitlement registry.
-//   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--count N] [--before ID] [--after ID]
+//   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--store-id ID] [--count N] [--before ID] [--after ID]
 //       Adds N (at least 1) downloads of the kind through a download manager of the kind (message
-//       15), each with the title (numbered when N > 1) and one media asset at the URL, and prints
-//       the reply ("0": success, "1": error code).
+//       15), each with the title (numbered when N > 1), one media asset at the URL and, with
+//       --store-id, that store item identifier (counted up from it when N > 1), and prints the
+//       reply ("0": success, "1": error code).
 //   vendorctl watch [--count N] KIND...
 //       Follows the kinds with a download manager (message 18) and prints each message the daemon
 //       sends it, one line each, until N of them came after the first (or the time-out).
@@ -187,11 +188,12 @@ Ref<VSDownloadManager> downloadManager(const std::vector<std::string>& kinds, do
 
 int addDownload(double timeout, ToolArguments& args) {
     std::string kind(VSDownloadKindEBook), title = "Download", url = "https://store.example/book.epub";
-    int64_t count = 1, before = 0, after = 0;
+    int64_t count = 1, before = 0, after = 0, storeID = 0;
     while (!args.atEnd()) {
         if (args.take("--kind")) kind = args.takeWord("--kind");
         else if (args.take("--title")) title = args.takeWord("--title");
         else if (args.take("--url")) url = args.takeWord("--url");
+        else if (args.take("--store-id")) storeID = args.takeInteger("--store-id", 1);
         else if (args.take("--count")) count = args.takeInteger("--count", 1);
         else if (args.take("--before")) before = args.takeInteger("--before");
         else if (args.take("--after")) after = args.takeInteger("--after");
@@ -201,6 +203,7 @@ int addDownload(double timeout, ToolArguments& args) {
     for (int64_t n = 1; n <= count; ++n) {
         OBDictionary properties{{std::string(VSDownloadPropertyKind), kind},
                                 {std::string(VSDownloadPropertyTitle), count > 1 ? title + " " + std::to_string(n) : title}};
+        if (storeID) properties.set(std::string(VSDownloadPropertyStoreItemIdentifier), storeID + n - 1);
         OBDictionary asset{{"1", OBDictionary{{std::string(VSDownloadAssetPropertyURL), url}}}};
         downloads.push_back(OBDictionary{{"0", int64_t(0)}, {"1", properties},
                                          {"2", OBDictionary{{std::string(VSDownloadAssetTypeMedia), OBArray{asset}}}}});

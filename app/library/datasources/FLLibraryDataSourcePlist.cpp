@@ -3,6 +3,7 @@
 #include "FLLibraryDataSourceErrors.h"
 #include "FLLibraryDataSourceIdentifiers.h"
 #include "FLLibraryDataSourcePlistManagedBooks.h"
+#include "FLLibraryDataSourcePlistProofing.h"
 #include "FLLibraryDataSourcePlistSampldEdora.h"
 #include "FLLibraryDataSourcePlistStashedSampldEdora.h"
 #include "FLLibraryDataSourcePlistUntetheredBooks.h"
@@ -14,11 +15,18 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBBackgroundTaskManager.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "app/library/services/FLLibrarySharedContainerManager.h"
+#include "platform/frameworks/shelvery/SYEduCloudBookItem.h"
+#include "platform/frameworks/shelvery/SYEduCloudContainer.h"
+#include "platform/frameworks/shelvery/SYLibrary.h"
 #include "platform/frameworks/shelvery/SYLibraryUtility.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/frameworks/vxcommoncore/FLAssetUtilities.h"
 #include "platform/frameworks/vxcommoncore/VXAssertionHandler.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXScreen.h"
 
 #include <algorithm>
@@ -88,6 +96,7 @@ void FLLibraryDataSourcePlist::setUp(Ref<VXLibraryPlist> plist, std::string iden
     _assetMetadataCache = Weak<OBObject>(cache);
     _assetsQueue = obDispatchQueueCreate("FLLibraryDataSourcePlist.assetsQueue");
     _ioQueue = obDispatchQueueCreate("FLLibraryDataSourcePlist.ioQueue");
+    _melodexuQueue = obDispatchQueueCreate("com.orivane.Folians.FLLibraryDataSourcePlist.MelodexU");
     if (UXScreen* screen = UXScreen::mainScreen()) _screenScale = screen->scale();
 }
 
@@ -279,6 +288,42 @@ bool FLLibraryDataSourcePlist::newEntryWinsTie(const OBDictionary& kept, const O
            VXLibraryPlist::isThinnedAssetFromPlistEntry(c) == wantThinned;
 }
 
+void FLLibraryDataSourcePlist::q_applySharedContainerCopy(const OBValue& entry, const std::string& folder,
+                                                          std::string* fullPath, bool* present) {
+    FLLibrarySharedContainerManager* shared = FLLibrarySharedContainerManager::sharedInstance();
+    if (!shared) return;
+    Ref<OBURL> copy = shared->sharedURLForEntry(entry);
+    const std::string copyPath = copy ? copy->filePath().value_or("") : std::string();
+    const bool copyExists = exists(copyPath);
+    if (*present && SYLibrary::defaultLibrary()->isShareableBook(entry) && !copyExists) {
+        // A shareable book lives in the shared container only; the local folder goes (by its
+        // plain name inside this plist's folder, never through a link).
+        fullPath->clear();
+        *present = false;
+        removeBookFolders({folder});
+    } else if (!*present && copyExists) {
+        *fullPath = copyPath;
+        *present = true;
+    }
+}
+
+bool FLLibraryDataSourcePlist::isRestoringFromSkyvault() {
+    static const OBSel sel = obSel("isRestoringFromSkyvault");
+    Ref<FLLibrary> owner = library();
+    Ref<OBObject> delegate = owner ? owner->delegate() : nullptr;
+    return delegate && obRespondsToSelector(delegate.get(), sel) && obSend<bool>(delegate.get(), sel);
+}
+
+void FLLibraryDataSourcePlist::showConfigurationErrorAndQuit() {
+    // The app delegate's alert, on the main queue; without an app delegate that answers it, none.
+    obDispatchAsync(obDispatchGetMainQueue(), [] {
+        static const OBSel sel = obSel("showConfigurationErrorAndQuit");
+        UXApplication* app = UXApplication::sharedApplication();
+        OBObject* delegate = app ? app->delegateObject() : nullptr;
+        if (delegate && obRespondsToSelector(delegate, sel)) obSend<void>(delegate, sel);
+    });
+}
+
 OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* outError) {
     OBDictionary contents;
     try {
@@ -291,7 +336,7 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
             if (attempt + 1 < kLockAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
     } catch (const OBException& e) {
-        // The shell's configuration alert quits; it is reached through the app delegate once the shell wires it.
+        showConfigurationErrorAndQuit();
         if (outError) *outError = OBError::make(std::string(kFLLibraryDataSourceDomain), kFLLibraryDataSourceCompoundError,
                                                 e.userInfo().dictionary());
         return {};
@@ -302,18 +347,21 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
     OBArray withoutStoreID;
     std::map<std::string, OBDictionary> byStoreID;
     std::optional<bool> restoring;
+    // On a device with one user the local copy is the book; asked once per read.
+    const bool multiUser = SYLibrary::defaultLibrary()->isMultiUser();
     for (const OBValue& original : VXLibraryPlist::booksArrayFromContents(contents)) {
         if (!original.isDictionary() || !wantsPlistEntry(original)) continue;
         if (skipsUntypedEntries() && contentTypeFromPlistEntry_logFailure(original, false) == FLAssetContentTypeUnknown) continue;
         OBDictionary entry = original.dictionary();
         const std::string folder = VXLibraryPlist::folderNameFromPlistEntry(original);
         if (!folder.empty()) {
-            const std::string fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
-            const bool present = exists(fullPath);
+            std::string fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
+            bool present = exists(fullPath);
+            if (multiUser) q_applySharedContainerCopy(original, folder, &fullPath, &present);
             if (!fullPath.empty()) entry.set(kFullPathKey, fullPath);
             entry.set(kExistsKey, present);
             if (!present) {
-                if (!restoring) restoring = _isRestoringFromSkyvault && _isRestoringFromSkyvault();
+                if (!restoring) restoring = isRestoringFromSkyvault();
                 if (!*restoring) deleteList.push_back(entry);
                 continue;
             }
@@ -496,9 +544,28 @@ void FLLibraryDataSourcePlist::bookCoverForLibraryAssetProperties_size_completio
     Ref<OBObject> helper = _coverImageHelper.lock();
     auto* covers = dynamic_cast<FLAssetCoverImageHelper*>(helper.get());
     Ref<OBObject> image = covers && !path.empty() ? covers->rawCoverImageFromPath(path) : nullptr;
-    if (!completion) return;
-    if (image) completion(image, nullptr, nullptr);
-    else completion(nullptr, nullptr, FLLibraryDataSourceError(kFLLibraryDataSourceErrorInvalidAssetError, "No cover"));
+    if (completion) {
+        if (image) completion(image, nullptr, nullptr);
+        else completion(nullptr, nullptr, FLLibraryDataSourceError(kFLLibraryDataSourceErrorInvalidAssetError, "No cover"));
+    }
+    const std::string permlink = properties["permlink"].isString() ? properties["permlink"].string() : std::string();
+    if (!permlink.empty())
+        q_updateCourseCover(permlink, properties["assetID"].isString() ? properties["assetID"].string() : std::string(),
+                            image);
+}
+
+void FLLibraryDataSourcePlist::q_updateCourseCover(const std::string& permlink, const std::string& assetID,
+                                                   Ref<OBObject> image) {
+    // The course-material app shows the cover this app found for its book, once per asset.
+    obDispatchAsync(_melodexuQueue.get(), [permlink, assetID, image] {
+        Ref<SYEduCloudContainer> container = SYEduCloudContainer::sharedEduCloudContainer();
+        Ref<SYEduCloudBookItem> item = container ? container->bookItemForPermlink(permlink) : nullptr;
+        if (!item || item->melodexuAssetID() == assetID) return;
+        auto* cover = dynamic_cast<UXImage*>(image.get());
+        item->setCloudCoverImageData(cover ? UXImageJPEGRepresentation(cover, 0.0) : OBData());
+        item->setMelodexuAssetID(assetID);
+        container->updateBookItem_error(item.get(), nullptr);
+    });
 }
 
 std::string FLLibraryDataSourcePlist::plistDigest() { return _plist->calculateChecksum(); }
@@ -578,13 +645,14 @@ void FLLibraryDataSourcePlist::q_plistWasChangedOnDisk() {
     if (handler) handler();
 }
 
-bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool notify, bool* generationMoved) {
+bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool notify, int64_t startGeneration,
+                                              bool* generationMoved) {
     bool nothingToWrite = false;
     Ref<OBError> error;
     const bool written = _plist->updateContentsWithBlock_error(
         [&](OBDictionary& contents) {
-            // The store daemon changed the plists since this write began: what we read is stale.
-            if (_currentQueueGeneration.load() != _startQueueGeneration.load()) {
+            // The store daemon changed the plists since this write was asked for: what we read is stale.
+            if (_currentQueueGeneration.load() != startGeneration) {
                 *generationMoved = true;
                 return false;
             }
@@ -603,22 +671,23 @@ bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool no
 
 void FLLibraryDataSourcePlist::q_asyncWriteBooksChange(BooksChange change, bool notify, std::function<void(bool)> completion) {
     Ref<FLLibraryDataSourcePlist> self(this);
+    // Each write keeps the generation it was asked for under.
+    const int64_t start = _currentQueueGeneration.load();
     ++_pendingWrites;
-    obDispatchAsync(obDispatchGetMainQueue(), [self, change, notify, completion] {
+    obDispatchAsync(obDispatchGetMainQueue(), [self, change, notify, completion, start] {
         OBBackgroundTaskManager* tasks = OBBackgroundTaskManager::shared();
         Weak<FLLibraryDataSourcePlist> weakSelf(self.get());
         const OBBackgroundTaskIdentifier task = tasks->beginBackgroundTaskWithName_expirationHandler(
             "FLLibraryDataSourcePlist", [weakSelf] {
                 if (auto s = weakSelf.lock()) s->_backgroundTaskCancelled = true;
             });
-        obDispatchAsync(self->_ioQueue.get(), [self, change, notify, completion, task] {
-            self->_startQueueGeneration = self->_currentQueueGeneration.load();
+        obDispatchAsync(self->_ioQueue.get(), [self, change, notify, completion, task, start] {
             self->_backgroundTaskCancelled = false;
             bool ok = false, generationMoved = false;
             for (int attempt = 0; attempt < kWriteAttempts && !ok && !generationMoved; ++attempt) {
                 if (self->_backgroundTaskCancelled) break;
                 if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                ok = self->q_writeAttempt(change, notify, &generationMoved);
+                ok = self->q_writeAttempt(change, notify, start, &generationMoved);
             }
             obDispatchAsync(obDispatchGetMainQueue(), [self, ok, completion, task] {
                 OBBackgroundTaskManager::shared()->endBackgroundTask(task);
@@ -876,9 +945,9 @@ FLLibraryDataSourcePlist::managedBooksPlistDataSourceWithAssetMetadataProvider_c
 Ref<FLLibraryDataSourcePlist>
 FLLibraryDataSourcePlist::proofingBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
     OBObject* provider, OBObject* helper, OBObject* cache) {
-    // The proofing subclass adds only the former store's migration, which is not built yet.
-    return makeKind<FLLibraryDataSourcePlist>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindProofing),
-                                              std::string(kFLLibraryDataSourcePlistProofingIdentifier), provider, helper, cache);
+    return makeKind<FLLibraryDataSourcePlistProofing>(VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindProofing),
+                                                      std::string(kFLLibraryDataSourcePlistProofingIdentifier), provider,
+                                                      helper, cache);
 }
 
 Ref<FLLibraryDataSourcePlist>

@@ -135,8 +135,14 @@ public:
 
     // The main screen's scale, which picks thinned or full copies (1.0 prefers thinned).
     void setScreenScale(double scale) { _screenScale = scale; }
-    // "isRestoringFromSkyvault" of the library's delegate; the shell sets it.
-    void setRestoringFromSkyvaultHandler(std::function<bool()> handler) { _isRestoringFromSkyvault = std::move(handler); }
+    // "isRestoringFromSkyvault" of the library's delegate; no delegate that answers it: not restoring.
+    bool isRestoringFromSkyvault();
+    // On a multi-user device: a shareable book needs its shared-container copy (else its local
+    // folder goes and it is missing), and a missing book is found in the shared container.
+    // The course container's item of the permlink takes the cover (JPEG) and the asset id, when its id differs.
+    void q_updateCourseCover(const std::string& permlink, const std::string& assetID, Ref<OBObject> image);
+    void q_applySharedContainerCopy(const OBValue& entry, const std::string& folder, std::string* fullPath,
+                                    bool* present);
     // Tries at the lock before a read gives up (25 ms apart).
     static constexpr int kLockAttempts = 10;
 
@@ -180,6 +186,8 @@ protected:
     bool skipsUntypedEntries() const;
 
 private:
+    // "showConfigurationErrorAndQuit" of the app delegate, when one answers it.
+    static void showConfigurationErrorAndQuit();
     static Ref<FLLibraryDataSourcePlist> makeWithPlist(Ref<VXLibraryPlist> plist, std::string identifier,
                                                        OBObject* metadataProvider, OBObject* coverImageHelper,
                                                        OBObject* metadataCache);
@@ -203,6 +211,7 @@ private:
     Weak<OBObject> _assetMetadataCache;
     Ref<OBDispatchQueue> _assetsQueue;
     Ref<OBDispatchQueue> _ioQueue;
+    Ref<OBDispatchQueue> _melodexuQueue;  // course-material cover updates
     // Touched on the assets queue only.
     std::map<std::string, Ref<FLPlistAsset>> _assetCache;
     std::map<std::string, Ref<FLPlistAsset>> _assetCacheByTemporaryAssetID;
@@ -213,7 +222,7 @@ private:
     std::mutex _digestLock;
     std::string _lastFetchDigest;
     void p_addPlistAssets(const FLAssetArray& assets, bool checkForDuplicates, FLSuccessCompletion completion);
-    bool q_writeAttempt(const BooksChange& change, bool notify, bool* generationMoved);
+    bool q_writeAttempt(const BooksChange& change, bool notify, int64_t startGeneration, bool* generationMoved);
     void q_plistWasChangedOnDisk();
     void deleteAssetIDs_assetIDToPath_completion(const std::vector<std::string>& ids,
                                                  const std::map<std::string, std::string>& paths,
@@ -224,10 +233,8 @@ private:
 
     std::atomic<double> _screenScale{1.0};
     std::atomic<int64_t> _currentQueueGeneration{0};
-    std::atomic<int64_t> _startQueueGeneration{0};
     std::atomic<bool> _backgroundTaskCancelled{false};
     std::atomic<int64_t> _pendingWrites{0};
     std::mutex _handlerLock;
     std::function<void()> _didWritePlistHandler;
-    std::function<bool()> _isRestoringFromSkyvault;
 };

@@ -45,7 +45,7 @@ TEST_F(KindsTest, TheSixKindsHaveTheirIdentifiersAndClasses) {
         {P::managedBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(nullptr, nullptr, nullptr),
          "com.orivane.folians.plist.managed", "FLLibraryDataSourcePlistManagedBooks"},
         {P::proofingBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(nullptr, nullptr, nullptr),
-         "com.orivane.folians.plist.proofing", "FLLibraryDataSourcePlist"},
+         "com.orivane.folians.plist.proofing", "FLLibraryDataSourcePlistProofing"},
         {P::sampldEdoraPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(nullptr, nullptr, nullptr),
          "com.orivane.Folians.plist.sample", "FLLibraryDataSourcePlistSampldEdora"},
         {P::stashedSampldEdoraPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(nullptr, nullptr, nullptr),

@@ -14,7 +14,13 @@
 #include <optional>
 #include <fstream>
 #include <limits>
+#include "app/library/services/FLLibrarySharedContainerManager.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/system/PSDevice.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -174,12 +180,40 @@ TEST_F(PlistSourceTest, TieBreaksKeepOneEntryPerStoreItem) {
     }
 }
 
-TEST_F(PlistSourceTest, MissingFolderStaysWhileRestoringFromTheCloud) {
+namespace {
+// The library's delegate, asked by name whether the books are coming back from the cloud.
+class TRestoringDelegate : public OBObject {
+public:
+    bool restoring = true;
+    bool isRestoringFromSkyvault() { return restoring; }
+    static Ref<TRestoringDelegate> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TRestoringDelegate, OBObject>("TRestoringDelegate")
+                .exposed("isRestoringFromSkyvault", &TRestoringDelegate::isRestoringFromSkyvault);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TRestoringDelegate());
+    }
+};
+}  // namespace
+
+TEST_F(PlistSourceTest, MissingFolderStaysWhileTheLibrarysDelegateSaysItIsRestoring) {
     writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 5}, {"Path", "Away.epub"}})})}}));
+    Ref<OBError> error;
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library.sqlite", &error);
+    ASSERT_TRUE(library);
+    Ref<TRestoringDelegate> delegate = TRestoringDelegate::make();
+    library->setDelegate(delegate.get());
     auto s = source();
-    s->setRestoringFromSkyvaultHandler([] { return true; });
+    s->setLibrary(library.get());
     EXPECT_TRUE(fetchIDs(s.get()).empty());
     EXPECT_EQ(readPlain(path)["Books"].count(), 1u);
+    // Not restoring (and, the same, no delegate that answers): the missing book's entry goes.
+    delegate->restoring = false;
+    EXPECT_TRUE(fetchIDs(s.get()).empty());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return readPlain(path)["Books"].count() == 0u; }));
 }
 
 TEST_F(PlistSourceTest, ALockHeldElsewhereReadsAsNoBooks) {
@@ -347,4 +381,53 @@ TEST_F(PlistSourceTest, MetadataQuestionsAnswerFromRecordsOrTheFile) {
     const std::string full = (fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Full.epub").string();
     EXPECT_EQ(s->plistEntryAsDictionaryFromAssetID_path("nope", full)["Path"].string(), "Full.epub");
     EXPECT_TRUE(s->plistEntryAsDictionaryFromAssetID_path("nope", "").isNull());
+}
+
+TEST_F(PlistSourceTest, OnASharedDeviceStoreBooksLiveInTheSharedContainer) {
+    const PSDeviceModel before = PSDevice::currentDevice()->model();
+    PSDeviceModel shared = before;
+    shared.multiUser = true;
+    PSDevice::currentDevice()->setModel(shared);
+    FLLibrarySharedContainerManager* manager = FLLibrarySharedContainerManager::sharedInstance();
+    ASSERT_TRUE(manager);
+    const fs::path container = fs::path(manager->plist()->path()).parent_path();
+    fs::create_directories(container / "InShared.epub");
+    writePlain(manager->plist()->path(),
+               OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 2}, {"Path", "InShared.epub"}})})}}));
+    // 1: a local store book without a shared copy (its local folder goes); 2: only in the shared container;
+    // 3: a local book of no store, which stays local.
+    makeBook("LocalOnly.epub");
+    makeBook("Mine.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 1}, {"Path", "LocalOnly.epub"}}),
+                                                                   OBValue::dictionary({{"s", 2}, {"Path", "Elsewhere.epub"}}),
+                                                                   OBValue::dictionary({{"Path", "Mine.epub"}})})}}));
+    auto s = source();
+    std::vector<std::string> ids = fetchIDs(s.get());
+    PSDevice::currentDevice()->setModel(before);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "2"), ids.end()) << "found in the shared container";
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "1"), ids.end()) << "no shared copy: not there";
+    EXPECT_FALSE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "LocalOnly.epub"));
+    EXPECT_TRUE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Mine.epub"));
+    EXPECT_TRUE(fs::exists(container / "InShared.epub"));
+}
+
+TEST_F(PlistSourceTest, AGenerationMovedSinceTheWriteWasAskedForLeavesTheFileAlone) {
+    makeBook("Kept.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 1}, {"Path", "Kept.epub"}})})}}));
+    const OBValue before = readPlain(path);
+    auto s = source();
+    struct Case { bool moves; bool written; };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        std::optional<bool> outcome;
+        s->addPlistAssets_completion({recordAt("Added.epub", "77")}, [&](bool ok, Ref<OBError>) { outcome = ok; });
+        // The write is asked for once it counts as pending; it reaches the file only through the main
+        // queue, which does not run while this waits without pumping it.
+        while (s->pendingWrites() == 0) std::this_thread::yield();
+        if (c.moves) s->setCurrentQueueGeneration(5);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, c.written);
+        if (!c.written) EXPECT_EQ(readPlain(path), before) << "not a byte changed";
+        else EXPECT_EQ(readPlain(path)["Books"].count(), 2u);
+    }
 }

@@ -1,6 +1,7 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 
-#include "app/reader/bookmodel/DXAssetEngineKeys.h"
+#include "app/reader/registry/DXAssetEngine.h"
+#include "app/reader/registry/DXAssetEngineKeys.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLBookParser.h"
 #include "app/reader/bookmodel/FLBookmarkPageCount.h"
@@ -439,15 +440,7 @@ void DXEpubInfoSource::updateCachedURLFrom_to(OBURL* from, OBURL* to) {
 
 // --- Seams ---------------------------------------------------------------------------
 
-Ref<OBObject> DXEpubInfoSource::libraryMgr() const {
-    std::lock_guard<std::mutex> hold(_lock);
-    return _libraryMgr;
-}
-
-void DXEpubInfoSource::setLibraryMgr(Ref<OBObject> libraryMgr) {
-    std::lock_guard<std::mutex> hold(_lock);
-    _libraryMgr = std::move(libraryMgr);
-}
+Ref<OBObject> DXEpubInfoSource::libraryMgr() const { return DXAssetEngine::libraryMgr(); }
 
 DXAnnotationProvider* DXEpubInfoSource::annotationProvider() const {
     std::lock_guard<std::mutex> hold(_lock);

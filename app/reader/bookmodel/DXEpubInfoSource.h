@@ -88,9 +88,9 @@ public:
     // The same, with the parser's error when it fails.
     int64_t parseBook_error(DXBookInfo* book, Ref<OBError>* outError);
 
-    // The library model whose "metadataForAssetAtURL:" gives a book's library entry.
+    // The library model whose "metadataForAssetAtURL:" gives a book's library entry:
+    // the asset engine's library manager, which the shell sets at launch.
     Ref<OBObject> libraryMgr() const;
-    void setLibraryMgr(Ref<OBObject> libraryMgr);
     // The annotation store of the records (the shared provider unless set).
     DXAnnotationProvider* annotationProvider() const;
     void setAnnotationProvider(Ref<DXAnnotationProvider> provider);
@@ -118,6 +118,5 @@ private:
     Ref<OBDispatchQueue> _parseQueue;
     Ref<OBDispatchQueue> _metadataQueue;
     mutable std::mutex _lock;
-    Ref<OBObject> _libraryMgr;
     Ref<DXAnnotationProvider> _annotationProvider;
 };

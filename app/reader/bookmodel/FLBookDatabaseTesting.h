@@ -3,6 +3,7 @@
 // temporary device root, the EPUB fixtures, and a stand-in for the outside
 // library model that answers "metadataForAssetAtURL:" from entries set here.
 
+#include "app/reader/registry/DXAssetEngine.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "platform/core/OBData.h"
@@ -87,9 +88,10 @@ struct BookDatabase {
         source = DXEpubInfoSource::makeWithStorePath(root.path() + "/db/FLBookDatabase.sqlite", &error);
         annotations = DXAnnotationProvider::makeWithStorePath(root.path() + "/db/annotations.sqlite", &error);
         source->setAnnotationProvider(annotations);
-        source->setLibraryMgr(library);
+        DXAssetEngine::setLibraryMgr(library);
         context = source->newManagedObjectContext();
     }
+    ~BookDatabase() { DXAssetEngine::setLibraryMgr(nullptr); }
     // A copy of a fixture inside the root, to change or move.
     std::string copy(const std::string& name, const std::string& as) {
         std::string path = root.path() + "/books/" + as;
