@@ -2,6 +2,7 @@
 
 #include "arkivo/drive/RKDeviceLinkDrive.h"
 #include "arkivo/engine/RKDriveBackupEngine.h"
+#include "arkivo/engine/RKDriveRestoreEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKProgress.h"
 #include "arkivo/plugins/RKDefaultPlugins.h"
@@ -285,7 +286,19 @@ void RKDeviceManager::_handleRestoreMessage(const OBDictionary& message) {
     Ref<RKDriveSettingsContext> context = _settingsContextWithSourceIdentifier_targetIdentifier_applicationIDs_options(
         message["SourceIdentifier"], message["TargetIdentifier"], message["ApplicationIDs"], message["Options"]);
     RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleRestoreMessage:]", "Action: Restore");
-    answerUnavailable("The drive restore engine is not available");
+    Ref<RKDriveRestoreEngine> engine =
+        RKDriveRestoreEngine::restoreEngineWithSettingsContext_debugContext(context.get(), RKDebugContext::defaultDebugContext());
+    if (!engine) {
+        _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, "Error creating restore engine"));
+        return;
+    }
+    context->setPlugins(RKDefaultPlugins());
+    engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
+    Ref<OBError> error = engine->restore();
+    if (error) _sendResponseMessageWithError(error);
+    else _sendSuccessResponseMessage();
+    // The host has its answer before the plug-ins hear of the end.
+    engine->endWithError(error.get());
 }
 
 void RKDeviceManager::_handleChangePasswordMessage(const OBDictionary& message) {
