@@ -566,6 +566,9 @@ Ref<OBError> RKDriveBackupEngine::_setupEncryption() {
     if (Ref<OBError> e = _setupKeybag(manifest)) return e;
     RKProperties* snapshot = _snapshotManifestDB->properties();
     snapshot->setEncrypted(isEncrypted());
+    // A restore reads these: which manifest to open, and whether it restores another device's backup.
+    snapshot->setHasManifestDB(true);
+    snapshot->setDeviceID(RKDeviceUDID_Legacy());
     Ref<OBError> error;
     std::optional<OBData> data = _keybag->dataWithError(&error);
     if (!data) return rkError(RKErrorCodeGeneral, "Error encoding keybag", error);

@@ -165,8 +165,7 @@ bool RKDriveRestoreEngine::isMigrate() const {
 }
 
 bool RKDriveRestoreEngine::shouldVerifyDigests() const {
-    OBValue value = debugContext()->valueForName("VerifyDigests");
-    return value.isNull() || value.boolValue();
+    return !debugContext()->hasBoolForName("VerifyDigests") || debugContext()->boolForName("VerifyDigests");
 }
 
 Ref<OBError> RKDriveRestoreEngine::_notifyPlugins(const char* hook, bool reversed) {
