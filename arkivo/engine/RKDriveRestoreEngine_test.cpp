@@ -346,3 +346,33 @@ TEST_F(RKDriveRestoreEngineTest, TheFinalMoveReplacesAnUnappliedEarlierRestore) 
     EXPECT_FALSE(exists(std::string(kRestored) + "/stale"));
     EXPECT_EQ(contents(restored(std::string(kBooks) + "/f0")), "book 0");
 }
+
+// A damaged or foreign manifest on the drive is an error of the run, never the end of the process.
+TEST_F(RKDriveRestoreEngineTest, ADamagedManifestFailsTheRunWithNothingRestored) {
+    writeBooks(2);
+    backup();
+    std::string manifestPath = backupDir() + "/Manifest.db";
+    std::optional<OBData> good = OBData::dataWithContentsOfFile(manifestPath);
+    ASSERT_TRUE(good);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"cut", [&] { ASSERT_EQ(::truncate(manifestPath.c_str(), off_t(good->length() / 2)), 0); }},
+        {"flipped",
+         [&] {
+             std::string bytes = good->toString();
+             for (size_t i = 100; i < bytes.size(); i += 97) bytes[i] = char(bytes[i] ^ 0x5a);
+             ASSERT_TRUE(OBData::fromString(bytes).writeToFile_atomically(manifestPath, false));
+         }},
+        {"foreign", [&] { std::ofstream(manifestPath, std::ios::trunc) << "not a database at all"; }},
+    };
+    for (const Case& c : cases) {
+        c.damage();
+        Ref<OBError> error = restore();
+        ASSERT_TRUE(error) << c.name;
+        expectNothingRestored();
+        hostProcess.reset();
+        ASSERT_TRUE(good->writeToFile_atomically(manifestPath, false));
+    }
+}
