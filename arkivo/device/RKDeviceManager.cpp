@@ -5,7 +5,7 @@
 #include "arkivo/engine/RKDriveRestoreEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKProgress.h"
-#include "arkivo/plugins/RKDefaultPlugins.h"
+#include "arkivo/plugins/list/RKAllPlugins.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
@@ -272,7 +272,7 @@ void RKDeviceManager::_handleBackupMessage(const OBDictionary& message) {
         _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, "Error creating backup engine"));
         return;
     }
-    context->setPlugins(RKDefaultPlugins());
+    context->setPlugins(RKAllPlugins());
     engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
     RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleBackupMessage:]", "Action: Backup");
     Ref<OBError> error = engine->backup();
@@ -292,7 +292,7 @@ void RKDeviceManager::_handleRestoreMessage(const OBDictionary& message) {
         _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, "Error creating restore engine"));
         return;
     }
-    context->setPlugins(RKDefaultPlugins());
+    context->setPlugins(RKAllPlugins());
     engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
     Ref<OBError> error = engine->restore();
     if (error) _sendResponseMessageWithError(error);
