@@ -19,7 +19,10 @@
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rekeep/RKRestoreDirectory.h"
 #include "platform/frameworks/rekeep/RKRestoreLock.h"
+#include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSContainerManager.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSSetterling.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -375,4 +378,49 @@ TEST_F(RKDriveRestoreEngineTest, ADamagedManifestFailsTheRunWithNothingRestored)
         hostProcess.reset();
         ASSERT_TRUE(good->writeToFile_atomically(manifestPath, false));
     }
+}
+
+namespace {
+void install(const std::string& identifier, const std::string& container) {
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", OBValue(identifier)},
+                                                     {"ApplicationType", OBValue("User")},
+                                                     {"Container", OBValue(container)}}));
+}
+}  // namespace
+
+// An installed app's data goes into its container, an app no longer installed into a new safe
+// harbour, an app left out of the restore nowhere; without system files only app domains come back.
+TEST_F(RKDriveRestoreEngineTest, AppDomainsFollowWhatIsInstalledAndWhatTheRestoreNames) {
+    const std::string kept = "/var/mobile/Containers/Data/Application/KEPT";
+    const std::string gone = "/var/mobile/Containers/Data/Application/GONE";
+    const std::string left = "/var/mobile/Containers/Data/Application/LEFT";
+    install("com.kept", kept);
+    install("com.gone", gone);
+    install("com.left", left);
+    for (const std::string& container : {kept, gone, left}) write(container + "/Documents/data", "data of " + container);
+    writeBooks(1);
+    backup();
+    PSApplicationRecord::unregisterRecord("com.gone");
+    Ref<OBError> error = restore([](RKDriveSettingsContext* c) {
+        c->setApplicationIDs(std::set<std::string>{"com.kept", "com.gone"});
+        c->mutableOptions().set("RestoreSystemFiles", OBValue(false));
+    });
+    ASSERT_FALSE(error) << RKError::descriptionForError(error.get());
+    EXPECT_EQ(contents(restored(kept + "/Documents/data")), "data of " + kept);
+    OBArray harbors = PSSetterling::SetterlingCopySafeHarbors({});
+    ASSERT_EQ(harbors.size(), 1u);
+    std::string harbor = harbors[0]["Path"].stringValue();
+    EXPECT_EQ(contents(restored(harbor + "/Documents/data")), "data of " + gone) << harbor;
+    EXPECT_FALSE(exists(std::string(kRestored) + left)) << "an app the restore leaves out";
+    EXPECT_FALSE(exists(std::string(kRestored) + kBooks)) << "no system files";
+}
+
+TEST_F(RKDriveRestoreEngineTest, ASystemContainerComesBackUnderTheBackupsSystemContainersFolder) {
+    std::string container = PSContainerManager::defaultManager()->containerPathForIdentifier_class("com.orivane.sys", PSContainerClassSystem, nullptr);
+    ASSERT_FALSE(container.empty());
+    write(container + "/state", "system state");
+    writeBooks(1);
+    backup();
+    ASSERT_FALSE(restore());
+    EXPECT_EQ(contents(restored("/var/mobile/Library/Backup/SystemContainers/Data/com.orivane.sys/state")), "system state");
 }
