@@ -263,23 +263,30 @@ void RKDeviceManager::answerUnavailable(const std::string& what) {
     _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, what + " on this device"));
 }
 
+// Runs a made engine with the plug-in list, the progress sent to the host's drive, answers the result,
+// and only then tells the plug-ins of the end.
+template <class Engine>
+void RKDeviceManager::_runDriveEngine(Engine* engine, RKDriveSettingsContext* context, Ref<OBError> (Engine::*run)(),
+                                      const char* what) {
+    if (!engine) {
+        _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, std::string("Error creating ") + what));
+        return;
+    }
+    context->setPlugins(RKAllPlugins());
+    engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
+    Ref<OBError> error = (engine->*run)();
+    if (error) _sendResponseMessageWithError(error);
+    else _sendSuccessResponseMessage();
+    engine->endWithError(error.get());
+}
+
 void RKDeviceManager::_handleBackupMessage(const OBDictionary& message) {
     Ref<RKDriveSettingsContext> context = _settingsContextWithSourceIdentifier_targetIdentifier_applicationIDs_options(
         OBValue(), message["TargetIdentifier"], OBValue(), message["Options"]);
     Ref<RKDriveBackupEngine> engine =
         RKDriveBackupEngine::backupEngineWithSettingsContext_debugContext(context.get(), RKDebugContext::defaultDebugContext());
-    if (!engine) {
-        _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, "Error creating backup engine"));
-        return;
-    }
-    context->setPlugins(RKAllPlugins());
-    engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
-    RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleBackupMessage:]", "Action: Backup");
-    Ref<OBError> error = engine->backup();
-    if (error) _sendResponseMessageWithError(error);
-    else _sendSuccessResponseMessage();
-    // The host has its answer before the engine's end phase runs.
-    engine->endWithError(error.get());
+    if (engine) RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleBackupMessage:]", "Action: Backup");
+    _runDriveEngine(engine.get(), context.get(), &RKDriveBackupEngine::backup, "backup engine");
 }
 
 void RKDeviceManager::_handleRestoreMessage(const OBDictionary& message) {
@@ -288,17 +295,7 @@ void RKDeviceManager::_handleRestoreMessage(const OBDictionary& message) {
     RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleRestoreMessage:]", "Action: Restore");
     Ref<RKDriveRestoreEngine> engine =
         RKDriveRestoreEngine::restoreEngineWithSettingsContext_debugContext(context.get(), RKDebugContext::defaultDebugContext());
-    if (!engine) {
-        _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, "Error creating restore engine"));
-        return;
-    }
-    context->setPlugins(RKAllPlugins());
-    engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
-    Ref<OBError> error = engine->restore();
-    if (error) _sendResponseMessageWithError(error);
-    else _sendSuccessResponseMessage();
-    // The host has its answer before the plug-ins hear of the end.
-    engine->endWithError(error.get());
+    _runDriveEngine(engine.get(), context.get(), &RKDriveRestoreEngine::restore, "restore engine");
 }
 
 void RKDeviceManager::_handleChangePasswordMessage(const OBDictionary& message) {

@@ -6,6 +6,7 @@
 #include "arkivo/drive/RKStatus.h"
 #include "arkivo/engine/RKBackupHelper.h"
 #include "arkivo/engine/RKDriveOperation.h"
+#include "arkivo/engine/RKEngineEnd.h"
 #include "arkivo/engine/RKDriveRestoreDomainManager.h"
 #include "arkivo/engine/RKDriveScript.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
@@ -903,20 +904,8 @@ Ref<OBError> RKDriveRestoreEngine::_cleanup() {
 }
 
 Ref<OBError> RKDriveRestoreEngine::endWithError(OBError* error) {
-    Ref<OBError> pluginError;
-    try {
-        pluginError = RKNotifyPluginsWithObjects(RKPluginsInReverseOrder(settingsContext()->plugins()),
-                                                 "endedRestoreWithEngine:error:", &RKPlugin::endedRestoreWithEngine_error,
-                                                 static_cast<RKEngine*>(this), error);
-    } catch (const RKException& exception) {
-        pluginError = RKBackupHelper::errorForException(exception);
-    }
-    if (!error && pluginError) {
-        RK_LOG_ERROR(kFile, "-[RKDriveRestoreEngine endWithError:]", "Restore error - %@",
-                     RKError::descriptionForError(pluginError.get()));
-        return pluginError;
-    }
-    return Ref<OBError>(error);
+    return RKEndRunWithPlugins(settingsContext()->plugins(), "endedRestoreWithEngine:error:", &RKPlugin::endedRestoreWithEngine_error,
+                               static_cast<RKEngine*>(this), error, kFile, "-[RKDriveRestoreEngine endWithError:]", "Restore");
 }
 
 OB_REGISTERS(RKDriveRestoreEngine);
