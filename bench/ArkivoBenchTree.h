@@ -1,8 +1,9 @@
 #pragma once
 // The Arkivo benchmarks' shared device: one generated tree of 20,000 files (500 MB) under a device
 // root of its own, a drive folder, a work folder for the peers, and the programs run on it.
-#include "platform/frameworks/rekeep/RKDevicePaths.h"
-#include "platform/testing/OBTemporaryDeviceRoot.h"
+// Its includer brings "platform/frameworks/rekeep/RKDevicePaths.h" and
+// "platform/testing/OBTemporaryDeviceRoot.h" first: only the Arkivo benchmarks link those layers,
+// and a header of this folder is counted against every benchmark of it.
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,6 +3,9 @@
 // `restic backup` into a local repository, first in full and then again unchanged (tar with
 // --listed-incremental, restic's second snapshot). The last benchmark prints the ratios and
 // how long the agent's scan waited for the clock to roll into the next second.
+#include "platform/frameworks/rekeep/RKDevicePaths.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+// The tree needs the two above first.
 #include "bench/ArkivoBenchTree.h"
 #include "bench/VynRatioReport.h"
 

@@ -2,6 +2,9 @@
 // (500 MB), backed up once by the agent, then restored by the agent and arkivo-host over loopback, plain
 // and encrypted, beside `tar -xf` of an archive and `restic restore` of a snapshot of the same tree.
 // The last benchmark prints the ratios and what each phase of the plain restore cost (from the agent's log).
+#include "platform/frameworks/rekeep/RKDevicePaths.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+// The tree needs the two above first.
 #include "bench/ArkivoBenchTree.h"
 #include "bench/VynRatioReport.h"
 
