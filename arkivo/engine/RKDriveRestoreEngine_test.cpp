@@ -5,7 +5,11 @@
 #include "arkivo/engine/RKDriveBackupEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKProgress.h"
+#include "arkivo/files/RKDomainManager.h"
+#include "arkivo/files/RKFile.h"
 #include "arkivo/files/RKFileID.h"
+#include "arkivo/files/RKManifestDB.h"
+#include "arkivo/files/RKManifestLike.h"
 #include "arkivo/plugins/RKPlugin.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBData.h"
@@ -15,6 +19,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
+#include "platform/frameworks/rekeep/RKDomain.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rekeep/RKRestoreDirectory.h"
@@ -423,4 +428,65 @@ TEST_F(RKDriveRestoreEngineTest, ASystemContainerComesBackUnderTheBackupsSystemC
     backup();
     ASSERT_FALSE(restore());
     EXPECT_EQ(contents(restored("/var/mobile/Library/Backup/SystemContainers/Data/com.orivane.sys/state")), "system state");
+}
+
+namespace {
+// Edits the drive's manifest database through a copy on the device.
+void editDriveManifest(const std::string& drivePath, const std::function<void(RKManifestDB*, RKDomain*)>& edit) {
+    const std::string copy = "/var/tmp/edit/Manifest.db";
+    OBFileManager::defaultManager()->createDirectoryAtPath(RKFileSystemRepresentation("/var/tmp/edit"), true);
+    ::unlink(RKFileSystemRepresentation(copy).c_str());
+    ASSERT_TRUE(OBFileManager::defaultManager()->copyItemAtPath(drivePath, RKFileSystemRepresentation(copy)));
+    std::vector<Ref<RKDomain>> domains = RKDomain::systemDomains();
+    Ref<RKDomainManager> manager = RKDomainManager::make(domains);
+    Ref<RKManifestDB> db = RKManifestDB::make(copy, manager.get());
+    ASSERT_TRUE(db->openWithError(nullptr));
+    edit(db.get(), manager->domainForName("BooksDomain").get());
+    ASSERT_TRUE(db->closeWithError(nullptr));
+    ::unlink(drivePath.c_str());
+    ASSERT_TRUE(OBFileManager::defaultManager()->copyItemAtPath(RKFileSystemRepresentation(copy), drivePath));
+}
+}  // namespace
+
+// A hostile backup: a link to a folder outside, then a file under the link's path; a record of absurd size.
+TEST_F(RKDriveRestoreEngineTest, HostileRecordsFailTheRunWithNothingWrittenOutside) {
+    writeBooks(1);
+    backup();
+    char pattern[] = "/tmp/vyn-outside-XXXXXX";
+    std::string outside = ::mkdtemp(pattern);
+    editDriveManifest(backupDir() + "/Manifest.db", [&](RKManifestDB* db, RKDomain* books) {
+        Ref<RKFile> f0 = db->fetchFileWithID_error(RKFileID::fileIDWithDomainName_relativePath("BooksDomain", "f0").get(), nullptr);
+        ASSERT_TRUE(f0);
+        Ref<RKFile> link = RKFile::fileWithDomain_relativePath(books, "d");
+        link->setMode(uint16_t(S_IFLNK | 0755));
+        link->setTarget(outside);
+        link->setInodeNumber(900001);
+        ASSERT_FALSE(db->addFile_flags(link.get(), RKFileFlagSymbolicLink));
+        Ref<RKFile> under = RKFile::fileWithDomain_relativePath(books, "d/x");
+        under->setMode(f0->mode());
+        under->setSize(f0->size());
+        under->setDigest(f0->digest());
+        under->setLastModified(f0->lastModified());
+        under->setInodeNumber(900002);
+        ASSERT_FALSE(db->addFile_flags(under.get(), RKFileFlagRegularFile));
+    });
+    ASSERT_TRUE(OBFileManager::defaultManager()->copyItemAtPath(driveFile("BooksDomain", "f0"), driveFile("BooksDomain", "d/x")));
+    Ref<OBError> error = restore();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(OBFileManager::defaultManager()->contentsOfDirectoryAtPath(outside).empty()) << "nothing written outside";
+    expectNothingRestored();
+    hostProcess.reset();
+    OBFileManager::defaultManager()->removeItemAtPath(outside);
+
+    editDriveManifest(backupDir() + "/Manifest.db", [&](RKManifestDB* db, RKDomain*) {
+        for (const char* path : {"d", "d/x"})
+            EXPECT_FALSE(db->removeFileWithID(RKFileID::fileIDWithDomainName_relativePath("BooksDomain", path).get()));
+        Ref<RKFile> f0 = db->fetchFileWithID_error(RKFileID::fileIDWithDomainName_relativePath("BooksDomain", "f0").get(), nullptr);
+        f0->setSize(INT64_MAX);
+        ASSERT_FALSE(db->addFile_flags(f0.get(), RKFileFlagRegularFile));
+    });
+    error = restore();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), RKErrorCodeNoSpace) << RKError::descriptionForError(error.get());
+    expectNothingRestored();
 }
