@@ -2,9 +2,10 @@
 
 #include "arkivo/drive/RKDeviceLinkDrive.h"
 #include "arkivo/engine/RKDriveBackupEngine.h"
+#include "arkivo/engine/RKDriveRestoreEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKProgress.h"
-#include "arkivo/plugins/RKDefaultPlugins.h"
+#include "arkivo/plugins/list/RKAllPlugins.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
@@ -262,30 +263,39 @@ void RKDeviceManager::answerUnavailable(const std::string& what) {
     _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, what + " on this device"));
 }
 
+// Runs a made engine with the plug-in list, the progress sent to the host's drive, answers the result,
+// and only then tells the plug-ins of the end.
+template <class Engine>
+void RKDeviceManager::_runDriveEngine(Engine* engine, RKDriveSettingsContext* context, Ref<OBError> (Engine::*run)(),
+                                      const char* what) {
+    if (!engine) {
+        _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, std::string("Error creating ") + what));
+        return;
+    }
+    context->setPlugins(RKAllPlugins());
+    engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
+    Ref<OBError> error = (engine->*run)();
+    if (error) _sendResponseMessageWithError(error);
+    else _sendSuccessResponseMessage();
+    engine->endWithError(error.get());
+}
+
 void RKDeviceManager::_handleBackupMessage(const OBDictionary& message) {
     Ref<RKDriveSettingsContext> context = _settingsContextWithSourceIdentifier_targetIdentifier_applicationIDs_options(
         OBValue(), message["TargetIdentifier"], OBValue(), message["Options"]);
     Ref<RKDriveBackupEngine> engine =
         RKDriveBackupEngine::backupEngineWithSettingsContext_debugContext(context.get(), RKDebugContext::defaultDebugContext());
-    if (!engine) {
-        _sendResponseMessageWithError(RKError::errorWithCode(RKErrorCodeGeneral, "Error creating backup engine"));
-        return;
-    }
-    context->setPlugins(RKDefaultPlugins());
-    engine->progress()->setDelegate(static_cast<RKDeviceLinkDrive*>(context->drive().get()));
-    RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleBackupMessage:]", "Action: Backup");
-    Ref<OBError> error = engine->backup();
-    if (error) _sendResponseMessageWithError(error);
-    else _sendSuccessResponseMessage();
-    // The host has its answer before the engine's end phase runs.
-    engine->endWithError(error.get());
+    if (engine) RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleBackupMessage:]", "Action: Backup");
+    _runDriveEngine(engine.get(), context.get(), &RKDriveBackupEngine::backup, "backup engine");
 }
 
 void RKDeviceManager::_handleRestoreMessage(const OBDictionary& message) {
     Ref<RKDriveSettingsContext> context = _settingsContextWithSourceIdentifier_targetIdentifier_applicationIDs_options(
         message["SourceIdentifier"], message["TargetIdentifier"], message["ApplicationIDs"], message["Options"]);
     RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleRestoreMessage:]", "Action: Restore");
-    answerUnavailable("The drive restore engine is not available");
+    Ref<RKDriveRestoreEngine> engine =
+        RKDriveRestoreEngine::restoreEngineWithSettingsContext_debugContext(context.get(), RKDebugContext::defaultDebugContext());
+    _runDriveEngine(engine.get(), context.get(), &RKDriveRestoreEngine::restore, "restore engine");
 }
 
 void RKDeviceManager::_handleChangePasswordMessage(const OBDictionary& message) {

@@ -70,6 +70,8 @@ private:
     void _handleHelloMessage(const OBDictionary& message);
     void _handleBackupMessage(const OBDictionary& message);
     void _handleRestoreMessage(const OBDictionary& message);
+    template <class Engine>
+    void _runDriveEngine(Engine* engine, RKDriveSettingsContext* context, Ref<OBError> (Engine::*run)(), const char* what);
     void _handleChangePasswordMessage(const OBDictionary& message);
     void _handleExtractMessage(const OBDictionary& message);
     void _handleRemoveMessage(const OBDictionary& message);

@@ -8,7 +8,9 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBProcessInfo.h"
+#include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/rekeep/RKExit.h"
+#include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/tetherix/TXHostConnection.h"
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
@@ -173,8 +175,6 @@ TEST(RKDeviceManager, MessagesWithoutTheirEnginesAreAnsweredWithAnError) {
         bool hasOptions;
     };
     const Case cases[] = {
-        {named("Restore", {{"SourceIdentifier", OBValue("S")}, {"ApplicationIDs", OBValue::array({OBValue("com.a")})}}),
-         "The drive restore engine is not available on this device", "Action: Restore", true},
         {named("ChangePassword", {{"TargetIdentifier", OBValue("T")}, {"OldPassword", OBValue("a")}}),
          "The drive encryption manager is not available on this device", nullptr, true},
         {named("Extract", {{"SourceIdentifier", OBValue("S")}, {"Password", OBValue("pw")}}),
@@ -205,6 +205,22 @@ TEST(RKDeviceManager, MessagesWithoutTheirEnginesAreAnsweredWithAnError) {
     }
     EXPECT_FALSE(log.contains("Action: Info"));
     EXPECT_EQ(s.exitStatus, 0);
+}
+
+TEST(RKDeviceManager, RestoreWithoutSourceOrForAnotherDeviceIsTurnedDownBeforeSetup) {
+    const OBDictionary cases[] = {
+        named("Restore", {{"SourceIdentifier", OBValue("S")}, {"ApplicationIDs", OBValue::array({OBValue("com.a")})}}),
+        named("Restore", {{"TargetIdentifier", OBValue(RKDeviceUDID_Legacy())}}),
+        named("Restore", {{"SourceIdentifier", OBValue("")}, {"TargetIdentifier", OBValue(RKDeviceUDID_Legacy())}}),
+    };
+    Session s(std::vector<OBDictionary>(std::begin(cases), std::end(cases)));
+    OBLogCapture log;
+    s.run();
+    ASSERT_EQ(s.responses.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(s.response(i)["ErrorCode"].intValue(), 21) << i;
+    EXPECT_TRUE(log.contains("Action: Restore"));
+    EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(RKFileSystemRepresentation(RKGetIncompleteRestoreDir())))
+        << "nothing is set up for a request turned down";
 }
 
 TEST(RKDeviceManager, ExtractPassesOnlyThePasswordAndRestoreTheApplicationSet) {

@@ -173,18 +173,39 @@ OBValue RKDrive::propertyListAtPath_options_error(const std::string& path, const
 
 // --- Walks ----------------------------------------------------------------------------
 
+namespace {
+// The host's listings come from outside: a name that would climb or nest is refused, and
+// so is nesting deeper than any backup holds, so a hostile drive costs bounded requests and stack.
+constexpr int kMaximumWalkDepth = 16;
+
+Ref<OBError> checkListedItem(const std::string& path, const std::string& name, int depth) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return RKError::errorWithCode_format(RKErrorCodeMalformed, "Invalid name in listing of %@: %@", path, name);
+    if (depth >= kMaximumWalkDepth)
+        return RKError::errorWithCode_format(RKErrorCodeMalformed, "Drive folder nested too deep: %@", path);
+    return nullptr;
+}
+}  // namespace
+
 Ref<OBError> RKDrive::enumerateContentsOfDirectoryAtPath_options_foundItem(const std::string& path,
                                                                            const OBDictionary& options,
                                                                            const FoundItem& foundItem) {
+    return _enumerate(path, options, foundItem, 0);
+}
+
+Ref<OBError> RKDrive::_enumerate(const std::string& path, const OBDictionary& options, const FoundItem& foundItem,
+                                 int depth) {
     Ref<OBError> error;
     std::optional<OBDictionary> contents = contentsOfDirectoryAtPath_options_error(path, options, &error);
     if (!contents) return error;
     for (const auto& [name, attributes] : *contents) {
+        if (Ref<OBError> bad = checkListedItem(path, name, 0)) return bad;
         if (!foundItem(name, attributes.dictionary()))
             return RKError::errorWithCode_format(RKErrorCodeGeneral, "Enumeration canceled");
         if (attributes[OBFileType].string() != OBFileTypeDirectory) continue;
-        if (Ref<OBError> inner = enumerateContentsOfDirectoryAtPath_options_foundItem(
-                obStringByAppendingPathComponent(path, name), options, foundItem))
+        if (Ref<OBError> deep = checkListedItem(path, name, depth + 1)) return deep;
+        if (Ref<OBError> inner = _enumerate(obStringByAppendingPathComponent(path, name), options, foundItem, depth + 1))
             return inner;
     }
     return nullptr;
@@ -193,17 +214,27 @@ Ref<OBError> RKDrive::enumerateContentsOfDirectoryAtPath_options_foundItem(const
 bool RKDrive::usageOfDirectoryAtPath_count_size_options_error(const std::string& path, uint64_t* count,
                                                               uint64_t* size, const OBDictionary& options,
                                                               Ref<OBError>* error) {
+    return _usage(path, count, size, options, error, 0);
+}
+
+bool RKDrive::_usage(const std::string& path, uint64_t* count, uint64_t* size, const OBDictionary& options,
+                     Ref<OBError>* error, int depth) {
     std::optional<OBDictionary> contents = contentsOfDirectoryAtPath_options_error(path, options, error);
     if (!contents) return false;
     for (const auto& [name, attributes] : *contents) {
         const std::string& type = attributes[OBFileType].string();
+        Ref<OBError> bad = checkListedItem(path, name, type == OBFileTypeDirectory ? depth + 1 : 0);
+        if (bad) {
+            if (error) *error = bad;
+            return false;
+        }
         if (type == OBFileTypeDirectory) {
-            if (!usageOfDirectoryAtPath_count_size_options_error(obStringByAppendingPathComponent(path, name), count,
-                                                                 size, options, error))
-                return false;
+            if (!_usage(obStringByAppendingPathComponent(path, name), count, size, options, error, depth + 1)) return false;
         } else if (type == OBFileTypeRegular) {
-            if (count) *count += 1;
-            if (size) *size += attributes[OBFileSize].unsignedLongLongValue();
+            // Sizes are the host's: the sums saturate rather than wrap.
+            if (count && *count != UINT64_MAX) *count += 1;
+            uint64_t bytes = attributes[OBFileSize].unsignedLongLongValue();
+            if (size) *size = *size > UINT64_MAX - bytes ? UINT64_MAX : *size + bytes;
         }
     }
     return true;

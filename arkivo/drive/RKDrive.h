@@ -83,4 +83,9 @@ public:
 protected:
     RKDrive() = default;
     [[noreturn]] void unrecognized(const char* selector) const;
+
+private:
+    Ref<OBError> _enumerate(const std::string& path, const OBDictionary& options, const FoundItem& foundItem, int depth);
+    bool _usage(const std::string& path, uint64_t* count, uint64_t* size, const OBDictionary& options,
+                Ref<OBError>* error, int depth);
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 OBDictionary item(std::string_view type, int64_t size = 0) {
@@ -94,6 +96,40 @@ TEST(RKDrive, UsageAddsOnlyRegularFilesToTheCallersCounters) {
     drive->folders.erase("B/a/b");
     EXPECT_FALSE(drive->usageOfDirectoryAtPath_count_size_options_error("B", &count, &size, {}, &error));
     EXPECT_EQ(error->code(), 4);
+}
+
+// A hostile host's listing: names that climb or nest, nesting without end, sizes that would wrap.
+TEST(RKDrive, HostileListingsAreRefusedAndSumsSaturate) {
+    struct Case {
+        const char* name;
+        std::function<void(TTableDrive&)> listing;
+    } cases[] = {
+        {"dot dot", [](TTableDrive& d) { d.folders["B"] = {{"..", OBValue(item(OBFileTypeDirectory))}}; }},
+        {"dot", [](TTableDrive& d) { d.folders["B"] = {{".", OBValue(item(OBFileTypeDirectory))}}; }},
+        {"slash", [](TTableDrive& d) { d.folders["B"] = {{"x/y", OBValue(item(OBFileTypeRegular, 1))}}; }},
+        {"without end",
+         [](TTableDrive& d) {
+             std::string path = "B";
+             for (int i = 0; i < 100; ++i, path += "/d") d.folders[path] = {{"d", OBValue(item(OBFileTypeDirectory))}};
+         }},
+    };
+    for (const Case& c : cases) {
+        auto drive = tree();
+        drive->folders.clear();
+        c.listing(*drive);
+        uint64_t count = 0, size = 0;
+        Ref<OBError> error;
+        EXPECT_FALSE(drive->usageOfDirectoryAtPath_count_size_options_error("B", &count, &size, {}, &error)) << c.name;
+        EXPECT_EQ(error ? error->code() : 0, RKErrorCodeMalformed) << c.name;
+        error = drive->enumerateContentsOfDirectoryAtPath_options_foundItem("B", {}, [](const std::string&, const OBDictionary&) { return true; });
+        EXPECT_EQ(error ? error->code() : 0, RKErrorCodeMalformed) << c.name;
+    }
+    auto drive = tree();
+    drive->folders["B"] = {{"f", OBValue(item(OBFileTypeRegular, INT64_MAX))}, {"g", OBValue(item(OBFileTypeRegular, INT64_MAX))},
+                           {"h", OBValue(item(OBFileTypeRegular, INT64_MAX))}};
+    uint64_t count = 0, size = 0;
+    EXPECT_TRUE(drive->usageOfDirectoryAtPath_count_size_options_error("B", &count, &size, {}, nullptr));
+    EXPECT_EQ(size, UINT64_MAX);
 }
 
 TEST(RKDrive, ASingleItemThroughTheManyItemsRequestReportsTheItemsOwnError) {

@@ -6,6 +6,7 @@
 #include "arkivo/engine/RKBackupOperation.h"
 #include "arkivo/engine/RKBackupOperationJournal.h"
 #include "arkivo/engine/RKDriveOperation.h"
+#include "arkivo/engine/RKEngineEnd.h"
 #include "arkivo/engine/RKDriveScript.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKPairgate.h"
@@ -454,20 +455,8 @@ Ref<OBError> RKDriveBackupEngine::_postconditions() {
 }
 
 Ref<OBError> RKDriveBackupEngine::endWithError(OBError* error) {
-    Ref<OBError> pluginError;
-    try {
-        pluginError = RKNotifyPluginsWithObjects(RKPluginsInReverseOrder(settingsContext()->plugins()),
-                                                 "endedBackupWithEngine:error:", &RKPlugin::endedBackupWithEngine_error,
-                                                 static_cast<RKEngine*>(this), error);
-    } catch (const RKException& exception) {
-        pluginError = RKBackupHelper::errorForException(exception);
-    }
-    if (!error && pluginError) {
-        RK_LOG_ERROR(kFile, "-[RKDriveBackupEngine endWithError:]", "Backup error - %@",
-                     RKError::descriptionForError(pluginError.get()));
-        return pluginError;
-    }
-    return Ref<OBError>(error);
+    return RKEndRunWithPlugins(settingsContext()->plugins(), "endedBackupWithEngine:error:", &RKPlugin::endedBackupWithEngine_error,
+                               static_cast<RKEngine*>(this), error, kFile, "-[RKDriveBackupEngine endWithError:]", "Backup");
 }
 
 // --- Scan -----------------------------------------------------------------------------------------
@@ -566,6 +555,9 @@ Ref<OBError> RKDriveBackupEngine::_setupEncryption() {
     if (Ref<OBError> e = _setupKeybag(manifest)) return e;
     RKProperties* snapshot = _snapshotManifestDB->properties();
     snapshot->setEncrypted(isEncrypted());
+    // A restore reads these: which manifest to open, and whether it restores another device's backup.
+    snapshot->setHasManifestDB(true);
+    snapshot->setDeviceID(RKDeviceUDID_Legacy());
     Ref<OBError> error;
     std::optional<OBData> data = _keybag->dataWithError(&error);
     if (!data) return rkError(RKErrorCodeGeneral, "Error encoding keybag", error);

@@ -1,6 +1,7 @@
 #include "arkivo/engine/RKDriveSettingsContext.h"
 
 #include "arkivo/drive/RKDrive.h"
+#include "arkivo/engine/RKDriveEncryptionManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/frameworks/rekeep/RKDefaults.h"
@@ -25,7 +26,10 @@ RKDriveSettingsContext::RKDriveSettingsContext()
 }
 
 Ref<RKDriveSettingsContext> RKDriveSettingsContext::defaultSettingsContext() {
-    return adopt(new RKDriveSettingsContext);
+    Ref<RKDriveSettingsContext> context = adopt(new RKDriveSettingsContext);
+    // Each context keeps its own encryption manager (which holds the context weakly).
+    context->setEncryptionManager(RKDriveEncryptionManager::encryptionManagerWithSettingsContext(context.get()));
+    return context;
 }
 
 Ref<RKSettingsContext> RKDriveSettingsContext::copy() const {

@@ -61,7 +61,7 @@ public:
     void setOptions(OBDictionary options) { _options = std::move(options); }
     const Ref<RKDrive>& drive() const noexcept { return _drive; }
     void setDrive(Ref<RKDrive> drive);
-    // The drive encryption manager made for this context (none until that manager exists).
+    // The drive encryption manager made for this context (an RKDriveEncryptionManager).
     const Ref<OBObject>& encryptionManager() const noexcept { return _encryptionManager; }
     void setEncryptionManager(Ref<OBObject> manager) { _encryptionManager = std::move(manager); }
     const std::string& deviceCacheDir() const noexcept { return _deviceCacheDir; }

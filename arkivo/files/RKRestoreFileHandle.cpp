@@ -6,6 +6,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKDigestSHA1.h"
 #include "platform/frameworks/rekeep/RKDomain.h"
+#include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKLog.h"
 
 OB_REGISTERS(RKRestoreFileHandle);
@@ -33,7 +34,18 @@ Ref<RKRestoreFileHandle> RKRestoreFileHandle::makeWithEngine(Ref<OBObject> owner
 }
 
 int64_t RKRestoreFileHandle::writeWithBytes_length_error(const void* bytes, uint64_t length, Ref<OBError>* outError) {
+    // The sizes come from the backup; a drive that sends more than the record holds is not trusted.
+    if (length > _maximumLength - _written) {
+        RK_LOG_ERROR(kFile, "-[RKRestoreFileHandle writeWithBytes:length:error:]",
+                     "Download longer than its record (%llu bytes): %@", (unsigned long long)_maximumLength,
+                     _file->absolutePath());
+        if (outError)
+            *outError = RKError::errorWithCode_format(RKErrorCodeMalformed, "Download longer than its record: %@",
+                                                      _file->absolutePath());
+        return -1;
+    }
     int64_t n = fileHandle()->writeWithBytes_length_error(bytes, length, outError);
+    if (n > 0) _written += uint64_t(n);
     if (n > 0 && _digest) _digest->updateWithBytes_length(bytes, size_t(n));
     return n;
 }

@@ -6,6 +6,8 @@
 #include "arkivo/files/RKFileHandleProxy.h"
 #include "arkivo/files/RKRestoreFileHandleEngine.h"
 
+#include <cstdint>
+
 class RKDigestSHA1;
 class RKFile;
 
@@ -20,6 +22,9 @@ public:
 
     int64_t writeWithBytes_length_error(const void* bytes, uint64_t length, Ref<OBError>* outError) override;
     bool closeWithError(Ref<OBError>* outError) override;
+    // The most the drive may write through the handle: a download longer than its record fails.
+    void setMaximumLength(uint64_t length) noexcept { _maximumLength = length; }
+    uint64_t writtenLength() const noexcept { return _written; }
 
     static void obRegister(OBRegistry&);
 
@@ -34,4 +39,6 @@ private:
     Ref<RKFile> _file;
     Ref<RKDigestSHA1> _digest;
     double _startTime;
+    uint64_t _maximumLength = UINT64_MAX;
+    uint64_t _written = 0;
 };

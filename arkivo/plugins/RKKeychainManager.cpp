@@ -24,15 +24,53 @@ Ref<OBError> errorForStatus(int status) {
     }
 }
 
-}  // namespace
-
-std::optional<std::string> RKKeychainManager::fetchLocalBackupPasswordAndReturnError(Ref<OBError>* outError) {
-    OBDictionary query{
+OBDictionary passwordItem() {
+    return OBDictionary{
         {std::string(kVaultryClass), OBValue(std::string(kVaultryClassGenericPassword))},
         {std::string(kVaultryAttrService), OBValue(std::string(RKKeychainBackupPasswordService))},
         {std::string(kVaultryAttrAccount), OBValue(std::string(RKKeychainBackupPasswordAccount))},
-        {std::string(kVaultryReturnData), OBValue(true)},
     };
+}
+
+// A change's status as the manager answers it: 208 while locked, 1 otherwise.
+bool answerChange(int status, const char* lockedText, const char* failedText, Ref<OBError>* outError) {
+    if (status == kVaultryStatusSuccess) return true;
+    std::string item = std::string(RKKeychainBackupPasswordService) + ":" + std::string(RKKeychainBackupPasswordAccount);
+    RK_LOG_ERROR(kFile, "RKKeychainManager", failedText, item, status);
+    if (outError)
+        *outError = status == kVaultryStatusInteractionNotAllowed
+                        ? RKError::errorWithCode_format(RKErrorCodeDeviceLocked, lockedText, item)
+                        : RKError::errorWithCode_format(RKErrorCodeGeneral, failedText, item, status);
+    return false;
+}
+
+}  // namespace
+
+bool RKKeychainManager::addLocalBackupPassword_error(const std::string& password, Ref<OBError>* outError) {
+    OBDictionary attributes = passwordItem();
+    attributes.set(std::string(kVaultryAttrAccessible), OBValue(std::string(kVaultryAttrAccessibleWhenUnlockedThisDeviceOnly)));
+    attributes.set(std::string(kVaultryValueData), OBValue(OBData::fromString(password)));
+    return answerChange(VaultryAdd(attributes, nullptr), "Cannot add %@ while device is locked",
+                        "Error adding %@ to keychain (%d)", outError);
+}
+
+bool RKKeychainManager::updateLocalBackupPassword_error(const std::string& password, Ref<OBError>* outError) {
+    OBDictionary changes{
+        {std::string(kVaultryAttrAccessible), OBValue(std::string(kVaultryAttrAccessibleWhenUnlockedThisDeviceOnly))},
+        {std::string(kVaultryValueData), OBValue(OBData::fromString(password))},
+    };
+    return answerChange(VaultryUpdate(passwordItem(), changes), "Cannot update %@ while device is locked",
+                        "Error updating %@ in keychain (%d)", outError);
+}
+
+bool RKKeychainManager::removeLocalBackupPasswordAndReturnError(Ref<OBError>* outError) {
+    return answerChange(VaultryDelete(passwordItem()), "Cannot remove %@ while device is locked",
+                        "Error removing %@ from keychain (%d)", outError);
+}
+
+std::optional<std::string> RKKeychainManager::fetchLocalBackupPasswordAndReturnError(Ref<OBError>* outError) {
+    OBDictionary query = passwordItem();
+    query.set(std::string(kVaultryReturnData), OBValue(true));
     OBValue result;
     int status = VaultryCopyMatching(query, &result);
     if (status == kVaultryStatusSuccess && !result.isData()) status = kVaultryStatusDecode;

@@ -2,7 +2,10 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKContainer.h"
+#include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKLog.h"
+#include "platform/frameworks/rekeep/RKPathSplit.h"
+#include "platform/frameworks/rekeep/RKRestoreDirectory.h"
 #include "platform/frameworks/rekeep/RKRelativePath.h"
 #include "platform/core/OBDate.h"
 #include "platform/system/PSApplicationRecord.h"
@@ -121,6 +124,51 @@ OBArray RKAppManager::containersPropertyList() const {
 }
 
 OB_REGISTERS(RKAppManager);
+
+Ref<RKContainer> RKAppManager::containerWithIdentifier(const std::string& identifier) const {
+    for (const auto* list : {&_containers, &_systemContainers})
+        for (const Ref<RKContainer>& container : *list)
+            if (container->identifier() == identifier) return container;
+    return nullptr;
+}
+
+int64_t RKAppManager::contentClassForContainerType(int32_t type) {
+    switch (type) {
+        case RKContainer::TypeApp: return PSContainerClassApplicationData;
+        case RKContainer::TypePlugin: return PSContainerClassPlugInData;
+        case RKContainer::TypeGroup: return PSContainerClassApplicationGroup;
+        case RKContainer::TypeSystem: return PSContainerClassSystem;
+        case RKContainer::TypeSystemShared: return PSContainerClassSystemGroup;
+        default: return 0;
+    }
+}
+
+Ref<RKContainer> RKAppManager::createSafeHarborForContainer_error(const RKContainer* container, Ref<OBError>* outError) {
+    constexpr const char* kCreate = "-[RKAppManager createSafeHarborForContainer:error:]";
+    auto fail = [&](int64_t code, const std::string& text) -> Ref<RKContainer> {
+        if (outError) *outError = RKError::errorWithCode(code, text);
+        return nullptr;
+    };
+    const std::string& identifier = container ? container->identifier() : std::string();
+    int64_t contentClass = container ? contentClassForContainerType(container->type()) : 0;
+    if (!PSApplicationRecord::isPlainIdentifier(identifier) || !contentClass)
+        return fail(RKErrorCodeMalformed, "Invalid container identifier: " + identifier);
+    // The harbour starts as an empty folder of our own beside the harbours, never at a path the backup names.
+    std::string incoming = std::string(kRKSafeHarborDir) + "/.incoming-" + identifier;
+    if (!RKCreateRestoreDirectory(incoming, outError)) return nullptr;
+    RK_LOG_INFO(kFile, kCreate, "Creating safe harbor for %@", identifier);
+    if (!PSSetterling::SetterlingRegisterSafeHarborForContainerType(incoming, identifier, contentClass, {})) {
+        RKRemoveTreeWithoutLinks(incoming);
+        return fail(RKErrorCodeGeneral, "Error registering safe harbor for " + identifier);
+    }
+    for (const OBValue& harbor : PSSetterling::SetterlingCopySafeHarbors({}))
+        if (harbor["Identifier"].stringValue() == identifier && harbor["ContentClass"].longLongValue() == contentClass) {
+            Ref<RKContainer> made = RKContainer::make(identifier, container->type(), harbor["Path"].stringValue());
+            _containers.push_back(made);
+            return made;
+        }
+    return fail(RKErrorCodeGeneral, "Safe harbor for " + identifier + " not found after registering it");
+}
 
 void RKAppManager::obRegister(OBRegistry& r) {
     r.def<RKAppManager, OBObject>("RKAppManager").exposed("removeOldSafeHarbors", &RKAppManager::removeOldSafeHarbors);

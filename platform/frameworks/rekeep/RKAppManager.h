@@ -39,6 +39,14 @@ public:
     const std::vector<Ref<RKContainer>>& allContainers() const noexcept { return _containers; }
     const std::vector<Ref<RKContainer>>& allSystemContainers() const noexcept { return _systemContainers; }
     const std::set<std::string>& allRestrictedDomainNames() const noexcept { return _restrictedDomainNames; }
+    // The installed (or harboured) container of the identifier, of any kind; none when there is none.
+    Ref<RKContainer> containerWithIdentifier(const std::string& identifier) const;
+    // A new, empty safe harbour for a backup's container of an application that is not installed,
+    // kept by the installation service until the application is installed; the harbour's container.
+    // Plain identifiers only (code 11); code 1 when the service turns it down.
+    Ref<RKContainer> createSafeHarborForContainer_error(const RKContainer* container, Ref<OBError>* outError);
+    // The content class the installation service keeps a container type under (0 for none).
+    static int64_t contentClassForContainerType(int32_t type);
     // The containers as a backup's properties keep them.
     OBArray containersPropertyList() const;
 

@@ -18,6 +18,15 @@ std::string RKContainer::stringForContainerType(int32_t type) {
     }
 }
 
+Ref<RKContainer> RKContainer::containerWithDictionary(const OBDictionary& dictionary) {
+    std::string identifier = dictionary["BundleIdentifier"].stringValue();
+    std::string kind = dictionary["ContainerContentClass"].stringValue();
+    for (int32_t type = TypeApp; type <= TypeSystemShared; ++type)
+        if (!identifier.empty() && stringForContainerType(type) == kind)
+            return make(identifier, type, dictionary["Container"].stringValue());
+    return nullptr;
+}
+
 std::string RKContainer::domainName() const {
     switch (_type) {
         case TypePlugin: return std::string(RKAppPluginDomainPrefix) + _identifier;

@@ -21,6 +21,8 @@ public:
     static Ref<RKContainer> make(std::string identifier, int32_t type, std::string path);
     // The text the framework keeps for a kind.
     static std::string stringForContainerType(int32_t type);
+    // A container as a backup's properties keep it; none without an identifier or a known kind.
+    static Ref<RKContainer> containerWithDictionary(const OBDictionary& dictionary);
 
     const std::string& identifier() const noexcept { return _identifier; }
     int32_t type() const noexcept { return _type; }

@@ -34,6 +34,10 @@ bool RKDebugContext::boolForName(const std::string& name) const {
     std::lock_guard guard(_lock);
     return lookup(_booleans, name);
 }
+bool RKDebugContext::hasBoolForName(const std::string& name) const {
+    std::lock_guard guard(_lock);
+    return _booleans.count(name) > 0;
+}
 void RKDebugContext::setBool_forName(bool value, const std::string& name) {
     std::lock_guard guard(_lock);
     _booleans[name] = value;

@@ -26,6 +26,8 @@ public:
     int64_t integerForName(const std::string& name) const;
     void setInteger_forName(int64_t value, const std::string& name);
     bool boolForName(const std::string& name) const;
+    // Whether a boolean of the name was set (boolForName answers false for both unset and false).
+    bool hasBoolForName(const std::string& name) const;
     void setBool_forName(bool value, const std::string& name);
     OBValue valueForName(const std::string& name) const;
     void setValue_forName(OBValue value, const std::string& name);

@@ -37,6 +37,7 @@ constexpr PathSetField kPathSetFields[] = {
     {"RelativePathsToRestoreOnlyFromService", &RKDomain::setRelativePathsToRestoreOnlyFromService},
     {"RelativePathsNotToRestore", &RKDomain::setRelativePathsNotToRestore},
     {"RelativePathsNotToMigrate", &RKDomain::setRelativePathsNotToMigrate},
+    {"RelativePathsNotToRestoreToAudets", &RKDomain::setRelativePathsNotToRestoreToAudets},
     {"RelativePathsToOnlyBackupEncrypted", &RKDomain::setRelativePathsToOnlyBackupEncrypted},
     {"RelativePathsToBackup", &RKDomain::setRelativePathsToBackup},
     {"RelativePathsNotToBackup", &RKDomain::setRelativePathsNotToBackup},
@@ -200,6 +201,31 @@ std::optional<std::string> RKDomain::containerIDWithName(std::string_view name) 
     return std::nullopt;
 }
 
+std::optional<std::string> RKDomain::systemContainerIDWithName(std::string_view name) {
+    for (std::string_view prefix : {RKSystemSharedContainerDomainPrefix, RKSystemContainerDomainPrefix})
+        if (hasPrefix(name, prefix) && name.size() > prefix.size()) return std::string(name.substr(prefix.size()));
+    return std::nullopt;
+}
+
+bool RKDomain::isSystemContainerName(std::string_view name) {
+    return hasPrefix(name, RKSystemContainerDomainPrefix) && name.size() > RKSystemContainerDomainPrefix.size();
+}
+
+bool RKDomain::isSystemSharedContainerName(std::string_view name) {
+    return hasPrefix(name, RKSystemSharedContainerDomainPrefix) &&
+           name.size() > RKSystemSharedContainerDomainPrefix.size();
+}
+
+Ref<RKDomain> RKDomain::systemContainerDomainWithIdentifier_rootPath(const std::string& identifier,
+                                                                     std::string rootPath) {
+    return domainWithName_rootPath(std::string(RKSystemContainerDomainPrefix) + identifier, std::move(rootPath));
+}
+
+Ref<RKDomain> RKDomain::systemSharedContainerDomainWithIdentifier_rootPath(const std::string& identifier,
+                                                                           std::string rootPath) {
+    return domainWithName_rootPath(std::string(RKSystemSharedContainerDomainPrefix) + identifier, std::move(rootPath));
+}
+
 bool RKDomain::isSystemContainerDomain() const { return hasPrefix(_name, RKSystemContainerDomainPrefix); }
 bool RKDomain::isSystemSharedContainerDomain() const { return hasPrefix(_name, RKSystemSharedContainerDomainPrefix); }
 
@@ -223,5 +249,7 @@ void RKDomain::obRegister(OBRegistry& r) {
         .property("hasRootPath", &RKDomain::hasRootPath)
         .property("isUninstalledAppDomain", &RKDomain::isUninstalledAppDomain)
         .property("isSystemContainerDomain", &RKDomain::isSystemContainerDomain)
-        .property("isSystemSharedContainerDomain", &RKDomain::isSystemSharedContainerDomain);
+        .property("isSystemSharedContainerDomain", &RKDomain::isSystemSharedContainerDomain)
+        .property("isPlaceholderAppDomain", &RKDomain::isPlaceholderAppDomain)
+        .property("shouldRestoreRelativeSymlinks", &RKDomain::shouldRestoreRelativeSymlinks);
 }

@@ -60,6 +60,13 @@ public:
         const OBData& data, std::vector<std::string>* outProblems);
     // The container identifier an application-container domain name denotes; none for any other name.
     static std::optional<std::string> containerIDWithName(std::string_view name);
+    // The identifier of a system or system shared container's name; none for other names.
+    static std::optional<std::string> systemContainerIDWithName(std::string_view name);
+    static bool isSystemContainerName(std::string_view name);
+    static bool isSystemSharedContainerName(std::string_view name);
+    static Ref<RKDomain> systemContainerDomainWithIdentifier_rootPath(const std::string& identifier, std::string rootPath);
+    static Ref<RKDomain> systemSharedContainerDomainWithIdentifier_rootPath(const std::string& identifier,
+                                                                            std::string rootPath);
 
     const std::string& name() const noexcept { return _name; }
     const std::optional<std::string>& rootPath() const noexcept { return _rootPath; }
@@ -71,12 +78,19 @@ public:
     bool isUninstalledAppDomain() const noexcept { return isAppDomain() && !hasRootPath(); }
     bool isSystemContainerDomain() const;
     bool isSystemSharedContainerDomain() const;
+    // An application whose record is only a placeholder (being installed): nothing of it is restored.
+    bool isPlaceholderAppDomain() const noexcept { return _placeholderApp; }
+    void setPlaceholderApp(bool placeholder) noexcept { _placeholderApp = placeholder; }
+    // Whether links whose path climbs with ".." are restored in this domain.
+    bool shouldRestoreRelativeSymlinks() const noexcept { return _shouldRestoreRelativeSymlinks; }
+    void setShouldRestoreRelativeSymlinks(bool restore) noexcept { _shouldRestoreRelativeSymlinks = restore; }
 
     // The sets of relative paths that decide what is scanned, kept out, restored and marked.
     RK_DOMAIN_PATH_SET(relativePathsToRestore, setRelativePathsToRestore)
     RK_DOMAIN_PATH_SET(relativePathsToRestoreOnlyFromService, setRelativePathsToRestoreOnlyFromService)
     RK_DOMAIN_PATH_SET(relativePathsNotToRestore, setRelativePathsNotToRestore)
     RK_DOMAIN_PATH_SET(relativePathsNotToMigrate, setRelativePathsNotToMigrate)
+    RK_DOMAIN_PATH_SET(relativePathsNotToRestoreToAudets, setRelativePathsNotToRestoreToAudets)
     RK_DOMAIN_PATH_SET(relativePathsToOnlyBackupEncrypted, setRelativePathsToOnlyBackupEncrypted)
     RK_DOMAIN_PATH_SET(relativePathsToBackup, setRelativePathsToBackup)
     RK_DOMAIN_PATH_SET(relativePathsNotToBackup, setRelativePathsNotToBackup)
@@ -120,6 +134,8 @@ private:
     OBDictionary _relativePathDomainRedirects;
     OBDictionary _relativePathTallyfoldGroups;
     bool _shouldDigest = true;
+    bool _placeholderApp = false;
+    bool _shouldRestoreRelativeSymlinks = true;
     std::optional<std::string> _openedSnapshotPath;
     int _rootFD = -1;
 };

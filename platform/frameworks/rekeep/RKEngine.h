@@ -8,10 +8,13 @@
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
+#include <string>
 
 class OBRegistry;
 class RKAppManager;
 class RKDebugContext;
+class RKDomain;
+class OBError;
 
 class RKEngine : public OBObject {
 public:
@@ -22,6 +25,7 @@ public:
     virtual bool isDriveEngine() const { return engineType() == 1; }
     virtual bool isServiceEngine() const { return engineType() == 2; }
     bool isRestoreEngine() const { return engineMode() == 2; }
+    virtual int64_t restoreType() const { return 0; }
     // True on the drive engine's final retry.
     virtual bool shouldCommitIfPossible() const { return false; }
 
@@ -31,6 +35,11 @@ public:
     OBObject* domainManagerObject() const noexcept { return _domainManager.get(); }
     RKAppManager* appManager() const noexcept { return _appManager.get(); }
     void setAppManager(Ref<RKAppManager> appManager);
+    // What a restore does with a record of the domain: 1 leaves it alone (a domain management keeps
+    // out of backups), 0 goes on; -1 would stop the run with the error (no rule here asks it).
+    int64_t restoreBehaviorForFileInDomain_error(const RKDomain* domain, Ref<OBError>* outError) const;
+    // None, or code 11 for a domain without a root or a relative path that is not plain.
+    Ref<OBError> validateRestoreDomain_relativePath(const RKDomain* domain, const std::string& relativePath) const;
     bool isEncrypted() const noexcept { return _encrypted; }
     void setEncrypted(bool encrypted) noexcept { _encrypted = encrypted; }
 
@@ -42,6 +51,7 @@ protected:
     void initWithSettingsContext_debugContext_domainManager(Ref<OBObject> settingsContext,
                                                             Ref<RKDebugContext> debugContext,
                                                             Ref<OBObject> domainManager);
+    void setDomainManagerObject(Ref<OBObject> domainManager) { _domainManager = std::move(domainManager); }
 
 private:
     Ref<OBObject> _settingsContext;

@@ -1,11 +1,20 @@
 #include "platform/frameworks/rekeep/RKProperties.h"
 
+#include "platform/frameworks/rekeep/RKContainer.h"
+
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
+
+Ref<RKContainer> RKProperties::containerWithIdentifier(const std::string& identifier) const {
+    for (const OBValue& value : containers())
+        if (value.isDictionary() && value["BundleIdentifier"].stringValue() == identifier)
+            return RKContainer::containerWithDictionary(value.dictionary());
+    return nullptr;
+}
 
 OB_REGISTERS(RKProperties);
 

@@ -13,6 +13,7 @@
 
 class OBError;
 class OBRegistry;
+class RKContainer;
 
 inline constexpr std::string_view RKPropertiesEncryptedKey = "IsEncrypted";
 inline constexpr std::string_view RKPropertiesKeybagKey = "BackupKeyBag";
@@ -53,6 +54,8 @@ public:
     void removeAllContainers();
     void addContainersFromArray(const OBArray& containers);
     OBArray containers() const;
+    // The backup's container of the identifier; none when the properties keep none.
+    Ref<RKContainer> containerWithIdentifier(const std::string& identifier) const;
 
     OBValue valueForKey(std::string_view key) const;
     void setValueForKey(std::string_view key, OBValue value);

@@ -1,3 +1,0 @@
-#include "arkivo/plugins/RKDefaultPlugins.h"
-
-OBArray RKDefaultPlugins() { return OBArray(); }
