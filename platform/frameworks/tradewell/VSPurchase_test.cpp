@@ -2,6 +2,7 @@
 
 #include "platform/frameworks/tradewell/VSPurchaseResponse.h"
 #include "platform/frameworks/tradewell/VSURLConnectionResponse+DatabaseEncoding.h"
+#include "platform/frameworks/tradewell/VSURLBagType.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +48,9 @@ TEST(VSPurchase, ResponseTravelsWithItsURLResponseAndDownloads) {
     EXPECT_EQ(back->URLResponse()->statusCode(), 200);
     EXPECT_EQ(back->downloadIdentifiers(), (std::vector<int64_t>{5, 9}));
     EXPECT_TRUE(back->cancelsPurchaseBatch());
+}
+
+TEST(VSPurchase, BagTypesKeepTheirStringForm) {
+    for (int64_t type : {0, 1}) EXPECT_EQ(VSURLBagTypeForString(VSGetStringForURLBagType(type)), type);
+    EXPECT_EQ(VSURLBagTypeForString("anything"), 0);
 }

@@ -27,6 +27,8 @@ public:
     bool deletePurchaseWithIdentifier(int64_t purchaseID);
     // An unfinished download of the purchase's store item (a queued purchase's placeholder too).
     Ref<DownloadEntity> existingDownloadForPurchase(const VSPurchase* purchase);
+    // Finishes the purchase's placeholder as cancelled (a failed buy brings no downloads).
+    bool _cancelDownloadForPurchaseIdentifier(int64_t purchaseID);
 
     static void obRegister(OBRegistry&);
 
@@ -37,7 +39,6 @@ private:
     bool _addEntityForPurchase_managerIdentifier_orderIdentifier(const VSPurchase* purchase, int64_t managerIdentifier,
                                                                  double orderIdentifier);
     bool _addPlaceholderDownloadForPurchase_clientIdentifier(const VSPurchase* purchase, const std::string& clientIdentifier);
-    bool _cancelDownloadForPurchaseIdentifier(int64_t purchaseID);
     void _getInsertOrderID_nextOrderID_afterPurchaseID(double* insert, double* next, int64_t purchaseID);
     double _maxOrderIdentifier();
     int64_t _nextBatchIdentifier();
