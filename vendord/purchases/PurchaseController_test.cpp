@@ -16,7 +16,10 @@
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestServiceLauncher.h"
 #include "platform/testing/OBTestSQLiteFile.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
@@ -50,6 +53,10 @@ const std::string& registryFolder() {
     return folder;
 }
 const bool kRegistryFixed = !registryFolder().empty();
+
+std::vector<std::vector<std::string>> rows(const std::string& sql) {
+    return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
+}
 
 // The buy, scripted: each purchase waits until the test answers it.
 class ScriptedBuys : public PurchasesServiceSeams {
@@ -192,9 +199,6 @@ protected:
         p->setValue_forDownloadProperty(VSDownloadKindEBook, VSDownloadPropertyKind);
         return p;
     }
-    static std::vector<std::vector<std::string>> rows(const std::string& sql) {
-        return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
-    }
     static std::string id(const Ref<VSPurchase>& p) { return std::to_string(p->uniqueIdentifier()); }
     bool waitForBuys(size_t count) {
         return OBTestPump::runUntil([&] { return buys->waitingCount() == count; });
@@ -323,4 +327,65 @@ TEST_F(PurchaseControllerTest, APurchaseLeftInFlightByAnEarlierRunEndsWith121Bef
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].arguments[0].string(), "Emma");
     EXPECT_TRUE(buys->boughtIDs().empty());
+}
+
+TEST_F(PurchaseControllerTest, ABuyThatCancelsItsBatchEndsEveryPurchaseOfIt) {
+    Client client("reader");
+    client.connectOutput();
+    std::vector<Ref<VSPurchase>> batch{purchase(true), purchase(true), purchase(true)};
+    client.add(batch);
+    ASSERT_TRUE(waitForBuys(1));
+    buys->answer(3800, true);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return client.heard().size() == 1; }));
+    OBArray responses = client.heard()[0];
+    ASSERT_EQ(responses.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(responses[i]["purchase"]["uniqueIdentifier"].longLongValue(), batch[i]->uniqueIdentifier());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 2 AND encoded_error IS NOT NULL")[0][0], "3");
+    // No placeholder is left waiting.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM download d LEFT JOIN download_state s ON s.download_id = d.pid "
+                   "WHERE d.is_purchase = 1 AND IFNULL(s.phase, '') != 'VSDownloadPhaseCanceled'")[0][0], "0");
+    EXPECT_EQ(buys->boughtIDs().size(), 1u);
+}
+
+// The real daemon under the launcher, its purchase queue reached by vendorctl: the buy is the
+// daemon's seam, which fails every purchase, so each ends as a stored failure of its manager.
+class PurchaseControllerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string folder = root.makeFolder("/Applications/Buyer.app");
+        buyer = folder + "/client";
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", buyer);
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        ASSERT_TRUE(registry->registerExecutable(buyer, "com.example.buyer", "1.0", OBDictionary{{"com.orivane.vendord.purchase", true}}, nullptr));
+        const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+        std::string saved = own ? own : "";
+        ::unsetenv("VYN_ENTITLEMENTS_DIR");
+        launcher = std::make_unique<OBTestServiceLauncher>(std::string(VYN_BINARY_DIR) + "/bin/", "com.orivane.vendord", "vendord",
+                                                           "com.orivane.vendord", 20);
+        if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+        ASSERT_TRUE(launcher->isReady());
+    }
+    OBTestProcess::Result run(std::vector<std::string> words) {
+        words.insert(words.begin(), {buyer, "--timeout", "10"});
+        return OBTestProcess::run(words);
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string buyer;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+TEST_F(PurchaseControllerEndToEnd, AManagersPurchaseIsStoredListedAndFinishedThroughVendorctl) {
+    auto added = run({"send", "101", "1=\"reader\"",
+                      "2=[{\"uniqueIdentifier\": 77, \"buyParameters\": \"salableAdamId=5\", \"createsDownloads\": false}]"});
+    EXPECT_NE(added.output.find("0 = 1;"), std::string::npos) << added.output;
+    ASSERT_TRUE(OBTestPump::runUntil([] { return rows("SELECT state FROM purchase WHERE pid = 77") == std::vector<std::vector<std::string>>{{"2"}}; }));
+    auto listed = run({"purchases", "--manager", "reader"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output, "purchase 77 salableAdamId=5\n");
+    EXPECT_EQ(run({"finish-purchases", "--manager", "other", "77"}).status, 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "1") << "another manager's finish leaves it";
+    EXPECT_EQ(run({"finish-purchases", "--manager", "reader", "77"}).status, 0);
+    EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
 }
