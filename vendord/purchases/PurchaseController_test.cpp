@@ -25,6 +25,7 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
 #include "vendord/purchases/PurchasesServiceSeams.h"
+#include "vendord/purchases/PurchasesTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +37,7 @@
 
 namespace {
 
-std::string gRegistryParent;
-const std::string& registryFolder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/vyn-entitlements-XXXXXX";
-        gRegistryParent = ::mkdtemp(pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(gRegistryParent, ignored);
-        });
-        std::string registry = gRegistryParent + "/registry";
-        ::mkdir(registry.c_str(), 0700);
-        ::setenv("VYN_ENTITLEMENTS_DIR", registry.c_str(), 1);
-        return registry;
-    }();
-    return folder;
-}
-const bool kRegistryFixed = !registryFolder().empty();
+const bool kRegistryFixed = !PurchasesTestRegistryFolder().empty();
 
 std::vector<std::vector<std::string>> rows(const std::string& sql) {
     return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
@@ -189,10 +174,7 @@ protected:
         DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([](DownloadsSession*) {});
         PurchaseController::sharedController()->clientCountForTesting();
     }
-    static void entitle(const OBDictionary& entitlements) {
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        ASSERT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.buyer", "1.0", entitlements, nullptr));
-    }
+    static void entitle(const OBDictionary& entitlements) { PurchasesTestEntitleThisProcess(entitlements); }
     static Ref<VSPurchase> purchase(bool createsDownloads = false) {
         Ref<VSPurchase> p = VSPurchase::initWithBuyParameters("salableAdamId=1");
         p->setCreatesDownloads(createsDownloads);

@@ -10,6 +10,7 @@
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/purchases/PurchasesTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,12 @@
 
 namespace {
 
-std::string gRegistryParent;
-const bool kRegistryFixed = [] {
-    char pattern[] = "/tmp/vyn-entitlements-XXXXXX";
-    gRegistryParent = ::mkdtemp(pattern);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(gRegistryParent, ignored);
-    });
-    std::string registry = gRegistryParent + "/registry";
-    ::mkdir(registry.c_str(), 0700);
-    ::setenv("VYN_ENTITLEMENTS_DIR", registry.c_str(), 1);
-    return true;
-}();
+const bool kRegistryFixed = !PurchasesTestRegistryFolder().empty();
 
 class PurchaseManagerClientTest : public ::testing::Test {
 protected:
     Ref<PurchaseManagerClient> clientWith(const OBDictionary& entitlements) {
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        EXPECT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.buyer", "1.0", entitlements, nullptr));
+        PurchasesTestEntitleThisProcess(entitlements);
         Ref<VSWyreChannel> kept;
         auto endpoint = VSWyreChannel::makeEndpointPair(&kept);
         channels.push_back(kept);
