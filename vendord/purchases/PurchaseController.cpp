@@ -63,11 +63,6 @@ Ref<VSPurchase> purchaseOfRow(int64_t pid, const OBValue& encoded) {
 
 std::string describe(PurchaseManagerClient* client) { return client ? client->description() : std::string("(none)"); }
 
-bool placeholderCanceled(PurchaseDownloadsTransaction* transaction, int64_t purchaseID) {
-    Ref<DownloadEntity> placeholder = transaction->placeholderDownloadForPurchaseIdentifier(purchaseID);
-    return !placeholder ||
-           placeholder->valueForProperty(DownloadEntityPropertyPhaseOrWaiting).stringValue() == VSDownloadPhaseCanceled;
-}
 }  // namespace
 
 PurchaseController* PurchaseController::sharedController() {
@@ -539,7 +534,7 @@ void PurchaseController::_storePurchaseResult(PurchaseDownloadsTransaction* tran
         row->deleteFromDatabase();
     }
     if (!purchase->createsDownloads() || canceledInFlight) return;
-    if (placeholderCanceled(transaction, identifier)) {
+    if (transaction->placeholderDownloadCanceledForPurchaseIdentifier(identifier)) {
         VSDebugLog(1, "%@: Not queuing downloads for purchase because placeholder download was canceled", kClassName);
         return;
     }
