@@ -29,6 +29,12 @@
 //   vendorctl listen [--count N] NAME
 //       Serves the port NAME, prints "listening", then each message that arrives on any connection
 //       to it, until N came (or the time-out).
+//   vendorctl purchases [--manager ID]
+//   vendorctl cancel-purchases | finish-purchases [--manager ID] PURCHASE-ID...
+//   vendorctl move-purchases [--manager ID] [--after PURCHASE-ID] PURCHASE-ID...
+//       The purchase queue's messages 103, 102, 104 and 106, as the manager of the id when given.
+//       purchases prints a line per queued purchase ("purchase ID BUY-PARAMETERS"), the others the
+//       reply; status 1 when the daemon refused.
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -46,6 +52,7 @@
 #include "tools/support/ToolArguments.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -364,6 +371,32 @@ int servePort(double timeout, ToolArguments& args) {
         if (heard->messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) status = 1;
     ::unlink(path.c_str());
     return status;
+// Messages 102 to 106 of the purchase queue: "1" the manager, "2" the purchase ids, "3" the anchor.
+int purchaseMessage(const std::string& service, double timeout, int64_t number, ToolArguments& args) {
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
+    OBArray ids;
+    while (!args.atEnd()) {
+        if (args.take("--manager")) request->setValue("1", args.takeWord("--manager"));
+        else if (number == 106 && args.take("--after")) request->setValue("3", args.takeInteger("--after"));
+        else if (number != 103 && !args.nextIsOption()) ids.push_back(args.takeInteger("a purchase id"));
+        else args.failUnexpected();
+    }
+    if (number != 103) request->setValue("2", ids);
+    auto channel = connect(service);
+    if (!channel) return 1;
+    channel->resume();
+    auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
+    Waiter reply;
+    channel->sendMessageWithReply(request.get(), answers.get(), [&reply](const Ref<VSWyreMessage>& r, const Ref<OBError>&) {
+        reply.put(r ? r->dictionary() : OBValue());
+    });
+    auto answer = reply.take(timeout);
+    OBValue decoded = answer ? VSWyreCreateCFObjectFromWyreObject(*answer) : OBValue();
+    if (number == 103 && decoded["2"].isArray())
+        for (const auto& purchase : decoded["2"].array())
+            std::printf("purchase %lld %s\n", (long long)purchase["uniqueIdentifier"].longLongValue(), purchase["buyParameters"].stringValue().c_str());
+    else std::printf("reply: %s\n", answer ? decoded.description().c_str() : "none");
+    return decoded["0"].boolValue() ? 0 : 1;
 }
 
 int registerExecutable(ToolArguments& args) {
@@ -392,7 +425,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor or listen)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, listen or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -401,6 +434,10 @@ int main(int argc, char** argv) {
         if (command == "handle") return handle(service, timeout, args);
         if (command == "monitor") return monitor(service, timeout, args);
         if (command == "listen") return servePort(timeout, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor or listen)");
+        static const std::map<std::string, int64_t> purchaseCommands{
+            {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
+        if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
+            return purchaseMessage(service, timeout, found->second, args);
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, listen or a purchases command)");
     });
 }

@@ -1,5 +1,8 @@
 #include "platform/frameworks/tradewell/VSPurchase.h"
 
+#include "platform/core/OBError.h"
+#include "platform/core/OBKeyedArchiver.h"
+#include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBRuntime.h"
 
 #include <random>
@@ -30,17 +33,50 @@ Ref<VSPurchase> VSPurchase::newPurchaseWithWyreEncoding(const OBValue& encoding)
     if (encoding["buyParameters"].isString()) purchase->_buyParameters = encoding["buyParameters"].string();
     purchase->_backgroundPurchase = encoding["isBackgroundPurchase"].boolValue();
     purchase->_accountIdentifier = encoding["accountIdentifier"].longLongValue();
+    if (encoding["downloadProperties"].isDictionary()) purchase->_downloadProperties = encoding["downloadProperties"].dictionary();
+    if (encoding["createsDownloads"].isBool()) purchase->_createsDownloads = encoding["createsDownloads"].boolValue();
     return purchase;
+}
+
+Ref<VSPurchase> VSPurchase::newPurchaseWithDatabaseEncoding(const OBData& data) {
+    if (data.empty()) return nullptr;
+    Ref<OBError> error;
+    OBValue encoding = OBKeyedUnarchiver::unarchiveTopLevelObjectWithData_error(data, &error);
+    Ref<VSPurchase> purchase = newPurchaseWithWyreEncoding(encoding);
+    if (purchase) purchase->_batchIdentifier = encoding["batchIdentifier"].longLongValue();
+    return purchase;
+}
+
+OBData VSPurchase::databaseEncoding() const {
+    OBValue encoding = copyWyreEncoding();
+    OBDictionary stored = encoding.dictionary();
+    stored.set("batchIdentifier", _batchIdentifier);
+    auto data = OBKeyedArchiver::archivedDataWithRootObject_requiringSecureCoding_error(OBValue(stored), false, nullptr);
+    return data ? *data : OBData();
+}
+
+OBValue VSPurchase::valueForDownloadProperty(std::string_view key) const {
+    const OBValue* found = _downloadProperties.find(key);
+    return found ? *found : OBValue();
+}
+
+void VSPurchase::setValue_forDownloadProperty(OBValue value, std::string_view key) {
+    if (value.isNull()) _downloadProperties.erase(key);
+    else _downloadProperties.set(std::string(key), std::move(value));
 }
 
 OBValue VSPurchase::copyWyreEncoding() const {
     OBDictionary encoding{{"uniqueIdentifier", _uniqueIdentifier}, {"buyParameters", _buyParameters}, {"isBackgroundPurchase", _backgroundPurchase}};
     if (_accountIdentifier) encoding.set("accountIdentifier", _accountIdentifier);
+    if (!_downloadProperties.empty()) encoding.set("downloadProperties", _downloadProperties);
+    encoding.set("createsDownloads", _createsDownloads);
     return OBValue(encoding);
 }
 
 void VSPurchase::obRegister(OBRegistry& r) {
     r.def<VSPurchase, OBObject>("VSPurchase")
         .exposed("uniqueIdentifier", &VSPurchase::uniqueIdentifier)
-        .exposed("buyParameters", &VSPurchase::buyParameters);
+        .exposed("buyParameters", &VSPurchase::buyParameters)
+        .exposed("batchIdentifier", &VSPurchase::batchIdentifier)
+        .exposed("createsDownloads", &VSPurchase::createsDownloads);
 }

@@ -3,12 +3,15 @@
 // gave, whether it runs without the user watching, the account, and the
 // identifier the client picks for it (the daemon keeps it as the purchase's
 // row id). Travels as {"uniqueIdentifier", "buyParameters", "isBackgroundPurchase",
-// "accountIdentifier"}.
+// "accountIdentifier", "downloadProperties", "createsDownloads"}; the daemon keeps it
+// as a keyed archive of that dictionary with its "batchIdentifier".
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 class OBRegistry;
 
@@ -19,6 +22,9 @@ public:
     // Null for an encoding without an identifier.
     static Ref<VSPurchase> newPurchaseWithWyreEncoding(const OBValue& encoding);
     OBValue copyWyreEncoding() const;
+    // Null for data that is no archive of a purchase.
+    static Ref<VSPurchase> newPurchaseWithDatabaseEncoding(const OBData& data);
+    OBData databaseEncoding() const;
 
     int64_t uniqueIdentifier() const noexcept { return _uniqueIdentifier; }
     const std::string& buyParameters() const noexcept { return _buyParameters; }
@@ -26,6 +32,16 @@ public:
     void setBackgroundPurchase(bool background) { _backgroundPurchase = background; }
     int64_t accountIdentifier() const noexcept { return _accountIdentifier; }
     void setAccountIdentifier(int64_t identifier) { _accountIdentifier = identifier; }
+    void setUniqueIdentifier(int64_t identifier) { _uniqueIdentifier = identifier; }
+    int64_t batchIdentifier() const noexcept { return _batchIdentifier; }
+    void setBatchIdentifier(int64_t identifier) { _batchIdentifier = identifier; }
+    // The download the purchase shows as until it is bought (download property names).
+    const OBDictionary& downloadProperties() const noexcept { return _downloadProperties; }
+    void setDownloadProperties(OBDictionary properties) { _downloadProperties = std::move(properties); }
+    OBValue valueForDownloadProperty(std::string_view key) const;
+    void setValue_forDownloadProperty(OBValue value, std::string_view key);
+    bool createsDownloads() const noexcept { return _createsDownloads; }
+    void setCreatesDownloads(bool creates) { _createsDownloads = creates; }
 
     static void obRegister(OBRegistry&);
 
@@ -35,4 +51,7 @@ private:
     std::string _buyParameters;
     bool _backgroundPurchase = false;
     int64_t _accountIdentifier = 0;
+    int64_t _batchIdentifier = 0;
+    OBDictionary _downloadProperties;
+    bool _createsDownloads = true;
 };

@@ -1,6 +1,7 @@
 #include "platform/frameworks/tradewell/VSPurchaseResponse.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSURLConnectionResponse+DatabaseEncoding.h"
 
 OB_REGISTERS(VSPurchaseResponse);
 
@@ -18,4 +19,18 @@ Ref<VSPurchaseResponse> VSPurchaseResponse::initWithWyreEncoding(const OBValue& 
     return response;
 }
 
-void VSPurchaseResponse::obRegister(OBRegistry& r) { r.def<VSPurchaseResponse, OBObject>("VSPurchaseResponse"); }
+Ref<VSPurchaseResponse> VSPurchaseResponse::make() { return adopt(new VSPurchaseResponse()); }
+
+OBValue VSPurchaseResponse::copyWyreEncoding() const {
+    OBDictionary encoding{{"cancelsPurchaseBatch", _cancelsPurchaseBatch}};
+    if (_purchase) encoding.set("purchase", _purchase->copyWyreEncoding());
+    if (_error) encoding.set("error", OBValue(_error));
+    if (_URLResponse) encoding.set("URLResponse", VSURLConnectionResponseCopyWyreEncoding(_URLResponse.get()));
+    OBArray identifiers;
+    for (int64_t identifier : _downloadIdentifiers) identifiers.push_back(identifier);
+    encoding.set("downloadIdentifiers", identifiers);
+    return OBValue(encoding);
+}
+
+void VSPurchaseResponse::obRegister(OBRegistry& r) { r.def<VSPurchaseResponse, OBObject>("VSPurchaseResponse")
+        .exposed("cancelsPurchaseBatch", &VSPurchaseResponse::cancelsPurchaseBatch); }

@@ -17,17 +17,26 @@ class VSPurchaseResponse : public OBObject {
 public:
     // Null for an encoding without a purchase.
     static Ref<VSPurchaseResponse> initWithWyreEncoding(const OBValue& encoding);
+    static Ref<VSPurchaseResponse> make();
+    OBValue copyWyreEncoding() const;
 
     VSPurchase* purchase() const noexcept { return _purchase.get(); }
     OBError* error() const noexcept { return _error.get(); }
     VSURLConnectionResponse* URLResponse() const noexcept { return _URLResponse.get(); }
     const std::vector<int64_t>& downloadIdentifiers() const noexcept { return _downloadIdentifiers; }
     bool cancelsPurchaseBatch() const noexcept { return _cancelsPurchaseBatch; }
+    void setPurchase(Ref<VSPurchase> purchase) { _purchase = std::move(purchase); }
+    void setError(Ref<OBError> error) { _error = std::move(error); }
+    void setURLResponse(Ref<VSURLConnectionResponse> response) { _URLResponse = std::move(response); }
+    void setDownloadIdentifiers(std::vector<int64_t> identifiers) { _downloadIdentifiers = std::move(identifiers); }
+    void setCancelsPurchaseBatch(bool cancels) { _cancelsPurchaseBatch = cancels; }
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     VSPurchaseResponse() = default;
+
+private:
     Ref<VSPurchase> _purchase;
     Ref<OBError> _error;
     Ref<VSURLConnectionResponse> _URLResponse;

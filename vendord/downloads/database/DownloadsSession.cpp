@@ -3,14 +3,24 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSDownloadPolicy.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
 #include "vendord/downloads/database/DownloadsSessionDescriptor.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
+#include "vendord/downloads/queue/StoreDownload.h"
 
 OB_REGISTERS(DownloadsSession);
+
+namespace {
+// The download classes of an event, under their own names.
+constexpr std::string_view VSEventDownloadClassRestore = "VSEventDownloadClassRestore";
+constexpr std::string_view VSEventDownloadClassAutomaticUpdate = "VSEventDownloadClassAutomaticUpdate";
+constexpr std::string_view VSEventDownloadClassAutomaticDownload = "VSEventDownloadClassAutomaticDownload";
+constexpr std::string_view VSEventDownloadClassUserInitiated = "VSEventDownloadClassUserInitiated";
+}  // namespace
 
 Ref<DownloadsSession> DownloadsSession::initWithSessionDescriptor(DownloadsSessionDescriptor* descriptor) {
     Ref<DownloadsSession> session = adopt(new DownloadsSession());
@@ -58,6 +68,16 @@ OBDictionary DownloadsSession::newEventDictionaryWithDownloadIdentifier_assetIde
     OBArray asset = DownloadAssetEntity::initWithPersistentID_inDatabase(assetID, database())->getValues_forProperties({"bytes_total", "url"});
     if (!asset[0].isNull()) event.set("assetSize", asset[0]);
     if (!asset[1].isNull()) event.set("assetURL", asset[1]);
+    OBArray download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database())
+                           ->getValues_forProperties({"is_automatic", "client_id", "is_restore", "kind"});
+    // A restore counts as one even when it is also marked automatic.
+    int64_t automatic = download[0].longLongValue();
+    event.set("downloadClass", std::string(download[2].boolValue() ? VSEventDownloadClassRestore
+                                           : automatic == 2     ? VSEventDownloadClassAutomaticUpdate
+                                           : automatic == 1     ? VSEventDownloadClassAutomaticDownload
+                                                                : VSEventDownloadClassUserInitiated));
+    if (!download[3].isNull()) event.set("downloadKind", download[3]);
+    if (!download[1].isNull()) event.set("clientIdentifier", download[1]);
     return event;
 }
 
@@ -66,6 +86,30 @@ Ref<DownloadEntity> DownloadsSession::placeholderDownloadForPurchaseIdentifier(i
         database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
                         {VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_purchase", 1),
                          VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("purchase_id", purchaseID)}));
+}
+
+Ref<DownloadEntity> DownloadsSession::placeholderDownloadForPurchase(const VSPurchase* purchase) const {
+    OBValue named = purchase->valueForDownloadProperty(VSSQLEntityPropertyPersistentID);
+    if (named.isInteger()) {
+        auto row = DownloadEntity::initWithPersistentID_inDatabase(named.longLongValue(), database());
+        OBArray values = row->getValues_forProperties({"is_purchase", "purchase_id"});
+        if (values[0].longLongValue() == 1 && values[1].longLongValue() == purchase->uniqueIdentifier()) return row;
+    }
+    return placeholderDownloadForPurchaseIdentifier(purchase->uniqueIdentifier());
+}
+
+bool DownloadsSession::placeholderDownloadCanceledForPurchaseIdentifier(int64_t purchaseID) const {
+    Ref<DownloadEntity> placeholder = placeholderDownloadForPurchaseIdentifier(purchaseID);
+    return placeholder && placeholder->valueForProperty("download_state.phase").stringValue() == VSDownloadPhaseCanceled;
+}
+
+Ref<DownloadEntity> DownloadsSession::downloadForStoreDownload(const StoreDownload* storeDownload) const {
+    OBValue transaction = storeDownload->transactionIdentifier();
+    if (transaction.isNull()) return nullptr;
+    return DownloadEntity::anyInDatabase_predicate(
+        database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                        {VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", int64_t(storeDownload->itemIdentifier())),
+                         VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("store_transaction_id", transaction.stringValue())}));
 }
 
 void DownloadsSession::obRegister(OBRegistry& r) { r.def<DownloadsSession, OBObject>("DownloadsSession"); }

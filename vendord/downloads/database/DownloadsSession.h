@@ -14,6 +14,8 @@
 class DownloadEntity;
 class DownloadPolicyManager;
 class DownloadsSessionDescriptor;
+class StoreDownload;
+class VSPurchase;
 class ExternalDownloadState;
 class OBRegistry;
 class VSSQLiteDatabase;
@@ -38,6 +40,12 @@ public:
     OBDictionary newEventDictionaryWithDownloadIdentifier_assetIdentifier(int64_t downloadID, int64_t assetID) const;
     // The purchase's placeholder download ("is_purchase" 1 with that "purchase_id"), or none.
     Ref<DownloadEntity> placeholderDownloadForPurchaseIdentifier(int64_t purchaseID) const;
+    // A download id the purchase names is taken only when that row is this purchase's placeholder,
+    // so a client cannot point the buy at another download to have it overwritten.
+    Ref<DownloadEntity> placeholderDownloadForPurchase(const VSPurchase* purchase) const;
+    bool placeholderDownloadCanceledForPurchaseIdentifier(int64_t purchaseID) const;
+    // The row of the same store item and transaction; none without a transaction identifier.
+    Ref<DownloadEntity> downloadForStoreDownload(const StoreDownload* storeDownload) const;
 
     static void obRegister(OBRegistry&);
 

@@ -1,15 +1,45 @@
 #pragma once
-// The write transaction of the purchase path. Its own operation (replacing a
-// query's downloads with store records) comes with the purchases; until then
-// it writes as any download transaction does.
+// The write transaction of the purchase path: it stores queued purchases as
+// rows of the purchase table, in queue order, each shown at once as a
+// placeholder download. A client is any object answering "uniqueIdentifier"
+// (its id in the rows) and "clientIdentifier" by name, since the purchase
+// queue lies above this folder; without one the purchases are the daemon's own.
 
 #include "vendord/downloads/database/DownloadsTransaction.h"
+
+#include <vector>
+
+class DownloadEntity;
+class VSPurchase;
 
 class PurchaseDownloadsTransaction : public DownloadsTransaction {
 public:
     static Ref<PurchaseDownloadsTransaction> initWithSessionDescriptor(DownloadsSessionDescriptor* descriptor);
+
+    // Appended behind the last purchase as one new batch. False when a row cannot be written, also
+    // when a purchase's identifier names a row already there: a client's id never replaces a row.
+    bool addPurchases_forClient(const std::vector<Ref<VSPurchase>>& purchases, OBObject* client);
+    bool insertPurchases_afterPurchaseWithIdentifier_forClient(const std::vector<Ref<VSPurchase>>& purchases,
+                                                               int64_t purchaseID, OBObject* client);
+    bool movePurchasesWithIdentifiers_afterPurchaseWithIdentifier(const std::vector<int64_t>& purchaseIDs, int64_t purchaseID);
+    // Its placeholder download ends cancelled; the row stays, finished, with the values given.
+    bool cancelPurchaseWithIdentifier_applyingProperties(int64_t purchaseID, const OBDictionary& properties);
+    bool deletePurchaseWithIdentifier(int64_t purchaseID);
+    // An unfinished download of the purchase's store item (a queued purchase's placeholder too).
+    Ref<DownloadEntity> existingDownloadForPurchase(const VSPurchase* purchase);
+    // Finishes the purchase's placeholder as cancelled (a failed buy brings no downloads).
+    bool _cancelDownloadForPurchaseIdentifier(int64_t purchaseID);
+
     static void obRegister(OBRegistry&);
 
 private:
     PurchaseDownloadsTransaction() = default;
+    bool _insertPurchases_forClient_orderIdentifier_orderSpacing(const std::vector<Ref<VSPurchase>>& purchases, OBObject* client,
+                                                                double orderIdentifier, double orderSpacing);
+    bool _addEntityForPurchase_managerIdentifier_orderIdentifier(const VSPurchase* purchase, int64_t managerIdentifier,
+                                                                 double orderIdentifier);
+    bool _addPlaceholderDownloadForPurchase_clientIdentifier(const VSPurchase* purchase, const std::string& clientIdentifier);
+    void _getInsertOrderID_nextOrderID_afterPurchaseID(double* insert, double* next, int64_t purchaseID);
+    double _maxOrderIdentifier();
+    int64_t _nextBatchIdentifier();
 };

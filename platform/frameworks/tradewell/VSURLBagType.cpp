@@ -1,0 +1,7 @@
+#include "platform/frameworks/tradewell/VSURLBagType.h"
+
+std::string VSGetStringForURLBagType(int64_t type) {
+    return std::string(type == 1 ? VSURLBagTypeSandboxString : VSURLBagTypeProductionString);
+}
+
+int64_t VSURLBagTypeForString(std::string_view text) { return text == VSURLBagTypeSandboxString ? 1 : 0; }

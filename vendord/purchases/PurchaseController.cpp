@@ -1,0 +1,624 @@
+#include "vendord/purchases/PurchaseController.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBBlockOperation.h"
+#include "platform/frameworks/storefw/VIClientIdentifier.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/tradewell/VSCoding.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSPurchaseResponse.h"
+#include "platform/frameworks/tradewell/VSURLBagType.h"
+#include "platform/frameworks/tradewell/VSURLConnectionResponse+DatabaseEncoding.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSWyreEndpoint.h"
+#include "platform/frameworks/tradewell/VSWyreEntitlements.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "vendord/downloads/controller/DownloadManagerClient.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsSession.h"
+#include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
+#include "vendord/downloads/database/PurchaseEntity.h"
+#include "vendord/downloads/database/PurchaseManagerEntity.h"
+#include "vendord/frame/Daemon.h"
+#include "vendord/purchases/PurchaseManagerClient.h"
+#include "vendord/purchases/PurchasesServiceSeams.h"
+
+#include <map>
+
+OB_REGISTERS(PurchaseController);
+
+namespace {
+constexpr std::string_view kClassName = "PurchaseController";
+constexpr int64_t kStateWaiting = 0, kStateInFlight = 1, kStateFinished = 2;
+
+Ref<VSSQLitePredicate> equal(std::string property, int64_t value) {
+    return VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong(std::move(property), value);
+}
+
+DownloadsDatabase* database() { return DownloadsDatabase::downloadsDatabase(); }
+
+// "encoded_error" and "encoded_response" of a result, as its row keeps them.
+OBDictionary newEncodedPurchaseEntityProperties(const VSPurchaseResponse* response) {
+    OBDictionary properties;
+    if (response->error())
+        if (auto data = VSCodingCreateArchivableData(OBValue(response->error()))) properties.set("encoded_error", *data);
+    if (response->URLResponse()) properties.set("encoded_response", VSURLConnectionResponseDatabaseEncoding(response->URLResponse()));
+    return properties;
+}
+
+// The row's purchase with the row's identifier, or null when its data does not decode.
+Ref<VSPurchase> purchaseOfRow(int64_t pid, const OBValue& encoded) {
+    Ref<VSPurchase> purchase = encoded.isData() ? VSPurchase::newPurchaseWithDatabaseEncoding(encoded.data()) : nullptr;
+    if (purchase) purchase->setUniqueIdentifier(pid);
+    return purchase;
+}
+
+std::string describe(PurchaseManagerClient* client) { return client ? client->description() : std::string("(none)"); }
+
+}  // namespace
+
+PurchaseController* PurchaseController::sharedController() {
+    static PurchaseController* controller = adopt(new PurchaseController()).leak();
+    return controller;
+}
+
+PurchaseController::PurchaseController()
+    : _dispatchQueue(obDispatchQueueCreate("com.orivane.vendord.PurchaseController", OBDispatchQueueSerial)) {
+    _disconnectObservation = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        WyreClientDisconnectNotification, nullptr, nullptr, [this](OBNotification* n) { _clientDisconnectNotification(n); });
+}
+
+PurchaseController::~PurchaseController() {
+    OBNotificationCenter::defaultCenter()->removeObserver(_disconnectObservation.get());
+    if (_purchaseOperationQueue) Daemon::daemon()->removeKeepAliveOperationQueue(_purchaseOperationQueue.get());
+}
+
+void PurchaseController::observeWyreServer(VSWyreServer* server) {
+    struct Claim {
+        int64_t number;
+        const char* selector;
+    };
+    static const Claim claims[] = {
+        {101, "addPurchasesWithMessage:connection:"},     {102, "cancelPurchasesWithMessage:connection:"},
+        {107, "connectClientWithMessage:connection:"},    {103, "getPurchasesWithMessage:connection:"},
+        {104, "finishPurchasesWithMessage:connection:"},  {105, "insertPurchasesWithMessage:connection:"},
+        {106, "movePurchasesWithMessage:connection:"},
+    };
+    OBObject* cls = obClassNamed("PurchaseController");
+    for (const auto& claim : claims) server->addObserver_selector_forMessage(cls, obSel(claim.selector), claim.number);
+}
+
+void PurchaseController::start() {
+    Ref<PurchaseController> self(this);
+    _dispatchAsync([self] { self->_enqueueNextPurchase(); });
+}
+
+size_t PurchaseController::clientCountForTesting() {
+    size_t count = 0;
+    obDispatchSync(_dispatchQueue.get(), [&] { count = _clients.size(); });
+    return count;
+}
+
+// --- the common path --------------------------------------------------------------------------
+
+void PurchaseController::_dispatchAsync(std::function<void()> block) {
+    std::string assertion(PurchaseControllerKeepAliveAssertion);
+    Daemon::daemon()->takeKeepAliveAssertion(assertion);
+    Ref<PurchaseController> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, block = std::move(block), assertion] {
+        if (!self->_didGarbageCollect) {
+            self->_garbageCollectInflightPurchases();
+            self->_didGarbageCollect = true;
+        }
+        block();
+        Daemon::daemon()->releaseKeepAliveAssertion(assertion);
+    });
+}
+
+void PurchaseController::_handleMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, HandlerBlock block,
+                                                                   bool refusesWithError) {
+    Ref<VSWyreMessage> request(message);
+    Ref<VSWyreChannel> channel(connection);
+    Ref<PurchaseController> self(this);
+    _dispatchAsync([self, request, channel, block = std::move(block), refusesWithError] {
+        Ref<PurchaseManagerClient> client = self->_clientForMessage_connection(request.get(), channel.get());
+        Ref<VSWyreMessage> reply = request->createReply();
+        if (client) block(client.get(), reply.get());
+        else if (refusesWithError) VSWyreDictionarySetObject(reply.get(), "1", OBValue(VSError(VSErrorNotEntitled)));
+        if (reply) channel->sendMessage(reply.get());
+    });
+}
+
+Ref<PurchaseManagerClient> PurchaseController::_clientForMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    for (const auto& client : _clients)
+        if (client->copyInputConnection().get() == connection) return client;
+    if (!VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement) &&
+        !VSWyreConnectionHasEntitlement(connection, kVSMelodexStoreEntitlementPurchase))
+        return nullptr;
+    _dropGoneClients();
+    Ref<PurchaseManagerClient> client = PurchaseManagerClient::initWithInputConnection(connection);
+    _clients.push_back(client);
+    OBValue managerIdentifier = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBString");
+    if (managerIdentifier.isString()) _registerPurchaseManager(client.get(), managerIdentifier.string());
+    Ref<DownloadManagerClient> downloadClient = DownloadManagerClient::initWithInputConnection(connection);
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        downloadClient->addClientEntityToDatabase(transaction->database());
+        return true;
+    });
+    return client;
+}
+
+void PurchaseController::_registerPurchaseManager(PurchaseManagerClient* client, const std::string& managerIdentifier) {
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        Ref<PurchaseManagerEntity> row = PurchaseManagerEntity::anyInDatabase_predicate(
+            transaction->database(),
+            VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                {VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("process_id", client->clientIdentifier()),
+                 VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("manager_id", managerIdentifier)}));
+        if (!row) {
+            OBDictionary values{{"manager_id", managerIdentifier},
+                                {"process_id", client->clientIdentifier()},
+                                {"url_bag_type", VSGetStringForURLBagType(client->URLBagType())}};
+            std::string header = client->clientIdentifierHeader();
+            if (!header.empty()) values.set("client_id_header", header);
+            row = PurchaseManagerEntity::initWithPropertyValues_inDatabase(values, transaction->database());
+        }
+        if (row) {
+            client->setFinishesPurchases(true);
+            client->setUniqueIdentifier(row->persistentID());
+        }
+        return true;
+    });
+}
+
+Ref<PurchaseManagerClient> PurchaseController::_clientForUniqueIdentifier(int64_t identifier) {
+    for (const auto& client : _clients)
+        if (client->uniqueIdentifier() == identifier) return client;
+    return nullptr;
+}
+
+// A client whose connection has gone leaves once nothing of it waits or runs: a persistent one
+// finds its results in the table when it comes back, the others have nothing more to hear.
+void PurchaseController::_dropGoneClients() {
+    std::set<int64_t> pending;
+    database()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto query = PurchaseEntity::queryWithDatabase_predicate(
+            session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(
+                                     "state", kStateFinished, VSSQLiteComparisonTypeLessThan));
+        query->enumeratePersistentIDsAndProperties_usingBlock({"client_id"}, [&](int64_t, const OBArray& values, bool*) {
+            pending.insert(values[0].longLongValue());
+        });
+    });
+    std::erase_if(_clients, [&](const Ref<PurchaseManagerClient>& client) {
+        Ref<VSWyreChannel> input = client->copyInputConnection();
+        bool gone = !input || !input->isValid();
+        return gone && (client->finishesPurchases() || !pending.count(client->uniqueIdentifier()));
+    });
+}
+
+void PurchaseController::_clientDisconnectNotification(OBNotification* notification) {
+    Ref<PurchaseManagerClient> client = obCast<PurchaseManagerClient>(notification->object());
+    if (!client) return;
+    Ref<PurchaseController> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, client] {
+        if (client->finishesPurchases()) std::erase(self->_clients, client);
+        else self->_dropGoneClients();
+    });
+}
+
+// --- reading what a client sends ------------------------------------------------------------------
+
+PurchaseController::PurchaseList PurchaseController::_newPurchasesFromEncodedArray(const OBValue& encoded) {
+    PurchaseList purchases;
+    if (!encoded.isArray()) return purchases;
+    for (const auto& element : encoded.array())
+        if (Ref<VSPurchase> purchase = VSPurchase::newPurchaseWithWyreEncoding(element)) purchases.push_back(purchase);
+    return purchases;
+}
+
+std::vector<int64_t> PurchaseController::_newPurchaseIdentifiersFromEncodedArray(const OBValue& encoded) {
+    std::vector<int64_t> identifiers;
+    std::set<int64_t> seen;
+    if (!encoded.isArray()) return identifiers;
+    for (const auto& element : encoded.array())
+        if (element.isInteger() && seen.insert(element.longLongValue()).second) identifiers.push_back(element.longLongValue());
+    return identifiers;
+}
+
+std::vector<int64_t> PurchaseController::_identifiersOwnedByClient(const std::vector<int64_t>& identifiers, PurchaseManagerClient* client,
+                                                                   VSSQLiteDatabase* sql) {
+    if (VSWyreConnectionHasEntitlement(client->copyInputConnection().get(), kVSMelodexStorePrivateEntitlement)) return identifiers;
+    std::vector<int64_t> owned;
+    int64_t clientID = client->uniqueIdentifier();
+    for (int64_t identifier : identifiers) {
+        OBValue rowClient = PurchaseEntity::initWithPersistentID_inDatabase(identifier, sql)->valueForProperty("client_id");
+        if (!rowClient.isNull() && rowClient.longLongValue() == clientID) owned.push_back(identifier);
+        else VSDebugLog(1, "%@: Refused purchase %lld of another client for: %@", kClassName, (long long)identifier, describe(client));
+    }
+    return owned;
+}
+
+// --- the messages -------------------------------------------------------------------------------
+
+void PurchaseController::addPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    PurchaseController* self = sharedController();
+    Ref<VSWyreMessage> request(message);
+    self->_handleMessage_connection_usingReplyBlock(message, connection, [self, request](PurchaseManagerClient* client, VSWyreMessage* reply) {
+        PurchaseList purchases = _newPurchasesFromEncodedArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
+        self->_addPurchases_forClient_insertingAfter(std::move(purchases), client, nullptr);
+        reply->setValue("0", true);
+    });
+}
+
+void PurchaseController::insertPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    PurchaseController* self = sharedController();
+    Ref<VSWyreMessage> request(message);
+    self->_handleMessage_connection_usingReplyBlock(message, connection, [self, request](PurchaseManagerClient* client, VSWyreMessage* reply) {
+        PurchaseList purchases = _newPurchasesFromEncodedArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
+        int64_t after = request->valueForKey("3").longLongValue();
+        if (!purchases.empty()) self->_addPurchases_forClient_insertingAfter(std::move(purchases), client, &after);
+        reply->setValue("0", true);
+    });
+}
+
+void PurchaseController::cancelPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    PurchaseController* self = sharedController();
+    Ref<VSWyreMessage> request(message);
+    self->_handleMessage_connection_usingReplyBlock(message, connection, [self, request](PurchaseManagerClient* client, VSWyreMessage* reply) {
+        self->_cancelPurchases_forClient(_newPurchaseIdentifiersFromEncodedArray(request->valueForKey("2")), client);
+        reply->setValue("0", true);
+    });
+}
+
+void PurchaseController::getPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    PurchaseController* self = sharedController();
+    self->_handleMessage_connection_usingReplyBlock(message, connection, [self](PurchaseManagerClient* client, VSWyreMessage* reply) {
+        if (client->uniqueIdentifier() != 0) VSWyreDictionarySetObject(reply, "2", OBValue(self->_copyEncodedPurchasesForClient(client)));
+        reply->setValue("0", true);
+    });
+}
+
+void PurchaseController::finishPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    PurchaseController* self = sharedController();
+    Ref<VSWyreMessage> request(message);
+    self->_handleMessage_connection_usingReplyBlock(message, connection, [self, request](PurchaseManagerClient* client, VSWyreMessage* reply) {
+        self->_finishPurchases_forClient(_newPurchaseIdentifiersFromEncodedArray(request->valueForKey("2")), client);
+        reply->setValue("0", true);
+    });
+}
+
+void PurchaseController::movePurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    PurchaseController* self = sharedController();
+    Ref<VSWyreMessage> request(message);
+    self->_handleMessage_connection_usingReplyBlock(message, connection, [self, request](PurchaseManagerClient* client, VSWyreMessage* reply) {
+        self->_movePurchases_afterPurchaseID_forClient(_newPurchaseIdentifiersFromEncodedArray(request->valueForKey("2")),
+                                                       request->valueForKey("3").longLongValue(), client);
+        reply->setValue("0", true);
+    });
+}
+
+void PurchaseController::connectClientWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    PurchaseController* self = sharedController();
+    Ref<VSWyreMessage> request(message);
+    self->_handleMessage_connection_usingReplyBlock(
+        message, connection,
+        [self, request](PurchaseManagerClient* client, VSWyreMessage*) {
+            OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "VSWyreEndpoint");
+            Ref<VSWyreChannel> output = endpoint.isNull() ? nullptr : VSWyreChannel::makeWithEndpoint(endpoint.objectAs<VSWyreEndpoint>().get());
+            if (output) self->_connectClient_withOutputConnection(client, output.get());
+        },
+        false);
+}
+
+void PurchaseController::addPurchases(std::vector<Ref<VSPurchase>> purchases) {
+    Ref<PurchaseController> self(this);
+    _dispatchAsync([self, purchases = std::move(purchases)] { self->_addPurchases_forClient_insertingAfter(purchases, nullptr, nullptr); });
+}
+
+// --- the steps ------------------------------------------------------------------------------------
+
+void PurchaseController::_addPurchases_forClient_insertingAfter(PurchaseList purchases, PurchaseManagerClient* client, const int64_t* afterID) {
+    if (purchases.empty()) return;
+    if (afterID) VSDebugLog(2, "%@: Inserting %lu purchases for client: %@", kClassName, (unsigned long)purchases.size(), describe(client));
+    else VSDebugLog(2, "[%@]: Adding %lu purchases from client: %@", kClassName, (unsigned long)purchases.size(), describe(client));
+    std::map<int64_t, PurchaseList> existing;
+    PurchaseList fresh;
+    bool stored = false;
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        for (const auto& purchase : purchases) {
+            Ref<DownloadEntity> download = transaction->existingDownloadForPurchase(purchase.get());
+            if (download) existing[download->persistentID()].push_back(purchase);
+            else fresh.push_back(purchase);
+        }
+        if (!existing.empty()) {
+            VSDebugLog(2, "%@: Reset %ld existing downloads for purchases", kClassName, (long)existing.size());
+            DownloadIDOrderedSet ids;
+            for (const auto& [downloadID, grouped] : existing) ids.add(downloadID);
+            transaction->resetDownloadsWithIdentifiers(ids);
+        }
+        stored = afterID ? transaction->insertPurchases_afterPurchaseWithIdentifier_forClient(fresh, *afterID, client)
+                         : transaction->addPurchases_forClient(fresh, client);
+        return stored;
+    });
+    if (!existing.empty() && client) {
+        VSDebugLog(1, "%@: Skipping %ld existing purchases from client: %@", kClassName, (long)existing.size(), describe(client));
+        for (const auto& [downloadID, grouped] : existing) {
+            Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
+            response->setDownloadIdentifiers({downloadID});
+            client->sendResponse_forPurchases(response, grouped);
+        }
+    }
+    if (fresh.empty()) return;
+    // Nothing of a failed add is kept: each purchase hears so instead of waiting for a buy that never comes.
+    if (!stored) {
+        if (client) client->sendError_forPurchases(VSError(VSErrorUnknown), fresh);
+        return;
+    }
+    _enqueueNextPurchase();
+}
+
+void PurchaseController::_cancelPurchases_forClient(const std::vector<int64_t>& identifiers, PurchaseManagerClient* client) {
+    VSDebugLog(2, "%@: Cancel %zu purchases for client: %@", kClassName, identifiers.size(), describe(client));
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        for (int64_t identifier : _identifiersOwnedByClient(identifiers, client, transaction->database())) {
+            if (_purchasingIdentifiers.count(identifier)) {
+                VSDebugLog(2, "%@: Canceled inflight purchase: %@", kClassName, std::to_string(identifier));
+                _inflightCanceledIdentifiers.insert(identifier);
+            } else {
+                PurchaseEntity::initWithPersistentID_inDatabase(identifier, transaction->database())->deleteFromDatabase();
+            }
+        }
+        return true;
+    });
+}
+
+void PurchaseController::_finishPurchases_forClient(const std::vector<int64_t>& identifiers, PurchaseManagerClient* client) {
+    VSDebugLog(2, "%@: Finishing: %zu purchases for client: %@", kClassName, identifiers.size(), describe(client));
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        for (int64_t identifier : _identifiersOwnedByClient(identifiers, client, transaction->database())) {
+            Ref<PurchaseEntity> row = PurchaseEntity::initWithPersistentID_inDatabase(identifier, transaction->database());
+            if (row->valueForProperty("state").longLongValue() == kStateFinished) row->deleteFromDatabase();
+        }
+        return true;
+    });
+}
+
+void PurchaseController::_movePurchases_afterPurchaseID_forClient(const std::vector<int64_t>& identifiers, int64_t afterID,
+                                                                   PurchaseManagerClient* client) {
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        return transaction->movePurchasesWithIdentifiers_afterPurchaseWithIdentifier(
+            _identifiersOwnedByClient(identifiers, client, transaction->database()), afterID);
+    });
+    _enqueueNextPurchase();
+}
+
+OBArray PurchaseController::_copyEncodedPurchasesForClient(PurchaseManagerClient* client) {
+    OBArray encoded;
+    database()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto query = PurchaseEntity::queryWithDatabase_predicate(session->database(), equal("client_id", client->uniqueIdentifier()), {"order_id"});
+        query->enumeratePersistentIDsAndProperties_usingBlock({"encoded_data"}, [&](int64_t pid, const OBArray& values, bool*) {
+            if (Ref<VSPurchase> purchase = purchaseOfRow(pid, values[0])) encoded.push_back(purchase->copyWyreEncoding());
+        });
+    });
+    return encoded;
+}
+
+void PurchaseController::_connectClient_withOutputConnection(PurchaseManagerClient* client, VSWyreChannel* connection) {
+    VSDebugLog(2, "%@: Connected purchase manager: %@", kClassName, describe(client));
+    bool hadOutput = client->outputConnection() != nullptr;
+    client->setOutputConnectionWithConnection(connection);
+    client->ackConnection();
+    if (hadOutput || !client->finishesPurchases()) return;
+    std::vector<Ref<VSPurchaseResponse>> responses;
+    database()->readUsingTransactionBlock(
+        [&](DownloadsSession* session) { responses = _newResponsesToPurchasesForClient_inDatabase(client, session->database()); });
+    if (!responses.empty()) client->sendResponses(std::move(responses));
+}
+
+std::vector<Ref<VSPurchaseResponse>> PurchaseController::_newResponsesToPurchasesForClient_inDatabase(PurchaseManagerClient* client,
+                                                                                                     VSSQLiteDatabase* sql) {
+    std::vector<Ref<VSPurchaseResponse>> responses;
+    auto query = PurchaseEntity::queryWithDatabase_predicate(
+        sql, VSSQLiteCompoundPredicate::predicateMatchingAllPredicates({equal("client_id", client->uniqueIdentifier()), equal("state", kStateFinished)}),
+        {"order_id"});
+    query->enumeratePersistentIDsAndProperties_usingBlock(
+        {"encoded_data", "encoded_error", "encoded_response"}, [&](int64_t pid, const OBArray& values, bool*) {
+            Ref<VSPurchase> purchase = purchaseOfRow(pid, values[0]);
+            if (!purchase) return;
+            Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
+            response->setPurchase(purchase);
+            if (values[1].isData()) response->setError(VSCodingCreateObjectFromArchivableData(values[1].data()).objectAs<OBError>());
+            if (values[2].isData()) response->setURLResponse(VSURLConnectionResponseWithDatabaseEncoding(values[2].data()));
+            responses.push_back(response);
+        });
+    return responses;
+}
+
+// --- the driver -----------------------------------------------------------------------------------
+
+VIOperationQueue* PurchaseController::purchaseOperationQueue() {
+    if (!_purchaseOperationQueue) {
+        _purchaseOperationQueue = VIOperationQueue::make("com.orivane.vendord.PurchaseController.purchase");
+        _purchaseOperationQueue->setMaxConcurrentOperationCount(1);
+        Daemon::daemon()->addKeepAliveOperationQueue(_purchaseOperationQueue.get());
+    }
+    return _purchaseOperationQueue.get();
+}
+
+void PurchaseController::_enqueueNextPurchase() {
+    if (!_purchasingIdentifiers.empty()) return;
+    Ref<VSPurchase> next;
+    int64_t clientID = 0, bagType = 0;
+    std::string header;
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("state", kStateWaiting), {"order_id"});
+        query->enumeratePersistentIDsAndProperties_usingBlock(
+            {"batch_id", "client_id", "encoded_data"}, [&](int64_t pid, const OBArray& values, bool* stop) {
+                next = purchaseOfRow(pid, values[2]);
+                if (!next) return;
+                next->setBatchIdentifier(values[0].longLongValue());
+                clientID = values[1].longLongValue();
+                *stop = true;
+            });
+        if (!next) return true;
+        if (clientID != 0) {
+            if (Ref<PurchaseManagerClient> client = _clientForUniqueIdentifier(clientID)) {
+                bagType = client->URLBagType();
+                header = client->clientIdentifierHeader();
+            } else {
+                OBArray stored = PurchaseManagerEntity::initWithPersistentID_inDatabase(clientID, transaction->database())
+                                     ->getValues_forProperties({"client_id_header", "url_bag_type"});
+                header = stored[0].stringValue();
+                bagType = VSURLBagTypeForString(stored[1].stringValue());
+            }
+        }
+        OBValue originating = next->valueForDownloadProperty("originatingBundleID");
+        if (originating.isString() && !originating.string().empty()) header = VIClientIdentifierForBundleIdentifier(originating.string());
+        PurchaseEntity::initWithPersistentID_inDatabase(next->uniqueIdentifier(), transaction->database())
+            ->setValue_forProperty(kStateInFlight, "state");
+        return true;
+    });
+    if (!next) return;
+    _purchasingIdentifiers.insert(next->uniqueIdentifier());
+    Weak<PurchaseController> weak(this);
+    auto operation = OBBlockOperation::blockOperationWithBlock([weak, next, bagType, header, clientID] {
+        PurchasesServiceSeams::shared()->buyPurchase(next, bagType, header, [weak, clientID](Ref<VSPurchaseResponse> response) {
+            if (auto self = weak.lock())
+                self->_dispatchAsync([self, clientID, response] { self->_finishPurchaseRequestForClientUniqueID_withResponse(clientID, response); });
+        });
+    });
+    purchaseOperationQueue()->addOperation(operation.get());
+}
+
+void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<VSPurchaseResponse> response) {
+    Ref<PurchaseManagerClient> client = clientID ? _clientForUniqueIdentifier(clientID) : nullptr;
+    Ref<VSPurchase> purchase(response->purchase());
+    int64_t identifier = purchase ? purchase->uniqueIdentifier() : 0;
+    if (purchase && response->cancelsPurchaseBatch()) {
+        VSDebugLog(1, "%@: Canceling purchase batch after purchase failure", kClassName);
+        _cancelPurchasesWithBatchIdentifier_client_response(purchase->batchIdentifier(), client.get(), response.get());
+    } else if (purchase) {
+        bool canceledInFlight = _inflightCanceledIdentifiers.count(identifier) > 0;
+        database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+            _storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight);
+            return true;
+        });
+        if (!canceledInFlight && client) client->sendResponse(response);
+    }
+    _inflightCanceledIdentifiers.erase(identifier);
+    _purchasingIdentifiers.erase(identifier);
+    _dropGoneClients();
+    _enqueueNextPurchase();
+}
+
+void PurchaseController::_storePurchaseResult(PurchaseDownloadsTransaction* transaction, VSPurchaseResponse* response,
+                                              PurchaseManagerClient* client, bool canceledInFlight) {
+    VSPurchase* purchase = response->purchase();
+    int64_t identifier = purchase->uniqueIdentifier();
+    Ref<PurchaseEntity> row = PurchaseEntity::initWithPersistentID_inDatabase(identifier, transaction->database());
+    if (canceledInFlight) {
+        transaction->deletePurchaseWithIdentifier(identifier);
+    } else if (!client || client->finishesPurchases()) {
+        OBDictionary properties = newEncodedPurchaseEntityProperties(response);
+        properties.set("state", kStateFinished);
+        row->setValuesWithDictionary(properties);
+    } else {
+        row->deleteFromDatabase();
+    }
+    if (!purchase->createsDownloads() || canceledInFlight) return;
+    if (transaction->placeholderDownloadCanceledForPurchaseIdentifier(identifier)) {
+        VSDebugLog(1, "%@: Not queuing downloads for purchase because placeholder download was canceled", kClassName);
+        return;
+    }
+    // A failed buy brings no downloads: its placeholder ends with it.
+    if (response->error()) {
+        transaction->_cancelDownloadForPurchaseIdentifier(identifier);
+        return;
+    }
+    std::vector<int64_t> downloads = PurchasesServiceSeams::shared()->replacePurchaseWithDownloadQueueResponse(
+        purchase, response, client ? client->clientIdentifier() : std::string("com.orivane.vendord"));
+    if (VSDownloadKindIsEBookKind(purchase->valueForDownloadProperty(VSDownloadPropertyKind).stringValue()))
+        response->setDownloadIdentifiers(downloads);
+}
+
+bool PurchaseController::_cancelPurchasesWithBatchIdentifier_client_response(int64_t batchID, PurchaseManagerClient* client,
+                                                                             VSPurchaseResponse* response) {
+    PurchaseList canceled;
+    bool keepsRows = !client || client->finishesPurchases();
+    OBDictionary properties = newEncodedPurchaseEntityProperties(response);
+    bool succeeded = true;
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        auto query = PurchaseEntity::queryWithDatabase_predicate(
+            transaction->database(),
+            VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                {equal("batch_id", batchID), VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(
+                                                 "state", kStateFinished, VSSQLiteComparisonTypeLessThan)}),
+            {"order_id"});
+        std::vector<std::pair<int64_t, OBValue>> rows;
+        query->enumeratePersistentIDsAndProperties_usingBlock({"encoded_data"}, [&](int64_t pid, const OBArray& values, bool*) {
+            rows.emplace_back(pid, values[0]);
+        });
+        for (const auto& [pid, encoded] : rows) {
+            succeeded = keepsRows ? transaction->cancelPurchaseWithIdentifier_applyingProperties(pid, properties)
+                                  : transaction->deletePurchaseWithIdentifier(pid);
+            if (!succeeded) return false;
+            if (Ref<VSPurchase> purchase = purchaseOfRow(pid, encoded)) canceled.push_back(purchase);
+        }
+        return true;
+    });
+    if (succeeded && client) client->sendResponse_forPurchases(Ref<VSPurchaseResponse>(response), canceled);
+    return succeeded;
+}
+
+void PurchaseController::_garbageCollectInflightPurchases() {
+    Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
+    response->setError(VSError(121));
+    OBDictionary properties = newEncodedPurchaseEntityProperties(response.get());
+    std::map<int64_t, PurchaseList> byClient;
+    std::string title;
+    int64_t count = 0;
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("state", kStateInFlight));
+        std::vector<std::tuple<int64_t, OBValue, OBValue>> rows;
+        query->enumeratePersistentIDsAndProperties_usingBlock({"client_id", "encoded_data"}, [&](int64_t pid, const OBArray& values, bool*) {
+            rows.emplace_back(pid, values[0], values[1]);
+        });
+        for (const auto& [pid, clientID, encoded] : rows) {
+            if (Ref<VSPurchase> purchase = purchaseOfRow(pid, encoded)) {
+                OBValue named = purchase->valueForDownloadProperty(VSDownloadPropertyTitle);
+                if (title.empty() && named.isString()) title = named.string();
+                if (!clientID.isNull()) byClient[clientID.longLongValue()].push_back(purchase);
+            }
+            transaction->cancelPurchaseWithIdentifier_applyingProperties(pid, properties);
+            ++count;
+        }
+        return true;
+    });
+    if (count == 0) return;
+    VSDebugLog(1, "%@: Pruned %ld orphaned purchases", kClassName, (long)count);
+    PurchasesServiceSeams::shared()->showPurchasesFailedDialog(title, count);
+    for (auto& [clientID, purchases] : byClient)
+        if (Ref<PurchaseManagerClient> client = _clientForUniqueIdentifier(clientID)) client->sendResponse_forPurchases(response, purchases);
+}
+
+void PurchaseController::obRegister(OBRegistry& r) {
+    r.def<PurchaseController, OBObject>("PurchaseController")
+        .classMethod("sharedController", &PurchaseController::sharedController)
+        .classMethod("observeWyreServer:", &PurchaseController::observeWyreServer)
+        .classMethod("addPurchasesWithMessage:connection:", &PurchaseController::addPurchasesWithMessage_connection)
+        .classMethod("cancelPurchasesWithMessage:connection:", &PurchaseController::cancelPurchasesWithMessage_connection)
+        .classMethod("getPurchasesWithMessage:connection:", &PurchaseController::getPurchasesWithMessage_connection)
+        .classMethod("finishPurchasesWithMessage:connection:", &PurchaseController::finishPurchasesWithMessage_connection)
+        .classMethod("insertPurchasesWithMessage:connection:", &PurchaseController::insertPurchasesWithMessage_connection)
+        .classMethod("movePurchasesWithMessage:connection:", &PurchaseController::movePurchasesWithMessage_connection)
+        .classMethod("connectClientWithMessage:connection:", &PurchaseController::connectClientWithMessage_connection)
+        .exposed("start", &PurchaseController::start);
+}

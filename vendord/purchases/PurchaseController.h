@@ -1,0 +1,97 @@
+#pragma once
+// The daemon's purchase queue: clients queue purchases (messages 101 to 107),
+// each kept as a row of the downloads database's purchase table and shown at
+// once as a placeholder download; the queue buys them one at a time, across
+// all clients, in queue order, stores each result and tells the client on its
+// own output connection, also after a reconnect or a restart.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+
+#include <functional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+class OBNotification;
+class OBRegistry;
+class PurchaseDownloadsTransaction;
+class PurchaseManagerClient;
+class VIOperationQueue;
+class VSPurchase;
+class VSPurchaseResponse;
+class VSSQLiteDatabase;
+class VSWyreChannel;
+class VSWyreMessage;
+class VSWyreServer;
+
+inline constexpr std::string_view PurchaseControllerKeepAliveAssertion = "com.orivane.vendord.PurchaseController";
+
+class PurchaseController : public OBObject {
+public:
+    static PurchaseController* sharedController();
+    static void observeWyreServer(VSWyreServer* server);
+    ~PurchaseController() override;
+    void start();
+
+    static void addPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);     // 101
+    static void cancelPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 102
+    static void getPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);     // 103
+    static void finishPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 104
+    static void insertPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 105
+    static void movePurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);    // 106
+    static void connectClientWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);    // 107
+
+    // In-process purchases, without a client.
+    void addPurchases(std::vector<Ref<VSPurchase>> purchases);
+
+    // For tests: the connected clients, read on the controller's queue.
+    size_t clientCountForTesting();
+
+    static void obRegister(OBRegistry&);
+
+private:
+    using HandlerBlock = std::function<void(PurchaseManagerClient* client, VSWyreMessage* reply)>;
+    using PurchaseList = std::vector<Ref<VSPurchase>>;
+    PurchaseController();
+
+    void _handleMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, HandlerBlock block,
+                                                   bool refusesWithError = true);
+    void _dispatchAsync(std::function<void()> block);
+    Ref<PurchaseManagerClient> _clientForMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    Ref<PurchaseManagerClient> _clientForUniqueIdentifier(int64_t identifier);
+    void _registerPurchaseManager(PurchaseManagerClient* client, const std::string& managerIdentifier);
+    void _dropGoneClients();
+
+    static PurchaseList _newPurchasesFromEncodedArray(const OBValue& encoded);
+    static std::vector<int64_t> _newPurchaseIdentifiersFromEncodedArray(const OBValue& encoded);
+    // The identifiers among these whose rows the client may change: its own, or any for the private entitlement.
+    std::vector<int64_t> _identifiersOwnedByClient(const std::vector<int64_t>& identifiers, PurchaseManagerClient* client,
+                                                   VSSQLiteDatabase* database);
+
+    void _addPurchases_forClient_insertingAfter(PurchaseList purchases, PurchaseManagerClient* client, const int64_t* afterID);
+    void _cancelPurchases_forClient(const std::vector<int64_t>& identifiers, PurchaseManagerClient* client);
+    void _finishPurchases_forClient(const std::vector<int64_t>& identifiers, PurchaseManagerClient* client);
+    void _movePurchases_afterPurchaseID_forClient(const std::vector<int64_t>& identifiers, int64_t afterID, PurchaseManagerClient* client);
+    OBArray _copyEncodedPurchasesForClient(PurchaseManagerClient* client);
+    void _connectClient_withOutputConnection(PurchaseManagerClient* client, VSWyreChannel* connection);
+    std::vector<Ref<VSPurchaseResponse>> _newResponsesToPurchasesForClient_inDatabase(PurchaseManagerClient* client, VSSQLiteDatabase* database);
+
+    void _enqueueNextPurchase();
+    void _finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<VSPurchaseResponse> response);
+    void _storePurchaseResult(PurchaseDownloadsTransaction* transaction, VSPurchaseResponse* response, PurchaseManagerClient* client,
+                              bool canceledInFlight);
+    bool _cancelPurchasesWithBatchIdentifier_client_response(int64_t batchID, PurchaseManagerClient* client, VSPurchaseResponse* response);
+    void _garbageCollectInflightPurchases();
+    void _clientDisconnectNotification(OBNotification* notification);
+    VIOperationQueue* purchaseOperationQueue();
+
+    Ref<OBDispatchQueue> _dispatchQueue;
+    std::vector<Ref<PurchaseManagerClient>> _clients;
+    std::set<int64_t> _purchasingIdentifiers;
+    std::set<int64_t> _inflightCanceledIdentifiers;
+    Ref<VIOperationQueue> _purchaseOperationQueue;
+    bool _didGarbageCollect = false;
+    Ref<OBObject> _disconnectObservation;
+};

@@ -1,0 +1,373 @@
+// The purchase queue as its clients see it: this test process is the client,
+// registered with the entitlements of each case, talking over real channel
+// pairs to the controller's handlers; rows are read from the downloads database
+// of the test's own device root, and the buy is a scripted seam.
+#include "vendord/purchases/PurchaseController.h"
+
+#include "platform/core/OBError.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/VSCoding.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSPurchaseResponse.h"
+#include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSWyreEndpoint.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestServiceLauncher.h"
+#include "platform/testing/OBTestSQLiteFile.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
+#include "vendord/purchases/PurchasesServiceSeams.h"
+#include "vendord/purchases/PurchasesTestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const bool kRegistryFixed = !PurchasesTestRegistryFolder().empty();
+
+std::vector<std::vector<std::string>> rows(const std::string& sql) {
+    return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
+}
+
+// The buy, scripted: each purchase waits until the test answers it.
+class ScriptedBuys : public PurchasesServiceSeams {
+public:
+    static Ref<ScriptedBuys> make() { return adopt(new ScriptedBuys()); }
+    void buyPurchase(Ref<VSPurchase> purchase, int64_t, std::string, BuyCompletion completion) override {
+        std::lock_guard guard(lock);
+        bought.push_back(purchase->uniqueIdentifier());
+        waiting.push_back({purchase, std::move(completion)});
+    }
+    size_t waitingCount() {
+        std::lock_guard guard(lock);
+        return waiting.size();
+    }
+    std::vector<int64_t> boughtIDs() {
+        std::lock_guard guard(lock);
+        return bought;
+    }
+    // Answers the oldest buy: with the error code when not 0.
+    void answer(int64_t errorCode = 0, bool cancelsBatch = false) {
+        std::pair<Ref<VSPurchase>, BuyCompletion> next;
+        {
+            std::lock_guard guard(lock);
+            next = waiting.front();
+            waiting.erase(waiting.begin());
+        }
+        Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
+        response->setPurchase(next.first);
+        if (errorCode) response->setError(OBError::make("VSErrorDomain", errorCode));
+        response->setCancelsPurchaseBatch(cancelsBatch);
+        next.second(response);
+    }
+
+private:
+    ScriptedBuys() = default;
+    std::mutex lock;
+    std::vector<int64_t> bought;
+    std::vector<std::pair<Ref<VSPurchase>, BuyCompletion>> waiting;
+};
+
+// One client connection: requests on one side, the controller's handlers on the other, and the
+// messages of its output connection once 107 gave it one.
+class Client {
+public:
+    explicit Client(std::optional<std::string> manager = std::nullopt) : _manager(std::move(manager)) {
+        auto endpoint = VSWyreChannel::makeEndpointPair(&_requests);
+        _served = VSWyreChannel::makeWithEndpoint(endpoint.get());
+        _served->setMessageHandler([](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) { serve(message.get(), channel); });
+        _served->resume();
+        _requests->resume();
+    }
+    // As the daemon's server hands each message to the controller's handler.
+    static void serve(VSWyreMessage* message, VSWyreChannel* channel) {
+        switch (message->number()) {
+        case 101: return PurchaseController::addPurchasesWithMessage_connection(message, channel);
+        case 102: return PurchaseController::cancelPurchasesWithMessage_connection(message, channel);
+        case 103: return PurchaseController::getPurchasesWithMessage_connection(message, channel);
+        case 104: return PurchaseController::finishPurchasesWithMessage_connection(message, channel);
+        case 105: return PurchaseController::insertPurchasesWithMessage_connection(message, channel);
+        case 106: return PurchaseController::movePurchasesWithMessage_connection(message, channel);
+        case 107: return PurchaseController::connectClientWithMessage_connection(message, channel);
+        }
+    }
+    OBValue send(int64_t number, OBDictionary values = {}) {
+        values.set("0", number);
+        if (_manager) values.set("1", *_manager);
+        // The main loop keeps running meanwhile: some of the daemon's work waits for it.
+        auto answer = std::make_shared<std::optional<OBValue>>();
+        auto lock = std::make_shared<std::mutex>();
+        _requests->sendMessageWithReply(VSWyreMessage::make(OBValue(values)).get(), nullptr,
+                                        [answer, lock](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
+                                            std::lock_guard guard(*lock);
+                                            *answer = reply ? reply->dictionary() : OBValue();
+                                        });
+        OBTestPump::runUntil([&] {
+            std::lock_guard guard(*lock);
+            return answer->has_value();
+        });
+        std::lock_guard guard(*lock);
+        return answer->value_or(OBValue());
+    }
+    OBValue add(const std::vector<Ref<VSPurchase>>& purchases) {
+        OBArray encoded;
+        for (const auto& p : purchases) encoded.push_back(p->copyWyreEncoding());
+        return send(101, {{"2", encoded}});
+    }
+    void connectOutput() {
+        Ref<VSWyreChannel> reading;
+        auto endpoint = VSWyreChannel::makeEndpointPair(&reading);
+        reading->setMessageHandler([this](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+            std::lock_guard guard(_lock);
+            _heard.push_back(message->dictionary());
+        });
+        reading->resume();
+        _outputs.push_back(reading);
+        Ref<VSWyreMessage> message = VSWyreMessage::make(OBValue(OBDictionary{{"0", 107}}));
+        if (_manager) message->setValue("1", *_manager);
+        VSWyreDictionarySetObject(message.get(), "2", OBValue(endpoint));
+        _requests->sendMessage(message.get());
+    }
+    // The responses heard so far, each message's "0" array in turn.
+    std::vector<OBArray> heard() {
+        std::lock_guard guard(_lock);
+        std::vector<OBArray> responses;
+        for (const auto& message : _heard)
+            if (message["0"].isArray()) responses.push_back(message["0"].array());
+        return responses;
+    }
+    void close() { _requests->cancel(); }
+
+private:
+    std::optional<std::string> _manager;
+    Ref<VSWyreChannel> _requests, _served;
+    std::vector<Ref<VSWyreChannel>> _outputs;
+    std::mutex _lock;
+    std::vector<OBValue> _heard;
+};
+
+class PurchaseControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Finished placeholders are announced device-wide; this process is the device here.
+        PSNotifyCenter::setUsesInProcessHub(true);
+        PurchasesServiceSeams::setShared(buys);
+        entitle(OBDictionary{{"com.orivane.vendord.purchase", true}});
+    }
+    // The controller's last steps end before the test's root and clients go.
+    void TearDown() override {
+        PurchaseController::sharedController()->clientCountForTesting();
+        DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([](DownloadsSession*) {});
+        PurchaseController::sharedController()->clientCountForTesting();
+    }
+    static void entitle(const OBDictionary& entitlements) { PurchasesTestEntitleThisProcess(entitlements); }
+    static Ref<VSPurchase> purchase(bool createsDownloads = false) {
+        Ref<VSPurchase> p = VSPurchase::initWithBuyParameters("salableAdamId=1");
+        p->setCreatesDownloads(createsDownloads);
+        p->setValue_forDownloadProperty(VSDownloadKindEBook, VSDownloadPropertyKind);
+        return p;
+    }
+    static std::string id(const Ref<VSPurchase>& p) { return std::to_string(p->uniqueIdentifier()); }
+    bool waitForBuys(size_t count) {
+        return OBTestPump::runUntil([&] { return buys->waitingCount() == count; });
+    }
+
+    OBTemporaryDeviceRoot root;
+    Ref<ScriptedBuys> buys = ScriptedBuys::make();
+};
+}  // namespace
+
+TEST_F(PurchaseControllerTest, AnUnentitledClientIsRefusedAndNothingIsStored) {
+    entitle(OBDictionary{});
+    Client client;
+    OBValue reply = client.add({purchase()});
+    EXPECT_EQ(VSWyreCreateCFObjectFromWyreObject(reply["1"]).objectAs<OBError>()->code(), 107);
+    EXPECT_TRUE(reply["0"].isNull());
+    EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+}
+
+TEST_F(PurchaseControllerTest, PurchasesOfTwoClientsAreBoughtOneAtATimeInQueueOrder) {
+    Client first, second;
+    std::vector<Ref<VSPurchase>> a{purchase(), purchase()}, b{purchase()};
+    EXPECT_TRUE(first.add(a)["0"].boolValue());
+    EXPECT_TRUE(second.add(b)["0"].boolValue());
+    for (const auto& expected : {a[0], a[1], b[0]}) {
+        ASSERT_TRUE(waitForBuys(1));
+        EXPECT_EQ(buys->boughtIDs().back(), expected->uniqueIdentifier());
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 1")[0][0], "1") << "one in flight";
+        buys->answer();
+    }
+    // Clients keeping no results: the rows go once answered.
+    EXPECT_TRUE(OBTestPump::runUntil([] { return rows("SELECT pid FROM purchase").empty(); }));
+}
+
+TEST_F(PurchaseControllerTest, AManagerClientKeepsItsResultsAndHearsThemOnceWhenItReconnects) {
+    Ref<VSPurchase> bought = purchase();
+    {
+        Client client("reader");
+        client.add({bought});
+        ASSERT_TRUE(waitForBuys(1));
+        buys->answer(0);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return rows("SELECT state FROM purchase WHERE pid = " + id(bought)) ==
+                                                         std::vector<std::vector<std::string>>{{"2"}}; }));
+        client.close();
+    }
+    Client again("reader");
+    again.connectOutput();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return again.heard().size() == 1; }));
+    ASSERT_EQ(again.heard()[0].size(), 1u);
+    EXPECT_EQ(again.heard()[0][0]["purchase"]["uniqueIdentifier"].longLongValue(), bought->uniqueIdentifier());
+    again.connectOutput();
+    OBValue listed = again.send(103);
+    EXPECT_EQ(listed["2"].array().size(), 1u);
+    EXPECT_EQ(again.heard().size(), 1u) << "a second connect replays nothing";
+    again.send(104, {{"2", OBArray{bought->uniqueIdentifier()}}});
+    EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+}
+
+TEST_F(PurchaseControllerTest, ClientsChangeOnlyTheirOwnPurchases) {
+    Client owner, other;
+    std::vector<Ref<VSPurchase>> queued{purchase(), purchase()};
+    owner.add(queued);
+    ASSERT_TRUE(waitForBuys(1));
+    OBArray waitingID{queued[1]->uniqueIdentifier()};
+    other.send(102, {{"2", waitingID}});
+    other.send(106, {{"2", waitingID}, {"3", 0}});
+    EXPECT_EQ(rows("SELECT pid, order_id FROM purchase WHERE pid = " + id(queued[1])),
+              (std::vector<std::vector<std::string>>{{id(queued[1]), "200.0"}}));
+    // Finishing leaves rows that are not finished alone; the owner's cancel removes a waiting one.
+    owner.send(104, {{"2", waitingID}});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "2");
+    owner.send(102, {{"2", waitingID}});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "1");
+    buys->answer();
+}
+
+TEST_F(PurchaseControllerTest, AnAddThatCannotBeStoredIsAnsweredWithAnErrorPerPurchase) {
+    Client owner, intruder;
+    Ref<VSPurchase> queued = purchase();
+    owner.add({queued});
+    ASSERT_TRUE(waitForBuys(1));
+    intruder.connectOutput();
+    Ref<VSPurchase> copy = VSPurchase::newPurchaseWithWyreEncoding(
+        OBValue(OBDictionary{{"uniqueIdentifier", queued->uniqueIdentifier()}, {"buyParameters", "salableAdamId=666"}}));
+    Ref<VSPurchase> fresh = purchase();
+    EXPECT_TRUE(intruder.add({fresh, copy})["0"].boolValue());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return intruder.heard().size() == 1; }));
+    OBArray responses = intruder.heard()[0];
+    ASSERT_EQ(responses.size(), 2u);
+    for (const auto& response : responses) {
+        Ref<OBError> error = VSWyreCreateCFObjectFromWyreObject(response["error"]).objectAs<OBError>();
+        ASSERT_TRUE(error) << response.description();
+        EXPECT_EQ(error->code(), 100);
+    }
+    EXPECT_EQ(rows("SELECT pid, client_id != 0 FROM purchase"), (std::vector<std::vector<std::string>>{{id(queued), "1"}}));
+    buys->answer();
+}
+
+TEST_F(PurchaseControllerTest, APurchaseCancelledInFlightIsBoughtThenDroppedWithoutAnAnswer) {
+    Client client;
+    client.connectOutput();
+    Ref<VSPurchase> running = purchase(true);
+    client.add({running});
+    ASSERT_TRUE(waitForBuys(1));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM download WHERE is_purchase = 1 AND purchase_id = " + id(running))[0][0], "1");
+    client.send(102, {{"2", OBArray{running->uniqueIdentifier()}}});
+    EXPECT_EQ(rows("SELECT state FROM purchase")[0][0], "1") << "the running buy is not interrupted";
+    buys->answer();
+    ASSERT_TRUE(OBTestPump::runUntil([] { return rows("SELECT pid FROM purchase").empty(); }));
+    client.send(103);
+    EXPECT_TRUE(client.heard().empty());
+}
+
+TEST_F(PurchaseControllerTest, APurchaseLeftInFlightByAnEarlierRunEndsWith121BeforeTheFirstMessage) {
+    Ref<VSPurchase> orphan = purchase();
+    orphan->setValue_forDownloadProperty("Emma", VSDownloadPropertyTitle);
+    DownloadsDatabase::downloadsDatabase()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* t) {
+        return t->addPurchases_forClient({orphan}, nullptr) && t->database()->executeSQL("UPDATE purchase SET state = 1");
+    });
+    Client client;
+    client.send(103);
+    auto stored = rows("SELECT state, encoded_error FROM purchase");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0][0], "2");
+    auto dialogs = buys->callsNamed("-[PurchaseController _showPurchasesFailedDialogWithTitle:count:]");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].arguments[0].string(), "Emma");
+    EXPECT_TRUE(buys->boughtIDs().empty());
+}
+
+TEST_F(PurchaseControllerTest, ABuyThatCancelsItsBatchEndsEveryPurchaseOfIt) {
+    Client client("reader");
+    client.connectOutput();
+    std::vector<Ref<VSPurchase>> batch{purchase(true), purchase(true), purchase(true)};
+    client.add(batch);
+    ASSERT_TRUE(waitForBuys(1));
+    buys->answer(3800, true);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return client.heard().size() == 1; }));
+    OBArray responses = client.heard()[0];
+    ASSERT_EQ(responses.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(responses[i]["purchase"]["uniqueIdentifier"].longLongValue(), batch[i]->uniqueIdentifier());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 2 AND encoded_error IS NOT NULL")[0][0], "3");
+    // No placeholder is left waiting.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM download d LEFT JOIN download_state s ON s.download_id = d.pid "
+                   "WHERE d.is_purchase = 1 AND IFNULL(s.phase, '') != 'VSDownloadPhaseCanceled'")[0][0], "0");
+    EXPECT_EQ(buys->boughtIDs().size(), 1u);
+}
+
+// The real daemon under the launcher, its purchase queue reached by vendorctl: the buy is the
+// daemon's seam, which fails every purchase, so each ends as a stored failure of its manager.
+class PurchaseControllerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string folder = root.makeFolder("/Applications/Buyer.app");
+        buyer = folder + "/client";
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", buyer);
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        ASSERT_TRUE(registry->registerExecutable(buyer, "com.example.buyer", "1.0", OBDictionary{{"com.orivane.vendord.purchase", true}}, nullptr));
+        const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+        std::string saved = own ? own : "";
+        ::unsetenv("VYN_ENTITLEMENTS_DIR");
+        launcher = std::make_unique<OBTestServiceLauncher>(std::string(VYN_BINARY_DIR) + "/bin/", "com.orivane.vendord", "vendord",
+                                                           "com.orivane.vendord", 20);
+        if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+        ASSERT_TRUE(launcher->isReady());
+    }
+    OBTestProcess::Result run(std::vector<std::string> words) {
+        words.insert(words.begin(), {buyer, "--timeout", "10"});
+        return OBTestProcess::run(words);
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string buyer;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+TEST_F(PurchaseControllerEndToEnd, AManagersPurchaseIsStoredListedAndFinishedThroughVendorctl) {
+    auto added = run({"send", "101", "1=\"reader\"",
+                      "2=[{\"uniqueIdentifier\": 77, \"buyParameters\": \"salableAdamId=5\", \"createsDownloads\": false}]"});
+    EXPECT_NE(added.output.find("0 = 1;"), std::string::npos) << added.output;
+    ASSERT_TRUE(OBTestPump::runUntil([] { return rows("SELECT state FROM purchase WHERE pid = 77") == std::vector<std::vector<std::string>>{{"2"}}; }));
+    auto listed = run({"purchases", "--manager", "reader"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output, "purchase 77 salableAdamId=5\n");
+    EXPECT_EQ(run({"finish-purchases", "--manager", "other", "77"}).status, 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "1") << "another manager's finish leaves it";
+    EXPECT_EQ(run({"finish-purchases", "--manager", "reader", "77"}).status, 0);
+    EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+}

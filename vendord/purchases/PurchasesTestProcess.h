@@ -1,0 +1,38 @@
+#pragma once
+// For the purchase tests: this test process as the store client, in an
+// entitlement registry of its own (fixed before anything reads it, removed
+// when the process ends), registered with the entitlements of each case.
+
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+inline const std::string& PurchasesTestRegistryFolder() {
+    static std::string parent;
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/vyn-entitlements-XXXXXX";
+        parent = ::mkdtemp(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(parent, ignored);
+        });
+        std::string registry = parent + "/registry";
+        ::mkdir(registry.c_str(), 0700);
+        ::setenv("VYN_ENTITLEMENTS_DIR", registry.c_str(), 1);
+        return registry;
+    }();
+    return folder;
+}
+
+inline void PurchasesTestEntitleThisProcess(const OBDictionary& entitlements) {
+    PurchasesTestRegistryFolder();
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    ASSERT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.buyer", "1.0", entitlements, nullptr));
+}
