@@ -51,6 +51,8 @@ std::unordered_set<const OBManagedObject*> updatedIn(const OBNotification* notif
 
 }  // namespace
 
+OBFetchedResultsController::OBFetchedResultsController() = default;
+
 Ref<OBFetchedResultsController>
 OBFetchedResultsController::makeWithFetchRequest_managedObjectContext_sectionNameKeyPath_cacheName(
     OBFetchRequest* request, OBManagedObjectContext* context, std::string sectionNameKeyPath, std::string cacheName) {

@@ -55,7 +55,7 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    OBFetchedResultsController() = default;
+    OBFetchedResultsController();
     // The initialiser's work, for subclasses' factories: keeps the arguments and observes the context.
     bool initWithFetchRequest(OBFetchRequest* request, OBManagedObjectContext* context, std::string sectionNameKeyPath,
                               std::string cacheName);
