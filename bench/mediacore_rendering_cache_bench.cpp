@@ -6,6 +6,7 @@
 // a ratio to it.
 #include "app/mediacore/imaging/VXRenderingCache.h"
 #include "bench/VynBenchmarkRuns.h"
+#include "bench/VynPagePictures.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/draw/GFImage.h"
@@ -28,17 +29,8 @@ constexpr std::string_view kFolder = "vyn-rendering-cache-bench";
 
 double gPlainSecondsPerRun = 0;
 
-// A page: a tinted background with text-like bars, different on each of the distinct pages.
 Ref<UXImage> pagePicture(int n) {
-    std::vector<uint32_t> pixels(kWidth * kHeight);
-    for (size_t y = 0; y < kHeight; ++y)
-        for (size_t x = 0; x < kWidth; ++x) {
-            bool ink = (y / 12) % 2 == 0 && (x * 7 + y * 3 + size_t(n) * 13) % 23 < 15;
-            pixels[y * kWidth + x] = ink ? 0xff202020u : 0xfff8f0e0u - uint32_t(n) * 0x00040404u;
-        }
-    Ref<GFImage> image = GFImage::makeWithPixels(kWidth, kHeight, GFBitmapFormat::RGB,
-                                                 reinterpret_cast<const uint8_t*>(pixels.data()), kWidth * 4);
-    return UXImage::imageWithGFImage_scale_orientation(image, 1, UXImageOrientation::Up);
+    return UXImage::imageWithGFImage_scale_orientation(vynPagePicture(n, kWidth, kHeight), 1, UXImageOrientation::Up);
 }
 
 const std::vector<Ref<UXImage>>& pages() {

@@ -97,7 +97,10 @@ template <class R, class... A>
     } else {
         if (Ref<OBObject> target = forwardingTarget(self, selector))
             return sendSlow<R, A...>(target.get(), selector, std::forward<A>(args)...);
-        OBValue result = forwardInvocation(self, selector, OBArray{obBox(args)...});
+        OBArray boxed;  // pushed one by one: an initializer list of boxes trips GCC's uninitialised-use warning
+        boxed.reserve(sizeof...(A));
+        (boxed.push_back(obBox(args)), ...);
+        OBValue result = forwardInvocation(self, selector, boxed);
         if constexpr (!std::is_void_v<R>) return obUnbox<R>(result);
     }
 }
