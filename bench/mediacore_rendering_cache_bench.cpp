@@ -6,9 +6,9 @@
 // a ratio to it.
 #include "app/mediacore/imaging/VXRenderingCache.h"
 #include "bench/VynBenchmarkRuns.h"
-#include "bench/VynPagePictures.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/dispatch/OBOperationQueue.h"
+#include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/vxcommoncore/VXMemoryCache.h"
 #include "platform/ui/UXImage.h"
@@ -29,8 +29,17 @@ constexpr std::string_view kFolder = "vyn-rendering-cache-bench";
 
 double gPlainSecondsPerRun = 0;
 
+// A page: paper tinted for n, with lines of word-like bars.
 Ref<UXImage> pagePicture(int n) {
-    return UXImage::imageWithGFImage_scale_orientation(vynPagePicture(n, kWidth, kHeight), 1, UXImageOrientation::Up);
+    Ref<GFImage> page = GFImage::makeByDrawing(GFSize{kWidth, kHeight}, 1, true, [n](GFContext& c) {
+        c.setFillColorRGBA(0.97 - 0.02 * n, 0.94, 0.88, 1);
+        c.fillRect(GFRectMake(0, 0, kWidth, kHeight));
+        c.setFillColorRGBA(0.12, 0.12, 0.12, 1);
+        for (int line = 0; line < int(kHeight) / 24; ++line)
+            for (int word = 0; word < 9; ++word)
+                c.fillRect(GFRectMake(12 + word * 31 + (line * 7 + n * 5) % 9, 10 + line * 24, 18 + (word * 5 + n) % 8, 9));
+    });
+    return UXImage::imageWithGFImage_scale_orientation(page, 1, UXImageOrientation::Up);
 }
 
 const std::vector<Ref<UXImage>>& pages() {

@@ -4,7 +4,6 @@
 // (encoded once beforehand) in a table of the same shape, both in WAL mode.
 // Raw SQLite runs first; the cache's run reports its time as a ratio to it.
 #include "bench/VynBenchmarkRuns.h"
-#include "bench/VynPagePictures.h"
 #include "platform/core/OBData.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/vxcommoncore/VXPersistentCache.h"
@@ -26,7 +25,18 @@ constexpr int kDistinctPages = 8;  // page pictures cycle through these, keeping
 
 double gRawSecondsPerRun = 0;
 
-Ref<GFImage> pagePicture(int n) { return vynPagePicture(n, kWidth, kHeight); }
+// A page: a tinted background with text-like bars, different on each of the distinct pages.
+Ref<GFImage> pagePicture(int n) {
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    for (size_t y = 0; y < kHeight; ++y)
+        for (size_t x = 0; x < kWidth; ++x) {
+            bool ink = (y / 12) % 2 == 0 && (x * 7 + y * 3 + size_t(n) * 13) % 23 < 15;
+            uint32_t paper = 0xfff8f0e0u - uint32_t(n) * 0x00040404u;
+            pixels[y * kWidth + x] = ink ? 0xff202020u : paper;
+        }
+    return GFImage::makeWithPixels(kWidth, kHeight, GFBitmapFormat::RGB, reinterpret_cast<const uint8_t*>(pixels.data()),
+                                   kWidth * 4);
+}
 
 const std::vector<Ref<GFImage>>& pages() {
     static const std::vector<Ref<GFImage>> all = [] {
