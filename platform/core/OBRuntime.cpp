@@ -1,6 +1,8 @@
 #include "platform/core/OBRuntime.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBInvocation.h"
+#include "platform/core/OBMethodSignature.h"
 #include "platform/core/OBSideTable.h"
 
 #include <cstdio>
@@ -43,11 +45,41 @@ SetterNotification::SetterNotification(OBObject* self, const OBMethod* method) :
 
 SetterNotification::~SetterNotification() { obDidChangeValueForKey(_self, _method->observedKey()); }
 
+Ref<OBObject> forwardingTarget(const OBObject* self, OBSel selector) {
+    static const OBSel forwarding = obSel("forwardingTargetForSelector:");
+    const OBClass* cls = self->obClass();
+    if (!cls || selector == forwarding || !cls->lookupMethod(forwarding)) return nullptr;
+    Ref<OBObject> target = obSend<Ref<OBObject>>(self, forwarding, selector);
+    return target.get() == self ? nullptr : target;
+}
+
+OBValue forwardInvocation(const OBObject* self, OBSel selector, const OBArray& args) {
+    static const OBSel signatureFor = obSel("methodSignatureForSelector:");
+    static const OBSel forward = obSel("forwardInvocation:");
+    const OBClass* cls = self->obClass();
+    bool forwards = cls && selector != signatureFor && selector != forward && cls->lookupMethod(signatureFor) &&
+                    cls->lookupMethod(forward);
+    Ref<OBMethodSignature> signature = forwards ? obSend<Ref<OBMethodSignature>>(self, signatureFor, selector) : nullptr;
+    if (!signature) unrecognizedSelector(self, selector);
+    Ref<OBInvocation> invocation = OBInvocation::invocationWithMethodSignature(signature.get());
+    invocation->setTarget(const_cast<OBObject*>(self));
+    invocation->setSelector(selector);
+    for (size_t i = 0; i < args.size() && i + 2 < signature->numberOfArguments(); ++i)
+        invocation->setArgument_atIndex(args[i], int64_t(i + 2));
+    obSend<void>(self, forward, invocation.get());
+    return invocation->returnValue();
+}
+
 }  // namespace obdetail
 
 OBValue obSendBoxed(const OBObject* self, OBSel selector, const OBArray& args) {
     if (!self) return OBValue();
-    const OBMethod* method = obdetail::lookupOrThrow(self, selector);
+    const OBClass* cls = self->obClass();
+    const OBMethod* method = cls ? cls->lookupMethod(selector) : nullptr;
+    if (!method) {
+        if (Ref<OBObject> target = obdetail::forwardingTarget(self, selector)) return obSendBoxed(target.get(), selector, args);
+        return obdetail::forwardInvocation(self, selector, args);
+    }
     const OBImp* imp = obdetail::implementationOrThrow(self, selector, method);
     auto* receiver = const_cast<OBObject*>(self);
     if (method->notifiesObservers() && obHasObservers(receiver)) {
@@ -65,7 +97,11 @@ OBValue obPerformSelector(const OBObject* target, OBSel selector, const OBValue&
 bool obRespondsToSelector(const OBObject* object, OBSel selector) {
     if (!object || !selector) return false;
     const OBClass* cls = object->obClass();
-    return cls && cls->lookupMethod(selector) != nullptr;
+    if (!cls) return false;
+    if (cls->lookupMethod(selector)) return true;
+    // A class that answers for others (a proxy) says itself what it responds to.
+    static const OBSel responds = obSel("respondsToSelector:");
+    return selector != responds && cls->lookupMethod(responds) && obSend<bool>(object, responds, selector);
 }
 
 bool obConformsToProtocol(const OBObject* object, const OBProtocol* protocol) {

@@ -78,6 +78,33 @@ inline const OBImp* implementationOrThrow(const OBObject* self, OBSel selector, 
     return imp;
 }
 
+// Forwarding, consulted before an unknown selector raises. First the receiver's
+// "forwardingTargetForSelector:" (Ref<OBObject>(OBSel)), when its class answers
+// it: another object takes the send as it is. Then "methodSignatureForSelector:"
+// (Ref<OBMethodSignature>(OBSel)) and "forwardInvocation:" (void(OBInvocation*)):
+// the message, boxed, goes to the receiver as an invocation, and its result
+// comes back. Without a signature the send raises as before.
+Ref<OBObject> forwardingTarget(const OBObject* self, OBSel selector);
+OBValue forwardInvocation(const OBObject* self, OBSel selector, const OBArray& args);
+
+template <class R, class... A>
+R sendSlow(const OBObject* self, OBSel selector, A&&... args);
+
+template <class R, class... A>
+[[gnu::noinline]] R forwardSend(const OBObject* self, OBSel selector, A&&... args) {
+    if constexpr (std::is_reference_v<R>) {
+        unrecognizedSelector(self, selector);  // a forwarded result has nothing to refer to
+    } else {
+        if (Ref<OBObject> target = forwardingTarget(self, selector))
+            return sendSlow<R, A...>(target.get(), selector, std::forward<A>(args)...);
+        OBArray boxed;  // pushed one by one: an initializer list of boxes trips GCC's uninitialised-use warning
+        boxed.reserve(sizeof...(A));
+        (boxed.push_back(obBox(args)), ...);
+        OBValue result = forwardInvocation(self, selector, boxed);
+        if constexpr (!std::is_void_v<R>) return obUnbox<R>(result);
+    }
+}
+
 // Every send but the common one: a look-up past the selector's last answer, a
 // shape to check, observers to tell. Kept out of line so the common path stays
 // small enough to inline and ends in a plain jump to the implementation.
@@ -91,6 +118,8 @@ template <class R, class... A>
         method = last->method;
         imp = last->imp;
     } else {
+        if (!cls || !cls->lookupMethod(selector)) [[unlikely]]
+            return forwardSend<R, A...>(self, selector, std::forward<A>(args)...);
         resolveSend(self, cls, selector, method, imp);
     }
     return call<R, A...>(imp, method, self, selector, std::forward<A>(args)...);

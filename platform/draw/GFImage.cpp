@@ -259,6 +259,36 @@ Ref<GFImage> GFImage::copyWithScale(GFFloat scale, GFImageOrientation orientatio
     return adopt(new GFImage(_width, _height, _format, _bytesPerRow, _bytes, scale, orientation));
 }
 
+Ref<GFImage> GFImage::imageMask() const {
+    std::vector<uint8_t> coverage(_width * _height);
+    for (size_t y = 0; y < _height; ++y)
+        for (size_t x = 0; x < _width; ++x) {
+            GFPixel p = pixelAt(x, y);
+            coverage[y * _width + x] = uint8_t(255 - (p.red * 299 + p.green * 587 + p.blue * 114 + 500) / 1000);
+        }
+    Ref<GFImage> mask = makeWithPixels(_width, _height, GFBitmapFormat::A8, coverage.data(), _width);
+    return mask ? mask->copyWithScale(_scale, _orientation) : nullptr;
+}
+
+Ref<GFImage> GFImage::imageMaskedWith(const GFImage& mask) const {
+    Ref<GFImage> fitted = mask.width() == _width && mask.height() == _height
+                              ? Ref<GFImage>(const_cast<GFImage*>(&mask))
+                              : mask.scaledToPixelSize(_width, _height, GFInterpolationQuality::Medium);
+    if (!fitted) return nullptr;
+    std::vector<uint32_t> words(_width * _height);
+    for (size_t y = 0; y < _height; ++y)
+        for (size_t x = 0; x < _width; ++x) {
+            GFPixel p = pixelAt(x, y);
+            unsigned c = fitted->pixelAt(x, y).alpha;
+            auto scaled = [c](uint8_t v) { return uint32_t((v * c + 127) / 255); };
+            words[y * _width + x] = (scaled(hasAlpha() ? p.alpha : 255) << 24) | (scaled(p.red) << 16) |
+                                    (scaled(p.green) << 8) | scaled(p.blue);
+        }
+    Ref<GFImage> masked = makeWithPixels(_width, _height, GFBitmapFormat::RGBA,
+                                         reinterpret_cast<const uint8_t*>(words.data()), _width * 4);
+    return masked ? masked->copyWithScale(_scale, _orientation) : nullptr;
+}
+
 GFPixel GFImage::averagePixel() const noexcept {
     uint64_t sum[4] = {0, 0, 0, 0};
     for (size_t y = 0; y < _height; ++y)

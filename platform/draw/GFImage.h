@@ -143,6 +143,14 @@ public:
     Ref<GFImage> imageWithOrientationApplied() const;
     Ref<GFImage> copyWithScale(GFFloat scale, GFImageOrientation orientation) const;
 
+    // An image mask made from the image's own pixels: one coverage byte a pixel
+    // (A8), the inverse of the pixel's grey, so black lets paint through and white
+    // holds it back, as image masks do. Keeps scale and orientation.
+    Ref<GFImage> imageMask() const;
+    // The image with every pixel scaled by the mask's coverage (its alpha, or for
+    // an A8 mask its byte), the mask stretched to the image's pixels. Keeps scale and orientation.
+    Ref<GFImage> imageMaskedWith(const GFImage& mask) const;
+
     // The mean of every pixel, premultiplied, rounded.
     GFPixel averagePixel() const noexcept;
     // The same, as a colour without premultiplication.

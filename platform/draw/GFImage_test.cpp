@@ -74,21 +74,10 @@ TEST(GFImage, JPEGRoundTripKeepsSizeAndApproximateColour) {
     EXPECT_LT(image->jpegData(0.1).size(), jpeg.size());
 }
 
-// Our own JPEG with an Exif block recording the orientation, as cameras write it.
-OBData withExifOrientation(const OBData& jpeg, uint16_t orientation) {
-    const uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0,    0,    'M',  'M',
-                            0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01, 0x01, 0x12, 0x00, 0x03,
-                            0x00, 0x00, 0x00, 0x01, 0x00, uint8_t(orientation), 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    OBData out(jpeg.bytes(), 2);
-    out.append(exif, sizeof exif);
-    out.append(jpeg.bytes() + 2, jpeg.size() - 2);
-    return out;
-}
-
 TEST(GFImage, JPEGOrientationAndThumbnails) {
     // Stored sideways: red on the left; orientation 6 turns it clockwise, so red comes out on top.
     Ref<GFImage> stored = columns({{GFColor::makeRGB(1, 0, 0), 32}, {GFColor::makeRGB(0, 0, 1), 32}}, 16);
-    OBData jpeg = withExifOrientation(stored->jpegData(0.95), 6);
+    OBData jpeg = gfJPEGWithExifOrientation(stored->jpegData(0.95), 6);
     Ref<GFImage> image = GFImage::makeWithData(jpeg);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->orientation(), GFImageOrientation::Right);
@@ -227,3 +216,26 @@ TEST(GFImage, DrawnImagesStartAtTheTopLeft) {
 }
 
 }  // namespace
+
+TEST(GFImage, ImageMaskFromItsOwnPixels) {
+    // Black, white and mid-grey columns.
+    Ref<GFImage> image = GFImage::makeByDrawing(GFSize{3, 1}, 2, false, [](GFContext& c) {
+        c.setFillColorRGBA(0, 0, 0, 1);
+        c.fillRect(GFRectMake(0, 0, 1, 1));
+        c.setFillColorRGBA(1, 1, 1, 1);
+        c.fillRect(GFRectMake(1, 0, 1, 1));
+        c.setFillColorRGBA(0.5, 0.5, 0.5, 1);
+        c.fillRect(GFRectMake(2, 0, 1, 1));
+    });
+    Ref<GFImage> mask = image->imageMask();
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->format(), GFBitmapFormat::A8);
+    EXPECT_EQ(mask->scale(), 2);
+    EXPECT_EQ(mask->pixelAt(0, 0).alpha, 255);
+    EXPECT_EQ(mask->pixelAt(2, 0).alpha, 0);
+    EXPECT_NEAR(mask->pixelAt(4, 0).alpha, 127, 2);
+    Ref<GFImage> masked = image->imageMaskedWith(*mask);
+    EXPECT_TRUE(gfPixelNear(*masked, 0, 0, GFPixel{0, 0, 0, 255}, 0));
+    EXPECT_TRUE(gfPixelNear(*masked, 2, 0, GFPixel{0, 0, 0, 0}, 0));
+    EXPECT_TRUE(gfPixelNear(*masked, 4, 0, GFPixel{64, 64, 64, 127}, 3));
+}

@@ -244,7 +244,10 @@ void OBManagedObjectContext::performBlock(std::function<void()> block) {
         OBException::raise(OBInvalidArgumentException,
                            "Can only use performBlock: on a context that was created with a queue");
     Ref<OBManagedObjectContext> self(this);
-    obDispatchAsync(queue(), [self, block = std::move(block)] { block(); });
+    obDispatchAsync(queue(), [self, block = std::move(block)] {
+        block();
+        self->processPendingChanges();
+    });
 }
 
 void OBManagedObjectContext::performBlockAndWait(const std::function<void()>& block) {
@@ -436,6 +439,7 @@ void OBManagedObjectContext::loadToMany(OBManagedObject* object, const OBRelatio
 
 void OBManagedObjectContext::noteChanged(OBManagedObject* object) {
     ++_mutations;
+    notePending(object, Pending::Updated);
     if (object->_inserted || object->_deleted || object->_touched) return;
     object->_touched = true;
     _touched.push_back(Ref<OBManagedObject>(object));
@@ -591,6 +595,7 @@ void OBManagedObjectContext::insertObject(OBManagedObject* object) {
     registerObject(object);
     _inserted.push_back(Ref<OBManagedObject>(object));
     ++_mutations;
+    notePending(object, Pending::Inserted);
     object->awakeFromInsert();
 }
 
@@ -604,6 +609,7 @@ void OBManagedObjectContext::deleteObject(OBManagedObject* object) {
     object->prepareForDeletion();
     object->_deleted = true;
     ++_mutations;
+    notePending(object, Pending::Deleted);
     if (object->_inserted) {
         object->_inserted = false;
         std::erase(_inserted, object);
@@ -719,6 +725,7 @@ bool OBManagedObjectContext::validate(Ref<OBError>* outError) const {
 }
 
 bool OBManagedObjectContext::save(Ref<OBError>* outError) {
+    processPendingChanges();
     auto collect = [this](SaveState& s) {
         s.inserted = _inserted;
         s.updated = updatedObjects();
@@ -1026,7 +1033,48 @@ void OBManagedObjectContext::rollback() {
         }
 }
 
+void OBManagedObjectContext::notePending(OBManagedObject* object, Pending kind) {
+    auto drop = [&](std::vector<Ref<OBManagedObject>>& list) { std::erase(list, object); };
+    auto found = _pending.kinds.find(object);
+    if (found == _pending.kinds.end()) {
+        _pending.kinds.emplace(object, kind);
+        (kind == Pending::Inserted ? _pending.inserted : kind == Pending::Updated ? _pending.updated : _pending.deleted)
+            .push_back(Ref<OBManagedObject>(object));
+        return;
+    }
+    if (kind != Pending::Deleted || found->second == Pending::Deleted) return;
+    // Inserted and deleted again before anyone heard: nothing happened.
+    if (found->second == Pending::Inserted) {
+        drop(_pending.inserted);
+        _pending.kinds.erase(found);
+        return;
+    }
+    drop(_pending.updated);
+    found->second = Pending::Deleted;
+    _pending.deleted.push_back(Ref<OBManagedObject>(object));
+}
+
+void OBManagedObjectContext::processPendingChanges() {
+    if (_pending.kinds.empty() && _pending.insertedIDs.empty()) return;
+    PendingChanges pending = std::move(_pending);
+    _pending = {};
+    OBDictionary info;
+    auto put = [&](std::string_view key, const std::vector<Ref<OBManagedObject>>& list) {
+        if (list.empty()) return;
+        OBArray objects;
+        for (const auto& o : list) objects.push_back(OBValue(o));
+        info.set(std::string(key), OBValue(std::move(objects)));
+    };
+    put(OBInsertedObjectsKey, pending.inserted);
+    put(OBUpdatedObjectsKey, pending.updated);
+    put(OBDeletedObjectsKey, pending.deleted);
+    if (!pending.insertedIDs.empty()) info.set(std::string(OBInsertedObjectIDsKey), OBValue(std::move(pending.insertedIDs)));
+    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
+        OBManagedObjectContextObjectsDidChangeNotification, this, std::move(info));
+}
+
 void OBManagedObjectContext::reset() {
+    _pending = {};
     auto detach = [](OBManagedObject* o) {
         // Objects hold their relationships' objects: letting go of those breaks the cycles.
         for (auto* rel : o->_entity->relationships()) o->_values[rel->index()] = OBValue();
@@ -1072,6 +1120,22 @@ void OBManagedObjectContext::mergeChangesFromRemoteContextSave_intoContexts(
 
 void OBManagedObjectContext::mergeIDs(const OBArray& inserted, const OBArray& updated, const OBArray& deleted) {
     if (!_coordinator) return;
+    // What is registered here is announced as changed (or gone); new objects by their identifiers.
+    auto registered = [this](const OBValue& v) -> Ref<OBManagedObject> {
+        Ref<OBManagedObjectID> id = v.objectAs<OBManagedObjectID>();
+        if (!id && v.isString()) id = _coordinator->managedObjectIDForURIRepresentation(v.string());
+        return id ? objectRegisteredForID(id.get()) : nullptr;
+    };
+    for (const auto& v : deleted)
+        if (Ref<OBManagedObject> o = registered(v)) notePending(o.get(), Pending::Deleted);
+    for (const auto& v : updated)
+        if (Ref<OBManagedObject> o = registered(v)) notePending(o.get(), Pending::Updated);
+    for (const auto& v : inserted) _pending.insertedIDs.push_back(v);
+    applyMergedIDs(inserted, updated, deleted);
+    processPendingChanges();
+}
+
+void OBManagedObjectContext::applyMergedIDs(const OBArray& inserted, const OBArray& updated, const OBArray& deleted) {
     auto objectOf = [this](const OBValue& v) -> Ref<OBManagedObject> {
         Ref<OBManagedObjectID> id = v.objectAs<OBManagedObjectID>();
         if (!id && v.isString()) id = _coordinator->managedObjectIDForURIRepresentation(v.string());

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class OBBatchDeleteRequest;
@@ -107,8 +108,11 @@ public:
     void rollback();
     // Forgets every object.
     void reset();
-    // Nothing is pending between calls: delete rules apply at once.
-    void processPendingChanges() {}
+    // Delete rules apply at once; what is pending is the notice of the changes:
+    // posts the objects-did-change notification for the inserts, updates and
+    // deletes made since the last call, when there were any. Saves, merges and
+    // the end of each performBlock: call it too.
+    void processPendingChanges();
 
     // Brings this context up to date with another context's save (call it where this context lives).
     void mergeChangesFromContextDidSaveNotification(OBNotification* notification);
@@ -194,6 +198,9 @@ private:
     void makeFault(OBManagedObject* object);
     void relinkMember(OBManagedObject* member);
     void mergeIDs(const OBArray& inserted, const OBArray& updated, const OBArray& deleted);
+    void applyMergedIDs(const OBArray& inserted, const OBArray& updated, const OBArray& deleted);
+    enum class Pending : char { Inserted, Updated, Deleted };
+    void notePending(OBManagedObject* object, Pending kind);
     Ref<OBPersistentStore> storeFor(const OBManagedObject* object) const;
     Ref<OBPersistentStore> defaultStore() const;
     bool validate(Ref<OBError>* outError) const;
@@ -222,5 +229,11 @@ private:
     // While changes that came from the store are applied: they change the committed values, not the pending ones.
     bool _applyingStoreChanges = false;
     uint64_t _mutations = 0;  // changes made, to see whether willSave changed anything
+    // Changes not yet announced by processPendingChanges, and the merged inserts' identifiers.
+    struct PendingChanges {
+        std::vector<Ref<OBManagedObject>> inserted, updated, deleted;
+        std::unordered_map<const OBManagedObject*, Pending> kinds;
+        OBArray insertedIDs;
+    } _pending;
 };
 

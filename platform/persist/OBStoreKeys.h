@@ -46,3 +46,10 @@ inline constexpr std::string_view OBDeletedObjectsKey = "OBDeletedObjectsKey";
 inline constexpr std::string_view OBInsertedObjectIDsKey = "OBInsertedObjectIDsKey";
 inline constexpr std::string_view OBUpdatedObjectIDsKey = "OBUpdatedObjectIDsKey";
 inline constexpr std::string_view OBDeletedObjectIDsKey = "OBDeletedObjectIDsKey";
+
+// Posted by a context (the object) as it processes its pending changes: its own
+// inserts, updates and deletes since the last time (arrays of its objects under
+// the three object keys above), and what a merge changed (the merged inserts as
+// identifiers under OBInsertedObjectIDsKey, since they need not be registered).
+inline constexpr std::string_view OBManagedObjectContextObjectsDidChangeNotification =
+    "OBManagedObjectContextObjectsDidChangeNotification";
