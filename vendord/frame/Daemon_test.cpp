@@ -121,6 +121,23 @@ TEST_F(VendordEndToEnd, TakesAnEventMonitorOnlyFromAnEntitledClient) {
     EXPECT_EQ(unentitled.output, "");
 }
 
+TEST_F(VendordEndToEnd, TakesAnErrorHandlerOnlyFromAnEntitledClient) {
+    std::vector<std::string> words{"--timeout", "10", "error-handler", "--count", "0", "5042", "--answer", "1=https://store.example/fix"};
+    words.insert(words.begin(), good);
+    OBTestProcess::Result entitled = OBTestProcess::run(words);
+    EXPECT_EQ(entitled.status, 0);
+    EXPECT_EQ(entitled.output, "registered\n");
+    // Refused without a session channel: the copy hears nothing before its (short) time-out.
+    words[0] = evil;
+    words[2] = "1";
+    OBTestProcess::Result unentitled = OBTestProcess::run(words);
+    EXPECT_EQ(unentitled.status, 1);
+    EXPECT_EQ(unentitled.output, "");
+    // A redirect to anything but a web address is refused by the tool itself.
+    OBTestProcess::Result local = OBTestProcess::run({good, "error-handler", "5042", "--answer", "1=file:///etc/passwd"});
+    EXPECT_EQ(local.status, 2);
+}
+
 TEST_F(VendordEndToEnd, RefusesTheBagToAnUnentitledClientWithoutFetchingIt) {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
