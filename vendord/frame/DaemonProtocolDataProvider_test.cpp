@@ -2,6 +2,10 @@
 
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/frameworks/tradewell/VSErrorSessionProperties.h"
 #include "platform/frameworks/tradewell/VSVSubscriptionStatusCoordinator.h"
 #include "vendord/frame/ErrorHandlerTestClient.h"
@@ -104,4 +108,29 @@ TEST(DaemonProtocolDataProvider, ProcessesAPropertyListBodyUnlessToldNotTo) {
     EXPECT_TRUE(parsing->parseData_error(body, nullptr));
     EXPECT_EQ(parsing->output(), OBValue(failure("dpd-nobody", true)));
     EXPECT_EQ(parsing->errorHandlerResponseType(), VIErrorHandlerResponseTypeNone);
+}
+
+TEST(DaemonProtocolDataProvider, AStoreRequestFollowsTheErrorHandlersRedirect) {
+    OBTemporaryDeviceRoot root;
+    OBTestHTTPServer server;
+    auto plist = [](const OBDictionary& answer) {
+        return OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(answer), OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString();
+    };
+    server.handle("/buy", OBTestHTTPResponse::text(plist(failure("dpd-redirect", true))));
+    server.handle("/fixed", OBTestHTTPResponse::text(plist(OBDictionary{{"status", int64_t(0)}})));
+    ErrorHandlerTestClient handler;
+    handler.answer = std::make_pair(int64_t(1), server.URLString("/fixed"));
+    ASSERT_FALSE(handler.connect(OBArray{"dpd-redirect"}));
+
+    auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString("/buy")).get());
+    operation->setDataProvider(DaemonProtocolDataProvider::provider().get());
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("store requests");
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_TRUE(operation->success());
+    EXPECT_EQ(operation->output(), OBValue(OBDictionary{{"status", int64_t(0)}}));
+    std::vector<std::string> paths;
+    for (const auto& request : server.requests()) paths.push_back(request.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/buy", "/fixed"}));
+    EXPECT_EQ(handler.messages().size(), 2u) << "registered, then one session";
 }

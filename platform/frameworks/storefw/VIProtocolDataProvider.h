@@ -21,8 +21,9 @@ inline constexpr int64_t VIErrorServerFailure = 102;
 // The authentication context's keys (a dictionary, as the daemon reads requests).
 inline constexpr std::string_view kVIAuthenticationContextRequiredUniqueIdentifierKey = "requiredUniqueIdentifier";
 inline constexpr std::string_view kVIAuthenticationContextDisplaysOnLockScreenKey = "displaysOnLockScreen";
-// No error handler answered.
+// No error handler answered; one answered to send the request to the redirect URL.
 inline constexpr int64_t VIErrorHandlerResponseTypeNone = -1;
+inline constexpr int64_t kVIErrorHandlerResponseTypeRedirect = 1;
 
 class VIProtocolDataProvider : public VIPropertyListDataProvider {
 public:

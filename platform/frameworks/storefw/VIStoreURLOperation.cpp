@@ -6,6 +6,7 @@
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIProtocolDataProvider.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/net/OBHTTPURLResponse.h"
@@ -99,10 +100,7 @@ void VIStoreURLOperation::fail(const Ref<OBError>& error) {
     if (auto* d = delegate(hold)) d->operation_failedWithError(this, error.get());
 }
 
-void VIStoreURLOperation::run() {
-    Ref<OBError> error;
-    Ref<OBURL> url = resolveURL(&error);
-    if (!url) return fail(error);
+VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url) {
     Ref<OBMutableURLRequest> request = OBMutableURLRequest::requestWithURL(url);
     if (!_requestProperties->HTTPMethod().empty()) request->setHTTPMethod(_requestProperties->HTTPMethod());
     if (_requestProperties->HTTPBody().isData()) request->setHTTPBody(_requestProperties->HTTPBody().data());
@@ -111,42 +109,90 @@ void VIStoreURLOperation::run() {
 
     Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
     auto done = OBDispatchSemaphore::make(0);
-    OBData body;
-    Ref<OBHTTPURLResponse> response;
+    Loaded loaded;
     VINetworkObserver::sharedObserver()->beginUsingNetwork();
     // The operation runs on a worker of its queue, so waiting here holds no other work up.
     session
         ->dataTaskWithRequest_completionHandler(request, [&](const OBData& data, OBURLResponse* answer, OBError* e) {
-            body = data;
-            response = Ref<OBHTTPURLResponse>(dynamic_cast<OBHTTPURLResponse*>(answer));
-            if (e) error = e;
+            loaded.body = data;
+            loaded.response = Ref<OBHTTPURLResponse>(dynamic_cast<OBHTTPURLResponse*>(answer));
+            if (e) loaded.error = e;
             done->signal();
         })
         ->resume();
     done->wait(OBDispatchTimeForever);
     session->finishTasksAndInvalidate();
     VINetworkObserver::sharedObserver()->endUsingNetwork();
-    if (error || !response) return fail(error ? error : OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus));
+    if (!loaded.error && !loaded.response) loaded.error = OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus);
+    return loaded;
+}
 
-    Ref<OBObject> hold;
-    if (auto* d = delegate(hold)) d->operation_didReceiveResponse(this, response.get());
-    if (response->statusCode() < 200 || response->statusCode() >= 300)
-        return fail(OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus, {{"statusCode", response->statusCode()}}));
+Ref<OBURL> VIStoreURLOperation::takeRedirect(VIURLOperationDataProvider* provider) {
+    auto* protocol = dynamic_cast<VIProtocolDataProvider*>(provider);
+    if (!protocol || protocol->errorHandlerResponseType() != kVIErrorHandlerResponseTypeRedirect) return nullptr;
+    Ref<OBURL> next = protocol->redirectURL();
+    protocol->setRedirectURL(nullptr);
+    protocol->setErrorHandlerResponseType(VIErrorHandlerResponseTypeNone);
+    // Only ever to a web address.
+    return next ? VSWebURLWithString(next->absoluteString()) : nullptr;
+}
 
+void VIStoreURLOperation::run() {
+    Ref<OBError> error;
+    Ref<OBURL> url = resolveURL(&error);
+    if (!url) return fail(error);
     Ref<VIURLOperationDataProvider> provider(dataProvider());
     if (!provider) provider = VIURLOperationDataProvider::make();
-    if (!provider->parseData_error(body, &error)) return fail(error);
+    for (int redirects = 0;; ++redirects) {
+        Loaded loaded = load(url);
+        if (loaded.error) return fail(loaded.error);
+        {
+            std::lock_guard guard(_lock);
+            _response = loaded.response;
+        }
+        Ref<OBObject> hold;
+        if (auto* d = delegate(hold)) d->operation_didReceiveResponse(this, loaded.response.get());
+        int64_t status = loaded.response->statusCode();
+        if (status < 200 || status >= 300) {
+            if (!loadsHTTPFailures())
+                return fail(OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus, {{"statusCode", status}}));
+            // A failure the caller wants as a response: its body as it came, unprocessed.
+            return finish(OBValue(loaded.body));
+        }
+        if (!provider->parseData_error(loaded.body, &error)) return fail(error);
+        // An error handler may send the request elsewhere; a bounded number of times.
+        Ref<OBURL> next = takeRedirect(provider.get());
+        if (!next || redirects >= kMaximumRedirects) return finish(provider->output());
+        url = next;
+    }
+}
+
+void VIStoreURLOperation::finish(OBValue output) {
     {
         std::lock_guard guard(_lock);
-        _output = provider->output();
+        _output = output;
     }
     setSuccess(true);
     Ref<VIStoreURLOperation> self(this);
-    OBValue output = provider->output();
     obDispatchAsync(obDispatchGetMainQueue(), [self, output] {
         Ref<OBObject> held;
         if (auto* d = self->delegate(held)) d->operation_finishedWithOutput(self.get(), output);
     });
+}
+
+void VIStoreURLOperation::setLoadsHTTPFailures(bool loads) {
+    std::lock_guard guard(_lock);
+    _loadsHTTPFailures = loads;
+}
+
+bool VIStoreURLOperation::loadsHTTPFailures() const {
+    std::lock_guard guard(_lock);
+    return _loadsHTTPFailures;
+}
+
+Ref<OBHTTPURLResponse> VIStoreURLOperation::response() const {
+    std::lock_guard guard(_lock);
+    return _response;
 }
 
 void VIStoreURLOperation::obRegister(OBRegistry& r) {

@@ -5,12 +5,16 @@
 // sets the account and storefront fields), the device's "X-Guid", the client
 // identifier and the user agent; the body read by its data provider into the
 // output. A status outside 200–299 fails it with
-// VIErrorDomain VIErrorHTTPStatus (the status under "statusCode").
+// VIErrorDomain VIErrorHTTPStatus (the status under "statusCode"), unless the
+// caller loads HTTP failures: then it succeeds with the body as it came. When
+// a protocol data provider's error handler answered with a redirect, the
+// request is sent again to that web address (at most kMaximumRedirects times).
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBValue.h"
+#include "platform/net/OBHTTPURLResponse.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 #include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
@@ -34,6 +38,12 @@ public:
     // Held weakly; the delegate derives from VIStoreURLOperationDelegate.
     void setDelegate(OBObject* delegate);
     OBValue output() const;
+    // Whether a status outside 200–299 still gives a response (its body unprocessed).
+    void setLoadsHTTPFailures(bool loads);
+    bool loadsHTTPFailures() const;
+    // The last HTTP response, once one came.
+    Ref<OBHTTPURLResponse> response() const;
+    static constexpr int kMaximumRedirects = 3;
     // Seconds on the dispatch clock the bag may take to name the address.
     void setBagTimeoutInterval(double seconds) { _bagTimeout = seconds; }
 
@@ -44,7 +54,16 @@ protected:
 
 private:
     explicit VIStoreURLOperation(Ref<VSURLRequestProperties> properties) : _requestProperties(std::move(properties)) {}
+    struct Loaded {
+        OBData body;
+        Ref<OBHTTPURLResponse> response;
+        Ref<OBError> error;
+    };
     Ref<OBURL> resolveURL(Ref<OBError>* outError);
+    Loaded load(const Ref<OBURL>& url);
+    // The error handler's redirect the provider holds, taken from it; none without one.
+    static Ref<OBURL> takeRedirect(VIURLOperationDataProvider* provider);
+    void finish(OBValue output);
     OBDictionary headerFields() const;
     void fail(const Ref<OBError>& error);
     VIStoreURLOperationDelegate* delegate(Ref<OBObject>& hold) const;
@@ -56,4 +75,6 @@ private:
     Weak<OBObject> _delegate;
     OBValue _output;
     double _bagTimeout = 60;
+    bool _loadsHTTPFailures = false;
+    Ref<OBHTTPURLResponse> _response;
 };

@@ -133,3 +133,18 @@ TEST_F(VIStoreURLOperationTest, TakesItsAddressFromTheBag) {
     EXPECT_EQ(server.requestsForPath("/welcome").size(), 1u);
     daemon->stop();
 }
+
+TEST_F(VIStoreURLOperationTest, GivesAnHTTPFailureAsAResponseWhenAsked) {
+    server.handle("/busy", OBTestHTTPResponse::text("try later", 503));
+    auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString("/busy")).get());
+    operation->setDataProvider(VIPropertyListDataProvider::make().get());
+    operation->setDelegate(delegate.get());
+    operation->setLoadsHTTPFailures(true);
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished() && delegate->finished > 0; }));
+    EXPECT_TRUE(operation->success());
+    ASSERT_TRUE(operation->response());
+    EXPECT_EQ(operation->response()->statusCode(), 503);
+    EXPECT_EQ(operation->output(), OBValue(OBData::fromString("try later"))) << "the body as it came, not decoded";
+    EXPECT_EQ(delegate->failed, 0);
+}
