@@ -1,5 +1,6 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 
+#include "platform/core/OBDate.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
@@ -86,6 +87,8 @@ Ref<OBURL> VIStoreURLOperation::resolveURL(Ref<OBError>* outError) {
 
 OBDictionary VIStoreURLOperation::headerFields() const {
     Ref<VSURLRequestProperties> fields = _requestProperties->copy();
+    // Another server is told nothing about the device or the store client.
+    if (!fields->isMelodexStoreRequest()) return fields->HTTPHeaders().isDictionary() ? fields->HTTPHeaders().dictionary() : OBDictionary{};
     std::string guid = VIDevice::currentDevice()->guid();
     if (!guid.empty() && fields->valueForHTTPHeaderField("X-Guid").empty()) fields->setValue_forHTTPHeaderField(guid, "X-Guid");
     if (fields->userAgent().empty()) fields->setUserAgent(kDefaultUserAgent);
@@ -110,10 +113,14 @@ VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url) {
     Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
     auto done = OBDispatchSemaphore::make(0);
     Loaded loaded;
+    OBDate started = OBDate::now();
+    double received = 0;
     VINetworkObserver::sharedObserver()->beginUsingNetwork();
     // The operation runs on a worker of its queue, so waiting here holds no other work up.
     session
         ->dataTaskWithRequest_completionHandler(request, [&](const OBData& data, OBURLResponse* answer, OBError* e) {
+            // The whole answer comes at once: its response and its end are the same moment.
+            received = OBDate::now().timeIntervalSinceReferenceDate() - started.timeIntervalSinceReferenceDate();
             loaded.body = data;
             loaded.response = Ref<OBHTTPURLResponse>(dynamic_cast<OBHTTPURLResponse*>(answer));
             if (e) loaded.error = e;
@@ -123,6 +130,11 @@ VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url) {
     done->wait(OBDispatchTimeForever);
     session->finishTasksAndInvalidate();
     VINetworkObserver::sharedObserver()->endUsingNetwork();
+    {
+        std::lock_guard guard(_lock);
+        _metrics = {started.timeIntervalSinceReferenceDate(), received,
+                    OBDate::now().timeIntervalSinceReferenceDate() - started.timeIntervalSinceReferenceDate()};
+    }
     if (!loaded.error && !loaded.response) loaded.error = OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus);
     return loaded;
 }
@@ -188,6 +200,11 @@ void VIStoreURLOperation::setLoadsHTTPFailures(bool loads) {
 bool VIStoreURLOperation::loadsHTTPFailures() const {
     std::lock_guard guard(_lock);
     return _loadsHTTPFailures;
+}
+
+VIStoreURLOperation::PerformanceMetrics VIStoreURLOperation::performanceMetrics() const {
+    std::lock_guard guard(_lock);
+    return _metrics;
 }
 
 Ref<OBHTTPURLResponse> VIStoreURLOperation::response() const {

@@ -9,6 +9,8 @@
 // caller loads HTTP failures: then it succeeds with the body as it came. When
 // a protocol data provider's error handler answered with a redirect, the
 // request is sent again to that web address (at most kMaximumRedirects times).
+// Properties that do not mark a store request get none of the store's header
+// fields (device identifier, client identifier, default user agent).
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -44,6 +46,14 @@ public:
     // The last HTTP response, once one came.
     Ref<OBHTTPURLResponse> response() const;
     static constexpr int kMaximumRedirects = 3;
+    // When the last request started (seconds since 1 January 2001), and how long after it its
+    // response came and its load finished.
+    struct PerformanceMetrics {
+        double startTime = 0;
+        double responseReceivedInterval = 0;
+        double loadFinishedInterval = 0;
+    };
+    PerformanceMetrics performanceMetrics() const;
     // Seconds on the dispatch clock the bag may take to name the address.
     void setBagTimeoutInterval(double seconds) { _bagTimeout = seconds; }
 
@@ -77,4 +87,5 @@ private:
     double _bagTimeout = 60;
     bool _loadsHTTPFailures = false;
     Ref<OBHTTPURLResponse> _response;
+    PerformanceMetrics _metrics;
 };
