@@ -26,6 +26,12 @@
 //       Connects as an event monitor (message 50, its endpoint under "1"), prints "monitoring" when
 //       the daemon takes it and each event after, until N came (or the time-out). An unentitled
 //       monitor hears nothing: the time-out, status 1.
+//   vendorctl error-handler [--count N] TYPE... --answer TYPE[=URL]
+//       Connects as the error handler of the failure types (message 99, its endpoint under "1", the
+//       types under "2"), prints "registered" when the daemon takes it, then each session the daemon
+//       opens (1012), answered with message 100 of the answer's type (and for type 1 its URL, which
+//       must be http or https), until N sessions came (or the time-out). A refused handler hears
+//       nothing: the time-out, status 1.
 //   vendorctl listen [--count N] NAME
 //       Serves the port NAME, prints "listening", then each message that arrives on any connection
 //       to it, until N came (or the time-out).
@@ -48,12 +54,14 @@
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/frameworks/tradewell/VSWyreURL.h"
 #include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
 
 #include <algorithm>
 #include <map>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <sys/socket.h>
@@ -230,11 +238,14 @@ int addDownload(double timeout, ToolArguments& args) {
     return answer && succeeded ? 0 : 1;
 }
 
+// What to send on the connection for a message that came after the first (null: nothing).
+using Answerer = std::function<Ref<VSWyreMessage>(const OBValue& message)>;
+
 // Sends the request with a callback endpoint under "2" and prints each message that comes on it, one
 // line each ("first" for the first), until `count` came after the first or the time-out. The `after`
-// messages go on the same connection once the first has come.
+// messages go on the same connection once the first has come; the answerer's after each later one.
 int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyreMessage> request, const char* first,
-           const std::vector<Ref<VSWyreMessage>>& after = {}, const std::string& endpointKey = "2") {
+           const std::vector<Ref<VSWyreMessage>>& after = {}, const std::string& endpointKey = "2", Answerer answerer = {}) {
     auto channel = connect(service);
     if (!channel) return 1;
     auto callback = VSWyreConnection::make();
@@ -243,10 +254,12 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
         std::mutex lock;
         int64_t received = 0;
         Ref<OBDispatchSemaphore> messages = OBDispatchSemaphore::make(0);
+        Ref<VSWyreChannel> channel;
     };
     auto heard = std::make_shared<Heard>();
+    heard->channel = channel;
     Weak<VSWyreConnection> weakCallback(callback.get());
-    callback->setMessageBlock([heard, weakCallback, first](const Ref<VSWyreMessage>& message) {
+    callback->setMessageBlock([heard, weakCallback, first, answerer](const Ref<VSWyreMessage>& message) {
         {
             std::lock_guard guard(heard->lock);
             // The first message says the daemon took the request; its news come after it.
@@ -255,6 +268,8 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
                 std::string text = show(message->dictionary());
                 std::replace(text.begin(), text.end(), '\n', ' ');
                 std::printf("message: %s\n", text.c_str());
+                if (Ref<VSWyreMessage> answer = answerer ? answerer(message->dictionary()) : nullptr)
+                    heard->channel->sendMessage(answer.get());
             }
             std::fflush(stdout);
         }
@@ -327,6 +342,39 @@ int monitor(const std::string& service, double timeout, ToolArguments& args) {
     if (args.take("--count")) count = args.takeInteger("--count", 0);
     if (!args.atEnd()) args.failUnexpected();
     return listen(service, timeout, count, VSWyreMessage::make(VSWyreCreateMessageDictionary(50)), "monitoring", {}, "1");
+}
+
+// Connects as the error handler of the failure types (message 99) and answers each session the daemon
+// opens (1012) with message 100: the response type, and for type 1 its web address.
+int errorHandler(const std::string& service, double timeout, ToolArguments& args) {
+    int64_t count = 1;
+    if (args.take("--count")) count = args.takeInteger("--count", 0);
+    OBArray types;
+    while (!args.atEnd() && !args.nextIsOption()) types.push_back(args.takeWord("TYPE"));
+    if (types.empty()) ToolArguments::fail("error-handler needs at least one failure TYPE");
+    if (!args.take("--answer")) ToolArguments::fail("error-handler needs --answer TYPE[=URL]");
+    std::string answer = args.takeWord("--answer");
+    if (!args.atEnd()) args.failUnexpected();
+    size_t equals = answer.find('=');
+    OBValue type = ToolArguments::json(answer.substr(0, equals), "--answer TYPE");
+    if (!type.isInteger()) ToolArguments::fail("--answer TYPE must be an integer");
+    OBValue url;
+    if (equals != std::string::npos) {
+        url = VSWyreCreateWyreEncodedURL(VSWyreCreateWebURLFromWyreEncodedURL(OBValue(answer.substr(equals + 1))).get());
+        if (url.isNull()) ToolArguments::fail("--answer URL must be an http or https address");
+    }
+    if (type.longLongValue() == 1 && url.isNull()) ToolArguments::fail("--answer 1 needs its URL (1=URL)");
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(99));
+    request->setValue("2", OBValue(types));
+    Answerer resolve = [type, url](const OBValue& message) -> Ref<VSWyreMessage> {
+        if (message["0"].longLongValue() != 1012) return nullptr;
+        auto resolution = VSWyreMessage::make(VSWyreCreateMessageDictionary(100));
+        resolution->setValue("1", message["1"].longLongValue());
+        resolution->setValue("2", type.longLongValue());
+        if (type.longLongValue() == 1) resolution->setValue("3", url);
+        return resolution;
+    };
+    return listen(service, timeout, count, request, "registered", {}, "1", resolve);
 }
 
 // Serves the port: every connection's messages are printed, one line each.
@@ -427,7 +475,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, listen or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, error-handler, listen or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -435,11 +483,12 @@ int main(int argc, char** argv) {
         if (command == "watch") return watch(timeout, args);
         if (command == "handle") return handle(service, timeout, args);
         if (command == "monitor") return monitor(service, timeout, args);
+        if (command == "error-handler") return errorHandler(service, timeout, args);
         if (command == "listen") return servePort(timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, listen or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, error-handler, listen or a purchases command)");
     });
 }

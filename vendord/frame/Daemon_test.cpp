@@ -121,6 +121,23 @@ TEST_F(VendordEndToEnd, TakesAnEventMonitorOnlyFromAnEntitledClient) {
     EXPECT_EQ(unentitled.output, "");
 }
 
+TEST_F(VendordEndToEnd, TakesAnErrorHandlerOnlyFromAnEntitledClient) {
+    std::vector<std::string> words{"--timeout", "10", "error-handler", "--count", "0", "5042", "--answer", "1=https://store.example/fix"};
+    words.insert(words.begin(), good);
+    OBTestProcess::Result entitled = OBTestProcess::run(words);
+    EXPECT_EQ(entitled.status, 0);
+    EXPECT_EQ(entitled.output, "registered\n");
+    // Refused without a session channel: the copy hears nothing before its (short) time-out.
+    words[0] = evil;
+    words[2] = "1";
+    OBTestProcess::Result unentitled = OBTestProcess::run(words);
+    EXPECT_EQ(unentitled.status, 1);
+    EXPECT_EQ(unentitled.output, "");
+    // A redirect to anything but a web address is refused by the tool itself.
+    OBTestProcess::Result local = OBTestProcess::run({good, "error-handler", "5042", "--answer", "1=file:///etc/passwd"});
+    EXPECT_EQ(local.status, 2);
+}
+
 TEST_F(VendordEndToEnd, RefusesTheBagToAnUnentitledClientWithoutFetchingIt) {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -153,6 +170,34 @@ TEST_F(VendordEndToEnd, LoadsTheBagFromTheServerForAnEntitledClient) {
     std::string output = send(good, {"25", "1={\"bagType\":0}"});
     EXPECT_NE(output.find("search.example.invalid"), std::string::npos) << output;
     EXPECT_EQ(server.requestsForPath("/bag").size(), 1u);
+}
+
+TEST_F(VendordEndToEnd, AStoreFailureGoesToTheErrorHandlerWhoseRedirectTheRequestFollows) {
+    OBTestHTTPServer server;
+    auto plist = [](const OBDictionary& answer) {
+        return OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(answer), OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString();
+    };
+    server.handle("/buy", OBTestHTTPResponse::text(plist({{"failureType", "5042"}, {"customerMessage", "Update your payment method."}})));
+    server.handle("/fixed", OBTestHTTPResponse::text(plist({{"status", int64_t(0)}})));
+    OBTestProcess handler({good, "--timeout", "10", "error-handler", "--count", "1", "5042", "--answer", "1=" + server.URLString("/fixed")});
+    ASSERT_EQ(handler.readLine(), "registered");
+
+    std::string request = "1={\"URLRequestProperties\":{\"URL\":\"" + server.URLString("/buy") + "\"}}";
+    // 63 has no reply, only its response: the tool's wait for a reply is kept short.
+    auto sendWithoutReply = [&](const std::string& client) {
+        return OBTestProcess::run({client, "--timeout", "2", "send", "63", request, "--endpoint"}).output;
+    };
+    std::string output = sendWithoutReply(good);
+    EXPECT_NE(output.find(server.URLString("/fixed")), std::string::npos) << output;
+    EXPECT_NE(output.find("statusCode = 200"), std::string::npos) << output;
+    std::string session = handler.readLine();
+    EXPECT_NE(session.find("Update your payment method."), std::string::npos) << session;
+    EXPECT_EQ(handler.wait(), 0);
+    EXPECT_EQ(server.requestsForPath("/fixed").size(), 1u);
+
+    // An unentitled client is refused with 107, and nothing is requested.
+    EXPECT_NE(sendWithoutReply(evil).find("Code=107"), std::string::npos);
+    EXPECT_EQ(server.requestsForPath("/buy").size(), 1u);
 }
 
 TEST_F(VendordEndToEnd, MalformedFramesAreAnsweredOrClosedWhileOthersAreServed) {

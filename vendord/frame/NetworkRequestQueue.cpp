@@ -8,6 +8,10 @@
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/system/PSApplicationRecord.h"
+#include "vendord/frame/URLConnectionRequestOperation.h"
 #include "vendord/frame/WyreClient.h"
 
 OB_REGISTERS(NetworkRequestQueue);
@@ -26,7 +30,9 @@ NetworkRequestQueue* NetworkRequestQueue::sharedNetworkRequestQueue() {
 }
 
 void NetworkRequestQueue::observeWyreServer(VSWyreServer* server) {
-    server->addObserver_selector_forMessage(obClassNamed("NetworkRequestQueue"), obSel("loadURLBagWithMessage:connection:"), 25);
+    OBClass* cls = obClassNamed("NetworkRequestQueue");
+    server->addObserver_selector_forMessage(cls, obSel("loadURLBagWithMessage:connection:"), 25);
+    server->addObserver_selector_forMessage(cls, obSel("requestURLWithMessage:connection:"), 63);
 }
 
 void NetworkRequestQueue::loadURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -57,9 +63,47 @@ void NetworkRequestQueue::loadURLBagWithMessage_connection(VSWyreMessage* messag
     });
 }
 
+void NetworkRequestQueue::requestURLWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    NetworkRequestQueue* queue = sharedNetworkRequestQueue();
+    Ref<WyreClient> client = queue->_newClientWithMessage_connection(message, connection);
+    if (!client->hasEntitlements()) {
+        VSDebugLog(1, "%@: Cannot request URL for unentitled client: %@", std::string("NetworkRequestQueue"), client->description());
+        return queue->_sendUnentitledMessageToClient(client.get());
+    }
+    OBValue request = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary");
+    Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithWyreEncoding(request["URLRequestProperties"]);
+    if (!properties) return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The request has no properties."), client.get());
+    if (properties->clientIdentifier().empty()) properties->setClientIdentifier(client->clientIdentifierHeader());
+    if (properties->userAgent().empty()) properties->setUserAgent(client->userAgent().value_or(""));
+
+    auto operation = URLConnectionRequestOperation::initWithRequestProperties(properties.get());
+    operation->setAuthenticationContext(request["authenticationContext"]);
+    operation->setSendsResponseForHTTPFailures(request["sendsResponseForHTTPFailures"].boolValue());
+    if (request.dictionary().contains("destinationFileURL")) {
+        // The client names the file: only one inside its own container or the downloads folder.
+        Ref<PSApplicationRecord> record = PSApplicationRecord::recordForBundleIdentifier(client->clientIdentifier());
+        std::optional<std::string> path = URLConnectionRequestOperation::destinationPathForClient(
+            OBURL::URLWithString(request["destinationFileURL"].string()).get(), record ? record->dataContainerPath() : std::string());
+        if (!path) {
+            VSDebugLog(1, "%@: Refusing destination file for client: %@", std::string("NetworkRequestQueue"), client->description());
+            return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The destination file is not the client's."), client.get());
+        }
+        operation->setDestinationFileURL(OBURL::fileURLWithPath(*path).get());
+    }
+    Weak<URLConnectionRequestOperation> weak(operation);
+    queue->addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
+        auto done = weak.lock();
+        Ref<VSURLConnectionResponse> answer = done ? done->URLResponse() : nullptr;
+        response->setValue("0", RequestQueueResponseNumber);
+        if (answer) VSWyreDictionarySetObject(response, "1", answer->copyWyreEncoding());
+        if (done && done->error()) VSWyreDictionarySetObject(response, "2", OBValue(done->error()));
+    });
+}
+
 void NetworkRequestQueue::obRegister(OBRegistry& r) {
     r.def<NetworkRequestQueue, RequestQueue>("NetworkRequestQueue")
         .classMethod("sharedNetworkRequestQueue", &NetworkRequestQueue::sharedNetworkRequestQueue)
         .classMethod("observeWyreServer:", &NetworkRequestQueue::observeWyreServer)
-        .classMethod("loadURLBagWithMessage:connection:", &NetworkRequestQueue::loadURLBagWithMessage_connection);
+        .classMethod("loadURLBagWithMessage:connection:", &NetworkRequestQueue::loadURLBagWithMessage_connection)
+        .classMethod("requestURLWithMessage:connection:", &NetworkRequestQueue::requestURLWithMessage_connection);
 }

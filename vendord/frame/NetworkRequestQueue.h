@@ -1,8 +1,9 @@
 #pragma once
 // The request queue of the requests that talk to the store's servers, on an
 // operation queue of its own (24 at once). Its handlers are class operations
-// and set "0" themselves where they want it. The handler here is the bag load
-// (25); the other numbers of this queue are claimed with their subsystems.
+// and set "0" themselves where they want it. The handlers here are the bag
+// load (25) and a client's URL request (63); the other numbers of this queue
+// are claimed with their subsystems.
 
 #include "vendord/frame/RequestQueue.h"
 
@@ -14,6 +15,7 @@ public:
     static void observeWyreServer(VSWyreServer* server);
 
     static void loadURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 25
+    static void requestURLWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);    // 63
 
     static void obRegister(OBRegistry&);
 

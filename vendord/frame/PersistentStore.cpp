@@ -78,7 +78,9 @@ Ref<PersistentStore> PersistentStore::initWithConfiguration_error(PersistentStor
 
 Ref<PersistentStoreConfiguration> PersistentStore::configuration() const { return _configuration->copy(); }
 
-std::string PersistentStore::_baseFilePath() const { return OBDeviceRoot::mobileHome() + "/Library/com.orivane.vendord"; }
+std::string PersistentStore::baseDirectoryPath() { return OBDeviceRoot::mobileHome() + "/Library/com.orivane.vendord"; }
+
+std::string PersistentStore::_baseFilePath() const { return baseDirectoryPath(); }
 
 std::string PersistentStore::databaseFileURL() const { return _baseFilePath() + "/" + _configuration->databaseFileName(); }
 

@@ -44,6 +44,8 @@ public:
     const std::string& threadContextKey() const { return _threadContextKey; }
     const std::string& threadCountKey() const { return _threadCountKey; }
 
+    // The daemon's folder of stores on the host.
+    static std::string baseDirectoryPath();
     std::string _baseFilePath() const;
     bool _loadStoreCoordinatorWithIntegrityCheck_error(bool integrityCheck, Ref<OBError>* outError);
     Ref<OBManagedObjectModel> _newLegacyManagedObjectModel();

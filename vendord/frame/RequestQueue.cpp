@@ -4,6 +4,9 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/frame/WyreClient.h"
 
 #include <mutex>
@@ -157,6 +160,26 @@ void RequestQueue::_cancelRequest_connection(VSWyreMessage*, VSWyreChannel* conn
 
 void RequestQueue::_disconnectRequest_connection(VSWyreMessage*, VSWyreChannel* connection) {
     disconnectOperationForConnection(connection);
+}
+
+Ref<WyreClient> RequestQueue::_newClientWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
+    OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(message, "2", "VSWyreEndpoint");
+    if (auto output = VSWyreChannel::makeWithEndpoint(endpoint.objectAs<VSWyreEndpoint>().get()))
+        client->setOutputConnectionWithConnection(output.get());
+    return client;
+}
+
+void RequestQueue::_sendMessageWithError_toClient(const Ref<OBError>& error, WyreClient* client) {
+    auto output = client ? client->outputConnection() : nullptr;
+    if (!output) return;
+    auto response = VSWyreMessage::make(VSWyreCreateMessageDictionary(RequestQueueResponseNumber));
+    VSWyreDictionarySetObject(response.get(), "2", OBValue(error));
+    output->sendMessage(response->dictionary());
+}
+
+void RequestQueue::_sendUnentitledMessageToClient(WyreClient* client) {
+    _sendMessageWithError_toClient(VSError(VSErrorNotEntitled, "The client is not entitled."), client);
 }
 
 void RequestQueue::obRegister(OBRegistry& r) {

@@ -12,9 +12,13 @@
 
 #include <functional>
 
+class OBError;
 class OBRegistry;
 class VSWyreServer;
 class WyreClient;
+
+// The number of a queued request's response.
+inline constexpr int64_t RequestQueueResponseNumber = 1011;
 
 class RequestQueue : public OBObject {
 public:
@@ -31,6 +35,11 @@ public:
     void addOperation_forMessage_connection_replyBlock(OBOperation* operation, VSWyreMessage* message,
                                                        VSWyreChannel* connection, MessageBlock block);
 
+    // The client of a message, its output connection made from the endpoint under "2".
+    Ref<WyreClient> _newClientWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    // A response {"0": 1011, "2": error} on the client's output connection.
+    void _sendMessageWithError_toClient(const Ref<OBError>& error, WyreClient* client);
+    void _sendUnentitledMessageToClient(WyreClient* client);
     static void setClient_forOperation(WyreClient* client, OBOperation* operation);
     static Ref<WyreClient> clientForOperation(const OBOperation* operation);
     Ref<OBOperation> operationForConnection(const VSWyreChannel* connection) const;

@@ -147,26 +147,6 @@ void TradewellRequestQueue::impl_addOperation_forMessage_connection_replyBlock(O
                                                                      });
 }
 
-Ref<WyreClient> TradewellRequestQueue::_newClientWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
-    OBValue endpoint = VSWyreDictionaryCopyObjectWithClass(message, "2", "VSWyreEndpoint");
-    if (auto output = VSWyreChannel::makeWithEndpoint(endpoint.objectAs<VSWyreEndpoint>().get()))
-        client->setOutputConnectionWithConnection(output.get());
-    return client;
-}
-
-void TradewellRequestQueue::_sendMessageWithError_toClient(const Ref<OBError>& error, WyreClient* client) {
-    auto output = client ? client->outputConnection() : nullptr;
-    if (!output) return;
-    auto response = VSWyreMessage::make(VSWyreCreateMessageDictionary(RequestQueueResponseNumber));
-    VSWyreDictionarySetObject(response.get(), "2", OBValue(error));
-    output->sendMessage(response->dictionary());
-}
-
-void TradewellRequestQueue::_sendUnentitledMessageToClient(WyreClient* client) {
-    _sendMessageWithError_toClient(VSError(VSErrorNotEntitled, "The client is not entitled."), client);
-}
-
 void TradewellRequestQueue::_sendUnentitledReplyForMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     if (auto reply = message->createReply()) {
         VSWyreDictionarySetObject(reply.get(), "2", OBValue(VSError(VSErrorNotEntitled, "The client is not entitled.")));

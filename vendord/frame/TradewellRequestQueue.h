@@ -14,8 +14,6 @@
 class FrameServiceOperation;
 class OBRegistry;
 
-inline constexpr int64_t RequestQueueResponseNumber = 1011;
-
 class TradewellRequestQueue : public RequestQueue {
 public:
     static TradewellRequestQueue* sharedInstance();
@@ -23,9 +21,6 @@ public:
 
     void observeWyreServer(VSWyreServer* server);
 
-    Ref<WyreClient> _newClientWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
-    void _sendMessageWithError_toClient(const Ref<OBError>& error, WyreClient* client);
-    void _sendUnentitledMessageToClient(WyreClient* client);
     void _sendUnentitledReplyForMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
 
     void invalidateURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);               // 49

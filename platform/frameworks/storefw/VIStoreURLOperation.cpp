@@ -1,11 +1,13 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 
+#include "platform/core/OBDate.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIProtocolDataProvider.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/net/OBHTTPURLResponse.h"
@@ -85,6 +87,8 @@ Ref<OBURL> VIStoreURLOperation::resolveURL(Ref<OBError>* outError) {
 
 OBDictionary VIStoreURLOperation::headerFields() const {
     Ref<VSURLRequestProperties> fields = _requestProperties->copy();
+    // Another server is told nothing about the device or the store client.
+    if (!fields->isMelodexStoreRequest()) return fields->HTTPHeaders().isDictionary() ? fields->HTTPHeaders().dictionary() : OBDictionary{};
     std::string guid = VIDevice::currentDevice()->guid();
     if (!guid.empty() && fields->valueForHTTPHeaderField("X-Guid").empty()) fields->setValue_forHTTPHeaderField(guid, "X-Guid");
     if (fields->userAgent().empty()) fields->setUserAgent(kDefaultUserAgent);
@@ -99,10 +103,7 @@ void VIStoreURLOperation::fail(const Ref<OBError>& error) {
     if (auto* d = delegate(hold)) d->operation_failedWithError(this, error.get());
 }
 
-void VIStoreURLOperation::run() {
-    Ref<OBError> error;
-    Ref<OBURL> url = resolveURL(&error);
-    if (!url) return fail(error);
+VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url) {
     Ref<OBMutableURLRequest> request = OBMutableURLRequest::requestWithURL(url);
     if (!_requestProperties->HTTPMethod().empty()) request->setHTTPMethod(_requestProperties->HTTPMethod());
     if (_requestProperties->HTTPBody().isData()) request->setHTTPBody(_requestProperties->HTTPBody().data());
@@ -111,42 +112,104 @@ void VIStoreURLOperation::run() {
 
     Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
     auto done = OBDispatchSemaphore::make(0);
-    OBData body;
-    Ref<OBHTTPURLResponse> response;
+    Loaded loaded;
+    OBDate started = OBDate::now();
+    double received = 0;
     VINetworkObserver::sharedObserver()->beginUsingNetwork();
     // The operation runs on a worker of its queue, so waiting here holds no other work up.
     session
         ->dataTaskWithRequest_completionHandler(request, [&](const OBData& data, OBURLResponse* answer, OBError* e) {
-            body = data;
-            response = Ref<OBHTTPURLResponse>(dynamic_cast<OBHTTPURLResponse*>(answer));
-            if (e) error = e;
+            // The whole answer comes at once: its response and its end are the same moment.
+            received = OBDate::now().timeIntervalSinceReferenceDate() - started.timeIntervalSinceReferenceDate();
+            loaded.body = data;
+            loaded.response = Ref<OBHTTPURLResponse>(dynamic_cast<OBHTTPURLResponse*>(answer));
+            if (e) loaded.error = e;
             done->signal();
         })
         ->resume();
     done->wait(OBDispatchTimeForever);
     session->finishTasksAndInvalidate();
     VINetworkObserver::sharedObserver()->endUsingNetwork();
-    if (error || !response) return fail(error ? error : OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus));
-
-    Ref<OBObject> hold;
-    if (auto* d = delegate(hold)) d->operation_didReceiveResponse(this, response.get());
-    if (response->statusCode() < 200 || response->statusCode() >= 300)
-        return fail(OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus, {{"statusCode", response->statusCode()}}));
-
-    Ref<VIURLOperationDataProvider> provider(dataProvider());
-    if (!provider) provider = VIURLOperationDataProvider::make();
-    if (!provider->parseData_error(body, &error)) return fail(error);
     {
         std::lock_guard guard(_lock);
-        _output = provider->output();
+        _metrics = {started.timeIntervalSinceReferenceDate(), received,
+                    OBDate::now().timeIntervalSinceReferenceDate() - started.timeIntervalSinceReferenceDate()};
+    }
+    if (!loaded.error && !loaded.response) loaded.error = OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus);
+    return loaded;
+}
+
+Ref<OBURL> VIStoreURLOperation::takeRedirect(VIURLOperationDataProvider* provider) {
+    auto* protocol = dynamic_cast<VIProtocolDataProvider*>(provider);
+    if (!protocol || protocol->errorHandlerResponseType() != kVIErrorHandlerResponseTypeRedirect) return nullptr;
+    Ref<OBURL> next = protocol->redirectURL();
+    protocol->setRedirectURL(nullptr);
+    protocol->setErrorHandlerResponseType(VIErrorHandlerResponseTypeNone);
+    // Only ever to a web address.
+    return next ? VSWebURLWithString(next->absoluteString()) : nullptr;
+}
+
+void VIStoreURLOperation::run() {
+    Ref<OBError> error;
+    Ref<OBURL> url = resolveURL(&error);
+    if (!url) return fail(error);
+    Ref<VIURLOperationDataProvider> provider(dataProvider());
+    if (!provider) provider = VIURLOperationDataProvider::make();
+    for (int redirects = 0;; ++redirects) {
+        Loaded loaded = load(url);
+        if (loaded.error) return fail(loaded.error);
+        {
+            std::lock_guard guard(_lock);
+            _response = loaded.response;
+        }
+        Ref<OBObject> hold;
+        if (auto* d = delegate(hold)) d->operation_didReceiveResponse(this, loaded.response.get());
+        int64_t status = loaded.response->statusCode();
+        if (status < 200 || status >= 300) {
+            if (!loadsHTTPFailures())
+                return fail(OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus, {{"statusCode", status}}));
+            // A failure the caller wants as a response: its body as it came, unprocessed.
+            return finish(OBValue(loaded.body));
+        }
+        if (!provider->parseData_error(loaded.body, &error)) return fail(error);
+        // An error handler may send the request elsewhere; a bounded number of times.
+        Ref<OBURL> next = takeRedirect(provider.get());
+        if (!next || redirects >= kMaximumRedirects) return finish(provider->output());
+        url = next;
+    }
+}
+
+void VIStoreURLOperation::finish(OBValue output) {
+    {
+        std::lock_guard guard(_lock);
+        _output = output;
     }
     setSuccess(true);
     Ref<VIStoreURLOperation> self(this);
-    OBValue output = provider->output();
     obDispatchAsync(obDispatchGetMainQueue(), [self, output] {
         Ref<OBObject> held;
         if (auto* d = self->delegate(held)) d->operation_finishedWithOutput(self.get(), output);
     });
+}
+
+void VIStoreURLOperation::setLoadsHTTPFailures(bool loads) {
+    std::lock_guard guard(_lock);
+    _loadsHTTPFailures = loads;
+}
+
+bool VIStoreURLOperation::loadsHTTPFailures() const {
+    std::lock_guard guard(_lock);
+    return _loadsHTTPFailures;
+}
+
+VIStoreURLOperation::PerformanceMetrics VIStoreURLOperation::performanceMetrics() const {
+    std::lock_guard guard(_lock);
+    return _metrics;
+}
+
+Ref<OBHTTPURLResponse> VIStoreURLOperation::response() const {
+    std::lock_guard guard(_lock);
+    return _response;
 }
 
 void VIStoreURLOperation::obRegister(OBRegistry& r) {

@@ -5,12 +5,18 @@
 // sets the account and storefront fields), the device's "X-Guid", the client
 // identifier and the user agent; the body read by its data provider into the
 // output. A status outside 200–299 fails it with
-// VIErrorDomain VIErrorHTTPStatus (the status under "statusCode").
+// VIErrorDomain VIErrorHTTPStatus (the status under "statusCode"), unless the
+// caller loads HTTP failures: then it succeeds with the body as it came. When
+// a protocol data provider's error handler answered with a redirect, the
+// request is sent again to that web address (at most kMaximumRedirects times).
+// Properties that do not mark a store request get none of the store's header
+// fields (device identifier, client identifier, default user agent).
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBValue.h"
+#include "platform/net/OBHTTPURLResponse.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 #include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
@@ -34,6 +40,20 @@ public:
     // Held weakly; the delegate derives from VIStoreURLOperationDelegate.
     void setDelegate(OBObject* delegate);
     OBValue output() const;
+    // Whether a status outside 200–299 still gives a response (its body unprocessed).
+    void setLoadsHTTPFailures(bool loads);
+    bool loadsHTTPFailures() const;
+    // The last HTTP response, once one came.
+    Ref<OBHTTPURLResponse> response() const;
+    static constexpr int kMaximumRedirects = 3;
+    // When the last request started (seconds since 1 January 2001), and how long after it its
+    // response came and its load finished.
+    struct PerformanceMetrics {
+        double startTime = 0;
+        double responseReceivedInterval = 0;
+        double loadFinishedInterval = 0;
+    };
+    PerformanceMetrics performanceMetrics() const;
     // Seconds on the dispatch clock the bag may take to name the address.
     void setBagTimeoutInterval(double seconds) { _bagTimeout = seconds; }
 
@@ -44,7 +64,16 @@ protected:
 
 private:
     explicit VIStoreURLOperation(Ref<VSURLRequestProperties> properties) : _requestProperties(std::move(properties)) {}
+    struct Loaded {
+        OBData body;
+        Ref<OBHTTPURLResponse> response;
+        Ref<OBError> error;
+    };
     Ref<OBURL> resolveURL(Ref<OBError>* outError);
+    Loaded load(const Ref<OBURL>& url);
+    // The error handler's redirect the provider holds, taken from it; none without one.
+    static Ref<OBURL> takeRedirect(VIURLOperationDataProvider* provider);
+    void finish(OBValue output);
     OBDictionary headerFields() const;
     void fail(const Ref<OBError>& error);
     VIStoreURLOperationDelegate* delegate(Ref<OBObject>& hold) const;
@@ -56,4 +85,7 @@ private:
     Weak<OBObject> _delegate;
     OBValue _output;
     double _bagTimeout = 60;
+    bool _loadsHTTPFailures = false;
+    Ref<OBHTTPURLResponse> _response;
+    PerformanceMetrics _metrics;
 };

@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VIHashedDownloadProvider.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIPropertyListDataProvider.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -132,4 +134,63 @@ TEST_F(VIStoreURLOperationTest, TakesItsAddressFromTheBag) {
     EXPECT_EQ(operation->output()["hello"].string(), "reader");
     EXPECT_EQ(server.requestsForPath("/welcome").size(), 1u);
     daemon->stop();
+}
+
+TEST_F(VIStoreURLOperationTest, GivesAnHTTPFailureAsAResponseWhenAsked) {
+    server.handle("/busy", OBTestHTTPResponse::text("try later", 503));
+    auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString("/busy")).get());
+    operation->setDataProvider(VIPropertyListDataProvider::make().get());
+    operation->setDelegate(delegate.get());
+    operation->setLoadsHTTPFailures(true);
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished() && delegate->finished > 0; }));
+    EXPECT_TRUE(operation->success());
+    ASSERT_TRUE(operation->response());
+    EXPECT_EQ(operation->response()->statusCode(), 503);
+    EXPECT_EQ(operation->output(), OBValue(OBData::fromString("try later"))) << "the body as it came, not decoded";
+    EXPECT_EQ(delegate->failed, 0);
+}
+
+TEST_F(VIStoreURLOperationTest, AnotherServerGetsNoStoreHeaderFields) {
+    server.handle("/page", OBTestHTTPResponse::text("plain"));
+    auto properties = VSURLRequestProperties::initWithURL(server.URLString("/page"));
+    properties->setMelodexStoreRequest(false);
+    properties->setClientIdentifier("Folians");
+    properties->setValue_forHTTPHeaderField("yes", "X-Asked");
+    auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_TRUE(operation->success());
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto& sent = server.requests()[0];
+    EXPECT_EQ(sent.header("X-Asked"), "yes");
+    EXPECT_FALSE(sent.header("X-Guid"));
+    EXPECT_FALSE(sent.header(VSHTTPHeaderClientIdentifier));
+    auto metrics = operation->performanceMetrics();
+    EXPECT_GT(metrics.startTime, 0);
+    EXPECT_GE(metrics.loadFinishedInterval, metrics.responseReceivedInterval);
+}
+
+TEST_F(VIStoreURLOperationTest, TheHashedDownloadProviderWritesTheBodyAndChecksItsDigest) {
+    server.handle("/file", OBTestHTTPResponse::text("hello"));
+    const std::string sha = "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824";
+    struct Case {
+        const char* expected;
+        bool succeeds;
+    } cases[] = {{"", true}, {sha.c_str(), true}, {"00", false}};
+    for (const auto& c : cases) {
+        std::string path = root.path() + "/download-" + std::to_string(&c - cases);
+        auto provider = VIHashedDownloadProvider::initWithLocalFilePath(path);
+        provider->setExpectedSHA256(c.expected);
+        auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString("/file")).get());
+        operation->setDataProvider(provider.get());
+        queue->addOperation(operation.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        EXPECT_EQ(operation->success(), c.succeeds) << c.expected;
+        EXPECT_EQ(provider->SHA256(), sha);
+        EXPECT_EQ(std::filesystem::exists(path), c.succeeds) << "a body that does not match is not kept";
+        if (c.succeeds) {
+            EXPECT_EQ(operation->output(), OBValue(path));
+        }
+    }
 }

@@ -14,6 +14,8 @@ inline constexpr int64_t VSErrorUnknown = 100;
 inline constexpr int64_t VSErrorNotEntitled = 107;
 inline constexpr int64_t VSErrorManagedRequestWithoutItem = 116;
 inline constexpr int64_t VSErrorNoAccount = 119;
+// A request whose values are missing or wrong.
+inline constexpr int64_t VSErrorInvalidArgument = 123;
 // A message no controller handles, and one whose number is missing or not an integer.
 inline constexpr int64_t VSErrorUnhandledMessage = 1000;
 inline constexpr int64_t VSErrorMalformedMessage = 1001;

@@ -1,0 +1,37 @@
+#pragma once
+// A data provider that writes the body to a file (atomically) instead of
+// keeping it, and checks it against an expected SHA-256 digest when it has
+// one. Its output is the file's path; its digest is the body's.
+
+#include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
+
+#include <mutex>
+#include <string>
+
+class OBRegistry;
+
+inline constexpr int64_t VIErrorHashMismatch = 103;
+inline constexpr int64_t VIErrorCannotWriteFile = 104;
+
+class VIHashedDownloadProvider : public VIURLOperationDataProvider {
+public:
+    static Ref<VIHashedDownloadProvider> initWithLocalFilePath(std::string path);
+
+    const std::string& localFilePath() const noexcept { return _localFilePath; }
+    // Lower-case hexadecimal; empty: not checked.
+    void setExpectedSHA256(std::string hex);
+    // Of the last body written.
+    std::string SHA256() const;
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    OBValue decode(const OBData& data, Ref<OBError>* outError) override;
+
+private:
+    explicit VIHashedDownloadProvider(std::string path) : _localFilePath(std::move(path)) {}
+    const std::string _localFilePath;
+    mutable std::mutex _lock;
+    std::string _expectedSHA256;
+    std::string _SHA256;
+};
