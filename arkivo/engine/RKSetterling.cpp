@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rekeep/RKAppManager.h"
 #include "platform/frameworks/rekeep/RKContainer.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKLog.h"
@@ -100,9 +101,12 @@ std::mutex& cacheLock() {
     return *lock;
 }
 
+// One cache per kind for the process; a change of device root (a test's fresh root) starts anew.
 std::optional<OBDictionary>& cache(bool shared) {
-    static auto* caches = new std::optional<OBDictionary>[2];
-    return caches[shared ? 1 : 0];
+    struct Caches { std::string root; std::optional<OBDictionary> lists[2]; };
+    static auto* caches = new Caches;
+    if (caches->root != OBDeviceRoot::path()) *caches = Caches{OBDeviceRoot::path(), {}};
+    return caches->lists[shared ? 1 : 0];
 }
 
 }  // namespace
@@ -111,16 +115,7 @@ std::string RKSetterling::reportedPath(const std::string& path) {
     return path.starts_with(kPrivate) ? path.substr(kPrivate.size()) : path;
 }
 
-int64_t RKSetterling::contentClassForContainerType(int32_t type) {
-    switch (type) {
-        case RKContainer::TypeApp: return PSContainerClassApplicationData;
-        case RKContainer::TypePlugin: return PSContainerClassPlugInData;
-        case RKContainer::TypeGroup: return PSContainerClassApplicationGroup;
-        case RKContainer::TypeSystem: return PSContainerClassSystem;
-        case RKContainer::TypeSystemShared: return PSContainerClassSystemGroup;
-        default: return 0;
-    }
-}
+int64_t RKSetterling::contentClassForContainerType(int32_t type) { return RKAppManager::contentClassForContainerType(type); }
 
 OBDictionary RKSetterling::userAppsWithError(Ref<OBError>*) {
     OBDictionary apps;
