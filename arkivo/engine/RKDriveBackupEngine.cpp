@@ -304,7 +304,7 @@ Ref<OBError> RKDriveBackupEngine::_setup() {
 Ref<OBError> RKDriveBackupEngine::_setupApps() {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _setup]";
     RK_LOG_DEFAULT(kFile, kMethod, "Initializing app manager");
-    Ref<RKAppManager> apps = RKAppManager::appManager();
+    Ref<RKAppManager> apps = RKAppManager::appManagerWithSettingsContext(settingsContext());
     Ref<OBError> error;
     if (!apps->loadAppsWithSafeHarbors_error(true, &error))
         return rkError(RKErrorCodeGeneral, "Error initializing app manager", error);

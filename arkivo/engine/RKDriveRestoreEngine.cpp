@@ -241,7 +241,7 @@ Ref<OBError> RKDriveRestoreEngine::_setup() {
     if (!RKAcquireRestoreLock(false)) return rkError(RKErrorCodeGeneral, "Acquiring restore lock failed");
     _holdsRestoreLock = true;
     RK_LOG_INFO(kFile, kMethod, "Initializing app manager");
-    Ref<RKAppManager> apps = RKAppManager::appManager();
+    Ref<RKAppManager> apps = RKAppManager::appManagerWithSettingsContext(settingsContext());
     Ref<OBError> error;
     if (!apps->loadAppsWithSafeHarbors_error(true, &error))
         return rkError(RKErrorCodeGeneral, "Error initializing app manager", error);

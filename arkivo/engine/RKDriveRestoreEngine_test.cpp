@@ -26,6 +26,7 @@
 #include "platform/frameworks/rekeep/RKRestoreLock.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSContainerManager.h"
+#include "platform/system/PSDevice.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSSetterling.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -489,4 +490,60 @@ TEST_F(RKDriveRestoreEngineTest, HostileRecordsFailTheRunWithNothingWrittenOutsi
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), RKErrorCodeNoSpace) << RKError::descriptionForError(error.get());
     expectNothingRestored();
+}
+
+// A phone's backup restored onto a tablet is a migrate, and what the domain keeps from migrates stays
+// behind; restored onto the same phone it is not. The backup's device identity decides, so another phone
+// is a migrate too.
+TEST_F(RKDriveRestoreEngineTest, ARestoreOntoAnotherDeviceIsAMigrateAndOntoTheSamePhoneIsNot) {
+    PSDeviceModel before = PSDevice::currentDevice()->model();
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+    writeBooks(2);
+    backup();
+    const std::string phone = RKDeviceUDID_Legacy();
+    struct Case { const char* name; PSDeviceModel model; const char* deviceClass; bool migrate; };
+    const Case cases[] = {
+        {"phone to the same phone", PSDeviceModel::phone(), "VynPhone", false},
+        {"phone to a tablet", PSDeviceModel::tablet(), "VynTablet", true},
+        {"phone to another phone", PSDeviceModel::largePhone(), "VynPhone", true},
+    };
+    for (const Case& c : cases) {
+        PSDevice::currentDevice()->setModel(c.model);
+        std::string targetClass;
+        Ref<OBError> error = restore([&](RKDriveSettingsContext* context) {
+            context->setSourceIdentifier(phone);
+            targetClass = context->targetDeviceClass();
+            Ref<RKDomain> books = context->domainsByName()["BooksDomain"].objectAs<RKDomain>();
+            ASSERT_TRUE(books);
+            books->setRelativePathsNotToMigrate({"f1"});
+        });
+        ASSERT_FALSE(error) << c.name << ": " << RKError::descriptionForError(error.get());
+        EXPECT_EQ(targetClass, c.deviceClass) << c.name;
+        EXPECT_EQ(engine->isMigrate(), c.migrate) << c.name;
+        EXPECT_EQ(contents(restored(std::string(kBooks) + "/f0")), "book 0") << c.name;
+        EXPECT_EQ(contents(restored(std::string(kBooks) + "/f1")), c.migrate ? "(missing)" : "book 1") << c.name;
+        finishHost();
+    }
+    PSDevice::currentDevice()->setModel(before);
+}
+
+// Without system files a restore brings back app domains only: no system domain, no system container.
+TEST_F(RKDriveRestoreEngineTest, RestoreSystemFilesDecidesWhetherMoreThanAppDomainsComeBack) {
+    const std::string app = "/var/mobile/Containers/Data/Application/APP";
+    install("com.app", app);
+    write(app + "/Documents/data", "app data");
+    std::string system = PSContainerManager::defaultManager()->containerPathForIdentifier_class("com.orivane.sys", PSContainerClassSystem, nullptr);
+    ASSERT_FALSE(system.empty());
+    write(system + "/state", "system state");
+    writeBooks(1);
+    backup();
+    const std::string systemRestored = "/var/mobile/Library/Backup/SystemContainers/Data/com.orivane.sys/state";
+    for (bool systemFiles : {false, true}) {
+        Ref<OBError> error = restore([&](RKDriveSettingsContext* c) { c->mutableOptions().set("RestoreSystemFiles", OBValue(systemFiles)); });
+        ASSERT_FALSE(error) << RKError::descriptionForError(error.get());
+        EXPECT_EQ(contents(restored(app + "/Documents/data")), "app data") << systemFiles;
+        EXPECT_EQ(contents(restored(std::string(kBooks) + "/f0")), systemFiles ? "book 0" : "(missing)") << systemFiles;
+        EXPECT_EQ(contents(restored(systemRestored)), systemFiles ? "system state" : "(missing)") << systemFiles;
+        finishHost();
+    }
 }

@@ -2,9 +2,14 @@
 
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rekeep/RKAppManager.h"
 #include "platform/frameworks/rekeep/RKDomain.h"
 
-RKSettingsContext::RKSettingsContext() : _domainsByName(RKDomain::systemDomainsByName()) {}
+RKSettingsContext::RKSettingsContext()
+    : _setterling(RKSetterling::initWithSafeHarborDir(std::string(kRKSafeHarborDir))),
+      _domainsByName(RKDomain::systemDomainsByName()) {}
+
+void RKSettingsContext::setSetterling(Ref<RKSetterling> setterling) { _setterling = std::move(setterling); }
 
 Ref<RKSettingsContext> RKSettingsContext::defaultSettingsContext() { return adopt(new RKSettingsContext); }
 
@@ -24,6 +29,7 @@ OB_REGISTERS(RKSettingsContext);
 void RKSettingsContext::obRegister(OBRegistry& r) {
     r.def<RKSettingsContext, OBObject>("RKSettingsContext")
         .factory([] { return Ref<OBObject>(RKSettingsContext::defaultSettingsContext()); })
+        .exposed("setterling", &RKSettingsContext::setterling)
         .exposed("shouldPreserveSettings", &RKSettingsContext::shouldPreserveSettings)
         .exposed("safeHarborExpiration", &RKSettingsContext::safeHarborExpiration);
 }

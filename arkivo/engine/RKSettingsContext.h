@@ -3,6 +3,7 @@
 // part in the run reads them here rather than from globals. The base of the
 // drive settings context.
 
+#include "arkivo/engine/RKSetterling.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 
 class OBRegistry;
+
 
 class RKSettingsContext : public OBObject {
 public:
@@ -24,9 +26,10 @@ public:
     // Writes the context to the log when a run starts; the base has nothing to say.
     virtual void log() const {}
 
-    // The application-installation wrapper; held, shared by copies.
-    const Ref<OBObject>& setterling() const noexcept { return _setterling; }
-    void setSetterling(Ref<OBObject> setterling) { _setterling = std::move(setterling); }
+    // The application-installation wrapper over the safe-harbour folder, made with the context;
+    // shared by copies. The framework finds it by name.
+    const Ref<RKSetterling>& setterling() const noexcept { return _setterling; }
+    void setSetterling(Ref<RKSetterling> setterling);
     // Domain name → domain object; the framework's system domains at first.
     const OBDictionary& domainsByName() const noexcept { return _domainsByName; }
     OBDictionary& mutableDomainsByName() noexcept { return _domainsByName; }
@@ -53,7 +56,7 @@ protected:
     static constexpr double DefaultSafeHarborExpiration = 2592000;  // 30 days
 
 private:
-    Ref<OBObject> _setterling;
+    Ref<RKSetterling> _setterling;
     OBDictionary _domainsByName;
     std::optional<std::string> _restoreDir;
     std::optional<std::string> _incompleteRestoreDir;

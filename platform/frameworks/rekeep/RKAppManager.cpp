@@ -11,8 +11,7 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSContainerManager.h"
 #include "platform/system/PSManagedSettings.h"
-#include "platform/system/PSPlugInRecord.h"
-#include "platform/system/PSSetterling.h"
+#include "platform/system/PSSetterling.h"  // the harbour folder it must share
 
 #include <algorithm>
 
@@ -44,11 +43,6 @@ void addUsable(std::vector<Ref<RKContainer>>& containers, Ref<RKContainer> conta
     if (container) containers.push_back(std::move(container));
 }
 
-void addGroups(const OBDictionary& groups, std::vector<Ref<RKContainer>>& containers) {
-    for (const auto& [group, path] : groups)
-        if (path.isString()) addUsable(containers, usableContainer(group, RKContainer::TypeGroup, path.string()));
-}
-
 void sortAndUnique(std::vector<Ref<RKContainer>>& containers) {
     auto before = [](const Ref<RKContainer>& a, const Ref<RKContainer>& b) { return a->domainName() < b->domainName(); };
     std::sort(containers.begin(), containers.end(), before);
@@ -60,47 +54,92 @@ void sortAndUnique(std::vector<Ref<RKContainer>>& containers) {
 }
 }  // namespace
 
-void RKAppManager::addContainersOfRecord(const PSApplicationRecord& record, std::vector<Ref<RKContainer>>& containers) {
-    if (!record.isContainerized() || record.dataContainerPath().empty()) return;
-    addUsable(containers, usableContainer(record.bundleIdentifier(), RKContainer::TypeApp, record.dataContainerPath()));
-    addGroups(record.groupContainers(), containers);
-    for (const Ref<PSPlugInRecord>& plugIn : record.plugIns()) {
-        if (!plugIn->dataContainerPath().empty())
-            addUsable(containers, usableContainer(plugIn->bundleIdentifier(), RKContainer::TypePlugin, plugIn->dataContainerPath()));
-        addGroups(plugIn->groupContainers(), containers);
+Ref<RKAppManager> RKAppManager::appManagerWithSettingsContext(const OBObject* settingsContext) {
+    Ref<OBObject> setterling;
+    if (settingsContext && obRespondsToSelector(settingsContext, OB_SEL("setterling")))
+        setterling = obSendBoxed(settingsContext, OB_SEL("setterling")).object();
+    return adopt(new RKAppManager(std::move(setterling)));
+}
+
+namespace {
+// The app info's containers: its data, its groups, each plug-in's data and groups.
+void addContainersOfApp(const OBValue& app, std::vector<Ref<RKContainer>>& containers) {
+    auto addGroupList = [&](const OBValue& groups) {
+        for (const OBValue& group : groups.isArray() ? groups.array() : OBArray())
+            addUsable(containers, usableContainer(group["BundleIdentifier"].stringValue(), RKContainer::TypeGroup,
+                                                  group["Container"].stringValue()));
+    };
+    if (!app["Container"].isString()) return;
+    addUsable(containers, usableContainer(app["BundleIdentifier"].stringValue(), RKContainer::TypeApp, app["Container"].string()));
+    addGroupList(app["GroupContainers"]);
+    const OBValue& plugIns = app["Plugins"];
+    for (const OBValue& plugIn : plugIns.isArray() ? plugIns.array() : OBArray()) {
+        addUsable(containers, usableContainer(plugIn["BundleIdentifier"].stringValue(), RKContainer::TypePlugin,
+                                              plugIn["Container"].stringValue()));
+        addGroupList(plugIn["GroupContainers"]);
     }
 }
 
-bool RKAppManager::loadAppsWithSafeHarbors_error(bool safeHarbors, Ref<OBError>*) {
-    std::vector<Ref<RKContainer>> containers;
-    std::set<std::string> installed;
-    for (const Ref<PSApplicationRecord>& record : PSApplicationRecord::allRecords()) {
-        installed.insert(record->bundleIdentifier());
-        addContainersOfRecord(*record, containers);
+Ref<OBError> noWrapperError() {
+    return RKError::errorWithCode(RKErrorCodeGeneral, "No application-installation wrapper");
+}
+}  // namespace
+
+OBArray RKAppManager::safeHarbors() const {
+    return obSend<OBArray>(_setterling, OB_SEL("safeHarborsWithError:"), static_cast<Ref<OBError>*>(nullptr));
+}
+
+bool RKAppManager::loadSystemContainers(Ref<OBError>* outError) {
+    std::vector<Ref<RKContainer>> systemContainers;
+    for (auto [selector, type] : {std::pair{OB_SEL("systemContainersWithError:"), RKContainer::TypeSystem},
+                                  std::pair{OB_SEL("systemSharedContainersWithError:"), RKContainer::TypeSystemShared}}) {
+        Ref<OBError> error;
+        OBDictionary list = obSend<OBDictionary>(_setterling, selector, &error);
+        if (error) {
+            if (outError) *outError = error;
+            return false;
+        }
+        for (const auto& [identifier, container] : list)
+            addUsable(systemContainers, usableContainer(identifier, type, container["Container"].stringValue()));
     }
-    for (const OBValue& harbor : safeHarbors ? PSSetterling::SetterlingCopySafeHarbors({}) : OBArray()) {
+    sortAndUnique(systemContainers);
+    _systemContainers = std::move(systemContainers);
+    return true;
+}
+
+void RKAppManager::loadRestrictedDomainNames(const OBDictionary& apps) {
+    _restrictedDomainNames.clear();
+    for (const std::string& identifier : PSManagedSettings::appsRestrictedFromBackup()) {
+        _restrictedDomainNames.insert(RKContainer::make(identifier, RKContainer::TypeApp, {})->domainName());
+        const OBValue& plugIns = apps[identifier]["Plugins"];
+        for (const OBValue& plugIn : plugIns.isArray() ? plugIns.array() : OBArray())
+            _restrictedDomainNames.insert(
+                RKContainer::make(plugIn["BundleIdentifier"].stringValue(), RKContainer::TypePlugin, {})->domainName());
+    }
+}
+
+bool RKAppManager::loadAppsWithSafeHarbors_error(bool safeHarbors, Ref<OBError>* outError) {
+    if (!_setterling) {
+        if (outError) *outError = noWrapperError();
+        return false;
+    }
+    Ref<OBError> error;
+    OBDictionary apps = obSend<OBDictionary>(_setterling, OB_SEL("userAppsWithError:"), &error);
+    if (error) {
+        if (outError) *outError = error;
+        return false;
+    }
+    std::vector<Ref<RKContainer>> containers;
+    for (const auto& [identifier, app] : apps) addContainersOfApp(app, containers);
+    for (const OBValue& harbor : safeHarbors ? this->safeHarbors() : OBArray()) {
         std::string identifier = harbor["Identifier"].stringValue();
-        if (harbor["ContentClass"].longLongValue() == PSContainerClassApplicationData && !installed.count(identifier))
+        if (harbor["ContentClass"].longLongValue() == PSContainerClassApplicationData && apps[identifier].isNull())
             addUsable(containers, usableContainer(identifier, RKContainer::TypeApp, harbor["Path"].stringValue()));
     }
     sortAndUnique(containers);
     _containers = std::move(containers);
-
-    std::vector<Ref<RKContainer>> systemContainers;
-    for (auto [contentClass, type] : {std::pair{PSContainerClassSystem, RKContainer::TypeSystem},
-                                      std::pair{PSContainerClassSystemGroup, RKContainer::TypeSystemShared}})
-        for (const PSContainerManager::Container& c : PSContainerManager::defaultManager()->containersOfClass(contentClass, nullptr))
-            addUsable(systemContainers, usableContainer(c.identifier, type, c.devicePath));
-    sortAndUnique(systemContainers);
-    _systemContainers = std::move(systemContainers);
-
-    _restrictedDomainNames.clear();
-    for (const std::string& identifier : PSManagedSettings::appsRestrictedFromBackup()) {
-        _restrictedDomainNames.insert(RKContainer::make(identifier, RKContainer::TypeApp, {})->domainName());
-        if (auto record = PSApplicationRecord::recordForBundleIdentifier(identifier))
-            for (const Ref<PSPlugInRecord>& plugIn : record->plugIns())
-                _restrictedDomainNames.insert(RKContainer::make(plugIn->bundleIdentifier(), RKContainer::TypePlugin, {})->domainName());
-    }
+    if (!loadSystemContainers(outError)) return false;
+    loadRestrictedDomainNames(apps);
     RK_LOG_INFO(kFile, kLoad, "Loaded %lu containers, %lu system containers%s", (unsigned long)_containers.size(),
                 (unsigned long)_systemContainers.size(), safeHarbors ? " with safe harbors" : "");
     return true;
@@ -109,10 +148,12 @@ bool RKAppManager::loadAppsWithSafeHarbors_error(bool safeHarbors, Ref<OBError>*
 void RKAppManager::removeOldSafeHarbors() {
     constexpr const char* kRemove = "-[RKAppManager removeOldSafeHarbors]";
     double now = OBDate::now().timeIntervalSince1970();
-    for (const OBValue& harbor : PSSetterling::SetterlingCopySafeHarbors({})) {
+    for (const OBValue& harbor : safeHarbors()) {
         if (!harbor["Date"].isDate() || now - harbor["Date"].date().timeIntervalSince1970() <= kRKSafeHarborExpiration) continue;
         std::string identifier = harbor["Identifier"].stringValue();
-        bool removed = PSSetterling::SetterlingRemoveSafeHarborForContainerType(identifier, harbor["ContentClass"].longLongValue(), {});
+        Ref<OBError> error;
+        bool removed = obSend<bool>(_setterling, OB_SEL("removeSafeHarbordWithIdentifier:type:error:"), identifier,
+                                    containerTypeForContentClass(harbor["ContentClass"].longLongValue()), &error);
         RK_LOG_INFO(kFile, kRemove, "Removing old safe harbor %@: %d", identifier, removed);
     }
 }
@@ -130,6 +171,12 @@ Ref<RKContainer> RKAppManager::containerWithIdentifier(const std::string& identi
         for (const Ref<RKContainer>& container : *list)
             if (container->identifier() == identifier) return container;
     return nullptr;
+}
+
+int32_t RKAppManager::containerTypeForContentClass(int64_t contentClass) {
+    for (int32_t type = RKContainer::TypeApp; type <= RKContainer::TypeSystemShared; ++type)
+        if (contentClassForContainerType(type) == contentClass) return type;
+    return 0;
 }
 
 int64_t RKAppManager::contentClassForContainerType(int32_t type) {
@@ -157,11 +204,14 @@ Ref<RKContainer> RKAppManager::createSafeHarborForContainer_error(const RKContai
     std::string incoming = std::string(kRKSafeHarborDir) + "/.incoming-" + identifier;
     if (!RKCreateRestoreDirectory(incoming, outError)) return nullptr;
     RK_LOG_INFO(kFile, kCreate, "Creating safe harbor for %@", identifier);
-    if (!PSSetterling::SetterlingRegisterSafeHarborForContainerType(incoming, identifier, contentClass, {})) {
+    Ref<OBError> refused;
+    if (!obSend<bool>(_setterling, OB_SEL("registerSafeHarborWithIdentifier:path:type:error:"), identifier, incoming,
+                      container->type(), &refused)) {
         RKRemoveTreeWithoutLinks(incoming);
-        return fail(RKErrorCodeGeneral, "Error registering safe harbor for " + identifier);
+        if (outError) *outError = RKError::errorWithCode(RKErrorCodeGeneral, "Error registering safe harbor for " + identifier, refused);
+        return nullptr;
     }
-    for (const OBValue& harbor : PSSetterling::SetterlingCopySafeHarbors({}))
+    for (const OBValue& harbor : safeHarbors())
         if (harbor["Identifier"].stringValue() == identifier && harbor["ContentClass"].longLongValue() == contentClass) {
             Ref<RKContainer> made = RKContainer::make(identifier, container->type(), harbor["Path"].stringValue());
             _containers.push_back(made);

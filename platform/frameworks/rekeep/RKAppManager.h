@@ -3,6 +3,8 @@
 // container of each (the device path its record keeps under "Container"), the
 // system containers, the domain names that must not be backed up, and the
 // applications' safe harbours (the saved data of applications no longer installed).
+// Everything comes through the settings context's application-installation
+// wrapper, found by name ("setterling"), so the framework never links the agent.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -15,7 +17,6 @@
 
 class OBError;
 class OBRegistry;
-class PSApplicationRecord;
 
 // Where the installation service keeps safe harbours, and how long one is kept.
 inline constexpr std::string_view kRKSafeHarborDir = "/var/mobile/Library/SafeHarbor";
@@ -24,7 +25,9 @@ inline constexpr int64_t kRKSafeHarborExpiration = 2592000;
 
 class RKAppManager : public OBObject {
 public:
-    static Ref<RKAppManager> appManager() { return adopt(new RKAppManager); }
+    // Over the wrapper the settings context holds; a context without one makes a manager whose
+    // loading fails (code 1).
+    static Ref<RKAppManager> appManagerWithSettingsContext(const OBObject* settingsContext);
 
     // Reads the application records again: the containers of every containerized application, of
     // its plug-ins that have one and of its groups, the system containers, the domain names that
@@ -47,14 +50,19 @@ public:
     Ref<RKContainer> createSafeHarborForContainer_error(const RKContainer* container, Ref<OBError>* outError);
     // The content class the installation service keeps a container type under (0 for none).
     static int64_t contentClassForContainerType(int32_t type);
+    // The container type of a content class (0 for none).
+    static int32_t containerTypeForContentClass(int64_t contentClass);
     // The containers as a backup's properties keep them.
     OBArray containersPropertyList() const;
 
     static void obRegister(OBRegistry&);
 
 private:
-    RKAppManager() = default;
-    void addContainersOfRecord(const PSApplicationRecord& record, std::vector<Ref<RKContainer>>& containers);
+    explicit RKAppManager(Ref<OBObject> setterling) : _setterling(std::move(setterling)) {}
+    OBArray safeHarbors() const;
+    bool loadSystemContainers(Ref<OBError>* outError);
+    void loadRestrictedDomainNames(const OBDictionary& apps);
+    Ref<OBObject> _setterling;
     std::vector<Ref<RKContainer>> _containers;
     std::vector<Ref<RKContainer>> _systemContainers;
     std::set<std::string> _restrictedDomainNames;
