@@ -13,6 +13,7 @@
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutEngine.h"
+#include "platform/web/layout/LayoutBookFonts.h"
 #include "platform/web/layout/LayoutFontFaces.h"
 #include "platform/web/layout/LayoutImageProbe.h"
 #include "platform/web/layout/LayoutTransform.h"
@@ -114,7 +115,7 @@ void LayoutGeometry::setUsesPangoMetrics(bool on) { _pango = on, invalidate(); }
 void LayoutGeometry::setLineGrid(bool on) { _lineGrid = on, invalidate(); }
 void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidateStyle(); }
 void LayoutGeometry::setResourceLoader(std::function<std::optional<OBData>(const std::string&)> loader) {
-    _loadResource = std::move(loader), _imageSizes.clear(), invalidate();
+    _loadResource = std::move(loader), _imageSizes.clear(), _bookFonts = nullptr, invalidateStyle();
 }
 
 void LayoutGeometry::setPagination(const DOMPaginationSettings& s) { _pagination = s, invalidate(); }
@@ -161,7 +162,11 @@ void LayoutGeometry::watchSheets() {
             if (Ref<LayoutGeometry> self = weakSelf.lock()) self->invalidate();
         });
     }
-    _fontFaces = LayoutFontFaces::make(rules);
+    if (!_bookFonts) {
+        auto scheme = _document->URL() ? _document->URL()->scheme() : std::nullopt;
+        _bookFonts = LayoutBookFonts::make(scheme.value_or(""), _loadResource);
+    }
+    _fontFaces = LayoutFontFaces::make(rules, _document->baseURL(), _bookFonts);
 }
 
 std::vector<OBObject*> LayoutGeometry::styleSheets() {

@@ -15,6 +15,7 @@
 
 class DOMDocument;
 class LayoutBox;
+class LayoutBookFonts;
 class LayoutFontFaces;
 struct LayoutLine;
 struct LayoutTextPiece;
@@ -103,6 +104,7 @@ private:
     Ref<LayoutBox> _root;
     Ref<CSSStyleResolver> _resolver;
     Ref<LayoutFontFaces> _fontFaces;  // with the resolver: the sheets' @font-face rules
+    Ref<LayoutBookFonts> _bookFonts;  // the document's own font files, for its life (or its loader's)
     double _flowHeight = 0;
     std::function<std::optional<OBData>(const std::string&)> _loadResource;
     std::map<std::string, std::optional<GFSize>> _imageSizes;  // by absolute URL, for the document's life
