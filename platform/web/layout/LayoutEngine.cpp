@@ -661,18 +661,33 @@ double LayoutEngine::layoutBlockChildren(LayoutBox* box, double contentX, double
 }
 
 // Rows come from row groups or stand in the table; anything else in a row is a cell of it.
+// A cell spanning rows covers its columns in the rows below it, up to its group's end
+// (rowspan 0: to the end); the cells of those rows take the next free columns.
 LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
     TableGrid grid;
+    std::vector<size_t> covered;  // per column: rows below still covered by a cell above
+    size_t groupStart = 0;
+    // A span attribute held to 1 … most (1 without one); 0 is ifZero.
+    auto spanOf = [](LayoutBox* cell, const char* name, size_t ifZero, size_t most) {
+        auto* e = dynamic_cast<DOMElement*>(cell->node());
+        const bool given = e && cell->kind() != LayoutBox::Kind::Anonymous && e->hasAttribute(name);
+        const long long asked = given ? std::atoll(e->getAttribute(name).c_str()) : 1;
+        return asked == 0 ? ifZero : size_t(std::clamp<long long>(asked, 1, (long long)most));
+    };
     auto addRow = [&](LayoutBox* row) {
         TableGrid::Row r{row, {}};
         size_t column = 0;
+        auto nextFree = [&] {
+            while (column < covered.size() && covered[column] > 0) ++column;
+        };
         auto addCell = [&](LayoutBox* cell) {
-            auto* e = dynamic_cast<DOMElement*>(cell->node());
-            const long long asked = e && cell->kind() != LayoutBox::Kind::Anonymous ? std::atoll(e->getAttribute("colspan").c_str()) : 1;
-            const size_t span = size_t(std::clamp<long long>(asked, 1, kMaximumColumns));
+            nextFree();
             if (column >= kMaximumColumns) return;  // past the grid's bound: not laid out
-            r.cells.push_back({cell, column, std::min(span, kMaximumColumns - column)});
-            column += r.cells.back().span;
+            const size_t span = std::min(spanOf(cell, "colspan", 1, kMaximumColumns), kMaximumColumns - column);
+            r.cells.push_back({cell, column, span, spanOf(cell, "rowspan", kMaximumRowSpan, kMaximumRowSpan)});
+            if (covered.size() < column + span) covered.resize(column + span, 0);
+            for (size_t c = column; c < column + span; ++c) covered[c] = r.cells.back().rows;
+            column += span;
         };
         if (row->style()->is("display", "table-row") && row->kind() != LayoutBox::Kind::Anonymous) {
             for (auto& c : row->children)
@@ -680,8 +695,16 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
         } else {
             addCell(row);
         }
-        grid.columns = std::max(grid.columns, column);
+        grid.columns = std::max(grid.columns, std::max(column, covered.size()));
+        for (auto& c : covered) c = c > 0 ? c - 1 : 0;
         grid.rows.push_back(std::move(r));
+    };
+    // A group ends its cells' row spans there.
+    auto endGroup = [&] {
+        for (size_t i = groupStart; i < grid.rows.size(); ++i)
+            for (auto& cell : grid.rows[i].cells) cell.rows = std::min(cell.rows, grid.rows.size() - i);
+        covered.clear();
+        groupStart = grid.rows.size();
     };
     for (auto& child : table->children) {
         LayoutBox* c = child.get();
@@ -691,14 +714,16 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
             grid.captions.push_back(c);
         } else if (c->kind() != LayoutBox::Kind::Anonymous &&
                    (display == "table-row-group" || display == "table-header-group" || display == "table-footer-group")) {
-            const size_t first = grid.rows.size();
+            endGroup();
             for (auto& row : c->children)
                 if (!row->isOutOfFlow()) addRow(row.get());
-            grid.groups.emplace_back(c, first, grid.rows.size());
+            grid.groups.emplace_back(c, groupStart, grid.rows.size());
+            endGroup();
         } else if (display != "table-column" && display != "table-column-group") {
             addRow(c);
         }
     }
+    endGroup();
     return grid;
 }
 
@@ -749,15 +774,24 @@ double LayoutEngine::layoutTable(LayoutBox* table, double x, double top, double&
     y += grid.rows.empty() ? 0 : spacing;
     std::vector<double> columnX(grid.columns + 1, x + spacing);
     for (size_t c = 0; c < grid.columns; ++c) columnX[c + 1] = columnX[c] + used[c] + spacing;
-    for (const auto& row : grid.rows) {
+    // Cells spanning rows are laid out in their first row; the last row they span grows to hold them.
+    std::vector<std::pair<const TableGrid::Cell*, size_t>> spanning;  // and the row it ends in
+    for (size_t i = 0; i < grid.rows.size(); ++i) {
+        const auto& row = grid.rows[i];
         const double rowTop = y;
         double height = row.box->kind() == LayoutBox::Kind::Anonymous || row.box->style()->isAuto("height") ? 0 : row.box->style()->length("height", 0);
         for (const auto& cell : row.cells) {
             const double cellWidth = columnX[cell.column + cell.span] - columnX[cell.column] - spacing;
             layoutBlock(cell.box, columnX[cell.column], rowTop, cellWidth, true);
-            height = std::max(height, cell.box->frame.size.height);
+            if (cell.rows > 1) spanning.emplace_back(&cell, i + cell.rows - 1);
+            else height = std::max(height, cell.box->frame.size.height);
         }
-        for (const auto& cell : row.cells) cell.box->frame.size.height = height;  // a row's cells share its height
+        for (const auto& [cell, last] : spanning)
+            if (last == i) height = std::max(height, cell->box->frame.origin.y + cell->box->frame.size.height - rowTop);
+        for (const auto& cell : row.cells)
+            if (cell.rows == 1) cell.box->frame.size.height = height;  // a row's cells share its height
+        for (const auto& [cell, last] : spanning)
+            if (last == i) cell->box->frame.size.height = rowTop + height - cell->box->frame.origin.y;
         if (row.box != (row.cells.empty() ? nullptr : row.cells.front().box)) row.box->frame = GFRect{{x, rowTop}, {target, height}};
         y = rowTop + height + spacing;
     }

@@ -69,6 +69,7 @@ private:
         struct Cell {
             LayoutBox* box;
             size_t column, span;
+            size_t rows = 1;  // rows it spans, within its row group
         };
         struct Row {
             LayoutBox* box;
@@ -85,6 +86,7 @@ private:
         double minimumTotal = 0, maximumTotal = 0;  // with the spacing
     };
     static constexpr size_t kMaximumColumns = 1000;
+    static constexpr size_t kMaximumRowSpan = 65534;
 
     Ref<LayoutBox> build(DOMNode* node, const CSSComputedStyle* parent, int depth);
     void wrapInlineRuns(LayoutBox* box);

@@ -198,6 +198,28 @@ TEST(LayoutEngine, TablesLayTheirCellsOnAColumnGrid) {
     EXPECT_EQ(laid.box("#past").size.width, 0);
 }
 
+TEST(LayoutEngine, CellsSpanningRowsCoverTheirColumnsBelow) {
+    // A cell four lines tall over two rows: the second row grows to hold it, and its own cell
+    // takes the next free column. rowspan 0 runs to its group's end, and no span leaves its group.
+    auto laid = layOut("",
+                       "<table id='span'><tr><td id='tall' rowspan='2'>a<br/>b<br/>c<br/>d</td><td>x</td></tr>"
+                       "<tr><td id='below'>y</td></tr><tr><td id='third'>z</td><td>w</td></tr></table>"
+                       "<table id='groups'><tbody><tr><td id='zero' rowspan='0'>a</td><td>b</td></tr><tr><td id='next'>c</td></tr></tbody>"
+                       "<tbody><tr><td id='after'>d</td><td id='hostile' rowspan='99999999999'>e</td></tr></tbody>"
+                       "<tbody><tr><td id='last'>f</td><td>g</td></tr></tbody></table>");
+    EXPECT_EQ(laid.box("#tall"), (GFRect{{2, 2}, {10, 82}}));
+    EXPECT_EQ(laid.box("#span tr"), (GFRect{{0, 2}, {26, 22}}));
+    EXPECT_EQ(laid.box("#below"), (GFRect{{14, 26}, {10, 58}}));  // 82 less the first row and the spacing
+    EXPECT_EQ(laid.box("#third"), (GFRect{{2, 86}, {10, 22}}));
+    EXPECT_EQ(laid.box("#span"), (GFRect{{0, 0}, {26, 110}}));
+    const double top = 110;
+    EXPECT_EQ(laid.box("#zero"), (GFRect{{2, top + 2}, {10, 46}}));
+    EXPECT_EQ(laid.box("#next"), (GFRect{{14, top + 26}, {10, 22}}));
+    EXPECT_EQ(laid.box("#after"), (GFRect{{2, top + 50}, {10, 22}}));
+    EXPECT_EQ(laid.box("#hostile"), (GFRect{{14, top + 50}, {10, 22}}));
+    EXPECT_EQ(laid.box("#last"), (GFRect{{2, top + 74}, {10, 22}}));
+}
+
 TEST(LayoutEngine, BidiReordersEachLineVisually) {
     auto laid = layOut("p { width: 100px } .rtl { direction: rtl }",
                        "<p id='ltr'>abc \u05D0\u05D1\u05D2 def</p><p class='rtl'>\u05D0\u05D1 cd</p><p id='spaces'>a   b</p>");
