@@ -51,6 +51,8 @@ struct Run {
     Ref<GFFont> font;
     size_t from, to;                 // in the paragraph
     std::vector<uint64_t> original;  // the node's UTF-16 offset of each paragraph unit, and one past
+    double shift = 0;                // its baseline raised above the line's by `vertical-align`
+    int lineEdge = 0;                // or set against the line's top (1) or bottom (2)
 };
 
 
@@ -131,6 +133,8 @@ struct LayoutAtomic {
     LayoutBox* box;
     double above, below;  // the margin box above and below its baseline
     size_t positionedFrom, positionedTo;  // the positioned boxes found inside it
+    double shift = 0;  // as a run's
+    int lineEdge = 0;
 };
 
 struct LayoutParagraph {
@@ -1003,14 +1007,44 @@ void LayoutEngine::layoutPositioned() {
     }
 }
 
+// How far `vertical-align` raises a box's baseline above its parent's (fonts give the
+// parent's x-height and text edges; above and below are the box's own extent about its
+// baseline), or which line edge it stands against (1 top, 2 bottom).
+std::pair<double, int> LayoutEngine::verticalAlignShift(const CSSComputedStyle* style, const CSSComputedStyle* parent,
+                                                        double above, double below) {
+    const std::string& v = style->value("vertical-align");
+    if (v.empty() || v == "baseline") return {0, 0};
+    if (v == "top") return {0, 1};
+    if (v == "bottom") return {0, 2};
+    Ref<GFFont> parentFont = fontFor(parent);
+    if (v == "sub") return {-0.25 * parent->fontSize(), 0};
+    if (v == "super") return {0.375 * parent->fontSize(), 0};
+    if (v == "middle") return {parentFont->xHeight() / 2 - (above - below) / 2, 0};
+    if (v == "text-top") return {parentFont->ascent() - above, 0};
+    if (v == "text-bottom") return {below - parentFont->descent(), 0};
+    Ref<GFFont> own = fontFor(style);
+    const double shift = style->length("vertical-align", style->lineHeight(own->lineHeight()));
+    return {std::clamp(shift, -kMaximumShift, kMaximumShift), 0};
+}
+
 void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, bool measureOnly) {
-    std::vector<LayoutBox*> stack;  // inline boxes in document order, without recursion
-    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back(it->get());
+    // Inline boxes in document order, without recursion, each with the baseline shift and line
+    // edge its parent gives it and its parent's style.
+    struct Entry {
+        LayoutBox* box;
+        double shift;
+        int edge;
+        const CSSComputedStyle* parent;
+    };
+    std::vector<Entry> stack;
+    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back({it->get(), 0, 0, box->style()});
     while (!stack.empty()) {
-        LayoutBox* b = stack.back();
+        auto [b, shift, edge, parent] = stack.back();
         stack.pop_back();
         if (b->kind() == LayoutBox::Kind::Text) {
+            const size_t before = p.runs.size();
             appendText(p, static_cast<DOMText*>(b->node()), b->style(), fontFor(b->style()), _settings.vertical);
+            for (size_t r = before; r < p.runs.size(); ++r) p.runs[r].shift = shift, p.runs[r].lineEdge = edge;
             continue;
         }
         if (b->isOutOfFlow()) {
@@ -1027,11 +1061,21 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
             appendUnit(p, u'\uFFFC', b->frame.size.width + horizontalMargins(b, width));
             const double height = b->marginTop + b->frame.size.height + b->marginBottom;
             const double above = std::clamp(atomicBaseline(b), 0.0, height);
-            p.atomics.push_back({p.text.size() - 1, b, above, height - above, mark, _positioned.size()});
+            auto [own, ownEdge] = verticalAlignShift(b->style(), parent, above, height - above);
+            p.atomics.push_back({p.text.size() - 1, b, above, height - above, mark, _positioned.size(), ownEdge ? 0 : shift + own,
+                                 ownEdge ? ownEdge : edge});
             continue;
         }
         if (b->node() && b->node()->localName() == "br") appendUnit(p, u'\n', 0);
-        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it) stack.push_back(it->get());
+        double childShift = shift;
+        int childEdge = edge;
+        if (!measureOnly && b->kind() == LayoutBox::Kind::Inline) {
+            Ref<GFFont> font = fontFor(b->style());
+            auto [own, ownEdge] = verticalAlignShift(b->style(), parent, font->ascent(), font->descent());
+            childShift = ownEdge ? 0 : shift + own;
+            childEdge = ownEdge ? ownEdge : edge;
+        }
+        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it) stack.push_back({it->get(), childShift, childEdge, b->style()});
     }
     p.advance.resize(p.text.size(), 0);
 }
@@ -1162,16 +1206,28 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         size_t visibleEnd = to;
         while (visibleEnd > from && isSpace(visibleEnd - 1)) --visibleEnd;
         // The line from the highest ascent (with half-leading) to the lowest descent; atomics sit on the baseline.
+        // Shifted items move their extent with them; items set against a line edge make the
+        // line tall enough for them once the rest is known.
         double above = strutLeading + strutFont->ascent(), below = strut - above;
-        for (const auto& run : p.runs) {
-            if (run.from >= to || run.to <= from) continue;
+        std::vector<std::pair<double, int>> edgeItems;  // height and edge
+        auto include = [&](double up, double down, double shift, int edge) {
+            if (edge) edgeItems.emplace_back(up + down, edge);
+            else above = std::max(above, up + shift), below = std::max(below, down - shift);
+        };
+        auto runExtent = [](const Run& run) {  // above and below its baseline, with half-leading
             const double lh = run.style->lineHeight(run.font->lineHeight());
             const double leading = (lh - run.font->ascent() - run.font->descent()) / 2;
-            above = std::max(above, leading + run.font->ascent());
-            below = std::max(below, lh - leading - run.font->ascent());
+            return std::pair(leading + run.font->ascent(), lh - leading - run.font->ascent());
+        };
+        for (const auto& run : p.runs) {
+            if (run.from >= to || run.to <= from) continue;
+            const auto [up, down] = runExtent(run);
+            include(up, down, run.shift, run.lineEdge);
         }
         for (const auto& a : p.atomics)
-            if (a.at >= from && a.at < to) above = std::max(above, a.above), below = std::max(below, a.below);
+            if (a.at >= from && a.at < to) include(a.above, a.below, a.shift, a.lineEdge);
+        for (const auto& [height, edge] : edgeItems)
+            if (height > above + below) (edge == 1 ? below : above) = height - (edge == 1 ? above : below);
         const double lineHeight = above + below;
         top = placeOnFragment(top, lineHeight);
         const double baseline = top + above;
@@ -1219,7 +1275,9 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
                     while (piece.start + piece.edges.size() <= run.original[u - run.from]) piece.edges.push_back(boundary(u, true));
                 while (piece.start + piece.edges.size() <= piece.end) piece.edges.push_back(boundary(b - 1, false));
                 const auto [lo, hi] = std::minmax_element(piece.edges.begin(), piece.edges.end());
-                piece.rect = GFRect{{*lo, baseline - run.font->ascent()}, {*hi - *lo, run.font->ascent() + run.font->descent()}};
+                const auto [up, down] = runExtent(run);
+                const double runBaseline = run.lineEdge == 1 ? top + up : run.lineEdge == 2 ? top + lineHeight - down : baseline - run.shift;
+                piece.rect = GFRect{{*lo, runBaseline - run.font->ascent()}, {*hi - *lo, run.font->ascent() + run.font->descent()}};
                 line.pieces.push_back(std::move(piece));
             }
         }
@@ -1232,7 +1290,8 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         lineAtomics.emplace_back();
         for (const auto& a : p.atomics) {
             if (a.at < from || a.at >= visibleEnd) continue;
-            moveBox(a.box, unitLeft[a.at - from], baseline - a.above, a.positionedFrom, a.positionedTo);
+            const double atomicTop = a.lineEdge == 1 ? top : a.lineEdge == 2 ? top + lineHeight - a.above - a.below : baseline - a.shift - a.above;
+            moveBox(a.box, unitLeft[a.at - from], atomicTop, a.positionedFrom, a.positionedTo);
             offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);
             lineAtomics.back().push_back(&a);
         }

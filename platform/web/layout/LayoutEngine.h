@@ -101,6 +101,8 @@ private:
     double layoutLines(LayoutBox* box, double x, double y, double width);
     double keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom);
     void collectParagraph(LayoutBox* box, LayoutParagraph& p, double width, bool measureOnly);
+    std::pair<double, int> verticalAlignShift(const CSSComputedStyle* style, const CSSComputedStyle* parent, double above, double below);
+    static constexpr double kMaximumShift = 1e5;
     // Lays the box out as its own formatting context, unfragmented, with its margin box at (0, 0).
     void layoutAtomic(LayoutBox* box, double availableWidth);
     void placeFloat(LayoutBox* box, double y, double left, double right);

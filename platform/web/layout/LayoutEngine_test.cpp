@@ -220,6 +220,39 @@ TEST(LayoutEngine, CellsSpanningRowsCoverTheirColumnsBelow) {
     EXPECT_EQ(laid.box("#last"), (GFRect{{2, top + 74}, {10, 22}}));
 }
 
+TEST(LayoutEngine, VerticalAlignRaisesAndLowersWithinTheLine) {
+    // 16 px text on 20 px lines: the strut reaches 14 above the baseline and 6 below.
+    auto laid = layOut(".up { vertical-align: super } .down { vertical-align: sub } .len { vertical-align: 4px }"
+                       " .mid { vertical-align: middle; font-size: 32px; line-height: 40px }"
+                       " .ib { display: inline-block; width: 10px; height: 40px } .top { vertical-align: top }"
+                       " .bottom { vertical-align: bottom; height: 30px } .tt { vertical-align: text-top; height: 10px }",
+                       "<div id='s'>a<span class='up'>b</span><span class='down'>c</span><span class='len'>d</span></div>"
+                       "<div id='m'>x<span class='mid'>y</span></div>"
+                       "<div id='e'>x<span class='ib top'></span><span class='ib bottom'></span><span class='ib tt'></span></div>");
+    struct Case { const char* selector; GFRect rect; };
+    const Case cases[] = {
+        // super raises 6 (3/8 em), sub lowers 4 (1/4 em), a length raises by itself: the line
+        // grows to 20 above the baseline and 10 below.
+        {"#s", {{0, 0}, {300, 30}}},
+        {"#s .up", {{8, 2}, {8, 16}}},
+        {"#s .down", {{16, 12}, {8, 16}}},
+        {"#s .len", {{24, 4}, {8, 16}}},
+        // middle: the box's middle (32 px text: 24 up, 8 down) at half the parent's x-height.
+        {"#m", {{0, 30}, {300, 40}}},
+        {"#m .mid", {{8, 34}, {16, 32}}},
+        // Against the line's top and bottom (the line grows to the tallest), and the parent's text top.
+        {"#e", {{0, 70}, {300, 40}}},
+        {"#e .top", {{8, 70}, {10, 40}}},
+        {"#e .bottom", {{18, 80}, {10, 30}}},
+        {"#e .tt", {{28, 72}, {10, 10}}},
+    };
+    for (const auto& c : cases) {
+        const bool text = std::string(c.selector).find(" .") != std::string::npos && std::string(c.selector).find("#e") == std::string::npos;
+        EXPECT_EQ(text ? laid.lines(c.selector).at(0) : laid.box(c.selector), c.rect) << c.selector;
+    }
+    EXPECT_EQ(laid.lines("#m").at(0), (GFRect{{0, 42}, {8, 16}}));  // the parent's text on the baseline, 24 down
+}
+
 TEST(LayoutEngine, BidiReordersEachLineVisually) {
     auto laid = layOut("p { width: 100px } .rtl { direction: rtl }",
                        "<p id='ltr'>abc \u05D0\u05D1\u05D2 def</p><p class='rtl'>\u05D0\u05D1 cd</p><p id='spaces'>a   b</p>");
