@@ -229,6 +229,19 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
     for (const auto& shaped : run.font->engine().shape(*run.font, p.text, int64_t(run.from), int64_t(run.to - run.from), false))
         for (size_t g = 0; g < shaped.advances.size(); ++g) p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
     for (size_t i = run.from; i < run.to; ++i) p.advance[i] = p.text[i] == kSoftHyphen ? 0 : p.advance[i] + letterSpacing;
+    // Upright text in a vertical line advances one em a character (marks and the second
+    // half of a surrogate pair nothing), as its glyphs stand; mixed and sideways text lies
+    // on its side and keeps its horizontal advances.
+    if (vertical && style->is("text-orientation", "upright")) {
+        for (size_t i = run.from; i < run.to; ++i) {
+            UChar32 c = p.text[i];
+            const bool trail = U16_IS_TRAIL(c) && i > run.from && U16_IS_LEAD(p.text[i - 1]);
+            if (U16_IS_LEAD(c) && i + 1 < run.to && U16_IS_TRAIL(p.text[i + 1])) c = U16_GET_SUPPLEMENTARY(c, p.text[i + 1]);
+            const int8_t type = u_charType(c);
+            const bool mark = type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
+            p.advance[i] = trail || mark || p.text[i] == kSoftHyphen ? 0 : style->fontSize() + letterSpacing;
+        }
+    }
     // Combined text in a vertical line is one unit of one em along it, however many it holds.
     if (vertical && !style->is("-webkit-text-combine", "none")) {
         std::fill(p.advance.begin() + ptrdiff_t(run.from), p.advance.begin() + ptrdiff_t(run.to), 0.0);

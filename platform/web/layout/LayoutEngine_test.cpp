@@ -253,6 +253,20 @@ TEST(LayoutEngine, VerticalAlignRaisesAndLowersWithinTheLine) {
     EXPECT_EQ(laid.lines("#m").at(0), (GFRect{{0, 42}, {8, 16}}));  // the parent's text on the baseline, 24 down
 }
 
+TEST(LayoutEngine, UprightTextAdvancesAnEmACharacterInVerticalLines) {
+    // Lines run down the page: a piece's height is its length along the line.
+    auto laid = layOut("body { -webkit-writing-mode: vertical-rl } .up { text-orientation: upright } .epub { -epub-text-orientation: upright }"
+                       " .side { text-orientation: sideways }",
+                       "<p id='mixed'>ab</p><p class='up' id='up'>ab</p><p class='side' id='side'>ab</p>"
+                       "<p class='epub' id='marks'>a\u0301b\U0001D400</p>");
+    struct Case { const char* id; double length; };
+    const Case cases[] = {{"#mixed", 16}, {"#up", 32}, {"#side", 16}, {"#marks", 48}};  // a mark and a trail surrogate take nothing
+    for (const auto& c : cases) EXPECT_EQ(laid.lines(c.id).at(0).size.height, c.length) << c.id;
+    // Horizontal lines keep their advances whatever the orientation.
+    auto flat = layOut(".up { text-orientation: upright }", "<p class='up' id='up'>ab</p>");
+    EXPECT_EQ(flat.lines("#up").at(0).size.width, 16);
+}
+
 TEST(LayoutEngine, BidiReordersEachLineVisually) {
     auto laid = layOut("p { width: 100px } .rtl { direction: rtl }",
                        "<p id='ltr'>abc \u05D0\u05D1\u05D2 def</p><p class='rtl'>\u05D0\u05D1 cd</p><p id='spaces'>a   b</p>");
