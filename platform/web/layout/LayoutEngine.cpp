@@ -70,9 +70,12 @@ bool isReplaced(const DOMNode* node) {
 
 std::string lowerASCII(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
 
-// The text a ::before or ::after box shows: its strings, attributes and quotes; none for
-// normal or none (counters are not kept here).
-std::optional<std::string> generatedContent(const CSSComputedStyle* style, const DOMElement* element) {
+// A counter()'s or counters()'s text: the counter's name, the separator (counters() only) and the style.
+using CounterText = std::function<std::string(const std::string& name, const std::optional<std::string>& separator, const std::string& style)>;
+
+// The text a ::before or ::after box shows: its strings, attributes, quotes and counters;
+// none for normal or none.
+std::optional<std::string> generatedContent(const CSSComputedStyle* style, const DOMElement* element, const CounterText& counterText) {
     const std::string& content = style->value("content");
     if (content.empty() || content == "normal" || content == "none") return std::nullopt;
     const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(content));
@@ -85,6 +88,16 @@ std::optional<std::string> generatedContent(const CSSComputedStyle* style, const
         } else if (t.type == CSSTokenType::Function && lowerASCII(t.value) == "attr") {
             for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i)
                 if (tokens[i].type == CSSTokenType::Ident) out += element->getAttribute(tokens[i].value), any = true;
+        } else if (t.type == CSSTokenType::Function && (lowerASCII(t.value) == "counter" || lowerASCII(t.value) == "counters")) {
+            const bool nested = lowerASCII(t.value) == "counters";
+            std::vector<std::string> idents;
+            std::optional<std::string> separator;
+            for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i) {
+                if (tokens[i].type == CSSTokenType::Ident) idents.push_back(tokens[i].value);
+                else if (tokens[i].type == CSSTokenType::String && nested) separator = tokens[i].value;
+            }
+            if (!idents.empty()) out += counterText(idents[0], nested ? separator.value_or("") : std::optional<std::string>(), idents.size() > 1 ? lowerASCII(idents[1]) : "decimal");
+            any = true;
         } else if (t.type == CSSTokenType::Ident && (t.value == "open-quote" || t.value == "close-quote")) {
             out += t.value == "open-quote" ? "\u201C" : "\u201D", any = true;
         }
@@ -109,20 +122,27 @@ std::string roman(int64_t n, bool upper) {
 }
 
 // A list item's marker for its number, with the no-break space that parts it from the item.
+// A number in a list style: "3", "c", "iii", or the style's bullet; empty for none.
+std::string numberText(const std::string& type, int64_t n) {
+    if (type == "none") return "";
+    if (type == "circle") return "\u25E6";
+    if (type == "square") return "\u25AA";
+    if (type == "decimal") return std::to_string(n);
+    if (type == "decimal-leading-zero") return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
+    if ((type == "lower-alpha" || type == "lower-latin") && n > 0) return alphabetic(n, 'a');
+    if ((type == "upper-alpha" || type == "upper-latin") && n > 0) return alphabetic(n, 'A');
+    if ((type == "lower-roman" || type == "upper-roman") && n > 0 && n < 4000) return roman(n, type == "upper-roman");
+    if (type.find("alpha") != std::string::npos || type.find("roman") != std::string::npos || type.find("latin") != std::string::npos)
+        return std::to_string(n);
+    return "\u2022";
+}
+
+// A list marker: the number with its full stop (bullets without), then a no-break space.
 std::string markerText(const std::string& type, int64_t n) {
-    std::string text;
-    if (type == "none") return text;
-    if (type == "circle") text = "\u25E6";
-    else if (type == "square") text = "\u25AA";
-    else if (type == "decimal") text = std::to_string(n) + ".";
-    else if (type == "decimal-leading-zero") text = (n >= 0 && n < 10 ? "0" : "") + std::to_string(n) + ".";
-    else if ((type == "lower-alpha" || type == "lower-latin") && n > 0) text = alphabetic(n, 'a') + ".";
-    else if ((type == "upper-alpha" || type == "upper-latin") && n > 0) text = alphabetic(n, 'A') + ".";
-    else if ((type == "lower-roman" || type == "upper-roman") && n > 0 && n < 4000) text = roman(n, type == "upper-roman") + ".";
-    else if (type.find("alpha") != std::string::npos || type.find("roman") != std::string::npos || type.find("latin") != std::string::npos)
-        text = std::to_string(n) + ".";
-    else text = "\u2022";
-    return text + "\u00A0";
+    const std::string text = numberText(type, n);
+    if (text.empty()) return text;
+    const bool bullet = text == "\u2022" || text == "\u25E6" || text == "\u25AA";
+    return text + (bullet ? "" : ".") + "\u00A0";
 }
 
 }  // namespace
@@ -374,7 +394,9 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
     auto box = LayoutBox::make(kind, node, style);
     node->setLayoutObject(box);
     if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? std::atoll(element->getAttribute("value").c_str()) : _listOrdinal;
+    applyCounters(style.get(), node->parentNode());
     if (isReplaced(node)) return box;  // replaced content is sized, not laid out
+    Ref<LayoutBox> before = pseudoBox(element, style.get(), CSSPseudoElement::Before, "before");
     // List items count from their list's start, or from a value of their own.
     int64_t ordinal = element->hasAttribute("start") ? std::atoll(element->getAttribute("start").c_str()) : 1;
     for (DOMNode* child = node->firstChild(); child; child = child->nextSibling()) {
@@ -384,7 +406,9 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
         if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = c->ordinal + 1;
         box->children.push_back(std::move(c));
     }
-    addGeneratedBoxes(box.get(), element);
+    Ref<LayoutBox> after = pseudoBox(element, style.get(), CSSPseudoElement::After, "after");
+    endCounterScopes(node);
+    addGeneratedBoxes(box.get(), element, before, after);
     if (style->is("display", "ruby")) stackRuby(box.get());
     else if (box->kind() != LayoutBox::Kind::Inline) wrapInlineRuns(box.get());
     return box;
@@ -416,18 +440,72 @@ Ref<LayoutBox> LayoutEngine::generatedBox(const DOMElement* element, Ref<CSSComp
     return box;
 }
 
+// A ::before or ::after box, made where it stands in document order so that its counters
+// count there; its own counter properties apply inside its element.
+Ref<LayoutBox> LayoutEngine::pseudoBox(const DOMElement* element, const CSSComputedStyle* style, CSSPseudoElement which, const char* name) {
+    if (!_resolver->hasRulesFor(which)) return nullptr;
+    Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, which);
+    if (s->is("display", "none") || s->is("content", "none") || s->is("content", "normal")) return nullptr;
+    applyCounters(s.get(), element);  // before its own content reads them
+    auto text = generatedContent(s.get(), element, [this](const std::string& counter, const std::optional<std::string>& separator, const std::string& type) {
+        return counterText(counter, separator, type);
+    });
+    return text ? generatedBox(element, s, *text, name) : nullptr;
+}
+
+// Resets, then sets, then increments ("name [integer]"…), as the style asks. A reset opens an
+// instance in scope for the scope node's children (a sibling's reset replaces it); a set or
+// an increment of a counter not in scope opens one there first.
+void LayoutEngine::applyCounters(const CSSComputedStyle* style, const DOMNode* scope) {
+    const std::pair<const char*, int64_t> properties[] = {{"counter-reset", 0}, {"counter-set", 0}, {"counter-increment", 1}};
+    for (const auto& [property, byDefault] : properties) {
+        const std::string& value = style->value(property);
+        if (value.empty() || value == "none") continue;
+        const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(value));
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].type != CSSTokenType::Ident) continue;
+            const std::string& name = tokens[i].value;
+            size_t j = i + 1;
+            while (j < tokens.size() && tokens[j].type == CSSTokenType::Whitespace) ++j;
+            const bool given = j < tokens.size() && tokens[j].type == CSSTokenType::Number && tokens[j].isInteger;
+            const int64_t n = given ? int64_t(std::clamp(tokens[j].number, -double(kMaximumCounterValue), double(kMaximumCounterValue))) : byDefault;
+            if (given) i = j;
+            auto& instances = _counters[name];
+            const bool reset = property == std::string_view("counter-reset");
+            if (reset && !instances.empty() && instances.back().scope == scope) instances.pop_back();
+            if (reset || instances.empty()) instances.push_back({scope, 0});
+            int64_t& v = instances.back().value;
+            v = std::clamp(property == std::string_view("counter-increment") ? v + n : n, -kMaximumCounterValue, kMaximumCounterValue);
+        }
+    }
+}
+
+// Instances opened for the node's children end with the node.
+void LayoutEngine::endCounterScopes(const DOMNode* scope) {
+    for (auto it = _counters.begin(); it != _counters.end();) {
+        auto& instances = it->second;
+        while (!instances.empty() && instances.back().scope == scope) instances.pop_back();
+        it = instances.empty() ? _counters.erase(it) : std::next(it);
+    }
+}
+
+// counter(): the innermost instance; counters(): every instance, outermost first, joined by
+// the separator. A counter not in scope counts as 0.
+std::string LayoutEngine::counterText(const std::string& name, const std::optional<std::string>& separator, const std::string& style) const {
+    auto it = _counters.find(name);
+    if (it == _counters.end() || it->second.empty()) return numberText(style, 0);
+    if (!separator) return numberText(style, it->second.back().value);
+    std::string out;
+    for (const auto& instance : it->second) out += (out.empty() ? "" : *separator) + numberText(style, instance.value);
+    return out;
+}
+
 // ::before and ::after boxes with content, and a list item's marker (inside: the first inline
 // content; outside: beside the first line).
-void LayoutEngine::addGeneratedBoxes(LayoutBox* box, const DOMElement* element) {
+void LayoutEngine::addGeneratedBoxes(LayoutBox* box, const DOMElement* element, Ref<LayoutBox> before, Ref<LayoutBox> after) {
     const CSSComputedStyle* style = box->style();
-    auto pseudo = [&](CSSPseudoElement which, const char* name) -> Ref<LayoutBox> {
-        if (!_resolver->hasRulesFor(which)) return nullptr;
-        Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, which);
-        auto text = generatedContent(s.get(), element);
-        return text ? generatedBox(element, s, *text, name) : nullptr;
-    };
-    if (auto before = pseudo(CSSPseudoElement::Before, "before")) box->children.insert(box->children.begin(), before);
-    if (auto after = pseudo(CSSPseudoElement::After, "after")) box->children.push_back(after);
+    if (before) box->children.insert(box->children.begin(), before);
+    if (after) box->children.push_back(after);
     if (!style->is("display", "list-item")) return;
     Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, CSSPseudoElement::Marker);
     const bool inside = style->is("list-style-position", "inside");

@@ -10,6 +10,7 @@
 // Boxes nest at most kMaximumDepth deep: deeper content gets no box (logged).
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +20,7 @@
 
 class CSSComputedStyle;
 class CSSStyleResolver;
+enum class CSSPseudoElement : uint8_t;
 class DOMDocument;
 class DOMElement;
 class DOMNode;
@@ -92,7 +94,7 @@ private:
     void wrapInlineRuns(LayoutBox* box);
     void stackRuby(LayoutBox* ruby);
     double atomicBaseline(LayoutBox* box) const;
-    void addGeneratedBoxes(LayoutBox* box, const DOMElement* element);
+    void addGeneratedBoxes(LayoutBox* box, const DOMElement* element, Ref<LayoutBox> before, Ref<LayoutBox> after);
     Ref<LayoutBox> generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName);
     void placeMarker(LayoutBox* marker, LayoutBox* item, double contentX, double width);
     double collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const;
@@ -133,6 +135,18 @@ private:
     LayoutSettings _settings;
     double _gridLine = 0;
     int _unfragmented = 0;
+    // CSS counters by name, outermost first: each instance with the node whose children (and
+    // their subtrees) it is in scope for.
+    struct CounterInstance {
+        const DOMNode* scope;
+        int64_t value;
+    };
+    std::map<std::string, std::vector<CounterInstance>> _counters;
+    static constexpr int64_t kMaximumCounterValue = int64_t(1) << 53;
+    void applyCounters(const CSSComputedStyle* style, const DOMNode* scope);
+    void endCounterScopes(const DOMNode* scope);
+    std::string counterText(const std::string& name, const std::optional<std::string>& separator, const std::string& style) const;
+    Ref<LayoutBox> pseudoBox(const DOMElement* element, const CSSComputedStyle* style, CSSPseudoElement which, const char* name);
     int64_t _listOrdinal = 1;  // the number the list item being built takes, unless it has its own  // inside an atomic box: no fragment breaks, no grid
     std::vector<FloatRect>* _floats = nullptr;  // the current formatting context's floats
     std::vector<Positioned> _positioned;

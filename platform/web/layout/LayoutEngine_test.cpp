@@ -4,6 +4,7 @@
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/layout/LayoutTestSupport.h"
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -265,6 +266,28 @@ TEST(LayoutEngine, UprightTextAdvancesAnEmACharacterInVerticalLines) {
     // Horizontal lines keep their advances whatever the orientation.
     auto flat = layOut(".up { text-orientation: upright }", "<p class='up' id='up'>ab</p>");
     EXPECT_EQ(flat.lines("#up").at(0).size.width, 16);
+}
+
+TEST(LayoutEngine, CountersNumberGeneratedContentInDocumentOrder) {
+    auto laid = layOut("body { counter-reset: chapter } h2 { counter-increment: chapter; counter-reset: section }"
+                       " h2::before { content: 'Chapter ' counter(chapter, upper-roman) '. ' }"
+                       " h3::before { counter-increment: section; content: counter(chapter) '.' counter(section) ' ' }"
+                       " ol { counter-reset: item; list-style: none } li { counter-increment: item } li::before { content: counters(item, '.') ' ' }"
+                       " .unset::before { content: counter(nothing, lower-alpha) '|' counter(huge) } .unset { counter-reset: huge 99999999999999999999 }",
+                       "<h2>A</h2><h3>x</h3><h3>y</h3><h2>B</h2><h3>z</h3>"
+                       "<ol><li>a<ol><li>b</li><li>c</li></ol></li><li>d</li></ol><p class='unset'>e</p>");
+    std::vector<std::string> texts;
+    std::istringstream dump(laid.geometry->renderTreeDump());
+    for (std::string line; std::getline(dump, line);)
+        if (auto at = line.find("text \""); at != std::string::npos) texts.push_back(line.substr(at + 6, line.rfind('"') - at - 6));
+    const std::vector<std::string> expected = {
+        "Chapter I. ", "A", "1.1 ", "x", "1.2 ", "y", "Chapter II. ", "B", "2.1 ", "z",
+        // A nested list's reset opens an inner counter: counters() joins them; it ends with its list.
+        "1 ", "a", "1.1 ", "b", "1.2 ", "c", "2 ", "d",
+        // A counter never reset counts 0 (a in lower-alpha falls back to the number); values are held.
+        "0|9007199254740992", "e",
+    };
+    EXPECT_EQ(texts, expected) << laid.geometry->renderTreeDump();
 }
 
 TEST(LayoutEngine, BidiReordersEachLineVisually) {
