@@ -150,9 +150,19 @@ Ref<GFFont> fontOfItem(PangoFont* itemFont, const GFFont& asked) {
     pango_font_description_free(d);
     if (family.empty() || strcasecmp(family.c_str(), asked.familyName().c_str()) == 0)
         return Ref<GFFont>(const_cast<GFFont*>(&asked));
+    // Engines shape under locks of their own, so the cache has one; a font is made outside it
+    // (that takes the shared engine's lock, which private engines' shaping may already hold).
+    static auto* lock = new std::mutex;
     static auto* fallbacks = new std::map<std::tuple<std::string, bool, bool, GFFloat>, Ref<GFFont>>;
-    Ref<GFFont>& font = (*fallbacks)[{family, bold, italic, asked.size()}];
-    if (!font) font = GFFont::makeWithFamily(family, asked.size(), bold, italic);
+    const auto key = std::make_tuple(family, bold, italic, asked.size());
+    {
+        std::lock_guard guard(*lock);
+        if (auto it = fallbacks->find(key); it != fallbacks->end())
+            return it->second ? it->second : Ref<GFFont>(const_cast<GFFont*>(&asked));
+    }
+    Ref<GFFont> font = GFFont::makeWithFamily(family, asked.size(), bold, italic);
+    std::lock_guard guard(*lock);
+    font = fallbacks->try_emplace(key, font).first->second;
     return font ? font : Ref<GFFont>(const_cast<GFFont*>(&asked));
 }
 
