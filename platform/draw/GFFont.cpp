@@ -143,7 +143,12 @@ Ref<GFFont> GFFont::makeTest(std::string name, std::string family, GFFloat size,
 }
 
 Ref<GFFont> GFFont::makeWithFace(const GFFontFace& face, GFFloat size) {
-    Ref<GFFont> font = adopt(new GFFont(face, usableSize(size), &GFPangoFontEngine::shared(), false, {}));
+    return makeWithFace(face, size, GFPangoFontEngine::shared());
+}
+
+Ref<GFFont> GFFont::makeWithFace(const GFFontFace& face, GFFloat size, GFPangoFontEngine& engine) {
+    Ref<GFFont> font = adopt(new GFFont(face, usableSize(size), &engine, false, {}));
+    if (&engine != &GFPangoFontEngine::shared()) font->_engineOwner = Ref<OBObject>(&engine);
     font->_metrics = font->_engine->metricsOfFont(*font);
     return font;
 }
@@ -201,6 +206,7 @@ bool GFFont::usesTestMetrics() { return gUsesTestMetrics.load(); }
 
 Ref<GFFont> GFFont::copyWithSize(GFFloat size) const {
     if (_isTest) return makeTest(_face.postScriptName, _face.family, size, _testMetrics, isBold(), isItalic());
+    if (_engineOwner) return makeWithFace(_face, size, static_cast<GFPangoFontEngine&>(*_engine));
     return makeWithFace(_face, size);
 }
 

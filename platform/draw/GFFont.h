@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+class GFPangoFontEngine;
 class OBRegistry;
 
 inline constexpr std::string_view GFTestFontName = "GFTestFont";
@@ -87,6 +88,8 @@ public:
 
     // A font of another face at this size, for the engines' fallbacks.
     static Ref<GFFont> makeWithFace(const GFFontFace& face, GFFloat size);
+    // A face of an engine's own fonts (a private engine's); the font keeps the engine.
+    static Ref<GFFont> makeWithFace(const GFFontFace& face, GFFloat size, GFPangoFontEngine& engine);
 
 private:
     GFFont(GFFontFace face, GFFloat size, GFFontEngine* engine, bool isTest, GFTestFontMetrics testMetrics);
@@ -96,6 +99,7 @@ private:
     GFFontFace _face;
     GFFloat _size;
     GFFontEngine* _engine;
+    Ref<OBObject> _engineOwner;  // a private engine, kept while its fonts live
     bool _isTest;
     GFTestFontMetrics _testMetrics;
     GFFontMetrics _metrics;

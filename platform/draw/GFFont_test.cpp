@@ -1,8 +1,12 @@
 #include "GFFont.h"
+#include "GFPangoFontEngine.h"
+#include "platform/core/OBData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -65,3 +69,52 @@ TEST(GFFont, TestFontMetricsAreExactFractionsOfTheSize) {
 }
 
 }  // namespace
+
+namespace {
+
+OBData fileBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return OBData::fromString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+std::vector<GFFloat> advancesOf(const GFFont& font, const std::u16string& text) {
+    std::vector<GFFloat> out;
+    for (const auto& run : font.engine().shape(font, text, 0, int64_t(text.size()), false))
+        out.insert(out.end(), run.advances.begin(), run.advances.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(GFFont, PrivateFontsComeFromDataAndStayWithTheirEngine) {
+    Ref<GFPangoFontEngine> engine = GFPangoFontEngine::makeWithPrivateFonts();
+    std::optional<GFFontFace> face = engine->addFontData(fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->postScriptName, "DejaVuSans-Bold");
+    EXPECT_EQ(face->weight, 700);
+    EXPECT_FALSE(face->italic);
+    // A family of its own: installed fonts and other engines never answer it.
+    EXPECT_NE(face->family, "DejaVu Sans");
+    EXPECT_FALSE(GFFont::isInstalled(face->family));
+
+    Ref<GFFont> book = GFFont::makeWithFace(*face, 20, *engine);
+    Ref<GFFont> installed = GFFont::makeWithName("DejaVuSans-Bold", 20);
+    EXPECT_EQ(book->ascent(), installed->ascent());
+    EXPECT_EQ(book->descent(), installed->descent());
+    EXPECT_EQ(book->capHeight(), installed->capHeight());
+    EXPECT_EQ(advancesOf(*book, u"Wide words"), advancesOf(*installed, u"Wide words"));
+    EXPECT_EQ(advancesOf(*book->copyWithSize(40), u"W")[0], 2 * advancesOf(*book, u"W")[0]);
+    auto shaped = book->engine().shape(*book, u"Wide", 0, 4, false);
+    ASSERT_EQ(shaped.size(), 1u);
+    EXPECT_EQ(shaped[0].font.get(), book.get());  // its own face, not a fallback
+
+    Ref<GFPangoFontEngine> other = GFPangoFontEngine::makeWithPrivateFonts();
+    Ref<GFFont> elsewhere = GFFont::makeWithFace(*face, 20, *other);
+    EXPECT_NE(elsewhere->engine().shape(*elsewhere, u"Wide", 0, 4, false).at(0).font->familyName(), face->family);
+
+    // Data FreeType does not read, and data past the bound, give no face; the shared engine takes none.
+    EXPECT_FALSE(engine->addFontData(OBData::fromString("not a font at all, only words")));
+    EXPECT_FALSE(engine->addFontData(OBData(std::vector<uint8_t>(GFPangoFontEngine::kMaximumFontDataLength + 1))));
+    EXPECT_FALSE(engine->addFontData(OBData()));
+    EXPECT_FALSE(GFPangoFontEngine::shared().addFontData(fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")));
+}

@@ -1,7 +1,11 @@
 #include "GFPangoFontEngine.h"
 
 #include "GFFont.h"
+#include "platform/core/OBData.h"
 #include "platform/core/OBRuntime.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -10,39 +14,51 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <stdlib.h>
+#include <string>
 #include <strings.h>
 #include <tuple>
+#include <unistd.h>
 
 OB_REGISTERS(GFPangoFontEngine);
 
-namespace {
-
 // Pango's objects are not thread-safe: one lock over the font map and its
 // context. Recursive, since a fallback font measures itself while shaping.
-struct PangoSetup {
+// A private setup has its own fontconfig configuration and keeps its fonts'
+// files in a directory of its own while it lives.
+struct GFPangoSetup {
     std::recursive_mutex lock;
     PangoFontMap* map = nullptr;
     PangoContext* context = nullptr;
+    FcConfig* config = nullptr;
+    std::string directory;
+    std::vector<std::string> files;
 };
 
-PangoSetup& setup() {
-    static PangoSetup* s = [] {
-        auto* s = new PangoSetup;
+namespace {
+
+void prepareContext(GFPangoSetup* s) {
+    s->context = pango_font_map_create_context(s->map);
+    // Unhinted outlines and metrics: advances scale with the size and
+    // do not depend on where a line is drawn.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(s->context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(s->context, 72);
+    pango_context_set_round_glyph_positions(s->context, FALSE);
+}
+
+GFPangoSetup* sharedSetup() {
+    static GFPangoSetup* s = [] {
+        auto* s = new GFPangoSetup;
         s->map = pango_cairo_font_map_new();
-        s->context = pango_font_map_create_context(s->map);
-        // Unhinted outlines and metrics: advances scale with the size and
-        // do not depend on where a line is drawn.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(s->context, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(s->context, 72);
-        pango_context_set_round_glyph_positions(s->context, FALSE);
+        prepareContext(s);
         return s;
     }();
-    return *s;
+    return s;
 }
 
 PangoStretch stretchOf(int width) {
@@ -134,21 +150,104 @@ Ref<GFFont> fontOfItem(PangoFont* itemFont, const GFFont& asked) {
     pango_font_description_free(d);
     if (family.empty() || strcasecmp(family.c_str(), asked.familyName().c_str()) == 0)
         return Ref<GFFont>(const_cast<GFFont*>(&asked));
+    // Engines shape under locks of their own, so the cache has one; a font is made outside it
+    // (that takes the shared engine's lock, which private engines' shaping may already hold).
+    static auto* lock = new std::mutex;
     static auto* fallbacks = new std::map<std::tuple<std::string, bool, bool, GFFloat>, Ref<GFFont>>;
-    Ref<GFFont>& font = (*fallbacks)[{family, bold, italic, asked.size()}];
-    if (!font) font = GFFont::makeWithFamily(family, asked.size(), bold, italic);
+    const auto key = std::make_tuple(family, bold, italic, asked.size());
+    {
+        std::lock_guard guard(*lock);
+        if (auto it = fallbacks->find(key); it != fallbacks->end())
+            return it->second ? it->second : Ref<GFFont>(const_cast<GFFont*>(&asked));
+    }
+    Ref<GFFont> font = GFFont::makeWithFamily(family, asked.size(), bold, italic);
+    std::lock_guard guard(*lock);
+    font = fallbacks->try_emplace(key, font).first->second;
     return font ? font : Ref<GFFont>(const_cast<GFFont*>(&asked));
 }
 
 }  // namespace
 
 GFPangoFontEngine& GFPangoFontEngine::shared() {
-    static GFPangoFontEngine* engine = new GFPangoFontEngine;
+    static GFPangoFontEngine* engine = new GFPangoFontEngine(sharedSetup());
     return *engine;
 }
 
+// The installed fonts come from a configuration loaded for this engine alone, so fonts
+// added to it stay its own; they are found only under the family names given to them.
+Ref<GFPangoFontEngine> GFPangoFontEngine::makeWithPrivateFonts() {
+    auto* s = new GFPangoSetup;
+    s->config = FcInitLoadConfigAndFonts();
+    s->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (s->config && s->map) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(s->map), s->config);
+    if (s->map) prepareContext(s);
+    Ref<GFPangoFontEngine> engine = adopt(new GFPangoFontEngine(s));
+    engine->_ownsSetup = true;
+    return engine;
+}
+
+GFPangoFontEngine::~GFPangoFontEngine() {
+    if (!_ownsSetup) return;
+    if (_setup->context) g_object_unref(_setup->context);
+    if (_setup->map) g_object_unref(_setup->map);
+    if (_setup->config) FcConfigDestroy(_setup->config);
+    // Faces drawn or shaped still hold their files open; the names go now.
+    for (const std::string& file : _setup->files) unlink(file.c_str());
+    if (!_setup->directory.empty()) rmdir(_setup->directory.c_str());
+    delete _setup;
+}
+
+std::optional<GFFontFace> GFPangoFontEngine::addFontData(const OBData& data) {
+    GFPangoSetup& s = *_setup;
+    std::lock_guard guard(s.lock);
+    if (!_ownsSetup || !s.config || !s.map || data.empty() || data.length() > kMaximumFontDataLength ||
+        s.files.size() >= kMaximumPrivateFonts)
+        return std::nullopt;
+    if (s.directory.empty()) {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/gf-fonts-XXXXXX";
+        if (!mkdtemp(pattern.data())) return std::nullopt;
+        s.directory = pattern;
+    }
+    std::string path = s.directory + "/" + std::to_string(s.files.size());
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return std::nullopt;
+    const bool written = fwrite(data.bytes(), 1, data.length(), file) == data.length();
+    if (fclose(file) != 0 || !written) return unlink(path.c_str()), std::nullopt;
+    FcFontSet* before = FcConfigGetFonts(s.config, FcSetApplication);
+    const int known = before ? before->nfont : 0;
+    FcConfigAppFontAddFile(s.config, reinterpret_cast<const FcChar8*>(path.c_str()));
+    FcFontSet* set = FcConfigGetFonts(s.config, FcSetApplication);
+    if (!set || set->nfont <= known) return unlink(path.c_str()), std::nullopt;  // FreeType read no face
+    s.files.push_back(path);
+    // Each face of the file under the file's own family, which no installed face has.
+    const std::string family = "GFPrivateFont" + std::to_string(s.files.size()) + "-" + std::to_string(getpid());
+    for (int i = known; i < set->nfont; ++i) {
+        FcPatternDel(set->fonts[i], FC_FAMILY);
+        FcPatternAddString(set->fonts[i], FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    FcPattern* first = set->fonts[known];
+    GFFontFace face;
+    face.family = family;
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(first, FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch && value)
+        face.postScriptName = reinterpret_cast<const char*>(value);
+    if (FcPatternGetString(first, FC_STYLE, 0, &value) == FcResultMatch && value) face.style = reinterpret_cast<const char*>(value);
+    face.file = path;
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+    FcPatternGetInteger(first, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(first, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(first, FC_WIDTH, 0, &width);
+    face.weight = FcWeightToOpenType(weight);
+    face.italic = slant != FC_SLANT_ROMAN;
+    face.width = width;
+    if (face.postScriptName.empty()) face.postScriptName = family;
+    return face;
+}
+
 GFFontMetrics GFPangoFontEngine::metricsOfFont(const GFFont& font) {
-    PangoSetup& s = setup();
+    GFPangoSetup& s = *_setup;
     std::lock_guard guard(s.lock);
     Description d = describe(font);
     PangoFont* loaded = pango_font_map_load_font(s.map, s.context, d.get());
@@ -171,7 +270,7 @@ std::vector<GFShapedGlyphs> GFPangoFontEngine::shape(const GFFont& font, const s
                                                      int64_t length, bool rightToLeft) {
     std::vector<GFShapedGlyphs> out;
     if (length <= 0) return out;
-    PangoSetup& s = setup();
+    GFPangoSetup& s = *_setup;
     std::lock_guard guard(s.lock);
     UTF8Text utf8 = toUTF8(text, location, length);
     Description d = describe(font);

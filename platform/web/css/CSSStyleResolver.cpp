@@ -54,6 +54,7 @@ const std::vector<Property>& properties() {
         {"transform", false, "none"}, {"-webkit-writing-mode", true, "horizontal-tb"}, {"direction", true, "ltr"},
         {"text-orientation", true, "mixed"}, {"-webkit-text-combine", true, "none"},
         {"-webkit-column-width", false, "auto"}, {"color", true, "black"}, {"content", false, "normal"},
+        {"counter-reset", false, "none"}, {"counter-set", false, "none"}, {"counter-increment", false, "none"},
     };
     return *table;
 }

@@ -51,6 +51,8 @@ struct Run {
     Ref<GFFont> font;
     size_t from, to;                 // in the paragraph
     std::vector<uint64_t> original;  // the node's UTF-16 offset of each paragraph unit, and one past
+    double shift = 0;                // its baseline raised above the line's by `vertical-align`
+    int lineEdge = 0;                // or set against the line's top (1) or bottom (2)
 };
 
 
@@ -68,9 +70,12 @@ bool isReplaced(const DOMNode* node) {
 
 std::string lowerASCII(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
 
-// The text a ::before or ::after box shows: its strings, attributes and quotes; none for
-// normal or none (counters are not kept here).
-std::optional<std::string> generatedContent(const CSSComputedStyle* style, const DOMElement* element) {
+// A counter()'s or counters()'s text: the counter's name, the separator (counters() only) and the style.
+using CounterText = std::function<std::string(const std::string& name, const std::optional<std::string>& separator, const std::string& style)>;
+
+// The text a ::before or ::after box shows: its strings, attributes, quotes and counters;
+// none for normal or none.
+std::optional<std::string> generatedContent(const CSSComputedStyle* style, const DOMElement* element, const CounterText& counterText) {
     const std::string& content = style->value("content");
     if (content.empty() || content == "normal" || content == "none") return std::nullopt;
     const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(content));
@@ -83,6 +88,16 @@ std::optional<std::string> generatedContent(const CSSComputedStyle* style, const
         } else if (t.type == CSSTokenType::Function && lowerASCII(t.value) == "attr") {
             for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i)
                 if (tokens[i].type == CSSTokenType::Ident) out += element->getAttribute(tokens[i].value), any = true;
+        } else if (t.type == CSSTokenType::Function && (lowerASCII(t.value) == "counter" || lowerASCII(t.value) == "counters")) {
+            const bool nested = lowerASCII(t.value) == "counters";
+            std::vector<std::string> idents;
+            std::optional<std::string> separator;
+            for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i) {
+                if (tokens[i].type == CSSTokenType::Ident) idents.push_back(tokens[i].value);
+                else if (tokens[i].type == CSSTokenType::String && nested) separator = tokens[i].value;
+            }
+            if (!idents.empty()) out += counterText(idents[0], nested ? separator.value_or("") : std::optional<std::string>(), idents.size() > 1 ? lowerASCII(idents[1]) : "decimal");
+            any = true;
         } else if (t.type == CSSTokenType::Ident && (t.value == "open-quote" || t.value == "close-quote")) {
             out += t.value == "open-quote" ? "\u201C" : "\u201D", any = true;
         }
@@ -107,20 +122,27 @@ std::string roman(int64_t n, bool upper) {
 }
 
 // A list item's marker for its number, with the no-break space that parts it from the item.
+// A number in a list style: "3", "c", "iii", or the style's bullet; empty for none.
+std::string numberText(const std::string& type, int64_t n) {
+    if (type == "none") return "";
+    if (type == "circle") return "\u25E6";
+    if (type == "square") return "\u25AA";
+    if (type == "decimal") return std::to_string(n);
+    if (type == "decimal-leading-zero") return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
+    if ((type == "lower-alpha" || type == "lower-latin") && n > 0) return alphabetic(n, 'a');
+    if ((type == "upper-alpha" || type == "upper-latin") && n > 0) return alphabetic(n, 'A');
+    if ((type == "lower-roman" || type == "upper-roman") && n > 0 && n < 4000) return roman(n, type == "upper-roman");
+    if (type.find("alpha") != std::string::npos || type.find("roman") != std::string::npos || type.find("latin") != std::string::npos)
+        return std::to_string(n);
+    return "\u2022";
+}
+
+// A list marker: the number with its full stop (bullets without), then a no-break space.
 std::string markerText(const std::string& type, int64_t n) {
-    std::string text;
-    if (type == "none") return text;
-    if (type == "circle") text = "\u25E6";
-    else if (type == "square") text = "\u25AA";
-    else if (type == "decimal") text = std::to_string(n) + ".";
-    else if (type == "decimal-leading-zero") text = (n >= 0 && n < 10 ? "0" : "") + std::to_string(n) + ".";
-    else if ((type == "lower-alpha" || type == "lower-latin") && n > 0) text = alphabetic(n, 'a') + ".";
-    else if ((type == "upper-alpha" || type == "upper-latin") && n > 0) text = alphabetic(n, 'A') + ".";
-    else if ((type == "lower-roman" || type == "upper-roman") && n > 0 && n < 4000) text = roman(n, type == "upper-roman") + ".";
-    else if (type.find("alpha") != std::string::npos || type.find("roman") != std::string::npos || type.find("latin") != std::string::npos)
-        text = std::to_string(n) + ".";
-    else text = "\u2022";
-    return text + "\u00A0";
+    const std::string text = numberText(type, n);
+    if (text.empty()) return text;
+    const bool bullet = text == "\u2022" || text == "\u25E6" || text == "\u25AA";
+    return text + (bullet ? "" : ".") + "\u00A0";
 }
 
 }  // namespace
@@ -131,6 +153,8 @@ struct LayoutAtomic {
     LayoutBox* box;
     double above, below;  // the margin box above and below its baseline
     size_t positionedFrom, positionedTo;  // the positioned boxes found inside it
+    double shift = 0;  // as a run's
+    int lineEdge = 0;
 };
 
 struct LayoutParagraph {
@@ -225,6 +249,19 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
     for (const auto& shaped : run.font->engine().shape(*run.font, p.text, int64_t(run.from), int64_t(run.to - run.from), false))
         for (size_t g = 0; g < shaped.advances.size(); ++g) p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
     for (size_t i = run.from; i < run.to; ++i) p.advance[i] = p.text[i] == kSoftHyphen ? 0 : p.advance[i] + letterSpacing;
+    // Upright text in a vertical line advances one em a character (marks and the second
+    // half of a surrogate pair nothing), as its glyphs stand; mixed and sideways text lies
+    // on its side and keeps its horizontal advances.
+    if (vertical && style->is("text-orientation", "upright")) {
+        for (size_t i = run.from; i < run.to; ++i) {
+            UChar32 c = p.text[i];
+            const bool trail = U16_IS_TRAIL(c) && i > run.from && U16_IS_LEAD(p.text[i - 1]);
+            if (U16_IS_LEAD(c) && i + 1 < run.to && U16_IS_TRAIL(p.text[i + 1])) c = U16_GET_SUPPLEMENTARY(c, p.text[i + 1]);
+            const int8_t type = u_charType(c);
+            const bool mark = type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
+            p.advance[i] = trail || mark || p.text[i] == kSoftHyphen ? 0 : style->fontSize() + letterSpacing;
+        }
+    }
     // Combined text in a vertical line is one unit of one em along it, however many it holds.
     if (vertical && !style->is("-webkit-text-combine", "none")) {
         std::fill(p.advance.begin() + ptrdiff_t(run.from), p.advance.begin() + ptrdiff_t(run.to), 0.0);
@@ -357,7 +394,9 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
     auto box = LayoutBox::make(kind, node, style);
     node->setLayoutObject(box);
     if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? std::atoll(element->getAttribute("value").c_str()) : _listOrdinal;
+    applyCounters(style.get(), node->parentNode());
     if (isReplaced(node)) return box;  // replaced content is sized, not laid out
+    Ref<LayoutBox> before = pseudoBox(element, style.get(), CSSPseudoElement::Before, "before");
     // List items count from their list's start, or from a value of their own.
     int64_t ordinal = element->hasAttribute("start") ? std::atoll(element->getAttribute("start").c_str()) : 1;
     for (DOMNode* child = node->firstChild(); child; child = child->nextSibling()) {
@@ -367,7 +406,9 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
         if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = c->ordinal + 1;
         box->children.push_back(std::move(c));
     }
-    addGeneratedBoxes(box.get(), element);
+    Ref<LayoutBox> after = pseudoBox(element, style.get(), CSSPseudoElement::After, "after");
+    endCounterScopes(node);
+    addGeneratedBoxes(box.get(), element, before, after);
     if (style->is("display", "ruby")) stackRuby(box.get());
     else if (box->kind() != LayoutBox::Kind::Inline) wrapInlineRuns(box.get());
     return box;
@@ -399,18 +440,72 @@ Ref<LayoutBox> LayoutEngine::generatedBox(const DOMElement* element, Ref<CSSComp
     return box;
 }
 
+// A ::before or ::after box, made where it stands in document order so that its counters
+// count there; its own counter properties apply inside its element.
+Ref<LayoutBox> LayoutEngine::pseudoBox(const DOMElement* element, const CSSComputedStyle* style, CSSPseudoElement which, const char* name) {
+    if (!_resolver->hasRulesFor(which)) return nullptr;
+    Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, which);
+    if (s->is("display", "none") || s->is("content", "none") || s->is("content", "normal")) return nullptr;
+    applyCounters(s.get(), element);  // before its own content reads them
+    auto text = generatedContent(s.get(), element, [this](const std::string& counter, const std::optional<std::string>& separator, const std::string& type) {
+        return counterText(counter, separator, type);
+    });
+    return text ? generatedBox(element, s, *text, name) : nullptr;
+}
+
+// Resets, then sets, then increments ("name [integer]"…), as the style asks. A reset opens an
+// instance in scope for the scope node's children (a sibling's reset replaces it); a set or
+// an increment of a counter not in scope opens one there first.
+void LayoutEngine::applyCounters(const CSSComputedStyle* style, const DOMNode* scope) {
+    const std::pair<const char*, int64_t> properties[] = {{"counter-reset", 0}, {"counter-set", 0}, {"counter-increment", 1}};
+    for (const auto& [property, byDefault] : properties) {
+        const std::string& value = style->value(property);
+        if (value.empty() || value == "none") continue;
+        const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(value));
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].type != CSSTokenType::Ident) continue;
+            const std::string& name = tokens[i].value;
+            size_t j = i + 1;
+            while (j < tokens.size() && tokens[j].type == CSSTokenType::Whitespace) ++j;
+            const bool given = j < tokens.size() && tokens[j].type == CSSTokenType::Number && tokens[j].isInteger;
+            const int64_t n = given ? int64_t(std::clamp(tokens[j].number, -double(kMaximumCounterValue), double(kMaximumCounterValue))) : byDefault;
+            if (given) i = j;
+            auto& instances = _counters[name];
+            const bool reset = property == std::string_view("counter-reset");
+            if (reset && !instances.empty() && instances.back().scope == scope) instances.pop_back();
+            if (reset || instances.empty()) instances.push_back({scope, 0});
+            int64_t& v = instances.back().value;
+            v = std::clamp(property == std::string_view("counter-increment") ? v + n : n, -kMaximumCounterValue, kMaximumCounterValue);
+        }
+    }
+}
+
+// Instances opened for the node's children end with the node.
+void LayoutEngine::endCounterScopes(const DOMNode* scope) {
+    for (auto it = _counters.begin(); it != _counters.end();) {
+        auto& instances = it->second;
+        while (!instances.empty() && instances.back().scope == scope) instances.pop_back();
+        it = instances.empty() ? _counters.erase(it) : std::next(it);
+    }
+}
+
+// counter(): the innermost instance; counters(): every instance, outermost first, joined by
+// the separator. A counter not in scope counts as 0.
+std::string LayoutEngine::counterText(const std::string& name, const std::optional<std::string>& separator, const std::string& style) const {
+    auto it = _counters.find(name);
+    if (it == _counters.end() || it->second.empty()) return numberText(style, 0);
+    if (!separator) return numberText(style, it->second.back().value);
+    std::string out;
+    for (const auto& instance : it->second) out += (out.empty() ? "" : *separator) + numberText(style, instance.value);
+    return out;
+}
+
 // ::before and ::after boxes with content, and a list item's marker (inside: the first inline
 // content; outside: beside the first line).
-void LayoutEngine::addGeneratedBoxes(LayoutBox* box, const DOMElement* element) {
+void LayoutEngine::addGeneratedBoxes(LayoutBox* box, const DOMElement* element, Ref<LayoutBox> before, Ref<LayoutBox> after) {
     const CSSComputedStyle* style = box->style();
-    auto pseudo = [&](CSSPseudoElement which, const char* name) -> Ref<LayoutBox> {
-        if (!_resolver->hasRulesFor(which)) return nullptr;
-        Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, which);
-        auto text = generatedContent(s.get(), element);
-        return text ? generatedBox(element, s, *text, name) : nullptr;
-    };
-    if (auto before = pseudo(CSSPseudoElement::Before, "before")) box->children.insert(box->children.begin(), before);
-    if (auto after = pseudo(CSSPseudoElement::After, "after")) box->children.push_back(after);
+    if (before) box->children.insert(box->children.begin(), before);
+    if (after) box->children.push_back(after);
     if (!style->is("display", "list-item")) return;
     Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, CSSPseudoElement::Marker);
     const bool inside = style->is("list-style-position", "inside");
@@ -661,18 +756,33 @@ double LayoutEngine::layoutBlockChildren(LayoutBox* box, double contentX, double
 }
 
 // Rows come from row groups or stand in the table; anything else in a row is a cell of it.
+// A cell spanning rows covers its columns in the rows below it, up to its group's end
+// (rowspan 0: to the end); the cells of those rows take the next free columns.
 LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
     TableGrid grid;
+    std::vector<size_t> covered;  // per column: rows below still covered by a cell above
+    size_t groupStart = 0;
+    // A span attribute held to 1 … most (1 without one); 0 is ifZero.
+    auto spanOf = [](LayoutBox* cell, const char* name, size_t ifZero, size_t most) {
+        auto* e = dynamic_cast<DOMElement*>(cell->node());
+        const bool given = e && cell->kind() != LayoutBox::Kind::Anonymous && e->hasAttribute(name);
+        const long long asked = given ? std::atoll(e->getAttribute(name).c_str()) : 1;
+        return asked == 0 ? ifZero : size_t(std::clamp<long long>(asked, 1, (long long)most));
+    };
     auto addRow = [&](LayoutBox* row) {
         TableGrid::Row r{row, {}};
         size_t column = 0;
+        auto nextFree = [&] {
+            while (column < covered.size() && covered[column] > 0) ++column;
+        };
         auto addCell = [&](LayoutBox* cell) {
-            auto* e = dynamic_cast<DOMElement*>(cell->node());
-            const long long asked = e && cell->kind() != LayoutBox::Kind::Anonymous ? std::atoll(e->getAttribute("colspan").c_str()) : 1;
-            const size_t span = size_t(std::clamp<long long>(asked, 1, kMaximumColumns));
+            nextFree();
             if (column >= kMaximumColumns) return;  // past the grid's bound: not laid out
-            r.cells.push_back({cell, column, std::min(span, kMaximumColumns - column)});
-            column += r.cells.back().span;
+            const size_t span = std::min(spanOf(cell, "colspan", 1, kMaximumColumns), kMaximumColumns - column);
+            r.cells.push_back({cell, column, span, spanOf(cell, "rowspan", kMaximumRowSpan, kMaximumRowSpan)});
+            if (covered.size() < column + span) covered.resize(column + span, 0);
+            for (size_t c = column; c < column + span; ++c) covered[c] = r.cells.back().rows;
+            column += span;
         };
         if (row->style()->is("display", "table-row") && row->kind() != LayoutBox::Kind::Anonymous) {
             for (auto& c : row->children)
@@ -680,8 +790,16 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
         } else {
             addCell(row);
         }
-        grid.columns = std::max(grid.columns, column);
+        grid.columns = std::max(grid.columns, std::max(column, covered.size()));
+        for (auto& c : covered) c = c > 0 ? c - 1 : 0;
         grid.rows.push_back(std::move(r));
+    };
+    // A group ends its cells' row spans there.
+    auto endGroup = [&] {
+        for (size_t i = groupStart; i < grid.rows.size(); ++i)
+            for (auto& cell : grid.rows[i].cells) cell.rows = std::min(cell.rows, grid.rows.size() - i);
+        covered.clear();
+        groupStart = grid.rows.size();
     };
     for (auto& child : table->children) {
         LayoutBox* c = child.get();
@@ -691,14 +809,16 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
             grid.captions.push_back(c);
         } else if (c->kind() != LayoutBox::Kind::Anonymous &&
                    (display == "table-row-group" || display == "table-header-group" || display == "table-footer-group")) {
-            const size_t first = grid.rows.size();
+            endGroup();
             for (auto& row : c->children)
                 if (!row->isOutOfFlow()) addRow(row.get());
-            grid.groups.emplace_back(c, first, grid.rows.size());
+            grid.groups.emplace_back(c, groupStart, grid.rows.size());
+            endGroup();
         } else if (display != "table-column" && display != "table-column-group") {
             addRow(c);
         }
     }
+    endGroup();
     return grid;
 }
 
@@ -749,15 +869,24 @@ double LayoutEngine::layoutTable(LayoutBox* table, double x, double top, double&
     y += grid.rows.empty() ? 0 : spacing;
     std::vector<double> columnX(grid.columns + 1, x + spacing);
     for (size_t c = 0; c < grid.columns; ++c) columnX[c + 1] = columnX[c] + used[c] + spacing;
-    for (const auto& row : grid.rows) {
+    // Cells spanning rows are laid out in their first row; the last row they span grows to hold them.
+    std::vector<std::pair<const TableGrid::Cell*, size_t>> spanning;  // and the row it ends in
+    for (size_t i = 0; i < grid.rows.size(); ++i) {
+        const auto& row = grid.rows[i];
         const double rowTop = y;
         double height = row.box->kind() == LayoutBox::Kind::Anonymous || row.box->style()->isAuto("height") ? 0 : row.box->style()->length("height", 0);
         for (const auto& cell : row.cells) {
             const double cellWidth = columnX[cell.column + cell.span] - columnX[cell.column] - spacing;
             layoutBlock(cell.box, columnX[cell.column], rowTop, cellWidth, true);
-            height = std::max(height, cell.box->frame.size.height);
+            if (cell.rows > 1) spanning.emplace_back(&cell, i + cell.rows - 1);
+            else height = std::max(height, cell.box->frame.size.height);
         }
-        for (const auto& cell : row.cells) cell.box->frame.size.height = height;  // a row's cells share its height
+        for (const auto& [cell, last] : spanning)
+            if (last == i) height = std::max(height, cell->box->frame.origin.y + cell->box->frame.size.height - rowTop);
+        for (const auto& cell : row.cells)
+            if (cell.rows == 1) cell.box->frame.size.height = height;  // a row's cells share its height
+        for (const auto& [cell, last] : spanning)
+            if (last == i) cell->box->frame.size.height = rowTop + height - cell->box->frame.origin.y;
         if (row.box != (row.cells.empty() ? nullptr : row.cells.front().box)) row.box->frame = GFRect{{x, rowTop}, {target, height}};
         y = rowTop + height + spacing;
     }
@@ -969,14 +1098,44 @@ void LayoutEngine::layoutPositioned() {
     }
 }
 
+// How far `vertical-align` raises a box's baseline above its parent's (fonts give the
+// parent's x-height and text edges; above and below are the box's own extent about its
+// baseline), or which line edge it stands against (1 top, 2 bottom).
+std::pair<double, int> LayoutEngine::verticalAlignShift(const CSSComputedStyle* style, const CSSComputedStyle* parent,
+                                                        double above, double below) {
+    const std::string& v = style->value("vertical-align");
+    if (v.empty() || v == "baseline") return {0, 0};
+    if (v == "top") return {0, 1};
+    if (v == "bottom") return {0, 2};
+    Ref<GFFont> parentFont = fontFor(parent);
+    if (v == "sub") return {-0.25 * parent->fontSize(), 0};
+    if (v == "super") return {0.375 * parent->fontSize(), 0};
+    if (v == "middle") return {parentFont->xHeight() / 2 - (above - below) / 2, 0};
+    if (v == "text-top") return {parentFont->ascent() - above, 0};
+    if (v == "text-bottom") return {below - parentFont->descent(), 0};
+    Ref<GFFont> own = fontFor(style);
+    const double shift = style->length("vertical-align", style->lineHeight(own->lineHeight()));
+    return {std::clamp(shift, -kMaximumShift, kMaximumShift), 0};
+}
+
 void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, bool measureOnly) {
-    std::vector<LayoutBox*> stack;  // inline boxes in document order, without recursion
-    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back(it->get());
+    // Inline boxes in document order, without recursion, each with the baseline shift and line
+    // edge its parent gives it and its parent's style.
+    struct Entry {
+        LayoutBox* box;
+        double shift;
+        int edge;
+        const CSSComputedStyle* parent;
+    };
+    std::vector<Entry> stack;
+    for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back({it->get(), 0, 0, box->style()});
     while (!stack.empty()) {
-        LayoutBox* b = stack.back();
+        auto [b, shift, edge, parent] = stack.back();
         stack.pop_back();
         if (b->kind() == LayoutBox::Kind::Text) {
+            const size_t before = p.runs.size();
             appendText(p, static_cast<DOMText*>(b->node()), b->style(), fontFor(b->style()), _settings.vertical);
+            for (size_t r = before; r < p.runs.size(); ++r) p.runs[r].shift = shift, p.runs[r].lineEdge = edge;
             continue;
         }
         if (b->isOutOfFlow()) {
@@ -993,11 +1152,21 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
             appendUnit(p, u'\uFFFC', b->frame.size.width + horizontalMargins(b, width));
             const double height = b->marginTop + b->frame.size.height + b->marginBottom;
             const double above = std::clamp(atomicBaseline(b), 0.0, height);
-            p.atomics.push_back({p.text.size() - 1, b, above, height - above, mark, _positioned.size()});
+            auto [own, ownEdge] = verticalAlignShift(b->style(), parent, above, height - above);
+            p.atomics.push_back({p.text.size() - 1, b, above, height - above, mark, _positioned.size(), ownEdge ? 0 : shift + own,
+                                 ownEdge ? ownEdge : edge});
             continue;
         }
         if (b->node() && b->node()->localName() == "br") appendUnit(p, u'\n', 0);
-        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it) stack.push_back(it->get());
+        double childShift = shift;
+        int childEdge = edge;
+        if (!measureOnly && b->kind() == LayoutBox::Kind::Inline) {
+            Ref<GFFont> font = fontFor(b->style());
+            auto [own, ownEdge] = verticalAlignShift(b->style(), parent, font->ascent(), font->descent());
+            childShift = ownEdge ? 0 : shift + own;
+            childEdge = ownEdge ? ownEdge : edge;
+        }
+        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it) stack.push_back({it->get(), childShift, childEdge, b->style()});
     }
     p.advance.resize(p.text.size(), 0);
 }
@@ -1128,16 +1297,28 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         size_t visibleEnd = to;
         while (visibleEnd > from && isSpace(visibleEnd - 1)) --visibleEnd;
         // The line from the highest ascent (with half-leading) to the lowest descent; atomics sit on the baseline.
+        // Shifted items move their extent with them; items set against a line edge make the
+        // line tall enough for them once the rest is known.
         double above = strutLeading + strutFont->ascent(), below = strut - above;
-        for (const auto& run : p.runs) {
-            if (run.from >= to || run.to <= from) continue;
+        std::vector<std::pair<double, int>> edgeItems;  // height and edge
+        auto include = [&](double up, double down, double shift, int edge) {
+            if (edge) edgeItems.emplace_back(up + down, edge);
+            else above = std::max(above, up + shift), below = std::max(below, down - shift);
+        };
+        auto runExtent = [](const Run& run) {  // above and below its baseline, with half-leading
             const double lh = run.style->lineHeight(run.font->lineHeight());
             const double leading = (lh - run.font->ascent() - run.font->descent()) / 2;
-            above = std::max(above, leading + run.font->ascent());
-            below = std::max(below, lh - leading - run.font->ascent());
+            return std::pair(leading + run.font->ascent(), lh - leading - run.font->ascent());
+        };
+        for (const auto& run : p.runs) {
+            if (run.from >= to || run.to <= from) continue;
+            const auto [up, down] = runExtent(run);
+            include(up, down, run.shift, run.lineEdge);
         }
         for (const auto& a : p.atomics)
-            if (a.at >= from && a.at < to) above = std::max(above, a.above), below = std::max(below, a.below);
+            if (a.at >= from && a.at < to) include(a.above, a.below, a.shift, a.lineEdge);
+        for (const auto& [height, edge] : edgeItems)
+            if (height > above + below) (edge == 1 ? below : above) = height - (edge == 1 ? above : below);
         const double lineHeight = above + below;
         top = placeOnFragment(top, lineHeight);
         const double baseline = top + above;
@@ -1185,7 +1366,9 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
                     while (piece.start + piece.edges.size() <= run.original[u - run.from]) piece.edges.push_back(boundary(u, true));
                 while (piece.start + piece.edges.size() <= piece.end) piece.edges.push_back(boundary(b - 1, false));
                 const auto [lo, hi] = std::minmax_element(piece.edges.begin(), piece.edges.end());
-                piece.rect = GFRect{{*lo, baseline - run.font->ascent()}, {*hi - *lo, run.font->ascent() + run.font->descent()}};
+                const auto [up, down] = runExtent(run);
+                const double runBaseline = run.lineEdge == 1 ? top + up : run.lineEdge == 2 ? top + lineHeight - down : baseline - run.shift;
+                piece.rect = GFRect{{*lo, runBaseline - run.font->ascent()}, {*hi - *lo, run.font->ascent() + run.font->descent()}};
                 line.pieces.push_back(std::move(piece));
             }
         }
@@ -1198,7 +1381,8 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         lineAtomics.emplace_back();
         for (const auto& a : p.atomics) {
             if (a.at < from || a.at >= visibleEnd) continue;
-            moveBox(a.box, unitLeft[a.at - from], baseline - a.above, a.positionedFrom, a.positionedTo);
+            const double atomicTop = a.lineEdge == 1 ? top : a.lineEdge == 2 ? top + lineHeight - a.above - a.below : baseline - a.shift - a.above;
+            moveBox(a.box, unitLeft[a.at - from], atomicTop, a.positionedFrom, a.positionedTo);
             offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);
             lineAtomics.back().push_back(&a);
         }

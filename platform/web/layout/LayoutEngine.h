@@ -10,6 +10,7 @@
 // Boxes nest at most kMaximumDepth deep: deeper content gets no box (logged).
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +20,7 @@
 
 class CSSComputedStyle;
 class CSSStyleResolver;
+enum class CSSPseudoElement : uint8_t;
 class DOMDocument;
 class DOMElement;
 class DOMNode;
@@ -69,6 +71,7 @@ private:
         struct Cell {
             LayoutBox* box;
             size_t column, span;
+            size_t rows = 1;  // rows it spans, within its row group
         };
         struct Row {
             LayoutBox* box;
@@ -85,12 +88,13 @@ private:
         double minimumTotal = 0, maximumTotal = 0;  // with the spacing
     };
     static constexpr size_t kMaximumColumns = 1000;
+    static constexpr size_t kMaximumRowSpan = 65534;
 
     Ref<LayoutBox> build(DOMNode* node, const CSSComputedStyle* parent, int depth);
     void wrapInlineRuns(LayoutBox* box);
     void stackRuby(LayoutBox* ruby);
     double atomicBaseline(LayoutBox* box) const;
-    void addGeneratedBoxes(LayoutBox* box, const DOMElement* element);
+    void addGeneratedBoxes(LayoutBox* box, const DOMElement* element, Ref<LayoutBox> before, Ref<LayoutBox> after);
     Ref<LayoutBox> generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName);
     void placeMarker(LayoutBox* marker, LayoutBox* item, double contentX, double width);
     double collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const;
@@ -99,6 +103,8 @@ private:
     double layoutLines(LayoutBox* box, double x, double y, double width);
     double keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom);
     void collectParagraph(LayoutBox* box, LayoutParagraph& p, double width, bool measureOnly);
+    std::pair<double, int> verticalAlignShift(const CSSComputedStyle* style, const CSSComputedStyle* parent, double above, double below);
+    static constexpr double kMaximumShift = 1e5;
     // Lays the box out as its own formatting context, unfragmented, with its margin box at (0, 0).
     void layoutAtomic(LayoutBox* box, double availableWidth);
     void placeFloat(LayoutBox* box, double y, double left, double right);
@@ -129,6 +135,18 @@ private:
     LayoutSettings _settings;
     double _gridLine = 0;
     int _unfragmented = 0;
+    // CSS counters by name, outermost first: each instance with the node whose children (and
+    // their subtrees) it is in scope for.
+    struct CounterInstance {
+        const DOMNode* scope;
+        int64_t value;
+    };
+    std::map<std::string, std::vector<CounterInstance>> _counters;
+    static constexpr int64_t kMaximumCounterValue = int64_t(1) << 53;
+    void applyCounters(const CSSComputedStyle* style, const DOMNode* scope);
+    void endCounterScopes(const DOMNode* scope);
+    std::string counterText(const std::string& name, const std::optional<std::string>& separator, const std::string& style) const;
+    Ref<LayoutBox> pseudoBox(const DOMElement* element, const CSSComputedStyle* style, CSSPseudoElement which, const char* name);
     int64_t _listOrdinal = 1;  // the number the list item being built takes, unless it has its own  // inside an atomic box: no fragment breaks, no grid
     std::vector<FloatRect>* _floats = nullptr;  // the current formatting context's floats
     std::vector<Positioned> _positioned;

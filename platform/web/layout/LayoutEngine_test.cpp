@@ -4,6 +4,7 @@
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/layout/LayoutTestSupport.h"
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -196,6 +197,97 @@ TEST(LayoutEngine, TablesLayTheirCellsOnAColumnGrid) {
     // Spans are bounded: the grid stops at its last column and what lies past it gets no room.
     EXPECT_EQ(laid.box("#hostile").size.width, 1001 * 2);  // the spacing alone holds "a"
     EXPECT_EQ(laid.box("#past").size.width, 0);
+}
+
+TEST(LayoutEngine, CellsSpanningRowsCoverTheirColumnsBelow) {
+    // A cell four lines tall over two rows: the second row grows to hold it, and its own cell
+    // takes the next free column. rowspan 0 runs to its group's end, and no span leaves its group.
+    auto laid = layOut("",
+                       "<table id='span'><tr><td id='tall' rowspan='2'>a<br/>b<br/>c<br/>d</td><td>x</td></tr>"
+                       "<tr><td id='below'>y</td></tr><tr><td id='third'>z</td><td>w</td></tr></table>"
+                       "<table id='groups'><tbody><tr><td id='zero' rowspan='0'>a</td><td>b</td></tr><tr><td id='next'>c</td></tr></tbody>"
+                       "<tbody><tr><td id='after'>d</td><td id='hostile' rowspan='99999999999'>e</td></tr></tbody>"
+                       "<tbody><tr><td id='last'>f</td><td>g</td></tr></tbody></table>");
+    EXPECT_EQ(laid.box("#tall"), (GFRect{{2, 2}, {10, 82}}));
+    EXPECT_EQ(laid.box("#span tr"), (GFRect{{0, 2}, {26, 22}}));
+    EXPECT_EQ(laid.box("#below"), (GFRect{{14, 26}, {10, 58}}));  // 82 less the first row and the spacing
+    EXPECT_EQ(laid.box("#third"), (GFRect{{2, 86}, {10, 22}}));
+    EXPECT_EQ(laid.box("#span"), (GFRect{{0, 0}, {26, 110}}));
+    const double top = 110;
+    EXPECT_EQ(laid.box("#zero"), (GFRect{{2, top + 2}, {10, 46}}));
+    EXPECT_EQ(laid.box("#next"), (GFRect{{14, top + 26}, {10, 22}}));
+    EXPECT_EQ(laid.box("#after"), (GFRect{{2, top + 50}, {10, 22}}));
+    EXPECT_EQ(laid.box("#hostile"), (GFRect{{14, top + 50}, {10, 22}}));
+    EXPECT_EQ(laid.box("#last"), (GFRect{{2, top + 74}, {10, 22}}));
+}
+
+TEST(LayoutEngine, VerticalAlignRaisesAndLowersWithinTheLine) {
+    // 16 px text on 20 px lines: the strut reaches 14 above the baseline and 6 below.
+    auto laid = layOut(".up { vertical-align: super } .down { vertical-align: sub } .len { vertical-align: 4px }"
+                       " .mid { vertical-align: middle; font-size: 32px; line-height: 40px }"
+                       " .ib { display: inline-block; width: 10px; height: 40px } .top { vertical-align: top }"
+                       " .bottom { vertical-align: bottom; height: 30px } .tt { vertical-align: text-top; height: 10px }",
+                       "<div id='s'>a<span class='up'>b</span><span class='down'>c</span><span class='len'>d</span></div>"
+                       "<div id='m'>x<span class='mid'>y</span></div>"
+                       "<div id='e'>x<span class='ib top'></span><span class='ib bottom'></span><span class='ib tt'></span></div>");
+    struct Case { const char* selector; GFRect rect; };
+    const Case cases[] = {
+        // super raises 6 (3/8 em), sub lowers 4 (1/4 em), a length raises by itself: the line
+        // grows to 20 above the baseline and 10 below.
+        {"#s", {{0, 0}, {300, 30}}},
+        {"#s .up", {{8, 2}, {8, 16}}},
+        {"#s .down", {{16, 12}, {8, 16}}},
+        {"#s .len", {{24, 4}, {8, 16}}},
+        // middle: the box's middle (32 px text: 24 up, 8 down) at half the parent's x-height.
+        {"#m", {{0, 30}, {300, 40}}},
+        {"#m .mid", {{8, 34}, {16, 32}}},
+        // Against the line's top and bottom (the line grows to the tallest), and the parent's text top.
+        {"#e", {{0, 70}, {300, 40}}},
+        {"#e .top", {{8, 70}, {10, 40}}},
+        {"#e .bottom", {{18, 80}, {10, 30}}},
+        {"#e .tt", {{28, 72}, {10, 10}}},
+    };
+    for (const auto& c : cases) {
+        const bool text = std::string(c.selector).find(" .") != std::string::npos && std::string(c.selector).find("#e") == std::string::npos;
+        EXPECT_EQ(text ? laid.lines(c.selector).at(0) : laid.box(c.selector), c.rect) << c.selector;
+    }
+    EXPECT_EQ(laid.lines("#m").at(0), (GFRect{{0, 42}, {8, 16}}));  // the parent's text on the baseline, 24 down
+}
+
+TEST(LayoutEngine, UprightTextAdvancesAnEmACharacterInVerticalLines) {
+    // Lines run down the page: a piece's height is its length along the line.
+    auto laid = layOut("body { -webkit-writing-mode: vertical-rl } .up { text-orientation: upright } .epub { -epub-text-orientation: upright }"
+                       " .side { text-orientation: sideways }",
+                       "<p id='mixed'>ab</p><p class='up' id='up'>ab</p><p class='side' id='side'>ab</p>"
+                       "<p class='epub' id='marks'>a\u0301b\U0001D400</p>");
+    struct Case { const char* id; double length; };
+    const Case cases[] = {{"#mixed", 16}, {"#up", 32}, {"#side", 16}, {"#marks", 48}};  // a mark and a trail surrogate take nothing
+    for (const auto& c : cases) EXPECT_EQ(laid.lines(c.id).at(0).size.height, c.length) << c.id;
+    // Horizontal lines keep their advances whatever the orientation.
+    auto flat = layOut(".up { text-orientation: upright }", "<p class='up' id='up'>ab</p>");
+    EXPECT_EQ(flat.lines("#up").at(0).size.width, 16);
+}
+
+TEST(LayoutEngine, CountersNumberGeneratedContentInDocumentOrder) {
+    auto laid = layOut("body { counter-reset: chapter } h2 { counter-increment: chapter; counter-reset: section }"
+                       " h2::before { content: 'Chapter ' counter(chapter, upper-roman) '. ' }"
+                       " h3::before { counter-increment: section; content: counter(chapter) '.' counter(section) ' ' }"
+                       " ol { counter-reset: item; list-style: none } li { counter-increment: item } li::before { content: counters(item, '.') ' ' }"
+                       " .unset::before { content: counter(nothing, lower-alpha) '|' counter(huge) } .unset { counter-reset: huge 99999999999999999999 }",
+                       "<h2>A</h2><h3>x</h3><h3>y</h3><h2>B</h2><h3>z</h3>"
+                       "<ol><li>a<ol><li>b</li><li>c</li></ol></li><li>d</li></ol><p class='unset'>e</p>");
+    std::vector<std::string> texts;
+    std::istringstream dump(laid.geometry->renderTreeDump());
+    for (std::string line; std::getline(dump, line);)
+        if (auto at = line.find("text \""); at != std::string::npos) texts.push_back(line.substr(at + 6, line.rfind('"') - at - 6));
+    const std::vector<std::string> expected = {
+        "Chapter I. ", "A", "1.1 ", "x", "1.2 ", "y", "Chapter II. ", "B", "2.1 ", "z",
+        // A nested list's reset opens an inner counter: counters() joins them; it ends with its list.
+        "1 ", "a", "1.1 ", "b", "1.2 ", "c", "2 ", "d",
+        // A counter never reset counts 0 (a in lower-alpha falls back to the number); values are held.
+        "0|9007199254740992", "e",
+    };
+    EXPECT_EQ(texts, expected) << laid.geometry->renderTreeDump();
 }
 
 TEST(LayoutEngine, BidiReordersEachLineVisually) {

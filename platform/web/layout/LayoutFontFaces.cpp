@@ -1,7 +1,8 @@
 #include "platform/web/layout/LayoutFontFaces.h"
-#include "platform/core/OBLog.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFFont.h"
+#include "platform/web/layout/LayoutBookFonts.h"
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSTokenizer.h"
 #include "platform/web/css/DOMCSSRule.h"
@@ -28,24 +29,33 @@ int weightOf(const std::string& v) {
 
 }  // namespace
 
-Ref<LayoutFontFaces> LayoutFontFaces::make(const std::vector<DOMCSSRule*>& rules) {
+Ref<LayoutFontFaces> LayoutFontFaces::make(const std::vector<DOMCSSRule*>& rules, const Ref<OBURL>& baseURL,
+                                            Ref<LayoutBookFonts> bookFonts) {
     Ref<LayoutFontFaces> faces = adopt(new LayoutFontFaces());
+    faces->_bookFonts = std::move(bookFonts);
     for (DOMCSSRule* rule : rules) {
         if (rule->ruleType() != DOMCSSRuleType::FontFace || !rule->style()) continue;
         const DOMCSSStyleDeclaration* d = rule->style();
         Face face{unquoted(d->getPropertyValue("font-family")), weightOf(d->getPropertyValue("font-weight")),
-                  d->getPropertyValue("font-style") == "italic" || d->getPropertyValue("font-style") == "oblique", {}, false};
+                  d->getPropertyValue("font-style") == "italic" || d->getPropertyValue("font-style") == "oblique", {}};
+        DOMCSSStyleSheet* sheet = rule->parentStyleSheet();
+        Ref<OBURL> base = sheet && !sheet->href().empty() ? OBURL::URLWithString_relativeToURL(sheet->href(), baseURL) : baseURL;
         const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(d->getPropertyValue("src")));
         for (size_t i = 0; i < tokens.size(); ++i) {
-            if (tokens[i].type == CSSTokenType::URL || (tokens[i].type == CSSTokenType::Function && CSSShorthands::asciiLowercase(tokens[i].value) == "url")) {
-                face.hasURL = true;
+            const bool urlFunction = tokens[i].type == CSSTokenType::Function && CSSShorthands::asciiLowercase(tokens[i].value) == "url";
+            if (tokens[i].type == CSSTokenType::URL || urlFunction) {
+                std::string text = tokens[i].value;
+                if (urlFunction)
+                    for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i)
+                        if (tokens[i].type == CSSTokenType::String) text = tokens[i].value;
+                if (Ref<OBURL> url = OBURL::URLWithString_relativeToURL(text, base)) face.sources.emplace_back(true, url->absoluteString());
             } else if (tokens[i].type == CSSTokenType::Function && CSSShorthands::asciiLowercase(tokens[i].value) == "local") {
                 std::string name;
                 for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i) {
                     if (tokens[i].type == CSSTokenType::String) name = tokens[i].value;
                     else if (tokens[i].type == CSSTokenType::Ident) name += (name.empty() ? "" : " ") + tokens[i].value;
                 }
-                if (!name.empty()) face.localNames.push_back(name);
+                if (!name.empty()) face.sources.emplace_back(false, name);
             }
         }
         if (!face.family.empty()) faces->_faces.push_back(std::move(face));
@@ -60,12 +70,9 @@ Ref<GFFont> LayoutFontFaces::fontFor(const std::string& family, double size, boo
     for (const auto& f : _faces)
         if (f.family == wanted && (!best || distance(f) < distance(*best))) best = &f;
     if (!best) return nullptr;
-    for (const auto& name : best->localNames)
-        if (Ref<GFFont> font = GFFont::makeWithName(name, size)) return font;
-    if (best->hasURL && !_loggedURL) {
-        static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.web", "layout");
-        log->notice("Book font %@ not loaded: fonts from data are not taken here", family);
-        _loggedURL = true;
+    for (const auto& [isURL, value] : best->sources) {
+        Ref<GFFont> font = !isURL ? GFFont::makeWithName(value, size) : _bookFonts ? _bookFonts->fontAt(value, size) : nullptr;
+        if (font) return font;
     }
     return nullptr;
 }

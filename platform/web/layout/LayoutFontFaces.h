@@ -1,20 +1,24 @@
 #pragma once
 // A document's @font-face rules: the face a family asks for, from the rule
 // nearest in slant and weight, through the first source that gives a font.
-// local() finds an installed face by PostScript (or full) name. url() sources
-// are not loaded here: the font engine takes no fonts from data, so they are
-// passed over (logged once a document) for the next source or family.
+// local() finds an installed face by PostScript (or full) name; url() a book's
+// own file through the document's LayoutBookFonts, resolved against its sheet.
 #include "platform/core/OBObject.h"
 #include <string>
 #include <vector>
 
 class DOMCSSRule;
 class GFFont;
+class LayoutBookFonts;
 class OBRegistry;
+class OBURL;
 
 class LayoutFontFaces : public OBObject {
 public:
-    static Ref<LayoutFontFaces> make(const std::vector<DOMCSSRule*>& rules);
+    // URLs resolve against their sheet's href, else the base URL; without book fonts
+    // url() sources give nothing.
+    static Ref<LayoutFontFaces> make(const std::vector<DOMCSSRule*>& rules, const Ref<OBURL>& baseURL,
+                                     Ref<LayoutBookFonts> bookFonts);
 
     // None when no rule names the family or none of its sources gives a font.
     Ref<GFFont> fontFor(const std::string& family, double size, bool bold, bool italic) const;
@@ -27,10 +31,9 @@ private:
         std::string family;  // folded
         int weight;
         bool italic;
-        std::vector<std::string> localNames;
-        bool hasURL;
+        std::vector<std::pair<bool, std::string>> sources;  // url (absolute) or local name, in order
     };
     LayoutFontFaces() = default;
     std::vector<Face> _faces;
-    mutable bool _loggedURL = false;
+    Ref<LayoutBookFonts> _bookFonts;
 };

@@ -13,6 +13,7 @@
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutEngine.h"
+#include "platform/web/layout/LayoutBookFonts.h"
 #include "platform/web/layout/LayoutFontFaces.h"
 #include "platform/web/layout/LayoutImageProbe.h"
 #include "platform/web/layout/LayoutTransform.h"
@@ -114,7 +115,7 @@ void LayoutGeometry::setUsesPangoMetrics(bool on) { _pango = on, invalidate(); }
 void LayoutGeometry::setLineGrid(bool on) { _lineGrid = on, invalidate(); }
 void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidateStyle(); }
 void LayoutGeometry::setResourceLoader(std::function<std::optional<OBData>(const std::string&)> loader) {
-    _loadResource = std::move(loader), _imageSizes.clear(), invalidate();
+    _loadResource = std::move(loader), _imageSizes.clear(), _bookFonts = nullptr, invalidateStyle();
 }
 
 void LayoutGeometry::setPagination(const DOMPaginationSettings& s) { _pagination = s, invalidate(); }
@@ -161,7 +162,11 @@ void LayoutGeometry::watchSheets() {
             if (Ref<LayoutGeometry> self = weakSelf.lock()) self->invalidate();
         });
     }
-    _fontFaces = LayoutFontFaces::make(rules);
+    if (!_bookFonts) {
+        auto scheme = _document->URL() ? _document->URL()->scheme() : std::nullopt;
+        _bookFonts = LayoutBookFonts::make(scheme.value_or(""), _loadResource);
+    }
+    _fontFaces = LayoutFontFaces::make(rules, _document->baseURL(), _bookFonts);
 }
 
 std::vector<OBObject*> LayoutGeometry::styleSheets() {
@@ -231,13 +236,14 @@ LayoutBox* LayoutGeometry::ensureLayout() {
         return it->second;
     };
     _root = LayoutEngine::make(resolver(), settings)->layout(_document);
-    _flowHeight = 0;
+    _flowHeight = _flowWidth = 0;
     if (_root) {
         std::vector<LayoutBox*> stack = {_root.get()};
         while (!stack.empty()) {
             LayoutBox* b = stack.back();
             stack.pop_back();
             _flowHeight = std::max(_flowHeight, b->frame.origin.y + b->frame.size.height + b->marginBottom);
+            _flowWidth = std::max(_flowWidth, b->frame.origin.x + b->frame.size.width);
             for (auto& c : b->children) stack.push_back(c.get());
         }
     }
@@ -339,7 +345,8 @@ std::optional<GFSize> LayoutGeometry::scrollSize(const DOMElement* e) {
     if (!box) return std::nullopt;
     if (e != _document->documentElement() && e != _document->body()) return turned(GFRect{{0, 0}, box->frame.size}, 0).size;
     if (!isPaginated()) {
-        const GFSize content = turned(GFRect{{0, 0}, {box->frame.size.width, _flowHeight}}, 0).size;
+        // Content wider than the root (a wide table, a long unbreakable line) widens the scroll size.
+        const GFSize content = turned(GFRect{{0, 0}, {std::max(box->frame.size.width, _flowWidth), _flowHeight}}, 0).size;
         return GFSize{std::max(_viewport.width, content.width), std::max(_viewport.height, content.height)};
     }
     const double along = double(pageCount()) * (pageLength() + _pagination.gapBetweenPages) - _pagination.gapBetweenPages;
@@ -509,9 +516,20 @@ DOMElement* LayoutGeometry::elementAtPoint(GFPoint point) {
 }
 
 std::optional<std::string> LayoutGeometry::computedStyle(const DOMElement* e, const std::string& property) {
-    LayoutBox* box = boxOf(e);
-    if (!box) return std::nullopt;
-    return box->style()->value(property);
+    if (LayoutBox* box = boxOf(e)) return box->style()->value(property);
+    // An element without a box (display none, or inside such an element) still has a style:
+    // the cascade down its ancestors from the nearest one laid out.
+    if (!e || e->ownerDocument() != _document || !ensureLayout()) return std::nullopt;
+    std::vector<const DOMElement*> chain;
+    Ref<CSSComputedStyle> style;
+    for (const DOMNode* n = e; n && !style; n = n->parentNode()) {
+        auto* element = dynamic_cast<const DOMElement*>(n);
+        if (!element) break;
+        if (LayoutBox* b = n != e ? boxOf(element) : nullptr) style = Ref<CSSComputedStyle>(b->style());
+        else chain.push_back(element);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) style = resolver()->styleFor(*it, style.get());
+    return style ? std::optional<std::string>(style->value(property)) : std::nullopt;
 }
 
 std::string LayoutGeometry::renderTreeDump() {

@@ -15,6 +15,7 @@
 
 class DOMDocument;
 class LayoutBox;
+class LayoutBookFonts;
 class LayoutFontFaces;
 struct LayoutLine;
 struct LayoutTextPiece;
@@ -103,7 +104,9 @@ private:
     Ref<LayoutBox> _root;
     Ref<CSSStyleResolver> _resolver;
     Ref<LayoutFontFaces> _fontFaces;  // with the resolver: the sheets' @font-face rules
+    Ref<LayoutBookFonts> _bookFonts;  // the document's own font files, for its life (or its loader's)
     double _flowHeight = 0;
+    double _flowWidth = 0;  // the furthest right edge of any box
     std::function<std::optional<OBData>(const std::string&)> _loadResource;
     std::map<std::string, std::optional<GFSize>> _imageSizes;  // by absolute URL, for the document's life
 };

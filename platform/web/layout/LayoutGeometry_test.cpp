@@ -6,7 +6,9 @@
 #include "platform/core/OBString.h"
 #include "platform/core/OBStringEnumeration.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <regex>
 #include <unordered_set>
@@ -413,4 +415,100 @@ TEST(LayoutRealChapter, WithTheBooksOwnSheetsModesAgreeAndFollowThePageFormula) 
         EXPECT_EQ(counts[1], counts[2]) << book;  // the same 400 × 600 pages, whichever way they run
     });
     if (!tested) GTEST_SKIP() << "no book chapters installed (live-manual-epub, ubuntu-packaging-guide-epub)";
+}
+
+// The reader's page arithmetic (page under an x or y offset, a page's content rect, a page range,
+// the page script's count) over what the engine lays out: ten one-line pages, L = 300, G = 10.
+TEST(LayoutGeometry, ReaderPageArithmeticAgreesWithThePagesLaidOut) {
+    std::string body;
+    for (int i = 0; i < 10; ++i) body += "<div id='p" + std::to_string(i) + "' style='break-after: page'>a</div>";
+    auto horizontal = page(std::string(kOneParagraph), body);
+    auto vertical = page(std::string(kOneParagraph) + " body { -webkit-writing-mode: vertical-rl }", body);
+    const double B = 300, L = 300, G = 10, w = L + G;
+    auto offsetForX = [&](double x, int mode, int direction, bool isVertical) -> long {
+        long n = 0;
+        if (mode == 1) n = long(std::floor(float(x / w)));
+        if (mode == 4 && direction != 1) n = -long(std::floor(float(x / w)));
+        if (mode == 4 && direction == 1) n = -long(std::ceil(float((x - (isVertical ? B : B - L)) / w)));
+        return std::max(0L, n);
+    };
+    auto offsetForY = [&](double y, int mode) { return mode == 2 ? std::max(0L, long((G * 0.5 + y) / w)) : 0L; };
+    auto contentRectX = [&](long n, int mode, bool isVertical) {
+        const double x = float(double(n) * w);
+        return mode != 4 ? x : isVertical ? -x : B - x - L;
+    };
+    struct Case { DOMDocument* doc; int mode; int direction; };
+    const Case cases[] = {{horizontal.get(), 1, 0}, {horizontal.get(), 4, 0}, {horizontal.get(), 2, 0}, {vertical.get(), 4, 1}, {vertical.get(), 1, 1}};
+    for (const auto& c : cases) {
+        const bool isVertical = c.doc == vertical.get();
+        auto geometry = LayoutGeometry::make(c.doc, {}, GFSize{B, 400});
+        geometry->setPagination({c.mode, L, G, false, 0});
+        EXPECT_EQ(geometry->pageCount(), 10u) << c.mode;
+        for (long n = 0; n < 10; ++n) {
+            const GFRect box = *geometry->boundingBox(c.doc->getElementById("p" + std::to_string(n)), false);
+            if (c.mode == 2) {
+                EXPECT_EQ(offsetForY(box.origin.y, 2), n);
+                EXPECT_EQ(offsetForY(GFRectGetMaxY(box) - 1, 2), n);
+                continue;
+            }
+            EXPECT_EQ(offsetForX(box.origin.x, c.mode, c.direction, isVertical), n) << c.mode << " page " << n;
+            EXPECT_EQ(offsetForX(GFRectGetMaxX(box) - 1, c.mode, c.direction, isVertical), n) << c.mode << " page " << n;
+            if (c.mode == 4) {
+                const double x = contentRectX(n, 4, isVertical);
+                EXPECT_GE(box.origin.x, x) << n;
+                EXPECT_LE(GFRectGetMaxX(box), x + L) << n;
+            }
+        }
+    }
+    // Right-to-left pages of 320 with the direction 0: x = -480 is page 2, and the engine puts page 2 there.
+    auto geometry = LayoutGeometry::make(horizontal.get(), {}, GFSize{B, 400});
+    geometry->setPagination({4, 300, 20, false, 0});
+    EXPECT_EQ(-long(std::floor(float(-480.0 / 320))), 2);
+    EXPECT_EQ(geometry->elementAtPoint({-480, 5}), horizontal->getElementById("p2"));
+    // A page range over boxes on pages 3 to 5 is (3, 3), in either order.
+    geometry->setPagination({1, L, G, false, 0});
+    std::vector<GFRect> rects = {*geometry->boundingBox(horizontal->getElementById("p5"), false), *geometry->boundingBox(horizontal->getElementById("p3"), false)};
+    double lo = std::numeric_limits<float>::max(), hi = -std::numeric_limits<float>::max();
+    for (const auto& r : rects) lo = std::min(lo, r.origin.x), hi = std::max(hi, GFRectGetMaxX(r));
+    const long s = offsetForX(lo, 1, 0, false), e = offsetForX(hi, 1, 0, false);
+    EXPECT_EQ(std::min(s, e), 3);
+    EXPECT_EQ(std::max(s, e) - std::min(s, e) + 1, 3);
+    EXPECT_EQ(geometry->scrollSize(horizontal->documentElement())->width, 10 * w - G);
+    // The page script's count, (gutter + root scroll width) / (width + gutter), on a 3100-wide root.
+    auto wide = page(std::string(kOneParagraph), "<div style='width: 3100px'>a</div>");
+    const double scrollWidth = LayoutGeometry::make(wide.get(), {}, GFSize{B, 400})->scrollSize(wide->documentElement())->width;
+    EXPECT_EQ(scrollWidth, 3100);
+    EXPECT_NEAR((G + scrollWidth) / (L + G), 10.032258, 1e-6);
+}
+
+// What the reader reads of a table-of-contents page: the writing mode of its one wrapper (or
+// of the body when it holds several), and per entry text combine, writing mode and display.
+TEST(LayoutGeometry, TableOfContentsStylesReadAsTheReaderAsks) {
+    struct Case { const char* style; const char* body; const char* target; const char* mode; };
+    const Case cases[] = {
+        {"#w { -webkit-writing-mode: vertical-rl }", "<div id='w'><p>a</p></div>", "w", "vertical-rl"},
+        {"body { -epub-writing-mode: vertical-lr } #w { writing-mode: horizontal-tb }", "<div id='w'>a</div><p>b</p>", "", "vertical-lr"},
+        {"", "<div id='w'>a</div>", "w", "horizontal-tb"},
+    };
+    for (const auto& c : cases) {
+        auto doc = page(c.style, c.body);
+        auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+        DOMElement* target = *c.target ? doc->getElementById(c.target) : doc->body();
+        EXPECT_EQ(geometry->computedStyle(target, "-webkit-writing-mode"), c.mode) << c.style;
+    }
+    auto doc = page("body { -webkit-writing-mode: vertical-rl } #a { -webkit-text-combine: horizontal } #b { -epub-writing-mode: lr-tb }"
+                    " #c { display: none } #d { writing-mode: horizontal-tb }",
+                    "<ol><li id='a'>1</li><li id='b'>2</li><li id='c'>3</li><li id='d'>4</li><li id='e'>5</li></ol>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{300, 400});
+    struct Entry { const char* id; const char* combine; const char* mode; const char* display; };
+    const Entry entries[] = {
+        {"a", "horizontal", "vertical-rl", "list-item"}, {"b", "none", "lr-tb", "list-item"},
+        {"c", "none", "vertical-rl", "none"}, {"d", "none", "horizontal-tb", "list-item"}, {"e", "none", "vertical-rl", "list-item"},
+    };
+    for (const auto& e : entries) {
+        auto* element = doc->getElementById(e.id);
+        EXPECT_EQ(geometry->computedStyle(element, "-webkit-text-combine"), e.combine) << e.id;
+        EXPECT_EQ(geometry->computedStyle(element, "-webkit-writing-mode"), e.mode) << e.id;
+        EXPECT_EQ(geometry->computedStyle(element, "display"), e.display) << e.id;
+    }
 }
