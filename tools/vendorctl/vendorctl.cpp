@@ -371,6 +371,8 @@ int servePort(double timeout, ToolArguments& args) {
         if (heard->messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) status = 1;
     ::unlink(path.c_str());
     return status;
+}
+
 // Messages 102 to 106 of the purchase queue: "1" the manager, "2" the purchase ids, "3" the anchor.
 int purchaseMessage(const std::string& service, double timeout, int64_t number, ToolArguments& args) {
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
