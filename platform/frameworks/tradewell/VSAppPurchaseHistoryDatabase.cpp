@@ -93,16 +93,21 @@ bool VSAppPurchaseHistoryDatabase::enumerateEntriesWithStoreID_properties_usingB
 
 bool VSAppPurchaseHistoryDatabase::setEntry(const OBDictionary& entry) {
     if (!entry.find(VSAppPurchaseHistoryEntryStoreID)) return false;
-    std::string names, marks;
+    std::string names, marks, updates;
     OBArray bindings;
     for (const auto& [property, value] : entry) {
         std::optional<std::string_view> column = columnForProperty(property);
         if (!column) return false;
-        names += (names.empty() ? "" : ", ") + std::string(*column);
+        std::string name(*column);
+        names += (names.empty() ? "" : ", ") + name;
         marks += marks.empty() ? "?" : ", ?";
+        updates += (updates.empty() ? "" : ", ") + name + " = excluded." + name;
         bindings.push_back(value.isBool() ? OBValue(int64_t(value.boolValue())) : value);
     }
-    return _database->executeSQL_bindings("INSERT OR REPLACE INTO app_purchase_history (" + names + ") VALUES (" + marks + ");", bindings);
+    // An update in place keeps the entry's row, its place in the order and the values not given.
+    return _database->executeSQL_bindings("INSERT INTO app_purchase_history (" + names + ") VALUES (" + marks +
+                                              ") ON CONFLICT (store_id, account_unique_identifier) DO UPDATE SET " + updates + ";",
+                                          bindings);
 }
 
 bool VSAppPurchaseHistoryDatabase::removeEntriesForAccountUniqueIdentifier(int64_t account) {

@@ -40,7 +40,7 @@ public:
     // Inside a transaction. Unknown property names are refused (false, nothing enumerated).
     bool enumerateEntriesWithStoreID_properties_usingBlock(int64_t storeID, const std::vector<std::string_view>& properties,
                                                            const EntryBlock& block);
-    // Adds or replaces the entry of its store ID and account; false for unknown names or a write failure.
+    // Adds the entry of its store ID and account, or updates the given properties of the one there; false for unknown names or a write failure.
     bool setEntry(const OBDictionary& entry);
     bool removeEntriesForAccountUniqueIdentifier(int64_t account);
 

@@ -29,7 +29,8 @@ TEST(VSAppPurchaseHistoryDatabase, KeepsOneEntryPerItemAndAccountAcrossOpenings)
     EXPECT_TRUE(history->modifyUsingTransactionBlock([](VSAppPurchaseHistoryDatabase* db) {
         return db->setEntry({{std::string(VSAppPurchaseHistoryEntryStoreID), 42},
                              {std::string(VSAppPurchaseHistoryEntryAccountUniqueIdentifier), 7},
-                             {std::string(VSAppPurchaseHistoryEntryRedownloadParams), "old"}}) &&
+                             {std::string(VSAppPurchaseHistoryEntryRedownloadParams), "old"},
+                             {std::string(VSAppPurchaseHistoryEntryTitle), "Kept"}}) &&
                db->setEntry({{std::string(VSAppPurchaseHistoryEntryStoreID), 42},
                              {std::string(VSAppPurchaseHistoryEntryAccountUniqueIdentifier), 7},
                              {std::string(VSAppPurchaseHistoryEntryRedownloadParams), "productType=C&salableAdamId=42"},
@@ -46,6 +47,12 @@ TEST(VSAppPurchaseHistoryDatabase, KeepsOneEntryPerItemAndAccountAcrossOpenings)
     EXPECT_EQ(rows[0][1].longLongValue(), 7);
     EXPECT_TRUE(rows[0][2].boolValue());
     EXPECT_TRUE(rows[1][0].isNull());
+    reopened->readUsingTransactionBlock([](VSAppPurchaseHistoryDatabase* db) {
+        db->enumerateEntriesWithStoreID_properties_usingBlock(42, {VSAppPurchaseHistoryEntryTitle}, [](const OBArray& values, bool* stop) {
+            EXPECT_EQ(values[0].string(), "Kept");
+            *stop = true;
+        });
+    });
     EXPECT_EQ(entriesFor(reopened.get(), 42, true).size(), 1u);
     EXPECT_TRUE(entriesFor(reopened.get(), 99).empty());
 
