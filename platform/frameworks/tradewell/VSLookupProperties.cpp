@@ -1,6 +1,7 @@
 #include "platform/frameworks/tradewell/VSLookupProperties.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSCoding.h"
 
 OB_REGISTERS(VSLookupProperties);
 
@@ -29,13 +30,11 @@ OBValue VSLookupProperties::copyWyreEncoding() const {
 Ref<VSLookupProperties> VSLookupProperties::copy() const { return initWithWyreEncoding(copyWyreEncoding()); }
 
 OBValue VSLookupProperties::valueForRequestParameter(std::string_view name) const {
-    const OBValue* found = _requestParameters.find(name);
-    return found ? *found : OBValue();
+    return _requestParameters[name];
 }
 
 void VSLookupProperties::setValue_forRequestParameter(OBValue value, std::string_view name) {
-    if (value.isNull()) _requestParameters.erase(name);
-    else _requestParameters.set(std::string(name), std::move(value));
+    VSCodingSetPropertyValue(_requestParameters, name, std::move(value));
 }
 
 std::string VSLookupProperties::keyProfile() const {

@@ -25,8 +25,7 @@ OBValue VSLookupResponse::copyWyreEncoding() const {
 }
 
 OBValue VSLookupResponse::valueForProperty(std::string_view name) const {
-    const OBValue* found = _results.find(name);
-    return found ? *found : OBValue();
+    return _results[name];
 }
 
 void VSLookupResponse::obRegister(OBRegistry& r) {

@@ -4,6 +4,7 @@
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSCoding.h"
 #include "platform/frameworks/tradewell/VSTonePurchase.h"
 
 #include <random>
@@ -63,13 +64,11 @@ OBData VSPurchase::databaseEncoding() const {
 }
 
 OBValue VSPurchase::valueForDownloadProperty(std::string_view key) const {
-    const OBValue* found = _downloadProperties.find(key);
-    return found ? *found : OBValue();
+    return _downloadProperties[key];
 }
 
 void VSPurchase::setValue_forDownloadProperty(OBValue value, std::string_view key) {
-    if (value.isNull()) _downloadProperties.erase(key);
-    else _downloadProperties.set(std::string(key), std::move(value));
+    VSCodingSetPropertyValue(_downloadProperties, key, std::move(value));
 }
 
 OBValue VSPurchase::copyWyreEncoding() const {

@@ -1,6 +1,7 @@
 #include "platform/frameworks/tradewell/VSPurchaseHistoryItem.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSCoding.h"
 
 OB_REGISTERS(VSPurchaseHistoryItem);
 
@@ -14,13 +15,11 @@ Ref<VSPurchaseHistoryItem> VSPurchaseHistoryItem::initWithWyreEncoding(const OBV
 }
 
 OBValue VSPurchaseHistoryItem::valueForProperty(std::string_view name) const {
-    const OBValue* found = _properties.find(name);
-    return found ? *found : OBValue();
+    return _properties[name];
 }
 
 void VSPurchaseHistoryItem::setValue_forProperty(OBValue value, std::string_view name) {
-    if (value.isNull()) _properties.erase(name);
-    else _properties.set(std::string(name), std::move(value));
+    VSCodingSetPropertyValue(_properties, name, std::move(value));
 }
 
 void VSPurchaseHistoryItem::obRegister(OBRegistry& r) { r.def<VSPurchaseHistoryItem, OBObject>("VSPurchaseHistoryItem"); }
