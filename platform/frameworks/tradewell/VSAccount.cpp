@@ -1,4 +1,5 @@
 #include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
 
 #include "platform/core/OBRuntime.h"
 
@@ -37,3 +38,5 @@ void VSAccount::obRegister(OBRegistry& r) {
         .exposed("accountName", &VSAccount::accountName)
         .exposed("isActive", &VSAccount::isActive);
 }
+
+int64_t VSAccountGetUniqueIdentifierFromValue(const OBValue& value) { return int64_t(VSGetItemIdentifierFromValue(value)); }

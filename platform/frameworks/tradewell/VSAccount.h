@@ -45,3 +45,6 @@ private:
     bool _authenticated = false;
     std::string _secureToken;
 };
+
+// An account identifier as replies spell it (a number or its digits); 0 for anything else.
+int64_t VSAccountGetUniqueIdentifierFromValue(const OBValue& value);

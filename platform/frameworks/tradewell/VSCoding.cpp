@@ -15,3 +15,8 @@ OBValue VSCodingCreateObjectFromArchivableData(const OBData& data) {
     OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(data, 0, nullptr, nullptr);
     return VSWyreCreateCFObjectFromWyreObject(plist["value"]);
 }
+
+void VSCodingSetPropertyValue(OBDictionary& properties, std::string_view key, OBValue value) {
+    if (value.isNull()) properties.erase(key);
+    else properties.set(std::string(key), std::move(value));
+}

@@ -7,7 +7,11 @@
 #include "platform/core/OBValue.h"
 
 #include <optional>
+#include <string_view>
 
 std::optional<OBData> VSCodingCreateArchivableData(const OBValue& value);
 // Null when the data is no such archive.
 OBValue VSCodingCreateObjectFromArchivableData(const OBData& data);
+
+// Sets the value under the key of a record's property dictionary; a null value removes the key.
+void VSCodingSetPropertyValue(OBDictionary& properties, std::string_view key, OBValue value);

@@ -54,6 +54,9 @@ inline constexpr std::string_view VSDownloadAssetTypeODRManifest = "VSDownloadAs
 
 // External (client-reported, in memory only) properties.
 inline constexpr std::string_view VSDownloadExternalPropertyBytesDownloaded = "VSDownloadExternalPropertyBytesDownloaded";
+inline constexpr std::string_view VSDownloadExternalPropertyBytesUploaded = "VSDownloadExternalPropertyBytesUploaded";
+inline constexpr std::string_view VSDownloadAssetExternalPropertyBytesDownloaded = "VSDownloadAssetExternalPropertyBytesDownloaded";
+inline constexpr std::string_view VSDownloadAssetExternalPropertyBytesUploaded = "VSDownloadAssetExternalPropertyBytesUploaded";
 inline constexpr std::string_view VSDownloadExternalPropertyBytesTotal = "VSDownloadExternalPropertyBytesTotal";
 inline constexpr std::string_view VSDownloadExternalPropertyEstimatedTimeRemaining = "VSDownloadExternalPropertyEstimatedTimeRemaining";
 inline constexpr std::string_view VSDownloadExternalPropertyPercentComplete = "VSDownloadExternalPropertyPercentComplete";

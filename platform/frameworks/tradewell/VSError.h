@@ -8,6 +8,8 @@
 
 inline constexpr std::string_view VSErrorDomain = "VSErrorDomain";
 // Errors of installing what was downloaded.
+// Errors the store's servers answer with; the code is theirs.
+inline constexpr std::string_view VSServerErrorDomain = "VSServerErrorDomain";
 inline constexpr std::string_view VSSetterlingErrorDomain = "VSSetterlingErrorDomain";
 
 inline constexpr int64_t VSErrorUnknown = 100;

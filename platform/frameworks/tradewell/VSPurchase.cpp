@@ -4,6 +4,8 @@
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSCoding.h"
+#include "platform/frameworks/tradewell/VSTonePurchase.h"
 
 #include <random>
 
@@ -21,14 +23,20 @@ int64_t freshIdentifier() {
 
 Ref<VSPurchase> VSPurchase::initWithBuyParameters(std::string buyParameters) {
     Ref<VSPurchase> purchase = adopt(new VSPurchase());
-    purchase->_uniqueIdentifier = freshIdentifier();
-    purchase->_buyParameters = std::move(buyParameters);
+    purchase->assignFreshIdentifier(std::move(buyParameters));
     return purchase;
+}
+
+void VSPurchase::assignFreshIdentifier(std::string buyParameters) {
+    _uniqueIdentifier = freshIdentifier();
+    _buyParameters = std::move(buyParameters);
 }
 
 Ref<VSPurchase> VSPurchase::newPurchaseWithWyreEncoding(const OBValue& encoding) {
     if (!encoding.isDictionary() || !encoding["uniqueIdentifier"].isInteger()) return nullptr;
-    Ref<VSPurchase> purchase = adopt(new VSPurchase());
+    const OBValue& kind = encoding[VSPurchaseClassKey];
+    bool tone = kind.isString() && kind.string() == "VSTonePurchase";
+    Ref<VSPurchase> purchase = tone ? Ref<VSPurchase>(VSTonePurchase::make()) : adopt(new VSPurchase());
     purchase->_uniqueIdentifier = encoding["uniqueIdentifier"].longLongValue();
     if (encoding["buyParameters"].isString()) purchase->_buyParameters = encoding["buyParameters"].string();
     purchase->_backgroundPurchase = encoding["isBackgroundPurchase"].boolValue();
@@ -56,13 +64,11 @@ OBData VSPurchase::databaseEncoding() const {
 }
 
 OBValue VSPurchase::valueForDownloadProperty(std::string_view key) const {
-    const OBValue* found = _downloadProperties.find(key);
-    return found ? *found : OBValue();
+    return _downloadProperties[key];
 }
 
 void VSPurchase::setValue_forDownloadProperty(OBValue value, std::string_view key) {
-    if (value.isNull()) _downloadProperties.erase(key);
-    else _downloadProperties.set(std::string(key), std::move(value));
+    VSCodingSetPropertyValue(_downloadProperties, key, std::move(value));
 }
 
 OBValue VSPurchase::copyWyreEncoding() const {

@@ -15,13 +15,16 @@
 
 class OBRegistry;
 
+// The encoding key naming a subclass ("VSTonePurchase"); a plain purchase has none.
+inline constexpr std::string_view VSPurchaseClassKey = "purchaseClass";
+
 class VSPurchase : public OBObject {
 public:
     // A new purchase with a fresh identifier.
     static Ref<VSPurchase> initWithBuyParameters(std::string buyParameters);
-    // Null for an encoding without an identifier.
+    // Null for an encoding without an identifier; a tone purchase for one naming that class.
     static Ref<VSPurchase> newPurchaseWithWyreEncoding(const OBValue& encoding);
-    OBValue copyWyreEncoding() const;
+    virtual OBValue copyWyreEncoding() const;
     // Null for data that is no archive of a purchase.
     static Ref<VSPurchase> newPurchaseWithDatabaseEncoding(const OBData& data);
     OBData databaseEncoding() const;
@@ -45,8 +48,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     VSPurchase() = default;
+    void assignFreshIdentifier(std::string buyParameters);
+
+private:
     int64_t _uniqueIdentifier = 0;
     std::string _buyParameters;
     bool _backgroundPurchase = false;

@@ -29,6 +29,23 @@ void DownloadsExternalTransaction::setExternalPropertyValues_forDownloadWithID(c
     for (const auto& [key, value] : values) setValue_forExternalProperty_ofDownloadID(value, key, downloadID);
 }
 
+void DownloadsExternalTransaction::setValue_forExternalProperty_ofAssetID(const OBValue& value, std::string_view property,
+                                                                          int64_t assetID) {
+    if (externalState()) externalState()->setValue_forExternalProperty_ofAssetID(value, property, assetID);
+}
+
+void DownloadsExternalTransaction::setExternalPropertyValues_forAssetWithID(const OBDictionary& values, int64_t assetID) {
+    for (const auto& [key, value] : values) setValue_forExternalProperty_ofAssetID(value, key, assetID);
+}
+
+void DownloadsExternalTransaction::setBytesDownloaded_forAssetID_ofDownloadID(int64_t bytes, int64_t assetID, int64_t downloadID) {
+    if (externalState()) externalState()->setBytesDownloaded_forAssetID_ofDownloadID(bytes, assetID, downloadID);
+}
+
+void DownloadsExternalTransaction::setBytesUploaded_forAssetID_ofDownloadID(int64_t bytes, int64_t assetID, int64_t downloadID) {
+    if (externalState()) externalState()->setBytesUploaded_forAssetID_ofDownloadID(bytes, assetID, downloadID);
+}
+
 void DownloadsExternalTransaction::removeExternalValuesForDownloadID(int64_t downloadID) {
     if (externalState()) externalState()->removeExternalValuesForDownloadID(downloadID);
 }

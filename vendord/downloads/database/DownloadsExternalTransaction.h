@@ -19,6 +19,10 @@ public:
     void setRestoreReason(std::optional<std::string> reason) { _changeset->setRestoreReason(std::move(reason)); }
     virtual void setValue_forExternalProperty_ofDownloadID(const OBValue& value, std::string_view property, int64_t downloadID);
     void setExternalPropertyValues_forDownloadWithID(const OBDictionary& values, int64_t downloadID);
+    void setValue_forExternalProperty_ofAssetID(const OBValue& value, std::string_view property, int64_t assetID);
+    void setExternalPropertyValues_forAssetWithID(const OBDictionary& values, int64_t assetID);
+    void setBytesDownloaded_forAssetID_ofDownloadID(int64_t bytes, int64_t assetID, int64_t downloadID);
+    void setBytesUploaded_forAssetID_ofDownloadID(int64_t bytes, int64_t assetID, int64_t downloadID);
     void removeExternalValuesForDownloadID(int64_t downloadID);
     void removeExternalValuesForAssetID(int64_t assetID);
 
