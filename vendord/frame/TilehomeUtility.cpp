@@ -11,13 +11,17 @@
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSApplicationLauncher.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSProcessAssertion.h"
+#include "vendord/frame/Daemon.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSRemoteAlertService.h"
 
 #include <climits>
 #include <cstdio>
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <unistd.h>
 
@@ -33,6 +37,13 @@ std::string executableOf(int pid) {
 }
 
 const std::string kClassName = "TilehomeUtility";
+const std::string kWakeAssertion = "AppWakeup";
+
+int reasonCode(const std::string& reason) {
+    if (reason == AppWakeReasonBackgroundDownload) return 10;
+    if (reason == AppWakeReasonTaskCompletion) return 4;
+    return 0;
+}
 constexpr uint64_t kOneSecond = 1000000000ull;
 
 Ref<OBDispatchSource> oneShotTimer(double seconds, OBDispatchQueue* queue, std::function<void()> handler) {
@@ -251,16 +262,81 @@ uint32_t TilehomeUtility::mostElevatedApplicationStateForPID(int pid) {
 }
 
 uint32_t TilehomeUtility::applicationStateForIdentifier(std::string_view bundleIdentifier) {
+    return processIdentifierForIdentifier(bundleIdentifier) ? TilehomeApplicationStateRunningForeground : TilehomeApplicationStateUnknown;
+}
+
+int TilehomeUtility::processIdentifierForIdentifier(std::string_view bundleIdentifier) {
     auto record = PSApplicationRecord::recordForBundleIdentifier(bundleIdentifier);
-    if (!record || record->bundlePath().empty()) return TilehomeApplicationStateUnknown;
+    if (!record || record->bundlePath().empty()) return 0;
     std::string bundle = OBDeviceRoot::hostPath(record->bundlePath()) + "/";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         std::string name = entry.path().filename();
         if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-        if (executableOf(std::atoi(name.c_str())).starts_with(bundle)) return TilehomeApplicationStateRunningForeground;
+        int pid = std::atoi(name.c_str());
+        if (executableOf(pid).starts_with(bundle)) return pid;
     }
-    return TilehomeApplicationStateUnknown;
+    return 0;
+}
+
+bool TilehomeUtility::launchApplicationWithIdentifier_options_error(const std::string& identifier, const OBDictionary& options,
+                                                                    Ref<OBError>* outError, int* outPID) {
+    Ref<OBError> error;
+    int pid = PSApplicationLauncher::sharedLauncher()->openApplication_withOptions_error(identifier, options, &error);
+    if (outPID) *outPID = pid;
+    if (!error || (error->domain() == PSOpenApplicationErrorDomain && error->code() == PSOpenApplicationErrorNone)) return true;
+    if (outError) *outError = error;
+    return false;
+}
+
+void TilehomeUtility::wakeAppUsingRequest(AppWakeRequest* request) {
+    if (!request) return;
+    Daemon::daemon()->takeKeepAliveAssertion(kWakeAssertion);
+    Ref<TilehomeUtility> self(this);
+    Ref<AppWakeRequest> copy = request->copy();
+    obDispatchAsync(_tilehomeQueue.get(), [self, copy] { self->_wakeApp(copy); });
+}
+
+void TilehomeUtility::_wakeApp(const Ref<AppWakeRequest>& request) {
+    auto end = [] { Daemon::daemon()->releaseKeepAliveAssertion(kWakeAssertion); };
+    int pid = 0;
+    if (request->shouldLaunchApp) {
+        OBDictionary options{{std::string(PSOpenApplicationOptionActivateSuspended), true}};
+        if (request->launchOptions.isDictionary()) options.set(std::string(PSOpenApplicationOptionPayloadOptions), request->launchOptions);
+        Ref<OBError> error;
+        if (!launchApplicationWithIdentifier_options_error(request->appIdentifier, options, &error, &pid)) {
+            VSDebugLog(1, "%@: Could not launch: %@: %@", kClassName, request->appIdentifier, error ? error->description() : std::string());
+            return end();
+        }
+    }
+    if (pid <= 0) pid = processIdentifierForIdentifier(request->appIdentifier);
+    if (pid <= 0) {
+        VSDebugLog(1, "%@: No pid for display ID: %@", kClassName, request->appIdentifier);
+        return end();
+    }
+    if (!(request->processAssertionInterval > DBL_EPSILON) || request->processAssertionIdentifier.empty() ||
+        request->processAssertionReason.empty())
+        return end();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", request->processAssertionInterval);
+    VSDebugLog(2, "%@: Taking process assertion: %@ for: %@ seconds with reason: %@", kClassName, request->processAssertionIdentifier,
+               std::string(seconds), request->processAssertionReason);
+    Ref<PSProcessAssertion> assertion =
+        PSProcessAssertion::make(pid, 1, reasonCode(request->processAssertionReason), request->processAssertionIdentifier);
+    if (!assertion || !assertion->isValid()) {
+        VSDebugLog(1, "%@: Could not take process assertion: %@", kClassName, request->processAssertionIdentifier);
+        return end();
+    }
+    std::string name = request->processAssertionIdentifier;
+    obDispatchAfterSeconds(request->processAssertionInterval, _dispatchQueue.get(), [assertion, name, end] {
+        VSDebugLog(2, "%@: Releasing power assertion: %@", kClassName, name);
+        end();
+        assertion->invalidate();
+    });
+}
+
+void TilehomeUtility::resetEnabledRemoteNotificationTypes() {
+    obDispatchSync(_dispatchQueue.get(), [&] { _enabledRemoteNotificationTypes = OBValue(); });
 }
 
 void TilehomeUtility::beginGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers) {
@@ -311,5 +387,7 @@ void TilehomeUtility::obRegister(OBRegistry& r) {
         .classMethod("registerPluginConnectionWithMessage:connection:", &TilehomeUtility::registerPluginConnectionWithMessage_connection)
         .classMethod("testLockscreenAccountSheetWithMessage:connection:", &TilehomeUtility::testLockscreenAccountSheetWithMessage_connection)
         .classMethod("testPluginAlertWithMessage:connection:", &TilehomeUtility::testPluginAlertWithMessage_connection)
-        .exposed("sendPluginMessage:", &TilehomeUtility::sendPluginMessage);
+        .exposed("sendPluginMessage:", &TilehomeUtility::sendPluginMessage)
+        .exposed("wakeAppUsingRequest:", &TilehomeUtility::wakeAppUsingRequest)
+        .exposed("resetEnabledRemoteNotificationTypes", &TilehomeUtility::resetEnabledRemoteNotificationTypes);
 }

@@ -17,6 +17,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSource.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
+#include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeAlertProxy.h"
 #include "vendord/frame/TilehomePendingAlert.h"
 
@@ -70,6 +71,15 @@ public:
     void _showSamplePluginAlert();
     size_t pendingAlertCountForTesting();
 
+    // Applications. An open succeeds without an error or with the open-application error 0.
+    bool launchApplicationWithIdentifier_options_error(const std::string& identifier, const OBDictionary& options,
+                                                       Ref<OBError>* outError, int* outPID = nullptr);
+    // Under the daemon's keep-alive assertion "AppWakeup" until its process assertion is released.
+    void wakeAppUsingRequest(AppWakeRequest* request);
+    void resetEnabledRemoteNotificationTypes();
+    // The process running the application's executable, 0 for none.
+    int processIdentifierForIdentifier(std::string_view bundleIdentifier);
+
     // The home-screen plug-in.
     void sendPluginMessage(const OBValue& message);
     void sendPluginMessage_withReplyBlock(const OBValue& message, PluginReplyBlock block);
@@ -99,6 +109,7 @@ private:
     void _timeoutPluginConnection();
     void _disconnectPluginConnection(VSWyreConnection* connection);
     void runOnNotificationQueue(std::function<void()> block);
+    void _wakeApp(const Ref<AppWakeRequest>& request);
 
     Ref<OBDispatchQueue> _dispatchQueue;
     Ref<OBDispatchQueue> _tilehomeQueue;
@@ -107,6 +118,7 @@ private:
     std::vector<Ref<TilehomePendingAlert>> _pendingAlerts;
     Ref<OBDispatchSource> _pluginConnectionTimeout;
     Ref<VSWyreConnection> _pluginConnection;
+    OBValue _enabledRemoteNotificationTypes;
     std::vector<PluginBlock> _pluginDeferredBlocks;
     mutable std::mutex _lock;
     std::map<std::string, int64_t, std::less<>> _observed;

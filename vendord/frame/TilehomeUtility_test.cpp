@@ -8,6 +8,7 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSRemoteAlertService.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/frame/Daemon.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +226,37 @@ TEST(TilehomeUtility, PluginMessagesWaitForTheConnectionOrGetErrorAfterTenSecond
     EXPECT_TRUE(OBTestPump::runUntil([&] { return log.contains("Plugin connection disappeared"); }));
     PSNotifyCenter::shared()->cancel(token);
     PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST(TilehomeUtility, AWakeThatEndsEarlyReleasesItsKeepAliveAssertion) {
+    OBTemporaryDeviceRoot root;
+    struct Case {
+        const char* name;
+        bool launch;
+        const char* logged;
+    } cases[] = {
+        {"not installed", true, "Could not launch: com.example.nowhere"},
+        {"no process", false, "No pid for display ID: com.example.nowhere"},
+    };
+    for (const auto& c : cases) {
+        OBLogCapture log;
+        Ref<AppWakeRequest> request = AppWakeRequest::kiosklyFinishRequestWithAppIdentifier_issueIdentifiers("com.example.nowhere", OBArray{"7"});
+        request->shouldLaunchApp = c.launch;
+        utility()->wakeAppUsingRequest(request.get());
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return log.contains(c.logged); })) << c.name;
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup") == 0; })) << c.name;
+    }
+}
+
+TEST(AppWakeRequest, TravelsInADownloadsChangesetAsItsDictionary) {
+    Ref<AppWakeRequest> request = AppWakeRequest::kiosklyFinishRequestWithAppIdentifier_issueIdentifiers("com.example.kiosk", OBArray{"1", "2"});
+    EXPECT_EQ(request->processAssertionIdentifier, "com.orivane.vendord.finishdownload");
+    EXPECT_EQ(request->processAssertionReason, AppWakeReasonBackgroundDownload);
+    EXPECT_EQ(request->processAssertionInterval, 10);
+    EXPECT_TRUE(request->shouldLaunchApp);
+    Ref<AppWakeRequest> back = AppWakeRequest::initWithDictionary(request->copyDictionary());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->copyDictionary(), request->copyDictionary());
+    EXPECT_EQ(back->launchOptions["UXApplicationLaunchOptionsKiosklyDownloadsKey"], OBValue(OBArray{"1", "2"}));
+    EXPECT_FALSE(AppWakeRequest::initWithDictionary(OBValue(OBDictionary{})));
 }
