@@ -4,6 +4,8 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VISetApplicationBadgeOperation.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
@@ -93,6 +95,7 @@ void TilehomeUtility::observeWyreServer(VSWyreServer* server) {
     OBClass* cls = obClassNamed("TilehomeUtility");
     server->addObserver_selector_forMessage(cls, obSel("dequeueAlertWithMessage:connection:"), 144);
     server->addObserver_selector_forMessage(cls, obSel("registerPluginConnectionWithMessage:connection:"), 2000);
+    server->addObserver_selector_forMessage(cls, obSel("testBadgingWithMessage:connection:"), 752);
     server->addObserver_selector_forMessage(cls, obSel("testLockscreenAccountSheetWithMessage:connection:"), 750);
     server->addObserver_selector_forMessage(cls, obSel("testPluginAlertWithMessage:connection:"), 751);
 }
@@ -117,6 +120,30 @@ void TilehomeUtility::testLockscreenAccountSheetWithMessage_connection(VSWyreMes
 
 void TilehomeUtility::testPluginAlertWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     if (entitledOrRefused(message, connection, true)) sharedInstance()->_showSamplePluginAlert();
+}
+
+void TilehomeUtility::testBadgingWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    if (!entitledOrRefused(message, connection, true)) return;
+    OBValue identifier = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBString");
+    OBValue value = VSWyreDictionaryCopyObjectWithClass(message, "2", "OBString");
+    VSDebugLog(3, "[%@]: VSClient requested to set badge of %@ to '%@'", kClassName, identifier.string(), value.string());
+    sharedInstance()->setBadgeValue_forIdentifier(value, identifier.string());
+}
+
+void TilehomeUtility::setBadgeValue_forIdentifier(const OBValue& value, const std::string& identifier) {
+    OBValue badge;
+    if (value.isString()) {
+        badge = value;
+    } else if (value.isInteger()) {
+        badge = std::to_string(value.longLongValue());
+    } else if (value.isNumber()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", value.doubleValue());
+        badge = std::string(text);
+    } else {
+        VSDebugLog(2, "%@: Invalid value type for badge (%@, %@)", kClassName, identifier, value.description());
+    }
+    VIOperationQueue::mainQueue()->addOperation(VISetApplicationBadgeOperation::initWithApplicationIdentifier_value(identifier, badge).get());
 }
 
 void TilehomeUtility::runOnNotificationQueue(std::function<void()> block) { obDispatchAsync(_notificationQueue.get(), std::move(block)); }
@@ -161,10 +188,8 @@ OBDictionary TilehomeUtility::_dequeueAlertWithMessage(const OBValue& message) {
         if (found == _pendingAlerts.end()) return;
         Ref<TilehomePendingAlert> alert = *found;
         Ref<TilehomeAlertProxy> proxy = TilehomeAlertProxy::initWithMessage(message);
-        if (proxy) {
-            reply.set("1", OBValue(alert->options()));
-            reply.set("2", OBValue(Ref<OBObject>(proxy->WyreEndpoint())));
-        }
+        reply.set("1", OBValue(alert->options()));
+        if (proxy) reply.set("2", OBValue(Ref<OBObject>(proxy->WyreEndpoint())));
         if (AlertCompletionBlock block = alert->takeCompletionBlock()) runOnNotificationQueue([block, proxy] { block(proxy.get()); });
         alert->cancelTimeoutTimer();
         _pendingAlerts.erase(found);
@@ -387,6 +412,7 @@ void TilehomeUtility::obRegister(OBRegistry& r) {
         .classMethod("registerPluginConnectionWithMessage:connection:", &TilehomeUtility::registerPluginConnectionWithMessage_connection)
         .classMethod("testLockscreenAccountSheetWithMessage:connection:", &TilehomeUtility::testLockscreenAccountSheetWithMessage_connection)
         .classMethod("testPluginAlertWithMessage:connection:", &TilehomeUtility::testPluginAlertWithMessage_connection)
+        .classMethod("testBadgingWithMessage:connection:", &TilehomeUtility::testBadgingWithMessage_connection)
         .exposed("sendPluginMessage:", &TilehomeUtility::sendPluginMessage)
         .exposed("wakeAppUsingRequest:", &TilehomeUtility::wakeAppUsingRequest)
         .exposed("resetEnabledRemoteNotificationTypes", &TilehomeUtility::resetEnabledRemoteNotificationTypes);

@@ -61,6 +61,7 @@ public:
     static void registerPluginConnectionWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);   // 2000
     static void testLockscreenAccountSheetWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 750
     static void testPluginAlertWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);            // 751
+    static void testBadgingWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);                // 752
 
     // Remote alerts. The description names the view controller under PSRemoteAlertViewControllerClassKey.
     void activateAlertWithDescription_options_completionBlock(const OBDictionary& description, const OBDictionary& options,
@@ -77,6 +78,8 @@ public:
     // Under the daemon's keep-alive assertion "AppWakeup" until its process assertion is released.
     void wakeAppUsingRequest(AppWakeRequest* request);
     void resetEnabledRemoteNotificationTypes();
+    // A string as it is, a number in decimal; anything else clears the badge.
+    void setBadgeValue_forIdentifier(const OBValue& value, const std::string& identifier);
     // The process running the application's executable, 0 for none.
     int processIdentifierForIdentifier(std::string_view bundleIdentifier);
 

@@ -5,6 +5,8 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSApplicationWorkspace.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSRemoteAlertService.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -259,4 +261,29 @@ TEST(AppWakeRequest, TravelsInADownloadsChangesetAsItsDictionary) {
     EXPECT_EQ(back->copyDictionary(), request->copyDictionary());
     EXPECT_EQ(back->launchOptions["UXApplicationLaunchOptionsKiosklyDownloadsKey"], OBValue(OBArray{"1", "2"}));
     EXPECT_FALSE(AppWakeRequest::initWithDictionary(OBValue(OBDictionary{})));
+}
+
+TEST(TilehomeUtility, BadgesAreTextAndAnyOtherValueClearsTheBadge) {
+    OBTemporaryDeviceRoot root;
+    ASSERT_TRUE(PSApplicationRecord::registerRecord(
+        OBDictionary{{"BundleIdentifier", "com.example.badged"}, {"BundlePath", "/Applications/Badged.app"}}));
+    struct Case {
+        OBValue value;
+        OBValue shown;
+        bool logged;
+    } cases[] = {
+        {OBValue("New"), OBValue("New"), false},
+        {OBValue(int64_t(12)), OBValue("12"), false},
+        {OBValue(2.5), OBValue("2.5"), false},
+        {OBValue(OBArray{"1"}), OBValue(), true},
+    };
+    for (const auto& c : cases) {
+        PSApplicationWorkspace::defaultWorkspace()->setBadgeValue_forBundleIdentifier(OBValue("old"), "com.example.badged");
+        OBLogCapture log;
+        utility()->setBadgeValue_forIdentifier(c.value, "com.example.badged");
+        EXPECT_TRUE(OBTestPump::runUntil([&] {
+            return PSApplicationWorkspace::defaultWorkspace()->badgeValueForBundleIdentifier("com.example.badged") == c.shown;
+        })) << c.value.description();
+        EXPECT_EQ(log.contains("Invalid value type for badge"), c.logged) << c.value.description();
+    }
 }
