@@ -17,6 +17,7 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSProcessAssertion.h"
 #include "vendord/frame/Daemon.h"
+#include "vendord/frame/WyreClient.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSRemoteAlertService.h"
 
@@ -98,6 +99,7 @@ void TilehomeUtility::observeWyreServer(VSWyreServer* server) {
     server->addObserver_selector_forMessage(cls, obSel("testBadgingWithMessage:connection:"), 752);
     server->addObserver_selector_forMessage(cls, obSel("testLockscreenAccountSheetWithMessage:connection:"), 750);
     server->addObserver_selector_forMessage(cls, obSel("testPluginAlertWithMessage:connection:"), 751);
+    server->addObserver_selector_forMessage(cls, obSel("restartApplicationWithMessage:connection:"), 172);
 }
 
 void TilehomeUtility::dequeueAlertWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -128,6 +130,20 @@ void TilehomeUtility::testBadgingWithMessage_connection(VSWyreMessage* message, 
     OBValue value = VSWyreDictionaryCopyObjectWithClass(message, "2", "OBString");
     VSDebugLog(3, "[%@]: VSClient requested to set badge of %@ to '%@'", kClassName, identifier.string(), value.string());
     sharedInstance()->setBadgeValue_forIdentifier(value, identifier.string());
+}
+
+void TilehomeUtility::restartApplicationWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    if (!entitledOrRefused(message, connection, true)) return;
+    Ref<WyreClient> client = WyreClient::initWithInputConnection(connection);
+    if (!client->clientIdentifier().empty()) sharedInstance()->restartApplicationWithIdentifier(client->clientIdentifier());
+    if (Ref<VSWyreMessage> reply = message->createReply()) connection->sendMessage(reply.get());
+}
+
+void TilehomeUtility::restartApplicationWithIdentifier(const std::string& identifier) {
+    PSApplicationLauncher* launcher = PSApplicationLauncher::sharedLauncher();
+    launcher->terminateApplication_reason_reportCrash_description(identifier, 5, false, std::string());
+    Ref<OBError> ignored;
+    launcher->openApplication_withOptions_error(identifier, OBDictionary{}, &ignored);
 }
 
 void TilehomeUtility::setBadgeValue_forIdentifier(const OBValue& value, const std::string& identifier) {
@@ -413,6 +429,7 @@ void TilehomeUtility::obRegister(OBRegistry& r) {
         .classMethod("testLockscreenAccountSheetWithMessage:connection:", &TilehomeUtility::testLockscreenAccountSheetWithMessage_connection)
         .classMethod("testPluginAlertWithMessage:connection:", &TilehomeUtility::testPluginAlertWithMessage_connection)
         .classMethod("testBadgingWithMessage:connection:", &TilehomeUtility::testBadgingWithMessage_connection)
+        .classMethod("restartApplicationWithMessage:connection:", &TilehomeUtility::restartApplicationWithMessage_connection)
         .exposed("sendPluginMessage:", &TilehomeUtility::sendPluginMessage)
         .exposed("wakeAppUsingRequest:", &TilehomeUtility::wakeAppUsingRequest)
         .exposed("resetEnabledRemoteNotificationTypes", &TilehomeUtility::resetEnabledRemoteNotificationTypes);

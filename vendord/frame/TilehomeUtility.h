@@ -62,6 +62,7 @@ public:
     static void testLockscreenAccountSheetWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 750
     static void testPluginAlertWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);            // 751
     static void testBadgingWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);                // 752
+    static void restartApplicationWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);         // 172
 
     // Remote alerts. The description names the view controller under PSRemoteAlertViewControllerClassKey.
     void activateAlertWithDescription_options_completionBlock(const OBDictionary& description, const OBDictionary& options,
@@ -78,6 +79,8 @@ public:
     // Under the daemon's keep-alive assertion "AppWakeup" until its process assertion is released.
     void wakeAppUsingRequest(AppWakeRequest* request);
     void resetEnabledRemoteNotificationTypes();
+    // Ends the application (reason 5, no report) and opens it again.
+    void restartApplicationWithIdentifier(const std::string& identifier);
     // A string as it is, a number in decimal; anything else clears the badge.
     void setBadgeValue_forIdentifier(const OBValue& value, const std::string& identifier);
     // The process running the application's executable, 0 for none.
