@@ -6,6 +6,8 @@
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
+#include "vendord/frame/AppWakeRequest.h"
+#include "vendord/frame/TilehomeUtility.h"
 
 #include <mutex>
 
@@ -207,21 +209,17 @@ void DownloadsServiceSeams::microPaymentQueueFailDownloadsWithIdentifiers(const 
 }
 
 OBValue DownloadsServiceSeams::appWakeRequestKiosklyFinishRequest(const std::string& appIdentifier, const OBArray& issueIdentifiers) {
-    return OBValue::dictionary({{"applicationIdentifier", appIdentifier},
-                                {"launchOptions", OBValue::dictionary({{"UXApplicationLaunchOptionsKiosklyDownloadsKey",
-                                                                         OBValue(issueIdentifiers)}})},
-                                {"shouldLaunchApplication", true},
-                                {"processAssertionName", "com.orivane.vendord.finishdownload"},
-                                {"processAssertionDuration", 10},
-                                {"processAssertionReason", "ProcessAssertionReasonBackgroundDownload"}});
+    return AppWakeRequest::kiosklyFinishRequestWithAppIdentifier_issueIdentifiers(appIdentifier, issueIdentifiers)->copyDictionary();
 }
 
 void DownloadsServiceSeams::tilehomeWakeAppUsingRequest(const OBValue& request) {
     record("-[TilehomeUtility wakeAppUsingRequest:]", {request});
+    TilehomeUtility::sharedInstance()->wakeAppUsingRequest(AppWakeRequest::initWithDictionary(request).get());
 }
 
 void DownloadsServiceSeams::tilehomeResetEnabledRemoteNotificationTypes() {
     record("-[TilehomeUtility resetEnabledRemoteNotificationTypes]");
+    TilehomeUtility::sharedInstance()->resetEnabledRemoteNotificationTypes();
 }
 
 void DownloadsServiceSeams::queueFinishDownloadsOperation() { record("-[FinishDownloadsOperation init]"); }

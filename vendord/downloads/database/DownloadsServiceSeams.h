@@ -80,7 +80,8 @@ public:
     virtual void purchaseControllerCancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& ids);
     virtual void microPaymentQueueFinishDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
     virtual void microPaymentQueueFailDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
-    // The home-screen utility: a periodicals app's finish wake request (its fields), waking, notification types.
+    // The home-screen utility (built: these reach TilehomeUtility and are recorded): a periodicals
+    // app's finish wake request (its fields), waking, notification types.
     virtual OBValue appWakeRequestKiosklyFinishRequest(const std::string& appIdentifier, const OBArray& issueIdentifiers);
     virtual void tilehomeWakeAppUsingRequest(const OBValue& request);
     virtual void tilehomeResetEnabledRemoteNotificationTypes();

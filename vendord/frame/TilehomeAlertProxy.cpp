@@ -1,0 +1,90 @@
+#include "vendord/frame/TilehomeAlertProxy.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+
+OB_REGISTERS(TilehomeAlertProxy);
+
+void TilehomeAlertProxyDelegate::alertProxy_didReceiveMessage(TilehomeAlertProxy*, const OBValue&) {}
+void TilehomeAlertProxyDelegate::alertProxyDidCancel(TilehomeAlertProxy*) {}
+
+TilehomeAlertProxy::TilehomeAlertProxy()
+    : _delegateQueue(obDispatchQueueCreate("com.orivane.vendord.TilehomeAlertProxy.delegate")),
+      _dispatchQueue(obDispatchQueueCreate("com.orivane.vendord.TilehomeAlertProxy")) {}
+
+Ref<TilehomeAlertProxy> TilehomeAlertProxy::initWithMessage(const OBValue& message) {
+    Ref<VSWyreEndpoint> endpoint = message["2"].objectAs<VSWyreEndpoint>();
+    if (!endpoint) return nullptr;
+    Ref<VSWyreConnection> output = VSWyreConnection::makeWithWyreConnection(VSWyreChannel::makeWithEndpoint(endpoint.get()).get());
+    if (!output) return nullptr;
+    Ref<TilehomeAlertProxy> proxy = adopt(new TilehomeAlertProxy());
+    proxy->_outputConnection = output;
+    proxy->_inputConnection = VSWyreConnection::make();
+    Weak<TilehomeAlertProxy> weak(proxy.get());
+    output->setDisconnectBlock([weak] {
+        if (auto self = weak.lock()) self->_disconnect();
+    });
+    Ref<VSWyreConnection> input = proxy->_inputConnection;
+    Weak<VSWyreConnection> weakInput(input.get());
+    input->setMessageBlock([weak, weakInput](const Ref<VSWyreMessage>& received) {
+        if (received->dictionary()["0"].longLongValue() == TilehomeAlertProxyHelloMessage) return;
+        auto self = weak.lock();
+        auto connection = weakInput.lock();
+        if (self && connection) self->_handleMessage_connection(received, connection->wyreConnection());
+    });
+    proxy->_inputEndpoint = input->createWyreEndpoint();
+    output->sendMessage(OBValue(OBDictionary{{"0", TilehomeAlertProxyHelloMessage}}));
+    return proxy;
+}
+
+TilehomeAlertProxy::~TilehomeAlertProxy() {
+    if (_outputConnection) _outputConnection->setDisconnectBlock(nullptr);
+    if (_inputConnection) _inputConnection->setMessageBlock(nullptr);
+}
+
+void TilehomeAlertProxy::setDelegate(TilehomeAlertProxyDelegate* delegate) {
+    Ref<TilehomeAlertProxy> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, delegate] { self->_delegate = delegate; });
+}
+
+TilehomeAlertProxyDelegate* TilehomeAlertProxy::delegate() {
+    TilehomeAlertProxyDelegate* delegate = nullptr;
+    obDispatchSync(_dispatchQueue.get(), [&] { delegate = _delegate; });
+    return delegate;
+}
+
+void TilehomeAlertProxy::sendMessage(const OBValue& message) {
+    Ref<TilehomeAlertProxy> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, message] { self->_outputConnection->sendMessage(message); });
+}
+
+void TilehomeAlertProxy::_handleMessage_connection(const Ref<VSWyreMessage>& message, VSWyreChannel* connection) {
+    Ref<TilehomeAlertProxy> self(this);
+    Ref<VSWyreChannel> channel(connection);
+    obDispatchAsync(_dispatchQueue.get(), [self, message, channel] {
+        if (TilehomeAlertProxyDelegate* delegate = self->_delegate) {
+            OBValue dictionary = message->dictionary();
+            obDispatchAsync(self->_delegateQueue.get(), [self, delegate, dictionary] {
+                delegate->alertProxy_didReceiveMessage(self.get(), dictionary);
+            });
+        }
+        if (message->wantsReply() && channel)
+            if (Ref<VSWyreMessage> reply = message->createReply()) channel->sendMessage(reply.get());
+    });
+}
+
+void TilehomeAlertProxy::_disconnect() {
+    Ref<TilehomeAlertProxy> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self] {
+        if (TilehomeAlertProxyDelegate* delegate = self->_delegate)
+            obDispatchAsync(self->_delegateQueue.get(), [self, delegate] { delegate->alertProxyDidCancel(self.get()); });
+    });
+}
+
+void TilehomeAlertProxy::obRegister(OBRegistry& r) {
+    r.def<TilehomeAlertProxy, OBObject>("TilehomeAlertProxy")
+        .exposed("WyreEndpoint", &TilehomeAlertProxy::WyreEndpoint)
+        .exposed("sendMessage:", &TilehomeAlertProxy::sendMessage)
+        .exposed("_disconnect", &TilehomeAlertProxy::_disconnect);
+}

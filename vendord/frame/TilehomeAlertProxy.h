@@ -1,0 +1,55 @@
+#pragma once
+// The daemon's side of an alert the store UI service shows: a connection to
+// the service (from the endpoint of its message 144) and one of the proxy's
+// own whose endpoint goes back in the reply. The service is greeted with a
+// message numbered -1; what it sends goes to the delegate, on the delegate's
+// queue, and its going away tells the delegate the alert was cancelled.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/tradewell/VSWyreConnection.h"
+#include "platform/frameworks/tradewell/VSWyreEndpoint.h"
+
+#include <mutex>
+
+class OBRegistry;
+class TilehomeAlertProxy;
+
+// Both are optional: a delegate overrides what it answers.
+class TilehomeAlertProxyDelegate {
+public:
+    virtual ~TilehomeAlertProxyDelegate() = default;
+    virtual void alertProxy_didReceiveMessage(TilehomeAlertProxy* proxy, const OBValue& message);
+    virtual void alertProxyDidCancel(TilehomeAlertProxy* proxy);
+};
+
+inline constexpr int64_t TilehomeAlertProxyHelloMessage = -1;
+
+class TilehomeAlertProxy : public OBObject {
+public:
+    // None without an endpoint under "2" of the message.
+    static Ref<TilehomeAlertProxy> initWithMessage(const OBValue& message);
+    ~TilehomeAlertProxy() override;
+
+    // The delegate is not retained; it must outlive the proxy or be cleared first.
+    void setDelegate(TilehomeAlertProxyDelegate* delegate);
+    TilehomeAlertProxyDelegate* delegate();
+    void sendMessage(const OBValue& message);
+    // The endpoint the service talks to the proxy by (once).
+    Ref<VSWyreEndpoint> WyreEndpoint() const { return _inputEndpoint; }
+
+    void _handleMessage_connection(const Ref<VSWyreMessage>& message, VSWyreChannel* connection);
+    void _disconnect();
+
+    static void obRegister(OBRegistry&);
+
+private:
+    TilehomeAlertProxy();
+    Ref<OBDispatchQueue> _delegateQueue;
+    Ref<OBDispatchQueue> _dispatchQueue;
+    Ref<VSWyreConnection> _outputConnection;
+    Ref<VSWyreConnection> _inputConnection;
+    Ref<VSWyreEndpoint> _inputEndpoint;
+    TilehomeAlertProxyDelegate* _delegate = nullptr;  // on the dispatch queue
+};
