@@ -18,7 +18,8 @@ namespace {
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS metrics_event (pid INTEGER PRIMARY KEY, report_url TEXT NOT NULL, "
     "insert_time INTEGER NOT NULL, body TEXT NOT NULL, reported INTEGER NOT NULL DEFAULT 0)";
-const char kIndex[] = "CREATE INDEX IF NOT EXISTS metrics_event_report ON metrics_event (report_url, reported, insert_time)";
+// In pid order, so a batch is read from the index without sorting what is left.
+const char kIndex[] = "CREATE INDEX IF NOT EXISTS metrics_event_report ON metrics_event (report_url, reported, pid)";
 
 bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 

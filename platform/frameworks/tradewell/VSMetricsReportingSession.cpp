@@ -45,12 +45,12 @@ bool VSMetricsReportingSession::writeEventsToStream(VSGzipOutputStream* stream) 
 }
 
 bool VSMetricsReportingSession::markEventsAsReported() {
-    VSSQLiteDatabase* database = _controller->database();
-    return database->performTransactionWithBlock([&] {
-        for (int64_t pid : _pids)
-            if (!database->executeSQL_bindings("UPDATE metrics_event SET reported = 1 WHERE pid = ?", OBArray{pid})) return false;
-        return true;
-    });
+    if (_pids.empty()) return true;
+    // The batch is every matching row from its first to its last pid (rows come in pid order,
+    // and later rows get larger pids), so one range marks it.
+    return _controller->database()->executeSQL_bindings(
+        "UPDATE metrics_event SET reported = 1 WHERE report_url = ? AND reported = 0 AND insert_time < ? AND pid BETWEEN ? AND ?",
+        OBArray{_URL, _timestamp, _pids.front(), _pids.back()});
 }
 
 void VSMetricsReportingSession::obRegister(OBRegistry& r) {
