@@ -9,6 +9,7 @@
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/frame/AnalyticsReportingOperation.h"
+#include "vendord/frame/RequestQueueTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +117,48 @@ TEST_F(MetricsControllerTest, TheReportingFrequencySettingIsStoredAndRemovedByNu
     EXPECT_EQ(MetricsController::_internalSettings(), (OBDictionary{{key, int64_t(3600)}}));
     MetricsController::_setInternalSettings(OBValue(OBDictionary{{key, OBValue()}}));
     EXPECT_TRUE(MetricsController::_internalSettings().empty());
+}
+
+namespace {
+
+// Over real sockets: the daemon's server in this process with the controller's four numbers.
+class MetricsControllerMessagesTest : public RequestQueueTest {
+protected:
+    // The fixture's server, claiming the controller's numbers before it starts.
+    void SetUp() override {
+        FrameServiceSeams::setShared(seams);
+        server = VSWyreServer::makeWithServiceName(std::string(Service));
+        controller->observeWyreServer(server.get());
+        ASSERT_TRUE(server->start(nullptr));
+    }
+    OBValue ask(VSWyreChannel* channel, int64_t number, OBDictionary arguments = {}) {
+        auto exchange = send(channel, number, std::move(arguments), false);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return exchange->replied(); })) << number;
+        std::lock_guard guard(exchange->lock);
+        return exchange->reply.value_or(OBValue());
+    }
+    OBTestHTTPServer metrics;
+    Ref<VSMetricsEventController> store = VSMetricsEventController::initWithDatabasePath(root.path() + "/metrics.sqlitedb");
+    Ref<MetricsController> controller = MetricsController::initWithEventController(store.get());
+};
+
+}  // namespace
+
+TEST_F(MetricsControllerMessagesTest, AMetricsClientStoresAndReportsEventsAndOthersGet107) {
+    metrics.handle("/events", OBTestHTTPResponse::text("{}"));
+    auto channel = connectWith(OBDictionary{{"com.orivane.vendord.metrics", true}});
+    OBArray events{OBValue(OBDictionary{{"reportingURL", metrics.URLString("/events")}, {"body", OBDictionary{{"n", int64_t(1)}}}}),
+                   OBValue(OBDictionary{{"reportingURL", "file:///var/mobile/x"}, {"body", OBDictionary{{"n", int64_t(2)}}}})};
+    EXPECT_EQ(ask(channel.get(), 114, {{"1", events}})["0"], OBValue(int64_t(0)));
+    EXPECT_EQ(store->eventCount(), 1) << "only a web reporting URL is kept";
+    EXPECT_EQ(ask(channel.get(), 118)["0"], OBValue(int64_t(0)));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return metrics.requestsForPath("/events").size() == 1; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store->eventCount() == 0; }));
+
+    auto stranger = connectWith(OBDictionary{});
+    for (int64_t number : {114, 118, 131, 132}) {
+        OBValue reply = ask(stranger.get(), number);
+        EXPECT_EQ(reply["0"], OBValue(VSErrorNotEntitled)) << number;
+        EXPECT_EQ(errorCode(reply, "1"), VSErrorNotEntitled) << number;
+    }
 }
