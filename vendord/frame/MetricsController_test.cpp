@@ -1,6 +1,8 @@
 #include "vendord/frame/MetricsController.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
@@ -161,4 +163,31 @@ TEST_F(MetricsControllerMessagesTest, AMetricsClientStoresAndReportsEventsAndOth
         EXPECT_EQ(reply["0"], OBValue(VSErrorNotEntitled)) << number;
         EXPECT_EQ(errorCode(reply, "1"), VSErrorNotEntitled) << number;
     }
+}
+
+TEST_F(MetricsControllerTest, AReportWithoutURLsStillDeletesEventsOlderThanTwoDays) {
+    controller->_insertEvents_clientIdentifier(summaries("/x", 2), "reader");
+    store->database()->executeSQL("UPDATE metrics_event SET reported = 1");
+    store->database()->executeSQL("UPDATE metrics_event SET insert_time = insert_time - 172801 WHERE pid = 1");
+    auto operation = AnalyticsReportingOperation::initWithController(store.get());
+    std::vector<bool> heard;
+    operation->setFinishBlock([&](bool backOff) { heard.push_back(backOff); });
+    operation->start();
+    EXPECT_EQ(heard, std::vector<bool>{false});
+    EXPECT_EQ(store->eventCount(), 1);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(MetricsControllerTest, WithFileCleanupDisabledTheReportFilesStay) {
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    defaults->setBool(true, "DisableMetricsFileCleanup");
+    server.handle("/fine", OBTestHTTPResponse::text("{}"));
+    controller->_insertEvents_clientIdentifier(summaries("/fine", 2), "reader");
+    auto operation = AnalyticsReportingOperation::initWithController(store.get());
+    operation->start();
+    defaults->removeObjectForKey("DisableMetricsFileCleanup");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(operation->directory())) files += entry.path().extension() == ".gzip";
+    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(store->eventCount(), 0);
 }
