@@ -1,0 +1,58 @@
+#include "platform/frameworks/tradewell/VSMetricsReportingSession.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSGzipOutputStream.h"
+#include "platform/frameworks/tradewell/VSMetricsEventController.h"
+#include "platform/frameworks/tradewell/VSSQLiteStatement.h"
+
+OB_REGISTERS(VSMetricsReportingSession);
+
+Ref<VSMetricsReportingSession> VSMetricsReportingSession::initWithController_URL_insertTimestamp(VSMetricsEventController* controller,
+                                                                                                 std::string URL, int64_t timestamp,
+                                                                                                 std::string canaryIdentifier) {
+    Ref<VSMetricsReportingSession> session = adopt(new VSMetricsReportingSession());
+    session->_controller = Ref<VSMetricsEventController>(controller);
+    session->_URL = std::move(URL);
+    session->_timestamp = timestamp;
+    session->_canaryIdentifier = std::move(canaryIdentifier);
+    return session;
+}
+
+bool VSMetricsReportingSession::hasUnreportedEvents() {
+    bool found = false;
+    _controller->database()->prepareStatementForSQL_cache_usingBlock(
+        "SELECT 1 FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? LIMIT 1", true,
+        [&](VSSQLiteStatement* statement) {
+            statement->bindValues(OBArray{_URL, _timestamp});
+            found = statement->statementHasRowAfterStepping();
+        });
+    return found;
+}
+
+bool VSMetricsReportingSession::writeEventsToStream(VSGzipOutputStream* stream) {
+    _pids.clear();
+    bool ok = stream->write("{\"events\":[");
+    _controller->database()->prepareStatementForSQL_cache_usingBlock(
+        "SELECT pid, body FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? ORDER BY pid LIMIT ?", true,
+        [&](VSSQLiteStatement* statement) {
+            statement->bindValues(OBArray{_URL, _timestamp, VSMetricsReportingBatchSize});
+            while (ok && statement->statementHasRowAfterStepping()) {
+                ok = (_pids.empty() || stream->write(",")) && stream->write(statement->stringAtColumn(1));
+                _pids.push_back(statement->int64AtColumn(0));
+            }
+        });
+    return stream->write("]}") && ok;
+}
+
+bool VSMetricsReportingSession::markEventsAsReported() {
+    if (_pids.empty()) return true;
+    // The batch is every matching row from its first to its last pid (rows come in pid order,
+    // and later rows get larger pids), so one range marks it.
+    return _controller->database()->executeSQL_bindings(
+        "UPDATE metrics_event SET reported = 1 WHERE report_url = ? AND reported = 0 AND insert_time < ? AND pid BETWEEN ? AND ?",
+        OBArray{_URL, _timestamp, _pids.front(), _pids.back()});
+}
+
+void VSMetricsReportingSession::obRegister(OBRegistry& r) {
+    r.def<VSMetricsReportingSession, OBObject>("VSMetricsReportingSession");
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One batch of a reporting URL's unreported events (inserted before a time,
+// at most VSMetricsReportingBatchSize, oldest first): written as
+// {"events": [body, …]} to a stream row by row, then marked as reported.
+
+#include "platform/core/OBObject.h"
+
+#include <string>
+#include <vector>
+
+class OBRegistry;
+class VSGzipOutputStream;
+class VSMetricsEventController;
+
+inline constexpr int64_t VSMetricsReportingBatchSize = 1000;
+
+class VSMetricsReportingSession : public OBObject {
+public:
+    static Ref<VSMetricsReportingSession> initWithController_URL_insertTimestamp(VSMetricsEventController* controller, std::string URL,
+                                                                                 int64_t timestamp, std::string canaryIdentifier);
+
+    bool hasUnreportedEvents();
+    // False when the stream failed; the events written are the ones later marked.
+    bool writeEventsToStream(VSGzipOutputStream* stream);
+    const std::string& canaryIdentifier() const noexcept { return _canaryIdentifier; }
+    size_t writtenEventCount() const noexcept { return _pids.size(); }
+    bool markEventsAsReported();
+
+    static void obRegister(OBRegistry&);
+
+private:
+    VSMetricsReportingSession() = default;
+    Ref<VSMetricsEventController> _controller;
+    std::string _URL;
+    int64_t _timestamp = 0;
+    std::string _canaryIdentifier;
+    std::vector<int64_t> _pids;
+};

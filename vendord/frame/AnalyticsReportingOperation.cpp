@@ -1,0 +1,152 @@
+#include "vendord/frame/AnalyticsReportingOperation.h"
+
+#include "platform/core/OBDate.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBUUID.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSGzipOutputStream.h"
+#include "platform/frameworks/tradewell/VSMetricsReportingSession.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/net/OBURLError.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+OB_REGISTERS(AnalyticsReportingOperation);
+
+namespace {
+const char kClassName[] = "AnalyticsReportingOperation";
+// The status of an HTTP failure in its error's details.
+const char kHTTPStatusCodeKey[] = "statusCode";
+
+std::optional<int64_t> httpStatus(const OBError* error) {
+    OBValue status = error->userInfo()[kHTTPStatusCodeKey];
+    if (!status.isInteger()) return std::nullopt;
+    return status.longLongValue();
+}
+
+OBData readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return OBData::fromString(bytes);
+}
+}  // namespace
+
+Ref<AnalyticsReportingOperation> AnalyticsReportingOperation::initWithController(VSMetricsEventController* controller) {
+    Ref<AnalyticsReportingOperation> operation = adopt(new AnalyticsReportingOperation());
+    // Rounded up, so the events of this second are in the report.
+    operation->_insertTimestamp = static_cast<int64_t>(std::floor(OBDate::now().timeIntervalSinceReferenceDate())) + 1;
+    operation->_controller = controller ? Ref<VSMetricsEventController>(controller) : VSMetricsEventController::make();
+    operation->_directory = OBDeviceRoot::path() + "/var/mobile/Library/Caches/com.orivane.vendord/AnalyticsReportingOperation";
+    std::error_code ignored;
+    std::filesystem::create_directories(operation->_directory, ignored);
+    return operation;
+}
+
+void AnalyticsReportingOperation::setFinishBlock(FinishBlock block) {
+    std::lock_guard guard(_lock);
+    _finishBlock = std::move(block);
+}
+
+bool AnalyticsReportingOperation::_shouldBackoffAfterError(const OBError* error) {
+    std::optional<int64_t> status = error ? httpStatus(error) : std::nullopt;
+    return status && *status >= 500 && *status <= 599;
+}
+
+bool AnalyticsReportingOperation::_shouldClearEventsDespiteError(const OBError* error) {
+    if (!error) return false;
+    if (std::optional<int64_t> status = httpStatus(error)) return *status >= 400 && *status <= 499;
+    return error->domain() == OBURLErrorDomain && error->code() == OBURLErrorNoPermissionsToReadFile;
+}
+
+void AnalyticsReportingOperation::run() {
+    bool backOff = false;
+    std::vector<std::string> urls = _controller->reportingURLsWithEventsInsertedBefore(_insertTimestamp);
+    for (const auto& url : urls) {
+        VSDebugLog(2, "[%@] Submitting events to URL: %@", kClassName, url);
+        Ref<OBError> error;
+        if (!_runForReportingURL_error(url, &error) && _shouldBackoffAfterError(error.get())) {
+            VSDebugLog(1, "%@: Received backoff response for URL: %@", kClassName, url);
+            backOff = true;
+        }
+    }
+    if (!urls.empty()) VSDebugLog(2, "[%@] Deleted Reported Events. [Success: %d]", kClassName, int(_controller->deleteReportedEvents()));
+    bool pruned = _controller->deleteEventsInsertedBefore(_insertTimestamp - AnalyticsReportingMaximumEventAge);
+    VSDebugLog(2, "[%@] Deleted Out-Of-Date Events. [Max Age: %lld] [Success: %d]", kClassName, AnalyticsReportingMaximumEventAge, int(pruned));
+    setSuccess(true);
+    FinishBlock block;
+    {
+        std::lock_guard guard(_lock);
+        block = std::move(_finishBlock);
+        _finishBlock = nullptr;
+    }
+    if (block) block(backOff);
+}
+
+bool AnalyticsReportingOperation::_runForReportingURL_error(const std::string& URL, Ref<OBError>* outError) {
+    Ref<OBError> error;
+    while (reportBatch(URL, &error)) {
+    }
+    if (error && outError) *outError = error;
+    return !error;
+}
+
+bool AnalyticsReportingOperation::reportBatch(const std::string& URL, Ref<OBError>* outError) {
+    Ref<VSMetricsReportingSession> session = _controller->newReportingSessionWithURL_insertTimestamp(URL, _insertTimestamp);
+    if (!session->hasUnreportedEvents()) return false;
+    std::string path = _path();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    Ref<VSGzipOutputStream> stream = VSGzipOutputStream::initToFileAtPath(path);
+    bool written = stream->open() && session->writeEventsToStream(stream.get());
+    written = stream->close() && written;
+    bool more = false;
+    if (!written || stream->contentLength() == 0) {
+        std::filesystem::remove(path, ignored);
+        return false;
+    }
+    VSDebugLog(2, "[%@] Reporting analytics events to %@", kClassName, URL);
+    Ref<OBError> error = postFile(URL, path, stream->contentLength(), session->canaryIdentifier());
+    if (!error || _shouldClearEventsDespiteError(error.get())) {
+        VSDebugLog(2, "[%@] Success reporting analytics events. [Marked As Reported: %d]", kClassName, int(session->markEventsAsReported()));
+        more = true;
+    } else {
+        VSDebugLog(0, "[%@] Error Reporting Events: %@", kClassName, error->localizedDescription());
+        *outError = error;
+    }
+    _destroyOutputFile(path);
+    return more;
+}
+
+Ref<OBError> AnalyticsReportingOperation::postFile(const std::string& URL, const std::string& path, int64_t length, const std::string& canary) {
+    Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(URL);
+    properties->setMelodexStoreRequest(false);
+    properties->setTimeoutInterval(10);
+    properties->setHTTPMethod("POST");
+    properties->setValue_forHTTPHeaderField("gzip", "Content-Encoding");
+    properties->setValue_forHTTPHeaderField("application/json; charset=utf-8", "Content-Type");
+    if (!canary.empty()) properties->setValue_forHTTPHeaderField(canary, "X-Orivane-Canary-Id");
+    properties->setValue_forHTTPHeaderField(std::to_string(length), "Content-Length");
+    properties->setHTTPBody(OBValue(readFile(path)));
+    Ref<VIStoreURLOperation> operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    operation->start();
+    return operation->success() ? nullptr : (operation->error() ? operation->error() : VSError(VSErrorUnknown));
+}
+
+std::string AnalyticsReportingOperation::_path() const { return _directory + "/" + OBUUID::UUID()->UUIDString() + ".gzip"; }
+
+void AnalyticsReportingOperation::_destroyOutputFile(const std::string& path) const {
+    if (OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->boolForKey("DisableMetricsFileCleanup")) return;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+void AnalyticsReportingOperation::obRegister(OBRegistry& r) {
+    r.def<AnalyticsReportingOperation, VIOperation>("AnalyticsReportingOperation");
+}

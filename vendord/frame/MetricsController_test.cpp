@@ -1,0 +1,193 @@
+#include "vendord/frame/MetricsController.h"
+
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSMetricsReportingSession.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/frame/AnalyticsReportingOperation.h"
+#include "vendord/frame/RequestQueueTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace {
+
+class MetricsControllerTest : public ::testing::Test {
+protected:
+    OBValue summaries(const std::string& path, int count) {
+        OBArray events;
+        for (int n = 0; n < count; ++n)
+            events.push_back(OBValue(OBDictionary{{"reportingURL", server.URLString(path)}, {"body", OBDictionary{{"n", int64_t(n)}}}}));
+        return OBValue(events);
+    }
+    size_t posts(const std::string& path) { return server.requestsForPath(path).size(); }
+    bool waitForPosts(const std::string& path, size_t count) { return OBTestPump::runUntil([&] { return posts(path) >= count; }); }
+    // Waits until the controller has heard how its report ended.
+    void settle() { OBTestPump::runUntil([&] { return controller->operationQueue()->operationCount() == 0; }); }
+
+    OBManualClockScope clock{0};
+    OBTemporaryDeviceRoot root;
+    OBTestHTTPServer server;
+    Ref<VSMetricsEventController> store = VSMetricsEventController::initWithDatabasePath(root.path() + "/metrics.sqlitedb");
+    Ref<MetricsController> controller = MetricsController::initWithEventController(store.get());
+};
+
+}  // namespace
+
+TEST_F(MetricsControllerTest, UploadsGzipJSONBatchesAndBacksOffAfterAServerError) {
+    std::atomic<int> status{503};
+    server.handle("/busy", [&](const OBTestHTTPRequest&) { return OBTestHTTPResponse::text("", status.load()); });
+    server.handle("/fine", OBTestHTTPResponse::text("{}"));
+    ASSERT_EQ(controller->_insertEvents_clientIdentifier(summaries("/busy", 3), "reader")["0"], OBValue(int64_t(0)));
+    ASSERT_EQ(controller->_insertEvents_clientIdentifier(summaries("/fine", 2), "reader")["0"], OBValue(int64_t(0)));
+
+    EXPECT_EQ(controller->_reportEventsForClient("reader")["0"], OBValue(int64_t(0)));
+    ASSERT_TRUE(waitForPosts("/fine", 1));
+    ASSERT_TRUE(waitForPosts("/busy", 1));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->isBackingOffForTesting(); }));
+    OBTestHTTPRequest sent = server.requestsForPath("/busy")[0];
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.header("Content-Encoding"), "gzip");
+    EXPECT_EQ(sent.header("Content-Type"), "application/json; charset=utf-8");
+    OBValue json = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(sent.body), 0, nullptr);
+    EXPECT_EQ(json["events"].array().size(), 3u);
+    EXPECT_EQ(controller->backoffRetryCountForTesting(), 1);
+
+    // During the back-off a report request is answered and starts nothing.
+    EXPECT_EQ(controller->_reportEventsForClient("reader")["0"], OBValue(int64_t(0)));
+    OBClock::shared().advance(119);
+    settle();
+    EXPECT_EQ(posts("/busy"), 1u);
+    EXPECT_EQ(posts("/fine"), 1u) << "what the server took is not sent again";
+
+    status = 200;
+    OBClock::shared().advance(1);
+    ASSERT_TRUE(waitForPosts("/busy", 2));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->backoffRetryCountForTesting() == 0; }));
+    EXPECT_FALSE(controller->isBackingOffForTesting());
+    EXPECT_EQ(store->eventCount(), 0);
+}
+
+TEST_F(MetricsControllerTest, RetriesAfterTwoFourEightAndSixteenMinutesThenGivesUp) {
+    server.handle("/busy", OBTestHTTPResponse::text("", 503));
+    controller->_insertEvents_clientIdentifier(summaries("/busy", 1), "reader");
+    controller->_reportEventsForClient("reader");
+    ASSERT_TRUE(waitForPosts("/busy", 1));
+    size_t expected = 1;
+    for (int64_t minutes : {2, 4, 8, 16}) {
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->isBackingOffForTesting(); })) << minutes;
+        OBClock::shared().advance(double(minutes * 60 - 1));
+        settle();
+        EXPECT_EQ(posts("/busy"), expected) << minutes;
+        OBClock::shared().advance(1);
+        ASSERT_TRUE(waitForPosts("/busy", ++expected)) << minutes;
+    }
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !controller->isBackingOffForTesting() && controller->operationQueue()->operationCount() == 0; }));
+    EXPECT_EQ(controller->backoffRetryCountForTesting(), 0) << "given up";
+    EXPECT_EQ(store->eventCount(), 1) << "the events stay for a later report";
+}
+
+TEST_F(MetricsControllerTest, AClientErrorClearsTheBatchAndTheNextBatchGoes) {
+    server.handle("/gone", OBTestHTTPResponse::text("", 404));
+    controller->_insertEvents_clientIdentifier(summaries("/gone", int(VSMetricsReportingBatchSize)), "reader");
+    controller->_insertEvents_clientIdentifier(summaries("/gone", 1), "reader");
+    controller->_reportEventsForClient("reader");
+    ASSERT_TRUE(waitForPosts("/gone", 2));
+    settle();
+    EXPECT_EQ(store->eventCount(), 0);
+    EXPECT_FALSE(controller->isBackingOffForTesting());
+    EXPECT_TRUE(std::filesystem::is_empty(AnalyticsReportingOperation::initWithController(store.get())->directory())) << "files removed";
+}
+
+TEST_F(MetricsControllerTest, RefusesTooManyEventsInOneMessage) {
+    OBDictionary answer = controller->_insertEvents_clientIdentifier(summaries("/x", int(MetricsMaximumEventsPerMessage) + 1), "reader");
+    EXPECT_EQ(answer["0"], OBValue(VSErrorInvalidArgument));
+    EXPECT_EQ(store->eventCount(), 0);
+}
+
+TEST_F(MetricsControllerTest, TheReportingFrequencySettingIsStoredAndRemovedByNull) {
+    std::string key(VSVMetricsInternalSettingReportingFrequency);
+    MetricsController::_setInternalSettings(OBValue(OBDictionary{{key, int64_t(3600)}}));
+    EXPECT_EQ(MetricsController::_internalSettings(), (OBDictionary{{key, int64_t(3600)}}));
+    MetricsController::_setInternalSettings(OBValue(OBDictionary{{key, OBValue()}}));
+    EXPECT_TRUE(MetricsController::_internalSettings().empty());
+}
+
+namespace {
+
+// Over real sockets: the daemon's server in this process with the controller's four numbers.
+class MetricsControllerMessagesTest : public RequestQueueTest {
+protected:
+    // The fixture's server, claiming the controller's numbers before it starts.
+    void SetUp() override {
+        FrameServiceSeams::setShared(seams);
+        server = VSWyreServer::makeWithServiceName(std::string(Service));
+        controller->observeWyreServer(server.get());
+        ASSERT_TRUE(server->start(nullptr));
+    }
+    OBValue ask(VSWyreChannel* channel, int64_t number, OBDictionary arguments = {}) {
+        auto exchange = send(channel, number, std::move(arguments), false);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return exchange->replied(); })) << number;
+        std::lock_guard guard(exchange->lock);
+        return exchange->reply.value_or(OBValue());
+    }
+    OBTestHTTPServer metrics;
+    Ref<VSMetricsEventController> store = VSMetricsEventController::initWithDatabasePath(root.path() + "/metrics.sqlitedb");
+    Ref<MetricsController> controller = MetricsController::initWithEventController(store.get());
+};
+
+}  // namespace
+
+TEST_F(MetricsControllerMessagesTest, AMetricsClientStoresAndReportsEventsAndOthersGet107) {
+    metrics.handle("/events", OBTestHTTPResponse::text("{}"));
+    auto channel = connectWith(OBDictionary{{"com.orivane.vendord.metrics", true}});
+    OBArray events{OBValue(OBDictionary{{"reportingURL", metrics.URLString("/events")}, {"body", OBDictionary{{"n", int64_t(1)}}}}),
+                   OBValue(OBDictionary{{"reportingURL", "file:///var/mobile/x"}, {"body", OBDictionary{{"n", int64_t(2)}}}})};
+    EXPECT_EQ(ask(channel.get(), 114, {{"1", events}})["0"], OBValue(int64_t(0)));
+    EXPECT_EQ(store->eventCount(), 1) << "only a web reporting URL is kept";
+    EXPECT_EQ(ask(channel.get(), 118)["0"], OBValue(int64_t(0)));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return metrics.requestsForPath("/events").size() == 1; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store->eventCount() == 0; }));
+
+    auto stranger = connectWith(OBDictionary{});
+    for (int64_t number : {114, 118, 131, 132}) {
+        OBValue reply = ask(stranger.get(), number);
+        EXPECT_EQ(reply["0"], OBValue(VSErrorNotEntitled)) << number;
+        EXPECT_EQ(errorCode(reply, "1"), VSErrorNotEntitled) << number;
+    }
+}
+
+TEST_F(MetricsControllerTest, AReportWithoutURLsStillDeletesEventsOlderThanTwoDays) {
+    controller->_insertEvents_clientIdentifier(summaries("/x", 2), "reader");
+    store->database()->executeSQL("UPDATE metrics_event SET reported = 1");
+    store->database()->executeSQL("UPDATE metrics_event SET insert_time = insert_time - 172801 WHERE pid = 1");
+    auto operation = AnalyticsReportingOperation::initWithController(store.get());
+    std::vector<bool> heard;
+    operation->setFinishBlock([&](bool backOff) { heard.push_back(backOff); });
+    operation->start();
+    EXPECT_EQ(heard, std::vector<bool>{false});
+    EXPECT_EQ(store->eventCount(), 1);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(MetricsControllerTest, WithFileCleanupDisabledTheReportFilesStay) {
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    defaults->setBool(true, "DisableMetricsFileCleanup");
+    server.handle("/fine", OBTestHTTPResponse::text("{}"));
+    controller->_insertEvents_clientIdentifier(summaries("/fine", 2), "reader");
+    auto operation = AnalyticsReportingOperation::initWithController(store.get());
+    operation->start();
+    defaults->removeObjectForKey("DisableMetricsFileCleanup");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(operation->directory())) files += entry.path().extension() == ".gzip";
+    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(store->eventCount(), 0);
+}
