@@ -286,6 +286,15 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
         else if (n == 0)
             for (const auto& message : after) channel->sendMessage(message.get());
     }
+    // The daemon takes one connection's messages in order: once it answers a question sent after
+    // our answers, they are in its hands, and closing the endpoint cannot overtake them.
+    if (answerer && status == 0) {
+        auto taken = std::make_shared<Waiter>();
+        auto queue = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
+        channel->sendMessageWithReply(VSWyreMessage::make(VSWyreCreateMessageDictionary(134)).get(), queue.get(),
+                                      [taken](const Ref<VSWyreMessage>& r, const Ref<OBError>&) { taken->put(r ? r->dictionary() : OBValue()); });
+        taken->take(timeout);
+    }
     callback->cancel();
     return status;
 }
