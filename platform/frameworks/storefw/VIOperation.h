@@ -5,6 +5,8 @@
 #include "platform/core/OBError.h"
 #include "platform/dispatch/OBOperation.h"
 
+#include <vector>
+
 class OBRegistry;
 
 class VIOperation : public OBOperation {
@@ -14,6 +16,11 @@ public:
     void setSuccess(bool success);
     void setError(const Ref<OBError>& error);
 
+    // Runs another operation to its end on this thread, inside this one: a cancel
+    // of this operation reaches it. True when it succeeded; else false and, when
+    // `error` is given, its error (none for a plain operation that was cancelled).
+    bool runSubOperation(OBOperation* operation, Ref<OBError>* error = nullptr);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -21,9 +28,11 @@ protected:
     // The work; runs on the operation's thread unless cancelled first.
     virtual void run() {}
     void impl_main();
+    void impl_cancel();
 
 private:
     mutable std::mutex _outcomeLock;
     bool _success = false;
     Ref<OBError> _error;
+    std::vector<Ref<OBOperation>> _subOperations;  // running now, innermost last
 };

@@ -33,9 +33,35 @@ private:
     bool _succeed = false;
 };
 
+// Runs a sub-operation from inside its own run, keeping what it answered.
+class TParentOperation : public VIOperation {
+public:
+    static Ref<TParentOperation> make(Ref<OBOperation> sub) {
+        Ref<TParentOperation> op = adopt(new TParentOperation);
+        op->_sub = std::move(sub);
+        return op;
+    }
+    std::atomic<bool> answered{false};
+    Ref<OBError> subError;
+    // As if the cancel came after the run began.
+    void runNow() { run(); }
+
+protected:
+    void run() override {
+        Ref<OBError> error;
+        answered = runSubOperation(_sub.get(), &error);
+        subError = error;
+        setSuccess(answered);
+    }
+
+private:
+    Ref<OBOperation> _sub;
+};
+
 void registerTestClasses() {
     static bool once = [] {
         OBRegistry::shared().def<TOutcomeOperation, VIOperation>("TOutcomeOperation").factory(nullptr);
+        OBRegistry::shared().def<TParentOperation, VIOperation>("TParentOperation").factory(nullptr);
         return true;
     }();
     (void)once;
@@ -60,6 +86,51 @@ TEST(VIOperation, RunSetsTheOutcomeUnlessCancelledFirst) {
     EXPECT_EQ(cancelled->runs, 0);
     EXPECT_FALSE(cancelled->success());
     EXPECT_FALSE(cancelled->error());
+}
+
+TEST(VIOperation, ASubOperationRunsInsideAndHandsBackItsOutcome) {
+    registerTestClasses();
+    auto good = TOutcomeOperation::make(true), bad = TOutcomeOperation::make(false);
+    auto goodParent = TParentOperation::make(good), badParent = TParentOperation::make(bad);
+    goodParent->start();
+    badParent->start();
+    EXPECT_TRUE(good->isFinished() && bad->isFinished()) << "run to the end before the call returns";
+    EXPECT_TRUE(goodParent->answered);
+    EXPECT_FALSE(goodParent->subError);
+    EXPECT_FALSE(badParent->answered);
+    ASSERT_TRUE(badParent->subError);
+    EXPECT_EQ(badParent->subError->code(), 7);
+
+    // A plain operation succeeds unless it was cancelled.
+    auto plain = TParentOperation::make(OBBlockOperation::blockOperationWithBlock([] {}));
+    plain->start();
+    EXPECT_TRUE(plain->answered);
+}
+
+TEST(VIOperation, CancellingTheOperationCancelsItsRunningSubOperation) {
+    registerTestClasses();
+    std::atomic<bool> entered{false}, sawCancel{false};
+    Ref<OBBlockOperation> sub;
+    sub = OBBlockOperation::blockOperationWithBlock([&] {
+        entered = true;
+        OBTestPump::runUntil([&] { return sub->isCancelled(); });
+        sawCancel = sub->isCancelled();
+    });
+    auto parent = TParentOperation::make(sub);
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("sub-operations");
+    queue->addOperation(parent.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return entered.load(); }));
+    parent->cancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return parent->isFinished(); }));
+    EXPECT_TRUE(sawCancel);
+    EXPECT_FALSE(parent->answered) << "a cancelled plain operation did not succeed";
+
+    // One started after its parent was cancelled never runs.
+    auto late = TOutcomeOperation::make(true);
+    auto cancelledParent = TParentOperation::make(late);
+    cancelledParent->cancel();
+    cancelledParent->runNow();
+    EXPECT_EQ(late->runs, 0);
 }
 
 TEST(VIOperationQueue, PostsEachChangeOfItsCountWithItselfAsObject) {
