@@ -114,6 +114,25 @@ TEST_F(MetricsControllerTest, AClientErrorClearsTheBatchAndTheNextBatchGoes) {
     EXPECT_TRUE(std::filesystem::is_empty(AnalyticsReportingOperation::initWithController(store.get())->directory())) << "files removed";
 }
 
+TEST_F(MetricsControllerTest, ACancelReachesTheUploadSoNoFurtherBatchGoes) {
+    auto gate = server.makeGate();
+    server.handle("/slow", [gate](const OBTestHTTPRequest&) {
+        gate->wait();
+        return OBTestHTTPResponse::text("{}");
+    });
+    controller->_insertEvents_clientIdentifier(summaries("/slow", int(VSMetricsReportingBatchSize)), "reader");
+    controller->_insertEvents_clientIdentifier(summaries("/slow", 1), "reader");
+    auto operation = AnalyticsReportingOperation::initWithController(store.get());
+    auto queue = VIOperationQueue::make("com.orivane.vendord.test.report");
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(waitForPosts("/slow", 1));
+    operation->cancel();
+    gate->open();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_EQ(posts("/slow"), 1u) << "the second batch's upload was cancelled before it started";
+    EXPECT_EQ(store->eventCount(), 1) << "the batch the server took is gone, the other waits";
+}
+
 TEST_F(MetricsControllerTest, RefusesTooManyEventsInOneMessage) {
     OBDictionary answer = controller->_insertEvents_clientIdentifier(summaries("/x", int(MetricsMaximumEventsPerMessage) + 1), "reader");
     EXPECT_EQ(answer["0"], OBValue(VSErrorInvalidArgument));
