@@ -35,6 +35,10 @@
 //   vendorctl listen [--count N] NAME
 //       Serves the port NAME, prints "listening", then each message that arrives on any connection
 //       to it, until N came (or the time-out).
+//   vendorctl metrics [--url URL BODY-JSON...] [--report]
+//       Hands the daemon an event summary for the reporting URL per BODY-JSON (message 114), then
+//       with --report asks it to report (118), on one connection; prints "insert: …" and "report: …",
+//       status 1 when one was refused or unanswered.
 //   vendorctl purchases [--manager ID]
 //   vendorctl cancel-purchases | finish-purchases [--manager ID] PURCHASE-ID...
 //   vendorctl move-purchases [--manager ID] [--after PURCHASE-ID] PURCHASE-ID...
@@ -430,6 +434,52 @@ int servePort(double timeout, ToolArguments& args) {
     return status;
 }
 
+// The request's reply, none when it did not come within the time-out.
+std::optional<OBValue> ask(VSWyreChannel* channel, VSWyreMessage* request, double timeout) {
+    auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
+    auto reply = std::make_shared<Waiter>();
+    channel->sendMessageWithReply(request, answers.get(), [reply](const Ref<VSWyreMessage>& r, const Ref<OBError>&) {
+        reply->put(r ? r->dictionary() : OBValue());
+    });
+    return reply->take(timeout);
+}
+
+// Message 114 with a summary of each body for the URL, then with --report message 118, on one connection.
+int metrics(const std::string& service, double timeout, ToolArguments& args) {
+    std::string url;
+    OBArray summaries;
+    bool report = false;
+    while (!args.atEnd()) {
+        if (args.take("--report")) report = true;
+        else if (args.take("--url")) url = args.takeWord("--url");
+        else if (args.nextIsOption()) args.failUnexpected();
+        else {
+            OBValue body = ToolArguments::json(args.takeWord("BODY-JSON"), "BODY-JSON");
+            if (!body.isDictionary()) ToolArguments::fail("BODY-JSON must be a JSON object");
+            summaries.push_back(OBValue(OBDictionary{{"reportingURL", url}, {"body", body}}));
+        }
+    }
+    if (!summaries.empty() && url.empty()) ToolArguments::fail("metrics needs --url before its events");
+    if (summaries.empty() && !report) ToolArguments::fail("metrics needs events, --report or both");
+    std::vector<std::pair<const char*, Ref<VSWyreMessage>>> requests;
+    if (!summaries.empty()) requests.emplace_back("insert", VSWyreMessage::make(VSWyreCreateMessageDictionary(114)));
+    if (!summaries.empty()) requests.back().second->setValue("1", OBValue(summaries));
+    if (report) requests.emplace_back("report", VSWyreMessage::make(VSWyreCreateMessageDictionary(118)));
+    for (const auto& [what, request] : requests)
+        if (!canTravel(request.get())) return 1;
+    auto channel = connect(service);
+    if (!channel) return 1;
+    channel->resume();
+    int status = 0;
+    for (const auto& [what, request] : requests) {
+        std::optional<OBValue> answer = ask(channel.get(), request.get(), timeout);
+        std::printf("%s: %s\n", what, answer ? show(*answer).c_str() : "none");
+        OBValue code = answer ? VSWyreCreateCFObjectFromWyreObject(*answer)["0"] : OBValue();
+        if (!code.isInteger() || code.longLongValue() != 0) status = 1;
+    }
+    return status;
+}
+
 // Messages 102 to 106 of the purchase queue: "1" the manager, "2" the purchase ids, "3" the anchor.
 int purchaseMessage(const std::string& service, double timeout, int64_t number, ToolArguments& args) {
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
@@ -444,12 +494,7 @@ int purchaseMessage(const std::string& service, double timeout, int64_t number, 
     auto channel = connect(service);
     if (!channel) return 1;
     channel->resume();
-    auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
-    Waiter reply;
-    channel->sendMessageWithReply(request.get(), answers.get(), [&reply](const Ref<VSWyreMessage>& r, const Ref<OBError>&) {
-        reply.put(r ? r->dictionary() : OBValue());
-    });
-    auto answer = reply.take(timeout);
+    std::optional<OBValue> answer = ask(channel.get(), request.get(), timeout);
     OBValue decoded = answer ? VSWyreCreateCFObjectFromWyreObject(*answer) : OBValue();
     if (number == 103 && decoded["2"].isArray())
         for (const auto& purchase : decoded["2"].array())
@@ -484,7 +529,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, error-handler, listen or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, error-handler, listen, metrics or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -494,10 +539,11 @@ int main(int argc, char** argv) {
         if (command == "monitor") return monitor(service, timeout, args);
         if (command == "error-handler") return errorHandler(service, timeout, args);
         if (command == "listen") return servePort(timeout, args);
+        if (command == "metrics") return metrics(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, error-handler, listen or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, error-handler, listen, metrics or a purchases command)");
     });
 }

@@ -12,6 +12,7 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/net/OBURLError.h"
+#include "vendord/frame/FrameServiceSeams.h"
 
 #include <cmath>
 #include <filesystem>
@@ -127,16 +128,21 @@ bool AnalyticsReportingOperation::reportBatch(const std::string& URL, Ref<OBErro
 Ref<OBError> AnalyticsReportingOperation::postFile(const std::string& URL, const std::string& path, int64_t length, const std::string& canary) {
     Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(URL);
     properties->setMelodexStoreRequest(false);
+    properties->setAllowedRetryCount(0);
+    properties->setCachePolicy(1);
     properties->setTimeoutInterval(10);
     properties->setHTTPMethod("POST");
     properties->setValue_forHTTPHeaderField("gzip", "Content-Encoding");
     properties->setValue_forHTTPHeaderField("application/json; charset=utf-8", "Content-Type");
     if (!canary.empty()) properties->setValue_forHTTPHeaderField(canary, "X-Orivane-Canary-Id");
     properties->setValue_forHTTPHeaderField(std::to_string(length), "Content-Length");
+    // Read whole until the store URL operation can stream a body: one batch, bounded by its events.
     properties->setHTTPBody(OBValue(readFile(path)));
     Ref<VIStoreURLOperation> operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
-    operation->start();
-    return operation->success() ? nullptr : (operation->error() ? operation->error() : VSError(VSErrorUnknown));
+    FrameServiceSeams::shared()->storeURLOperationSetUsesTrustedURL(operation.get());
+    Ref<OBError> error;
+    if (runSubOperation(operation.get(), &error)) return nullptr;
+    return error ? error : VSError(VSErrorUnknown);
 }
 
 std::string AnalyticsReportingOperation::_path() const { return _directory + "/" + OBUUID::UUID()->UUIDString() + ".gzip"; }

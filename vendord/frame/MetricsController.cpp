@@ -7,6 +7,7 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSMetricsController.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
@@ -20,6 +21,8 @@ OB_REGISTERS(MetricsController);
 
 namespace {
 const char kClassName[] = "MetricsController";
+// How the daemon's own events name their client.
+const char kDaemonClient[] = "com.orivane.vendord";
 constexpr uint64_t kMaximumQueuedReports = 4;
 
 Ref<OBUserDefaults> storeDefaults() { return OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain)); }
@@ -38,8 +41,22 @@ MetricsController::MetricsController(Ref<VSMetricsEventController> controller)
 }
 
 MetricsController* MetricsController::sharedInstance() {
-    static MetricsController* shared = adopt(new MetricsController(VSMetricsEventController::make())).leak();
+    static MetricsController* shared = [] {
+        MetricsController* made = adopt(new MetricsController(VSMetricsEventController::make())).leak();
+        made->takeInProcessMessages();
+        return made;
+    }();
     return shared;
+}
+
+void MetricsController::takeInProcessMessages() {
+    Weak<MetricsController> weak(this);
+    VSMetricsController::setInProcessHandler([weak](int64_t number, const OBArray& summaries) -> OBDictionary {
+        Ref<MetricsController> self = weak.lock();
+        if (!self) return OBDictionary{{"0", VSErrorUnknown}};
+        if (number == VSMetricsInsertEventsMessage) return self->_insertEvents_clientIdentifier(OBValue(summaries), kDaemonClient);
+        return self->_reportEventsForClient(kDaemonClient);
+    });
 }
 
 Ref<MetricsController> MetricsController::initWithEventController(VSMetricsEventController* controller) {

@@ -41,6 +41,9 @@ public:
     static OBDictionary _internalSettings();
     static void _setInternalSettings(const OBValue& settings);
 
+    // The store framework's metrics controllers of this process hand their messages to this one.
+    void takeInProcessMessages();
+
     void _reportEvents();
     void _scheduleBackoffRetry();
     void _cancelBackoffRetry();

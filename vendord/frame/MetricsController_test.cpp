@@ -9,7 +9,12 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSMetricsReportingSession.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestServiceLauncher.h"
 #include "vendord/frame/AnalyticsReportingOperation.h"
 #include "vendord/frame/RequestQueueTestFixture.h"
 
@@ -17,6 +22,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
 namespace {
 
@@ -107,6 +114,25 @@ TEST_F(MetricsControllerTest, AClientErrorClearsTheBatchAndTheNextBatchGoes) {
     EXPECT_TRUE(std::filesystem::is_empty(AnalyticsReportingOperation::initWithController(store.get())->directory())) << "files removed";
 }
 
+TEST_F(MetricsControllerTest, ACancelReachesTheUploadSoNoFurtherBatchGoes) {
+    auto gate = server.makeGate();
+    server.handle("/slow", [gate](const OBTestHTTPRequest&) {
+        gate->wait();
+        return OBTestHTTPResponse::text("{}");
+    });
+    controller->_insertEvents_clientIdentifier(summaries("/slow", int(VSMetricsReportingBatchSize)), "reader");
+    controller->_insertEvents_clientIdentifier(summaries("/slow", 1), "reader");
+    auto operation = AnalyticsReportingOperation::initWithController(store.get());
+    auto queue = VIOperationQueue::make("com.orivane.vendord.test.report");
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(waitForPosts("/slow", 1));
+    operation->cancel();
+    gate->open();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_EQ(posts("/slow"), 1u) << "the second batch's upload was cancelled before it started";
+    EXPECT_EQ(store->eventCount(), 1) << "the batch the server took is gone, the other waits";
+}
+
 TEST_F(MetricsControllerTest, RefusesTooManyEventsInOneMessage) {
     OBDictionary answer = controller->_insertEvents_clientIdentifier(summaries("/x", int(MetricsMaximumEventsPerMessage) + 1), "reader");
     EXPECT_EQ(answer["0"], OBValue(VSErrorInvalidArgument));
@@ -190,4 +216,82 @@ TEST_F(MetricsControllerTest, WithFileCleanupDisabledTheReportFilesStay) {
     for (const auto& entry : std::filesystem::directory_iterator(operation->directory())) files += entry.path().extension() == ".gzip";
     EXPECT_EQ(files, 1u);
     EXPECT_EQ(store->eventCount(), 0);
+}
+
+namespace {
+
+// The daemon as the launcher starts it, on the launcher's manual clock, and real client processes.
+class MetricsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        metricsClient = installClient("/Applications/Metrics.app");
+        stranger = installClient("/Applications/Stranger.app");
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        ASSERT_TRUE(registry->registerExecutable(metricsClient, "com.orivane.metricsclient", "1.0",
+                                                 OBDictionary{{std::string(kVSMelodexStoreEntitlementMetrics), true}}, nullptr));
+        // Idle exit far off: the back-off waits minutes with nothing else to do.
+        launcher = std::make_unique<OBTestServiceLauncher>(bin, "com.orivane.vendord", "vendord", "com.orivane.vendord", 3600);
+        ASSERT_TRUE(launcher->isReady());
+    }
+    std::string installClient(const std::string& bundle) {
+        std::string client = root.makeFolder(bundle) + "/client";
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", client);
+        return client;
+    }
+    std::string metrics(std::vector<std::string> words) {
+        words.insert(words.begin(), {metricsClient, "--timeout", "10", "metrics"});
+        return OBTestProcess::run(words).output;
+    }
+    // The daemon's open transactions, as the launcher last heard.
+    std::string transactions() const {
+        std::string line = launcher->control({"status", "com.orivane.vendord"}).output;  // OK running pid transactions …
+        std::istringstream words(line);
+        std::string word;
+        for (int n = 0; n < 4 && words >> word; ++n) {
+        }
+        return word;
+    }
+    // The daemon is another process: its news take real time to come.
+    static bool eventually(const std::function<bool()>& condition) { return OBTestPump::runUntil(condition, 30); }
+    void advance(int seconds) { ASSERT_EQ(launcher->control({"advance", std::to_string(seconds)}).status, 0); }
+    size_t posts() const { return server.requestsForPath("/events").size(); }
+
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    OBTemporaryDeviceRoot root;
+    OBTestHTTPServer server;
+    std::string metricsClient, stranger;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+}  // namespace
+
+TEST_F(MetricsEndToEnd, UploadsGzipJSONRetriesTwoMinutesAfterA503AndRefusesTheUnentitled) {
+    std::atomic<int> status{503};
+    server.handle("/events", [&](const OBTestHTTPRequest&) { return OBTestHTTPResponse::text("", status.load()); });
+    std::string output = metrics({"--url", server.URLString("/events"), R"({"n":1})", R"({"n":2})", "--report"});
+    EXPECT_NE(output.find("insert: {"), std::string::npos) << output;
+    EXPECT_NE(output.find("report: {"), std::string::npos) << output;
+    ASSERT_TRUE(eventually([&] { return posts() == 1; }));
+    OBTestHTTPRequest sent = server.requestsForPath("/events")[0];
+    EXPECT_EQ(sent.header("Content-Encoding"), "gzip");
+    OBValue json = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(sent.body), 0, nullptr);
+    EXPECT_EQ(json["events"], OBValue(OBArray{OBValue(OBDictionary{{"n", int64_t(1)}}), OBValue(OBDictionary{{"n", int64_t(2)}})}));
+
+    // Only the launch assertion is left once the report is over and the client gone; moving the
+    // clock lets the daemon settle, so its back-off is armed.
+    ASSERT_TRUE(eventually([&] { return transactions() == "1"; }));
+    advance(11);
+    std::string meanwhile = metrics({"--report"});
+    EXPECT_NE(meanwhile.find("0 = 0;"), std::string::npos) << meanwhile;
+    ASSERT_TRUE(eventually([&] { return transactions() == "0"; }));
+    advance(108);
+    EXPECT_EQ(posts(), 1u) << "nothing before two minutes";
+
+    status = 200;
+    advance(1);
+    ASSERT_TRUE(eventually([&] { return posts() == 2; })) << "the retry two minutes after the 503";
+    EXPECT_EQ(server.requestsForPath("/events")[1].body, sent.body);
+
+    OBTestProcess::Result refused = OBTestProcess::run({stranger, "--timeout", "10", "send", "131"});
+    EXPECT_NE(refused.output.find("Code=107"), std::string::npos) << refused.output;
 }

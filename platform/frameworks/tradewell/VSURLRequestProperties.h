@@ -19,6 +19,10 @@ inline constexpr std::string_view VSHTTPHeaderStoreAccountIdentifier = "VSHTTPHe
 inline constexpr std::string_view VSHTTPHeaderStoreFront = "VSHTTPHeaderStoreFront";
 // The header field that names the client to the store's servers.
 inline constexpr std::string_view VSHTTPHeaderClientIdentifier = "VSHTTPHeaderClientIdentifier";
+// The header fields that name the device's application variant, the device and the account to the store's servers.
+inline constexpr std::string_view VSHTTPHeaderXOrivaneTADevice = "VSHTTPHeaderXOrivaneTADevice";
+inline constexpr std::string_view VSHTTPHeaderXOrivaneCUID = "VSHTTPHeaderXOrivaneCUID";
+inline constexpr std::string_view VSHTTPHeaderXOrivaneDSID = "VSHTTPHeaderXOrivaneDSID";
 
 class VSURLRequestProperties : public OBObject {
 public:
