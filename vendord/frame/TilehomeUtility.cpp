@@ -237,9 +237,10 @@ void TilehomeUtility::_requestPluginConnectionWithCompletionBlock(PluginBlock bl
             return self->runOnNotificationQueue([block, connection] { block(connection.get()); });
         if (!self->_pluginConnectionTimeout) {
             VSDebugLog(2, "%@: Requesting plugin connection", kClassName);
-            PSNotifyCenter::shared()->post(TilehomePluginRequestConnectionNotification);
+            // The timer runs before anyone can hear the request, so the ten seconds count from it.
             self->_pluginConnectionTimeout = oneShotTimer(TilehomePluginConnectionTimeout, self->_dispatchQueue.get(),
                                                           [self] { self->_timeoutPluginConnection(); });
+            PSNotifyCenter::shared()->post(TilehomePluginRequestConnectionNotification);
         }
         self->_pluginDeferredBlocks.push_back(block);
     });
@@ -414,13 +415,14 @@ void TilehomeUtility::beginGeneratingStateChangeNotificationsWithCompletionBlock
             PSApplicationStateMonitor* monitor = self->_stateMonitor();
             monitor->updateInterestedBundleIdentifiers(std::nullopt);
             std::map<std::string, uint32_t> states;
-            PSApplicationWorkspace::defaultWorkspace()->enumerateBundlesOfType_block(1, [&](PSApplicationProxy* proxy) {
+            PSApplicationWorkspace::defaultWorkspace()->enumerateBundlesOfType_block(PSApplicationBundleTypeInstalled, [&](PSApplicationProxy* proxy) {
                 uint32_t state = uint32_t(monitor->applicationStateForApplication(proxy->applicationIdentifier()));
                 if (state != TilehomeApplicationStateUnknown) states[proxy->applicationIdentifier()] = state;
                 return true;
             });
             self->_setApplicationStatesWithDictionary(states);
-            if (block) self->runOnNotificationQueue(block);
+            // After the merge's announcements, which it queues on the notification queue.
+            if (block) obDispatchAsync(self->_dispatchQueue.get(), [self, block] { self->runOnNotificationQueue(block); });
         });
     });
 }
