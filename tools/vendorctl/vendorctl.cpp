@@ -26,6 +26,10 @@
 //       Connects as an event monitor (message 50, its endpoint under "1"), prints "monitoring" when
 //       the daemon takes it and each event after, until N came (or the time-out). An unentitled
 //       monitor hears nothing: the time-out, status 1.
+//   vendorctl plugin [--count N]
+//       Registers as the home-screen plug-in (message 2000, its endpoint under "1"), prints
+//       "registered" when the daemon greets it (-1), then each message the daemon sends the plug-in,
+//       until N came (or the time-out). A refused plug-in hears nothing: the time-out, status 1.
 //   vendorctl error-handler [--count N] TYPE... --answer TYPE[=URL]
 //       Connects as the error handler of the failure types (message 99, its endpoint under "1", the
 //       types under "2"), prints "registered" when the daemon takes it, then each session the daemon
@@ -350,11 +354,12 @@ int handle(const std::string& service, double timeout, ToolArguments& args) {
     return listen(service, timeout, count, request, "connected", after);
 }
 
-int monitor(const std::string& service, double timeout, ToolArguments& args) {
+// Sends the message with an endpoint under "1" and prints what comes on it ([--count N] only).
+int listenAs(const std::string& service, double timeout, ToolArguments& args, int64_t number, const char* first) {
     int64_t count = 0;
     if (args.take("--count")) count = args.takeInteger("--count", 0);
     if (!args.atEnd()) args.failUnexpected();
-    return listen(service, timeout, count, VSWyreMessage::make(VSWyreCreateMessageDictionary(50)), "monitoring", {}, "1");
+    return listen(service, timeout, count, VSWyreMessage::make(VSWyreCreateMessageDictionary(number)), first, {}, "1");
 }
 
 // Connects as the error handler of the failure types (message 99) and answers each session the daemon
@@ -529,14 +534,15 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, error-handler, listen, metrics or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
         if (command == "add-download") return addDownload(timeout, args);
         if (command == "watch") return watch(timeout, args);
         if (command == "handle") return handle(service, timeout, args);
-        if (command == "monitor") return monitor(service, timeout, args);
+        if (command == "monitor") return listenAs(service, timeout, args, 50, "monitoring");
+        if (command == "plugin") return listenAs(service, timeout, args, 2000, "registered");
         if (command == "error-handler") return errorHandler(service, timeout, args);
         if (command == "listen") return servePort(timeout, args);
         if (command == "metrics") return metrics(service, timeout, args);
@@ -544,6 +550,6 @@ int main(int argc, char** argv) {
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, error-handler, listen, metrics or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics or a purchases command)");
     });
 }

@@ -1,21 +1,36 @@
 #include "vendord/frame/AppWakeRequest.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSVFamilyContentDeletionEvent.h"
 
 OB_REGISTERS(AppWakeRequest);
 
 Ref<AppWakeRequest> AppWakeRequest::make() { return adopt(new AppWakeRequest()); }
 
-Ref<AppWakeRequest> AppWakeRequest::kiosklyFinishRequestWithAppIdentifier_issueIdentifiers(std::string appIdentifier,
-                                                                                          OBArray issueIdentifiers) {
+Ref<AppWakeRequest> AppWakeRequest::launchingRequest(std::string appIdentifier, std::string_view launchOptionsKey,
+                                                     OBValue launchOption, std::string assertionIdentifier, std::string_view reason) {
     Ref<AppWakeRequest> request = make();
     request->appIdentifier = std::move(appIdentifier);
-    request->launchOptions = OBDictionary{{"UXApplicationLaunchOptionsKiosklyDownloadsKey", OBValue(std::move(issueIdentifiers))}};
-    request->processAssertionIdentifier = "com.orivane.vendord.finishdownload";
-    request->processAssertionReason = std::string(AppWakeReasonBackgroundDownload);
+    request->launchOptions = OBDictionary{{std::string(launchOptionsKey), std::move(launchOption)}};
+    request->processAssertionIdentifier = std::move(assertionIdentifier);
+    request->processAssertionReason = std::string(reason);
     request->processAssertionInterval = 10;
     request->shouldLaunchApp = true;
     return request;
+}
+
+Ref<AppWakeRequest> AppWakeRequest::kiosklyFinishRequestWithAppIdentifier_issueIdentifiers(std::string appIdentifier,
+                                                                                          OBArray issueIdentifiers) {
+    return launchingRequest(std::move(appIdentifier), "UXApplicationLaunchOptionsKiosklyDownloadsKey", OBValue(std::move(issueIdentifiers)),
+                            "com.orivane.vendord.finishdownload", AppWakeReasonBackgroundDownload);
+}
+
+Ref<AppWakeRequest> AppWakeRequest::familyContentRemovalRequestWithAppIdentifier_accountPairs(std::string appIdentifier,
+                                                                                             const OBValue& accountPairs) {
+    OBValue payload = VSVFamilyContentDeletionEvent::initWithAccountPairs(accountPairs)->copyPayload();
+    if (payload.isNull()) return nullptr;
+    return launchingRequest(std::move(appIdentifier), "UXApplicationLaunchOptionsDeletedFamilyContentKey", std::move(payload),
+                            "com.orivane.vendord.deletefamilycontent", AppWakeReasonTaskCompletion);
 }
 
 Ref<AppWakeRequest> AppWakeRequest::initWithDictionary(const OBValue& dictionary) {
@@ -55,5 +70,7 @@ void AppWakeRequest::obRegister(OBRegistry& r) {
     r.def<AppWakeRequest, OBObject>("AppWakeRequest")
         .classMethod("kiosklyFinishRequestWithAppIdentifier:issueIdentifiers:",
                      &AppWakeRequest::kiosklyFinishRequestWithAppIdentifier_issueIdentifiers)
+        .classMethod("familyContentRemovalRequestWithAppIdentifier:accountPairs:",
+                     &AppWakeRequest::familyContentRemovalRequestWithAppIdentifier_accountPairs)
         .exposed("copyDictionary", &AppWakeRequest::copyDictionary);
 }

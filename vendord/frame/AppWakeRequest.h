@@ -18,6 +18,9 @@ public:
     static Ref<AppWakeRequest> make();
     // A periodicals application's finished issues.
     static Ref<AppWakeRequest> kiosklyFinishRequestWithAppIdentifier_issueIdentifiers(std::string appIdentifier, OBArray issueIdentifiers);
+    // An application that holds family content no longer shared; none when no account pair is valid.
+    static Ref<AppWakeRequest> familyContentRemovalRequestWithAppIdentifier_accountPairs(std::string appIdentifier,
+                                                                                         const OBValue& accountPairs);
     // The form a downloads changeset carries it in (copyDictionary's keys); none without an identifier.
     static Ref<AppWakeRequest> initWithDictionary(const OBValue& dictionary);
     OBValue copyDictionary() const;
@@ -34,4 +37,6 @@ public:
 
 private:
     AppWakeRequest() = default;
+    static Ref<AppWakeRequest> launchingRequest(std::string appIdentifier, std::string_view launchOptionsKey, OBValue launchOption,
+                                                std::string assertionIdentifier, std::string_view reason);
 };

@@ -31,6 +31,7 @@
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestServiceLauncher.h"
 #include "vendord/frame/DaemonServiceSeams.h"
+#include "vendord/frame/VendordEndToEndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,35 +47,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
-const std::string Label = "com.orivane.vendord";
-
-class VendordEndToEnd : public ::testing::Test {
+class VendordEndToEnd : public VendordEndToEndFixture {
 protected:
-    void SetUp() override {
-        // The entitled client, and a copy of it elsewhere carrying its Info.plist.
-        good = installClient("/Applications/Good.app");
-        evil = installClient("/Applications/Evil.app");
-        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
-        OBDictionary entitlements{{"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"ebook"}}}}};
-        ASSERT_TRUE(registry->registerExecutable(good, "com.orivane.goodclient", "2.0", entitlements, nullptr));
-        launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
-        ASSERT_TRUE(launcher->isReady());
-    }
-
-    std::string installClient(const std::string& bundle) {
-        std::string folder = root.makeFolder(bundle);
-        fs::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", folder + "/client");
-        OBPropertyListSerialization::writePropertyList_toFile_format_error(
-            OBValue(OBDictionary{{"OBBundleIdentifier", "com.orivane.goodclient"}}), folder + "/Info.plist",
-            OBPropertyListBinaryFormat_v1_0, nullptr);
-        return folder + "/client";
-    }
-
-    static OBTestProcess::Result control(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), Bin + "vyn-launcherctl");
-        return OBTestProcess::run(arguments);
-    }
     static std::vector<std::string> status() {
         std::string line = control({"status", Label}).output;
         std::vector<std::string> words;
@@ -85,14 +59,6 @@ protected:
         }
         return words;  // OK running pid transactions launches lastExit
     }
-    static std::string send(const std::string& client, std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {client, "--timeout", "10", "send"});
-        return OBTestProcess::run(arguments).output;
-    }
-
-    OBTemporaryDeviceRoot root;
-    std::string good, evil;
-    std::unique_ptr<OBTestServiceLauncher> launcher;
 };
 
 TEST_F(VendordEndToEnd, StartsOnDemandAndAnswersOnlyTheEntitledClient) {

@@ -1,6 +1,5 @@
 #include "vendord/frame/TilehomeUtility.h"
 
-#include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -14,30 +13,23 @@
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/system/PSApplicationLauncher.h"
-#include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSApplicationProxy.h"
+#include "platform/system/PSApplicationWorkspace.h"
+#include "platform/system/PSLockState.h"
 #include "platform/system/PSProcessAssertion.h"
 #include "vendord/frame/Daemon.h"
 #include "vendord/frame/WyreClient.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSRemoteAlertService.h"
 
-#include <climits>
 #include <cstdio>
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
-#include <unistd.h>
 
 OB_REGISTERS(TilehomeUtility);
 
 namespace {
-
-std::string executableOf(int pid) {
-    char path[64], target[PATH_MAX];
-    std::snprintf(path, sizeof path, "/proc/%d/exe", pid);
-    ssize_t n = ::readlink(path, target, sizeof target - 1);
-    return n > 0 ? std::string(target, size_t(n)) : std::string();
-}
 
 const std::string kClassName = "TilehomeUtility";
 const std::string kWakeAssertion = "AppWakeup";
@@ -245,9 +237,10 @@ void TilehomeUtility::_requestPluginConnectionWithCompletionBlock(PluginBlock bl
             return self->runOnNotificationQueue([block, connection] { block(connection.get()); });
         if (!self->_pluginConnectionTimeout) {
             VSDebugLog(2, "%@: Requesting plugin connection", kClassName);
-            PSNotifyCenter::shared()->post(TilehomePluginRequestConnectionNotification);
+            // The timer runs before anyone can hear the request, so the ten seconds count from it.
             self->_pluginConnectionTimeout = oneShotTimer(TilehomePluginConnectionTimeout, self->_dispatchQueue.get(),
                                                           [self] { self->_timeoutPluginConnection(); });
+            PSNotifyCenter::shared()->post(TilehomePluginRequestConnectionNotification);
         }
         self->_pluginDeferredBlocks.push_back(block);
     });
@@ -295,36 +288,10 @@ void TilehomeUtility::_disconnectPluginConnection(VSWyreConnection* connection) 
     _pluginConnection = nullptr;
 }
 
-uint32_t TilehomeUtility::mostElevatedApplicationStateForPID(int pid) {
-    std::string executable = executableOf(pid);
-    if (executable.empty()) return TilehomeApplicationStateUnknown;
-    return PSApplicationRecord::recordContainingPath(executable) ? TilehomeApplicationStateRunningForeground
-                                                                 : TilehomeApplicationStateUnknown;
-}
-
-uint32_t TilehomeUtility::applicationStateForIdentifier(std::string_view bundleIdentifier) {
-    return processIdentifierForIdentifier(bundleIdentifier) ? TilehomeApplicationStateRunningForeground : TilehomeApplicationStateUnknown;
-}
-
-int TilehomeUtility::processIdentifierForIdentifier(std::string_view bundleIdentifier) {
-    auto record = PSApplicationRecord::recordForBundleIdentifier(bundleIdentifier);
-    if (!record || record->bundlePath().empty()) return 0;
-    std::string bundle = OBDeviceRoot::hostPath(record->bundlePath()) + "/";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        std::string name = entry.path().filename();
-        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-        int pid = std::atoi(name.c_str());
-        if (executableOf(pid).starts_with(bundle)) return pid;
-    }
-    return 0;
-}
-
 bool TilehomeUtility::launchApplicationWithIdentifier_options_error(const std::string& identifier, const OBDictionary& options,
-                                                                    Ref<OBError>* outError, int* outPID) {
+                                                                    Ref<OBError>* outError) {
     Ref<OBError> error;
-    int pid = PSApplicationLauncher::sharedLauncher()->openApplication_withOptions_error(identifier, options, &error);
-    if (outPID) *outPID = pid;
+    PSApplicationLauncher::sharedLauncher()->openApplication_withOptions_error(identifier, options, &error);
     if (!error || (error->domain() == PSOpenApplicationErrorDomain && error->code() == PSOpenApplicationErrorNone)) return true;
     if (outError) *outError = error;
     return false;
@@ -340,17 +307,17 @@ void TilehomeUtility::wakeAppUsingRequest(AppWakeRequest* request) {
 
 void TilehomeUtility::_wakeApp(const Ref<AppWakeRequest>& request) {
     auto end = [] { Daemon::daemon()->releaseKeepAliveAssertion(kWakeAssertion); };
-    int pid = 0;
     if (request->shouldLaunchApp) {
         OBDictionary options{{std::string(PSOpenApplicationOptionActivateSuspended), true}};
         if (request->launchOptions.isDictionary()) options.set(std::string(PSOpenApplicationOptionPayloadOptions), request->launchOptions);
         Ref<OBError> error;
-        if (!launchApplicationWithIdentifier_options_error(request->appIdentifier, options, &error, &pid)) {
+        if (!launchApplicationWithIdentifier_options_error(request->appIdentifier, options, &error)) {
             VSDebugLog(1, "%@: Could not launch: %@: %@", kClassName, request->appIdentifier, error ? error->description() : std::string());
             return end();
         }
     }
-    if (pid <= 0) pid = processIdentifierForIdentifier(request->appIdentifier);
+    const OBValue& found = _stateMonitor()->applicationInfoForApplication(request->appIdentifier)[PSApplicationStateProcessIDKey];
+    int pid = found.isNumber() ? int(found.longLongValue()) : 0;
     if (pid <= 0) {
         VSDebugLog(1, "%@: No pid for display ID: %@", kClassName, request->appIdentifier);
         return end();
@@ -380,32 +347,6 @@ void TilehomeUtility::resetEnabledRemoteNotificationTypes() {
     obDispatchSync(_dispatchQueue.get(), [&] { _enabledRemoteNotificationTypes = OBValue(); });
 }
 
-void TilehomeUtility::beginGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers) {
-    std::lock_guard lock(_lock);
-    for (const auto& identifier : identifiers) _observed[identifier] += 1;
-}
-
-void TilehomeUtility::endGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers) {
-    std::lock_guard lock(_lock);
-    for (const auto& identifier : identifiers) {
-        auto it = _observed.find(identifier);
-        if (it != _observed.end() && --it->second <= 0) _observed.erase(it);
-    }
-}
-
-size_t TilehomeUtility::observationCountForIdentifierForTesting(std::string_view identifier) const {
-    std::lock_guard lock(_lock);
-    auto it = _observed.find(identifier);
-    return it == _observed.end() ? 0 : size_t(it->second);
-}
-
-OBValue TilehomeUtility::copyBundleInfoValueForKey_PID(std::string_view key, int pid) {
-    auto record = PSApplicationRecord::recordContainingPath(executableOf(pid));
-    if (!record) return {};
-    auto bundle = OBBundle::bundleWithPath(OBDeviceRoot::hostPath(record->bundlePath()));
-    return bundle ? bundle->objectForInfoDictionaryKey(key) : OBValue();
-}
-
 void TilehomeUtility::removeDefaultPNGSnapshotsForIdentifier(std::string_view identifier) {
     if (identifier.empty() || identifier.find('/') != std::string_view::npos || identifier == "..") return;
     std::error_code ignored;
@@ -413,11 +354,167 @@ void TilehomeUtility::removeDefaultPNGSnapshotsForIdentifier(std::string_view id
                                 ignored);
 }
 
-void TilehomeUtility::postApplicationStateChange(std::string_view displayIdentifier, uint32_t state) {
-    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
-        TilehomeUtilityApplicationStateChangeNotification, this,
-        OBDictionary{{std::string(TilehomeApplicationStateDisplayIDKey), std::string(displayIdentifier)},
-                     {std::string(TilehomeApplicationStateKey), state}});
+// --- application states --------------------------------------------------------------
+
+PSApplicationStateMonitor* TilehomeUtility::_stateMonitor() {
+    if (!_applicationStateMonitor) {
+        _applicationStateMonitor = PSApplicationStateMonitor::make();
+        _applicationStateMonitor->updateInterestedBundleIdentifiers(std::vector<std::string>{});
+        Weak<TilehomeUtility> weak(this);
+        _applicationStateMonitor->setApplicationStateChangedHandler([weak](const OBDictionary& change) {
+            const OBValue& identifier = change[PSApplicationStateDisplayIDKey];
+            if (auto self = weak.lock(); self && identifier.isString())
+                self->_setApplicationState_forClientID(uint32_t(change[PSApplicationStateKey].longLongValue()), identifier.string());
+        });
+    }
+    return _applicationStateMonitor.get();
+}
+
+uint32_t TilehomeUtility::mostElevatedApplicationStateForPID(int pid) {
+    uint32_t state = TilehomeApplicationStateUnknown;
+    obDispatchSync(_tilehomeQueue.get(), [&] { state = uint32_t(_stateMonitor()->mostElevatedApplicationStateForPID(pid)); });
+    return state;
+}
+
+OBValue TilehomeUtility::copyBundleInfoValueForKey_PID(std::string_view key, int pid) {
+    OBValue value;
+    obDispatchSync(_tilehomeQueue.get(), [&] { value = _stateMonitor()->valueForInfoPlistKey_forPID(key, pid); });
+    return value;
+}
+
+uint32_t TilehomeUtility::applicationStateForIdentifier(std::string_view bundleIdentifier) {
+    uint32_t state = TilehomeApplicationStateUnknown;
+    bool cached = false;
+    obDispatchSync(_dispatchQueue.get(), [&] {
+        auto found = _stateCache.find(bundleIdentifier);
+        if ((cached = found != _stateCache.end())) state = found->second;
+    });
+    if (cached) return state;
+    Ref<TilehomeUtility> self(this);
+    obDispatchAsync(_tilehomeQueue.get(), [self, identifier = std::string(bundleIdentifier)] {
+        uint32_t asked = uint32_t(self->_stateMonitor()->applicationStateForApplication(identifier));
+        if (asked != TilehomeApplicationStateUnknown) self->_setApplicationState_forClientID(asked, identifier);
+    });
+    return state;
+}
+
+std::string TilehomeUtility::frontmostClientIdentifier() {
+    std::string frontmost;
+    obDispatchSync(_dispatchQueue.get(), [&] {
+        for (const auto& [identifier, state] : _stateCache)
+            if (state & TilehomeApplicationStateForegroundMask) return void(frontmost = identifier);
+    });
+    return frontmost;
+}
+
+void TilehomeUtility::beginGeneratingStateChangeNotificationsWithCompletionBlock(std::function<void()> block) {
+    Ref<TilehomeUtility> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, block] {
+        if (self->_observeAllIdentifiersCount++ > 0) return;
+        obDispatchAsync(self->_tilehomeQueue.get(), [self, block] {
+            PSApplicationStateMonitor* monitor = self->_stateMonitor();
+            monitor->updateInterestedBundleIdentifiers(std::nullopt);
+            std::map<std::string, uint32_t> states;
+            PSApplicationWorkspace::defaultWorkspace()->enumerateBundlesOfType_block(PSApplicationBundleTypeInstalled, [&](PSApplicationProxy* proxy) {
+                uint32_t state = uint32_t(monitor->applicationStateForApplication(proxy->applicationIdentifier()));
+                if (state != TilehomeApplicationStateUnknown) states[proxy->applicationIdentifier()] = state;
+                return true;
+            });
+            self->_setApplicationStatesWithDictionary(states);
+            // After the merge's announcements, which it queues on the notification queue.
+            if (block) obDispatchAsync(self->_dispatchQueue.get(), [self, block] { self->runOnNotificationQueue(block); });
+        });
+    });
+}
+
+void TilehomeUtility::endGeneratingStateChangeNotifications() {
+    Ref<TilehomeUtility> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self] {
+        if (self->_observeAllIdentifiersCount <= 0) return;
+        if (self->_observeAllIdentifiersCount == 1) {
+            self->_stateCache.clear();
+            obDispatchAsync(self->_tilehomeQueue.get(), [self] { self->_trackObservedIdentifiers(); });
+        }
+        self->_observeAllIdentifiersCount -= 1;
+    });
+}
+
+void TilehomeUtility::_trackObservedIdentifiers() {
+    std::vector<std::string> identifiers;
+    for (const auto& identifier : _observedApplicationIdentifiers->allObjects()) identifiers.push_back(identifier.string());
+    _stateMonitor()->updateInterestedBundleIdentifiers(std::move(identifiers));
+}
+
+void TilehomeUtility::beginGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers) {
+    Ref<TilehomeUtility> self(this);
+    obDispatchAsync(_tilehomeQueue.get(), [self, identifiers] {
+        bool entered = false;
+        for (const auto& identifier : identifiers) {
+            entered |= !self->_observedApplicationIdentifiers->containsObject(identifier);
+            self->_observedApplicationIdentifiers->addObject(identifier);
+        }
+        if (entered && self->_observeAllIdentifiersCount == 0) self->_trackObservedIdentifiers();
+    });
+}
+
+void TilehomeUtility::endGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers) {
+    Ref<TilehomeUtility> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, identifiers] {
+        if (self->_observeAllIdentifiersCount == 0)
+            for (const auto& identifier : identifiers) self->_stateCache.erase(identifier);
+        obDispatchAsync(self->_tilehomeQueue.get(), [self, identifiers] {
+            bool left = false;
+            for (const auto& identifier : identifiers) {
+                self->_observedApplicationIdentifiers->removeObject(identifier);
+                left |= !self->_observedApplicationIdentifiers->containsObject(identifier);
+            }
+            if (left && self->_observeAllIdentifiersCount == 0) self->_trackObservedIdentifiers();
+        });
+    });
+}
+
+size_t TilehomeUtility::observationCountForIdentifierForTesting(std::string_view identifier) {
+    size_t count = 0;
+    obDispatchSync(_tilehomeQueue.get(), [&] { count = _observedApplicationIdentifiers->countForObject(std::string(identifier)); });
+    return count;
+}
+
+void TilehomeUtility::_setApplicationState_forClientID(uint32_t state, const std::string& clientID) {
+    Ref<TilehomeUtility> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, state, clientID] {
+        self->_stateCache[clientID] = state;
+        self->_postApplicationStateChange(clientID, state);
+    });
+}
+
+void TilehomeUtility::_setApplicationStatesWithDictionary(const std::map<std::string, uint32_t>& states) {
+    Ref<TilehomeUtility> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, states] {
+        for (const auto& [identifier, state] : states) self->_stateCache[identifier] = state;
+        for (const auto& [identifier, state] : self->_stateCache) self->_postApplicationStateChange(identifier, state);
+    });
+}
+
+void TilehomeUtility::_postApplicationStateChange(const std::string& clientID, uint32_t state) {
+    Ref<TilehomeUtility> self(this);
+    runOnNotificationQueue([self, clientID, state] {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
+            TilehomeUtilityApplicationStateChangeNotification, self.get(),
+            OBDictionary{{std::string(TilehomeApplicationStateDisplayIDKey), clientID}, {std::string(TilehomeApplicationStateKey), state}});
+    });
+}
+
+bool TilehomeUtility::isScreenLocked() { return PSLockState::current() == PSDeviceLockStateLocked; }
+
+void TilehomeUtility::suspendFrontApplication() { PSApplicationLauncher::sharedLauncher()->suspendFrontApplication(); }
+
+TilehomeUtility::~TilehomeUtility() {
+    if (_applicationStateMonitor) {
+        _applicationStateMonitor->setApplicationStateChangedHandler(nullptr);
+        _applicationStateMonitor->invalidate();
+    }
+    if (_pluginConnectionTimeout) _pluginConnectionTimeout->cancel();
+    if (_pluginConnection) _pluginConnection->setDisconnectBlock(nullptr);
 }
 
 void TilehomeUtility::obRegister(OBRegistry& r) {
@@ -432,5 +529,9 @@ void TilehomeUtility::obRegister(OBRegistry& r) {
         .classMethod("restartApplicationWithMessage:connection:", &TilehomeUtility::restartApplicationWithMessage_connection)
         .exposed("sendPluginMessage:", &TilehomeUtility::sendPluginMessage)
         .exposed("wakeAppUsingRequest:", &TilehomeUtility::wakeAppUsingRequest)
-        .exposed("resetEnabledRemoteNotificationTypes", &TilehomeUtility::resetEnabledRemoteNotificationTypes);
+        .exposed("resetEnabledRemoteNotificationTypes", &TilehomeUtility::resetEnabledRemoteNotificationTypes)
+        .exposed("applicationStateForIdentifier:", &TilehomeUtility::applicationStateForIdentifier)
+        .exposed("frontmostClientIdentifier", &TilehomeUtility::frontmostClientIdentifier)
+        .exposed("isScreenLocked", &TilehomeUtility::isScreenLocked)
+        .exposed("suspendFrontApplication", &TilehomeUtility::suspendFrontApplication);
 }

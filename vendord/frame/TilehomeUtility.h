@@ -1,9 +1,11 @@
 #pragma once
-// The daemon's gateway to the home screen and the application services. This
-// is the part the client model needs: application states by process and by
-// identifier (8, running in front, for a live process of a recorded
-// application; 0 when unknown), counted observation of identifiers, a bundle's
-// info values by process, and the removal of launch snapshots. Remote alerts
+// The daemon's gateway to the home screen and the application services.
+// Application states come from a cache over the platform's state monitor: a
+// miss answers 0 and asks the monitor in the background, and every change the
+// monitor reports (for all applications while one observer wants them all,
+// else for the identifiers observed one by one) updates the cache and is
+// announced. A bundle's info values by process, the screen lock, suspending
+// the front application and the removal of launch snapshots. Remote alerts
 // wait for the store UI service to ask for them (144) for 10 seconds; the
 // home-screen plug-in registers its connection (2000) when asked by a
 // system-wide notification, and what waits for it gets none after 10 seconds.
@@ -17,13 +19,14 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSource.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
+#include "platform/system/PSApplicationStateMonitor.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeAlertProxy.h"
 #include "vendord/frame/TilehomePendingAlert.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +38,13 @@ class VSWyreServer;
 
 inline constexpr std::string_view TilehomeUtilityApplicationStateChangeNotification =
     "TilehomeUtilityApplicationStateChangeNotification";
-// Keys of that notification's user information.
-inline constexpr std::string_view TilehomeApplicationStateDisplayIDKey = "TilehomeApplicationStateDisplayIDKey";
-inline constexpr std::string_view TilehomeApplicationStateKey = "TilehomeApplicationStateKey";
+// Keys of that notification's user information: the platform's.
+inline constexpr std::string_view TilehomeApplicationStateDisplayIDKey = PSApplicationStateDisplayIDKey;
+inline constexpr std::string_view TilehomeApplicationStateKey = PSApplicationStateKey;
 inline constexpr uint32_t TilehomeApplicationStateUnknown = 0;
 inline constexpr uint32_t TilehomeApplicationStateRunningForeground = 8;
+// The states of an application in front (running, or obscured by an alert).
+inline constexpr uint32_t TilehomeApplicationStateForegroundMask = 8 | 32;
 inline constexpr std::string_view TilehomeAlertServiceName = "com.orivane.vyn.PaywickUIService";
 inline constexpr std::string_view TilehomePluginRequestConnectionNotification = "com.orivane.vendord.tilehomeplugin.requestconnection";
 // Seconds an alert waits for its service, and a plug-in request for its connection.
@@ -75,7 +80,7 @@ public:
 
     // Applications. An open succeeds without an error or with the open-application error 0.
     bool launchApplicationWithIdentifier_options_error(const std::string& identifier, const OBDictionary& options,
-                                                       Ref<OBError>* outError, int* outPID = nullptr);
+                                                       Ref<OBError>* outError);
     // Under the daemon's keep-alive assertion "AppWakeup" until its process assertion is released.
     void wakeAppUsingRequest(AppWakeRequest* request);
     void resetEnabledRemoteNotificationTypes();
@@ -83,8 +88,8 @@ public:
     void restartApplicationWithIdentifier(const std::string& identifier);
     // A string as it is, a number in decimal; anything else clears the badge.
     void setBadgeValue_forIdentifier(const OBValue& value, const std::string& identifier);
-    // The process running the application's executable, 0 for none.
-    int processIdentifierForIdentifier(std::string_view bundleIdentifier);
+    bool isScreenLocked();
+    void suspendFrontApplication();
 
     // The home-screen plug-in.
     void sendPluginMessage(const OBValue& message);
@@ -93,19 +98,28 @@ public:
     // 2000's work: the message's endpoint under "1" becomes the plug-in connection.
     void _registerPluginConnectionWithMessage(const OBValue& message);
 
+    // Application states. Not from the utility's own queues: these wait for them.
     uint32_t mostElevatedApplicationStateForPID(int pid);
     uint32_t applicationStateForIdentifier(std::string_view bundleIdentifier);
+    // The bundle identifier of the first cached application in front; empty for none.
+    std::string frontmostClientIdentifier();
+    // Counted: the block runs once the first observation has read every application's state.
+    void beginGeneratingStateChangeNotificationsWithCompletionBlock(std::function<void()> block);
+    void endGeneratingStateChangeNotifications();
     void beginGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers);
     void endGeneratingStateChangeNotificationsForIdentifiers(const std::vector<std::string>& identifiers);
     // For tests: how many observers ask for the identifier.
-    size_t observationCountForIdentifierForTesting(std::string_view identifier) const;
-    // The value of the Info.plist of the application bundle holding the process's executable.
+    size_t observationCountForIdentifierForTesting(std::string_view identifier);
+    // The value of the Info.plist of the application the process runs.
     OBValue copyBundleInfoValueForKey_PID(std::string_view key, int pid);
     // Removes the application's launch snapshots ("Library/Caches/Snapshots/<identifier>").
     void removeDefaultPNGSnapshotsForIdentifier(std::string_view identifier);
-    // Tells observers of the state change (the application-state monitor calls it).
-    void postApplicationStateChange(std::string_view displayIdentifier, uint32_t state);
+    // Caches the state and tells observers of it (the monitor's changes come here).
+    void _setApplicationState_forClientID(uint32_t state, const std::string& clientID);
+    // Merges the states into the cache, then announces every state the cache holds.
+    void _setApplicationStatesWithDictionary(const std::map<std::string, uint32_t>& states);
 
+    ~TilehomeUtility() override;
     static void obRegister(OBRegistry&);
 
 private:
@@ -116,6 +130,10 @@ private:
     void _disconnectPluginConnection(VSWyreConnection* connection);
     void runOnNotificationQueue(std::function<void()> block);
     void _wakeApp(const Ref<AppWakeRequest>& request);
+    // On the tilehome queue: the monitor, made on first use.
+    PSApplicationStateMonitor* _stateMonitor();
+    void _trackObservedIdentifiers();
+    void _postApplicationStateChange(const std::string& clientID, uint32_t state);
 
     Ref<OBDispatchQueue> _dispatchQueue;
     Ref<OBDispatchQueue> _tilehomeQueue;
@@ -126,6 +144,10 @@ private:
     Ref<VSWyreConnection> _pluginConnection;
     OBValue _enabledRemoteNotificationTypes;
     std::vector<PluginBlock> _pluginDeferredBlocks;
-    mutable std::mutex _lock;
-    std::map<std::string, int64_t, std::less<>> _observed;
+    std::map<std::string, uint32_t, std::less<>> _stateCache;
+    // Changed on the dispatch queue, read on both.
+    std::atomic<int64_t> _observeAllIdentifiersCount = 0;
+    // On the tilehome queue.
+    Ref<PSApplicationStateMonitor> _applicationStateMonitor;
+    Ref<OBCountedSet> _observedApplicationIdentifiers = OBCountedSet::make();
 };

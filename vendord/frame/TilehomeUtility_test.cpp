@@ -1,21 +1,31 @@
 #include "vendord/frame/TilehomeUtility.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSApplicationLauncher.h"
+#include "platform/system/PSApplicationStateMonitor.h"
 #include "platform/system/PSApplicationWorkspace.h"
+#include "platform/system/PSLockState.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSRemoteAlertService.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 #include "vendord/frame/Daemon.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -286,4 +296,147 @@ TEST(TilehomeUtility, BadgesAreTextAndAnyOtherValueClearsTheBadge) {
         })) << c.value.description();
         EXPECT_EQ(log.contains("Invalid value type for badge"), c.logged) << c.value.description();
     }
+}
+
+namespace {
+
+// The utility's state-change notifications, as (identifier, state).
+struct StateChanges {
+    std::mutex lock;
+    std::vector<std::pair<std::string, uint32_t>> heard;
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        TilehomeUtilityApplicationStateChangeNotification, nullptr, nullptr, [this](OBNotification* notification) {
+            std::lock_guard guard(lock);
+            heard.emplace_back(notification->userInfo()[TilehomeApplicationStateDisplayIDKey].string(),
+                               uint32_t(notification->userInfo()[TilehomeApplicationStateKey].longLongValue()));
+        });
+    ~StateChanges() { OBNotificationCenter::defaultCenter()->removeObserver(token.get()); }
+    bool has(const std::string& identifier, uint32_t state) {
+        std::lock_guard guard(lock);
+        return std::find(heard.begin(), heard.end(), std::pair{identifier, state}) != heard.end();
+    }
+    bool heardOf(const std::string& identifier) {
+        std::lock_guard guard(lock);
+        return std::any_of(heard.begin(), heard.end(), [&](const auto& change) { return change.first == identifier; });
+    }
+};
+
+void installed(const std::string& identifier) {
+    ASSERT_TRUE(PSApplicationRecord::registerRecord(OBDictionary{{"BundleIdentifier", identifier}, {"BundlePath", "/Applications/" + identifier + ".app"}}));
+}
+
+// The home screen's state of an application this test process stands for.
+void homeScreenSets(const std::string& identifier, int64_t state) { PSApplicationStateMonitor::setApplicationState(identifier, state, ::getpid()); }
+
+}  // namespace
+
+TEST(TilehomeUtility, TheFirstAllApplicationsObservationReadsEveryStateAndTheLastEmptiesTheCache) {
+    OBTemporaryDeviceRoot root;
+    for (const char* identifier : {"com.example.a", "com.example.b", "com.example.c"}) installed(identifier);
+    homeScreenSets("com.example.a", PSApplicationStateForegroundRunning);
+    homeScreenSets("com.example.b", PSApplicationStateSuspended);
+    StateChanges changes;
+    std::atomic<int> opened = 0;
+    utility()->beginGeneratingStateChangeNotificationsWithCompletionBlock([&] { opened += 1; });
+    utility()->beginGeneratingStateChangeNotificationsWithCompletionBlock([&] { opened += 10; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return opened == 1; }));
+    EXPECT_TRUE(changes.has("com.example.a", 8));
+    EXPECT_TRUE(changes.has("com.example.b", 4));
+    EXPECT_FALSE(changes.heardOf("com.example.c")) << "no state, no entry";
+    EXPECT_EQ(utility()->applicationStateForIdentifier("com.example.b"), 4u);
+    EXPECT_EQ(utility()->frontmostClientIdentifier(), "com.example.a");
+
+    // Every application's changes reach the cache while one observation is open.
+    homeScreenSets("com.example.a", PSApplicationStateSuspended);
+    homeScreenSets("com.example.c", PSApplicationStateForegroundObscured);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return changes.has("com.example.a", 4) && changes.has("com.example.c", 32); }));
+    EXPECT_EQ(utility()->frontmostClientIdentifier(), "com.example.c") << "obscured is in front too";
+
+    utility()->endGeneratingStateChangeNotifications();
+    EXPECT_EQ(utility()->frontmostClientIdentifier(), "com.example.c") << "one observation is still open";
+    utility()->endGeneratingStateChangeNotifications();
+    EXPECT_EQ(utility()->frontmostClientIdentifier(), "") << "closing the last empties the cache";
+    utility()->endGeneratingStateChangeNotifications();  // none open: nothing
+    utility()->beginGeneratingStateChangeNotificationsWithCompletionBlock([&] { opened += 100; });
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return opened == 101; })) << "the count did not go below zero";
+    OBTestPump::runUntilIdle();
+    EXPECT_EQ(opened, 101) << "the second opener's block never runs";
+}
+
+TEST(TilehomeUtility, IdentifiersAreObservedWhileCountedAndAMissAsksTheMonitor) {
+    OBTemporaryDeviceRoot root;
+    installed("com.example.x");
+    installed("com.example.y");
+    StateChanges changes;
+    utility()->beginGeneratingStateChangeNotificationsForIdentifiers({"com.example.x"});
+    utility()->beginGeneratingStateChangeNotificationsForIdentifiers({"com.example.x"});
+    EXPECT_EQ(utility()->observationCountForIdentifierForTesting("com.example.x"), 2u);
+    homeScreenSets("com.example.x", PSApplicationStateForegroundRunning);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return utility()->applicationStateForIdentifier("com.example.x") == 8; }));
+    EXPECT_EQ(utility()->frontmostClientIdentifier(), "com.example.x");
+
+    // One reference left: the entry goes, the observation stays; a miss answers 0 and asks the monitor.
+    utility()->endGeneratingStateChangeNotificationsForIdentifiers({"com.example.x"});
+    EXPECT_EQ(utility()->applicationStateForIdentifier("com.example.x"), 0u);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return utility()->applicationStateForIdentifier("com.example.x") == 8; }));
+    homeScreenSets("com.example.x", PSApplicationStateBackgroundRunning);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return changes.has("com.example.x", 16); }));
+
+    // The last reference gone, its changes are no longer heard: a later change of another observed
+    // application arrives after it (the home screen's changes come in order).
+    utility()->endGeneratingStateChangeNotificationsForIdentifiers({"com.example.x"});
+    utility()->beginGeneratingStateChangeNotificationsForIdentifiers({"com.example.y"});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return utility()->observationCountForIdentifierForTesting("com.example.x") == 0; }));
+    homeScreenSets("com.example.x", PSApplicationStateSuspended);
+    homeScreenSets("com.example.y", PSApplicationStateSuspended);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return changes.has("com.example.y", 4); }));
+    OBTestPump::runUntilIdle();
+    EXPECT_FALSE(changes.has("com.example.x", 4));
+}
+
+TEST(TilehomeUtility, TheScreenLockAndTheFrontApplicationAreTheHomeScreens) {
+    OBTemporaryDeviceRoot root;
+    installed("com.example.front");
+    ASSERT_TRUE(PSLockState::set(PSDeviceLockStateLocked));
+    EXPECT_TRUE(utility()->isScreenLocked());
+    ASSERT_TRUE(PSLockState::set(PSDeviceLockStateUnlocked));
+    EXPECT_FALSE(utility()->isScreenLocked());
+
+    homeScreenSets("com.example.front", PSApplicationStateForegroundRunning);
+    utility()->suspendFrontApplication();
+    EXPECT_EQ(PSApplicationStateMonitor::make()->applicationStateForApplication("com.example.front"), PSApplicationStateSuspended);
+    EXPECT_EQ(utility()->mostElevatedApplicationStateForPID(::getpid()), 4u);
+}
+
+TEST(TilehomeUtility, AFamilyContentWakeLaunchesTheApplicationSuspendedWithThePairsAndHoldsItForTenSeconds) {
+    OBTemporaryDeviceRoot root;
+    constexpr const char* App = "com.example.family";
+    std::string package = root.path() + "/app.zip";
+    ASSERT_EQ(OBTestProcess::run({std::string(VYN_HELPERS_DIR) + "/ps-appservices-helper", "make-package", package, App, "ok"}).status, 0);
+    ASSERT_TRUE(PSApplicationWorkspace::defaultWorkspace()->installApplication_withOptions_error(package, {}, nullptr));
+    EXPECT_FALSE(AppWakeRequest::familyContentRemovalRequestWithAppIdentifier_accountPairs(App, OBValue(OBArray{"nothing"})))
+        << "no valid pair, no request";
+    Ref<AppWakeRequest> request = AppWakeRequest::familyContentRemovalRequestWithAppIdentifier_accountPairs(
+        App, OBValue(OBArray{OBArray{int64_t(11), "22"}}));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->processAssertionIdentifier, "com.orivane.vendord.deletefamilycontent");
+    EXPECT_EQ(request->processAssertionReason, AppWakeReasonTaskCompletion);
+
+    OBManualClockScope clock(0);
+    OBLogCapture log;
+    utility()->wakeAppUsingRequest(request.get());
+    std::string launched = OBDeviceRoot::hostPath(std::string("/tmp/launched/") + App + ".plist");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return std::filesystem::exists(launched) && log.contains("Taking process assertion"); }));
+    OBValue payload = OBPropertyListSerialization::propertyListWithContentsOfFile(launched, 0, nullptr, nullptr)[PSLaunchRequestPayloadOptionsKey];
+    EXPECT_EQ(payload["UXApplicationLaunchOptionsDeletedFamilyContentKey"], request->launchOptions["UXApplicationLaunchOptionsDeletedFamilyContentKey"]);
+    EXPECT_TRUE(log.contains("Taking process assertion: com.orivane.vendord.deletefamilycontent for: 10.00 seconds with reason: "
+                             "ProcessAssertionReasonTaskCompletion"));
+    EXPECT_EQ(Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup"), 1u);
+    OBClock::shared().advance(9);
+    OBTestPump::runUntilIdle();
+    EXPECT_EQ(Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup"), 1u) << "held for the interval";
+    OBClock::shared().advance(1);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup") == 0; }));
+    EXPECT_TRUE(log.contains("Releasing power assertion: com.orivane.vendord.deletefamilycontent"));
+    PSApplicationLauncher::sharedLauncher()->terminateApplication_reason_reportCrash_description(App, 0, false, "test over");
 }

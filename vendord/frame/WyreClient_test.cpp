@@ -233,19 +233,27 @@ TEST_F(WyreClientOfAProcess, AnApplicationInStateTwoCannotReceiveAndItsWidgetsSt
     auto client = connect("/Applications/Reader.app/reader", "com.example.reader");
     ASSERT_TRUE(client);
     EXPECT_EQ(client->clientType(), 1);
-    EXPECT_EQ(client->applicationState(), TilehomeApplicationStateRunningForeground);
-    EXPECT_TRUE(client->canReceiveMessages());
-
     std::atomic<int> changes = 0;
     auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
         WyreClientApplicationStateDidChangeNotification, client.get(), nullptr, [&](OBNotification*) { changes += 1; });
-    TilehomeUtility::sharedInstance()->postApplicationStateChange("com.example.other", 2);
-    TilehomeUtility::sharedInstance()->postApplicationStateChange("com.example.reader.widget", 2);
+    // Unknown at first (the utility's question to the monitor, which waits on the same queue as the
+    // count, finds nothing), then the home screen's change for its process.
+    auto* utility = TilehomeUtility::sharedInstance();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return utility->observationCountForIdentifierForTesting("com.example.reader") == 1; }));
+    EXPECT_EQ(client->applicationState(), TilehomeApplicationStateUnknown);
+    EXPECT_EQ(utility->observationCountForIdentifierForTesting("com.example.reader"), 1u);
+    PSApplicationStateMonitor::setApplicationState("com.example.reader", PSApplicationStateForegroundRunning, process->pid());
     ASSERT_TRUE(OBTestPump::runUntil([&] { return changes == 1; }));
+    EXPECT_EQ(client->applicationState(), TilehomeApplicationStateRunningForeground);
+    EXPECT_TRUE(client->canReceiveMessages());
+
+    TilehomeUtility::sharedInstance()->_setApplicationState_forClientID(2, "com.example.other");
+    TilehomeUtility::sharedInstance()->_setApplicationState_forClientID(2, "com.example.reader.widget");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return changes == 2; }));
     EXPECT_EQ(client->applicationState(), 2u) << "the display identifier only begins with the client's";
     EXPECT_FALSE(client->canReceiveMessages());
-    TilehomeUtility::sharedInstance()->postApplicationStateChange("com.example.reader", 4);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return changes == 2; }));
+    TilehomeUtility::sharedInstance()->_setApplicationState_forClientID(4, "com.example.reader");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return changes == 3; }));
     EXPECT_TRUE(client->canReceiveMessages());
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 
@@ -280,6 +288,8 @@ TEST_F(WyreClientOfAProcess, OnlyAnApplicationOrPlugInWithoutADevelopersProfileI
         auto client = connect(plugIn ? "/Applications/Reader.app/PlugIns/Widget.appex/widget" : "/Applications/Reader.app/reader",
                               c.identifier);
         ASSERT_TRUE(client) << c.what;
+        // A plug-in is no application of the workspace: the home screen's state of its process says what it is.
+        PSApplicationStateMonitor::setApplicationState(c.identifier, PSApplicationStateForegroundRunning, process->pid());
         ASSERT_EQ(client->clientType(), 1) << c.what;
         EXPECT_EQ(client->isOrivaneSigned(), c.makers) << c.what;
         endProcess();

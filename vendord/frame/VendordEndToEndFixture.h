@@ -1,0 +1,58 @@
+#pragma once
+// The store daemon end to end: the launcher starts it on a client's connection
+// (on the launcher's manual clock), and real client processes talk to it. The
+// entitled client is a copy of the test client registered with the private
+// entitlement; another copy carrying the same Info.plist is not registered.
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestServiceLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VendordEndToEndFixture : public ::testing::Test {
+protected:
+    static inline const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    static inline const std::string Label = "com.orivane.vendord";
+
+    void SetUp() override {
+        good = installClient("/Applications/Good.app");
+        evil = installClient("/Applications/Evil.app");
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        OBDictionary entitlements{{"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"ebook"}}}}};
+        ASSERT_TRUE(registry->registerExecutable(good, "com.orivane.goodclient", "2.0", entitlements, nullptr));
+        launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
+        ASSERT_TRUE(launcher->isReady());
+    }
+
+    std::string installClient(const std::string& bundle) {
+        std::string folder = root.makeFolder(bundle);
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", folder + "/client");
+        OBPropertyListSerialization::writePropertyList_toFile_format_error(
+            OBValue(OBDictionary{{"OBBundleIdentifier", "com.orivane.goodclient"}}), folder + "/Info.plist",
+            OBPropertyListBinaryFormat_v1_0, nullptr);
+        return folder + "/client";
+    }
+
+    static OBTestProcess::Result control(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), Bin + "vyn-launcherctl");
+        return OBTestProcess::run(arguments);
+    }
+    // The client's `send`, its output.
+    static std::string send(const std::string& client, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {client, "--timeout", "10", "send"});
+        return OBTestProcess::run(arguments).output;
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string good, evil;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
