@@ -112,6 +112,7 @@ Ref<DownloadsSessionDescriptor> DownloadsDatabase::_newSessionDescription() {
     descriptor->setDatabase(_database.get());
     descriptor->setExternalState(_externalState.get());
     descriptor->setPolicyManager(_policyManager.get());
+    descriptor->setPipeline(DownloadsServiceSeams::shared()->pipeline().get());
     descriptor->setDownloadsDatabase(this);
     return descriptor;
 }

@@ -30,6 +30,8 @@ public:
     static void setShared(Ref<DownloadsServiceSeams> seams);
     static Ref<DownloadsServiceSeams> make() { return adopt(new DownloadsServiceSeams()); }
 
+    // The download pipeline object every session holds: none until the pipeline is built.
+    virtual Ref<OBObject> pipeline();
     // The download pipeline. A restart answers the downloads it restarted (here: all of them).
     virtual DownloadIDOrderedSet pipelineRestartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
     virtual void pipelineAddDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);

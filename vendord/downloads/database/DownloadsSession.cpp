@@ -34,6 +34,7 @@ void DownloadsSession::setUpWithSessionDescriptor(DownloadsSessionDescriptor* de
 
 VSSQLiteDatabase* DownloadsSession::database() const { return _descriptor->database(); }
 DownloadPolicyManager* DownloadsSession::policyManager() const { return _descriptor->policyManager(); }
+OBObject* DownloadsSession::pipeline() const { return _descriptor->pipeline(); }
 ExternalDownloadState* DownloadsSession::externalState() const { return _descriptor->externalState(); }
 
 OBValue DownloadsSession::valueForExternalProperty_ofDownloadID(std::string_view property, int64_t downloadID) const {

@@ -27,6 +27,7 @@ public:
     DownloadsSessionDescriptor* descriptor() const noexcept { return _descriptor.get(); }
     VSSQLiteDatabase* database() const;
     DownloadPolicyManager* policyManager() const;
+    OBObject* pipeline() const;
     ExternalDownloadState* externalState() const;
     // No list is kept of active downloads here.
     std::vector<int64_t> activeDownloadIdentifiers() const { return {}; }

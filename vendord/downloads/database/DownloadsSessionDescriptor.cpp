@@ -16,6 +16,7 @@ Ref<DownloadsSessionDescriptor> DownloadsSessionDescriptor::copy() const {
     descriptor->_database = _database;
     descriptor->_externalState = _externalState;
     descriptor->_policyManager = _policyManager;
+    descriptor->_pipeline = _pipeline;
     descriptor->_downloadsDatabase = _downloadsDatabase;
     return descriptor;
 }
@@ -25,6 +26,7 @@ void DownloadsSessionDescriptor::setExternalState(ExternalDownloadState* state) 
 void DownloadsSessionDescriptor::setPolicyManager(DownloadPolicyManager* manager) {
     _policyManager = Ref<DownloadPolicyManager>(manager);
 }
+void DownloadsSessionDescriptor::setPipeline(OBObject* pipeline) { _pipeline = Ref<OBObject>(pipeline); }
 void DownloadsSessionDescriptor::setDownloadsDatabase(DownloadsDatabase* database) { _downloadsDatabase = Weak<DownloadsDatabase>(database); }
 
 void DownloadsSessionDescriptor::obRegister(OBRegistry& r) {

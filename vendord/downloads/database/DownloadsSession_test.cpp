@@ -68,3 +68,30 @@ TEST_F(DownloadsSessionTest, AnEventNamesTheDownloadsClassKindAndClient) {
         });
     }
 }
+
+namespace {
+// A pipeline seam that gives an object, as the pipeline's issue will.
+class PipelineSeams : public DownloadsServiceSeams {
+public:
+    Ref<OBObject> pipeline() override { return _pipeline; }
+    Ref<OBObject> _pipeline = adopt(new OBObject());
+};
+}  // namespace
+
+TEST_F(DownloadsSessionTest, EverySessionHoldsWhatThePipelineSeamGives) {
+    read([&](DownloadsSession* session) { EXPECT_FALSE(session->pipeline()) << "no pipeline yet"; });
+    Ref<PipelineSeams> seams = adopt(new PipelineSeams());
+    DownloadsServiceSeams::setShared(seams);
+    OBObject* readPipeline = nullptr;
+    OBObject* writePipeline = nullptr;
+    read([&](DownloadsSession* session) {
+        readPipeline = session->pipeline();
+        EXPECT_EQ(session->descriptor()->copy()->pipeline(), readPipeline);
+    });
+    database->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        writePipeline = transaction->pipeline();
+        return true;
+    });
+    EXPECT_EQ(readPipeline, seams->_pipeline.get());
+    EXPECT_EQ(writePipeline, seams->_pipeline.get());
+}
