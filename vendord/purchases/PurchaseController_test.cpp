@@ -29,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -43,43 +45,47 @@ std::vector<std::vector<std::string>> rows(const std::string& sql) {
     return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
 }
 
-// The buy, scripted: each purchase waits until the test answers it.
+// The buy, scripted: each purchase's buy waits on the operation's thread until the test answers it.
 class ScriptedBuys : public PurchasesServiceSeams {
 public:
     static Ref<ScriptedBuys> make() { return adopt(new ScriptedBuys()); }
-    void buyPurchase(Ref<VSPurchase> purchase, int64_t, std::string, BuyCompletion completion) override {
-        std::lock_guard guard(lock);
-        bought.push_back(purchase->uniqueIdentifier());
-        waiting.push_back({purchase, std::move(completion)});
+    PurchaseOperationOutcome purchaseOperationRun(const PurchaseOperationRequest& request) override {
+        std::unique_lock guard(lock);
+        bought.push_back(request.purchase->uniqueIdentifier());
+        ++waiting;
+        answered.wait(guard, [&] { return !answers.empty(); });
+        --waiting;
+        PurchaseOperationOutcome outcome = std::move(answers.front());
+        answers.pop_front();
+        return outcome;
     }
     size_t waitingCount() {
         std::lock_guard guard(lock);
-        return waiting.size();
+        return waiting - answers.size();
     }
     std::vector<int64_t> boughtIDs() {
         std::lock_guard guard(lock);
         return bought;
     }
-    // Answers the oldest buy: with the error code when not 0.
-    void answer(int64_t errorCode = 0, bool cancelsBatch = false) {
-        std::pair<Ref<VSPurchase>, BuyCompletion> next;
-        {
-            std::lock_guard guard(lock);
-            next = waiting.front();
-            waiting.erase(waiting.begin());
-        }
-        Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
-        response->setPurchase(next.first);
-        if (errorCode) response->setError(OBError::make("VSErrorDomain", errorCode));
-        response->setCancelsPurchaseBatch(cancelsBatch);
-        next.second(response);
+    // Answers the oldest buy: with the error code when not 0, else bought with the server's answer.
+    void answer(int64_t errorCode = 0, bool cancelsBatch = false, OBValue rawOutput = {}) {
+        PurchaseOperationOutcome outcome;
+        outcome.result = errorCode == 0;
+        if (errorCode) outcome.error = OBError::make("VSErrorDomain", errorCode);
+        if (cancelsBatch) rawOutput = OBValue(OBDictionary{{"cancel-purchase-batch", true}});
+        outcome.rawOutput = std::move(rawOutput);
+        std::lock_guard guard(lock);
+        answers.push_back(std::move(outcome));
+        answered.notify_all();
     }
 
 private:
     ScriptedBuys() = default;
     std::mutex lock;
+    std::condition_variable answered;
     std::vector<int64_t> bought;
-    std::vector<std::pair<Ref<VSPurchase>, BuyCompletion>> waiting;
+    size_t waiting = 0;
+    std::deque<PurchaseOperationOutcome> answers;
 };
 
 // One client connection: requests on one side, the controller's handlers on the other, and the
