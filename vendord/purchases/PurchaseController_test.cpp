@@ -176,6 +176,8 @@ protected:
     }
     // The controller's last steps end before the test's root and clients go.
     void TearDown() override {
+        // A buy answered last ends on the operation's thread, then on the controller's queue.
+        EXPECT_TRUE(OBTestPump::runUntil([] { return rows("SELECT COUNT(*) FROM purchase WHERE state = 1")[0][0] == "0"; }));
         PurchaseController::sharedController()->clientCountForTesting();
         DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([](DownloadsSession*) {});
         PurchaseController::sharedController()->clientCountForTesting();
