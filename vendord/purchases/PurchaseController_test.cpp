@@ -7,6 +7,7 @@
 #include "platform/core/OBError.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSCoding.h"
+#include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSPurchaseResponse.h"
@@ -23,6 +24,7 @@
 #include "platform/testing/OBTestSQLiteFile.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
 #include "vendord/purchases/PurchasesServiceSeams.h"
 #include "vendord/purchases/PurchasesTestProcess.h"
@@ -245,6 +247,51 @@ TEST_F(PurchaseControllerTest, AManagerClientKeepsItsResultsAndHearsThemOnceWhen
     EXPECT_EQ(again.heard().size(), 1u) << "a second connect replays nothing";
     again.send(104, {{"2", OBArray{bought->uniqueIdentifier()}}});
     EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+}
+
+TEST_F(PurchaseControllerTest, ABoughtPurchasesPlaceholderBecomesItsDownloadNamedInOneStoredResponse) {
+    // The default buy answers what the store would: one item, for the purchase's account.
+    Ref<PurchasesServiceSeams> scripted = PurchasesServiceSeams::make();
+    PurchaseOperationOutcome outcome;
+    outcome.result = true;
+    outcome.rawOutput = OBValue(OBDictionary{{"items", OBArray{OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), 5},
+                                                                            {std::string(VSDownloadMetadataKeyTransactionIdentifier), "55"},
+                                                                            {std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindEBook)},
+                                                                            {std::string(VSDownloadMetadataKeyTitle), "Emma"}}}}});
+    scripted->scriptPurchaseOperationOutcome(outcome);
+    PurchasesServiceSeams::setShared(scripted);
+    Ref<VSPurchase> bought = purchase(true);
+    bought->setValue_forDownloadProperty(int64_t(5), VSDownloadPropertyStoreItemIdentifier);
+    bought->setValue_forDownloadProperty(int64_t(4242), VSDownloadPropertyStoreAccountIdentifier);
+    std::string placeholder;
+    {
+        Client client("reader");
+        client.connectOutput();
+        client.add({bought});
+        auto shown = rows("SELECT pid FROM download WHERE is_purchase = 1 AND purchase_id = " + id(bought));
+        ASSERT_EQ(shown.size(), 1u) << "the placeholder shows at once";
+        placeholder = shown[0][0];
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return client.heard().size() == 1; }));
+        ASSERT_EQ(client.heard()[0].size(), 1u);
+        EXPECT_EQ(client.heard()[0][0]["downloadIdentifiers"].description(), OBValue(OBArray{std::stoll(placeholder)}).description());
+        client.close();
+    }
+    EXPECT_EQ(rows("SELECT is_purchase, store_item_id, store_account_id, title FROM download WHERE pid = " + placeholder),
+              (std::vector<std::vector<std::string>>{{"0", "5", "4242", "Emma"}}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(DownloadDirectoryPathForDownloadID(std::stoll(placeholder), false) + "/MelodexMetadata.plist"));
+    EXPECT_EQ(rows("SELECT state FROM purchase WHERE pid = " + id(bought)), std::vector<std::vector<std::string>>{{"2"}});
+    // Back again: the stored result once, then nothing more; 104 ends it.
+    Client again("reader");
+    again.connectOutput();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return again.heard().size() == 1; }));
+    EXPECT_EQ(again.heard()[0][0]["purchase"]["uniqueIdentifier"].longLongValue(), bought->uniqueIdentifier());
+    again.connectOutput();
+    again.send(103);
+    EXPECT_EQ(again.heard().size(), 1u);
+    EXPECT_EQ(rows("SELECT state FROM purchase WHERE pid = " + id(bought)), std::vector<std::vector<std::string>>{{"2"}});
+    again.send(104, {{"2", OBArray{bought->uniqueIdentifier()}}});
+    EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+    EXPECT_EQ(scripted->callsNamed("-[PurchaseOperation initWithPurchase:]").size(), 1u);
 }
 
 TEST_F(PurchaseControllerTest, ClientsChangeOnlyTheirOwnPurchases) {
