@@ -268,7 +268,8 @@ TEST_F(PurchaseControllerTest, ABoughtPurchasesPlaceholderBecomesItsDownloadName
         Client client("reader");
         client.connectOutput();
         client.add({bought});
-        auto shown = rows("SELECT pid FROM download WHERE is_purchase = 1 AND purchase_id = " + id(bought));
+        // The placeholder is there when 101 is answered (the buy may already have replaced it).
+        auto shown = rows("SELECT pid FROM download WHERE purchase_id = " + id(bought));
         ASSERT_EQ(shown.size(), 1u) << "the placeholder shows at once";
         placeholder = shown[0][0];
         ASSERT_TRUE(OBTestPump::runUntil([&] { return client.heard().size() == 1; }));
