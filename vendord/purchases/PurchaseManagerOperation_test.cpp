@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAppPurchaseHistoryDatabase.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -249,4 +250,28 @@ TEST_F(PurchaseManagerOperationTest, AnIncompatiblePurchaseShowsTheErrorUnlessIt
     ASSERT_TRUE(PSUserAlert::respondToAlert(alert.identifier, 0, {}));
     EXPECT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().empty(); }));
     PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST_F(PurchaseManagerOperationTest, ARedownloadTakesTheFirstUsableParametersOfThePurchaseHistory) {
+    Ref<VSAppPurchaseHistoryDatabase> history = VSAppPurchaseHistoryDatabase::newDefaultInstance();
+    ASSERT_TRUE(history->modifyUsingTransactionBlock([](VSAppPurchaseHistoryDatabase* db) {
+        // Another account's, not shared with the family: not usable.
+        return db->setEntry({{std::string(VSAppPurchaseHistoryEntryStoreID), 42},
+                             {std::string(VSAppPurchaseHistoryEntryAccountUniqueIdentifier), 7},
+                             {std::string(VSAppPurchaseHistoryEntryRedownloadParams), "notMine=1"}}) &&
+               db->setEntry({{std::string(VSAppPurchaseHistoryEntryStoreID), 42},
+                             {std::string(VSAppPurchaseHistoryEntryAccountUniqueIdentifier), 8},
+                             {std::string(VSAppPurchaseHistoryEntryRedownloadParams), "productType=C&salableAdamId=42"},
+                             {std::string(VSAppPurchaseHistoryEntryIsFamilyShareable), true}});
+    }));
+    Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
+    app->setBuyParameters("salableAdamId=42&ownerDsid=9&disablePrintkey=1");
+    app->setValue_forDownloadProperty(int64_t(42), VSDownloadPropertyStoreItemIdentifier);
+    app->setValue_forBuyAttribute(true, "usesLocalRedownloadParametersIfPossible");
+    script({});
+    run(app.get());
+    EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(),
+              "productType=C&salableAdamId=42&ownerDsid=8&ownerDsid=9&disablePrintkey=1");
+    EXPECT_TRUE(app->valueForDownloadProperty(VSDownloadPropertyIsRedownload).boolValue());
+    EXPECT_EQ(seams->callsNamed("-[LookupRequestOperation initWithLookupProperties:]").size(), 1u) << "the store's offer is asked first";
 }
