@@ -4,7 +4,6 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/dispatch/OBBlockOperation.h"
 #include "platform/frameworks/storefw/VIClientIdentifier.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VSCoding.h"
@@ -28,7 +27,11 @@
 #include "vendord/downloads/database/PurchaseEntity.h"
 #include "vendord/downloads/database/PurchaseManagerEntity.h"
 #include "vendord/frame/Daemon.h"
+#include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
+#include "vendord/purchases/DaemonPurchaseResponse.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
+#include "vendord/purchases/PurchaseManagerOperation.h"
 #include "vendord/purchases/PurchasesServiceSeams.h"
 
 #include <map>
@@ -487,18 +490,20 @@ void PurchaseController::_enqueueNextPurchase() {
         return true;
     });
     if (!next) return;
-    _purchasingIdentifiers.insert(next->uniqueIdentifier());
+    Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(next.get());
+    operation->setURLBagType(bagType);
+    operation->setClientIdentifierHeader(header);
     Weak<PurchaseController> weak(this);
-    auto operation = OBBlockOperation::blockOperationWithBlock([weak, next, bagType, header, clientID] {
-        PurchasesServiceSeams::shared()->buyPurchase(next, bagType, header, [weak, clientID](Ref<VSPurchaseResponse> response) {
-            if (auto self = weak.lock())
-                self->_dispatchAsync([self, clientID, response] { self->_finishPurchaseRequestForClientUniqueID_withResponse(clientID, response); });
-        });
+    operation->setPurchaseBlock([weak, clientID](DaemonPurchaseResponse* answer) {
+        Ref<DaemonPurchaseResponse> response(answer);
+        if (auto self = weak.lock())
+            self->_dispatchAsync([self, clientID, response] { self->_finishPurchaseRequestForClientUniqueID_withResponse(clientID, response); });
     });
+    _purchasingIdentifiers.insert(next->uniqueIdentifier());
     purchaseOperationQueue()->addOperation(operation.get());
 }
 
-void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<VSPurchaseResponse> response) {
+void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<DaemonPurchaseResponse> response) {
     Ref<PurchaseManagerClient> client = clientID ? _clientForUniqueIdentifier(clientID) : nullptr;
     Ref<VSPurchase> purchase(response->purchase());
     int64_t identifier = purchase ? purchase->uniqueIdentifier() : 0;
@@ -507,10 +512,17 @@ void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(in
         _cancelPurchasesWithBatchIdentifier_client_response(purchase->batchIdentifier(), client.get(), response.get());
     } else if (purchase) {
         bool canceledInFlight = _inflightCanceledIdentifiers.count(identifier) > 0;
-        database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-            _storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight);
-            return true;
-        });
+        bool stored = bool(database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+            return _storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, true);
+        }));
+        // Downloads that cannot all be written leave none behind: the result is stored without them.
+        if (!stored) {
+            VSDebugLog(1, "%@: Could not queue downloads for purchase: %lld", kClassName, (long long)identifier);
+            if (!response->error()) response->setError(VSError(VSErrorUnknown));
+            database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+                return _storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, false);
+            });
+        }
         if (!canceledInFlight && client) client->sendResponse(response);
     }
     _inflightCanceledIdentifiers.erase(identifier);
@@ -519,8 +531,8 @@ void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(in
     _enqueueNextPurchase();
 }
 
-void PurchaseController::_storePurchaseResult(PurchaseDownloadsTransaction* transaction, VSPurchaseResponse* response,
-                                              PurchaseManagerClient* client, bool canceledInFlight) {
+bool PurchaseController::_storePurchaseResult(PurchaseDownloadsTransaction* transaction, DaemonPurchaseResponse* response,
+                                              PurchaseManagerClient* client, bool canceledInFlight, bool makesDownloads) {
     VSPurchase* purchase = response->purchase();
     int64_t identifier = purchase->uniqueIdentifier();
     Ref<PurchaseEntity> row = PurchaseEntity::initWithPersistentID_inDatabase(identifier, transaction->database());
@@ -533,20 +545,19 @@ void PurchaseController::_storePurchaseResult(PurchaseDownloadsTransaction* tran
     } else {
         row->deleteFromDatabase();
     }
-    if (!purchase->createsDownloads() || canceledInFlight) return;
+    if (!purchase->createsDownloads()) return true;
     if (transaction->placeholderDownloadCanceledForPurchaseIdentifier(identifier)) {
         VSDebugLog(1, "%@: Not queuing downloads for purchase because placeholder download was canceled", kClassName);
-        return;
+        return true;
     }
-    // A failed buy brings no downloads: its placeholder ends with it.
-    if (response->error()) {
-        transaction->_cancelDownloadForPurchaseIdentifier(identifier);
-        return;
-    }
-    std::vector<int64_t> downloads = PurchasesServiceSeams::shared()->replacePurchaseWithDownloadQueueResponse(
-        purchase, response, client ? client->clientIdentifier() : std::string("com.orivane.vendord"));
-    if (VSDownloadKindIsEBookKind(purchase->valueForDownloadProperty(VSDownloadPropertyKind).stringValue()))
-        response->setDownloadIdentifiers(downloads);
+    if (!makesDownloads) return transaction->_cancelDownloadForPurchaseIdentifier(identifier);
+    auto downloads = transaction->replacePurchase_withDownloadQueueResponse_withClientIdentifier(
+        purchase, response->decodedResponse(), client ? client->clientIdentifier() : std::string("com.orivane.vendord"));
+    if (!downloads) return false;
+    // The placeholder's id is the daemon's choice, so every client learns here which downloads it bought.
+    response->setDownloadIdentifiers(downloads->ids());
+    if (canceledInFlight && !downloads->empty()) transaction->finishDownloadsWithIdentifiers_finalPhase(*downloads, VSDownloadPhaseCanceled);
+    return true;
 }
 
 bool PurchaseController::_cancelPurchasesWithBatchIdentifier_client_response(int64_t batchID, PurchaseManagerClient* client,

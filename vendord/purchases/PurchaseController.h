@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class DaemonPurchaseResponse;
 class OBNotification;
 class OBRegistry;
 class PurchaseDownloadsTransaction;
@@ -79,9 +80,10 @@ private:
     std::vector<Ref<VSPurchaseResponse>> _newResponsesToPurchasesForClient_inDatabase(PurchaseManagerClient* client, VSSQLiteDatabase* database);
 
     void _enqueueNextPurchase();
-    void _finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<VSPurchaseResponse> response);
-    void _storePurchaseResult(PurchaseDownloadsTransaction* transaction, VSPurchaseResponse* response, PurchaseManagerClient* client,
-                              bool canceledInFlight);
+    void _finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<DaemonPurchaseResponse> response);
+    // False when the purchase's downloads could not all be written (`makesDownloads` false: its placeholder ends instead).
+    bool _storePurchaseResult(PurchaseDownloadsTransaction* transaction, DaemonPurchaseResponse* response, PurchaseManagerClient* client,
+                              bool canceledInFlight, bool makesDownloads);
     bool _cancelPurchasesWithBatchIdentifier_client_response(int64_t batchID, PurchaseManagerClient* client, VSPurchaseResponse* response);
     void _garbageCollectInflightPurchases();
     void _clientDisconnectNotification(OBNotification* notification);

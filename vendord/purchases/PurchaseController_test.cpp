@@ -7,6 +7,7 @@
 #include "platform/core/OBError.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSCoding.h"
+#include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSPurchaseResponse.h"
@@ -23,13 +24,16 @@
 #include "platform/testing/OBTestSQLiteFile.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
 #include "vendord/purchases/PurchasesServiceSeams.h"
 #include "vendord/purchases/PurchasesTestProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -43,43 +47,47 @@ std::vector<std::vector<std::string>> rows(const std::string& sql) {
     return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
 }
 
-// The buy, scripted: each purchase waits until the test answers it.
+// The buy, scripted: each purchase's buy waits on the operation's thread until the test answers it.
 class ScriptedBuys : public PurchasesServiceSeams {
 public:
     static Ref<ScriptedBuys> make() { return adopt(new ScriptedBuys()); }
-    void buyPurchase(Ref<VSPurchase> purchase, int64_t, std::string, BuyCompletion completion) override {
-        std::lock_guard guard(lock);
-        bought.push_back(purchase->uniqueIdentifier());
-        waiting.push_back({purchase, std::move(completion)});
+    PurchaseOperationOutcome purchaseOperationRun(const PurchaseOperationRequest& request) override {
+        std::unique_lock guard(lock);
+        bought.push_back(request.purchase->uniqueIdentifier());
+        ++waiting;
+        answered.wait(guard, [&] { return !answers.empty(); });
+        --waiting;
+        PurchaseOperationOutcome outcome = std::move(answers.front());
+        answers.pop_front();
+        return outcome;
     }
     size_t waitingCount() {
         std::lock_guard guard(lock);
-        return waiting.size();
+        return waiting - answers.size();
     }
     std::vector<int64_t> boughtIDs() {
         std::lock_guard guard(lock);
         return bought;
     }
-    // Answers the oldest buy: with the error code when not 0.
-    void answer(int64_t errorCode = 0, bool cancelsBatch = false) {
-        std::pair<Ref<VSPurchase>, BuyCompletion> next;
-        {
-            std::lock_guard guard(lock);
-            next = waiting.front();
-            waiting.erase(waiting.begin());
-        }
-        Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
-        response->setPurchase(next.first);
-        if (errorCode) response->setError(OBError::make("VSErrorDomain", errorCode));
-        response->setCancelsPurchaseBatch(cancelsBatch);
-        next.second(response);
+    // Answers the oldest buy: with the error code when not 0, else bought with the server's answer.
+    void answer(int64_t errorCode = 0, bool cancelsBatch = false, OBValue rawOutput = {}) {
+        PurchaseOperationOutcome outcome;
+        outcome.result = errorCode == 0;
+        if (errorCode) outcome.error = OBError::make("VSErrorDomain", errorCode);
+        if (cancelsBatch) rawOutput = OBValue(OBDictionary{{"cancel-purchase-batch", true}});
+        outcome.rawOutput = std::move(rawOutput);
+        std::lock_guard guard(lock);
+        answers.push_back(std::move(outcome));
+        answered.notify_all();
     }
 
 private:
     ScriptedBuys() = default;
     std::mutex lock;
+    std::condition_variable answered;
     std::vector<int64_t> bought;
-    std::vector<std::pair<Ref<VSPurchase>, BuyCompletion>> waiting;
+    size_t waiting = 0;
+    std::deque<PurchaseOperationOutcome> answers;
 };
 
 // One client connection: requests on one side, the controller's handlers on the other, and the
@@ -170,6 +178,8 @@ protected:
     }
     // The controller's last steps end before the test's root and clients go.
     void TearDown() override {
+        // A buy answered last ends on the operation's thread, then on the controller's queue.
+        EXPECT_TRUE(OBTestPump::runUntil([] { return rows("SELECT COUNT(*) FROM purchase WHERE state = 1")[0][0] == "0"; }));
         PurchaseController::sharedController()->clientCountForTesting();
         DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([](DownloadsSession*) {});
         PurchaseController::sharedController()->clientCountForTesting();
@@ -237,6 +247,52 @@ TEST_F(PurchaseControllerTest, AManagerClientKeepsItsResultsAndHearsThemOnceWhen
     EXPECT_EQ(again.heard().size(), 1u) << "a second connect replays nothing";
     again.send(104, {{"2", OBArray{bought->uniqueIdentifier()}}});
     EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+}
+
+TEST_F(PurchaseControllerTest, ABoughtPurchasesPlaceholderBecomesItsDownloadNamedInOneStoredResponse) {
+    // The default buy answers what the store would: one item, for the purchase's account.
+    Ref<PurchasesServiceSeams> scripted = PurchasesServiceSeams::make();
+    PurchaseOperationOutcome outcome;
+    outcome.result = true;
+    outcome.rawOutput = OBValue(OBDictionary{{"items", OBArray{OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), 5},
+                                                                            {std::string(VSDownloadMetadataKeyTransactionIdentifier), "55"},
+                                                                            {std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindEBook)},
+                                                                            {std::string(VSDownloadMetadataKeyTitle), "Emma"}}}}});
+    scripted->scriptPurchaseOperationOutcome(outcome);
+    PurchasesServiceSeams::setShared(scripted);
+    Ref<VSPurchase> bought = purchase(true);
+    bought->setValue_forDownloadProperty(int64_t(5), VSDownloadPropertyStoreItemIdentifier);
+    bought->setValue_forDownloadProperty(int64_t(4242), VSDownloadPropertyStoreAccountIdentifier);
+    std::string placeholder;
+    {
+        Client client("reader");
+        client.connectOutput();
+        client.add({bought});
+        // The placeholder is there when 101 is answered (the buy may already have replaced it).
+        auto shown = rows("SELECT pid FROM download WHERE purchase_id = " + id(bought));
+        ASSERT_EQ(shown.size(), 1u) << "the placeholder shows at once";
+        placeholder = shown[0][0];
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return client.heard().size() == 1; }));
+        ASSERT_EQ(client.heard()[0].size(), 1u);
+        EXPECT_EQ(client.heard()[0][0]["downloadIdentifiers"].description(), OBValue(OBArray{std::stoll(placeholder)}).description());
+        client.close();
+    }
+    EXPECT_EQ(rows("SELECT is_purchase, store_item_id, store_account_id, title FROM download WHERE pid = " + placeholder),
+              (std::vector<std::vector<std::string>>{{"0", "5", "4242", "Emma"}}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(DownloadDirectoryPathForDownloadID(std::stoll(placeholder), false) + "/MelodexMetadata.plist"));
+    EXPECT_EQ(rows("SELECT state FROM purchase WHERE pid = " + id(bought)), std::vector<std::vector<std::string>>{{"2"}});
+    // Back again: the stored result once, then nothing more; 104 ends it.
+    Client again("reader");
+    again.connectOutput();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return again.heard().size() == 1; }));
+    EXPECT_EQ(again.heard()[0][0]["purchase"]["uniqueIdentifier"].longLongValue(), bought->uniqueIdentifier());
+    again.connectOutput();
+    again.send(103);
+    EXPECT_EQ(again.heard().size(), 1u);
+    EXPECT_EQ(rows("SELECT state FROM purchase WHERE pid = " + id(bought)), std::vector<std::vector<std::string>>{{"2"}});
+    again.send(104, {{"2", OBArray{bought->uniqueIdentifier()}}});
+    EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+    EXPECT_EQ(scripted->callsNamed("-[PurchaseOperation initWithPurchase:]").size(), 1u);
 }
 
 TEST_F(PurchaseControllerTest, ClientsChangeOnlyTheirOwnPurchases) {

@@ -1,36 +1,95 @@
 #pragma once
-// What the purchase queue reaches that is not built yet: the buy itself (the
-// purchase manager operation), turning a bought purchase into its downloads,
-// and the purchases-failed dialog. Each call is recorded by the system's
-// receiver and selector; an issue that builds a service replaces its method
-// (subclass and `setShared`).
+// What a purchase reaches that is not built yet: the buy and the free claim
+// themselves, the application-store daemon's claim hand-off, the lookup of
+// redownload offers, the family lookup, the installer's capability check,
+// ringtone bookkeeping, application placeholders and their vendor identifier,
+// the in-app payment queue, the music subscription and the purchases-failed
+// dialog. Each call is recorded by the system's receiver and selector; an
+// issue that builds a service replaces its method (subclass and `setShared`).
 
+#include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSURLConnectionResponse.h"
 #include "vendord/frame/ServiceCallRecord.h"
 
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
+class VSKinring;
+class VSLookupProperties;
+class VSLookupResponse;
 class VSPurchase;
-class VSPurchaseResponse;
+class VSURLConnectionResponse;
+
+// What the buy hands back to the purchase manager operation.
+struct PurchaseOperationOutcome {
+    bool result = false;
+    Ref<OBError> error;
+    int64_t authenticatedAccountDSID = 0;  // 0: none
+    OBValue rawOutput;                     // the server's decoded answer, or null
+    // The request's times: its start (seconds since the platform's reference date) and the
+    // intervals to the response and to the end; none when the buy gathered none.
+    struct Metrics {
+        double startTime = 0, receivedResponseInterval = 0, finishInterval = 0;
+    };
+    std::optional<Metrics> requestPerformanceMetrics;
+    Ref<VSURLConnectionResponse> URLResponse;
+    std::string storeCorrelationID;
+    bool isMoveToVyn = false;
+};
+
+// How the buy is set up by the purchase manager operation.
+struct PurchaseOperationRequest {
+    Ref<VSPurchase> purchase;
+    int64_t bagType = 0;
+    std::string clientIdentifierHeader;
+    int64_t originalProductOwnerAccountDSID = 0;
+    std::string urlBagKey;  // empty: the buy's default
+};
 
 class PurchasesServiceSeams : public ServiceCallRecord {
 public:
-    using BuyCompletion = std::function<void(Ref<VSPurchaseResponse> response)>;
-
     static Ref<PurchasesServiceSeams> make() { return adopt(new PurchasesServiceSeams()); }
     static PurchasesServiceSeams* shared();
     static void setShared(Ref<PurchasesServiceSeams> seams);
 
-    // Runs the buy of one purchase and answers once, on any thread. Until the buy is built it answers
-    // at once with VSErrorDomain 100, so the purchase fails and the queue moves on.
-    virtual void buyPurchase(Ref<VSPurchase> purchase, int64_t URLBagType, std::string clientIdentifierHeader, BuyCompletion completion);
-    // The downloads a bought purchase becomes; until the buy's answer is decoded, none (its placeholder stays).
-    virtual std::vector<int64_t> replacePurchaseWithDownloadQueueResponse(const VSPurchase* purchase, const VSPurchaseResponse* response,
-                                                                          const std::string& clientIdentifier);
+    // The buy (`PurchaseOperation` run as a sub-operation). It answers the next scripted outcome, or
+    // else a failure with VSErrorDomain 100 and no server answer, so the purchase fails and the queue
+    // moves on.
+    virtual PurchaseOperationOutcome purchaseOperationRun(const PurchaseOperationRequest& request);
+    void scriptPurchaseOperationOutcome(PurchaseOperationOutcome outcome);
+    // The free claim (`GratisClaimOperation`): a failure with VSErrorDomain 100.
+    virtual PurchaseOperationOutcome gratisClaimOperationRun(VSPurchase* purchase);
+    virtual void gallimartdHelperDivertSoftwareClaimPurchase(VSPurchase* purchase);
+    // The store lookup (`LookupRequestOperation`): none, as if it failed.
+    virtual Ref<VSLookupResponse> lookupRequestOperationRun(VSLookupProperties* properties, int64_t personalizationStyle);
+    // The family lookup (`KinringOperation`): none, as if it failed.
+    virtual Ref<VSKinring> kinringOperationRun();
+    // The installer's capability check: {"CapabilitiesMatch": true}, as this device runs what it is given.
+    virtual OBValue installationServiceCheckCapabilities(const OBValue& capabilities);
+    virtual void ringtonePurchaseStoreAddRingtonesForPurchases(VSPurchase* purchase);
+    virtual void ringtonePurchaseStoreUpdateRingtonesForPurchases_withDownloads(VSPurchase* purchase, const OBArray& downloads);
+    virtual void ringtonePurchaseStoreRemoveRingtonesForPurchases(VSPurchase* purchase);
+    // An application's placeholder: installing it, waiting for it (the completion runs at once here)
+    // and the vendor identifier the application registry gives it (none here).
+    virtual void applicationWorkspaceInstallPlaceholderForApplicationHandle(int64_t transactionID, int64_t downloadID,
+                                                                            const std::string& bundleID);
+    virtual void applicationWorkspaceWaitForInstallOfDownloadIdentifier_completionBlock(int64_t downloadID, std::function<void()> completion);
+    virtual std::string applicationRegistryVendorIdentifierForPlaceholderWithBundleIdentifier(const std::string& bundleID);
+    // The in-app payment queue's share of an in-app buy's answer.
+    virtual void microPaymentQueueUpdateWithPurchaseResponse(const OBValue& rawOutput);
+    // The music subscription's refresh after a bought service (`SubscriptionOperation`, type 1).
+    virtual void subscriptionOperationRun(int64_t operationType, const std::string& userAgent);
     virtual void showPurchasesFailedDialog(const std::string& title, int64_t count);
 
     static void obRegister(OBRegistry&);
 
 protected:
     PurchasesServiceSeams() = default;
+    static PurchaseOperationOutcome unavailableOutcome(std::string_view what);
+
+private:
+    std::mutex _scriptLock;
+    std::deque<PurchaseOperationOutcome> _scriptedOutcomes;
 };

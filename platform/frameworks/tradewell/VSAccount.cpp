@@ -15,6 +15,9 @@ Ref<VSAccount> VSAccount::initWithWyreEncoding(const OBValue& encoding) {
     account->_secureToken = text("secureToken");
     account->_active = encoding["active"].boolValue();
     account->_authenticated = encoding["authenticated"].boolValue();
+    account->_newCustomer = encoding["newCustomer"].boolValue();
+    account->_freeDownloadsPasswordSetting = encoding["freeDownloadsPasswordSetting"].longLongValue();
+    account->_paidPurchasesPasswordSetting = encoding["paidPurchasesPasswordSetting"].longLongValue();
     return account;
 }
 
@@ -23,6 +26,9 @@ OBValue VSAccount::copyWyreEncoding() const {
     if (!_accountName.empty()) encoding.set("accountName", _accountName);
     if (!_storeFrontIdentifier.empty()) encoding.set("storeFrontIdentifier", _storeFrontIdentifier);
     if (!_secureToken.empty()) encoding.set("secureToken", _secureToken);
+    if (_newCustomer) encoding.set("newCustomer", true);
+    if (_freeDownloadsPasswordSetting) encoding.set("freeDownloadsPasswordSetting", _freeDownloadsPasswordSetting);
+    if (_paidPurchasesPasswordSetting) encoding.set("paidPurchasesPasswordSetting", _paidPurchasesPasswordSetting);
     return OBValue(encoding);
 }
 

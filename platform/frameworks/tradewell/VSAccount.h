@@ -17,7 +17,8 @@ public:
     static Ref<VSAccount> make() { return adopt(new VSAccount()); }
     // Null for an encoding that is no dictionary or names no identifier.
     static Ref<VSAccount> initWithWyreEncoding(const OBValue& encoding);
-    // {"uniqueIdentifier", "accountName", "storeFrontIdentifier", "active", "authenticated", "secureToken"}.
+    // {"uniqueIdentifier", "accountName", "storeFrontIdentifier", "active", "authenticated", "secureToken", "newCustomer",
+    // "freeDownloadsPasswordSetting", "paidPurchasesPasswordSetting"}.
     OBValue copyWyreEncoding() const;
 
     int64_t uniqueIdentifier() const noexcept { return _uniqueIdentifier; }
@@ -32,6 +33,13 @@ public:
     void setAuthenticated(bool authenticated) { _authenticated = authenticated; }
     const std::string& secureToken() const noexcept { return _secureToken; }
     void setSecureToken(std::string token) { _secureToken = std::move(token); }
+    // What the store last said of the account: a new customer, and when it asks for the password.
+    bool isNewCustomer() const noexcept { return _newCustomer; }
+    void setNewCustomer(bool newCustomer) { _newCustomer = newCustomer; }
+    int64_t freeDownloadsPasswordSetting() const noexcept { return _freeDownloadsPasswordSetting; }
+    void setFreeDownloadsPasswordSetting(int64_t setting) { _freeDownloadsPasswordSetting = setting; }
+    int64_t paidPurchasesPasswordSetting() const noexcept { return _paidPurchasesPasswordSetting; }
+    void setPaidPurchasesPasswordSetting(int64_t setting) { _paidPurchasesPasswordSetting = setting; }
 
     std::string description() const override;
     static void obRegister(OBRegistry&);
@@ -44,6 +52,9 @@ private:
     bool _active = false;
     bool _authenticated = false;
     std::string _secureToken;
+    bool _newCustomer = false;
+    int64_t _freeDownloadsPasswordSetting = 0;
+    int64_t _paidPurchasesPasswordSetting = 0;
 };
 
 // An account identifier as replies spell it (a number or its digits); 0 for anything else.

@@ -6,7 +6,9 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSCoding.h"
 #include "platform/frameworks/tradewell/VSTonePurchase.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
+#include <algorithm>
 #include <random>
 
 OB_REGISTERS(VSPurchase);
@@ -19,6 +21,9 @@ int64_t freshIdentifier() {
     std::lock_guard guard(lock);
     return int64_t(generator() >> 2) + 1;
 }
+constexpr std::string_view kBuyAttributeNames[] = {
+    "requiredDeviceCapabilities", "gratisIdentifiers", "isGratisSoftwareClaim", "usesLocalRedownloadParametersIfPossible",
+    "placeholderDownloadIdentifier", "displaysOnLockScreen", "enabledServiceType", "filteredAssetTypes", "requestProperties"};
 }  // namespace
 
 Ref<VSPurchase> VSPurchase::initWithBuyParameters(std::string buyParameters) {
@@ -43,6 +48,8 @@ Ref<VSPurchase> VSPurchase::newPurchaseWithWyreEncoding(const OBValue& encoding)
     purchase->_accountIdentifier = encoding["accountIdentifier"].longLongValue();
     if (encoding["downloadProperties"].isDictionary()) purchase->_downloadProperties = encoding["downloadProperties"].dictionary();
     if (encoding["createsDownloads"].isBool()) purchase->_createsDownloads = encoding["createsDownloads"].boolValue();
+    for (std::string_view name : kBuyAttributeNames)
+        if (!encoding[name].isNull()) purchase->_buyAttributes.set(std::string(name), encoding[name]);
     return purchase;
 }
 
@@ -76,7 +83,28 @@ OBValue VSPurchase::copyWyreEncoding() const {
     if (_accountIdentifier) encoding.set("accountIdentifier", _accountIdentifier);
     if (!_downloadProperties.empty()) encoding.set("downloadProperties", _downloadProperties);
     encoding.set("createsDownloads", _createsDownloads);
+    for (const auto& [name, value] : _buyAttributes) encoding.set(name, value);
     return OBValue(encoding);
+}
+
+OBArray VSPurchase::gratisIdentifiers() const {
+    OBValue value = _buyAttributes["gratisIdentifiers"];
+    return value.isArray() ? value.array() : OBArray();
+}
+
+OBArray VSPurchase::filteredAssetTypes() const {
+    OBValue value = _buyAttributes["filteredAssetTypes"];
+    return value.isArray() ? value.array() : OBArray();
+}
+
+Ref<VSURLRequestProperties> VSPurchase::requestProperties() const {
+    OBValue value = _buyAttributes["requestProperties"];
+    return value.isNull() ? nullptr : VSURLRequestProperties::initWithWyreEncoding(value);
+}
+
+void VSPurchase::setValue_forBuyAttribute(OBValue value, std::string_view name) {
+    if (std::find(std::begin(kBuyAttributeNames), std::end(kBuyAttributeNames), name) == std::end(kBuyAttributeNames)) return;
+    VSCodingSetPropertyValue(_buyAttributes, name, std::move(value));
 }
 
 void VSPurchase::obRegister(OBRegistry& r) {

@@ -3,7 +3,8 @@
 // gave, whether it runs without the user watching, the account, and the
 // identifier the client picks for it (the daemon keeps it as the purchase's
 // row id). Travels as {"uniqueIdentifier", "buyParameters", "isBackgroundPurchase",
-// "accountIdentifier", "downloadProperties", "createsDownloads"}; the daemon keeps it
+// "accountIdentifier", "downloadProperties", "createsDownloads"} and the buy's
+// attributes by name; the daemon keeps it
 // as a keyed archive of that dictionary with its "batchIdentifier".
 
 #include "platform/core/OBObject.h"
@@ -14,6 +15,7 @@
 #include <string_view>
 
 class OBRegistry;
+class VSURLRequestProperties;
 
 // The encoding key naming a subclass ("VSTonePurchase"); a plain purchase has none.
 inline constexpr std::string_view VSPurchaseClassKey = "purchaseClass";
@@ -45,6 +47,21 @@ public:
     void setValue_forDownloadProperty(OBValue value, std::string_view key);
     bool createsDownloads() const noexcept { return _createsDownloads; }
     void setCreatesDownloads(bool creates) { _createsDownloads = creates; }
+    void setBuyParameters(std::string buyParameters) { _buyParameters = std::move(buyParameters); }
+
+    // What the buy reads besides the parameters; each travels under its own name.
+    OBValue requiredDeviceCapabilities() const { return _buyAttributes["requiredDeviceCapabilities"]; }
+    OBArray gratisIdentifiers() const;
+    bool isGratisSoftwareClaim() const { return _buyAttributes["isGratisSoftwareClaim"].boolValue(); }
+    bool usesLocalRedownloadParametersIfPossible() const { return _buyAttributes["usesLocalRedownloadParametersIfPossible"].boolValue(); }
+    int64_t placeholderDownloadIdentifier() const { return _buyAttributes["placeholderDownloadIdentifier"].longLongValue(); }
+    bool displaysOnLockScreen() const { return _buyAttributes["displaysOnLockScreen"].boolValue(); }
+    OBValue enabledServiceType() const { return _buyAttributes["enabledServiceType"]; }
+    OBArray filteredAssetTypes() const;
+    // The request's properties ("URLBagKey", "HTTPHeaders", …), none when not given.
+    Ref<VSURLRequestProperties> requestProperties() const;
+    // Sets one of the names above (null removes it).
+    void setValue_forBuyAttribute(OBValue value, std::string_view name);
 
     static void obRegister(OBRegistry&);
 
@@ -60,4 +77,5 @@ private:
     int64_t _batchIdentifier = 0;
     OBDictionary _downloadProperties;
     bool _createsDownloads = true;
+    OBDictionary _buyAttributes;
 };

@@ -159,6 +159,12 @@ bool DownloadsServiceSeams::workspaceStateIncompleteNotification(std::string_vie
 
 bool DownloadsServiceSeams::gallimartdShouldUseGallimartdForUpdates() { return false; }
 
+void DownloadsServiceSeams::gallimartdDivertSoftwarePurchase(const OBValue& purchase, const std::string& clientID,
+                                                             int64_t divertedDownloadID) {
+    record("-[GallimartdHelper divertSoftwarePurchase:withDownloadQueueResponse:withClientIdenfier:withDivertedDownloadID:]",
+           {purchase, clientID, divertedDownloadID});
+}
+
 void DownloadsServiceSeams::gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads,
                                                               const std::string& clientID) {
     OBArray values;

@@ -70,6 +70,8 @@ public:
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
     virtual bool gallimartdShouldUseGallimartdForUpdates();
     virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
+    // A bought application the application-store daemon installs instead (its placeholder's id, 0 for none).
+    virtual void gallimartdDivertSoftwarePurchase(const OBValue& purchase, const std::string& clientID, int64_t divertedDownloadID);
     // The shared cookie store (built: these reach OBHTTPCookieStorage and are recorded).
     virtual OBArray cookieStoreCookiesForURL(const std::string& url);
     virtual void cookieStoreDeleteCookie(const OBValue& cookie);

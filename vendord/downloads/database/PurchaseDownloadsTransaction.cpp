@@ -4,11 +4,18 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/system/PSInstallTransactionLog.h"
 #include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsDirectory.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/PurchaseEntity.h"
 #include "vendord/downloads/install/Download.h"
+#include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 
 #include <cmath>
+#include <map>
 
 OB_REGISTERS(PurchaseDownloadsTransaction);
 
@@ -141,6 +148,119 @@ bool PurchaseDownloadsTransaction::_cancelDownloadForPurchaseIdentifier(int64_t 
     for (int64_t downloadID : placeholders)
         if (!finishDownloadWithID_finalPhase(downloadID, VSDownloadPhaseCanceled)) return false;
     return true;
+}
+
+std::optional<DownloadIDOrderedSet> PurchaseDownloadsTransaction::replacePurchase_withDownloadQueueResponse_withClientIdentifier(
+    const VSPurchase* purchase, const StoreDownloadQueueResponse* response, const std::string& clientIdentifier) {
+    std::vector<Ref<StoreDownload>> downloads;
+    if (response && response->downloads()) downloads = *response->downloads();
+    DownloadIDOrderedSet result;
+    std::map<std::string, int64_t> newApplications;
+    ReplaceContext context;
+    context.purchase = purchase;
+    context.single = downloads.size() == 1;
+    bool isApplication = false;
+    if (context.single) {
+        std::string kind = purchase->valueForDownloadProperty(VSDownloadPropertyKind).stringValue();
+        if (kind.empty() && VSDownloadKindIsSoftwareKind(downloads[0]->kind())) kind = downloads[0]->kind();
+        if (kind.empty() || VSDownloadKindIsMediaKind(kind)) context.redownloadParameters = purchase->buyParameters();
+        isApplication = VSDownloadKindIsSoftwareKind(kind);
+    }
+    bool succeeded = true;
+    if (isApplication && VSDebugShouldUseGallimartd()) {
+        VSDebugLog(1, "%@: Sending purchase over to gallimartd", kClassName);
+        _divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(purchase, clientIdentifier);
+    } else {
+        Ref<DownloadEntity> placeholder = placeholderDownloadForPurchase(purchase);
+        context.placeholderID = context.anchorID = placeholder ? placeholder->persistentID() : 0;
+        Ref<VSURLRequestProperties> request = purchase->requestProperties();
+        context.protectsMedia = request && request->URLBagKey() == "subDownload";
+        if (response && !response->userIdentifier().isNull()) context.account = response->userIdentifier();
+        context.multiUser = DownloadsServiceSeams::shared()->workspaceIsMultiUser();
+        VSDebugLog(2, "%@: Replacing purchase %lld with %lu downloads, filtering asset types: %@", kClassName,
+                   (long long)purchase->uniqueIdentifier(), (unsigned long)downloads.size(), OBValue(purchase->filteredAssetTypes()));
+        for (const auto& storeDownload : downloads) {
+            bool isNew = false;
+            int64_t downloadID = _writeStoreDownload_context_isNew(storeDownload.get(), context, &isNew);
+            if (!downloadID) {
+                succeeded = false;
+                break;
+            }
+            std::string bundle = storeDownload->bundleIdentifier();
+            if (isNew && VSDownloadKindIsSoftwareKind(storeDownload->kind()) && !bundle.empty()) newApplications[bundle] = downloadID;
+            result.add(downloadID);
+        }
+        if (succeeded && context.placeholderID && (!(response && response->triggeredQueueCheck()) || !downloads.empty())) {
+            VSDebugLog(2, "%@: Remove placeholder for purchase: %lld", kClassName, (long long)purchase->uniqueIdentifier());
+            succeeded = finishDownloadWithID_finalPhase(context.placeholderID, VSDownloadPhaseCanceled);
+        }
+        if (succeeded && !newApplications.empty()) reconcileSoftwareDownloads_fromMelodexStore(newApplications, true);
+    }
+    OBValue bundle = purchase->valueForDownloadProperty(VSDownloadPropertyBundleIdentifier);
+    PSInstallTransactionLog::shared()->logEntry({"Purchase", 0, succeeded,
+                                                 bundle.isString() ? std::optional(bundle.string()) : std::nullopt,
+                                                 "Updated downloads for purchase"});
+    if (!succeeded) return std::nullopt;
+    return result;
+}
+
+Ref<Download> PurchaseDownloadsTransaction::_newDownloadForStoreDownload_context(const StoreDownload* storeDownload,
+                                                                               const ReplaceContext& context) {
+    Ref<Download> download = Download::initWithStoreDownload(storeDownload);
+    // The row is chosen here, never by an id the answer carries.
+    OBDictionary values = download->propertyValues();
+    values.erase(VSSQLEntityPropertyPersistentID);
+    download->setPropertyValues(std::move(values));
+    download->setDatabaseID(0);
+    download->setValue_forProperty(false, "is_purchase");
+    download->setValue_forProperty(true, "is_from_store");
+    download->setValue_forProperty(context.multiUser, "is_shared");
+    if (!context.account.isNull()) download->setValue_forProperty(context.account, "store_account_id");
+    if (!context.redownloadParameters.empty() && download->valueForProperty("store_redownload_parameters").isNull())
+        download->setValue_forProperty(context.redownloadParameters, "store_redownload_parameters");
+    for (const auto& type : context.purchase->filteredAssetTypes()) download->removeAssetsWithAssetType(type.stringValue());
+    OBValue cancelIfDuplicate = context.purchase->valueForDownloadProperty(VSDownloadPropertyShouldCancelIfDuplicate);
+    if (!cancelIfDuplicate.isNull() && download->valueForProperty("cancel_if_duplicate").isNull())
+        download->setValue_forProperty(cancelIfDuplicate, "cancel_if_duplicate");
+    if (context.protectsMedia)
+        for (const auto& asset : download->assets())
+            if (asset->valueForProperty("asset_type").stringValue() == VSDownloadAssetTypeMedia) asset->setValue_forProperty(2, "protection_type");
+    return download;
+}
+
+int64_t PurchaseDownloadsTransaction::_writeStoreDownload_context_isNew(const StoreDownload* storeDownload, ReplaceContext& context,
+                                                                       bool* isNew) {
+    Ref<Download> download = _newDownloadForStoreDownload_context(storeDownload, context);
+    int64_t downloadID = 0;
+    if (Ref<DownloadEntity> existing = downloadForStoreDownload(storeDownload)) {
+        downloadID = existing->persistentID();
+        VSDebugLog(2, "%@: Updating existing download: %lld", kClassName, (long long)downloadID);
+        updateDownloadEntityWithIdentifier_withDownload(downloadID, download.get());
+    } else if (context.placeholderID && context.single) {
+        downloadID = context.placeholderID;
+        VSDebugLog(2, "%@: Updating placeholder download: %lld", kClassName, (long long)downloadID);
+        updateDownloadEntityWithIdentifier_withDownload(downloadID, download.get());
+        context.placeholderID = 0;
+        *isNew = true;
+    } else {
+        VSDebugLog(2, "%@: Adding new download from purchase", kClassName);
+        auto added = context.anchorID ? insertDownloads_afterDownloadWithID({download}, context.anchorID) : addDownloads({download});
+        if (!added || added->size() != 1) return 0;
+        downloadID = context.anchorID = added->ids().front();
+        *isNew = true;
+    }
+    Ref<OBError> error;
+    std::string folder = DownloadDirectoryPathForDownloadID(downloadID, true);
+    if (!storeDownload->writeToFile_options_error(folder + "/MelodexMetadata.plist", 0, &error))
+        VSDebugLog(1, "%@: Could not write metadata of download %lld: %@", kClassName, (long long)downloadID, error);
+    return downloadID;
+}
+
+void PurchaseDownloadsTransaction::_divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(const VSPurchase* purchase,
+                                                                                                       const std::string& clientIdentifier) {
+    Ref<DownloadEntity> placeholder = placeholderDownloadForPurchase(purchase);
+    DownloadsServiceSeams::shared()->gallimartdDivertSoftwarePurchase(purchase->copyWyreEncoding(), clientIdentifier,
+                                                                      placeholder ? placeholder->persistentID() : 0);
 }
 
 void PurchaseDownloadsTransaction::_getInsertOrderID_nextOrderID_afterPurchaseID(double* insert, double* next, int64_t purchaseID) {

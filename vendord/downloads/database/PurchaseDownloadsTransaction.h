@@ -7,9 +7,13 @@
 
 #include "vendord/downloads/database/DownloadsTransaction.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 class DownloadEntity;
+class StoreDownload;
+class StoreDownloadQueueResponse;
 class VSPurchase;
 
 class PurchaseDownloadsTransaction : public DownloadsTransaction {
@@ -29,6 +33,15 @@ public:
     Ref<DownloadEntity> existingDownloadForPurchase(const VSPurchase* purchase);
     // Finishes the purchase's placeholder as cancelled (a failed buy brings no downloads).
     bool _cancelDownloadForPurchaseIdentifier(int64_t purchaseID);
+    // The downloads a bought purchase now stands for, in the answer's order, or none on failure. A
+    // single download takes over the purchase's placeholder row; a row id in the answer or the
+    // purchase never picks the row written.
+    std::optional<DownloadIDOrderedSet> replacePurchase_withDownloadQueueResponse(const VSPurchase* purchase,
+                                                                                 const StoreDownloadQueueResponse* response) {
+        return replacePurchase_withDownloadQueueResponse_withClientIdentifier(purchase, response, "com.orivane.vendord");
+    }
+    std::optional<DownloadIDOrderedSet> replacePurchase_withDownloadQueueResponse_withClientIdentifier(
+        const VSPurchase* purchase, const StoreDownloadQueueResponse* response, const std::string& clientIdentifier);
 
     static void obRegister(OBRegistry&);
 
@@ -42,4 +55,19 @@ private:
     void _getInsertOrderID_nextOrderID_afterPurchaseID(double* insert, double* next, int64_t purchaseID);
     double _maxOrderIdentifier();
     int64_t _nextBatchIdentifier();
+    // One store download of a purchase's answer, as it is written.
+    struct ReplaceContext {
+        const VSPurchase* purchase = nullptr;
+        std::string redownloadParameters;  // empty: none
+        OBValue account;
+        bool multiUser = false;
+        bool protectsMedia = false;
+        int64_t placeholderID = 0;  // 0: none, or already used
+        int64_t anchorID = 0;
+        bool single = false;
+    };
+    Ref<Download> _newDownloadForStoreDownload_context(const StoreDownload* storeDownload, const ReplaceContext& context);
+    // The row written for the store download (0 on failure); `isNew` when it was not there before.
+    int64_t _writeStoreDownload_context_isNew(const StoreDownload* storeDownload, ReplaceContext& context, bool* isNew);
+    void _divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(const VSPurchase* purchase, const std::string& clientIdentifier);
 };

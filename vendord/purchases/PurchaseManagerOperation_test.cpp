@@ -1,0 +1,277 @@
+// The purchase manager operation on scripted buys: each case is a purchase and
+// what the buy answers; the seams' record shows what set-up, the buy and
+// tear-down reached, and the purchase block shows what the queue hears.
+#include "vendord/purchases/PurchaseManagerOperation.h"
+
+#include "platform/core/OBError.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAppPurchaseHistoryDatabase.h"
+#include "platform/frameworks/tradewell/VSDownloadMetadata.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSTonePurchase.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSUserAlert.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/purchases/DaemonPurchaseResponse.h"
+#include "vendord/purchases/PurchaseManagerClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::string_view kBuy = "-[PurchaseOperation initWithPurchase:]";
+
+struct Answer {
+    bool result = true;
+    int64_t errorCode = 0;
+    OBDictionary rawOutput = {};
+    bool isMoveToVyn = false;
+};
+
+struct Case {
+    const char* name;
+    std::function<void(VSPurchase*)> prepare = {};
+    Answer answer = {};
+    // Seam calls that must (true) or must not (false) be recorded.
+    std::vector<std::pair<std::string_view, bool>> calls = {};
+    std::string errorDomain = {};  // empty: no error reaches the queue
+    int64_t errorCode = 0;
+    bool cancelsBatch = false;
+    bool hasQueueResponse = false;
+};
+
+Ref<VSPurchase> newPurchase(std::string_view kind) {
+    Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters("salableAdamId=7");
+    purchase->setValue_forDownloadProperty(std::string(kind), VSDownloadPropertyKind);
+    return purchase;
+}
+
+class PurchaseManagerOperationTest : public ::testing::Test {
+protected:
+    void SetUp() override { PurchasesServiceSeams::setShared(seams); }
+    // Runs the operation to its end; the response its block got (exactly one call).
+    Ref<DaemonPurchaseResponse> run(VSPurchase* purchase, int64_t bagType = 0) {
+        Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(purchase);
+        operation->setURLBagType(bagType);
+        operation->setClientIdentifierHeader("Reader");
+        Ref<DaemonPurchaseResponse> heard;
+        int calls = 0;
+        operation->setPurchaseBlock([&](DaemonPurchaseResponse* response) {
+            heard = response;
+            ++calls;
+        });
+        operation->start();
+        EXPECT_EQ(calls, 1);
+        succeeded = operation->success();
+        operationError = operation->error();
+        return heard;
+    }
+    void script(const Answer& answer) {
+        PurchaseOperationOutcome outcome;
+        outcome.result = answer.result;
+        if (answer.errorCode) outcome.error = VSError(answer.errorCode);
+        if (!answer.rawOutput.empty()) outcome.rawOutput = OBValue(answer.rawOutput);
+        outcome.isMoveToVyn = answer.isMoveToVyn;
+        seams->scriptPurchaseOperationOutcome(std::move(outcome));
+    }
+
+    OBTemporaryDeviceRoot root;
+    Ref<PurchasesServiceSeams> seams = PurchasesServiceSeams::make();
+    bool succeeded = false;
+    Ref<OBError> operationError;
+};
+
+const OBDictionary kBoughtAnswer{{"items", OBArray{OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), 7},
+                                                                  {std::string(VSDownloadMetadataKeyTransactionIdentifier), "70"},
+                                                                  {std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindEBook)}}}}};
+
+}  // namespace
+
+TEST_F(PurchaseManagerOperationTest, SetUpAndTearDownFollowEachOutcome) {
+    const Case cases[] = {
+        {"bought with an answer", nullptr, {true, 0, kBoughtAnswer}, {{kBuy, true}}, "", 0, false, true},
+        {"a failed buy without an answer reports 100", nullptr, {false}, {{kBuy, true}}, "VSErrorDomain", 100, false, false},
+        {"the answer cancels the batch", nullptr, {false, 0, {{"cancel-purchase-batch", true}}}, {{kBuy, true}}, "VSErrorDomain", 100, true,
+         true},
+        {"a text 'cancel-purchase-batch' does not", nullptr, {true, 0, {{"cancel-purchase-batch", "yes"}}}, {{kBuy, true}}, "", 0, false, true},
+        {"a move cancelled by the user cancels the batch", nullptr, {false, 16, {}, true}, {{kBuy, true}}, "VSErrorDomain", 16, true, false},
+        {"code 16 of an ordinary buy does not", nullptr, {false, 16}, {{kBuy, true}}, "VSErrorDomain", 16, false, false},
+        {"a device with the capabilities asked for buys",
+         [](VSPurchase* p) { p->setValue_forBuyAttribute(OBValue(OBDictionary{{"gyroscope", true}}), "requiredDeviceCapabilities"); },
+         {}, {{"-[PSInstallationService checkCapabilities:]", true}, {kBuy, true}}},
+        {"a purchase asking for no capabilities is not checked", nullptr, {}, {{"-[PSInstallationService checkCapabilities:]", false}}},
+        {"a free software claim goes to the application-store daemon",
+         [](VSPurchase* p) {
+             p->setValue_forBuyAttribute(OBValue(OBArray{OBValue(int64_t(7))}), "gratisIdentifiers");
+             p->setValue_forBuyAttribute(true, "isGratisSoftwareClaim");
+         },
+         {}, {{"+[GallimartdHelper divertSoftwareClaimPurchase:]", true}, {kBuy, false}}, "VSErrorDomain", 100, true},
+        {"other free claims are claimed",
+         [](VSPurchase* p) { p->setValue_forBuyAttribute(OBValue(OBArray{OBValue(int64_t(7))}), "gratisIdentifiers"); },
+         {}, {{"-[GratisClaimOperation initWithPurchase:]", true}, {kBuy, false}}, "VSErrorDomain", 100},
+        {"an in-app buy reaches the payment queue", nullptr, {true, 0, {{"chimroAction", "inAppBuy"}}},
+         {{"-[MicroPaymentQueue updateWithPurchaseResponse:]", true}}, "", 0, false, true},
+        {"a bought music service refreshes the subscription", [](VSPurchase* p) { p->setValue_forBuyAttribute(int64_t(0), "enabledServiceType"); },
+         {true}, {{"-[SubscriptionOperation setOperationType:]", true}}},
+        {"a failed music service does not", [](VSPurchase* p) { p->setValue_forBuyAttribute(int64_t(0), "enabledServiceType"); },
+         {false, 3800}, {{"-[SubscriptionOperation setOperationType:]", false}}, "VSErrorDomain", 3800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams->clearCalls();
+        Ref<VSPurchase> purchase = newPurchase(VSDownloadKindEBook);
+        if (c.prepare) c.prepare(purchase.get());
+        script(c.answer);
+        Ref<DaemonPurchaseResponse> response = run(purchase.get());
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->purchase(), purchase.get());
+        for (const auto& [call, expected] : c.calls) EXPECT_EQ(!seams->callsNamed(call).empty(), expected) << call;
+        if (c.errorDomain.empty()) {
+            EXPECT_FALSE(response->error());
+        } else {
+            ASSERT_TRUE(response->error());
+            EXPECT_EQ(response->error()->domain(), c.errorDomain);
+            EXPECT_EQ(response->error()->code(), c.errorCode);
+        }
+        EXPECT_EQ(response->cancelsPurchaseBatch(), c.cancelsBatch);
+        if (c.cancelsBatch) {
+            EXPECT_TRUE(response->error()->userInfo()[VSPurchaseErrorKeyShouldCancelPurchaseBatch].boolValue());
+        }
+        EXPECT_EQ(response->decodedResponse() != nullptr, c.hasQueueResponse);
+        // The operation's own outcome has no filler error for a failure the buy left unexplained.
+        EXPECT_EQ(succeeded, c.answer.result && c.errorDomain.empty());
+        if (!c.answer.result && !c.answer.errorCode && !c.cancelsBatch && c.errorDomain == "VSErrorDomain") {
+            EXPECT_FALSE(operationError);
+        }
+        // A scripted answer the buy never took would leak into the next case.
+        if (!c.calls.empty() && c.calls.back().first == kBuy && !c.calls.back().second) {
+            PurchaseOperationRequest unused;
+            unused.purchase = newPurchase("x");
+            seams->purchaseOperationRun(unused);
+        }
+    }
+}
+
+TEST_F(PurchaseManagerOperationTest, TheBuyIsSetUpFromTheOperationAndThePurchase) {
+    Ref<VSPurchase> preorder = newPurchase(VSDownloadKindEBook);
+    preorder->setValue_forDownloadProperty(int64_t(55), VSDownloadPropertyStorePreorderIdentifier);
+    script({});
+    run(preorder.get(), 1);
+    auto bought = seams->callsNamed(kBuy);
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(bought[0].arguments[1].longLongValue(), 1) << "bag type";
+    EXPECT_EQ(bought[0].arguments[2].string(), "Reader");
+    EXPECT_EQ(bought[0].arguments[4].string(), "p2-order-pre-order");
+
+    seams->clearCalls();
+    Ref<VSPurchase> keyed = newPurchase(VSDownloadKindEBook);
+    Ref<VSURLRequestProperties> request = VSURLRequestProperties::make();
+    request->setURLBagKey("buyProduct");
+    keyed->setValue_forBuyAttribute(request->copyWyreEncoding(), "requestProperties");
+    script({});
+    run(keyed.get());
+    EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[4].string(), "buyProduct");
+}
+
+TEST_F(PurchaseManagerOperationTest, AnApplicationWithoutAnInstalledCopyWaitsForItsPlaceholderAndGoesOutWithoutAVendorID) {
+    Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
+    app->setValue_forDownloadProperty("com.example.game", VSDownloadPropertyBundleIdentifier);
+    app->setValue_forBuyAttribute(int64_t(31), "placeholderDownloadIdentifier");
+    script({});
+    run(app.get());
+    auto installs = seams->callsNamed("-[ApplicationWorkspace installPlaceholderForApplicationHandle:]");
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(installs[0].arguments[1].longLongValue(), 31);
+    EXPECT_EQ(seams->callsNamed("-[ApplicationWorkspace waitForInstallOfDownloadIdentifier:completionBlock:]").size(), 1u);
+    EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(), "salableAdamId=7");
+}
+
+TEST_F(PurchaseManagerOperationTest, TonePurchasesAreAddedThenUpdatedOrRemovedWithTheOutcome) {
+    for (bool bought : {true, false}) {
+        SCOPED_TRACE(bought ? "bought" : "failed");
+        seams->clearCalls();
+        Ref<VSPurchase> tone = VSTonePurchase::initWithBuyParameters("salableAdamId=9");
+        script({bought, bought ? 0 : 3800, kBoughtAnswer});
+        run(tone.get());
+        EXPECT_EQ(seams->callsNamed("-[RingtonePurchaseStore addRingtonesForPurchases:]").size(), 1u);
+        auto updated = seams->callsNamed("-[RingtonePurchaseStore updateRingtonesForPurchases:withDownloads:]");
+        EXPECT_EQ(updated.size(), bought ? 1u : 0u);
+        if (bought) {
+            EXPECT_EQ(updated[0].arguments[1].array().size(), 1u);
+        }
+        EXPECT_EQ(seams->callsNamed("-[RingtonePurchaseStore removeRingtonesForPurchases:]").size(), bought ? 0u : 1u);
+    }
+}
+
+TEST_F(PurchaseManagerOperationTest, TheAnswerUpdatesTheBuyersAccountAndTheTimesAreSince1970) {
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(4242);
+    account->setNewCustomer(true);
+    DaemonAccountStore::defaultStore()->addAccount(account);
+    Ref<VSPurchase> purchase = newPurchase(VSDownloadKindEBook);
+    PurchaseOperationOutcome outcome;
+    outcome.result = true;
+    outcome.authenticatedAccountDSID = 4242;
+    outcome.rawOutput = OBValue(OBDictionary{{"passwordSettings", OBDictionary{{"free", "never"}, {"paid", "always"}}}});
+    outcome.requestPerformanceMetrics = PurchaseOperationOutcome::Metrics{100.0, 0.5, 2.0};
+    seams->scriptPurchaseOperationOutcome(outcome);
+    Ref<DaemonPurchaseResponse> response = run(purchase.get());
+    Ref<VSAccount> stored = DaemonAccountStore::defaultStore()->accountWithUniqueIdentifier(4242);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->isNewCustomer()) << "an answer without \"newCustomer\" clears it";
+    EXPECT_NE(stored->freeDownloadsPasswordSetting(), stored->paidPurchasesPasswordSetting());
+    ASSERT_TRUE(response->requestStartTime);
+    EXPECT_DOUBLE_EQ(*response->requestStartTime, 978307300.0);
+    EXPECT_DOUBLE_EQ(*response->responseStartTime, 978307300.5);
+    EXPECT_DOUBLE_EQ(*response->responseEndTime, 978307302.0);
+    EXPECT_EQ(response->decodedResponse()->userIdentifier().longLongValue(), 4242);
+}
+
+TEST_F(PurchaseManagerOperationTest, AnIncompatiblePurchaseShowsTheErrorUnlessItSuppressesDialogs) {
+    PSNotifyCenter::setUsesInProcessHub(true);
+    Ref<VSPurchase> purchase = newPurchase(VSDownloadKindSoftwareApplication);
+    purchase->setValue_forDownloadProperty("Chess", VSDownloadPropertyTitle);
+    purchase->setValue_forBuyAttribute(OBValue(OBDictionary{{"gyroscope", true}}), "requiredDeviceCapabilities");
+    class Lacking : public PurchasesServiceSeams {
+    public:
+        OBValue installationServiceCheckCapabilities(const OBValue&) override { return OBValue(OBDictionary{{"CapabilitiesMatch", false}}); }
+    };
+    PurchasesServiceSeams::setShared(adopt(new Lacking()));
+    Ref<DaemonPurchaseResponse> response = run(purchase.get());
+    EXPECT_EQ(response->error()->code(), VIErrorDeviceIncompatibleApp);
+    EXPECT_TRUE(PurchasesServiceSeams::shared()->callsNamed(kBuy).empty()) << "it never reaches the server";
+    ASSERT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().size() == 1; }));
+    auto alert = PSUserAlert::pendingAlerts()[0];
+    ASSERT_TRUE(PSUserAlert::respondToAlert(alert.identifier, 0, {}));
+    EXPECT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().empty(); }));
+    PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST_F(PurchaseManagerOperationTest, ARedownloadTakesTheFirstUsableParametersOfThePurchaseHistory) {
+    Ref<VSAppPurchaseHistoryDatabase> history = VSAppPurchaseHistoryDatabase::newDefaultInstance();
+    ASSERT_TRUE(history->modifyUsingTransactionBlock([](VSAppPurchaseHistoryDatabase* db) {
+        // Another account's, not shared with the family: not usable.
+        return db->setEntry({{std::string(VSAppPurchaseHistoryEntryStoreID), 42},
+                             {std::string(VSAppPurchaseHistoryEntryAccountUniqueIdentifier), 7},
+                             {std::string(VSAppPurchaseHistoryEntryRedownloadParams), "notMine=1"}}) &&
+               db->setEntry({{std::string(VSAppPurchaseHistoryEntryStoreID), 42},
+                             {std::string(VSAppPurchaseHistoryEntryAccountUniqueIdentifier), 8},
+                             {std::string(VSAppPurchaseHistoryEntryRedownloadParams), "productType=C&salableAdamId=42"},
+                             {std::string(VSAppPurchaseHistoryEntryIsFamilyShareable), true}});
+    }));
+    Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
+    app->setBuyParameters("salableAdamId=42&ownerDsid=9&disablePrintkey=1");
+    app->setValue_forDownloadProperty(int64_t(42), VSDownloadPropertyStoreItemIdentifier);
+    app->setValue_forBuyAttribute(true, "usesLocalRedownloadParametersIfPossible");
+    script({});
+    run(app.get());
+    EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(),
+              "productType=C&salableAdamId=42&ownerDsid=8&ownerDsid=9&disablePrintkey=1");
+    EXPECT_TRUE(app->valueForDownloadProperty(VSDownloadPropertyIsRedownload).boolValue());
+    EXPECT_EQ(seams->callsNamed("-[LookupRequestOperation initWithLookupProperties:]").size(), 1u) << "the store's offer is asked first";
+}
