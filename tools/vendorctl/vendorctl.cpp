@@ -439,6 +439,19 @@ int servePort(double timeout, ToolArguments& args) {
     return status;
 }
 
+// Sends the request on the resumed channel and answers its reply, decoded; none when it did not come in time.
+std::optional<OBValue> askDecoded(VSWyreChannel* channel, VSWyreMessage* request, double timeout) {
+    auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
+    // Shared with the reply block, which may run after a time-out.
+    auto reply = std::make_shared<Waiter>();
+    channel->sendMessageWithReply(request, answers.get(), [reply](const Ref<VSWyreMessage>& r, const Ref<OBError>&) {
+        reply->put(r ? r->dictionary() : OBValue());
+    });
+    auto answer = reply->take(timeout);
+    if (!answer) return std::nullopt;
+    return VSWyreCreateCFObjectFromWyreObject(*answer);
+}
+
 // Messages 102 to 106 of the purchase queue: "1" the manager, "2" the purchase ids, "3" the anchor.
 int purchaseMessage(const std::string& service, double timeout, int64_t number, ToolArguments& args) {
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
@@ -453,13 +466,8 @@ int purchaseMessage(const std::string& service, double timeout, int64_t number, 
     auto channel = connect(service);
     if (!channel) return 1;
     channel->resume();
-    auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
-    Waiter reply;
-    channel->sendMessageWithReply(request.get(), answers.get(), [&reply](const Ref<VSWyreMessage>& r, const Ref<OBError>&) {
-        reply.put(r ? r->dictionary() : OBValue());
-    });
-    auto answer = reply.take(timeout);
-    OBValue decoded = answer ? VSWyreCreateCFObjectFromWyreObject(*answer) : OBValue();
+    auto answer = askDecoded(channel.get(), request.get(), timeout);
+    OBValue decoded = answer.value_or(OBValue());
     if (number == 103 && decoded["2"].isArray())
         for (const auto& purchase : decoded["2"].array())
             std::printf("purchase %lld %s\n", (long long)purchase["uniqueIdentifier"].longLongValue(), purchase["buyParameters"].stringValue().c_str());
@@ -539,13 +547,8 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
     channel->resume();
     // The daemon takes one connection's messages in order: the output connection is there before the purchases.
     channel->sendMessage(registration.get());
-    auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
-    Waiter reply;
-    channel->sendMessageWithReply(add.get(), answers.get(), [&reply](const Ref<VSWyreMessage>& r, const Ref<OBError>&) {
-        reply.put(r ? r->dictionary() : OBValue());
-    });
-    auto answer = reply.take(timeout);
-    OBValue decoded = answer ? VSWyreCreateCFObjectFromWyreObject(*answer) : OBValue();
+    auto answer = askDecoded(channel.get(), add.get(), timeout);
+    OBValue decoded = answer.value_or(OBValue());
     int status = 0;
     if (!decoded["0"].boolValue()) {
         Ref<OBError> error = decoded["1"].objectAs<OBError>();

@@ -9,9 +9,9 @@
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
-#include "platform/testing/OBTestServiceLauncher.h"
 #include "platform/testing/OBTestSQLiteFile.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/purchases/PurchasesTestProcess.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -52,13 +52,7 @@ protected:
         std::string line = store->readLine();
         ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
         storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
-        // The daemon reads the device's registry, not a test's own.
-        const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
-        std::string saved = own ? own : "";
-        ::unsetenv("VYN_ENTITLEMENTS_DIR");
-        launcher = std::make_unique<OBTestServiceLauncher>(std::string(VYN_BINARY_DIR) + "/bin/", "com.orivane.vendord", "vendord",
-                                                           "com.orivane.vendord", 20);
-        if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+        launcher = PurchasesTestLaunchDaemon();
         ASSERT_TRUE(launcher->isReady());
     }
     // A copy of vendorctl as an application of its own, in the registry with the entitlements.
