@@ -86,3 +86,21 @@ TEST(SFXServerTLS, WithoutTrustInRootTheCertificateStaysOutOfTheRoot) {
     unchecked.enable_server_certificate_verification(false);
     EXPECT_EQ(unchecked.Get("/bag")->status, 200);
 }
+
+TEST(SFXServerTLS, BuyAnswersNameTheHTTPSListenerForThePagesThatNeedIt) {
+    OBTemporaryDeviceRoot root;
+    std::string scenario = root.path() + "/scenario.json";
+    std::ofstream(scenario) << R"({"signInRequired": [], "accounts": [{"dsid": 3, "orivaneId": "a@example.com"}], "items": [{"itemId": 5, "file": "book.epub",
+        "buyAnswers": [{"dialog": {"kind": 0, "buttons": [{"actionType": 9, "parameter": "{tls-base}/ping/ask?id=1"}]}}]}]})";
+    SFXStoreProcess store({"--scenario", scenario, "--tls"});
+    ASSERT_GT(store.securePort(), 0) << store.firstLine();
+    auto bought = httplib::Client("127.0.0.1", store.port()).Post("/store/buyProduct", "product=5", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(bought);
+    OBValue answer = OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(bought->body), 0, nullptr, nullptr);
+    std::string page = answer["dialog"]["buttons"][0]["parameter"].stringValue();
+    EXPECT_EQ(page, store.secureURLString("/ping/ask?id=1"));
+    httplib::SSLClient client("127.0.0.1", store.securePort());
+    client.enable_server_certificate_verification(false);
+    EXPECT_EQ(client.Get("/ping/ask?id=1")->status, 200);
+    EXPECT_EQ(store.state()["pings"][0]["query"].stringValue(), "id=1");
+}

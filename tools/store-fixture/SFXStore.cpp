@@ -320,8 +320,9 @@ OBValue SFXStore::scriptedBuyAnswer(const OBValue& scripted, const SFXAccount& a
 OBValue SFXStore::withAddresses(const OBValue& value) const {
     if (value.isString()) {
         std::string text = value.string();
+        // Without an HTTPS listener "{tls-base}" stays as it is: no address is better than a wrong one.
         for (const auto& [mark, base] : {std::pair<std::string_view, const std::string&>{"{base}", _base}, {"{tls-base}", _secureBase}})
-            for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), base);
+            for (size_t at; !base.empty() && (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), base);
         return OBValue(std::move(text));
     }
     if (value.isArray()) {
