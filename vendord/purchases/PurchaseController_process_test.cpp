@@ -6,7 +6,9 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestSQLiteFile.h"
@@ -95,7 +97,8 @@ TEST_F(PurchaseControllerProcess, AnUnentitledBuyIsRefusedWith107AndNothingIsSto
 }
 
 TEST_F(PurchaseControllerProcess, AnEntitledBuyPrintsAFailedLinePerPurchaseAndExitsWith1) {
-    auto bought = run(buyer, {"buy", "--item", "1001", "--count", "3", "--manager", "reader"});
+    EXPECT_EQ(run(buyer, {"buy", "--count", "3"}).status, 2) << "the item is wanted";
+    auto bought = run(buyer, {"buy", "--item", "1001", "--kind", "VSDownloadKindPodcast", "--count", "3", "--manager", "reader"});
     EXPECT_EQ(bought.status, 1);
     const std::regex failed(R"(purchase (\d+) downloads none error VSErrorDomain 100)");
     std::set<std::string> ids;
@@ -105,6 +108,13 @@ TEST_F(PurchaseControllerProcess, AnEntitledBuyPrintsAFailedLinePerPurchaseAndEx
         ids.insert(m[1]);
     }
     EXPECT_EQ(ids.size(), 3u) << bought.output;
+    // Each went in as a purchase of the item showing as a download of the kind.
+    for (const auto& row : rows("SELECT LOWER(HEX(encoded_data)) FROM purchase")) {
+        Ref<VSPurchase> stored = VSPurchase::newPurchaseWithDatabaseEncoding(OBData::fromHexadecimalString(row[0]).value_or(OBData()));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->valueForDownloadProperty(VSDownloadPropertyKind).stringValue(), "VSDownloadKindPodcast");
+        EXPECT_EQ(stored->valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier).longLongValue(), 1001);
+    }
     // A manager keeps its results until it finishes them.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 2 AND encoded_error IS NOT NULL")[0][0], "3");
     auto listed = run(buyer, {"purchases", "--manager", "reader"});
