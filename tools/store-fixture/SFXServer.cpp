@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/net/testing/OBTestHTTPRecorder.h"
 #include "platform/net/testing/OBTestHTTPResponder.h"
+#include "platform/net/testing/OBTestTLSIdentity.h"
 #include "tools/store-fixture/SFXFaultTable.h"
 #include "tools/store-fixture/SFXStore.h"
 
@@ -69,6 +70,10 @@ struct SFXServer::Impl {
     Ref<SFXFaultTable> faults = SFXFaultTable::make();
     httplib::Server server;
     std::thread thread;
+    // The HTTPS listener, when asked for: the same store under a certificate made at start.
+    std::unique_ptr<OBTestTLSIdentity> identity;
+    std::unique_ptr<httplib::SSLServer> secure;
+    std::thread secureThread;
     OBTestHTTPRecorder recorder;
     OBTestHTTPResponder responder;
 
@@ -105,6 +110,23 @@ struct SFXServer::Impl {
         return OBTestHTTPResponse::text("not found", 404);
     }
 
+    // Binds the listener to 127.0.0.1 at the port (0: one the system picks) and serves on the
+    // thread; the port it has, or -1.
+    int listen(httplib::Server& listener, int port, std::thread& serving) {
+        auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+        // One request per connection: no idle connection holds up a stop.
+        listener.set_keep_alive_max_count(1);
+        listener.set_payload_max_length(kMaximumBodyBytes);
+        listener.Get(".*", handler).Post(".*", handler).Put(".*", handler).Delete(".*", handler).Patch(".*", handler).Options(".*", handler);
+        // The loopback interface only: the store serves test files to this machine and nothing else.
+        int bound = port == 0 ? listener.bind_to_any_port("127.0.0.1") : (listener.bind_to_port("127.0.0.1", port) ? port : -1);
+        if (bound <= 0) return -1;
+        serving = std::thread([&listener] { listener.listen_after_bind(); });
+        // A stop before the accept loop runs would be lost.
+        for (int i = 0; i < 10000 && !listener.is_running(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return bound;
+    }
+
     OBTestHTTPResponse addFault(const std::string& body) {
         OBValue document = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(body), 0, nullptr);
         std::string why;
@@ -122,23 +144,34 @@ Ref<SFXServer> SFXServer::make(Ref<SFXStore> store, int port, std::string* why) 
     Ref<SFXServer> s = adopt(new SFXServer());
     Impl* impl = s->_impl.get();
     impl->store = std::move(store);
-    auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
-    // One request per connection: no idle connection holds up a stop.
-    impl->server.set_keep_alive_max_count(1);
-    impl->server.set_payload_max_length(kMaximumBodyBytes);
-    impl->server.Get(".*", serve).Post(".*", serve).Put(".*", serve).Delete(".*", serve).Patch(".*", serve).Options(".*", serve);
-    // The loopback interface only: the store serves test files to this machine and nothing else.
-    s->_port = port == 0 ? impl->server.bind_to_any_port("127.0.0.1") : (impl->server.bind_to_port("127.0.0.1", port) ? port : -1);
+    s->_port = impl->listen(impl->server, port, impl->thread);
     if (s->_port <= 0) {
         *why = "cannot listen on 127.0.0.1:" + std::to_string(port);
         return nullptr;
     }
     impl->store->setBaseURL(s->baseURL());
-    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
-    // A stop before the accept loop runs would be lost.
-    for (int i = 0; i < 10000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
     return s;
 }
+
+bool SFXServer::listenSecurely(int port, std::string* why) {
+    _impl->identity = std::make_unique<OBTestTLSIdentity>();
+    _impl->secure = std::make_unique<httplib::SSLServer>(_impl->identity->certificate(), _impl->identity->key());
+    if (!_impl->secure->is_valid()) {
+        *why = "cannot make the TLS listener";
+        return false;
+    }
+    _securePort = _impl->listen(*_impl->secure, port, _impl->secureThread);
+    if (_securePort <= 0) {
+        *why = "cannot listen on 127.0.0.1:" + std::to_string(port) + " with TLS";
+        return false;
+    }
+    _impl->store->setSecureBaseURL(secureBaseURL());
+    return true;
+}
+
+std::string SFXServer::secureBaseURL() const { return "https://127.0.0.1:" + std::to_string(_securePort); }
+
+std::string SFXServer::certificatePEM() const { return _impl->identity ? _impl->identity->certificatePEM() : std::string(); }
 
 SFXServer::~SFXServer() { stop(); }
 
@@ -147,7 +180,9 @@ std::string SFXServer::baseURL() const { return "http://127.0.0.1:" + std::to_st
 void SFXServer::stop() {
     _impl->responder.stop();
     _impl->server.stop();
+    if (_impl->secure) _impl->secure->stop();
     if (_impl->thread.joinable()) _impl->thread.join();
+    if (_impl->secureThread.joinable()) _impl->secureThread.join();
 }
 
 void SFXServer::obRegister(OBRegistry& r) { r.def<SFXServer, OBObject>("SFXServer").factory(nullptr); }

@@ -1,5 +1,6 @@
 #pragma once
-// The loopback store on the wire: an HTTP server on 127.0.0.1 only, answering
+// The loopback store on the wire: an HTTP server on 127.0.0.1 only (and, when
+// asked, an HTTPS one beside it), answering
 // with the store's answers, recording every store request and applying the
 // faults a test set. Its own routes, under "/_fixture/", are neither recorded
 // nor faulted: "fault" (POST, JSON), "requests", "state" (GET, JSON) and
@@ -22,6 +23,14 @@ public:
     int port() const noexcept { return _port; }
     // "http://127.0.0.1:<port>"
     std::string baseURL() const;
+    // Also serves the store over HTTPS at the port (0: one the system picks), under a key and a
+    // certificate for 127.0.0.1 and "localhost" made now and signed by themselves.
+    bool listenSecurely(int port, std::string* why);
+    int securePort() const noexcept { return _securePort; }
+    // "https://127.0.0.1:<port>"
+    std::string secureBaseURL() const;
+    // The certificate's PEM, which a client trusts to reach the HTTPS listener; empty without one.
+    std::string certificatePEM() const;
     // Stops listening and cuts every delayed or slowed answer short; the destructor stops too.
     void stop();
 
@@ -32,4 +41,5 @@ private:
     SFXServer();
     std::unique_ptr<Impl> _impl;
     int _port = 0;
+    int _securePort = 0;
 };

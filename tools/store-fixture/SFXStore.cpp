@@ -110,6 +110,8 @@ Ref<SFXStore> SFXStore::make(Ref<SFXScenario> scenario, Ref<OBError>* outError) 
 
 void SFXStore::setBaseURL(std::string base) { _base = std::move(base); }
 
+void SFXStore::setSecureBaseURL(std::string base) { _secureBase = std::move(base); }
+
 const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
     static const std::map<std::string, Route, std::less<>> table = {
         {"buyProduct", &SFXStore::buy},
@@ -142,6 +144,7 @@ const std::map<std::string, std::string, std::less<>>& SFXStore::queueOfBagKey()
 OBTestHTTPResponse SFXStore::answer(const OBTestHTTPRequest& request) {
     if (request.path == "/bag") return bag();
     if (request.path.rfind("/files/", 0) == 0) return file(request);
+    if (request.path.rfind("/ping/", 0) == 0) return ping(request);
     constexpr std::string_view store = "/store/";
     if (request.path.rfind(store, 0) == 0) return storeAnswer(request.path.substr(store.size()), request);
     return OBTestHTTPResponse::text("not found", 404);
@@ -160,9 +163,11 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
 }
 
 const SFXAccount* SFXStore::accountOfRequest(const OBTestHTTPRequest& request) const {
-    if (auto token = request.header(SFXTokenHeader); token && _knownTokens.count(*token))
+    if (auto token = request.header(SFXTokenHeader); token && _knownTokens.count(*token)) {
+        if (auto issued = _issuedTokens.find(*token); issued != _issuedTokens.end()) return _scenario->accountWithDSID(issued->second);
         for (const auto& a : _scenario->accounts)
             if (a.token == *token) return &a;
+    }
     return _scenario->accounts.empty() ? nullptr : &_scenario->accounts.front();
 }
 
@@ -257,27 +262,95 @@ void SFXStore::queueItem(uint64_t dsid, const SFXItem& item) {
     _queue.push_back(Queued{dsid, queueOfItem(item), item.itemId, transaction});
 }
 
-OBTestHTTPResponse SFXStore::buy(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account) {
-    OBDictionary product;
-    addQuery(product, p["product"].stringValue());
-    uint64_t itemId = number(p["product"]) ? number(p["product"]) : number(product["product"]);
+OBTestHTTPResponse SFXStore::buy(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    // The item as the request names it: "product", or "salableAdamId" of the buy parameters.
+    OBDictionary buyParameters;
+    addQuery(buyParameters, p["product"].stringValue());
+    uint64_t itemId = 0;
+    for (const OBValue& named : {p["product"], buyParameters["product"], p["salableAdamId"], buyParameters["salableAdamId"]})
+        if (!itemId) itemId = number(named);
     const SFXItem* item = _scenario->itemWithId(itemId);
-    if (!item || !account) return failure(kUnknownItemFailure, "This item is not available.");
+    if (!item || !account) {
+        recordBuy(request, p, account, itemId, false);
+        return failure(kUnknownItemFailure, "This item is not available.");
+    }
     OBDictionary reply;
     size_t& used = _buyAnswersUsed[itemId];
     if (used < item->buyAnswers.size()) {
-        const OBValue& scripted = item->buyAnswers[used++];
+        OBValue scripted = scriptedBuyAnswer(item->buyAnswers[used++], *account);
         // A failure, a dialog or a delayed goto is the whole answer: nothing is bought.
-        if (!scripted["failureType"].isNull() || !scripted["dialog"].isNull() || !scripted["DelayedGoto"].isNull())
+        if (!scripted["failureType"].isNull() || !scripted["dialog"].isNull() || !scripted["DelayedGoto"].isNull()) {
+            recordBuy(request, p, account, itemId, false);
             return plist(scripted);
+        }
         reply = scripted.dictionary();
     }
+    recordBuy(request, p, account, itemId, true);
     queueItem(account->dsid, *item);
     const Queued& q = _queue.back();
     _purchases.emplace_back(OBDictionary{{"dsid", OBValue(q.dsid)}, {"itemId", OBValue(q.itemId)}, {"download-id", OBValue(q.transactionId)}});
     reply.set("items", OBValue(OBArray{OBValue(itemDictionary(*item, q.transactionId))}));
     reply.set("dsPersonId", OBValue(account->dsid));
     return plist(OBValue(std::move(reply)));
+}
+
+// Every buy that reached the route, bought or not: what it sent and for whom.
+void SFXStore::recordBuy(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account, uint64_t itemId, bool bought) {
+    _buys.emplace_back(OBDictionary{{"itemId", OBValue(itemId)},
+                                    {"bought", OBValue(bought)},
+                                    {"dsid", OBValue(account ? account->dsid : 0)},
+                                    {"account", OBValue(account ? account->orivaneId : std::string())},
+                                    {"guid", p["guid"]},
+                                    {"body", OBValue(p)},
+                                    {"tokenType", OBValue(request.header(SFXTokenTypeHeader).value_or(""))}});
+}
+
+OBValue SFXStore::scriptedBuyAnswer(const OBValue& scripted, const SFXAccount& account) {
+    OBValue answer = withAddresses(scripted);
+    if (answer["set-auth-token"].isBool() && answer["set-auth-token"].boolValue()) {
+        OBDictionary filled = answer.dictionary();
+        filled.set("set-auth-token", OBValue(newAuthToken(account)));
+        answer = OBValue(std::move(filled));
+    }
+    return answer;
+}
+
+// "{base}" and "{tls-base}" in any text of the answer become the store's addresses, so a
+// scenario can name the pings and the HTTPS pages this store serves.
+OBValue SFXStore::withAddresses(const OBValue& value) const {
+    if (value.isString()) {
+        std::string text = value.string();
+        // Without an HTTPS listener "{tls-base}" stays as it is: no address is better than a wrong one.
+        for (const auto& [mark, base] : {std::pair<std::string_view, const std::string&>{"{base}", _base}, {"{tls-base}", _secureBase}})
+            for (size_t at; !base.empty() && (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), base);
+        return OBValue(std::move(text));
+    }
+    if (value.isArray()) {
+        OBArray out;
+        for (const auto& e : value.array()) out.push_back(withAddresses(e));
+        return OBValue(std::move(out));
+    }
+    if (value.isDictionary()) {
+        OBDictionary out;
+        for (const auto& [k, e] : value.dictionary()) out.set(k, withAddresses(e));
+        return OBValue(std::move(out));
+    }
+    return value;
+}
+
+// A new token for the account, known from now on like one from a sign-in.
+OBDictionary SFXStore::newAuthToken(const SFXAccount& account) {
+    std::string token = "issued-token-" + std::to_string(account.dsid) + "-" + std::to_string(_issuedTokens.size() + 1);
+    _issuedTokens[token] = account.dsid;
+    _knownTokens.insert(token);
+    return OBDictionary{{"dsid", OBValue(account.dsid)}, {"token", OBValue(token)}};
+}
+
+// The addresses a buy answer hands out to be hit once ("duAnonymousPings"): any method, recorded.
+OBTestHTTPResponse SFXStore::ping(const OBTestHTTPRequest& request) {
+    std::lock_guard g(_lock);
+    _pings.emplace_back(OBDictionary{{"method", OBValue(request.method)}, {"path", OBValue(request.path)}, {"query", OBValue(request.query)}});
+    return OBTestHTTPResponse::text("", 200);
 }
 
 OBArray SFXStore::queuedItems(uint64_t dsid, const std::string& queue, uint64_t start, uint64_t end) const {
@@ -436,6 +509,9 @@ void SFXStore::startOver() {
     _cancelled.clear();
     _cancelledPreorders.clear();
     _signIns.clear();
+    _issuedTokens.clear();
+    _buys.clear();
+    _pings.clear();
     _nextTransaction = kFirstTransaction;
     _preorders = _scenario->preorders;
     for (const auto& q : _scenario->queued)
@@ -457,7 +533,8 @@ OBDictionary SFXStore::state() const {
     return OBDictionary{{"queue", OBValue(std::move(queue))},         {"purchases", OBValue(_purchases)},
                         {"finished", OBValue(_finished)},             {"cancelled", OBValue(_cancelled)},
                         {"preorders", OBValue(std::move(preorders))}, {"cancelledPreorders", OBValue(_cancelledPreorders)},
-                        {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))}};
+                        {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))},
+                        {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)}};
 }
 
 void SFXStore::obRegister(OBRegistry& r) { r.def<SFXStore, OBObject>("SFXStore").factory(nullptr); }

@@ -25,6 +25,8 @@ class OBRegistry;
 
 // The header a signed-in request carries its token in.
 inline constexpr std::string_view SFXTokenHeader = "VSHTTPHeaderXToken";
+// Its kind ("M", "P"), recorded with each buy.
+inline constexpr std::string_view SFXTokenTypeHeader = "VSHTTPHeaderXTokenType";
 // The page bounds of a queue load, and the keys of a "more" range.
 inline constexpr std::string_view SFXLoadMoreStartIDParameter = "kVILoadMoreStartIDParameter";
 inline constexpr std::string_view SFXLoadMoreEndIDParameter = "kVILoadMoreEndIDParameter";
@@ -40,6 +42,8 @@ public:
     // "http://127.0.0.1:<port>", the start of every URL the store hands out.
     void setBaseURL(std::string base);
     const std::string& baseURL() const noexcept { return _base; }
+    // "https://127.0.0.1:<port>" of the TLS listener, when there is one.
+    void setSecureBaseURL(std::string base);
 
     // The answer to one request; a path the store does not serve answers 404.
     OBTestHTTPResponse answer(const OBTestHTTPRequest& request);
@@ -83,6 +87,14 @@ private:
     OBTestHTTPResponse preorderLoad(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse preorderCancel(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse signIn(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse ping(const OBTestHTTPRequest& request);
+
+    // A scripted buy answer as it goes out: the addresses filled in, a "set-auth-token" of true made
+    // a new token of the account.
+    OBValue scriptedBuyAnswer(const OBValue& scripted, const SFXAccount& account);
+    OBValue withAddresses(const OBValue& value) const;
+    OBDictionary newAuthToken(const SFXAccount& account);
+    void recordBuy(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account, uint64_t itemId, bool bought);
 
     // The account of the request's token; else the scenario's first (for routes that want none).
     const SFXAccount* accountOfRequest(const OBTestHTTPRequest& request) const;
@@ -100,12 +112,15 @@ private:
     Ref<SFXScenario> _scenario;
     std::map<std::string, File> _files;
     std::string _base;
+    std::string _secureBase;
 
     mutable std::mutex _lock;
     std::set<std::string> _knownTokens;
     std::vector<Queued> _queue;
     std::vector<SFXPreorder> _preorders;
     std::map<uint64_t, size_t> _buyAnswersUsed;
+    std::map<std::string, uint64_t> _issuedTokens;  // tokens a buy answer handed out -> their account
     OBArray _purchases, _finished, _cancelled, _cancelledPreorders, _signIns;
+    OBArray _buys, _pings;
     uint64_t _nextTransaction = 0;
 };

@@ -6,12 +6,18 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
 namespace {
 
 constexpr std::string_view kAddressLine = "store-fixture: http://127.0.0.1:";
+constexpr std::string_view kSecureAddressLine = "store-fixture: https://127.0.0.1:";
+
+int portOfLine(const std::string& line, std::string_view start) {
+    return line.rfind(start, 0) == 0 ? std::atoi(line.c_str() + start.size()) : 0;
+}
 
 }  // namespace
 
@@ -22,13 +28,19 @@ SFXStoreProcess::SFXStoreProcess(const std::vector<std::string>& arguments) {
     words.insert(words.end(), arguments.begin(), arguments.end());
     _process = std::make_unique<OBTestProcess>(words);
     _firstLine = _process->readLine();
-    if (_firstLine.rfind(kAddressLine, 0) == 0) _port = std::atoi(_firstLine.c_str() + kAddressLine.size());
+    _port = portOfLine(_firstLine, kAddressLine);
+    bool tls = std::find(arguments.begin(), arguments.end(), "--tls") != arguments.end();
+    if (_port > 0 && tls) _securePort = portOfLine(_process->readLine(), kSecureAddressLine);
 }
 
 SFXStoreProcess::~SFXStoreProcess() = default;
 
 std::string SFXStoreProcess::URLString(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + std::string(path);
+}
+
+std::string SFXStoreProcess::secureURLString(std::string_view path) const {
+    return "https://127.0.0.1:" + std::to_string(_securePort) + std::string(path);
 }
 
 int SFXStoreProcess::stop() {

@@ -23,8 +23,11 @@ public:
     bool isRunning() const noexcept { return _port > 0; }
     const std::string& firstLine() const noexcept { return _firstLine; }
     int port() const noexcept { return _port; }
-    // "http://127.0.0.1:<port><path>"
+    // With "--tls": the HTTPS listener's port, from its second line (0 when it printed none).
+    int securePort() const noexcept { return _securePort; }
+    // "http://127.0.0.1:<port><path>"; "https://127.0.0.1:<secure port><path>"
     std::string URLString(std::string_view path) const;
+    std::string secureURLString(std::string_view path) const;
     // Ends it and answers its exit status.
     int stop();
 
@@ -42,4 +45,5 @@ private:
     std::unique_ptr<OBTestProcess> _process;
     std::string _firstLine;
     int _port = 0;
+    int _securePort = 0;
 };

@@ -373,6 +373,7 @@ TEST_F(SFXStoreProcessTest, WrongWordsAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--port", "70000"}, {"--port", "x"}, {"--file", "noequals"}, {"--file", "a/b=" + book()},
         {"--file", "..=" + book()}, {"--file", "missing=" + root.path() + "/none"}, {"--bogus"},
+        {"--trust-in-root"}, {"--tls-port", "4443"},
     };
     for (const auto& words : cases) {
         SFXStoreProcess p(words);
@@ -382,4 +383,63 @@ TEST_F(SFXStoreProcessTest, WrongWordsAreUsageErrors) {
     SFXStoreProcess badScenario({"--scenario", scenario("[1, 2]")});
     EXPECT_FALSE(badScenario.isRunning());
     EXPECT_EQ(badScenario.stop(), 1);
+}
+
+TEST_F(SFXStoreTest, BuyAnswersHandOutTokensPingsAndBatchCancelsAndEachBuyIsRecorded) {
+    writeBook();
+    start({"--scenario", scenario(R"({
+        "accounts": [{"dsid": 7, "orivaneId": "reader@example.com", "password": "fixture-password", "token": "tok"}],
+        "items": [{"itemId": 11, "file": "b.epub", "buyAnswers": [
+            {"set-auth-token": true},
+            {"duAnonymousPings": ["{base}/ping/one?n=1", "{base}/ping/two", "file:///etc/passwd"]},
+            {"failureType": "1008", "cancel-purchase-batch": true},
+            {"cancel-purchase-batch": true}]}],
+        "files": {"b.epub": ")" + book() + R"("}})")});
+    ASSERT_EQ(signIn(), "tok");
+    httplib::Headers headers{{std::string(SFXTokenHeader), "tok"}, {std::string(SFXTokenTypeHeader), "M"}};
+    OBValue first = storePost("/store/buyProduct", "salableAdamId=11&guid=G-1", headers);
+    std::string issued = first["set-auth-token"]["token"].stringValue();
+    EXPECT_EQ(first["set-auth-token"]["dsid"].longLongValue(), 7);
+    ASSERT_FALSE(issued.empty());
+    EXPECT_NE(issued, "tok");
+
+    // The issued token signs the next buys in, for its account.
+    OBValue second = storePost("/store/buyProduct", "product=productType%3DB%26salableAdamId%3D11", signedIn(issued));
+    EXPECT_EQ(second["dsPersonId"].longLongValue(), 7);
+    ASSERT_EQ(second["duAnonymousPings"].count(), 3u);
+    EXPECT_EQ(second["duAnonymousPings"][0].stringValue(), store->URLString("/ping/one?n=1"));
+    EXPECT_EQ(second["duAnonymousPings"][2].stringValue(), "file:///etc/passwd");  // as scripted, for the client to refuse
+    EXPECT_EQ(get("/ping/one?n=1")->status, 200);
+    EXPECT_EQ(post("/ping/two", "")->status, 200);
+
+    OBValue refused = storePost("/store/buyProduct", "product=11", signedIn(issued));
+    EXPECT_EQ(refused["failureType"].stringValue(), "1008");
+    EXPECT_TRUE(refused["cancel-purchase-batch"].boolValue());
+    EXPECT_TRUE(refused["items"].isNull());
+    OBValue cancelling = storePost("/store/buyProduct", "product=11", signedIn(issued));
+    EXPECT_TRUE(cancelling["cancel-purchase-batch"].boolValue());
+    EXPECT_EQ(cancelling["items"].count(), 1u);
+
+    OBValue now = state();
+    ASSERT_EQ(now["buys"].count(), 4u);
+    struct Row { bool bought; std::string guid, tokenType; };
+    const Row rows[] = {{true, "G-1", "M"}, {true, "", ""}, {false, "", ""}, {true, "", ""}};
+    for (size_t i = 0; i < 4; ++i) {
+        const OBValue& buy = now["buys"][i];
+        EXPECT_EQ(buy["bought"].boolValue(), rows[i].bought) << i;
+        EXPECT_EQ(buy["guid"].stringValue(), rows[i].guid) << i;
+        EXPECT_EQ(buy["tokenType"].stringValue(), rows[i].tokenType) << i;
+        EXPECT_EQ(buy["account"].stringValue(), "reader@example.com") << i;
+        EXPECT_EQ(buy["itemId"].longLongValue(), 11) << i;
+    }
+    EXPECT_EQ(now["buys"][0]["body"]["salableAdamId"].stringValue(), "11");
+    EXPECT_EQ(now["purchases"].count(), 3u);
+    ASSERT_EQ(now["pings"].count(), 2u);
+    EXPECT_EQ(now["pings"][0]["path"].stringValue(), "/ping/one");
+    EXPECT_EQ(now["pings"][0]["query"].stringValue(), "n=1");
+    EXPECT_EQ(now["pings"][1]["method"].stringValue(), "POST");
+
+    ASSERT_TRUE(store->reset());
+    EXPECT_EQ(post("/store/buyProduct", "product=11", signedIn(issued))->status, 401);  // issued tokens are forgotten too
+    EXPECT_EQ(state()["buys"].count(), 0u);
 }

@@ -1,7 +1,9 @@
-// store-fixture [--port N] [--scenario FILE] [--file NAME=PATH]... [--set-bag-url]
+// store-fixture [--port N] [--scenario FILE] [--file NAME=PATH]... [--set-bag-url] [--tls [--tls-port N] [--trust-in-root]]
 //
 // A store on the loopback interface for end-to-end tests: prints
-// "store-fixture: http://127.0.0.1:PORT" first, then serves until SIGTERM or SIGINT.
+// "store-fixture: http://127.0.0.1:PORT" first (and, with --tls, "store-fixture: https://127.0.0.1:PORT"
+// second), then serves until SIGTERM or SIGINT.
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
@@ -16,8 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <map>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
@@ -28,6 +33,9 @@ struct Options {
     std::string scenario;
     std::map<std::string, std::string> files;
     bool setBagURL = false;
+    bool tls = false;
+    int tlsPort = 0;
+    bool trustInRoot = false;
 };
 
 // "NAME=PATH": a plain name (it is a URL's last part) and a regular file.
@@ -42,12 +50,16 @@ void addFile(Options& o, const std::string& word) {
 }
 
 constexpr const char* kUsage =
-    "usage: store-fixture [--port N] [--scenario FILE] [--file NAME=PATH]... [--set-bag-url]\n"
+    "usage: store-fixture [--port N] [--scenario FILE] [--file NAME=PATH]... [--set-bag-url] [--tls [--tls-port N] [--trust-in-root]]\n"
     "  serves a store on 127.0.0.1 until SIGTERM or SIGINT; prints \"store-fixture: http://127.0.0.1:PORT\" first\n"
     "  --port N         listen at N (0, the default: a port the system picks)\n"
     "  --scenario FILE  accounts, items, queues, preorders and scripted answers (JSON); else one account and one book\n"
     "  --file NAME=PATH serve the file at PATH as /files/NAME (the only files served are the scenario's and these)\n"
-    "  --set-bag-url    write the bag's address as \"URLBagURL\" into the store's preferences of the device root\n";
+    "  --set-bag-url    write the bag's address as \"URLBagURL\" into the store's preferences of the device root\n"
+    "  --tls            also serve over HTTPS, with a certificate for 127.0.0.1 and localhost made at start;\n"
+    "                   prints \"store-fixture: https://127.0.0.1:PORT\" second\n"
+    "  --tls-port N     the HTTPS listener's port (0, the default: a port the system picks)\n"
+    "  --trust-in-root  with --tls: put the certificate into the device root's trusted certificates\n";
 
 Options parse(ToolArguments& args) {
     Options o;
@@ -59,8 +71,12 @@ Options parse(ToolArguments& args) {
         else if (args.take("--scenario")) o.scenario = args.takeWord("--scenario");
         else if (args.take("--file")) addFile(o, args.takeWord("--file"));
         else if (args.take("--set-bag-url")) o.setBagURL = true;
+        else if (args.take("--tls")) o.tls = true;
+        else if (args.take("--tls-port")) o.tlsPort = int(args.takeInteger("--tls-port", 0, 65535));
+        else if (args.take("--trust-in-root")) o.trustInRoot = true;
         else args.failUnexpected();
     }
+    if ((o.trustInRoot || o.tlsPort) && !o.tls) ToolArguments::fail("--trust-in-root and --tls-port go with --tls");
     return o;
 }
 
@@ -79,6 +95,37 @@ struct FixtureBook {
         return SFXScenario::writeFixtureBook(path, error) ? path : std::string();
     }
 };
+
+// Owned by root or by us, and writable by nobody else: what the device trusts its certificates from.
+bool isTrustedFolder(const std::string& path) {
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    return (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Puts the certificate into the device root's trusted certificates, "/etc/vyn/trust", as
+// "store-fixture.pem": its folders made ours and closed to others, refused when one of them
+// is not, the file written beside and renamed into place.
+bool installTrustedCertificate(const std::string& pem, std::string* why) {
+    const std::string parent = OBDeviceRoot::hostPath("/etc/vyn"), folder = OBDeviceRoot::hostPath("/etc/vyn/trust");
+    std::error_code ec;
+    std::filesystem::create_directories(OBDeviceRoot::hostPath("/etc"), ec);
+    for (const std::string& each : {parent, folder}) {
+        // A folder made here is closed to others whatever the umask; one found is taken as it is.
+        if (::mkdir(each.c_str(), 0755) == 0) ::chmod(each.c_str(), 0755);
+        if (!isTrustedFolder(each)) return *why = each + " is not a folder of root or of this user closed to others", false;
+    }
+    const std::string path = folder + "/store-fixture.pem", partial = path + ".partial";
+    ::unlink(partial.c_str());
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && ::fchmod(fd, 0644) == 0 && ::write(fd, pem.data(), pem.size()) == ssize_t(pem.size());
+    if (fd >= 0) ::close(fd);
+    if (!written || ::rename(partial.c_str(), path.c_str()) != 0) {
+        ::unlink(partial.c_str());
+        return *why = "cannot write " + path, false;
+    }
+    return true;
+}
 
 int serve(const Options& o) {
     // Signals are taken by sigwait below, never by the server's threads.
@@ -122,12 +169,21 @@ int serve(const Options& o) {
         std::fprintf(stderr, "store-fixture: %s\n", why.c_str());
         return 1;
     }
+    if (o.tls && !server->listenSecurely(o.tlsPort, &why)) {
+        std::fprintf(stderr, "store-fixture: %s\n", why.c_str());
+        return 1;
+    }
+    if (o.trustInRoot && !installTrustedCertificate(server->certificatePEM(), &why)) {
+        std::fprintf(stderr, "store-fixture: %s\n", why.c_str());
+        return 1;
+    }
     if (o.setBagURL) {
         Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
         defaults->setObject(OBValue(server->baseURL() + "/bag"), "URLBagURL");
         defaults->synchronize();
     }
     std::printf("store-fixture: %s\n", server->baseURL().c_str());
+    if (o.tls) std::printf("store-fixture: %s\n", server->secureBaseURL().c_str());
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);

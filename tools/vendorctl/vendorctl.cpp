@@ -49,6 +49,12 @@
 //       The purchase queue's messages 103, 102, 104 and 106, as the manager of the id when given.
 //       purchases prints a line per queued purchase ("purchase ID BUY-PARAMETERS"), the others the
 //       reply; status 1 when the daemon refused.
+//   vendorctl buy --item N [--kind KIND] [--count N] [--manager ID]
+//       Connects its output connection to the purchase queue (message 107), then queues N (at least
+//       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
+//       of the kind, an e-book unless given) and prints a line per response, "purchase ID downloads
+//       IDS|none error DOMAIN CODE|none", until each purchase has its own (or the time-out). Status 1
+//       when one failed, none came in time, or the daemon refused ("error DOMAIN CODE").
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -57,6 +63,8 @@
 #include "platform/frameworks/tradewell/VSDownloadManager.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSPurchaseResponse.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
@@ -71,6 +79,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -449,6 +458,13 @@ std::optional<OBValue> ask(VSWyreChannel* channel, VSWyreMessage* request, doubl
     return reply->take(timeout);
 }
 
+// The request's reply, decoded; none when it did not come in time.
+std::optional<OBValue> askDecoded(VSWyreChannel* channel, VSWyreMessage* request, double timeout) {
+    std::optional<OBValue> answer = ask(channel, request, timeout);
+    if (!answer) return std::nullopt;
+    return VSWyreCreateCFObjectFromWyreObject(*answer);
+}
+
 // Message 114 with a summary of each body for the URL, then with --report message 118, on one connection.
 int metrics(const std::string& service, double timeout, ToolArguments& args) {
     std::string url;
@@ -508,6 +524,96 @@ int purchaseMessage(const std::string& service, double timeout, int64_t number, 
     return decoded["0"].boolValue() ? 0 : 1;
 }
 
+// "DOMAIN CODE" of the error, "none" without one.
+std::string errorText(const OBError* error) {
+    return error ? error->domain() + " " + std::to_string(error->code()) : std::string("none");
+}
+
+// One line per purchase response: the purchase, its downloads and its error. Whether it failed.
+bool printPurchaseResponse(const VSPurchaseResponse& response) {
+    std::string downloads;
+    for (int64_t id : response.downloadIdentifiers()) downloads += (downloads.empty() ? "" : ",") + std::to_string(id);
+    std::printf("purchase %lld downloads %s error %s\n", response.purchase() ? (long long)response.purchase()->uniqueIdentifier() : 0LL,
+                downloads.empty() ? "none" : downloads.c_str(), errorText(response.error()).c_str());
+    std::fflush(stdout);
+    return response.error() != nullptr;
+}
+
+// The purchase queue's answers on the output connection: responses, each purchase's first counted.
+struct PurchaseResponses {
+    std::mutex lock;
+    std::set<int64_t> waitingFor;
+    bool failed = false;
+    Ref<OBDispatchSemaphore> allCame = OBDispatchSemaphore::make(0);
+
+    void take(const OBValue& message) {
+        OBValue decoded = VSWyreCreateCFObjectFromWyreObject(message);
+        if (!decoded["0"].isArray()) return;  // the connection's acknowledgement
+        std::lock_guard guard(lock);
+        for (const auto& encoding : decoded["0"].array()) {
+            Ref<VSPurchaseResponse> response = VSPurchaseResponse::initWithWyreEncoding(encoding);
+            if (!response || !response->purchase() || !waitingFor.erase(response->purchase()->uniqueIdentifier())) continue;
+            failed = printPurchaseResponse(*response) || failed;
+            if (waitingFor.empty()) allCame->signal();
+        }
+    }
+};
+
+int buy(const std::string& service, double timeout, ToolArguments& args) {
+    int64_t item = 0, count = 1;
+    std::string kind(VSDownloadKindEBook);
+    OBValue manager;
+    while (!args.atEnd()) {
+        if (args.take("--item")) item = args.takeInteger("--item", 1);
+        else if (args.take("--kind")) kind = args.takeWord("--kind");
+        else if (args.take("--count")) count = args.takeInteger("--count", 1, 10000);
+        else if (args.take("--manager")) manager = OBValue(args.takeWord("--manager"));
+        else args.failUnexpected();
+    }
+    if (!item) ToolArguments::fail("buy needs --item N");
+    auto responses = std::make_shared<PurchaseResponses>();
+    OBArray encoded;
+    for (int64_t n = 0; n < count; ++n) {
+        Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters("salableAdamId=" + std::to_string(item));
+        purchase->setValue_forDownloadProperty(OBValue(kind), VSDownloadPropertyKind);
+        purchase->setValue_forDownloadProperty(OBValue(item), VSDownloadPropertyStoreItemIdentifier);
+        responses->waitingFor.insert(purchase->uniqueIdentifier());
+        encoded.push_back(purchase->copyWyreEncoding());
+    }
+    auto add = VSWyreMessage::make(VSWyreCreateMessageDictionary(101));
+    VSWyreDictionarySetObject(add.get(), "2", OBValue(encoded));
+    auto registration = VSWyreMessage::make(VSWyreCreateMessageDictionary(107));
+    if (!manager.isNull()) {
+        add->setValue("1", manager);
+        registration->setValue("1", manager);
+    }
+    if (!canTravel(add.get())) return 1;
+    auto channel = connect(service);
+    if (!channel) return 1;
+    auto output = VSWyreConnection::make();
+    output->setMessageBlock([responses](const Ref<VSWyreMessage>& message) { responses->take(message->dictionary()); });
+    registration->setValue("2", OBValue(output->createWyreEndpoint()));
+    channel->resume();
+    // The daemon takes one connection's messages in order: the output connection is there before the purchases.
+    channel->sendMessage(registration.get());
+    auto answer = askDecoded(channel.get(), add.get(), timeout);
+    OBValue decoded = answer.value_or(OBValue());
+    int status = 0;
+    if (!decoded["0"].boolValue()) {
+        Ref<OBError> error = decoded["1"].objectAs<OBError>();
+        std::printf("error %s\n", answer ? errorText(error.get()).c_str() : "none: no reply");
+        status = 1;
+    } else if (responses->allCame->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) {
+        std::fprintf(stderr, "vendorctl: not every purchase was answered in time\n");
+        status = 1;
+    } else {
+        std::lock_guard guard(responses->lock);
+        status = responses->failed ? 1 : 0;
+    }
+    output->cancel();
+    return status;
+}
+
 int registerExecutable(ToolArguments& args) {
     std::string executable = args.takeWord("EXECUTABLE");
     std::string bundle = args.takeWord("BUNDLE-IDENTIFIER");
@@ -534,7 +640,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -546,10 +652,11 @@ int main(int argc, char** argv) {
         if (command == "error-handler") return errorHandler(service, timeout, args);
         if (command == "listen") return servePort(timeout, args);
         if (command == "metrics") return metrics(service, timeout, args);
+        if (command == "buy") return buy(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy or a purchases command)");
     });
 }

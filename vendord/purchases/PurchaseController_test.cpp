@@ -396,12 +396,7 @@ protected:
         std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", buyer);
         auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
         ASSERT_TRUE(registry->registerExecutable(buyer, "com.example.buyer", "1.0", OBDictionary{{"com.orivane.vendord.purchase", true}}, nullptr));
-        const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
-        std::string saved = own ? own : "";
-        ::unsetenv("VYN_ENTITLEMENTS_DIR");
-        launcher = std::make_unique<OBTestServiceLauncher>(std::string(VYN_BINARY_DIR) + "/bin/", "com.orivane.vendord", "vendord",
-                                                           "com.orivane.vendord", 20);
-        if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+        launcher = PurchasesTestLaunchDaemon();
         ASSERT_TRUE(launcher->isReady());
     }
     OBTestProcess::Result run(std::vector<std::string> words) {

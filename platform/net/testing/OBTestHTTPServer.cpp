@@ -1,73 +1,19 @@
 #include "platform/net/testing/OBTestHTTPServer.h"
 
 #include "platform/core/OBURL.h"
+#include "platform/net/testing/OBTestTLSIdentity.h"
 
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
-
-namespace {
-
-// A key and a self-signed certificate for 127.0.0.1, written as PEM files in a new folder.
-struct SelfSignedIdentity {
-    std::filesystem::path folder, key, certificate;
-
-    SelfSignedIdentity() {
-        static int serial = 0;
-        folder = std::filesystem::temp_directory_path() /
-                 ("ob-test-tls-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(folder);
-        key = folder / "key.pem";
-        certificate = folder / "certificate.pem";
-        EVP_PKEY* pkey = EVP_EC_gen("P-256");
-        X509* x = X509_new();
-        X509_set_version(x, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(x), serial);
-        X509_gmtime_adj(X509_getm_notBefore(x), -60);
-        X509_gmtime_adj(X509_getm_notAfter(x), 3600);
-        X509_set_pubkey(x, pkey);
-        X509_NAME* name = X509_get_subject_name(x);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-        X509_set_issuer_name(x, name);
-        char alternatives[] = "IP:127.0.0.1,DNS:localhost";
-        if (X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, alternatives)) {
-            X509_add_ext(x, ext, -1);
-            X509_EXTENSION_free(ext);
-        }
-        X509_sign(x, pkey, EVP_sha256());
-        if (FILE* f = std::fopen(key.c_str(), "w")) {
-            PEM_write_PrivateKey(f, pkey, nullptr, nullptr, 0, nullptr, nullptr);
-            std::fclose(f);
-        }
-        if (FILE* f = std::fopen(certificate.c_str(), "w")) {
-            PEM_write_X509(f, x);
-            std::fclose(f);
-        }
-        X509_free(x);
-        EVP_PKEY_free(pkey);
-    }
-    ~SelfSignedIdentity() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-};
-
-}  // namespace
 
 // --- The server ----------------------------------------------------------------------
 
 struct OBTestHTTPServer::Impl {
-    std::unique_ptr<SelfSignedIdentity> identity;
+    std::unique_ptr<OBTestTLSIdentity> identity;
     std::unique_ptr<httplib::Server> owned;
     httplib::Server& server;
     std::thread thread;
@@ -78,8 +24,8 @@ struct OBTestHTTPServer::Impl {
     OBTestHTTPResponder responder;
 
     explicit Impl(bool tls)
-        : identity(tls ? std::make_unique<SelfSignedIdentity>() : nullptr),
-          owned(tls ? std::make_unique<httplib::SSLServer>(identity->certificate.c_str(), identity->key.c_str())
+        : identity(tls ? std::make_unique<OBTestTLSIdentity>() : nullptr),
+          owned(tls ? std::make_unique<httplib::SSLServer>(identity->certificate(), identity->key())
                     : std::make_unique<httplib::Server>()),
           server(*owned) {}
 

@@ -1,0 +1,177 @@
+// A store client queueing 10,000 purchases with vendord's purchase queue: 100
+// messages 101 of 100 purchases each, then one 103 listing them all back. Beside
+// it, in the same run and on the same database file, its peer: the same rows
+// inserted with raw SQLite, 100 to a transaction, and selected back in queue
+// order. The two take turns; the ratio is what the message round trips, the
+// decoding and encoding of purchases and the daemon's transactions cost over the
+// rows themselves. The daemon's queue starts buying while the messages still come
+// (each buy fails at once while the buy is not built), as it would for a client;
+// off the clock the rest are cancelled (102) before the peer's turn.
+#include "bench/VynBenchDaemon.h"
+#include "bench/VynPeerTimer.h"
+#include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+constexpr int kPurchases = 10000;
+constexpr int kBatch = 100;
+// The peer's rows: an owner no client has and finished, so the daemon's queue leaves them alone.
+constexpr int64_t kPeerClient = -7;
+
+void registerSelf() {
+    auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+    registry->registerExecutable(std::filesystem::read_symlink("/proc/self/exe").string(), "com.orivane.benchbuyer", "1.0",
+                                 OBDictionary{{"com.orivane.vendord.purchase", true}}, nullptr);
+    ::unsetenv("VYN_ENTITLEMENTS_DIR");  // the daemon reads the root's registry
+}
+
+// One run's purchases: their identifiers, their messages' arrays and the rows the peer writes.
+struct Purchases {
+    std::vector<int64_t> identifiers;
+    std::vector<OBArray> batches;
+    std::vector<OBData> encoded;
+
+    Purchases() {
+        for (int i = 0; i < kPurchases; ++i) {
+            Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters("productType=B&salableAdamId=" + std::to_string(1000000 + i));
+            purchase->setCreatesDownloads(false);
+            purchase->setValue_forDownloadProperty(OBValue(std::string(VSDownloadKindEBook)), VSDownloadPropertyKind);
+            if (i % kBatch == 0) batches.emplace_back();
+            batches.back().push_back(purchase->copyWyreEncoding());
+            identifiers.push_back(purchase->uniqueIdentifier());
+            encoded.push_back(purchase->databaseEncoding());
+        }
+    }
+};
+
+struct Queue {
+    VynBenchDaemon daemon{VYN_BIN_DIR_FOR_BENCH, registerSelf};
+    Ref<VSWyreChannel> channel = daemon.connect<VSWyreChannel>();
+
+    Ref<VSWyreMessage> ask(int64_t number, const OBValue& identifiersOrPurchases) const {
+        auto message = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
+        message->setValue("1", std::string("bench"));  // a manager: its results stay until it finishes them
+        if (!identifiersOrPurchases.isNull()) VSWyreDictionarySetObject(message.get(), "2", identifiersOrPurchases);
+        return channel->sendMessageWithReplySync(message.get(), nullptr);
+    }
+    bool add(const OBArray& batch) const {
+        auto reply = ask(101, OBValue(batch));
+        return reply && reply->valueForKey("0").boolValue();
+    }
+    size_t list() const {
+        auto reply = ask(103, OBValue());
+        return reply ? VSWyreDictionaryCopyObjectWithClass(reply.get(), "2", "OBArray").count() : 0;
+    }
+    // Cancels what waits and finishes what was bought, a thousand at a time.
+    void clear(const std::vector<int64_t>& identifiers) const {
+        for (int64_t number : {102, 104})
+            for (size_t first = 0; first < identifiers.size(); first += 1000) {
+                OBArray some;
+                for (size_t i = first; i < std::min(identifiers.size(), first + 1000); ++i) some.push_back(identifiers[i]);
+                ask(number, OBValue(some));
+            }
+    }
+};
+
+// The same rows straight into the file and back out.
+class RawQueue {
+public:
+    RawQueue() {
+        sqlite3_open_v2(DownloadDatabaseSchema::databasePath().c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(_db, 10000);
+        sqlite3_prepare_v2(_db, "INSERT INTO purchase (pid, batch_id, client_id, order_id, state, encoded_data) VALUES (?, ?, ?, ?, 2, ?)",
+                           -1, &_insert, nullptr);
+        sqlite3_prepare_v2(_db, "SELECT pid, encoded_data FROM purchase WHERE client_id = ? ORDER BY order_id", -1, &_select, nullptr);
+        sqlite3_prepare_v2(_db, "SELECT COUNT(*) FROM purchase WHERE client_id != -7", -1, &_daemons, nullptr);
+    }
+    ~RawQueue() {
+        for (sqlite3_stmt* s : {_insert, _select, _daemons}) sqlite3_finalize(s);
+        sqlite3_close(_db);
+    }
+    void insert(const Purchases& purchases) {
+        for (int first = 0; first < kPurchases; first += kBatch) {
+            sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            for (int i = first; i < first + kBatch; ++i) {
+                sqlite3_bind_int64(_insert, 1, -1 - i);
+                sqlite3_bind_int64(_insert, 2, first / kBatch + 1);
+                sqlite3_bind_int64(_insert, 3, kPeerClient);
+                sqlite3_bind_double(_insert, 4, 100.0 * (i + 1));
+                const OBData& data = purchases.encoded[size_t(i)];
+                sqlite3_bind_blob(_insert, 5, data.bytes(), int(data.length()), SQLITE_STATIC);
+                sqlite3_step(_insert);
+                sqlite3_reset(_insert);
+            }
+            sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+    size_t list() {
+        size_t rows = 0;
+        sqlite3_bind_int64(_select, 1, kPeerClient);
+        while (sqlite3_step(_select) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_blob(_select, 1));
+            ++rows;
+        }
+        sqlite3_reset(_select);
+        return rows;
+    }
+    void clear() { sqlite3_exec(_db, "DELETE FROM purchase WHERE client_id = -7", nullptr, nullptr, nullptr); }
+    // Rows of the daemon's client left in the table.
+    int64_t daemonRows() {
+        sqlite3_step(_daemons);
+        int64_t left = sqlite3_column_int64(_daemons, 0);
+        sqlite3_reset(_daemons);
+        return left;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    sqlite3_stmt *_insert = nullptr, *_select = nullptr, *_daemons = nullptr;
+};
+
+void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
+    static Queue queue;  // ended at exit
+    if (!queue.channel) return state.SkipWithError("vendord did not start");
+    // The first message makes the client and its database rows.
+    if (queue.list() != 0) return state.SkipWithError("the queue is not empty");
+    RawQueue raw;
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    size_t ours = 0, peer = 0;
+    bool added = true;
+    for (auto _ : state) {
+        Purchases purchases;
+        timer.ours([&] {
+            for (const auto& batch : purchases.batches) added = queue.add(batch) && added;
+            ours = queue.list();
+        });
+        // The one in flight when the cancels came ends after them: the table is empty once it has.
+        for (int pass = 0; pass < 500 && raw.daemonRows() > 0; ++pass) {
+            queue.clear(purchases.identifiers);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        timer.peer([&] {
+            raw.insert(purchases);
+            peer = raw.list();
+        });
+        raw.clear();
+    }
+    if (!added || ours != size_t(kPurchases) || peer != size_t(kPurchases)) return state.SkipWithError("not every purchase was queued and listed");
+    timer.report(state, 1, 1e3);
+    state.counters["purchases"] = double(ours);
+}
+BENCHMARK(BM_QueueAndListTenThousandPurchases)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The purchase queue end to end: the real daemon under the launcher, clients
+// known to the entitlement registry (or not), vendorctl's buy as the client and
+// the loopback store fixture as the store the daemon's bag names. The buy itself
+// is still the daemon's seam, which fails each purchase with VSErrorDomain 100.
+#include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestSQLiteFile.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/purchases/PurchasesTestProcess.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rows(const std::string& sql) { return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql); }
+
+// How often the reply of a message (or of --then's second) said true.
+size_t trueReplies(const std::string& output) {
+    size_t count = 0;
+    for (size_t at = 0; (at = output.find("0 = 1;", at)) != std::string::npos; ++at) ++count;
+    return count;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class PurchaseControllerProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buyer = client("Buyer", OBDictionary{{"com.orivane.vendord.purchase", true}});
+        stranger = client("Stranger", OBDictionary{});
+        // The store first: the daemon's bag names it from the start.
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url"});
+        std::string line = store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
+        launcher = PurchasesTestLaunchDaemon();
+        ASSERT_TRUE(launcher->isReady());
+    }
+    // A copy of vendorctl as an application of its own, in the registry with the entitlements.
+    std::string client(const std::string& name, const OBDictionary& entitlements) {
+        std::string path = root.makeFolder("/Applications/" + name + ".app") + "/client";
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", path);
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        EXPECT_TRUE(registry->registerExecutable(path, "com.example." + name, "1.0", entitlements, nullptr));
+        return path;
+    }
+    static OBTestProcess::Result run(const std::string& as, std::vector<std::string> words) {
+        words.insert(words.begin(), {as, "--timeout", "10"});
+        return OBTestProcess::run(words);
+    }
+    OBValue storeState() {
+        auto r = httplib::Client("127.0.0.1", storePort).Get("/_fixture/state");
+        return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::string buyer, stranger;
+    std::unique_ptr<OBTestProcess> store;
+    int storePort = 0;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+}  // namespace
+
+TEST_F(PurchaseControllerProcess, AnUnentitledBuyIsRefusedWith107AndNothingIsStored) {
+    auto refused = run(stranger, {"buy", "--item", "1001", "--count", "2", "--manager", "reader"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "error VSErrorDomain 107\n");
+    auto listed = run(stranger, {"purchases", "--manager", "reader"});
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_NE(listed.output.find("107"), std::string::npos) << listed.output;
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "0");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase_manager")[0][0], "0");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM download WHERE is_purchase = 1")[0][0], "0");
+    EXPECT_EQ(storeState()["buys"].count(), 0u);
+}
+
+TEST_F(PurchaseControllerProcess, AnEntitledBuyPrintsAFailedLinePerPurchaseAndExitsWith1) {
+    EXPECT_EQ(run(buyer, {"buy", "--count", "3"}).status, 2) << "the item is wanted";
+    auto bought = run(buyer, {"buy", "--item", "1001", "--kind", "VSDownloadKindPodcast", "--count", "3", "--manager", "reader"});
+    EXPECT_EQ(bought.status, 1);
+    const std::regex failed(R"(purchase (\d+) downloads none error VSErrorDomain 100)");
+    std::set<std::string> ids;
+    for (const auto& line : lines(bought.output)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, failed)) << line;
+        ids.insert(m[1]);
+    }
+    EXPECT_EQ(ids.size(), 3u) << bought.output;
+    // Each went in as a purchase of the item showing as a download of the kind.
+    for (const auto& row : rows("SELECT LOWER(HEX(encoded_data)) FROM purchase")) {
+        Ref<VSPurchase> stored = VSPurchase::newPurchaseWithDatabaseEncoding(OBData::fromHexadecimalString(row[0]).value_or(OBData()));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->valueForDownloadProperty(VSDownloadPropertyKind).stringValue(), "VSDownloadKindPodcast");
+        EXPECT_EQ(stored->valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier).longLongValue(), 1001);
+    }
+    // A manager keeps its results until it finishes them.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 2 AND encoded_error IS NOT NULL")[0][0], "3");
+    auto listed = run(buyer, {"purchases", "--manager", "reader"});
+    EXPECT_EQ(listed.status, 0);
+    for (const auto& id : ids) EXPECT_NE(listed.output.find("purchase " + id + " salableAdamId=1001\n"), std::string::npos) << listed.output;
+
+    // A client that is no manager keeps nothing.
+    auto once = run(buyer, {"buy", "--item", "1001", "--count", "2"});
+    EXPECT_EQ(once.status, 1);
+    EXPECT_EQ(lines(once.output).size(), 2u) << once.output;
+    EXPECT_TRUE(OBTestPump::runUntil([] { return rows("SELECT COUNT(*) FROM purchase")[0][0] == "3"; }));
+}
+
+TEST_F(PurchaseControllerProcess, WrongTypesUndecodablePurchasesAndUnknownIdsAreAnsweredAndTheRestIsServedOn) {
+    // Not an array: nothing changes, the reply says true, and the connection's next message is served.
+    auto wrong = run(buyer, {"send", "101", "1=\"m\"", "2=\"not an array\"", "--then", "103", "1=\"m\""});
+    EXPECT_EQ(wrong.status, 0);
+    EXPECT_EQ(trueReplies(wrong.output), 2u) << wrong.output;
+    EXPECT_NE(wrong.output.find("2 = (\n    );"), std::string::npos) << "the manager has no purchases: " << wrong.output;
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "0");
+
+    // Elements of the wrong type and purchases without an identifier are skipped; the good one is bought.
+    auto mixed = run(buyer, {"send", "101", "1=\"m\"",
+                             "2=[5, \"x\", {\"buyParameters\": \"salableAdamId=1001\"}, "
+                             "{\"uniqueIdentifier\": 91, \"buyParameters\": \"salableAdamId=1001\", \"createsDownloads\": false}]"});
+    EXPECT_EQ(trueReplies(mixed.output), 1u) << mixed.output;
+    ASSERT_TRUE(OBTestPump::runUntil([] { return rows("SELECT pid, state FROM purchase") == Rows{{"91", "2"}}; }));
+
+    // Unknown, mistyped and missing identifiers: answered true, and nothing else is touched.
+    auto unknown = run(buyer, {"send", "104", "1=\"m\"", "2=[123456, \"91\", 1.5]", "--then", "102", "1=\"m\"", "2=7"});
+    EXPECT_EQ(trueReplies(unknown.output), 2u) << unknown.output;
+    EXPECT_EQ(rows("SELECT pid FROM purchase"), Rows{{"91"}});
+
+    EXPECT_EQ(run(buyer, {"purchases", "--manager", "m"}).output, "purchase 91 salableAdamId=1001\n");
+    EXPECT_EQ(run(buyer, {"finish-purchases", "--manager", "m", "91"}).status, 0);
+    EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+}
