@@ -184,9 +184,14 @@ void GratisClaimOperation::operation_didAuthenticateWithDSID(VIStoreURLOperation
 
 void GratisClaimOperation::run() {
     Ref<VSURLRequestProperties> properties = _newDefaultRequestProperties();
+    Ref<OBError> bagError;
+    if (properties->URL().empty() && !SideStoreRequest::resolveURLBagKey(this, properties.get(), &bagError)) {
+        setError(bagError);
+        return;
+    }
     for (int pass = 1;; ++pass) {
         OBValue context = _authenticationContext();
-        SideStoreRequest::addAccountHeaders(properties.get(), context);
+        SideStoreRequest::addAccountHeaders(properties.get(), context, true);
         auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
         auto provider = GratisClaimProtocolDataProvider::make();
         provider->setAuthenticationContext(context);

@@ -158,7 +158,7 @@ Ref<VSKinring> KinringOperation::loadFromService(int64_t accountIdentifier, Ref<
     if (!agent.empty()) properties->setUserAgent(agent);
     OBValue context(OBDictionary{{std::string(kVIAuthenticationContextRequiredUniqueIdentifierKey), OBValue(accountIdentifier)},
                                  {std::string(kSideStoreContextPromptStyleKey), OBValue(authenticationPromptStyle())}});
-    SideStoreRequest::addAccountHeaders(properties.get(), context);
+    SideStoreRequest::addAccountHeaders(properties.get(), context, true);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     operation->setAuthenticationContext(context);
     auto provider = VIProtocolDataProvider::make();

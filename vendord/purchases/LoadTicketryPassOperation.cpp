@@ -38,12 +38,13 @@ void LoadTicketryPassOperation::run() {
     properties->setURLBagKey(std::string(kPassKey));
     properties->setMelodexStoreRequest(true);
     OBValue context(OBDictionary{{std::string(kVIAuthenticationContextRequiredUniqueIdentifierKey), _accountID}});
-    SideStoreRequest::addAccountHeaders(properties.get(), context);
+    SideStoreRequest::addAccountHeaders(properties.get(), context, true);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     operation->setAuthenticationContext(context);
     operation->setDataProvider(VIURLOperationDataProvider::make().get());
     Ref<OBError> error;
-    bool succeeded = runSubOperation(operation.get(), &error);
+    bool succeeded = SideStoreRequest::resolveURLBagKey(this, operation->requestProperties(), &error) &&
+                     runSubOperation(operation.get(), &error);
     Ref<OBObject> pass;
     OBValue output = operation->output();
     if (succeeded && output.isData()) pass = LookupServiceSeams::shared()->newPassWithData(output.data(), &error);

@@ -175,7 +175,7 @@ Ref<VIStoreURLOperation> LookupRequestOperation::_newStoreURLOperationWithBagKey
     // Set as it is made, right before it is sent.
     properties->setValue_forHTTPHeaderField(timeStamp(), std::string(kTimeStampHeader));
     OBValue context = authenticationContext();
-    SideStoreRequest::addAccountHeaders(properties.get(), context);
+    SideStoreRequest::addAccountHeaders(properties.get(), context, false);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     operation->setAuthenticationContext(context);
     operation->setDataProvider(VIJSONDataProvider::make().get());
@@ -193,6 +193,10 @@ Ref<VSLookupResponse> LookupRequestOperation::_newLookupResponseWithResultsFromO
 bool LookupRequestOperation::_performPlatformLookup(const VIURLBag* bag, Ref<OBError>* outError) {
     auto operation = _newStoreURLOperationWithBagKey(bag, std::string(kPlatformLookupKey));
     VSDebugLog(2, "%@: Performing platform lookup", obClass()->name());
+    if (operation->requestProperties()->URL().empty()) {
+        *outError = VSError(VSErrorUnknown, "The store names no platform lookup address.");
+        return false;
+    }
     if (!runSubOperation(operation.get(), outError)) return false;
     Ref<VSLookupResponse> response = _newLookupResponseWithResultsFromOperation(operation.get());
     setLookupResponse(response);

@@ -46,7 +46,7 @@ Ref<VIStoreURLOperation> PurchaseHistoryOperation::_newURLOperation() const {
     properties->setHTTPMethod("POST");
     properties->setValue_forHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
     properties->setHTTPBody(OBValue(OBData::fromString(SideStoreRequest::formEncoded(parameters))));
-    SideStoreRequest::addAccountHeaders(properties.get(), _authenticationContext);
+    SideStoreRequest::addAccountHeaders(properties.get(), _authenticationContext, true);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     operation->setAuthenticationContext(_authenticationContext);
     auto provider = DaemonProtocolDataProvider::provider();
@@ -72,7 +72,8 @@ void PurchaseHistoryOperation::run() {
     VSDebugLog(2, "%@: Checking purchase history for %lu items", obClass()->name(), _inputItems.size());
     auto operation = _newURLOperation();
     Ref<OBError> error;
-    bool succeeded = runSubOperation(operation.get(), &error);
+    bool succeeded = SideStoreRequest::resolveURLBagKey(this, operation->requestProperties(), &error) &&
+                     runSubOperation(operation.get(), &error);
     OBValue output = operation->output();
     if (succeeded && output.isDictionary() && output["ownsCheck"].isDictionary()) _setOutputItemsWithMapping(output["ownsCheck"].dictionary());
     setError(error);

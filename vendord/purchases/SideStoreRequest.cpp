@@ -8,6 +8,7 @@
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
@@ -21,6 +22,18 @@ Ref<VIURLBag> SideStoreRequest::loadedURLBag(VIOperation* owner, const std::stri
     if (owner->runSubOperation(load.get(), &error) && load->URLBag()) return load->URLBag();
     if (outError) *outError = error;
     return nullptr;
+}
+
+bool SideStoreRequest::resolveURLBagKey(VIOperation* owner, VSURLRequestProperties* properties, Ref<OBError>* outError) {
+    Ref<OBError> error;
+    Ref<VIURLBag> bag = loadedURLBag(owner, properties->userAgent(), &error);
+    auto url = bag ? webURLForKey(bag.get(), properties->URLBagKey()) : std::nullopt;
+    if (!url) {
+        if (outError) *outError = error ? error : VSError(VSErrorUnknown, "The store names no address for " + properties->URLBagKey() + ".");
+        return false;
+    }
+    properties->setURL(*url);
+    return true;
 }
 
 std::optional<std::string> SideStoreRequest::webURLForKey(const VIURLBag* bag, std::string_view key) {
@@ -74,10 +87,10 @@ OBValue SideStoreRequest::contextBySetting(const OBValue& context, std::string_v
     return OBValue(std::move(d));
 }
 
-void SideStoreRequest::addAccountHeaders(VSURLRequestProperties* properties, const OBValue& context) {
+void SideStoreRequest::addAccountHeaders(VSURLRequestProperties* properties, const OBValue& context, bool orActive) {
     Ref<VSAccountStore> store = VSAccountStore::defaultStore();
-    if (!store) return;
     OBValue required = requiredAccountOfContext(context);
+    if (!store || (!required.isNumber() && !orActive)) return;
     Ref<VSAccount> account = required.isNumber() ? store->accountWithUniqueIdentifier(required.longLongValue()) : store->activeAccount();
     if (account && !account->secureToken().empty())
         properties->setValue_forHTTPHeaderField(account->secureToken(), std::string(VSHTTPHeaderXToken));

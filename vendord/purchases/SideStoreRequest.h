@@ -31,6 +31,9 @@ class SideStoreRequest : public OBObject {
 public:
     // The production bag, its User-Agent the given one, loaded as a sub-operation of `owner`.
     static Ref<VIURLBag> loadedURLBag(VIOperation* owner, const std::string& userAgent, Ref<OBError>* outError);
+    // Gives the properties the web address of the production bag under their bag key (loaded as a
+    // sub-operation of `owner` with their user agent); false with the error when there is none.
+    static bool resolveURLBagKey(VIOperation* owner, VSURLRequestProperties* properties, Ref<OBError>* outError);
     // A web address of the bag under `key`, or none.
     static std::optional<std::string> webURLForKey(const VIURLBag* bag, std::string_view key);
     // `url` with the parameters added to its query (in key order); none when it is no URL.
@@ -46,8 +49,9 @@ public:
     static OBValue requiredAccountOfContext(const OBValue& context);
     // The context with `key` set (a copy; a context that is none becomes a dictionary).
     static OBValue contextBySetting(const OBValue& context, std::string_view key, OBValue value);
-    // The token of the context's required account (else of the active account) under VSHTTPHeaderXToken.
-    static void addAccountHeaders(VSURLRequestProperties* properties, const OBValue& context);
+    // The token of the context's required account under VSHTTPHeaderXToken; without one, of the active
+    // account when `orActive` (a request that needs an account), else none.
+    static void addAccountHeaders(VSURLRequestProperties* properties, const OBValue& context, bool orActive);
 
     static void obRegister(OBRegistry&);
 
