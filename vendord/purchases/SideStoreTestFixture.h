@@ -47,6 +47,9 @@ protected:
             std::ofstream(path) << scenario;
             words.insert(words.end(), {"--scenario", path});
         }
+        store.reset();
+        // A bag loaded from an earlier store names its port.
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
         store = std::make_unique<SFXStoreProcess>(words);
         ASSERT_TRUE(store->isRunning()) << store->firstLine();
     }
