@@ -13,7 +13,7 @@
 #include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "tools/store-fixture/SFXStoreProcess.h"
+#include "vendord/purchases/SideStoreTestProcess.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/purchases/LookupServiceSeams.h"
 
@@ -50,7 +50,7 @@ protected:
         store.reset();
         // A bag loaded from an earlier store names its port.
         VIURLBagCache::sharedCache()->invalidateAllURLBags();
-        store = std::make_unique<SFXStoreProcess>(words);
+        store = std::make_unique<SideStoreTestProcess>(words);
         ASSERT_TRUE(store->isRunning()) << store->firstLine();
     }
     // Signs the default account in at the store and keeps it, with its token, as the active account.
@@ -90,6 +90,6 @@ protected:
     size_t callsNamed(std::string_view name) { return LookupServiceSeams::shared()->callsNamed(name).size(); }
 
     OBTemporaryDeviceRoot root;
-    std::unique_ptr<SFXStoreProcess> store;
+    std::unique_ptr<SideStoreTestProcess> store;
     Ref<DaemonAccountStore> accounts;
 };
