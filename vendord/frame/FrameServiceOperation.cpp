@@ -55,6 +55,7 @@ OBValue FrameServiceOperation::result(std::string_view key) const {
 }
 
 std::string FrameServiceOperation::description() const {
+    if (runnerFor(_className)) return obStringWithFormat("<%@: %p>", _className, this);
     return obStringWithFormat("<%@ (not built here): %p>", _className, this);
 }
 
