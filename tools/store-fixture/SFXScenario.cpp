@@ -133,6 +133,7 @@ Ref<SFXScenario> SFXScenario::makeWithJSON(const OBValue& d, Ref<OBError>* outEr
         s->signInRequired = {"buyProduct", "p2-pre-order-queue", "p2-cancel-pre-order"};
     }
     for (const auto& [name, path] : d["files"].dictionary()) s->files[name] = path.stringValue();
+    if (d["services"].isDictionary()) s->services = d["services"].dictionary();
     return s;
 }
 

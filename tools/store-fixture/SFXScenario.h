@@ -67,6 +67,8 @@ public:
     std::vector<uint64_t> automatic;          // item ids the automatic-downloads queue offers
     std::map<std::string, OBValue> scripted;  // bag key -> answer dictionary
     std::set<std::string> signInRequired;     // bag keys whose route wants a token
+    // What the side services answer ("family", "owned", "claimRedirects", "pass", "nearby"); README.md.
+    OBDictionary services;
     // File name -> path, the scenario's own ("files"); the command line's `--file` adds to them.
     std::map<std::string, std::string> files;
 

@@ -129,6 +129,14 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"p2-cancel-pre-order", &SFXStore::preorderCancel},
         {"authenticateAccount", &SFXStore::signIn},
         {"authenticateSrv", &SFXStore::signIn},
+        {"family-info", &SFXStore::familyInfo},
+        {"storeplatform-lookup-url", &SFXStore::platformLookup},
+        {"storeplatform-lookup-url-unpersonalized", &SFXStore::platformLookup},
+        {"nearby-apps", &SFXStore::nearbyApps},
+        {"up-to-date-claim", &SFXStore::claim},
+        {"bundle-owns-check", &SFXStore::ownsCheck},
+        {"getAddCreditPassUrl", &SFXStore::addCreditPass},
+        {"ask-to-buy", &SFXStore::askToBuy},
     };
     return table;
 }
@@ -468,6 +476,122 @@ OBTestHTTPResponse SFXStore::signIn(const OBTestHTTPRequest& request, const OBDi
                               {"token", OBValue(account->token)},
                               {"accountInfo", OBValue(OBDictionary{{"orivaneId", OBValue(account->orivaneId)},
                                                                    {"dsPersonId", OBValue(account->dsid)}})}});
+}
+
+// --- Family, lookups, claims, ownership, passes -------------------------------------------
+
+namespace {
+
+OBTestHTTPResponse jsonAnswer(const OBValue& value) {
+    return OBTestHTTPResponse::json(OBJSONSerialization::dataWithJSONObject_options_error(value, 0, nullptr).value_or(OBData()).toString());
+}
+
+std::vector<std::string> commaSeparated(const OBValue& value) {
+    std::vector<std::string> parts;
+    std::string text = value.isString() ? value.string() : std::string();
+    for (size_t from = 0; from < text.size();) {
+        size_t comma = std::min(text.find(',', from), text.size());
+        if (comma > from) parts.push_back(text.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+bool SFXStore::isSignedIn(const OBTestHTTPRequest& request) const {
+    auto token = request.header(SFXTokenHeader);
+    return token && _knownTokens.count(*token);
+}
+
+OBTestHTTPResponse SFXStore::familyInfo(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount*) {
+    const OBValue& family = _scenario->services["family"];
+    OBArray members, names;
+    if (family["members"].isArray()) {
+        members = family["members"].array();
+    } else {
+        for (const auto& a : _scenario->accounts)
+            members.emplace_back(OBDictionary{{"MelodexPreferredDsid", OBValue(a.dsid)},
+                                              {"firstName", OBValue(a.orivaneId.substr(0, a.orivaneId.find('@')))},
+                                              {"sharingPurchases", OBValue(true)}});
+    }
+    if (family["melodexAccountNames"].isArray()) names = family["melodexAccountNames"].array();
+    else for (const auto& a : _scenario->accounts) names.emplace_back(a.orivaneId);
+    OBDictionary answer{{"family", OBValue(OBDictionary{{"members", OBValue(members)}})}};
+    if (p["fetchAccountNames"].stringValue() == "true") answer.set("melodexAccountNames", OBValue(names));
+    return plist(OBValue(std::move(answer)));
+}
+
+OBDictionary SFXStore::lookupResults(const OBDictionary& p) const {
+    OBDictionary results;
+    for (const auto& id : commaSeparated(p["id"]))
+        if (const SFXItem* item = _scenario->itemWithId(number(OBValue(id))))
+            results.set(id, OBValue(OBDictionary{{"id", OBValue(id)}, {"name", OBValue(item->title)}, {"kind", OBValue(item->kind)}}));
+    return results;
+}
+
+// Personalized when the request carries a known token; the unpersonalized route never is.
+OBTestHTTPResponse SFXStore::platformLookup(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    bool unpersonalized = request.path.ends_with("-unpersonalized");
+    bool authenticated = !unpersonalized && isSignedIn(request);
+    OBDictionary answer{{"isAuthenticated", OBValue(authenticated)}, {"results", OBValue(lookupResults(p))}};
+    if (authenticated && account) answer.set("dsid", OBValue(account->dsid));
+    if (unpersonalized) answer.set("storeFront", OBValue(request.header("VSHTTPHeaderStoreFront").value_or("")));
+    return jsonAnswer(OBValue(std::move(answer)));
+}
+
+OBTestHTTPResponse SFXStore::nearbyApps(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount*) {
+    OBArray results;
+    for (const auto& item : _scenario->items)
+        results.emplace_back(OBDictionary{{"id", OBValue(std::to_string(item.itemId))}, {"name", OBValue(item.title)}});
+    OBDictionary answer{{"results", OBValue(results)}};
+    for (const char* key : {"latitude", "longitude", "poiId", "poiProviderId", "poiProviderUrl"})
+        if (!p[key].isNull()) answer.set(key, p[key]);
+    return jsonAnswer(OBValue(std::move(answer)));
+}
+
+// "claimRedirects": N sign-in dialogs sending the claim on to "?hop=K", or a list of the URLs they name.
+OBTestHTTPResponse SFXStore::claim(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    const OBValue& redirects = _scenario->services["claimRedirects"];
+    uint64_t hop = number(p["hop"]);
+    uint64_t hops = redirects.isArray() ? redirects.array().size() : number(redirects);
+    if (hop < hops) {
+        std::string next = redirects.isArray() ? redirects.array()[hop].stringValue()
+                                               : storeURL("up-to-date-claim") + "?hop=" + std::to_string(hop + 1);
+        OBDictionary button{{"title", OBValue("Continue")}, {"actionType", OBValue(int64_t(1))}, {"urlType", OBValue(int64_t(1))},
+                            {"subtarget", OBValue("account.upToDateClaim")}, {"parameter", OBValue(next)}, {"default", OBValue(true)}};
+        return plist(OBValue(OBDictionary{{"dialog", OBValue(OBDictionary{{"kind", OBValue("authenticate")},
+                                                                           {"message", OBValue("Sign in to claim.")},
+                                                                           {"buttons", OBValue(OBArray{OBValue(button)})}})}}));
+    }
+    OBDictionary answer{{"status", OBValue(int64_t(0))}, {"hop", OBValue(hop)}, {"method", OBValue(request.method)}};
+    for (const char* key : {"dsid", "salableAdamIds", "bundleIds"})
+        if (!p[key].isNull()) answer.set(key, p[key]);
+    if (account) answer.set("accountOfToken", OBValue(isSignedIn(request) ? account->dsid : uint64_t(0)));
+    answer.set("duAnonymousPings", OBValue(OBArray{OBValue(storeURL("ping") + "?claim=1")}));
+    return plist(OBValue(std::move(answer)));
+}
+
+OBTestHTTPResponse SFXStore::ownsCheck(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount*) {
+    std::set<std::string> owned;
+    if (_scenario->services["owned"].isArray())
+        for (const auto& bundle : _scenario->services["owned"].array()) owned.insert(bundle.stringValue());
+    OBDictionary answer;
+    for (const auto& bundle : commaSeparated(p["bids"])) answer.set(bundle, OBValue(owned.count(bundle) > 0));
+    return plist(OBValue(OBDictionary{{"ownsCheck", OBValue(std::move(answer))}, {"guid", p["guid"]}}));
+}
+
+OBTestHTTPResponse SFXStore::addCreditPass(const OBTestHTTPRequest&, const OBDictionary&, const SFXAccount* account) {
+    OBTestHTTPResponse r;
+    r.contentType = "application/vnd.orivane.pass";
+    const OBValue& pass = _scenario->services["pass"];
+    r.body = pass.isString() ? pass.string() : "fixture-pass-" + std::to_string(account ? account->dsid : 0);
+    return r;
+}
+
+OBTestHTTPResponse SFXStore::askToBuy(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount*) {
+    if (request.method != "POST") return OBTestHTTPResponse::text("not allowed", 405);
+    return plist(OBValue(OBDictionary{{"requestId", OBValue("ask-" + p["itemId"].stringValue())}, {"status", OBValue("pending")}}));
 }
 
 // --- Files ------------------------------------------------------------------------------

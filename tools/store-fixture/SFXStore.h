@@ -95,6 +95,16 @@ private:
     OBValue withAddresses(const OBValue& value) const;
     OBDictionary newAuthToken(const SFXAccount& account);
     void recordBuy(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account, uint64_t itemId, bool bought);
+    // The side services: family, lookups, nearby applications, claims, ownership, passes, ask to buy.
+    OBTestHTTPResponse familyInfo(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse platformLookup(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse nearbyApps(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse claim(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse ownsCheck(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse addCreditPass(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse askToBuy(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    bool isSignedIn(const OBTestHTTPRequest& request) const;
+    OBDictionary lookupResults(const OBDictionary& p) const;
 
     // The account of the request's token; else the scenario's first (for routes that want none).
     const SFXAccount* accountOfRequest(const OBTestHTTPRequest& request) const;

@@ -5,8 +5,31 @@
 #include "vendord/frame/FrameServiceSeams.h"
 
 #include <cctype>
+#include <map>
 
 OB_REGISTERS(FrameServiceOperation);
+
+namespace {
+
+std::mutex gRunnersLock;
+
+std::map<std::string, FrameServiceOperation::Runner>& runners() {
+    static std::map<std::string, FrameServiceOperation::Runner> table;
+    return table;
+}
+
+FrameServiceOperation::Runner runnerFor(const std::string& className) {
+    std::lock_guard lock(gRunnersLock);
+    auto found = runners().find(className);
+    return found == runners().end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+void FrameServiceOperation::setRunnerForClassName(const std::string& className, Runner runner) {
+    std::lock_guard lock(gRunnersLock);
+    runners()[className] = std::move(runner);
+}
 
 Ref<FrameServiceOperation> FrameServiceOperation::make(std::string className, OBArray initArguments) {
     return adopt(new FrameServiceOperation(std::move(className), std::move(initArguments)));
@@ -32,11 +55,13 @@ OBValue FrameServiceOperation::result(std::string_view key) const {
 }
 
 std::string FrameServiceOperation::description() const {
+    if (runnerFor(_className)) return obStringWithFormat("<%@: %p>", _className, this);
     return obStringWithFormat("<%@ (not built here): %p>", _className, this);
 }
 
 void FrameServiceOperation::run() {
-    OBDictionary outcome = FrameServiceSeams::shared()->outcomeOfOperation(this);
+    Runner runner = runnerFor(_className);
+    OBDictionary outcome = runner ? runner(this) : FrameServiceSeams::shared()->outcomeOfOperation(this);
     setError(outcome["error"].objectAs<OBError>());
     setSuccess(!error());
     std::lock_guard lock(_lock);

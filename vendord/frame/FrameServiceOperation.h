@@ -9,6 +9,7 @@
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ public:
     // A result by the operation's property name; "error" is the operation's error.
     OBValue result(std::string_view key) const;
     std::string description() const override;
+
+    // A service built above the frame does a stand-in's work itself: its runner, registered under the
+    // class name, runs the real operation inside the stand-in and answers the outcome (results by
+    // property name, "error"). Without one the seams answer.
+    using Runner = std::function<OBDictionary(FrameServiceOperation* standIn)>;
+    static void setRunnerForClassName(const std::string& className, Runner runner);
 
     static void obRegister(OBRegistry&);
 

@@ -11,6 +11,8 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "vendord/frame/FrameServiceOperation.h"
+#include "vendord/frame/FrameServiceSeams.h"
 #include "vendord/frame/URLConnectionRequestOperation.h"
 #include "vendord/frame/WyreClient.h"
 
@@ -33,6 +35,7 @@ void NetworkRequestQueue::observeWyreServer(VSWyreServer* server) {
     OBClass* cls = obClassNamed("NetworkRequestQueue");
     server->addObserver_selector_forMessage(cls, obSel("loadURLBagWithMessage:connection:"), 25);
     server->addObserver_selector_forMessage(cls, obSel("requestURLWithMessage:connection:"), 63);
+    server->addObserver_selector_forMessage(cls, obSel("lookupWithMessage:connection:"), 87);
 }
 
 void NetworkRequestQueue::loadURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -100,10 +103,40 @@ void NetworkRequestQueue::requestURLWithMessage_connection(VSWyreMessage* messag
     });
 }
 
+void NetworkRequestQueue::lookupWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    NetworkRequestQueue* queue = sharedNetworkRequestQueue();
+    Ref<WyreClient> client = queue->_newClientWithMessage_connection(message, connection);
+    if (!VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement) &&
+        !VSWyreConnectionHasEntitlement(connection, kVSMelodexStoreEntitlementLookup)) {
+        VSDebugLog(1, "%@: Lookup denied for client: %@", std::string("NetworkRequestQueue"), client->description());
+        return queue->_sendUnentitledMessageToClient(client.get());
+    }
+    OBValue request = FrameServiceSeams::shared()->decodeRequest("VSLookupRequest", message->valueForKey("1"));
+    OBValue properties = request["lookupProperties"];
+    if (!properties.isDictionary()) properties = OBValue(OBDictionary{});
+    OBValue parameters = properties["requestParameters"].isDictionary() ? properties["requestParameters"] : OBValue(OBDictionary{});
+    parameters.set("caller", client->clientIdentifier());
+    properties.set("requestParameters", parameters);
+    auto operation = FrameServiceSeams::shared()->makeOperation("LookupRequestOperation", "initWithLookupProperties:", {properties});
+    operation->setSetting("authenticationContext", request["authenticationContext"]);
+    operation->setSetting("personalizationStyle", request["personalizationStyle"]);
+    operation->setSetting("clientIdentifierHeader", client->clientIdentifierHeader());
+    operation->setSetting("userAgent", client->userAgent() ? OBValue(*client->userAgent()) : OBValue());
+    Weak<FrameServiceOperation> weak(operation);
+    queue->addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
+        auto done = weak.lock();
+        response->setValue("0", RequestQueueResponseNumber);
+        if (!done) return;
+        if (OBValue answer = done->result("lookupResponse"); !answer.isNull()) VSWyreDictionarySetObject(response, "1", answer);
+        if (done->error()) VSWyreDictionarySetObject(response, "2", OBValue(done->error()));
+    });
+}
+
 void NetworkRequestQueue::obRegister(OBRegistry& r) {
     r.def<NetworkRequestQueue, RequestQueue>("NetworkRequestQueue")
         .classMethod("sharedNetworkRequestQueue", &NetworkRequestQueue::sharedNetworkRequestQueue)
         .classMethod("observeWyreServer:", &NetworkRequestQueue::observeWyreServer)
         .classMethod("loadURLBagWithMessage:connection:", &NetworkRequestQueue::loadURLBagWithMessage_connection)
-        .classMethod("requestURLWithMessage:connection:", &NetworkRequestQueue::requestURLWithMessage_connection);
+        .classMethod("requestURLWithMessage:connection:", &NetworkRequestQueue::requestURLWithMessage_connection)
+        .classMethod("lookupWithMessage:connection:", &NetworkRequestQueue::lookupWithMessage_connection);
 }

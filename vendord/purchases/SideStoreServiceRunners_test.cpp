@@ -1,0 +1,111 @@
+// The frame's stand-ins of the side operations, as its request queues make
+// them, run the real operations against the loopback store.
+#include "vendord/purchases/SideStoreServiceRunners.h"
+
+#include "platform/frameworks/tradewell/VSKinring.h"
+#include "platform/frameworks/tradewell/VSLookupResponse.h"
+#include "platform/frameworks/tradewell/VSPurchaseHistoryItem.h"
+#include "vendord/frame/FrameServiceOperation.h"
+#include "vendord/frame/FrameServiceSeams.h"
+#include "vendord/purchases/SideStoreTestFixture.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestServiceLauncher.h"
+
+#include <filesystem>
+
+namespace {
+
+const char kScenario[] = R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+  "items": [{"itemId": 1001, "title": "One"}], "services": {"owned": ["com.example.owned"]}})";
+
+class SideStoreServiceRunnersTest : public SideStoreTest {
+protected:
+    Ref<FrameServiceOperation> run(std::string className, std::string_view initializer, OBArray arguments, OBDictionary settings = {}) {
+        auto standIn = FrameServiceSeams::shared()->makeOperation(std::move(className), initializer, std::move(arguments));
+        for (const auto& [key, value] : settings) standIn->setSetting(key, value);
+        standIn->start();
+        return standIn;
+    }
+};
+
+TEST_F(SideStoreServiceRunnersTest, TheStandInsOfTheFamilyHistoryAndLookupRunTheRealOperations) {
+    start(kScenario);
+    signIn();
+    auto family = run("KinringOperation", "init", {}, {{"userAgent", OBValue("Reader/1.0")}});
+    EXPECT_FALSE(family->error());
+    EXPECT_TRUE(VSKinring::initWithCacheRepresentation(family->result("kinring")));
+
+    OBArray items{OBValue(OBDictionary{{std::string(VSPurchaseHistoryPropertyBundleIdentifier), OBValue("com.example.owned")}})};
+    auto history = run("PurchaseHistoryOperation", "initWithPurchaseHistoryItems:authenticationContext:", {OBValue(items), OBValue()});
+    EXPECT_FALSE(history->error());
+    EXPECT_EQ(history->result("purchasedItems").array().size(), 1u);
+
+    OBValue properties(OBDictionary{{"requestParameters", OBValue(OBDictionary{{"id", OBValue("1001")}, {"caller", OBValue("com.example")}})}});
+    auto lookup = run("LookupRequestOperation", "initWithLookupProperties:", {properties}, {{"personalizationStyle", OBValue(int64_t(1))}});
+    EXPECT_FALSE(lookup->error());
+    auto response = VSLookupResponse::initWithWyreEncoding(lookup->result("lookupResponse"));
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->valueForProperty(VSLookupPropertyIsAuthenticated).boolValue());
+    EXPECT_EQ(requestsFor("/store/storeplatform-lookup-url").size(), 2u);
+    // None of them was answered by the seams as not built.
+    EXPECT_TRUE(FrameServiceSeams::shared()->callsNamed("-[KinringOperation main]").empty());
+}
+
+TEST_F(SideStoreServiceRunnersTest, AskToBuysStandInRunsTheRealOperationOverHTTPS) {
+    start(kScenario);
+    auto ask = run("AskPermissionActionOperation", "initWithURL:", {OBValue(store->URLString("/store/ask-to-buy"))});
+    EXPECT_TRUE(ask->error());
+    EXPECT_TRUE(requestsFor("/store/ask-to-buy").empty());
+    EXPECT_TRUE(FrameServiceSeams::shared()->callsNamed("-[AskPermissionActionOperation main]").empty());
+}
+
+// The real daemon under the launcher, asked by a client program: its queues run the operations
+// against the loopback store.
+class SideStoreEndToEnd : public SideStoreTest {
+protected:
+    void SetUp() override {
+        SideStoreTest::SetUp();
+        start();
+        addAccount(kSideStoreTestDSID, "");
+        ASSERT_TRUE(accounts->synchronizeData());
+        std::string folder = root.makeFolder("/Applications/Reader.app");
+        client = folder + "/client";
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", client);
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        ASSERT_TRUE(registry->registerExecutable(client, "com.example.reader", "1.0",
+                                                 OBDictionary{{"com.orivane.vendord.private", OBValue(OBDictionary{{"PrivateDownloadKinds", OBValue(OBArray{OBValue("ebook")})}})},
+                                                              {"com.orivane.vendord.lookup", OBValue(true)}}, nullptr));
+        // The daemon reads the root's registry, not one a test of this program may have set.
+        const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+        std::string saved = own ? own : "";
+        ::unsetenv("VYN_ENTITLEMENTS_DIR");
+        launcher = std::make_unique<OBTestServiceLauncher>(std::string(VYN_BINARY_DIR) + "/bin/", "com.orivane.vendord", "vendord",
+                                                           "com.orivane.vendord", 20);
+        if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+        ASSERT_TRUE(launcher->isReady());
+    }
+    // 87 and 143 answer on the endpoint only: the tool's wait for a reply is kept short.
+    std::string send(const std::string& number, const std::string& request) {
+        return OBTestProcess::run({client, "--timeout", "2", "send", number, "1=" + request, "--endpoint"}).output;
+    }
+
+    std::string client;
+    std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+TEST_F(SideStoreEndToEnd, AClientsLookupAndFamilyReachTheStoreThroughTheDaemon) {
+    std::string looked = send("87", R"({"lookupProperties": {"requestParameters": {"id": "1001"}}, "personalizationStyle": 0})");
+    EXPECT_NE(looked.find("The Reflowable Fixture"), std::string::npos) << looked;
+    auto asked = requestsFor("/store/storeplatform-lookup-url");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]["parameters"]["caller"].stringValue(), "com.example.reader");
+
+    std::string family = send("143", R"({"fetchMelodexAccountNames": true})");
+    EXPECT_NE(family.find("reader@example.com"), std::string::npos) << family;
+    EXPECT_EQ(requestsFor("/store/family-info").size(), 1u);
+}
+
+}  // namespace

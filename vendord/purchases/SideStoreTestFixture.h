@@ -1,0 +1,95 @@
+#pragma once
+// For the tests of the store's side operations: a device root of the test's
+// own, the loopback store as a process (its bag set as the store's), the
+// daemon's account store as the default one, and fresh seams.
+
+#include "platform/core/OBDate.h"
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/storefw/VIOperation.h"
+#include "platform/frameworks/storefw/VIPropertyListDataProvider.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/purchases/SideStoreTestProcess.h"
+#include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/purchases/LookupServiceSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr int64_t kSideStoreTestDSID = 1234567890;
+
+class SideStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LookupServiceSeams::setShared(LookupServiceSeams::make());
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        accounts = DaemonAccountStore::make();
+        VSAccountStore::setDefaultStore(accounts.get());
+    }
+    void TearDown() override {
+        VSAccountStore::setDefaultStore(nullptr);
+        OBDate::setNowForTesting(std::nullopt);
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    }
+    // The store with a scenario of the test's (JSON), or the default one.
+    void start(const std::string& scenario = {}) {
+        std::vector<std::string> words{"--set-bag-url"};
+        if (!scenario.empty()) {
+            std::string path = root.path() + "/scenario.json";
+            std::ofstream(path) << scenario;
+            words.insert(words.end(), {"--scenario", path});
+        }
+        store.reset();
+        // A bag loaded from an earlier store names its port.
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        store = std::make_unique<SideStoreTestProcess>(words);
+        ASSERT_TRUE(store->isRunning()) << store->firstLine();
+    }
+    // Signs the default account in at the store and keeps it, with its token, as the active account.
+    void signIn() {
+        auto properties = VSURLRequestProperties::initWithURL(store->URLString("/store/authenticateAccount"));
+        properties->setHTTPMethod("POST");
+        properties->setValue_forHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
+        properties->setHTTPBody(OBValue(OBData::fromString("orivaneId=reader%40example.com&password=fixture-password")));
+        auto signIn = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        signIn->setDataProvider(VIPropertyListDataProvider::make().get());
+        signIn->start();
+        ASSERT_TRUE(signIn->success());
+        addAccount(kSideStoreTestDSID, signIn->output()["token"].stringValue());
+    }
+    void addAccount(int64_t dsid, std::string token, bool active = true) {
+        auto account = VSAccount::make();
+        account->setUniqueIdentifier(dsid);
+        account->setAccountName("reader@example.com");
+        account->setActive(active);
+        account->setSecureToken(std::move(token));
+        accounts->addAccount(account);
+    }
+    // The store's recorded requests of one path.
+    std::vector<OBValue> requestsFor(const std::string& path) {
+        std::vector<OBValue> found;
+        OBValue all = store->requests();
+        if (all.isArray())
+            for (const auto& request : all.array())
+                if (request["path"].stringValue() == path) found.push_back(request);
+        return found;
+    }
+    static std::string header(const OBValue& request, const std::string& name) {
+        for (const auto& [key, value] : request["headers"].isDictionary() ? request["headers"].dictionary() : OBDictionary{})
+            if (strcasecmp(key.c_str(), name.c_str()) == 0) return value.stringValue();
+        return {};
+    }
+    size_t callsNamed(std::string_view name) { return LookupServiceSeams::shared()->callsNamed(name).size(); }
+
+    OBTemporaryDeviceRoot root;
+    std::unique_ptr<SideStoreTestProcess> store;
+    Ref<DaemonAccountStore> accounts;
+};
