@@ -194,7 +194,7 @@ void PurchaseOperation::_runPurchaseRequest() {
     if (answered) {
         handleAnswer(request.get(), provider.get(), output.dictionary());
     } else {
-        _handleFailureForOperation(request.get(), provider.get());
+        _handleFailureForOperation(provider.get());
         setError(requestError);
     }
     recordLastRequest(request.get(), output);
@@ -203,7 +203,7 @@ void PurchaseOperation::_runPurchaseRequest() {
 
 void PurchaseOperation::handleAnswer(VIStoreURLOperation* request, PurchaseProtocolDataProvider* provider, const OBDictionary& output) {
     if (output.contains(kVIFailureTypeKey)) {
-        _handleFailureForOperation(request, provider);
+        _handleFailureForOperation(provider);
     } else {
         provider->setShouldProcessDialogs(true);
         provider->processDialogFromDictionary_error(output, nullptr);
@@ -307,15 +307,12 @@ Ref<VSURLRequestProperties> PurchaseOperation::newRequestProperties(const OBDict
     if (PurchaseOperationSeams::shared()->isMultiUser()) properties->setValue_forHTTPHeaderField("true", std::string(VSHTTPHeaderMultiUser));
     if (std::optional<std::string> address = WiFiManager::sharedWiFiManager()->IPAddress())
         properties->setValue_forHTTPHeaderField(*address, "X-Orivane-Client-Address");
-    {
-        std::lock_guard guard(_lock);
-        if (!mToken.empty()) properties->setValue_forHTTPHeaderField(mToken, std::string(VSHTTPHeaderXToken));
-    }
     std::string token;
     {
         std::lock_guard guard(_lock);
         token = mToken;
     }
+    if (!token.empty()) properties->setValue_forHTTPHeaderField(token, std::string(VSHTTPHeaderXToken));
     if (std::optional<std::string> type = _tokenTypeForTokenString(token))
         properties->setValue_forHTTPHeaderField(*type, std::string(VSHTTPHeaderXTokenType));
     if (_responseInfo && _responseInfo->redirectURL()) properties->setURL(_responseInfo->redirectURL()->absoluteString());
@@ -341,7 +338,7 @@ OBDictionary PurchaseOperation::_newRequestParameters() {
 
 // --- What a failed answer leads to ----------------------------------------------------------------
 
-void PurchaseOperation::_handleFailureForOperation(VIStoreURLOperation* request, PurchaseProtocolDataProvider* provider) {
+void PurchaseOperation::_handleFailureForOperation(PurchaseProtocolDataProvider* provider) {
     OBDictionary output = dictionaryOf(provider->answer());
     const OBValue* failureType = output.find(kVIFailureTypeKey);
     if (failureType && failureType->longLongValue() == kFailureTypeOwnedByOtherAccount && !originalProductOwnerAccountDSID().isNull()) {
@@ -354,7 +351,7 @@ void PurchaseOperation::_handleFailureForOperation(VIStoreURLOperation* request,
         return;
     }
     if (output[kVIDialogKey].isDictionary()) {
-        if (Ref<VIDialog> dialog = VIDialog::initWithDialogDictionary(output[kVIDialogKey])) return handleFailureDialog(request, dialog, output);
+        if (Ref<VIDialog> dialog = VIDialog::initWithDialogDictionary(output[kVIDialogKey])) return handleFailureDialog(provider, dialog, output);
     }
     std::string fallback = OBBundle::bundleForClass(obClassOf<VIOperation>())->localizedStringForKey("GENERIC_PURCHASE_ERROR", " ");
     std::string message = stringOr(output["customerMessage"], fallback == " " ? std::string() : fallback);
@@ -362,8 +359,8 @@ void PurchaseOperation::_handleFailureForOperation(VIStoreURLOperation* request,
     VSDebugLog(1, "%@: Purchase failed with code %@: %@", kClassName, failureType ? failureType->stringValue() : std::string("(null)"), message);
 }
 
-void PurchaseOperation::handleFailureDialog(VIStoreURLOperation* request, Ref<VIDialog> dialog, const OBDictionary& output) {
-    dialog->setAuthenticationContext(request->dataProvider() ? dynamic_cast<VIProtocolDataProvider*>(request->dataProvider())->authenticationContext() : OBValue());
+void PurchaseOperation::handleFailureDialog(PurchaseProtocolDataProvider* provider, Ref<VIDialog> dialog, const OBDictionary& output) {
+    dialog->setAuthenticationContext(provider->authenticationContext());
     // A silent dialog leaves the failure to the caller.
     if (dialog->kind() == kDialogKindSilent) return;
     for (const Ref<VIDialogButton>& button : dialog->buttons()) {

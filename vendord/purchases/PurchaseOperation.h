@@ -115,8 +115,8 @@ private:
     OBValue newRequestContext(bool& needsAuthentication);
     Ref<VSURLRequestProperties> newRequestProperties(const OBDictionary& parameters);
     OBDictionary _newRequestParameters();
-    void _handleFailureForOperation(VIStoreURLOperation* request, PurchaseProtocolDataProvider* provider);
-    void handleFailureDialog(VIStoreURLOperation* request, Ref<VIDialog> dialog, const OBDictionary& output);
+    void _handleFailureForOperation(PurchaseProtocolDataProvider* provider);
+    void handleFailureDialog(PurchaseProtocolDataProvider* provider, Ref<VIDialog> dialog, const OBDictionary& output);
     void _performDelayedGotoForOperation(const OBDictionary& output, PurchaseProtocolDataProvider* provider);
     void _runDialogOperationForDialog(VIDialog* dialog);
     void runAskToBuy(const std::string& parameter);

@@ -160,6 +160,8 @@ TEST_F(PurchaseOperationTest, RetriesAsTheStoreAsksAndStopsWhereItMust) {
     const OBDictionary delayedGoto{{"DelayedGoto", OBValue(OBDictionary{{"delay", OBValue(0)}})}};
     const OBDictionary changed{{"DelayedGoto", OBValue(OBDictionary{{"delay", OBValue(0)}, {"body", OBValue(OBDictionary{{"product", OBValue("2002")}})}})}};
     const OBDictionary notYours{{"failureType", OBValue("3800")}, {"customerMessage", OBValue("Bought by another account")}};
+    OBDictionary silent = failureWithDialog("2040", {OBValue(button("OK", 0))});
+    silent.set("dialog", OBValue(OBDictionary{{"title", OBValue("Quiet")}, {"kind", OBValue(1)}}));
     const OBDictionary confirmAgain = failureWithDialog("2059", {OBValue(button("Buy", 2, "product=1001&again=1"))});
     struct Case {
         const char* name;
@@ -176,6 +178,7 @@ TEST_F(PurchaseOperationTest, RetriesAsTheStoreAsksAndStopsWhereItMust) {
         {"a delayed goto's body becomes the next buy parameters", {changed, kBought}, {}, false, 2, true, "", 0},
         {"3800 retries once as the first owner", {notYours, kBought}, OBValue(int64_t(77)), false, 2, true, "", 0},
         {"3800 without an owner fails with the store's message", {notYours, kBought}, {}, false, 1, false, std::string(VIErrorDomain), 13},
+        {"a silent dialog leaves the failure to the caller", {silent}, {}, false, 1, false, "", 0},
         {"a store that keeps asking is given up after 16 passes", {confirmAgain}, {}, true, 8, false, std::string(VSErrorDomain), 100},
     };
     for (const Case& c : cases) {
@@ -199,6 +202,31 @@ TEST_F(PurchaseOperationTest, RetriesAsTheStoreAsksAndStopsWhereItMust) {
             EXPECT_EQ(operation->authenticatedAccountDSID().longLongValue(), 77);
         }
     }
+}
+
+TEST_F(PurchaseOperationTest, ADelayedGotoIsFollowedToAWebAddressOnly) {
+    server.handle("/elsewhere", OBTestHTTPResponse::text(plist(OBValue(kBought))));
+    for (std::string url : {server.URLString("/elsewhere"), std::string("file:///etc/passwd")}) {
+        SCOPED_TRACE(url);
+        script({{{"DelayedGoto", OBValue(OBDictionary{{"delay", OBValue(0)}, {"url", OBValue(url)}})}}, kBought});
+        size_t before = server.requestsForPath("/elsewhere").size();
+        Ref<PurchaseOperation> operation = operationFor("product=1001");
+        run(operation);
+        EXPECT_TRUE(operation->success());
+        EXPECT_EQ(server.requestsForPath("/elsewhere").size() - before, url.starts_with("http") ? 1u : 0u);
+    }
+}
+
+TEST_F(PurchaseOperationTest, ASignInNamesTheAccountForTheNextAttempts) {
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(43);
+    DaemonAccountStore::defaultStore()->addAccount(account);
+    Ref<PurchaseOperation> operation = operationFor("product=1001");
+    Ref<VIStoreURLOperation> request = VIStoreURLOperation::initWithRequestProperties(operation->requestProperties().get());
+    operation->operation_didAuthenticateWithDSID(request.get(), OBValue(int64_t(43)));
+    EXPECT_EQ(operation->authenticatedAccountDSID().longLongValue(), 43);
+    EXPECT_TRUE(request->requestProperties()->requestParameters()["hasBeenAuthedForBuy"].boolValue());
+    EXPECT_TRUE(request->requestProperties()->valueForHTTPHeaderField(VSHTTPHeaderXToken).empty());
 }
 
 TEST_F(PurchaseOperationTest, ConfirmationDialogsBuyAskOrDecline) {
