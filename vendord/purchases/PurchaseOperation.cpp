@@ -11,6 +11,7 @@
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
@@ -128,7 +129,12 @@ bool PurchaseOperation::loadURLBag() {
     if (Ref<VSURLRequestProperties> properties = requestProperties(); properties && !properties->userAgent().empty())
         context->setUserAgent(properties->userAgent());
     Ref<OBError> error;
-    if (runSubOperation(VILoadURLBagOperation::initWithBagContext(context.get()).get(), &error)) return true;
+    Ref<VILoadURLBagOperation> load = VILoadURLBagOperation::initWithBagContext(context.get());
+    if (runSubOperation(load.get(), &error)) {
+        std::lock_guard guard(_lock);
+        _urlBag = load->URLBag();
+        return true;
+    }
     VSDebugLog(1, "%@: Could not load URL bag: %@", kClassName, describe(error));
     setError(error ? error : VSError(VSErrorUnknown, "The store's bag did not load"));
     return false;
@@ -317,7 +323,17 @@ Ref<VSURLRequestProperties> PurchaseOperation::newRequestProperties(const OBDict
         properties->setValue_forHTTPHeaderField(*type, std::string(VSHTTPHeaderXTokenType));
     if (_responseInfo && _responseInfo->redirectURL()) properties->setURL(_responseInfo->redirectURL()->absoluteString());
     if (properties->clientIdentifier().empty()) properties->setClientIdentifier(clientIdentifierHeader());
-    if (properties->URL().empty()) properties->setURLBagKey(urlBagKey());
+    // The bag this run loaded names the address; without it the request asks the bag itself.
+    if (properties->URL().empty()) {
+        Ref<VIURLBag> bag;
+        {
+            std::lock_guard guard(_lock);
+            bag = _urlBag;
+        }
+        Ref<OBURL> address = bag ? VSWebURLWithValue(bag->valueForKey(urlBagKey())) : nullptr;
+        if (address) properties->setURL(address->absoluteString());
+        else properties->setURLBagKey(urlBagKey());
+    }
     return properties;
 }
 

@@ -25,6 +25,7 @@ class OBRegistry;
 class PurchaseProtocolDataProvider;
 class PurchaseResponseInfo;
 class VIDialog;
+class VIURLBag;
 class VSAccount;
 class VSPurchase;
 class VSURLConnectionResponse;
@@ -151,4 +152,5 @@ private:
     Ref<VSURLConnectionResponse> _urlResponse;
     std::string _storeCorrelationID;
     Ref<PurchaseResponseInfo> _responseInfo;  // only while running
+    Ref<VIURLBag> _urlBag;                    // the bag this run loaded
 };

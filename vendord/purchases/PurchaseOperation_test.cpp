@@ -19,6 +19,7 @@
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/accounts/DaemonAccountStore.h"
+#include "tools/store-fixture/SFXStoreProcess.h"
 #include "vendord/purchases/PurchaseOperationSeams.h"
 
 #include <gtest/gtest.h>
@@ -330,4 +331,44 @@ TEST_F(PurchaseOperationTest, ASignInsRedirectButtonChangesTheBuyParameters) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1]["redirected"].stringValue(), "1");
     EXPECT_EQ(server.requests().back().path, "/buy");
+}
+
+// The buy against the loopback store program: the address from its bag, the body it records, and its
+// scripted answers (a delayed goto, then a token with the bought item).
+TEST(PurchaseOperationAgainstTheStoreFixture, BuysThroughTheBagsAddressAfterADelayedGoto) {
+    OBTemporaryDeviceRoot root;
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    std::string scenario = root.path() + "/scenario.json";
+    std::ofstream(scenario) << R"({"signInRequired": [],
+        "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+        "items": [{"itemId": 1001, "title": "The Fixture", "file": "book.epub",
+                   "buyAnswers": [{"DelayedGoto": {"delay": 0}},
+                                  {"set-auth-token": {"dsid": 1234567890, "token": "fixture-token"}}]}]})";
+    SFXStoreProcess store({"--scenario", scenario, "--set-bag-url"});
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+
+    Ref<PurchaseOperation> operation = PurchaseOperation::initWithPurchase(VSPurchase::initWithBuyParameters("product=1001&pricingParameters=STDQ").get());
+    std::atomic<bool> ended{false};
+    OBThread::detachNewThreadWithBlock([operation, &ended] {
+        operation->start();
+        ended = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return ended.load(); }));
+
+    ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
+    EXPECT_EQ(operation->rawOutput()["dsPersonId"].longLongValue(), 1234567890);
+    EXPECT_EQ(operation->rawOutput()["items"].count(), 1u);
+    OBValue requests = store.requests();
+    OBArray buys;
+    for (size_t i = 0; i < requests.count(); ++i)
+        if (requests[i]["path"].stringValue() == "/store/buyProduct") buys.push_back(requests[i]);
+    ASSERT_EQ(buys.size(), 2u);
+    for (const OBValue& buy : buys) {
+        EXPECT_EQ(buy["method"].stringValue(), "POST");
+        EXPECT_EQ(buy["parameters"]["product"].stringValue(), "1001");
+        EXPECT_EQ(buy["parameters"]["pricingParameters"].stringValue(), "STDQ");
+        EXPECT_FALSE(buy["parameters"]["guid"].stringValue().empty());
+    }
+    EXPECT_EQ(store.state()["purchases"].count(), 1u);
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
 }
