@@ -54,7 +54,6 @@ inline constexpr int64_t kVSErrorCancelled = 16;
 inline constexpr int64_t kVSErrorPurchaseFailed = 13;
 inline constexpr int64_t kVSErrorAskPermissionSent = 134;
 inline constexpr std::string_view VSErrorAskPermissionRequestIdentifier = "VSErrorAskPermissionRequestIdentifier";
-enum : int64_t { kButtonActionCancel = 1, kButtonActionBuy = 2, kButtonActionAskToBuy = 9 };
 
 // Buy parameters are a query string; their values are read unescaped.
 OBDictionary dictionaryForQueryString(const std::string& query) {
@@ -380,7 +379,7 @@ void PurchaseOperation::handleFailureDialog(PurchaseProtocolDataProvider* provid
     // A silent dialog leaves the failure to the caller.
     if (dialog->kind() == kDialogKindSilent) return;
     for (const Ref<VIDialogButton>& button : dialog->buttons()) {
-        if (button->actionType() == kButtonActionBuy || button->actionType() == kButtonActionAskToBuy) {
+        if (button->actionType() == VIDialogButtonActionTypeBuy || button->actionType() == VIDialogButtonActionTypeAskToBuy) {
             VSDebugLog(2, "%@: Purchase failed with retry dialog: %@", kClassName, dialog->title());
             _responseInfo->setDialog(dialog);
             return;
@@ -388,7 +387,7 @@ void PurchaseOperation::handleFailureDialog(PurchaseProtocolDataProvider* provid
     }
     if (!error()) {
         bool cancel = std::any_of(dialog->buttons().begin(), dialog->buttons().end(),
-                                  [](const Ref<VIDialogButton>& b) { return b->actionType() == kButtonActionCancel; });
+                                  [](const Ref<VIDialogButton>& b) { return b->actionType() == VIDialogButtonActionTypeCancel; });
         std::string message = stringOr(output["customerMessage"], "");
         const OBValue* failureType = output.find(kVIFailureTypeKey);
         if (cancel) setError(errorWithMessage(VIErrorDomain, kVIErrorCancelled, message));
@@ -421,7 +420,7 @@ void PurchaseOperation::_runDialogOperationForDialog(VIDialog* dialog) {
     if (skipsConfirmationDialogs) {
         bool skipped = false;
         for (const Ref<VIDialogButton>& button : dialog->buttons()) {
-            if (button->actionType() != kButtonActionBuy) continue;
+            if (button->actionType() != VIDialogButtonActionTypeBuy) continue;
             VSDebugLog(2, "%@: Skipping confirmation dialog with buy parameters: %@", kClassName, button->parameter());
             _setChangedBuyParameters_fromDataProvider(button->parameter(), nullptr);
             skipped = true;
@@ -439,12 +438,12 @@ void PurchaseOperation::_runDialogOperationForDialog(VIDialog* dialog) {
     Ref<OBError> dialogError;
     runSubOperation(operation.get(), &dialogError);
     if (dialogError) return setError(dialogError);
-    if (selected && selected->actionType() == kButtonActionBuy) {
+    if (selected && selected->actionType() == VIDialogButtonActionTypeBuy) {
         VSDebugLog(2, "%@: User confirmed buy confirmation: %@", kClassName, selected->parameter());
         _setChangedBuyParameters_fromDataProvider(selected->parameter(), nullptr);
         return;
     }
-    if (selected && selected->actionType() == kButtonActionAskToBuy) {
+    if (selected && selected->actionType() == VIDialogButtonActionTypeAskToBuy) {
         runAskToBuy(selected->parameter());
     } else {
         VSDebugLog(2, "%@: User declined buy confirmation: %@", kClassName, selected ? selected->title() : std::string("(null)"));

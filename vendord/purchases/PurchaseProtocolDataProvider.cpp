@@ -12,9 +12,6 @@ namespace {
 
 const std::string kClassName = "PurchaseProtocolDataProvider";
 
-enum : int64_t { kButtonActionCancel = 1, kButtonActionRedirect = 2, kButtonActionOpen = 3 };
-inline constexpr int64_t kButtonURLTypeOpen = 1;
-
 }  // namespace
 
 std::optional<std::string> PurchaseProtocolDataProvider::redirectActionParameters() const {
@@ -57,11 +54,11 @@ bool PurchaseProtocolDataProvider::impl__runServerAuthenticationOperation_error(
     }
     if (button) {
         switch (button->actionType()) {
-        case kButtonActionCancel:
-            if (button->urlType() == kButtonURLTypeOpen) button->performDefaultActionForDialog(dialog.get());
+        case VIDialogButtonActionTypeCancel:
+            if (button->urlType() == VIDialogButtonURLTypeOpen) button->performDefaultActionForDialog(dialog.get());
             break;
-        case kButtonActionRedirect: setRedirectActionParameters(button->parameter()); break;
-        case kButtonActionOpen: button->performDefaultActionForDialog(dialog.get()); break;
+        case VIDialogButtonActionTypeBuy: setRedirectActionParameters(button->parameter()); break;
+        case VIDialogButtonActionTypeOpenURL: button->performDefaultActionForDialog(dialog.get()); break;
         default: break;
         }
     }

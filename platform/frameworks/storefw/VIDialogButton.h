@@ -13,6 +13,15 @@
 
 class OBRegistry;
 
+// What choosing a server's button asks of the client, and how a cancel uses its address.
+enum VIDialogButtonActionType : int64_t {
+    VIDialogButtonActionTypeCancel = 1,
+    VIDialogButtonActionTypeBuy = 2,
+    VIDialogButtonActionTypeOpenURL = 3,
+    VIDialogButtonActionTypeAskToBuy = 9,
+};
+inline constexpr int64_t VIDialogButtonURLTypeOpen = 1;
+
 class VIDialogButton : public OBObject {
 public:
     static Ref<VIDialogButton> buttonWithTitle(std::string title, Ref<OBURL> url = nullptr);
