@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VIJSONDataProvider.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
@@ -18,8 +19,8 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 #include "vendord/accounts/DaemonAccountStore.h"
-#include "tools/store-fixture/SFXStoreProcess.h"
 #include "vendord/purchases/PurchaseOperationSeams.h"
 
 #include <gtest/gtest.h>
@@ -344,8 +345,19 @@ TEST(PurchaseOperationAgainstTheStoreFixture, BuysThroughTheBagsAddressAfterADel
         "items": [{"itemId": 1001, "title": "The Fixture", "file": "book.epub",
                    "buyAnswers": [{"DelayedGoto": {"delay": 0}},
                                   {"set-auth-token": {"dsid": 1234567890, "token": "fixture-token"}}]}]})";
-    SFXStoreProcess store({"--scenario", scenario, "--set-bag-url"});
-    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    OBTestProcess store({std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--scenario", scenario, "--set-bag-url"});
+    std::string address = store.readLine();
+    ASSERT_EQ(address.rfind("store-fixture: http://", 0), 0u) << address;
+    std::string base = address.substr(std::string("store-fixture: ").size());
+    // The fixture's own JSON routes, read as the store framework reads any answer.
+    auto fixture = [&](const std::string& path) {
+        Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(base + path);
+        properties->setMelodexStoreRequest(false);
+        Ref<VIStoreURLOperation> request = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        request->setDataProvider(VIJSONDataProvider::make().get());
+        request->start();
+        return request->output();
+    };
 
     Ref<PurchaseOperation> operation = PurchaseOperation::initWithPurchase(VSPurchase::initWithBuyParameters("product=1001&pricingParameters=STDQ").get());
     std::atomic<bool> ended{false};
@@ -358,7 +370,7 @@ TEST(PurchaseOperationAgainstTheStoreFixture, BuysThroughTheBagsAddressAfterADel
     ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
     EXPECT_EQ(operation->rawOutput()["dsPersonId"].longLongValue(), 1234567890);
     EXPECT_EQ(operation->rawOutput()["items"].count(), 1u);
-    OBValue requests = store.requests();
+    OBValue requests = fixture("/_fixture/requests");
     OBArray buys;
     for (size_t i = 0; i < requests.count(); ++i)
         if (requests[i]["path"].stringValue() == "/store/buyProduct") buys.push_back(requests[i]);
@@ -369,6 +381,6 @@ TEST(PurchaseOperationAgainstTheStoreFixture, BuysThroughTheBagsAddressAfterADel
         EXPECT_EQ(buy["parameters"]["pricingParameters"].stringValue(), "STDQ");
         EXPECT_FALSE(buy["parameters"]["guid"].stringValue().empty());
     }
-    EXPECT_EQ(store.state()["purchases"].count(), 1u);
+    EXPECT_EQ(fixture("/_fixture/state")["purchases"].count(), 1u);
     VIURLBagCache::sharedCache()->invalidateAllURLBags();
 }
