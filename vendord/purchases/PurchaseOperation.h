@@ -31,9 +31,6 @@ class VSPurchase;
 class VSURLConnectionResponse;
 class VSURLRequestProperties;
 
-inline constexpr std::string_view VSHTTPHeaderXToken = "VSHTTPHeaderXToken";
-inline constexpr std::string_view VSHTTPHeaderXTokenType = "VSHTTPHeaderXTokenType";
-inline constexpr std::string_view VSHTTPHeaderMultiUser = "VSHTTPHeaderMultiUser";
 inline constexpr std::string_view PurchaseOperationCorrelationKeyHeader = "x-orivane-chimro-correlation-key";
 inline constexpr std::string_view PurchaseOperationDefaultURLBagKey = "buyProduct";
 

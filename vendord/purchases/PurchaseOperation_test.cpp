@@ -228,7 +228,7 @@ TEST_F(PurchaseOperationTest, ASignInNamesTheAccountForTheNextAttempts) {
     operation->operation_didAuthenticateWithDSID(request.get(), OBValue(int64_t(43)));
     EXPECT_EQ(operation->authenticatedAccountDSID().longLongValue(), 43);
     EXPECT_TRUE(request->requestProperties()->requestParameters()["hasBeenAuthedForBuy"].boolValue());
-    EXPECT_TRUE(request->requestProperties()->valueForHTTPHeaderField(VSHTTPHeaderXToken).empty());
+    EXPECT_TRUE(request->requestProperties()->valueForHTTPHeaderField("VSHTTPHeaderXToken").empty());
 }
 
 TEST_F(PurchaseOperationTest, ConfirmationDialogsBuyAskOrDecline) {
@@ -297,7 +297,7 @@ TEST_F(PurchaseOperationTest, AnAuthTokenIsKeptInMemoryUnlessTheRequestSentAnMTo
         Ref<PurchaseOperation> operation = operationFor("product=1001");
         if (sentM) {
             Ref<VSURLRequestProperties> properties = operation->requestProperties();
-            properties->setValue_forHTTPHeaderField("M", std::string(VSHTTPHeaderXTokenType));
+            properties->setValue_forHTTPHeaderField("M", "VSHTTPHeaderXTokenType");
             operation->setRequestProperties(properties.get());
         }
         run(operation);
