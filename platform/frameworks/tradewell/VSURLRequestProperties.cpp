@@ -77,7 +77,8 @@ bool sameField(std::string_view a, std::string_view b) {
 }
 // Fields whose values are secrets: never shown.
 bool isSecretField(std::string_view field) {
-    for (std::string_view secret : {"Authorization", "Proxy-Authorization", "Cookie", "Set-Cookie", "X-Token", "X-Password"})
+    for (std::string_view secret : {"Authorization", "Proxy-Authorization", "Cookie", "Set-Cookie", "X-Token", "X-Password",
+                                    "VSHTTPHeaderXToken"})
         if (sameField(field, secret)) return true;
     return false;
 }

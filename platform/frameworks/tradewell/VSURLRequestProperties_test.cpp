@@ -8,6 +8,7 @@ TEST(VSURLRequestProperties, HeaderFieldsTravelAndSecretsNeverShow) {
     properties->setValue_forHTTPHeaderField("143441-1,29", std::string(VSHTTPHeaderStoreFront));
     properties->setValue_forHTTPHeaderField("Bearer t0ken", "Authorization");
     properties->setValue_forHTTPHeaderField("session=c00kie", "Cookie");
+    properties->setValue_forHTTPHeaderField("bu7token", "VSHTTPHeaderXToken");
     properties->setUserAgent("Folians/1.0");
     properties->setClientIdentifier("Folians");
 
@@ -20,6 +21,6 @@ TEST(VSURLRequestProperties, HeaderFieldsTravelAndSecretsNeverShow) {
     EXPECT_EQ(copy->valueForHTTPHeaderField("Authorization"), "");
 
     std::string shown = properties->description();
-    for (const char* secret : {"t0ken", "c00kie", "hunter2"}) EXPECT_EQ(shown.find(secret), std::string::npos) << shown;
+    for (const char* secret : {"t0ken", "c00kie", "hunter2", "bu7token"}) EXPECT_EQ(shown.find(secret), std::string::npos) << shown;
     EXPECT_NE(shown.find("143441-1,29"), std::string::npos);
 }
