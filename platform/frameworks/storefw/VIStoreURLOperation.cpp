@@ -6,8 +6,11 @@
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIProtocolDataProvider.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/net/OBHTTPURLResponse.h"
@@ -116,19 +119,28 @@ VIStoreURLOperationDelegate* VIStoreURLOperation::delegate(Ref<OBObject>& hold) 
     return dynamic_cast<VIStoreURLOperationDelegate*>(hold.get());
 }
 
-OBValue VIStoreURLOperation::bagValueForKey(const std::string& key, Ref<OBError>* outError) const {
-    auto bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(_requestProperties->URLBagType()).get());
-    bag->setTimeoutInterval(_bagTimeout);
-    auto done = OBDispatchSemaphore::make(0);
-    OBValue value;
+OBValue VIStoreURLOperation::bagValueForKey(const std::string& key, Ref<OBError>* outError) {
+    Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(_requestProperties->URLBagType());
     Ref<OBError> bagError;
-    bag->loadValueForKey_completionBlock(key, [&](const OBValue& v, const Ref<OBError>& e) {
-        value = v;
-        bagError = e;
-        done->signal();
-    });
-    // The bag answers once, at the latest when its time-out passes.
-    done->wait(OBDispatchTimeForever);
+    OBValue value;
+    if (VSIsDaemon()) {
+        // The daemon loads (or takes the cached) bag itself: asking the daemon would be asking itself.
+        Ref<VILoadURLBagOperation> load = VILoadURLBagOperation::initWithBagContext(context.get());
+        Ref<VIURLBag> bag = runSubOperation(load.get(), &bagError) ? load->URLBag() : nullptr;
+        if (bag) value = bag->URLBagDictionary()[key];
+        else if (!bagError) bagError = OBError::make(std::string(VIErrorDomain), VIErrorNoURL);
+    } else {
+        auto bag = VSURLBag::URLBagForContext(context.get());
+        bag->setTimeoutInterval(_bagTimeout);
+        auto done = OBDispatchSemaphore::make(0);
+        bag->loadValueForKey_completionBlock(key, [&](const OBValue& v, const Ref<OBError>& e) {
+            value = v;
+            bagError = e;
+            done->signal();
+        });
+        // The bag answers once, at the latest when its time-out passes.
+        done->wait(OBDispatchTimeForever);
+    }
     if (bagError && outError) *outError = bagError;
     return bagError ? OBValue() : value;
 }
@@ -150,7 +162,7 @@ Ref<OBURL> VIStoreURLOperation::resolveURL(Ref<OBError>* outError) {
     return url;
 }
 
-bool VIStoreURLOperation::isTrustedHost(const OBURL* url) const {
+bool VIStoreURLOperation::isTrustedHost(const OBURL* url) {
     std::string host = url && url->host() ? lowercase(*url->host()) : std::string();
     if (host.empty()) return false;
     // A numeric address has no domains: only itself matches.

@@ -85,9 +85,10 @@ private:
         Ref<OBError> error;
     };
     Ref<OBURL> resolveURL(Ref<OBError>* outError);
-    // The bag's value under the key, waiting at most the bag's time-out; null with the error.
-    OBValue bagValueForKey(const std::string& key, Ref<OBError>* outError) const;
-    bool isTrustedHost(const OBURL* url) const;
+    // The bag's value under the key, waiting at most the bag's time-out; null with the error. The
+    // daemon loads the bag itself, a client asks the daemon.
+    OBValue bagValueForKey(const std::string& key, Ref<OBError>* outError);
+    bool isTrustedHost(const OBURL* url);
     Loaded load(const Ref<OBURL>& url, bool trusted, int pass);
     // The properties' body on the request; false with the error when it cannot be sent (again).
     bool setBody(OBMutableURLRequest* request, int pass, Ref<OBError>* outError) const;
