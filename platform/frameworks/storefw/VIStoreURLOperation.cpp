@@ -56,7 +56,8 @@ struct FileBody {
 
 std::shared_ptr<FileBody> openFileBody(const std::string& path) {
     auto body = std::make_shared<FileBody>();
-    body->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without waiting: a pipe put where the file should be must not hold the operation.
+    body->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat info{};
     if (body->fd < 0 || ::fstat(body->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
     body->remaining = info.st_size;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -239,6 +240,8 @@ TEST_F(VIStoreURLOperationTest, ABodyFromAFileOrAStreamGoesOutInPiecesAndNoLonge
     for (size_t i = 0; i < big.size(); i += 7) big[i] = char('a' + i % 26);
     std::string file = root.path() + "/body.gzip";
     ASSERT_TRUE(OBData::fromString(big).writeToFile_atomically(file, true));
+    std::string pipe = root.path() + "/body.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     // A stream that would go on for ever: only its length is read, piece by piece.
     auto reads = std::make_shared<std::atomic<int>>(0);
@@ -263,6 +266,7 @@ TEST_F(VIStoreURLOperationTest, ABodyFromAFileOrAStreamGoesOutInPiecesAndNoLonge
         {"an endless stream of a given length", [&](VSURLRequestProperties& p) { p.setHTTPBodyStream(endless, int64_t(big.size())); }, true, 0},
         {"a missing file", [&](VSURLRequestProperties& p) { p.setHTTPBodyFilePath(root.path() + "/none"); }, false, VIErrorCannotReadBodyFile},
         {"a folder", [&](VSURLRequestProperties& p) { p.setHTTPBodyFilePath(root.path()); }, false, VIErrorCannotReadBodyFile},
+        {"a pipe nobody writes", [&](VSURLRequestProperties& p) { p.setHTTPBodyFilePath(pipe); }, false, VIErrorCannotReadBodyFile},
         {"a stream shorter than its length", [&](VSURLRequestProperties& p) { p.setHTTPBodyStream(shortStream, 10); }, false, OBURLErrorRequestBodyStreamExhausted},
     };
     for (const auto& c : cases) {
