@@ -10,6 +10,7 @@
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIProtocolDataProvider.h"
+#include "platform/frameworks/storefw/VIStoreURLLoad.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
@@ -224,7 +225,7 @@ bool VIStoreURLOperation::setBody(OBMutableURLRequest* request, int pass, Ref<OB
     return true;
 }
 
-VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, bool trusted, int pass) {
+VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, bool trusted, int pass, VIURLOperationDataProvider* provider) {
     Loaded loaded;
     Ref<OBMutableURLRequest> request = OBMutableURLRequest::requestWithURL(url);
     if (!_requestProperties->HTTPMethod().empty()) request->setHTTPMethod(_requestProperties->HTTPMethod());
@@ -233,21 +234,12 @@ VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, boo
     request->setAllHTTPHeaderFields(headerFields(trusted));
     if (!setBody(request.get(), pass, &loaded.error)) return loaded;
 
-    Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
-    auto done = OBDispatchSemaphore::make(0);
+    Ref<VIStoreURLLoad> loader = VIStoreURLLoad::make(provider, kMaximumBodyBytes);
+    Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
+        OBURLSessionConfiguration::ephemeralSessionConfiguration(), loader.get(), nullptr);
     OBDate started = OBDate::now();
-    double received = 0;
     VINetworkObserver::sharedObserver()->beginUsingNetwork();
-    // The operation runs on a worker of its queue, so waiting here holds no other work up.
-    Ref<OBURLSessionDataTask> task =
-        session->dataTaskWithRequest_completionHandler(request, [&](const OBData& data, OBURLResponse* answer, OBError* e) {
-            // The whole answer comes at once: its response and its end are the same moment.
-            received = OBDate::now().timeIntervalSinceReferenceDate() - started.timeIntervalSinceReferenceDate();
-            loaded.body = data;
-            loaded.response = Ref<OBHTTPURLResponse>(dynamic_cast<OBHTTPURLResponse*>(answer));
-            if (e) loaded.error = e;
-            done->signal();
-        });
+    Ref<OBURLSessionDataTask> task = session->dataTaskWithRequest(request);
     {
         std::lock_guard guard(_lock);
         _task = task;
@@ -255,18 +247,24 @@ VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, boo
     task->resume();
     // A cancel that came before the task was kept ends it here; one after, through cancelRunningWork.
     if (isCancelled()) task->cancel();
-    done->wait(OBDispatchTimeForever);
+    // The operation runs on a worker of its queue, so waiting here holds no other work up.
+    loader->waitUntilDone();
     {
         std::lock_guard guard(_lock);
         _task = nullptr;
     }
     session->finishTasksAndInvalidate();
     VINetworkObserver::sharedObserver()->endUsingNetwork();
+    VIStoreURLLoad::Result result = loader->result();
+    double start = started.timeIntervalSinceReferenceDate(), end = OBDate::now().timeIntervalSinceReferenceDate();
     {
         std::lock_guard guard(_lock);
-        _metrics = {started.timeIntervalSinceReferenceDate(), received,
-                    OBDate::now().timeIntervalSinceReferenceDate() - started.timeIntervalSinceReferenceDate()};
+        _metrics = {start, result.response ? result.responseTime - start : end - start, end - start};
     }
+    loaded.body = std::move(result.body);
+    loaded.streamed = result.streamed;
+    loaded.response = result.response;
+    loaded.error = result.error;
     if (!loaded.error && !loaded.response) loaded.error = OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus);
     return loaded;
 }
@@ -291,7 +289,7 @@ void VIStoreURLOperation::run() {
     bool fromBag = _requestProperties->URL().empty();
     bool trusted = !_requestProperties->isMelodexStoreRequest() || fromBag || URLIsTrusted() || isTrustedHost(url.get());
     for (int redirects = 0;; ++redirects) {
-        Loaded loaded = load(url, trusted, redirects);
+        Loaded loaded = load(url, trusted, redirects, provider.get());
         if (loaded.error) return fail(loaded.error);
         {
             std::lock_guard guard(_lock);
@@ -306,7 +304,8 @@ void VIStoreURLOperation::run() {
             // A failure the caller wants as a response: its body as it came, unprocessed.
             return finish(OBValue(loaded.body));
         }
-        if (!provider->parseData_error(loaded.body, &error)) return fail(error);
+        bool read = loaded.streamed ? provider->finishStream(&error) : provider->parseData_error(loaded.body, &error);
+        if (!read) return fail(error);
         // An error handler may send the request elsewhere; a bounded number of times.
         Ref<OBURL> next = takeRedirect(provider.get());
         if (!next || redirects >= kMaximumRedirects) return finish(provider->output());

@@ -14,8 +14,9 @@
 // does an address the store does not trust: one the bag named is trusted, one
 // the caller marked trusted, and one whose host is among the bag's
 // "trustedDomains". A body from a file or a stream is read as it is sent,
-// never more than its length (a file's: its size when opened). A cancel ends a
-// load under way.
+// never more than its length (a file's: its size when opened). The answer's
+// body goes to a provider that streams (a file) as it comes; any other is kept
+// in memory up to kMaximumBodyBytes. A cancel ends a load under way.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -57,6 +58,8 @@ public:
     // The last HTTP response, once one came.
     Ref<OBHTTPURLResponse> response() const;
     static constexpr int kMaximumRedirects = 3;
+    // An answer kept in memory (all but a successful one a streaming provider takes) is at most this long.
+    static constexpr size_t kMaximumBodyBytes = 32u << 20;
     // When the last request started (seconds since 1 January 2001), and how long after it its
     // response came and its load finished.
     struct PerformanceMetrics {
@@ -81,6 +84,7 @@ private:
     explicit VIStoreURLOperation(Ref<VSURLRequestProperties> properties) : _requestProperties(std::move(properties)) {}
     struct Loaded {
         OBData body;
+        bool streamed = false;  // the body went to the provider as it came
         Ref<OBHTTPURLResponse> response;
         Ref<OBError> error;
     };
@@ -89,7 +93,7 @@ private:
     // daemon loads the bag itself, a client asks the daemon.
     OBValue bagValueForKey(const std::string& key, Ref<OBError>* outError);
     bool isTrustedHost(const OBURL* url);
-    Loaded load(const Ref<OBURL>& url, bool trusted, int pass);
+    Loaded load(const Ref<OBURL>& url, bool trusted, int pass, VIURLOperationDataProvider* provider);
     // The properties' body on the request; false with the error when it cannot be sent (again).
     bool setBody(OBMutableURLRequest* request, int pass, Ref<OBError>* outError) const;
     // The error handler's redirect the provider holds, taken from it; none without one.

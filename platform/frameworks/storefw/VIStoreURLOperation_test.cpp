@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <filesystem>
@@ -304,4 +305,51 @@ TEST_F(VIStoreURLOperationTest, ACancelEndsTheLoadUnderWay) {
     EXPECT_FALSE(operation->success());
     ASSERT_TRUE(operation->error());
     EXPECT_EQ(operation->error()->code(), OBURLErrorCancelled);
+}
+
+TEST_F(VIStoreURLOperationTest, AFileDownloadIsWrittenAsItArrivesAndAppearsOnlyWhole) {
+    std::string first(70000, 'a'), second(50000, 'b');
+    OBTestHTTPResponse answer;
+    answer.chunks = {first, second};
+    auto gate = server.makeGate();
+    answer.gates[1] = gate;
+    server.handle("/asset", answer);
+    std::string path = root.path() + "/asset.bin";
+    auto provider = VIHashedDownloadProvider::initWithLocalFilePath(path);
+    auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString("/asset")).get());
+    operation->setDataProvider(provider.get());
+    queue->addOperation(operation.get());
+    // The first piece is in the file under way before the rest is sent; the file itself is not there yet.
+    auto partialSize = [&]() -> uintmax_t {
+        for (const auto& entry : std::filesystem::directory_iterator(root.path()))
+            if (entry.path().string().starts_with(path + ".partial-")) return entry.file_size();
+        return 0;
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return partialSize() == first.size(); }));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    gate->open();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    ASSERT_TRUE(operation->success());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), first + second);
+    EXPECT_EQ(partialSize(), 0u) << "no file under way is left";
+    auto metrics = operation->performanceMetrics();
+    EXPECT_LT(metrics.responseReceivedInterval, metrics.loadFinishedInterval) << "the response came before the body ended";
+}
+
+TEST_F(VIStoreURLOperationTest, AnAnswerKeptInMemoryIsBounded) {
+    server.handle("/huge", OBTestHTTPResponse::text(std::string(VIStoreURLOperation::kMaximumBodyBytes + 1, 'x')));
+    server.handle("/fits", OBTestHTTPResponse::text(std::string(1000, 'x')));
+    for (const char* path : {"/huge", "/fits"}) {
+        SCOPED_TRACE(path);
+        auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString(path)).get());
+        queue->addOperation(operation.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        bool huge = std::string_view(path) == "/huge";
+        EXPECT_EQ(operation->success(), !huge);
+        if (huge) {
+            ASSERT_TRUE(operation->error());
+            EXPECT_EQ(operation->error()->code(), OBURLErrorDataLengthExceedsMaximum);
+        }
+    }
 }
