@@ -3,7 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VIError.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,17 +14,6 @@ OB_REGISTERS(VIHashedDownloadProvider);
 namespace {
 
 Ref<OBError> providerError(int64_t code, const char* why) { return OBError::make(std::string(VIErrorDomain), code, why); }
-
-bool writeAll(int fd, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        ssize_t wrote = ::write(fd, bytes, length);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        bytes += wrote;
-        length -= size_t(wrote);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -47,19 +36,22 @@ std::string VIHashedDownloadProvider::SHA256() const {
 bool VIHashedDownloadProvider::beginStream(Ref<OBError>* outError) {
     abandonStream();
     std::string pattern = _localFilePath + ".partial-XXXXXX";
-    _partialFD = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (_partialFD < 0) {
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) ::fchmod(fd, 0644);
+    _partial = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!_partial) {
+        if (fd >= 0) ::close(fd);
+        if (fd >= 0) ::unlink(pattern.c_str());
         if (outError) *outError = providerError(VIErrorCannotWriteFile, "The download cannot be written");
         return false;
     }
-    ::fchmod(_partialFD, 0644);
     _partialPath = pattern;
     _digest = std::make_unique<OBDigest>(OBDigest::Algorithm::SHA256);
     return true;
 }
 
 bool VIHashedDownloadProvider::appendStreamData(const OBData& data, Ref<OBError>* outError) {
-    if (_partialFD < 0 || !writeAll(_partialFD, data.bytes(), data.length())) {
+    if (!_partial || std::fwrite(data.bytes(), 1, data.length(), _partial) != data.length()) {
         abandonStream();
         if (outError) *outError = providerError(VIErrorCannotWriteFile, "The download cannot be written");
         return false;
@@ -69,7 +61,7 @@ bool VIHashedDownloadProvider::appendStreamData(const OBData& data, Ref<OBError>
 }
 
 OBValue VIHashedDownloadProvider::finishStreamOutput(Ref<OBError>* outError) {
-    if (_partialFD < 0) {
+    if (!_partial) {
         if (outError) *outError = providerError(VIErrorCannotWriteFile, "The download cannot be written");
         return {};
     }
@@ -85,7 +77,7 @@ OBValue VIHashedDownloadProvider::finishStreamOutput(Ref<OBError>* outError) {
         if (outError) *outError = providerError(VIErrorHashMismatch, "The download does not match its digest");
         return {};
     }
-    bool kept = ::fsync(_partialFD) == 0 && ::close(std::exchange(_partialFD, -1)) == 0 &&
+    bool kept = std::fflush(_partial) == 0 && ::fsync(::fileno(_partial)) == 0 && std::fclose(std::exchange(_partial, nullptr)) == 0 &&
                 ::rename(_partialPath.c_str(), _localFilePath.c_str()) == 0;
     if (!kept) {
         abandonStream();
@@ -98,7 +90,7 @@ OBValue VIHashedDownloadProvider::finishStreamOutput(Ref<OBError>* outError) {
 }
 
 void VIHashedDownloadProvider::abandonStream() {
-    if (_partialFD >= 0) ::close(std::exchange(_partialFD, -1));
+    if (_partial) std::fclose(std::exchange(_partial, nullptr));
     if (!_partialPath.empty()) ::unlink(std::exchange(_partialPath, std::string()).c_str());
     _digest.reset();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/core/OBDigest.h"
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,7 +48,7 @@ private:
     std::string _expectedSHA256;
     std::string _SHA256;
     // The body under way.
-    int _partialFD = -1;
+    std::FILE* _partial = nullptr;
     std::string _partialPath;
     std::unique_ptr<OBDigest> _digest;
 };
