@@ -39,6 +39,8 @@ bool VIHashedDownloadProvider::beginStream(Ref<OBError>* outError) {
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0) ::fchmod(fd, 0644);
     _partial = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    // Unbuffered: each piece is in the file once it is handed over.
+    if (_partial) std::setvbuf(_partial, nullptr, _IONBF, 0);
     if (!_partial) {
         if (fd >= 0) ::close(fd);
         if (fd >= 0) ::unlink(pattern.c_str());
