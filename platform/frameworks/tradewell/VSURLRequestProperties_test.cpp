@@ -24,3 +24,21 @@ TEST(VSURLRequestProperties, HeaderFieldsTravelAndSecretsNeverShow) {
     for (const char* secret : {"t0ken", "c00kie", "hunter2", "bu7token"}) EXPECT_EQ(shown.find(secret), std::string::npos) << shown;
     EXPECT_NE(shown.find("143441-1,29"), std::string::npos);
 }
+
+TEST(VSURLRequestProperties, FlagsTravelAndABodyStreamStaysInProcess) {
+    auto properties = VSURLRequestProperties::initWithURL("https://store.example/upload");
+    properties->setShouldProcessProtocol(false);
+    properties->setHTTPShouldHandleCookies(false);
+    properties->setHTTPBodyStream([](uint8_t*, size_t) -> int64_t { return 0; }, 12);
+    auto travelled = VSURLRequestProperties::initWithWyreEncoding(properties->copyWyreEncoding());
+    ASSERT_TRUE(travelled);
+    EXPECT_FALSE(travelled->shouldProcessProtocol());
+    EXPECT_FALSE(travelled->HTTPShouldHandleCookies());
+    EXPECT_FALSE(travelled->HTTPBodyStream()) << "a stream is this process's";
+    EXPECT_EQ(travelled->HTTPBodyStreamLength(), -1);
+    auto copied = properties->copy();
+    EXPECT_TRUE(copied->HTTPBodyStream());
+    EXPECT_EQ(copied->HTTPBodyStreamLength(), 12);
+    EXPECT_TRUE(VSURLRequestProperties::make()->shouldProcessProtocol());
+    EXPECT_TRUE(VSURLRequestProperties::make()->HTTPShouldHandleCookies());
+}
