@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,3 +78,11 @@ std::string OBDeviceRoot::devicePath(std::string_view hostPath) {
 std::string OBDeviceRoot::runFolder() { return hostPath("/var/run"); }
 
 std::string OBDeviceRoot::mobileHome() { return hostPath("/var/mobile"); }
+
+bool OBDeviceRoot::isOwnedPath(const std::string& hostPath, bool folder) {
+    struct stat info{};
+    if (::lstat(hostPath.c_str(), &info) != 0) return false;
+    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) return false;
+    bool owner = info.st_uid == 0 || info.st_uid == ::geteuid();
+    return owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}

@@ -24,4 +24,9 @@ public:
     static std::string runFolder();
     // The mobile user's home on the device, "/var/mobile", on the host.
     static std::string mobileHome();
+
+    // Whether a host path is the system's own, as the files that grant rights or trust must be:
+    // a real folder (or regular file), not a link, owned by root or by this process's user and
+    // writable by no one else.
+    static bool isOwnedPath(const std::string& hostPath, bool folder);
 };

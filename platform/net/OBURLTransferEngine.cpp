@@ -1,8 +1,10 @@
 #include "platform/net/OBURLTransferEngine.h"
 
+#include "platform/net/OBTLSTrustStore.h"
 #include "platform/net/OBURLError.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <atomic>
 #include <cerrno>
@@ -234,6 +236,12 @@ void setHeaders(Transfer& t) {
     curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
 }
 
+// Adds the device's own trusted certificates to the system's for each new TLS context.
+CURLcode addTrustedCertificates(CURL*, void* sslContext, void*) {
+    OBTLSTrustStore::shared()->addCertificatesToStore(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext)));
+    return CURLE_OK;
+}
+
 bool configure(Transfer& t) {
     t.easy = curl_easy_init();
     if (!t.easy) return false;
@@ -244,6 +252,9 @@ bool configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    // A shared, cached certificate store would keep a certificate trusted after it left the folder.
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addTrustedCertificates);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     if (!t.interface.empty()) curl_easy_setopt(e, CURLOPT_INTERFACE, t.interface.c_str());

@@ -5,6 +5,7 @@
 #include "vendord/frame/ErrorHandlerSession.h"
 #include "vendord/frame/WyreClient.h"
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,9 @@ public:
     Ref<ErrorHandlerSession> popSessionWithIdentifier(int64_t identifier);
     // Whether this client's input connection is the connection.
     bool isInputConnection(const VSWyreChannel* connection) const;
+    // False once its output is gone: it is sent no new sessions.
+    bool takesSessions() const { return _takesSessions; }
+    void setTakesSessions(bool takes) { _takesSessions = takes; }
 
     static void obRegister(OBRegistry&);
 
@@ -28,4 +32,5 @@ private:
     ErrorHandlerClient() = default;
     std::set<std::string> _failureTypes;
     std::map<int64_t, Ref<ErrorHandlerSession>> _sessions;
+    std::atomic<bool> _takesSessions{true};
 };

@@ -77,6 +77,16 @@ void ErrorHandlerManager::observeWyreServer(VSWyreServer* server) {
     OBClass* cls = obClassNamed("ErrorHandlerManager");
     server->addObserver_selector_forMessage(cls, obSel("connectHandlerWithMessage:connection:"), 99);
     server->addObserver_selector_forMessage(cls, obSel("resolveSessionWithMessage:connection:"), 100);
+    server->addObserver_selectorForConnectionClose(cls, obSel("inputConnectionDidClose:"));
+}
+
+void ErrorHandlerManager::inputConnectionDidClose(VSWyreChannel* connection) {
+    // Queued behind the handling of every message that came on the connection before it closed.
+    Ref<VSWyreChannel> closed(connection);
+    Ref<ErrorHandlerManager> self(errorHandlerManager());
+    obDispatchAsync(self->_dispatchQueue.get(), [self, closed] {
+        if (Ref<ErrorHandlerClient> client = self->clientForConnection(closed.get())) self->_endClient(client);
+    });
 }
 
 void ErrorHandlerManager::connectHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -175,21 +185,24 @@ void ErrorHandlerManager::_resolveSessionFromConnection_identifier_type_URL(cons
     complete(block, ErrorHandlerResponse::make(type, url));
 }
 
+// The client's output went: it is sent no new sessions. Those it has end when its input connection
+// closes, so that answers it sent before going are still read.
 void ErrorHandlerManager::_clientDisconnectNotification(OBNotification* notification) {
     Ref<OBObject> object(notification->object());
     Ref<ErrorHandlerManager> self(this);
     obDispatchAsync(_dispatchQueue.get(), [self, object] {
-        auto found = std::find_if(self->_clients.begin(), self->_clients.end(),
-                                  [&](const Ref<ErrorHandlerClient>& c) { return c.get() == object.get(); });
-        if (found == self->_clients.end()) return;
-        Ref<ErrorHandlerClient> client = *found;
-        std::vector<Ref<ErrorHandlerSession>> sessions = client->popAllSessions();
-        VSDebugLog(2, "%@: Client disconnected: %@ with %@ sessions", kClassName, client->description(), std::to_string(sessions.size()));
-        Ref<ErrorHandlerResponse> none = ErrorHandlerResponse::make();
-        for (const auto& session : sessions)
-            if (CompletionBlock block = self->takeCompletionBlock(session->sessionIdentifier())) self->complete(block, none);
-        self->_clients.erase(std::find(self->_clients.begin(), self->_clients.end(), client));
+        for (const auto& client : self->_clients)
+            if (client.get() == object.get()) client->setTakesSessions(false);
     });
+}
+
+void ErrorHandlerManager::_endClient(const Ref<ErrorHandlerClient>& client) {
+    std::vector<Ref<ErrorHandlerSession>> sessions = client->popAllSessions();
+    VSDebugLog(2, "%@: Client disconnected: %@ with %@ sessions", kClassName, client->description(), std::to_string(sessions.size()));
+    Ref<ErrorHandlerResponse> none = ErrorHandlerResponse::make();
+    for (const auto& session : sessions)
+        if (CompletionBlock block = takeCompletionBlock(session->sessionIdentifier())) complete(block, none);
+    std::erase(_clients, client);
 }
 
 Ref<ErrorHandlerClient> ErrorHandlerManager::clientForConnection(const VSWyreChannel* connection) const {
@@ -200,7 +213,7 @@ Ref<ErrorHandlerClient> ErrorHandlerManager::clientForConnection(const VSWyreCha
 
 Ref<ErrorHandlerClient> ErrorHandlerManager::clientForFailureType(const std::string& type) const {
     for (const auto& client : _clients)
-        if (client->failureTypes().count(type)) return client;
+        if (client->takesSessions() && client->failureTypes().count(type)) return client;
     return nullptr;
 }
 
@@ -228,5 +241,6 @@ void ErrorHandlerManager::obRegister(OBRegistry& r) {
         .classMethod("observeWyreServer:", &ErrorHandlerManager::observeWyreServer)
         .classMethod("connectHandlerWithMessage:connection:", &ErrorHandlerManager::connectHandlerWithMessage_connection)
         .classMethod("resolveSessionWithMessage:connection:", &ErrorHandlerManager::resolveSessionWithMessage_connection)
+        .classMethod("inputConnectionDidClose:", &ErrorHandlerManager::inputConnectionDidClose)
         .exposed("_clientDisconnectNotification:", &ErrorHandlerManager::_clientDisconnectNotification);
 }

@@ -2,8 +2,10 @@
 // Hands store failures to the client programs that handle them. A client with
 // the private entitlement connects (99) with an endpoint and the failure types
 // it takes (no two clients share a type); a failure of one of its types
-// becomes a session sent to it (1012), and its answer (100) or its going away
-// resumes the request that waits. Completions run on their own queue, never on
+// becomes a session sent to it (1012), and its answer (100) or the close of
+// the connection it registered on resumes the request that waits (the close is
+// handled after every answer sent before it; a closed output only stops new
+// sessions). Completions run on their own queue, never on
 // the manager's.
 
 #include "platform/core/OBObject.h"
@@ -41,6 +43,8 @@ public:
     static void observeWyreServer(VSWyreServer* server);
     static void connectHandlerWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 99
     static void resolveSessionWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 100
+    // The server's word that a client's connection closed.
+    static void inputConnectionDidClose(VSWyreChannel* connection);
 
     // The block gets exactly one response, on the completion queue.
     void openSession_withCompletionBlock(ErrorHandlerSession* session, CompletionBlock block);
@@ -66,6 +70,8 @@ private:
     Ref<ErrorHandlerClient> clientForConnection(const VSWyreChannel* connection) const;
     Ref<ErrorHandlerClient> clientForFailureType(const std::string& type) const;
     CompletionBlock takeCompletionBlock(int64_t identifier);
+    // Its sessions get no handling, and it is forgotten.
+    void _endClient(const Ref<ErrorHandlerClient>& client);
     void complete(CompletionBlock block, Ref<ErrorHandlerResponse> response);
 
     Ref<OBDispatchQueue> _dispatchQueue;

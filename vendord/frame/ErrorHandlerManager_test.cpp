@@ -4,7 +4,16 @@
 #include "platform/frameworks/tradewell/VSErrorSessionProperties.h"
 #include "vendord/frame/ErrorHandlerTestClient.h"
 
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -144,20 +153,141 @@ TEST(ErrorHandlerManager, AnswersNoHandlingWhenNoClientTakesTheSession) {
     EXPECT_EQ(client.messages().size(), 1u) << "no session was sent";
 }
 
-TEST(ErrorHandlerManager, AClientThatGoesResumesEachOfItsSessionsWithNoHandling) {
+// A handler over a real socket to a real server: the daemon knows it by the server's end of the
+// connection it first spoke on, and hears of that connection's close from the server.
+class EHConnectionCatcher : public OBObject {
+public:
+    void caught(VSWyreMessage*, VSWyreChannel* connection) {
+        std::lock_guard guard(lock);
+        channel = Ref<VSWyreChannel>(connection);
+    }
+    Ref<VSWyreChannel> take() {
+        std::lock_guard guard(lock);
+        return std::exchange(channel, nullptr);
+    }
+    std::mutex lock;
+    Ref<VSWyreChannel> channel;
+};
+
+class ErrorHandlerManagerOverASocket : public ::testing::Test {
+protected:
+    static constexpr const char* kService = "eh-socket";
+    static void SetUpTestSuite() {
+        static bool once = [] {
+            OBRegistry::shared().def<EHConnectionCatcher, OBObject>("EHConnectionCatcher").exposed("caught:connection:", &EHConnectionCatcher::caught);
+            return true;
+        }();
+        (void)once;
+    }
+    void SetUp() override {
+        server->addObserver_selector_forMessage(catcher.get(), obSel("caught:connection:"), 1);
+        ErrorHandlerManager::observeWyreServer(server.get());
+        ASSERT_TRUE(server->start(nullptr));
+    }
+    void TearDown() override { server->stop(); }
+
+    // A handler of the type: its connection to the server, and its output, read here.
+    struct Handler {
+        Ref<VSWyreChannel> input, reading;
+        std::mutex lock;
+        std::vector<OBValue> sessions;
+        std::vector<OBValue> received() {
+            std::lock_guard guard(lock);
+            return sessions;
+        }
+    };
+    std::unique_ptr<Handler> connect(const char* type) {
+        auto handler = std::make_unique<Handler>();
+        handler->input = VSWyreChannel::connectToService(kService, nullptr);
+        EXPECT_TRUE(handler->input);
+        if (!handler->input) return handler;
+        handler->input->resume();
+        handler->input->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", int64_t(1)}})).get());
+        Ref<VSWyreChannel> daemonSide;
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return bool(daemonSide = catcher->take()); }));
+        Ref<VSWyreEndpoint> output = VSWyreChannel::makeEndpointPair(&handler->reading);
+        Handler* h = handler.get();
+        handler->reading->setMessageHandler([h](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+            std::lock_guard guard(h->lock);
+            if (message->dictionary()["0"].longLongValue() == ErrorHandlerSessionMessage) h->sessions.push_back(message->dictionary());
+        });
+        handler->reading->resume();
+        // Message 99's work with the rights given (the registry's part is tested end to end).
+        bool done = false;
+        Ref<ErrorHandlerClient> client = ErrorHandlerClient::initWithInputConnection(daemonSide.get());
+        ErrorHandlerManager::errorHandlerManager()->_handleMessageUsingBlock([&, client, output](ErrorHandlerManager& self) {
+            EXPECT_FALSE(self._connectClient_entitled_endpoint_failureTypes(client, true, OBValue(Ref<OBObject>(output)), OBArray{type}));
+            done = true;
+        });
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return done; }));
+        return handler;
+    }
+    static void answer(Handler& handler, const OBValue& session, int64_t type, const std::string& url) {
+        handler.input->sendMessage(
+            VSWyreMessage::make(OBValue(OBDictionary{{"0", int64_t(100)}, {"1", session["1"]}, {"2", type}, {"3", url}})).get());
+    }
+
+    OBTemporaryDeviceRoot root;
+    Ref<VSWyreServer> server = VSWyreServer::makeWithServiceName(kService);
+    Ref<EHConnectionCatcher> catcher = make<EHConnectionCatcher>();
+};
+
+TEST_F(ErrorHandlerManagerOverASocket, AnswersSentJustBeforeTheHandlerGoesStillReachTheirSessions) {
+    // Answered, then the output and the connection closed at once: the answers win over the close.
     size_t before = ErrorHandlerTestClient::manager()->clientCountForTesting();
-    auto client = std::make_unique<ErrorHandlerTestClient>();
-    ASSERT_FALSE(client->connect(OBArray{"eh-gone"}));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto handler = connect("eh-answered-then-gone");
+        Ref<ErrorHandlerSession> toRedirect = sessionOfType(OBValue("eh-answered-then-gone"));
+        Ref<ErrorHandlerSession> toFail = sessionOfType(OBValue("eh-answered-then-gone"));
+        Opened redirected(toRedirect.get()), failed(toFail.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return handler->received().size() == 2; }));
+        for (const OBValue& session : handler->received()) {
+            if (session["1"].longLongValue() == toRedirect->sessionIdentifier())
+                answer(*handler, session, ErrorHandlerResponseTypeRedirect, "https://store.example/fixed");
+            else
+                answer(*handler, session, ErrorHandlerResponseTypeFail, "");
+        }
+        handler->reading->cancel();
+        handler->input->cancel();
+        Ref<ErrorHandlerResponse> first = redirected.response(), second = failed.response();
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->responseType(), ErrorHandlerResponseTypeRedirect);
+        ASSERT_TRUE(first->URL());
+        EXPECT_EQ(first->URL()->absoluteString(), "https://store.example/fixed");
+        EXPECT_EQ(second->responseType(), ErrorHandlerResponseTypeFail);
+        // Gone with its connection, so the next round's handler may take the type.
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return ErrorHandlerTestClient::manager()->clientCountForTesting() == before; }));
+    }
+}
+
+TEST_F(ErrorHandlerManagerOverASocket, AClientThatGoesResumesEachOfItsSessionsWithNoHandling) {
+    size_t before = ErrorHandlerTestClient::manager()->clientCountForTesting();
+    auto handler = connect("eh-gone");
     std::vector<std::unique_ptr<Opened>> waiting;
     for (int i = 0; i < 3; ++i) waiting.push_back(std::make_unique<Opened>(sessionOfType(OBValue("eh-gone")).get()));
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return client->messages().size() == 4; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return handler->received().size() == 3; }));
     OBLogCapture log;
-    client.reset();
+    // Its output goes first: it is sent nothing new, and the sessions it has wait for its connection.
+    std::atomic<bool> outputGone{false};
+    Ref<OBObject> observation = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        WyreClientDisconnectNotification, nullptr, nullptr, [&](OBNotification*) { outputGone = true; });
+    handler->reading->cancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return outputGone.load(); }));
+    OBNotificationCenter::defaultCenter()->removeObserver(observation.get());
+    ErrorHandlerTestClient::manager()->clientCountForTesting();  // the manager has heard of it
+    Opened late(sessionOfType(OBValue("eh-gone")).get());
+    ASSERT_TRUE(late.response());
+    EXPECT_EQ(late.response()->responseType(), ErrorHandlerResponseTypeNone);
+    EXPECT_EQ(handler->received().size(), 3u) << "no session went to a client without output";
+    for (auto& opened : waiting) EXPECT_EQ(opened->count(), 0u);
+
+    handler->input->cancel();
     for (auto& opened : waiting) {
         Ref<ErrorHandlerResponse> response = opened->response();
         ASSERT_TRUE(response);
-        EXPECT_EQ(response->responseType(), 0);
+        EXPECT_EQ(response->responseType(), ErrorHandlerResponseTypeNone);
     }
-    EXPECT_TRUE(log.contains("with 3 sessions"));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return log.contains("with 3 sessions"); }));
     EXPECT_TRUE(OBTestPump::runUntil([&] { return ErrorHandlerTestClient::manager()->clientCountForTesting() == before; }));
 }

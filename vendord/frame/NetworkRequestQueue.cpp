@@ -79,14 +79,24 @@ void NetworkRequestQueue::requestURLWithMessage_connection(VSWyreMessage* messag
     if (properties->clientIdentifier().empty()) properties->setClientIdentifier(client->clientIdentifierHeader());
     if (properties->userAgent().empty()) properties->setUserAgent(client->userAgent().value_or(""));
 
+    Ref<PSApplicationRecord> record = PSApplicationRecord::recordForBundleIdentifier(client->clientIdentifier());
+    std::string container = record ? record->dataContainerPath() : std::string();
+    if (!properties->HTTPBodyFilePath().empty()) {
+        // A body file is read from the client's own container only.
+        std::optional<std::string> body = URLConnectionRequestOperation::bodyFilePathForClient(properties->HTTPBodyFilePath(), container);
+        if (!body) {
+            VSDebugLog(1, "%@: Refusing body file for client: %@", std::string("NetworkRequestQueue"), client->description());
+            return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The body file is not the client's."), client.get());
+        }
+        properties->setHTTPBodyFilePath(*body);
+    }
     auto operation = URLConnectionRequestOperation::initWithRequestProperties(properties.get());
     operation->setAuthenticationContext(request["authenticationContext"]);
     operation->setSendsResponseForHTTPFailures(request["sendsResponseForHTTPFailures"].boolValue());
     if (request.dictionary().contains("destinationFileURL")) {
         // The client names the file: only one inside its own container or the downloads folder.
-        Ref<PSApplicationRecord> record = PSApplicationRecord::recordForBundleIdentifier(client->clientIdentifier());
         std::optional<std::string> path = URLConnectionRequestOperation::destinationPathForClient(
-            OBURL::URLWithString(request["destinationFileURL"].string()).get(), record ? record->dataContainerPath() : std::string());
+            OBURL::URLWithString(request["destinationFileURL"].string()).get(), container);
         if (!path) {
             VSDebugLog(1, "%@: Refusing destination file for client: %@", std::string("NetworkRequestQueue"), client->description());
             return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The destination file is not the client's."), client.get());

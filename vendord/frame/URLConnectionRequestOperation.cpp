@@ -28,6 +28,15 @@ bool isInside(const fs::path& resolved, const std::string& folder) {
     return rootEnd == root.end() && pathAt != resolved.end();
 }
 
+// A device path on the host, links and ".." resolved; none for a relative or unresolvable one.
+std::optional<fs::path> resolvedHostPath(const std::string& devicePath) {
+    if (devicePath.empty() || devicePath.front() != '/') return std::nullopt;
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(fs::path(OBDeviceRoot::hostPath(devicePath)), error);
+    if (error) return std::nullopt;
+    return resolved;
+}
+
 }  // namespace
 
 Ref<URLConnectionRequestOperation> URLConnectionRequestOperation::initWithRequestProperties(VSURLRequestProperties* properties) {
@@ -36,10 +45,10 @@ Ref<URLConnectionRequestOperation> URLConnectionRequestOperation::initWithReques
 
 std::optional<std::string> URLConnectionRequestOperation::destinationPathForClient(const OBURL* url, const std::string& containerDevicePath) {
     std::optional<std::string> devicePath = url && url->isFileURL() ? url->filePath() : std::nullopt;
-    if (!devicePath || devicePath->empty() || devicePath->front() != '/') return std::nullopt;
+    std::optional<fs::path> found = devicePath ? resolvedHostPath(*devicePath) : std::nullopt;
+    if (!found) return std::nullopt;
+    const fs::path& resolved = *found;
     std::error_code error;
-    fs::path resolved = fs::weakly_canonical(fs::path(OBDeviceRoot::hostPath(*devicePath)), error);
-    if (error) return std::nullopt;
     // The daemon's stores, and the downloads database beside the downloads, are never a client's to write.
     if (isInside(resolved, PersistentStore::baseDirectoryPath())) return std::nullopt;
     std::string downloads = (fs::path(OBDeviceRoot::mobileHome()) / "Media" / "Downloads").string();
@@ -50,6 +59,13 @@ std::optional<std::string> URLConnectionRequestOperation::destinationPathForClie
     bool inContainer = !containerDevicePath.empty() && isInside(resolved, OBDeviceRoot::hostPath(containerDevicePath));
     if (!inDownloads && !inContainer) return std::nullopt;
     return resolved.string();
+}
+
+std::optional<std::string> URLConnectionRequestOperation::bodyFilePathForClient(const std::string& devicePath,
+                                                                                const std::string& containerDevicePath) {
+    std::optional<fs::path> resolved = resolvedHostPath(devicePath);
+    if (!resolved || containerDevicePath.empty() || !isInside(*resolved, OBDeviceRoot::hostPath(containerDevicePath))) return std::nullopt;
+    return resolved->string();
 }
 
 OBValue URLConnectionRequestOperation::authenticationContext() const {
@@ -89,9 +105,11 @@ Ref<VSURLConnectionResponse> URLConnectionRequestOperation::URLResponse() const 
 
 Ref<VIStoreURLOperation> URLConnectionRequestOperation::_newStoreURLOperationWithProperties(VSURLRequestProperties* properties) {
     Ref<VIStoreURLOperation> operation = VIStoreURLOperation::initWithRequestProperties(properties);
-    Ref<DaemonProtocolDataProvider> provider = DaemonProtocolDataProvider::provider();
-    provider->setAuthenticationContext(authenticationContext());
-    operation->setDataProvider(provider.get());
+    if (properties->shouldProcessProtocol()) {
+        Ref<DaemonProtocolDataProvider> provider = DaemonProtocolDataProvider::provider();
+        provider->setAuthenticationContext(authenticationContext());
+        operation->setDataProvider(provider.get());
+    }
     operation->setAuthenticationContext(authenticationContext());
     return operation;
 }
@@ -108,18 +126,19 @@ void URLConnectionRequestOperation::run() {
         operation->setDataProvider(VIHashedDownloadProvider::initWithLocalFilePath(*file).get());
     }
     operation->setLoadsHTTPFailures(sendsResponseForHTTPFailures());
-    // Runs here, on this operation's thread.
-    operation->start();
+    // Runs here, on this operation's thread; a cancel of this one reaches it.
+    Ref<OBError> error;
+    bool succeeded = runSubOperation(operation.get(), &error);
     Ref<OBHTTPURLResponse> answer = operation->response();
-    if (operation->success() && answer) {
+    if (succeeded && answer) {
         auto response = VSURLConnectionResponse::make(answer->URL() ? answer->URL()->absoluteString() : std::string(),
                                                       answer->statusCode(), answer->allHeaderFields(), bodyOfOutput(operation->output()),
                                                       _metricsPageEventWithResponse_performance(answer.get(), operation->performanceMetrics()));
         std::lock_guard guard(_lock);
         _response = response;
     }
-    setError(operation->error());
-    setSuccess(operation->success());
+    setError(error);
+    setSuccess(succeeded);
 }
 
 OBData URLConnectionRequestOperation::bodyOfOutput(const OBValue& output) {

@@ -8,7 +8,10 @@
 //
 // The destination comes from the client: `destinationPathForClient` accepts
 // only a file inside the client's data container or the downloads folder,
-// links and ".." resolved, and never the daemon's own files.
+// links and ".." resolved, and never the daemon's own files. A body file the
+// client names is read only from inside its container
+// (`bodyFilePathForClient`): the daemon sends none of its own files for it.
+// The store URL operation runs as a sub-operation, so a cancel reaches it.
 
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIOperation.h"
@@ -38,6 +41,9 @@ public:
     // The host path a client's destination may be written at, or none. `containerDevicePath`: the
     // client's data container (empty: it has none).
     static std::optional<std::string> destinationPathForClient(const OBURL* url, const std::string& containerDevicePath);
+    // The host path of a body file a client named (a device path), or none when it lies outside the client's
+    // data container (links and ".." resolved).
+    static std::optional<std::string> bodyFilePathForClient(const std::string& devicePath, const std::string& containerDevicePath);
     static Ref<VSMetricsPageEvent> _metricsPageEventWithResponse_performance(OBHTTPURLResponse* response,
                                                                              const VIStoreURLOperation::PerformanceMetrics& metrics);
 

@@ -4,6 +4,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/net/OBURLError.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/frame/PersistentStore.h"
@@ -118,4 +119,71 @@ TEST_F(URLConnectionRequestOperationTest, AnHTTPFailureIsAResponseOnlyWhenAsked)
             EXPECT_EQ(operation->URLResponse()->bodyData(), OBData::fromString("busy"));
         }
     }
+}
+
+TEST_F(URLConnectionRequestOperationTest, ReadsABodyFileOnlyFromInsideTheClientsContainer) {
+    root.makeFolder(kContainer + "/Documents");
+    std::string daemonFolder = root.makeFolder("/var/mobile/Library/com.orivane.vendord");
+    fs::create_directory_symlink(daemonFolder, OBDeviceRoot::hostPath(kContainer + "/Documents/stores"));
+    struct Case {
+        std::string path;
+        std::string container;
+        bool accepted;
+    } cases[] = {
+        {kContainer + "/Documents/upload.bin", kContainer, true},
+        {kContainer + "/Documents/upload.bin", "", false},
+        {kContainer + "/../../../../../../etc/passwd", kContainer, false},
+        {kContainer + "/Documents/stores/vendord2.sqlitedb", kContainer, false},
+        {"/var/mobile/Media/Downloads/7/asset.bin", kContainer, false},
+        {"Documents/upload.bin", kContainer, false},
+        {kContainer, kContainer, false},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::string> path = URLConnectionRequestOperation::bodyFilePathForClient(c.path, c.container);
+        EXPECT_EQ(bool(path), c.accepted) << c.path;
+        if (path) {
+            EXPECT_EQ(*path, OBDeviceRoot::hostPath(c.path));
+        }
+    }
+}
+
+TEST_F(URLConnectionRequestOperationTest, SendsABodyFileAsItGoesAndProcessesTheStoreProtocolOnlyWhenAsked) {
+    OBDictionary failure{{"customerMessage", "Your card was declined."}};
+    server.handle("/pay", OBTestHTTPResponse::text(plist(OBValue(failure))));
+    std::string body(100000, 'b');
+    std::string file = root.path() + "/body.bin";
+    ASSERT_TRUE(OBData::fromString(body).writeToFile_atomically(file, true));
+    for (bool processed : {true, false}) {
+        SCOPED_TRACE(processed);
+        auto properties = VSURLRequestProperties::initWithURL(server.URLString("/pay"));
+        properties->setHTTPMethod("POST");
+        properties->setValue_forHTTPHeaderField("application/octet-stream", "Content-Type");
+        properties->setHTTPBodyFilePath(file);
+        properties->setShouldProcessProtocol(processed);
+        auto operation = run(properties);
+        EXPECT_EQ(server.requestsForPath("/pay").back().body, body);
+        // Processed, the answer's customer message fails the request; else the answer is handed on as it is.
+        EXPECT_EQ(operation->success(), !processed);
+        ASSERT_EQ(bool(operation->URLResponse()), !processed);
+        if (!processed) {
+            EXPECT_EQ(operation->URLResponse()->bodyData(), OBData::fromString(plist(OBValue(failure))));
+        }
+    }
+}
+
+TEST_F(URLConnectionRequestOperationTest, ACancelReachesTheRequestUnderWay) {
+    OBTestHTTPResponse slow = OBTestHTTPResponse::text("late");
+    slow.delay = 120;  // real seconds, cut short when the server stops: the cancel must end the request first
+    server.handle("/slow", slow);
+    auto properties = VSURLRequestProperties::initWithURL(server.URLString("/slow"));
+    properties->setMelodexStoreRequest(false);
+    auto operation = URLConnectionRequestOperation::initWithRequestProperties(properties.get());
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !server.requestsForPath("/slow").empty(); }));
+    operation->cancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_FALSE(operation->success());
+    ASSERT_TRUE(operation->error());
+    EXPECT_EQ(operation->error()->code(), OBURLErrorCancelled);
+    EXPECT_FALSE(operation->URLResponse());
 }

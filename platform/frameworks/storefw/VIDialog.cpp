@@ -26,9 +26,11 @@ Ref<VIDialog> VIDialog::initWithDialogDictionary(const OBValue& dictionary) {
     std::vector<Ref<VIDialogButton>> buttons;
     if (dictionary["buttons"].isArray())
         for (const auto& button : dictionary["buttons"].array())
-            if (button["title"].isString()) buttons.push_back(VIDialogButton::buttonWithTitle(button["title"].string(), VSWebURLWithValue(button["url"])));
+            if (Ref<VIDialogButton> made = VIDialogButton::buttonWithDictionary(button)) buttons.push_back(std::move(made));
     if (buttons.empty()) buttons.push_back(VIDialogButton::buttonWithTitle("OK"));
-    return initWithTitle_message_buttons(std::move(title), std::move(message), std::move(buttons));
+    Ref<VIDialog> dialog = initWithTitle_message_buttons(std::move(title), std::move(message), std::move(buttons));
+    dialog->_kind = dictionary["kind"].longLongValue();
+    return dialog;
 }
 
 bool VIDialog::isEqual(const OBObject* other) const {
@@ -57,6 +59,16 @@ OBValue VIDialog::valueForUserInfoKey(const std::string& key) const {
 void VIDialog::setValue_forUserInfoKey(OBValue value, std::string key) {
     std::lock_guard guard(_lock);
     _userInfo.set(std::move(key), std::move(value));
+}
+
+OBValue VIDialog::authenticationContext() const {
+    std::lock_guard lock(_lock);
+    return _authenticationContext;
+}
+
+void VIDialog::setAuthenticationContext(OBValue context) {
+    std::lock_guard lock(_lock);
+    _authenticationContext = std::move(context);
 }
 
 bool VIDialog::displaysOnLockscreen() const {

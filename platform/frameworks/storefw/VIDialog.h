@@ -2,7 +2,8 @@
 // A store dialog: a title, a message, its buttons in order and user-info values
 // for whoever handles it. Made from an error (its description, and an "OK"
 // button), from a server's dialog dictionary ("title", "message", "buttons":
-// each {"title", "url"}), or from its parts.
+// each {"title", "url", "actionType", "parameter", "urlType"}, and its "kind"),
+// or from its parts.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -25,6 +26,11 @@ public:
     const std::string& title() const noexcept { return _title; }
     const std::string& message() const noexcept { return _message; }
     const std::vector<Ref<VIDialogButton>>& buttons() const noexcept { return _buttons; }
+    // The server's kind of dialog (0 when it names none).
+    int64_t kind() const noexcept { return _kind; }
+    // The authentication context of the request that brought it.
+    OBValue authenticationContext() const;
+    void setAuthenticationContext(OBValue context);
     // Equal dialogs show the same texts and buttons (user info aside), so one on screen stands for both.
     bool isEqual(const OBObject* other) const override;
     size_t hash() const override;
@@ -44,6 +50,8 @@ private:
     std::string _title;
     std::string _message;
     std::vector<Ref<VIDialogButton>> _buttons;
+    int64_t _kind = 0;
+    OBValue _authenticationContext;
     mutable std::mutex _lock;
     OBDictionary _userInfo;
     bool _displaysOnLockscreen = false;

@@ -1,14 +1,27 @@
 #include "platform/frameworks/storefw/VIHashedDownloadProvider.h"
 
-#include "platform/core/OBDigest.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VIError.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 OB_REGISTERS(VIHashedDownloadProvider);
+
+namespace {
+
+Ref<OBError> providerError(int64_t code, const char* why) { return OBError::make(std::string(VIErrorDomain), code, why); }
+
+}  // namespace
 
 Ref<VIHashedDownloadProvider> VIHashedDownloadProvider::initWithLocalFilePath(std::string path) {
     return adopt(new VIHashedDownloadProvider(std::move(path)));
 }
+
+VIHashedDownloadProvider::~VIHashedDownloadProvider() { abandonStream(); }
 
 void VIHashedDownloadProvider::setExpectedSHA256(std::string hex) {
     std::lock_guard guard(_lock);
@@ -20,8 +33,41 @@ std::string VIHashedDownloadProvider::SHA256() const {
     return _SHA256;
 }
 
-OBValue VIHashedDownloadProvider::decode(const OBData& data, Ref<OBError>* outError) {
-    std::string digest = OBDigest::digest(OBDigest::Algorithm::SHA256, data.bytes(), data.length()).hexadecimalString();
+bool VIHashedDownloadProvider::beginStream(Ref<OBError>* outError) {
+    abandonStream();
+    std::string pattern = _localFilePath + ".partial-XXXXXX";
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) ::fchmod(fd, 0644);
+    _partial = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    // Unbuffered: each piece is in the file once it is handed over.
+    if (_partial) std::setvbuf(_partial, nullptr, _IONBF, 0);
+    if (!_partial) {
+        if (fd >= 0) ::close(fd);
+        if (fd >= 0) ::unlink(pattern.c_str());
+        if (outError) *outError = providerError(VIErrorCannotWriteFile, "The download cannot be written");
+        return false;
+    }
+    _partialPath = pattern;
+    _digest = std::make_unique<OBDigest>(OBDigest::Algorithm::SHA256);
+    return true;
+}
+
+bool VIHashedDownloadProvider::appendStreamData(const OBData& data, Ref<OBError>* outError) {
+    if (!_partial || std::fwrite(data.bytes(), 1, data.length(), _partial) != data.length()) {
+        abandonStream();
+        if (outError) *outError = providerError(VIErrorCannotWriteFile, "The download cannot be written");
+        return false;
+    }
+    _digest->update(data);
+    return true;
+}
+
+OBValue VIHashedDownloadProvider::finishStreamOutput(Ref<OBError>* outError) {
+    if (!_partial) {
+        if (outError) *outError = providerError(VIErrorCannotWriteFile, "The download cannot be written");
+        return {};
+    }
+    std::string digest = _digest->finish().hexadecimalString();
     std::string expected;
     {
         std::lock_guard guard(_lock);
@@ -29,14 +75,32 @@ OBValue VIHashedDownloadProvider::decode(const OBData& data, Ref<OBError>* outEr
         expected = _expectedSHA256;
     }
     if (!expected.empty() && expected != digest) {
-        if (outError) *outError = OBError::make(std::string(VIErrorDomain), VIErrorHashMismatch, "The download does not match its digest");
+        abandonStream();
+        if (outError) *outError = providerError(VIErrorHashMismatch, "The download does not match its digest");
         return {};
     }
-    if (!data.writeToFile_atomically(_localFilePath, true)) {
-        if (outError) *outError = OBError::make(std::string(VIErrorDomain), VIErrorCannotWriteFile, "The download cannot be written");
+    bool kept = std::fflush(_partial) == 0 && ::fsync(::fileno(_partial)) == 0 && std::fclose(std::exchange(_partial, nullptr)) == 0 &&
+                ::rename(_partialPath.c_str(), _localFilePath.c_str()) == 0;
+    if (!kept) {
+        abandonStream();
+        if (outError) *outError = providerError(VIErrorCannotWriteFile, "The download cannot be written");
         return {};
     }
+    _partialPath.clear();
+    _digest.reset();
     return OBValue(_localFilePath);
+}
+
+void VIHashedDownloadProvider::abandonStream() {
+    if (_partial) std::fclose(std::exchange(_partial, nullptr));
+    if (!_partialPath.empty()) ::unlink(std::exchange(_partialPath, std::string()).c_str());
+    _digest.reset();
+}
+
+// A body given whole goes the same way as one streamed.
+OBValue VIHashedDownloadProvider::decode(const OBData& data, Ref<OBError>* outError) {
+    if (!beginStream(outError) || !appendStreamData(data, outError)) return {};
+    return finishStreamOutput(outError);
 }
 
 void VIHashedDownloadProvider::obRegister(OBRegistry& r) {

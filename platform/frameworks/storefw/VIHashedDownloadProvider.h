@@ -1,10 +1,16 @@
 #pragma once
-// A data provider that writes the body to a file (atomically) instead of
-// keeping it, and checks it against an expected SHA-256 digest when it has
-// one. Its output is the file's path; its digest is the body's.
+// A data provider that writes the body to a file instead of keeping it, as it
+// arrives, and checks it against an expected SHA-256 digest when it has one.
+// The body goes to a file beside the target that is renamed into place only
+// when whole and matching, so a reader never sees a part. Its output is the
+// file's path; its digest is the body's.
 
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 
+#include "platform/core/OBDigest.h"
+
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -23,10 +29,17 @@ public:
     // Of the last body written.
     std::string SHA256() const;
 
+    bool streamsBody() const override { return true; }
+    bool beginStream(Ref<OBError>* outError) override;
+    bool appendStreamData(const OBData& data, Ref<OBError>* outError) override;
+    void abandonStream() override;
+    ~VIHashedDownloadProvider() override;
+
     static void obRegister(OBRegistry&);
 
 protected:
     OBValue decode(const OBData& data, Ref<OBError>* outError) override;
+    OBValue finishStreamOutput(Ref<OBError>* outError) override;
 
 private:
     explicit VIHashedDownloadProvider(std::string path) : _localFilePath(std::move(path)) {}
@@ -34,4 +47,8 @@ private:
     mutable std::mutex _lock;
     std::string _expectedSHA256;
     std::string _SHA256;
+    // The body under way.
+    std::FILE* _partial = nullptr;
+    std::string _partialPath;
+    std::unique_ptr<OBDigest> _digest;
 };

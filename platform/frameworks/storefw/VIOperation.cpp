@@ -55,6 +55,7 @@ void VIOperation::impl_cancel() {
         running = _subOperations;
     }
     for (auto& sub : running) sub->cancel();
+    cancelRunningWork();
 }
 
 void VIOperation::obRegister(OBRegistry& r) {

@@ -29,6 +29,9 @@ protected:
     virtual void run() {}
     void impl_main();
     void impl_cancel();
+    // Called after a cancel reached the operation and its sub-operations: ends work
+    // that waits (a load, say) so that run() returns soon.
+    virtual void cancelRunningWork() {}
 
 private:
     mutable std::mutex _outcomeLock;

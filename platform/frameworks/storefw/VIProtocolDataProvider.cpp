@@ -4,6 +4,7 @@
 #include "platform/frameworks/storefw/VIDialog.h"
 #include "platform/frameworks/storefw/VIDialogOperation.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VIOperation.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VSErrorSessionProperties.h"
 
@@ -25,9 +26,51 @@ void VIProtocolDataProvider::_presentDialog(VIDialog* dialog) {
     obSend<void>(this, sel, dialog);
 }
 
-bool VIProtocolDataProvider::impl_processDictionary_error(const OBDictionary& dictionary, Ref<OBError>* outError) {
+bool VIProtocolDataProvider::_runServerAuthenticationOperation_error(VIOperation* operation, Ref<OBError>* outError) {
+    static const OBSel sel = obSel("_runServerAuthenticationOperation:error:");
+    return obSend<bool>(this, sel, operation, outError);
+}
+
+bool VIProtocolDataProvider::impl__runServerAuthenticationOperation_error(VIOperation* operation, Ref<OBError>* outError) {
+    return runSubOperation_error(operation, outError);
+}
+
+bool VIProtocolDataProvider::runSubOperation_error(OBOperation* operation, Ref<OBError>* outError) {
+    if (!operation) return false;
+    operation->start();
+    auto* store = dynamic_cast<VIOperation*>(operation);
+    bool success = store ? store->success() : !operation->isCancelled();
+    if (!success && outError && store) *outError = store->error();
+    return success;
+}
+
+Ref<VIOperation> VIProtocolDataProvider::newServerAuthenticationOperation(const OBDictionary& dictionary) {
+    const OBValue* type = dictionary.find(kVIFailureTypeKey);
+    if (!type || type->longLongValue() != VIFailureTypeServerAuthenticationRequired || !dictionary.contains(kVIDialogKey)) return nullptr;
+    OBClass* cls = obClassNamed("ServerAuthenticationOperation");
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
+    Ref<VIOperation> operation(dynamic_cast<VIOperation*>(made.get()));
+    if (operation) obSend<void>(operation.get(), obSel("setResponseDictionary:"), OBValue(dictionary));
+    return operation;
+}
+
+bool VIProtocolDataProvider::processDialogFromDictionary_error(const OBDictionary& dictionary, Ref<OBError>*) {
+    if (!shouldProcessDialogs()) return true;
     if (const OBValue* dialog = dictionary.find(kVIDialogKey))
         if (Ref<VIDialog> shown = VIDialog::initWithDialogDictionary(*dialog)) _presentDialog(shown.get());
+    return true;
+}
+
+bool VIProtocolDataProvider::impl_processDictionary_error(const OBDictionary& dictionary, Ref<OBError>* outError) {
+    if (Ref<VIOperation> signIn = newServerAuthenticationOperation(dictionary)) {
+        Ref<OBError> error;
+        if (!_runServerAuthenticationOperation_error(signIn.get(), &error)) {
+            if (outError) *outError = error;
+            return false;
+        }
+    } else {
+        processDialogFromDictionary_error(dictionary, nullptr);
+    }
     const OBValue* message = dictionary.find(VSErrorSessionPropertyCustomerMessage);
     if (!message || !message->isString()) return true;
     if (outError) *outError = OBError::make(std::string(VIErrorDomain), VIErrorServerFailure, message->string());
@@ -36,6 +79,16 @@ bool VIProtocolDataProvider::impl_processDictionary_error(const OBDictionary& di
 
 void VIProtocolDataProvider::impl__presentDialog(VIDialog* dialog) {
     VIOperationQueue::mainQueue()->addOperation(VIDialogOperation::initWithDialog(dialog).get());
+}
+
+bool VIProtocolDataProvider::shouldProcessDialogs() const {
+    std::lock_guard guard(_lock);
+    return _shouldProcessDialogs;
+}
+
+void VIProtocolDataProvider::setShouldProcessDialogs(bool process) {
+    std::lock_guard guard(_lock);
+    _shouldProcessDialogs = process;
 }
 
 bool VIProtocolDataProvider::shouldProcessProtocol() const {
@@ -108,6 +161,8 @@ void VIProtocolDataProvider::obRegister(OBRegistry& r) {
     r.def<VIProtocolDataProvider, VIPropertyListDataProvider>("VIProtocolDataProvider")
         .dispatched("processDictionary:error:", &VIProtocolDataProvider::impl_processDictionary_error)
         .dispatched("_presentDialog:", &VIProtocolDataProvider::impl__presentDialog)
+        .dispatched("_runServerAuthenticationOperation:error:", &VIProtocolDataProvider::impl__runServerAuthenticationOperation_error)
+        .exposed("setShouldProcessDialogs:", &VIProtocolDataProvider::setShouldProcessDialogs)
         .exposed("errorHandlerResponseType", &VIProtocolDataProvider::errorHandlerResponseType)
         .exposed("setErrorHandlerResponseType:", &VIProtocolDataProvider::setErrorHandlerResponseType)
         .exposed("redirectURL", &VIProtocolDataProvider::redirectURL)

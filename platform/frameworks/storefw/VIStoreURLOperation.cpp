@@ -6,20 +6,83 @@
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIProtocolDataProvider.h"
+#include "platform/frameworks/storefw/VIStoreURLLoad.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSession.h"
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "platform/net/OBURLSessionDataTask.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
 OB_REGISTERS(VIStoreURLOperation);
 
 namespace {
+
 const char kDefaultUserAgent[] = "Folians";
+
+// A file sent as the body: read in the URL layer's pieces, at most the size it had when opened.
+struct FileBody {
+    int fd = -1;
+    int64_t remaining = 0;
+    ~FileBody() {
+        if (fd >= 0) ::close(fd);
+    }
+    int64_t read(uint8_t* buffer, size_t capacity) {
+        if (remaining <= 0) return 0;
+        ssize_t got;
+        do got = ::read(fd, buffer, size_t(std::min<int64_t>(int64_t(capacity), remaining)));
+        while (got < 0 && errno == EINTR);
+        if (got < 0) return -1;
+        // A file that shrank while it was sent would be cut short: the load fails.
+        if (got == 0) return -1;
+        remaining -= got;
+        return got;
+    }
+};
+
+std::shared_ptr<FileBody> openFileBody(const std::string& path) {
+    auto body = std::make_shared<FileBody>();
+    // Without waiting: a pipe put where the file should be must not hold the operation.
+    body->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat info{};
+    if (body->fd < 0 || ::fstat(body->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    body->remaining = info.st_size;
+    return body;
+}
+
+// A stream of the caller's, never read past its length when it has one.
+VSURLRequestBodyStream boundedStream(VSURLRequestBodyStream stream, int64_t length) {
+    if (length < 0) return stream;
+    auto remaining = std::make_shared<int64_t>(length);
+    return [stream = std::move(stream), remaining](uint8_t* buffer, size_t capacity) -> int64_t {
+        if (*remaining == 0) return 0;
+        int64_t got = stream(buffer, size_t(std::min<int64_t>(int64_t(capacity), *remaining)));
+        if (got > 0) *remaining -= got;
+        // A stream that ends before its length fails the load rather than send a short body.
+        return got == 0 ? -1 : got;
+    };
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
 }  // namespace
 
 Ref<VIStoreURLOperation> VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties* properties) {
@@ -58,23 +121,39 @@ VIStoreURLOperationDelegate* VIStoreURLOperation::delegate(Ref<OBObject>& hold) 
     return dynamic_cast<VIStoreURLOperationDelegate*>(hold.get());
 }
 
-Ref<OBURL> VIStoreURLOperation::resolveURL(Ref<OBError>* outError) {
-    Ref<OBURL> url;
-    if (!_requestProperties->URL().empty()) {
-        url = VSWebURLWithString(_requestProperties->URL());
-    } else if (!_requestProperties->URLBagKey().empty()) {
-        auto bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(_requestProperties->URLBagType()).get());
+OBValue VIStoreURLOperation::bagValueForKey(const std::string& key, Ref<OBError>* outError) {
+    Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(_requestProperties->URLBagType());
+    Ref<OBError> bagError;
+    OBValue value;
+    if (VSIsDaemon()) {
+        // The daemon loads (or takes the cached) bag itself: asking the daemon would be asking itself.
+        Ref<VILoadURLBagOperation> load = VILoadURLBagOperation::initWithBagContext(context.get());
+        Ref<VIURLBag> bag = runSubOperation(load.get(), &bagError) ? load->URLBag() : nullptr;
+        if (bag) value = bag->URLBagDictionary()[key];
+        else if (!bagError) bagError = OBError::make(std::string(VIErrorDomain), VIErrorNoURL);
+    } else {
+        auto bag = VSURLBag::URLBagForContext(context.get());
         bag->setTimeoutInterval(_bagTimeout);
         auto done = OBDispatchSemaphore::make(0);
-        OBValue value;
-        Ref<OBError> bagError;
-        bag->loadValueForKey_completionBlock(_requestProperties->URLBagKey(), [&](const OBValue& v, const Ref<OBError>& e) {
+        bag->loadValueForKey_completionBlock(key, [&](const OBValue& v, const Ref<OBError>& e) {
             value = v;
             bagError = e;
             done->signal();
         });
         // The bag answers once, at the latest when its time-out passes.
         done->wait(OBDispatchTimeForever);
+    }
+    if (bagError && outError) *outError = bagError;
+    return bagError ? OBValue() : value;
+}
+
+Ref<OBURL> VIStoreURLOperation::resolveURL(Ref<OBError>* outError) {
+    Ref<OBURL> url;
+    if (!_requestProperties->URL().empty()) {
+        url = VSWebURLWithString(_requestProperties->URL());
+    } else if (!_requestProperties->URLBagKey().empty()) {
+        Ref<OBError> bagError;
+        OBValue value = bagValueForKey(_requestProperties->URLBagKey(), &bagError);
         if (bagError) {
             if (outError) *outError = bagError;
             return nullptr;
@@ -85,10 +164,27 @@ Ref<OBURL> VIStoreURLOperation::resolveURL(Ref<OBError>* outError) {
     return url;
 }
 
-OBDictionary VIStoreURLOperation::headerFields() const {
+bool VIStoreURLOperation::isTrustedHost(const OBURL* url) {
+    std::string host = url && url->host() ? lowercase(*url->host()) : std::string();
+    if (host.empty()) return false;
+    // A numeric address has no domains: only itself matches.
+    bool isAddress = host.find_first_not_of("0123456789.") == std::string::npos || host.find(':') != std::string::npos;
+    OBValue domains = bagValueForKey(std::string(VIURLBagTrustedDomainsKey), nullptr);
+    if (!domains.isArray()) return false;
+    for (const OBValue& entry : domains.array()) {
+        if (!entry.isString()) continue;
+        std::string domain = lowercase(entry.string());
+        if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);
+        if (domain.empty()) continue;
+        if (host == domain || (!isAddress && host.ends_with("." + domain))) return true;
+    }
+    return false;
+}
+
+OBDictionary VIStoreURLOperation::headerFields(bool trusted) const {
     Ref<VSURLRequestProperties> fields = _requestProperties->copy();
     // Another server is told nothing about the device or the store client.
-    if (!fields->isMelodexStoreRequest()) return fields->HTTPHeaders().isDictionary() ? fields->HTTPHeaders().dictionary() : OBDictionary{};
+    if (!fields->isMelodexStoreRequest() || !trusted) return fields->HTTPHeaders().isDictionary() ? fields->HTTPHeaders().dictionary() : OBDictionary{};
     std::string guid = VIDevice::currentDevice()->guid();
     if (!guid.empty() && fields->valueForHTTPHeaderField("X-Guid").empty()) fields->setValue_forHTTPHeaderField(guid, "X-Guid");
     if (fields->userAgent().empty()) fields->setUserAgent(kDefaultUserAgent);
@@ -103,38 +199,72 @@ void VIStoreURLOperation::fail(const Ref<OBError>& error) {
     if (auto* d = delegate(hold)) d->operation_failedWithError(this, error.get());
 }
 
-VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url) {
+bool VIStoreURLOperation::setBody(OBMutableURLRequest* request, int pass, Ref<OBError>* outError) const {
+    const VSURLRequestProperties& p = *_requestProperties;
+    if (p.HTTPBody().isData()) {
+        request->setHTTPBody(p.HTTPBody().data());
+    } else if (!p.HTTPBodyFilePath().empty()) {
+        std::shared_ptr<FileBody> body = openFileBody(p.HTTPBodyFilePath());
+        if (!body) {
+            *outError = OBError::make(std::string(VIErrorDomain), VIErrorCannotReadBodyFile,
+                                      {{"OBLocalizedDescription", "The request's body file cannot be read"}});
+            return false;
+        }
+        request->setValue_forHTTPHeaderField(std::to_string(body->remaining), "Content-Length");
+        request->setHTTPBodyStream([body](uint8_t* buffer, size_t capacity) { return body->read(buffer, capacity); });
+    } else if (p.HTTPBodyStream()) {
+        // A stream is read once: a request sent again cannot send it again.
+        if (pass > 0) {
+            *outError = OBError::make(std::string(OBURLErrorDomain), OBURLErrorRequestBodyStreamExhausted);
+            return false;
+        }
+        if (p.HTTPBodyStreamLength() >= 0)
+            request->setValue_forHTTPHeaderField(std::to_string(p.HTTPBodyStreamLength()), "Content-Length");
+        request->setHTTPBodyStream(boundedStream(p.HTTPBodyStream(), p.HTTPBodyStreamLength()));
+    }
+    return true;
+}
+
+VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, bool trusted, int pass, VIURLOperationDataProvider* provider) {
+    Loaded loaded;
     Ref<OBMutableURLRequest> request = OBMutableURLRequest::requestWithURL(url);
     if (!_requestProperties->HTTPMethod().empty()) request->setHTTPMethod(_requestProperties->HTTPMethod());
-    if (_requestProperties->HTTPBody().isData()) request->setHTTPBody(_requestProperties->HTTPBody().data());
     request->setTimeoutInterval(_requestProperties->timeoutInterval());
-    request->setAllHTTPHeaderFields(headerFields());
+    request->setHTTPShouldHandleCookies(_requestProperties->HTTPShouldHandleCookies());
+    request->setAllHTTPHeaderFields(headerFields(trusted));
+    if (!setBody(request.get(), pass, &loaded.error)) return loaded;
 
-    Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
-    auto done = OBDispatchSemaphore::make(0);
-    Loaded loaded;
+    Ref<VIStoreURLLoad> loader = VIStoreURLLoad::make(provider, kMaximumBodyBytes);
+    Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
+        OBURLSessionConfiguration::ephemeralSessionConfiguration(), loader.get(), nullptr);
     OBDate started = OBDate::now();
-    double received = 0;
     VINetworkObserver::sharedObserver()->beginUsingNetwork();
-    // The operation runs on a worker of its queue, so waiting here holds no other work up.
-    session
-        ->dataTaskWithRequest_completionHandler(request, [&](const OBData& data, OBURLResponse* answer, OBError* e) {
-            // The whole answer comes at once: its response and its end are the same moment.
-            received = OBDate::now().timeIntervalSinceReferenceDate() - started.timeIntervalSinceReferenceDate();
-            loaded.body = data;
-            loaded.response = Ref<OBHTTPURLResponse>(dynamic_cast<OBHTTPURLResponse*>(answer));
-            if (e) loaded.error = e;
-            done->signal();
-        })
-        ->resume();
-    done->wait(OBDispatchTimeForever);
-    session->finishTasksAndInvalidate();
-    VINetworkObserver::sharedObserver()->endUsingNetwork();
+    Ref<OBURLSessionDataTask> task = session->dataTaskWithRequest(request);
     {
         std::lock_guard guard(_lock);
-        _metrics = {started.timeIntervalSinceReferenceDate(), received,
-                    OBDate::now().timeIntervalSinceReferenceDate() - started.timeIntervalSinceReferenceDate()};
+        _task = task;
     }
+    task->resume();
+    // A cancel that came before the task was kept ends it here; one after, through cancelRunningWork.
+    if (isCancelled()) task->cancel();
+    // The operation runs on a worker of its queue, so waiting here holds no other work up.
+    loader->waitUntilDone();
+    {
+        std::lock_guard guard(_lock);
+        _task = nullptr;
+    }
+    session->finishTasksAndInvalidate();
+    VINetworkObserver::sharedObserver()->endUsingNetwork();
+    VIStoreURLLoad::Result result = loader->result();
+    double start = started.timeIntervalSinceReferenceDate(), end = OBDate::now().timeIntervalSinceReferenceDate();
+    {
+        std::lock_guard guard(_lock);
+        _metrics = {start, result.response ? result.responseTime - start : end - start, end - start};
+    }
+    loaded.body = std::move(result.body);
+    loaded.streamed = result.streamed;
+    loaded.response = result.response;
+    loaded.error = result.error;
     if (!loaded.error && !loaded.response) loaded.error = OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus);
     return loaded;
 }
@@ -155,8 +285,11 @@ void VIStoreURLOperation::run() {
     if (!url) return fail(error);
     Ref<VIURLOperationDataProvider> provider(dataProvider());
     if (!provider) provider = VIURLOperationDataProvider::make();
+    // The bag's own address and one the caller vouches for need no asking.
+    bool fromBag = _requestProperties->URL().empty();
+    bool trusted = !_requestProperties->isMelodexStoreRequest() || fromBag || URLIsTrusted() || isTrustedHost(url.get());
     for (int redirects = 0;; ++redirects) {
-        Loaded loaded = load(url);
+        Loaded loaded = load(url, trusted, redirects, provider.get());
         if (loaded.error) return fail(loaded.error);
         {
             std::lock_guard guard(_lock);
@@ -171,11 +304,14 @@ void VIStoreURLOperation::run() {
             // A failure the caller wants as a response: its body as it came, unprocessed.
             return finish(OBValue(loaded.body));
         }
-        if (!provider->parseData_error(loaded.body, &error)) return fail(error);
+        bool read = loaded.streamed ? provider->finishStream(&error) : provider->parseData_error(loaded.body, &error);
+        if (!read) return fail(error);
         // An error handler may send the request elsewhere; a bounded number of times.
         Ref<OBURL> next = takeRedirect(provider.get());
         if (!next || redirects >= kMaximumRedirects) return finish(provider->output());
         url = next;
+        // The caller's word covered its own address, not the handler's.
+        trusted = !_requestProperties->isMelodexStoreRequest() || isTrustedHost(url.get());
     }
 }
 
@@ -200,6 +336,25 @@ void VIStoreURLOperation::setLoadsHTTPFailures(bool loads) {
 bool VIStoreURLOperation::loadsHTTPFailures() const {
     std::lock_guard guard(_lock);
     return _loadsHTTPFailures;
+}
+
+void VIStoreURLOperation::setURLIsTrusted(bool trusted) {
+    std::lock_guard guard(_lock);
+    _URLIsTrusted = trusted;
+}
+
+bool VIStoreURLOperation::URLIsTrusted() const {
+    std::lock_guard guard(_lock);
+    return _URLIsTrusted;
+}
+
+void VIStoreURLOperation::cancelRunningWork() {
+    Ref<OBURLSessionDataTask> task;
+    {
+        std::lock_guard guard(_lock);
+        task = _task;
+    }
+    if (task) task->cancel();
 }
 
 VIStoreURLOperation::PerformanceMetrics VIStoreURLOperation::performanceMetrics() const {

@@ -10,13 +10,20 @@
 // a protocol data provider's error handler answered with a redirect, the
 // request is sent again to that web address (at most kMaximumRedirects times).
 // Properties that do not mark a store request get none of the store's header
-// fields (device identifier, client identifier, default user agent).
+// fields (device identifier, client identifier, default user agent), and nor
+// does an address the store does not trust: one the bag named is trusted, one
+// the caller marked trusted, and one whose host is among the bag's
+// "trustedDomains". A body from a file or a stream is read as it is sent,
+// never more than its length (a file's: its size when opened). The answer's
+// body goes to a provider that streams (a file) as it comes; any other is kept
+// in memory up to kMaximumBodyBytes. A cancel ends a load under way.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBValue.h"
 #include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBURLSessionDataTask.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 #include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
@@ -28,6 +35,11 @@ class OBRegistry;
 
 inline constexpr int64_t VIErrorHTTPStatus = 100;
 inline constexpr int64_t VIErrorNoURL = 101;
+inline constexpr int64_t VIErrorCannotReadBodyFile = 105;
+// The bag's list of hosts (or domains: a host ending in ".<domain>") the store's header fields may go to.
+inline constexpr std::string_view VIURLBagTrustedDomainsKey = "trustedDomains";
+
+class OBMutableURLRequest;
 
 class VIStoreURLOperation : public VIOperation {
 public:
@@ -46,6 +58,8 @@ public:
     // The last HTTP response, once one came.
     Ref<OBHTTPURLResponse> response() const;
     static constexpr int kMaximumRedirects = 3;
+    // An answer kept in memory (all but a successful one a streaming provider takes) is at most this long.
+    static constexpr size_t kMaximumBodyBytes = 32u << 20;
     // When the last request started (seconds since 1 January 2001), and how long after it its
     // response came and its load finished.
     struct PerformanceMetrics {
@@ -54,6 +68,9 @@ public:
         double loadFinishedInterval = 0;
     };
     PerformanceMetrics performanceMetrics() const;
+    // Whether the request's own address may have the store's header fields without asking the bag.
+    void setURLIsTrusted(bool trusted);
+    bool URLIsTrusted() const;
     // Seconds on the dispatch clock the bag may take to name the address.
     void setBagTimeoutInterval(double seconds) { _bagTimeout = seconds; }
 
@@ -61,20 +78,28 @@ public:
 
 protected:
     void run() override;
+    void cancelRunningWork() override;
 
 private:
     explicit VIStoreURLOperation(Ref<VSURLRequestProperties> properties) : _requestProperties(std::move(properties)) {}
     struct Loaded {
         OBData body;
+        bool streamed = false;  // the body went to the provider as it came
         Ref<OBHTTPURLResponse> response;
         Ref<OBError> error;
     };
     Ref<OBURL> resolveURL(Ref<OBError>* outError);
-    Loaded load(const Ref<OBURL>& url);
+    // The bag's value under the key, waiting at most the bag's time-out; null with the error. The
+    // daemon loads the bag itself, a client asks the daemon.
+    OBValue bagValueForKey(const std::string& key, Ref<OBError>* outError);
+    bool isTrustedHost(const OBURL* url);
+    Loaded load(const Ref<OBURL>& url, bool trusted, int pass, VIURLOperationDataProvider* provider);
+    // The properties' body on the request; false with the error when it cannot be sent (again).
+    bool setBody(OBMutableURLRequest* request, int pass, Ref<OBError>* outError) const;
     // The error handler's redirect the provider holds, taken from it; none without one.
     static Ref<OBURL> takeRedirect(VIURLOperationDataProvider* provider);
     void finish(OBValue output);
-    OBDictionary headerFields() const;
+    OBDictionary headerFields(bool trusted) const;
     void fail(const Ref<OBError>& error);
     VIStoreURLOperationDelegate* delegate(Ref<OBObject>& hold) const;
 
@@ -86,6 +111,8 @@ private:
     OBValue _output;
     double _bagTimeout = 60;
     bool _loadsHTTPFailures = false;
+    bool _URLIsTrusted = false;
+    Ref<OBURLSessionDataTask> _task;  // the load under way
     Ref<OBHTTPURLResponse> _response;
     PerformanceMetrics _metrics;
 };

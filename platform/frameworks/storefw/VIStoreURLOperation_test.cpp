@@ -1,6 +1,7 @@
 // Store requests against a loopback server: the body through the data
-// provider, the header fields sent, an HTTP failure, an address from the bag,
-// and the delegate's output on the main thread.
+// provider, the header fields sent and to which addresses, bodies streamed
+// from a file or a stream, an HTTP failure, an address from the bag, and the
+// delegate's output on the main thread.
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 
 #include "platform/core/OBPropertyListSerialization.h"
@@ -13,13 +14,18 @@
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBURLError.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -50,8 +56,9 @@ std::string plist(const OBValue& value) {
 
 class VIStoreURLOperationTest : public ::testing::Test {
 protected:
-    Ref<VIStoreURLOperation> start(Ref<VSURLRequestProperties> properties) {
+    Ref<VIStoreURLOperation> start(Ref<VSURLRequestProperties> properties, bool trusted = false) {
         auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        operation->setURLIsTrusted(trusted);
         operation->setDataProvider(VIPropertyListDataProvider::make().get());
         operation->setDelegate(delegate.get());
         queue->addOperation(operation.get());
@@ -78,7 +85,7 @@ TEST_F(VIStoreURLOperationTest, SendsTheHeaderFieldsAndReadsAPropertyListBody) {
     properties->setClientIdentifier("Folians");
     EXPECT_EQ(properties->description().find("t0ken"), std::string::npos) << properties->description();
 
-    auto operation = start(properties);
+    auto operation = start(properties, /*trusted=*/true);
     EXPECT_TRUE(operation->success());
     EXPECT_TRUE(delegate->onMain);
     EXPECT_EQ(delegate->status, 200);
@@ -191,6 +198,158 @@ TEST_F(VIStoreURLOperationTest, TheHashedDownloadProviderWritesTheBodyAndChecksI
         EXPECT_EQ(std::filesystem::exists(path), c.succeeds) << "a body that does not match is not kept";
         if (c.succeeds) {
             EXPECT_EQ(operation->output(), OBValue(path));
+        }
+    }
+}
+
+TEST_F(VIStoreURLOperationTest, TheStoreFieldsGoOnlyToAnAddressTheStoreTrusts) {
+    auto daemon = VSScriptedDaemon::makeServingMessages({25, 49});
+    ASSERT_TRUE(daemon);
+    server.handle("/page", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{}))));
+    struct Case {
+        const char* what;
+        OBValue domains;
+        bool marked;
+        bool sendsStoreFields;
+    };
+    const Case cases[] = {
+        {"marked trusted by the caller", OBValue(), true, true},
+        {"the host among the bag's domains", OBValue(OBArray{"store.example", "127.0.0.1"}), false, true},
+        {"only other domains in the bag", OBValue(OBArray{".example", "0.0.1"}), false, false},
+        {"a bag without domains", OBValue(), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OBDictionary bag;
+        if (!c.domains.isNull()) bag.set(std::string(VIURLBagTrustedDomainsKey), c.domains);
+        daemon->answer(25, {{"0", bag}});
+        VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get())->invalidate();
+        delegate = adopt(new Delegate());
+        auto properties = VSURLRequestProperties::initWithURL(server.URLString("/page"));
+        properties->setClientIdentifier("Folians");
+        EXPECT_TRUE(start(properties, c.marked)->success());
+        auto sent = server.requestsForPath("/page").back();
+        EXPECT_EQ(bool(sent.header("X-Guid")), c.sendsStoreFields);
+        EXPECT_EQ(bool(sent.header(VSHTTPHeaderClientIdentifier)), c.sendsStoreFields);
+    }
+    daemon->stop();
+}
+
+TEST_F(VIStoreURLOperationTest, ABodyFromAFileOrAStreamGoesOutInPiecesAndNoLongerThanItsLength) {
+    server.handle("/upload", OBTestHTTPResponse::text("taken"));
+    std::string big(300000, 'x');
+    for (size_t i = 0; i < big.size(); i += 7) big[i] = char('a' + i % 26);
+    std::string file = root.path() + "/body.gzip";
+    ASSERT_TRUE(OBData::fromString(big).writeToFile_atomically(file, true));
+    std::string pipe = root.path() + "/body.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    // A stream that would go on for ever: only its length is read, piece by piece.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    auto endless = [reads, next = std::make_shared<size_t>(0), big](uint8_t* buffer, size_t capacity) -> int64_t {
+        ++*reads;
+        for (size_t i = 0; i < capacity; ++i) buffer[i] = uint8_t(big[(*next)++ % big.size()]);
+        return int64_t(capacity);
+    };
+    auto shortStream = [done = std::make_shared<bool>(false)](uint8_t* buffer, size_t) -> int64_t {
+        if (std::exchange(*done, true)) return 0;
+        buffer[0] = 'x';
+        return 1;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(VSURLRequestProperties&)> body;
+        bool succeeds;
+        int64_t code;  // of a failure
+    };
+    const Case cases[] = {
+        {"a file", [&](VSURLRequestProperties& p) { p.setHTTPBodyFilePath(file); }, true, 0},
+        {"an endless stream of a given length", [&](VSURLRequestProperties& p) { p.setHTTPBodyStream(endless, int64_t(big.size())); }, true, 0},
+        {"a missing file", [&](VSURLRequestProperties& p) { p.setHTTPBodyFilePath(root.path() + "/none"); }, false, VIErrorCannotReadBodyFile},
+        {"a folder", [&](VSURLRequestProperties& p) { p.setHTTPBodyFilePath(root.path()); }, false, VIErrorCannotReadBodyFile},
+        {"a pipe nobody writes", [&](VSURLRequestProperties& p) { p.setHTTPBodyFilePath(pipe); }, false, VIErrorCannotReadBodyFile},
+        {"a stream shorter than its length", [&](VSURLRequestProperties& p) { p.setHTTPBodyStream(shortStream, 10); }, false, OBURLErrorRequestBodyStreamExhausted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto properties = VSURLRequestProperties::initWithURL(server.URLString("/upload"));
+        properties->setHTTPMethod("POST");
+        properties->setValue_forHTTPHeaderField("application/octet-stream", "Content-Type");
+        properties->setValue_forHTTPHeaderField("1", "Content-Length");  // the body's own length wins
+        c.body(*properties);
+        auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        queue->addOperation(operation.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        ASSERT_EQ(operation->success(), c.succeeds) << (operation->error() ? operation->error()->description() : "");
+        if (!c.succeeds) {
+            ASSERT_TRUE(operation->error());
+            EXPECT_EQ(operation->error()->code(), c.code);
+            continue;
+        }
+        auto sent = server.requestsForPath("/upload").back();
+        EXPECT_EQ(sent.body.size(), big.size());
+        EXPECT_EQ(sent.body, big.substr(0, sent.body.size()));
+    }
+    EXPECT_GT(reads->load(), 1) << "the stream was read in pieces, not whole";
+}
+
+TEST_F(VIStoreURLOperationTest, ACancelEndsTheLoadUnderWay) {
+    OBTestHTTPResponse slow = OBTestHTTPResponse::text("late");
+    slow.delay = 120;  // real seconds, cut short when the server stops: the cancel must end the load first
+    server.handle("/slow", slow);
+    auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString("/slow")).get());
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !server.requestsForPath("/slow").empty(); }));
+    operation->cancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_FALSE(operation->success());
+    ASSERT_TRUE(operation->error());
+    EXPECT_EQ(operation->error()->code(), OBURLErrorCancelled);
+}
+
+TEST_F(VIStoreURLOperationTest, AFileDownloadIsWrittenAsItArrivesAndAppearsOnlyWhole) {
+    std::string first(70000, 'a'), second(50000, 'b');
+    OBTestHTTPResponse answer;
+    answer.chunks = {first, second};
+    auto gate = server.makeGate();
+    answer.gates[1] = gate;
+    server.handle("/asset", answer);
+    std::string path = root.path() + "/asset.bin";
+    auto provider = VIHashedDownloadProvider::initWithLocalFilePath(path);
+    auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString("/asset")).get());
+    operation->setDataProvider(provider.get());
+    queue->addOperation(operation.get());
+    // The first piece is in the file under way before the rest is sent; the file itself is not there yet.
+    auto partialSize = [&]() -> uintmax_t {
+        for (const auto& entry : std::filesystem::directory_iterator(root.path()))
+            if (entry.path().string().starts_with(path + ".partial-")) return entry.file_size();
+        return 0;
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return partialSize() == first.size(); }));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    gate->open();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    ASSERT_TRUE(operation->success());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), first + second);
+    EXPECT_EQ(partialSize(), 0u) << "no file under way is left";
+    auto metrics = operation->performanceMetrics();
+    EXPECT_LT(metrics.responseReceivedInterval, metrics.loadFinishedInterval) << "the response came before the body ended";
+}
+
+TEST_F(VIStoreURLOperationTest, AnAnswerKeptInMemoryIsBounded) {
+    server.handle("/huge", OBTestHTTPResponse::text(std::string(VIStoreURLOperation::kMaximumBodyBytes + 1, 'x')));
+    server.handle("/fits", OBTestHTTPResponse::text(std::string(1000, 'x')));
+    for (const char* path : {"/huge", "/fits"}) {
+        SCOPED_TRACE(path);
+        auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString(path)).get());
+        queue->addOperation(operation.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        bool huge = std::string_view(path) == "/huge";
+        EXPECT_EQ(operation->success(), !huge);
+        if (huge) {
+            ASSERT_TRUE(operation->error());
+            EXPECT_EQ(operation->error()->code(), OBURLErrorDataLengthExceedsMaximum);
         }
     }
 }

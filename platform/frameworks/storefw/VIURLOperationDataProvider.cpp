@@ -13,9 +13,24 @@ bool VIURLOperationDataProvider::parseData_error(const OBData& data, Ref<OBError
         if (outError) *outError = error;
         return false;
     }
-    _output = output;
-    _dialog = output.isDictionary() ? VIDialog::initWithDialogDictionary(output[kVIDialogKey]) : nullptr;
+    takeOutput(std::move(output));
     return true;
+}
+
+bool VIURLOperationDataProvider::finishStream(Ref<OBError>* outError) {
+    Ref<OBError> error;
+    OBValue output = finishStreamOutput(&error);
+    if (output.isNull()) {
+        if (outError) *outError = error;
+        return false;
+    }
+    takeOutput(std::move(output));
+    return true;
+}
+
+void VIURLOperationDataProvider::takeOutput(OBValue output) {
+    _output = std::move(output);
+    _dialog = _output.isDictionary() ? VIDialog::initWithDialogDictionary(_output[kVIDialogKey]) : nullptr;
 }
 
 void VIURLOperationDataProvider::obRegister(OBRegistry& r) {

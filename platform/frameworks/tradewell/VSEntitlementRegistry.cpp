@@ -17,19 +17,6 @@ OB_REGISTERS(VSEntitlementRegistry);
 
 namespace {
 
-// Owned by root or by us, and writable by nobody else.
-bool isTrusted(const struct stat& info) {
-    bool owner = info.st_uid == 0 || info.st_uid == ::geteuid();
-    return owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool trustedPath(const std::string& path, bool folder) {
-    struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) return false;
-    return isTrusted(info);
-}
-
 std::string canonical(std::string_view path) {
     std::error_code error;
     auto resolved = std::filesystem::weakly_canonical(std::filesystem::path(path), error);
@@ -57,14 +44,14 @@ void VSEntitlementRegistry::reloadIfChanged() {
     _loadedStamp = stamp;
     _entries.clear();
     std::string parent = std::filesystem::path(_folder).parent_path().string();
-    if (!trustedPath(_folder, true) || !trustedPath(parent, true)) {
+    if (!OBDeviceRoot::isOwnedPath(_folder, true) || !OBDeviceRoot::isOwnedPath(parent, true)) {
         if (stamp != -2) VSDebugLog(0, "VSEntitlementRegistry: %@ may be written by others; no client is entitled", _folder);
         return;
     }
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(_folder, error)) {
         if (file.path().extension() != ".plist") continue;
-        if (!trustedPath(file.path(), false)) {
+        if (!OBDeviceRoot::isOwnedPath(file.path().string(), false)) {
             VSDebugLog(0, "VSEntitlementRegistry: ignoring %@, which others may write", file.path().string());
             continue;
         }

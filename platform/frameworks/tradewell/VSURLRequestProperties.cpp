@@ -34,6 +34,8 @@ OBValue VSURLRequestProperties::copyWyreEncoding() const {
     encoding.set("URLBagType", _URLBagType);
     encoding.set("expectedContentLength", _expectedContentLength);
     encoding.set("requiresExtendedValidationCertificates", _requiresEV);
+    encoding.set("shouldProcessProtocol", _shouldProcessProtocol);
+    encoding.set("HTTPShouldHandleCookies", _HTTPShouldHandleCookies);
     return encoding;
 }
 
@@ -65,10 +67,16 @@ Ref<VSURLRequestProperties> VSURLRequestProperties::initWithWyreEncoding(const O
     integer("URLBagType", p->_URLBagType);
     integer("expectedContentLength", p->_expectedContentLength);
     flag("requiresExtendedValidationCertificates", p->_requiresEV);
+    flag("shouldProcessProtocol", p->_shouldProcessProtocol);
+    flag("HTTPShouldHandleCookies", p->_HTTPShouldHandleCookies);
     return p;
 }
 
-Ref<VSURLRequestProperties> VSURLRequestProperties::copy() const { return initWithWyreEncoding(copyWyreEncoding()); }
+Ref<VSURLRequestProperties> VSURLRequestProperties::copy() const {
+    Ref<VSURLRequestProperties> copied = initWithWyreEncoding(copyWyreEncoding());
+    copied->setHTTPBodyStream(_HTTPBodyStream, _HTTPBodyStreamLength);
+    return copied;
+}
 
 namespace {
 bool sameField(std::string_view a, std::string_view b) {
@@ -77,7 +85,8 @@ bool sameField(std::string_view a, std::string_view b) {
 }
 // Fields whose values are secrets: never shown.
 bool isSecretField(std::string_view field) {
-    for (std::string_view secret : {"Authorization", "Proxy-Authorization", "Cookie", "Set-Cookie", "X-Token", "X-Password"})
+    for (std::string_view secret : {"Authorization", "Proxy-Authorization", "Cookie", "Set-Cookie", "X-Token", "X-Password",
+                                    "VSHTTPHeaderXToken"})
         if (sameField(field, secret)) return true;
     return false;
 }

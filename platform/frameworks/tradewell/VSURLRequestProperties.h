@@ -1,6 +1,7 @@
 #pragma once
 // The description of one HTTP request of the store: its URL (or the URL-bag
-// key that names it), method, body (bytes, or a file streamed as the body),
+// key that names it), method, body (bytes, a file streamed as the body, or a
+// stream of the caller's, which stays in process),
 // header fields, request parameters, time-out, retries, network service type,
 // whether it goes to the store's own servers, cache policy and URL bag type.
 // It travels in messages as a dictionary (copyWyreEncoding).
@@ -8,6 +9,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,10 @@ inline constexpr std::string_view VSHTTPHeaderClientIdentifier = "VSHTTPHeaderCl
 inline constexpr std::string_view VSHTTPHeaderXOrivaneTADevice = "VSHTTPHeaderXOrivaneTADevice";
 inline constexpr std::string_view VSHTTPHeaderXOrivaneCUID = "VSHTTPHeaderXOrivaneCUID";
 inline constexpr std::string_view VSHTTPHeaderXOrivaneDSID = "VSHTTPHeaderXOrivaneDSID";
+
+// A body read as it is sent: fills the buffer and answers the bytes it put there, 0 at the
+// end, -1 on a failure. It is read once.
+using VSURLRequestBodyStream = std::function<int64_t(uint8_t* buffer, size_t capacity)>;
 
 class VSURLRequestProperties : public OBObject {
 public:
@@ -43,6 +50,13 @@ public:
     void setHTTPBody(OBValue body) { _HTTPBody = std::move(body); }
     const std::string& HTTPBodyFilePath() const noexcept { return _HTTPBodyFilePath; }
     void setHTTPBodyFilePath(std::string path) { _HTTPBodyFilePath = std::move(path); }
+    // Not part of the encoding: a stream is this process's. Its length, or -1 when unknown.
+    const VSURLRequestBodyStream& HTTPBodyStream() const noexcept { return _HTTPBodyStream; }
+    int64_t HTTPBodyStreamLength() const noexcept { return _HTTPBodyStreamLength; }
+    void setHTTPBodyStream(VSURLRequestBodyStream stream, int64_t length) {
+        _HTTPBodyStream = std::move(stream);
+        _HTTPBodyStreamLength = _HTTPBodyStream ? length : -1;
+    }
     const OBValue& HTTPHeaders() const noexcept { return _HTTPHeaders; }  // dictionary or null
     void setHTTPHeaders(OBValue headers) { _HTTPHeaders = std::move(headers); }
     std::string valueForHTTPHeaderField(std::string_view field) const;
@@ -70,6 +84,11 @@ public:
     void setURLBagType(int64_t type) { _URLBagType = type; }
     int64_t expectedContentLength() const noexcept { return _expectedContentLength; }
     void setExpectedContentLength(int64_t length) { _expectedContentLength = length; }
+    // Whether a store answer goes through the store's protocol handling (dialogs, failures).
+    bool shouldProcessProtocol() const noexcept { return _shouldProcessProtocol; }
+    void setShouldProcessProtocol(bool process) { _shouldProcessProtocol = process; }
+    bool HTTPShouldHandleCookies() const noexcept { return _HTTPShouldHandleCookies; }
+    void setHTTPShouldHandleCookies(bool handle) { _HTTPShouldHandleCookies = handle; }
     bool requiresExtendedValidationCertificates() const noexcept { return _requiresEV; }
     void setRequiresExtendedValidationCertificates(bool required) { _requiresEV = required; }
 
@@ -83,6 +102,8 @@ private:
     std::string _HTTPMethod;
     OBValue _HTTPBody;
     std::string _HTTPBodyFilePath;
+    VSURLRequestBodyStream _HTTPBodyStream;
+    int64_t _HTTPBodyStreamLength = -1;
     OBValue _HTTPHeaders;
     OBValue _requestParameters;
     double _timeoutInterval = VSURLRequestDefaultTimeoutInterval;
@@ -93,4 +114,6 @@ private:
     int64_t _URLBagType = 0;
     int64_t _expectedContentLength = 0;
     bool _requiresEV = false;
+    bool _shouldProcessProtocol = true;
+    bool _HTTPShouldHandleCookies = true;
 };

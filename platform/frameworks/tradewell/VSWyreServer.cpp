@@ -32,19 +32,28 @@ VSWyreServer::~VSWyreServer() {
     if (_spare >= 0) ::close(_spare);
 }
 
-void VSWyreServer::addObserver_selector_forMessage(OBObject* observer, OBSel selector, int64_t number) {
+// Observers are taken before the server starts, so its threads read them without a change under way.
+bool VSWyreServer::acceptsObserver(OBObject* observer, OBSel selector, const std::string& what) const {
     if (!observer || !obRespondsToSelector(observer, selector)) {
-        OB_REPORT("-[VSWyreServer addObserver:selector:forMessage:]", "observer %p does not answer %s for message %lld",
-                  static_cast<void*>(observer), selector.name().c_str(), (long long)number);
-        return;
+        OB_REPORT("-[VSWyreServer addObserver:]", "observer %p does not answer %s for %s", static_cast<void*>(observer),
+                  selector.name().c_str(), what.c_str());
+        return false;
     }
-    std::lock_guard lock(_lock);
     if (_started) {
-        OB_REPORT("-[VSWyreServer addObserver:selector:forMessage:]", "message %lld claimed after the server started",
-                  (long long)number);
-        return;
+        OB_REPORT("-[VSWyreServer addObserver:]", "%s claimed after the server started", what.c_str());
+        return false;
     }
-    _observers[number] = Observer{Ref<OBObject>(observer), selector};
+    return true;
+}
+
+void VSWyreServer::addObserver_selector_forMessage(OBObject* observer, OBSel selector, int64_t number) {
+    std::lock_guard lock(_lock);
+    if (acceptsObserver(observer, selector, "message " + std::to_string(number))) _observers[number] = Observer{Ref<OBObject>(observer), selector};
+}
+
+void VSWyreServer::addObserver_selectorForConnectionClose(OBObject* observer, OBSel selector) {
+    std::lock_guard lock(_lock);
+    if (acceptsObserver(observer, selector, "connection closes")) _closeObservers.push_back(Observer{Ref<OBObject>(observer), selector});
 }
 
 bool VSWyreServer::hasObserverForMessage(int64_t number) const {
@@ -221,6 +230,19 @@ void VSWyreServer::disconnected(VSWyreChannel* channel) {
     int pid = channel->peer() ? channel->peer()->pid() : 0;
     if (refused > 1) VSDebugLog(1, "VSWyreServer: client %d sent %lld messages that were refused", pid, (long long)refused);
     VSDebugLog(3, "VSWyreServer: client %d disconnected", pid);
+    std::vector<Observer> observers;
+    {
+        std::lock_guard lock(_lock);
+        observers = _closeObservers;
+    }
+    Ref<VSWyreChannel> closed(channel);
+    for (const auto& observer : observers) {
+        try {
+            obSend<void>(observer.target.get(), observer.selector, closed.get());
+        } catch (const std::exception& failure) {
+            VSDebugLog(1, "VSWyreServer: an observer of a close failed: %s", failure.what());
+        }
+    }
     PSLaunchSession::shared()->endTransaction();
 }
 

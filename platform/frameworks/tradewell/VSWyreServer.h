@@ -10,7 +10,9 @@
 // a reply holding the error under "2" (VSErrorUnhandledMessage,
 // VSErrorMalformedMessage) when they want one; the server never fails on them
 // (and logs the first of them per connection, and how many came when it ends).
-// A spare descriptor is held open, so that with the process's descriptor table
+// Observers of closes hear of each client connection that closes, on its own
+// queue after every message it sent was handed out, so an answer sent just
+// before a close is handled first. A spare descriptor is held open, so that with the process's descriptor table
 // full a waiting client is turned away rather than left to wake the listener.
 
 #include "platform/core/OBError.h"
@@ -24,6 +26,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 class OBRegistry;
 
@@ -39,6 +42,9 @@ public:
     // for the number. An observer that does not answer the selector is reported and not added.
     void addObserver_selector_forMessage(OBObject* observer, OBSel selector, int64_t number);
     bool hasObserverForMessage(int64_t number) const;
+    // Before start: the observer's selector ("name:") is sent the connection when a client's
+    // connection closes. An observer that does not answer the selector is reported and not added.
+    void addObserver_selectorForConnectionClose(OBObject* observer, OBSel selector);
 
     // Listens: the launcher's socket of the service's name when there is one, else
     // "<run folder>/<service>.sock".
@@ -59,6 +65,8 @@ private:
     void dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreMessage>& message);
     void disconnected(VSWyreChannel* channel);
     bool isFirstRefusal(VSWyreChannel* channel);
+    // Under the lock.
+    bool acceptsObserver(OBObject* observer, OBSel selector, const std::string& what) const;
 
     struct Observer {
         Ref<OBObject> target;
@@ -67,6 +75,7 @@ private:
     const std::string _serviceName;
     mutable std::mutex _lock;
     std::map<int64_t, Observer> _observers;
+    std::vector<Observer> _closeObservers;
     struct Client {
         Ref<VSWyreChannel> channel;
         int64_t refused = 0;

@@ -28,15 +28,40 @@ public:
     }
 };
 
+// Records the numbers of the messages it is sent and, as 0, each close, in the order they came.
+class TWOrderObserver : public OBObject {
+public:
+    void message(VSWyreMessage* message, VSWyreChannel*) { add(message->valueForKey("1").longLongValue()); }
+    void closed(VSWyreChannel*) { add(0); }
+    std::vector<int64_t> heard() {
+        std::lock_guard guard(lock);
+        return events;
+    }
+
+private:
+    void add(int64_t event) {
+        std::lock_guard guard(lock);
+        events.push_back(event);
+    }
+    std::mutex lock;
+    std::vector<int64_t> events;
+};
+
 class VSWyreServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static bool once = [] {
             OBRegistry::shared().def<TWAnsweringObserver, OBObject>("TWAnsweringObserver").exposed("answer:connection:", &TWAnsweringObserver::answer);
+            OBRegistry::shared()
+                .def<TWOrderObserver, OBObject>("TWOrderObserver")
+                .exposed("message:connection:", &TWOrderObserver::message)
+                .exposed("closed:", &TWOrderObserver::closed);
             return true;
         }();
         (void)once;
         server->addObserver_selector_forMessage(observer.get(), obSel("answer:connection:"), 1);
+        server->addObserver_selector_forMessage(order.get(), obSel("message:connection:"), 2);
+        server->addObserver_selectorForConnectionClose(order.get(), obSel("closed:"));
         ASSERT_TRUE(server->start(nullptr));
     }
     void TearDown() override { server->stop(); }
@@ -53,7 +78,22 @@ protected:
     OBTemporaryDeviceRoot root;
     Ref<VSWyreServer> server = VSWyreServer::makeWithServiceName("tw-limits");
     Ref<TWAnsweringObserver> observer = make<TWAnsweringObserver>();
+    Ref<TWOrderObserver> order = make<TWOrderObserver>();
 };
+
+TEST_F(VSWyreServerTest, AClosedConnectionIsReportedAfterEveryMessageItSent) {
+    for (int round = 0; round < 10; ++round) {
+        size_t before = order->heard().size();
+        Ref<VSWyreChannel> client = connect();
+        ASSERT_TRUE(client);
+        for (int64_t n = 1; n <= 3; ++n)
+            ASSERT_TRUE(client->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", int64_t(2)}, {"1", n}})).get()));
+        client->cancel();  // at once, with the messages perhaps still unread
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return order->heard().size() == before + 4; }));
+        std::vector<int64_t> heard = order->heard();
+        EXPECT_EQ(std::vector<int64_t>(heard.begin() + long(before), heard.end()), (std::vector<int64_t>{1, 2, 3, 0}));
+    }
+}
 
 int highestOpenDescriptor() {
     int highest = 0;

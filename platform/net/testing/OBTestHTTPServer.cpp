@@ -28,6 +28,8 @@ struct OBTestHTTPServer::Impl {
           owned(tls ? std::make_unique<httplib::SSLServer>(identity->certificate(), identity->key())
                     : std::make_unique<httplib::Server>()),
           server(*owned) {}
+    Impl(const std::string& certificate, const std::string& key)
+        : owned(std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str())), server(*owned) {}
 
     void serve(const httplib::Request& req, httplib::Response& res) {
         OBTestHTTPRequest r = recorder.record(req);
@@ -44,6 +46,15 @@ struct OBTestHTTPServer::Impl {
 
 OBTestHTTPServer::OBTestHTTPServer(Security security)
     : _impl(std::make_unique<Impl>(security == Security::SelfSignedTLS)), _tls(security == Security::SelfSignedTLS) {
+    listen();
+}
+
+OBTestHTTPServer::OBTestHTTPServer(const std::string& certificatePath, const std::string& keyPath)
+    : _impl(std::make_unique<Impl>(certificatePath, keyPath)), _tls(true) {
+    listen();
+}
+
+void OBTestHTTPServer::listen() {
     auto serve = [impl = _impl.get()](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
     auto& s = _impl->server;
     // One request per connection: no connection lingers to hold up stop().

@@ -30,6 +30,8 @@ public:
 
     // Listens on 127.0.0.1 at once. Paths without a handler answer 404.
     explicit OBTestHTTPServer(Security security = Security::Plain);
+    // HTTPS with the certificate and key of these PEM files.
+    OBTestHTTPServer(const std::string& certificatePath, const std::string& keyPath);
     ~OBTestHTTPServer();
     OBTestHTTPServer(const OBTestHTTPServer&) = delete;
     OBTestHTTPServer& operator=(const OBTestHTTPServer&) = delete;
@@ -53,6 +55,7 @@ public:
     void stop();
 
 private:
+    void listen();
     struct Impl;
     std::unique_ptr<Impl> _impl;
     int _port = 0;

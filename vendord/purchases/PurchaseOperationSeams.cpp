@@ -1,0 +1,61 @@
+#include "vendord/purchases/PurchaseOperationSeams.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/tradewell/VSError.h"
+
+#include <mutex>
+
+OB_REGISTERS(PurchaseOperationSeams);
+
+namespace {
+std::mutex gSharedLock;
+Ref<PurchaseOperationSeams> gShared;
+}  // namespace
+
+PurchaseOperationSeams* PurchaseOperationSeams::shared() {
+    std::lock_guard lock(gSharedLock);
+    if (!gShared) gShared = make();
+    return gShared.get();
+}
+
+void PurchaseOperationSeams::setShared(Ref<PurchaseOperationSeams> seams) {
+    std::lock_guard lock(gSharedLock);
+    gShared = std::move(seams);
+}
+
+bool PurchaseOperationSeams::shouldRequirePasswordImmediately() {
+    record("VSRestrictionsShouldRequirePasswordImmediately");
+    return false;
+}
+
+bool PurchaseOperationSeams::isMultiUser() {
+    record("-[ApplicationWorkspace isMultiUser]");
+    return false;
+}
+
+bool PurchaseOperationSeams::isPasscodeSet() {
+    record("-[DeviceManagementProfileConnection isPasscodeSet]");
+    return false;
+}
+
+bool PurchaseOperationSeams::isAppAnalyticsAllowed() {
+    record("-[DeviceManagementProfileConnection isAppAnalyticsAllowed]");
+    return false;
+}
+
+bool PurchaseOperationSeams::isBackupEnabledForPrimaryAccount() {
+    record("-[AccountStore primaryAccountIsBackupEnabled]");
+    return false;
+}
+
+PurchaseOperationSeams::AskPermissionResult PurchaseOperationSeams::askPermission(OBURL* url, const OBData& clientAuditToken) {
+    record("-[AskPermissionActionOperation initWithURL:]", {url ? url->absoluteString() : std::string(), OBValue(clientAuditToken)});
+    return {false, {}, VSError(VSErrorUnknown, "Ask to buy is not available")};
+}
+
+void PurchaseOperationSeams::setCachedSubscriptionEntitlements(const OBDictionary& entitlements) {
+    record("+[VSVSubscriptionEntitlementsCoordinator setCachedSubscriptionEntitlements:]", {OBValue(entitlements)});
+}
+
+void PurchaseOperationSeams::obRegister(OBRegistry& r) { r.def<PurchaseOperationSeams, ServiceCallRecord>("PurchaseOperationSeams"); }

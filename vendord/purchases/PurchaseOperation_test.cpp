@@ -1,0 +1,386 @@
+// The buy against a store on the loopback interface whose answers are
+// scripted in order, its dialogs answered as the user would.
+#include "vendord/purchases/PurchaseOperation.h"
+
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/dispatch/OBThread.h"
+#include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VIJSONDataProvider.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSURLConnectionResponse.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSUserAlert.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+#include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/purchases/PurchaseOperationSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+std::string plist(const OBValue& value) {
+    return OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString();
+}
+
+OBValue parsed(const std::string& body) {
+    return OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(body), 0, nullptr, nullptr);
+}
+
+OBDictionary button(std::string title, int64_t actionType, std::string parameter = {}) {
+    return {{"title", OBValue(title)}, {"actionType", OBValue(actionType)}, {"parameter", OBValue(parameter)}};
+}
+
+OBDictionary failureWithDialog(std::string failureType, OBArray buttons) {
+    return {{"failureType", OBValue(failureType)},
+            {"customerMessage", OBValue("Confirm your purchase")},
+            {"dialog", OBValue(OBDictionary{{"title", OBValue("Buy")}, {"message", OBValue("Confirm")}, {"buttons", OBValue(buttons)}})}};
+}
+
+const OBDictionary kBought{{"items", OBValue(OBArray{})}, {"dsPersonId", OBValue(int64_t(42))}};
+
+// Every call recorded as the seams do; analytics allowed so pings go out.
+class AnalyticsAllowedSeams : public PurchaseOperationSeams {
+public:
+    static Ref<AnalyticsAllowedSeams> make() { return adopt(new AnalyticsAllowedSeams()); }
+    bool isAppAnalyticsAllowed() override { return true; }
+};
+
+class PurchaseOperationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PSNotifyCenter::setUsesInProcessHub(true);
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        server.handle("/bag", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"storefront", OBValue("143441-1,29")}}))));
+        OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(server.URLString("/bag")), "URLBagURL");
+        server.handle("/buy", [this](const OBTestHTTPRequest&) {
+            std::lock_guard guard(lock);
+            OBDictionary answer = answers.empty() ? kBought : answers[std::min(served, answers.size() - 1)];
+            ++served;
+            return OBTestHTTPResponse::text(plist(OBValue(answer))).header("x-orivane-chimro-correlation-key", "corr-" + std::to_string(served));
+        });
+        PurchaseOperationSeams::setShared(seams);
+    }
+    void TearDown() override {
+        for (const auto& alert : PSUserAlert::pendingAlerts()) PSUserAlert::respondToAlert(alert.identifier, PSUserAlertResponseCancel, {});
+        PurchaseOperationSeams::setShared(PurchaseOperationSeams::make());
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        PSNotifyCenter::setUsesInProcessHub(false);
+    }
+
+    Ref<PurchaseOperation> operationFor(std::string buyParameters) {
+        Ref<PurchaseOperation> operation = PurchaseOperation::initWithPurchase(VSPurchase::initWithBuyParameters(std::move(buyParameters)).get());
+        Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(server.URLString("/buy"));
+        operation->setRequestProperties(properties.get());
+        return operation;
+    }
+    // Runs it on a thread of its own; each dialog it shows gets the next of `responses`.
+    void run(const Ref<PurchaseOperation>& operation, std::vector<uint64_t> responses = {}) {
+        std::atomic<bool> ended{false};
+        OBThread::detachNewThreadWithBlock([operation, &ended] {
+            operation->start();
+            ended = true;
+        });
+        for (uint64_t response : responses) {
+            ASSERT_TRUE(OBTestPump::runUntil([] { return !PSUserAlert::pendingAlerts().empty(); }));
+            ASSERT_TRUE(PSUserAlert::respondToAlert(PSUserAlert::pendingAlerts()[0].identifier, response, {}));
+        }
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return ended.load(); }));
+    }
+    std::vector<OBValue> bodies() const {
+        std::vector<OBValue> sent;
+        for (const auto& request : server.requestsForPath("/buy")) sent.push_back(parsed(request.body));
+        return sent;
+    }
+    void script(std::vector<OBDictionary> scripted) {
+        std::lock_guard guard(lock);
+        answers = std::move(scripted);
+        served = 0;
+    }
+
+    OBTemporaryDeviceRoot root;
+    OBTestHTTPServer server;
+    Ref<AnalyticsAllowedSeams> seams = AnalyticsAllowedSeams::make();
+    std::mutex lock;
+    std::vector<OBDictionary> answers;
+    size_t served = 0;
+};
+
+}  // namespace
+
+TEST_F(PurchaseOperationTest, SendsTheBuyRequestAndKeepsWhatTheStoreAnswered) {
+    OBDictionary answer = kBought;
+    answer.set("newsEntitlements", OBValue(OBDictionary{{"plan", OBValue("family")}}));
+    script({answer});
+    Ref<PurchaseOperation> operation = operationFor("product=1001&isUpdateAll=1&generateBuyParams=true&caller=shelf");
+    operation->setAffiliateIdentifier("partner");
+    operation->setBackgroundPurchase(true);
+    operation->setPlaybackRequest(true);
+    Ref<VSURLRequestProperties> properties = operation->requestProperties();
+    properties->setRequestParameters(OBValue(OBDictionary{{"extra", OBValue("x")}, {"product", OBValue("9999")}}));
+    operation->setRequestProperties(properties.get());
+    run(operation);
+
+    ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
+    auto sent = server.requestsForPath("/buy");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].header("Content-Type").value_or(""), "application/x-orivane-plist");
+    OBValue body = parsed(sent[0].body);
+    EXPECT_EQ(body["product"].stringValue(), "1001");
+    EXPECT_TRUE(body["isUpdateAll"].isNull());
+    EXPECT_TRUE(body["generateBuyParams"].isBool() && body["generateBuyParams"].boolValue());
+    EXPECT_EQ(body["caller"].stringValue(), "partner");
+    EXPECT_EQ(body["is-background"].stringValue(), "1");
+    EXPECT_EQ(body["playback"].stringValue(), "1");
+    EXPECT_EQ(body["extra"].stringValue(), "x");
+    EXPECT_FALSE(body["guid"].stringValue().empty());
+
+    EXPECT_EQ(operation->rawOutput()["dsPersonId"].longLongValue(), 42);
+    EXPECT_EQ(operation->storeCorrelationID(), "corr-1");
+    ASSERT_TRUE(operation->URLResponse());
+    EXPECT_EQ(parsed(operation->URLResponse()->bodyData().toString())["dsPersonId"].longLongValue(), 42);
+    EXPECT_GT(operation->requestPerformanceMetrics().startTime, 0);
+    auto cached = seams->callsNamed("+[VSVSubscriptionEntitlementsCoordinator setCachedSubscriptionEntitlements:]");
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached[0].arguments[0]["plan"].stringValue(), "family");
+}
+
+TEST_F(PurchaseOperationTest, RetriesAsTheStoreAsksAndStopsWhereItMust) {
+    const OBDictionary delayedGoto{{"DelayedGoto", OBValue(OBDictionary{{"delay", OBValue(0)}})}};
+    const OBDictionary changed{{"DelayedGoto", OBValue(OBDictionary{{"delay", OBValue(0)}, {"body", OBValue(OBDictionary{{"product", OBValue("2002")}})}})}};
+    const OBDictionary notYours{{"failureType", OBValue("3800")}, {"customerMessage", OBValue("Bought by another account")}};
+    OBDictionary silent = failureWithDialog("2040", {OBValue(button("OK", 0))});
+    silent.set("dialog", OBValue(OBDictionary{{"title", OBValue("Quiet")}, {"kind", OBValue(1)}}));
+    const OBDictionary confirmAgain = failureWithDialog("2059", {OBValue(button("Buy", 2, "product=1001&again=1"))});
+    struct Case {
+        const char* name;
+        std::vector<OBDictionary> answers;
+        OBValue owner;
+        bool skipsConfirmationDialogs;
+        size_t requests;
+        bool success;
+        std::string errorDomain;
+        int64_t errorCode;
+    };
+    const std::vector<Case> cases = {
+        {"six delayed gotos end after the fifth retry", std::vector<OBDictionary>(6, delayedGoto), {}, false, 6, false, "", 0},
+        {"a delayed goto's body becomes the next buy parameters", {changed, kBought}, {}, false, 2, true, "", 0},
+        {"3800 retries once as the first owner", {notYours, kBought}, OBValue(int64_t(77)), false, 2, true, "", 0},
+        {"3800 without an owner fails with the store's message", {notYours, kBought}, {}, false, 1, false, std::string(VIErrorDomain), 13},
+        {"a silent dialog leaves the failure to the caller", {silent}, {}, false, 1, false, "", 0},
+        {"a store that keeps asking is given up after 16 passes", {confirmAgain}, {}, true, 8, false, std::string(VSErrorDomain), 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script(c.answers);
+        size_t before = server.requestsForPath("/buy").size();
+        Ref<PurchaseOperation> operation = operationFor("product=1001");
+        operation->setOriginalProductOwnerAccountDSID(c.owner);
+        operation->skipsConfirmationDialogs = c.skipsConfirmationDialogs;
+        run(operation);
+        std::vector<OBValue> sent = bodies();
+        EXPECT_EQ(sent.size() - before, c.requests);
+        EXPECT_EQ(operation->success(), c.success);
+        Ref<OBError> error = operation->error();
+        EXPECT_EQ(error ? error->domain() : std::string(), c.errorDomain);
+        EXPECT_EQ(error ? error->code() : 0, c.errorCode);
+        if (c.requests == 2) {
+            EXPECT_EQ(sent.back()["product"].stringValue(), c.answers[0].contains("DelayedGoto") ? "2002" : "1001");
+        }
+        if (!c.owner.isNull()) {
+            EXPECT_EQ(operation->authenticatedAccountDSID().longLongValue(), 77);
+        }
+    }
+}
+
+TEST_F(PurchaseOperationTest, ADelayedGotoIsFollowedToAWebAddressOnly) {
+    server.handle("/elsewhere", OBTestHTTPResponse::text(plist(OBValue(kBought))));
+    for (std::string url : {server.URLString("/elsewhere"), std::string("file:///etc/passwd")}) {
+        SCOPED_TRACE(url);
+        script({{{"DelayedGoto", OBValue(OBDictionary{{"delay", OBValue(0)}, {"url", OBValue(url)}})}}, kBought});
+        size_t before = server.requestsForPath("/elsewhere").size();
+        Ref<PurchaseOperation> operation = operationFor("product=1001");
+        run(operation);
+        EXPECT_TRUE(operation->success());
+        EXPECT_EQ(server.requestsForPath("/elsewhere").size() - before, url.starts_with("http") ? 1u : 0u);
+    }
+}
+
+TEST_F(PurchaseOperationTest, ASignInNamesTheAccountForTheNextAttempts) {
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(43);
+    DaemonAccountStore::defaultStore()->addAccount(account);
+    Ref<PurchaseOperation> operation = operationFor("product=1001");
+    Ref<VIStoreURLOperation> request = VIStoreURLOperation::initWithRequestProperties(operation->requestProperties().get());
+    operation->operation_didAuthenticateWithDSID(request.get(), OBValue(int64_t(43)));
+    EXPECT_EQ(operation->authenticatedAccountDSID().longLongValue(), 43);
+    EXPECT_TRUE(request->requestProperties()->requestParameters()["hasBeenAuthedForBuy"].boolValue());
+    EXPECT_TRUE(request->requestProperties()->valueForHTTPHeaderField("VSHTTPHeaderXToken").empty());
+}
+
+TEST_F(PurchaseOperationTest, ConfirmationDialogsBuyAskOrDecline) {
+    const OBArray buttons{OBValue(button("Cancel", 1)), OBValue(button("Buy", 2, "product=1001&confirmed=1")),
+                          OBValue(button("Ask", 9, "https://family.example/ask?item=1001"))};
+    struct Case {
+        const char* name;
+        uint64_t response;
+        size_t requests;
+        bool success;
+        int64_t errorCode;
+        size_t askedPermission;
+    };
+    const std::vector<Case> cases = {
+        {"buy (2) sends the button's parameters", PSUserAlertResponseAlternate, 2, true, 0, 0},
+        {"ask to buy (9) asks and ends unbought", PSUserAlertResponseOther, 1, false, 16, 1},
+        {"declined", PSUserAlertResponseDefault, 1, false, 16, 0},
+        {"dismissed", PSUserAlertResponseCancel, 1, false, 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script({failureWithDialog("2059", buttons), kBought});
+        seams->clearCalls();
+        size_t before = server.requestsForPath("/buy").size();
+        Ref<PurchaseOperation> operation = operationFor("product=1001");
+        run(operation, {c.response});
+        std::vector<OBValue> sent = bodies();
+        EXPECT_EQ(sent.size() - before, c.requests);
+        EXPECT_EQ(operation->success(), c.success);
+        EXPECT_EQ(operation->error() ? operation->error()->code() : 0, c.errorCode);
+        if (c.success) {
+            EXPECT_EQ(sent.back()["confirmed"].stringValue(), "1");
+        }
+        auto asked = seams->callsNamed("-[AskPermissionActionOperation initWithURL:]");
+        ASSERT_EQ(asked.size(), c.askedPermission);
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0].arguments[0].stringValue(), "https://family.example/ask?item=1001");
+        }
+    }
+}
+
+TEST_F(PurchaseOperationTest, AFailureDialogWithoutRetryIsShownAndNamesTheServersFailure) {
+    script({failureWithDialog("2002", {OBValue(button("OK", 0))})});
+    Ref<PurchaseOperation> operation = operationFor("product=1001");
+    run(operation);
+    EXPECT_FALSE(operation->success());
+    ASSERT_TRUE(operation->error());
+    EXPECT_EQ(operation->error()->domain(), VSServerErrorDomain);
+    EXPECT_EQ(operation->error()->code(), 2002);
+    EXPECT_TRUE(operation->displayedErrorDialog());
+    EXPECT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().size() == 1; }));
+}
+
+TEST_F(PurchaseOperationTest, AnAuthTokenIsKeptInMemoryUnlessTheRequestSentAnMToken) {
+    Ref<DaemonAccountStore> store = DaemonAccountStore::defaultStore();
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(42);
+    account->setAccountName("reader@example.com");
+    store->addAccount(account);
+    OBDictionary answer = kBought;
+    answer.set("set-auth-token", OBValue(OBDictionary{{"dsid", OBValue(int64_t(42))}, {"token", OBValue("tok-s3cret")}}));
+    for (bool sentM : {true, false}) {
+        SCOPED_TRACE(sentM ? "token type M" : "no token type");
+        store->accountWithUniqueIdentifier(42)->setSecureToken("");
+        script({answer});
+        Ref<PurchaseOperation> operation = operationFor("product=1001");
+        if (sentM) {
+            Ref<VSURLRequestProperties> properties = operation->requestProperties();
+            properties->setValue_forHTTPHeaderField("M", "VSHTTPHeaderXTokenType");
+            operation->setRequestProperties(properties.get());
+        }
+        run(operation);
+        ASSERT_TRUE(operation->success());
+        EXPECT_EQ(store->accountWithUniqueIdentifier(42)->secureToken(), sentM ? "" : "tok-s3cret");
+    }
+    std::ifstream file(DaemonAccountStore::accountsFilePath(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find("tok-s3cret"), std::string::npos);
+}
+
+TEST_F(PurchaseOperationTest, AnonymousPingsGoToWebAddressesOnly) {
+    server.handle("/ping", OBTestHTTPResponse::text(""));
+    OBDictionary answer = kBought;
+    answer.set("duAnonymousPings", OBValue(OBArray{OBValue(server.URLString("/ping")), OBValue("file:///etc/passwd"), OBValue("javascript:alert(1)")}));
+    script({answer});
+    Ref<PurchaseOperation> operation = operationFor("product=1001");
+    run(operation);
+    ASSERT_TRUE(operation->success());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return server.requestsForPath("/ping").size() == 1; }));
+}
+
+TEST_F(PurchaseOperationTest, ASignInsRedirectButtonChangesTheBuyParameters) {
+    OBDictionary signIn = failureWithDialog("2034", {OBValue(button("Cancel", 1)), OBValue(button("Continue", 2, "product=1001&redirected=1"))});
+    signIn.set("redirect-url", OBValue("file:///etc/passwd"));
+    script({signIn, kBought});
+    Ref<PurchaseOperation> operation = operationFor("product=1001");
+    run(operation, {PSUserAlertResponseAlternate});
+    ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
+    std::vector<OBValue> sent = bodies();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]["redirected"].stringValue(), "1");
+    EXPECT_EQ(server.requests().back().path, "/buy");
+}
+
+// The buy against the loopback store program: the address from its bag, the body it records, and its
+// scripted answers (a delayed goto, then a token with the bought item).
+TEST(PurchaseOperationAgainstTheStoreFixture, BuysThroughTheBagsAddressAfterADelayedGoto) {
+    OBTemporaryDeviceRoot root;
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    std::string scenario = root.path() + "/scenario.json";
+    std::ofstream(scenario) << R"({"signInRequired": [],
+        "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+        "items": [{"itemId": 1001, "title": "The Fixture", "file": "book.epub",
+                   "buyAnswers": [{"DelayedGoto": {"delay": 0}},
+                                  {"set-auth-token": {"dsid": 1234567890, "token": "fixture-token"}}]}]})";
+    OBTestProcess store({std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--scenario", scenario, "--set-bag-url"});
+    std::string address = store.readLine();
+    ASSERT_EQ(address.rfind("store-fixture: http://", 0), 0u) << address;
+    std::string base = address.substr(std::string("store-fixture: ").size());
+    // The fixture's own JSON routes, read as the store framework reads any answer.
+    auto fixture = [&](const std::string& path) {
+        Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(base + path);
+        properties->setMelodexStoreRequest(false);
+        Ref<VIStoreURLOperation> request = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        request->setDataProvider(VIJSONDataProvider::make().get());
+        request->start();
+        return request->output();
+    };
+
+    Ref<PurchaseOperation> operation = PurchaseOperation::initWithPurchase(VSPurchase::initWithBuyParameters("product=1001&pricingParameters=STDQ").get());
+    std::atomic<bool> ended{false};
+    OBThread::detachNewThreadWithBlock([operation, &ended] {
+        operation->start();
+        ended = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return ended.load(); }));
+
+    ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
+    EXPECT_EQ(operation->rawOutput()["dsPersonId"].longLongValue(), 1234567890);
+    EXPECT_EQ(operation->rawOutput()["items"].count(), 1u);
+    OBValue requests = fixture("/_fixture/requests");
+    OBArray buys;
+    for (size_t i = 0; i < requests.count(); ++i)
+        if (requests[i]["path"].stringValue() == "/store/buyProduct") buys.push_back(requests[i]);
+    ASSERT_EQ(buys.size(), 2u);
+    for (const OBValue& buy : buys) {
+        EXPECT_EQ(buy["method"].stringValue(), "POST");
+        EXPECT_EQ(buy["parameters"]["product"].stringValue(), "1001");
+        EXPECT_EQ(buy["parameters"]["pricingParameters"].stringValue(), "STDQ");
+        EXPECT_FALSE(buy["parameters"]["guid"].stringValue().empty());
+    }
+    EXPECT_EQ(fixture("/_fixture/state")["purchases"].count(), 1u);
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+}
