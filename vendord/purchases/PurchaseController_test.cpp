@@ -51,7 +51,7 @@ std::vector<std::vector<std::string>> rows(const std::string& sql) {
 class ScriptedBuys : public PurchasesServiceSeams {
 public:
     static Ref<ScriptedBuys> make() { return adopt(new ScriptedBuys()); }
-    PurchaseOperationOutcome purchaseOperationRun(const PurchaseOperationRequest& request) override {
+    std::optional<PurchaseOperationOutcome> purchaseOperationRun(const PurchaseOperationRequest& request) override {
         std::unique_lock guard(lock);
         bought.push_back(request.purchase->uniqueIdentifier());
         ++waiting;

@@ -35,6 +35,7 @@
 #include "vendord/purchases/LookupRequestOperation.h"
 #include "vendord/purchases/MicroPaymentQueue.h"
 #include "vendord/purchases/MicroPaymentQueueResponse.h"
+#include "vendord/purchases/PurchaseOperation.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
 #include "vendord/subscriptions/RingtonePurchaseStore.h"
 #include "vendord/subscriptions/SubscriptionOperation.h"
@@ -167,7 +168,7 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runBuyingOperation(bool* can
     if (claims) {
         outcome = _runGratisClaimOperation();
     } else {
-        outcome = seams()->purchaseOperationRun(_newPurchaseOperationWithPurchase(purchase));
+        outcome = _runPurchaseOperation(_newPurchaseOperationWithPurchase(purchase));
     }
     const OBError* error = outcome.error.get();
     if (!claims && outcome.isMoveToVyn && error && error->domain() == VSErrorDomain && error->code() == kMoveToVynCanceledCode)
@@ -175,6 +176,30 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runBuyingOperation(bool* can
     else
         *cancelsBatch = outcome.rawOutput.isDictionary() && outcome.rawOutput["cancel-purchase-batch"].isBool() &&
                         outcome.rawOutput["cancel-purchase-batch"].boolValue();
+    return outcome;
+}
+
+PurchaseOperationOutcome PurchaseManagerOperation::_runPurchaseOperation(const PurchaseOperationRequest& request) {
+    if (auto scripted = seams()->purchaseOperationRun(request)) return std::move(*scripted);
+    Ref<PurchaseOperation> buy = PurchaseOperation::initWithPurchase(request.purchase.get());
+    buy->bagType = request.bagType;
+    buy->setClientIdentifierHeader(request.clientIdentifierHeader);
+    if (request.originalProductOwnerAccountDSID) buy->setOriginalProductOwnerAccountDSID(request.originalProductOwnerAccountDSID);
+    if (!request.urlBagKey.empty()) buy->setUrlBagKey(request.urlBagKey);
+    // What the purchase carries beyond the buy's own initialiser.
+    buy->setRequestProperties(request.purchase->requestProperties().get());
+    buy->displaysOnLockScreen = request.purchase->displaysOnLockScreen();
+    Outcome outcome;
+    outcome.result = runSubOperation(buy.get(), &outcome.error);
+    OBValue account = buy->authenticatedAccountDSID();
+    outcome.authenticatedAccountDSID = account.isNull() ? 0 : account.longLongValue();
+    outcome.rawOutput = buy->rawOutput();
+    VIStoreURLOperation::PerformanceMetrics metrics = buy->requestPerformanceMetrics();
+    if (metrics.startTime != 0)
+        outcome.requestPerformanceMetrics = Outcome::Metrics{metrics.startTime, metrics.responseReceivedInterval, metrics.loadFinishedInterval};
+    outcome.URLResponse = buy->URLResponse();
+    outcome.storeCorrelationID = buy->storeCorrelationID();
+    outcome.isMoveToVyn = buy->isMoveToVyn();
     return outcome;
 }
 

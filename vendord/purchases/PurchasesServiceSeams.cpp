@@ -1,7 +1,7 @@
 #include "vendord/purchases/PurchasesServiceSeams.h"
 
+#include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 
 #include <mutex>
@@ -24,17 +24,11 @@ void PurchasesServiceSeams::setShared(Ref<PurchasesServiceSeams> seams) {
     gShared = std::move(seams);
 }
 
-PurchaseOperationOutcome PurchasesServiceSeams::unavailableOutcome(std::string_view what) {
-    PurchaseOperationOutcome outcome;
-    outcome.error = VSError(VSErrorUnknown, std::string(what) + " is not available");
-    return outcome;
-}
-
-PurchaseOperationOutcome PurchasesServiceSeams::purchaseOperationRun(const PurchaseOperationRequest& request) {
+std::optional<PurchaseOperationOutcome> PurchasesServiceSeams::purchaseOperationRun(const PurchaseOperationRequest& request) {
     record("-[PurchaseOperation initWithPurchase:]", {request.purchase->copyWyreEncoding(), request.bagType, request.clientIdentifierHeader,
                                                       request.originalProductOwnerAccountDSID, request.urlBagKey});
     std::lock_guard guard(_scriptLock);
-    if (_scriptedOutcomes.empty()) return unavailableOutcome("Buying");
+    if (_scriptedOutcomes.empty()) return std::nullopt;
     PurchaseOperationOutcome outcome = std::move(_scriptedOutcomes.front());
     _scriptedOutcomes.pop_front();
     return outcome;

@@ -1,8 +1,9 @@
 #pragma once
-// What a purchase reaches that is not built yet: the buy itself and the
-// purchases-failed dialog. Each call is recorded by the system's receiver and
-// selector; an issue that builds a service replaces its method (subclass and
-// `setShared`).
+// What a purchase reaches that is not built yet: the purchases-failed dialog;
+// and where the buy's outcome may be given in place of the store's (the queue's
+// own tests script buys they hold in flight). Each call is recorded by the
+// system's receiver and selector; an issue that builds a service replaces its
+// method (subclass and `setShared`).
 
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSURLConnectionResponse.h"
@@ -47,10 +48,9 @@ public:
     static PurchasesServiceSeams* shared();
     static void setShared(Ref<PurchasesServiceSeams> seams);
 
-    // The buy (`PurchaseOperation` run as a sub-operation). It answers the next scripted outcome, or
-    // else a failure with VSErrorDomain 100 and no server answer, so the purchase fails and the queue
-    // moves on.
-    virtual PurchaseOperationOutcome purchaseOperationRun(const PurchaseOperationRequest& request);
+    // The buy's set-up, recorded; the next scripted outcome, or none: the real `PurchaseOperation`
+    // then runs as a sub-operation.
+    virtual std::optional<PurchaseOperationOutcome> purchaseOperationRun(const PurchaseOperationRequest& request);
     void scriptPurchaseOperationOutcome(PurchaseOperationOutcome outcome);
     virtual void showPurchasesFailedDialog(const std::string& title, int64_t count);
 
@@ -58,7 +58,6 @@ public:
 
 protected:
     PurchasesServiceSeams() = default;
-    static PurchaseOperationOutcome unavailableOutcome(std::string_view what);
 
 private:
     std::mutex _scriptLock;
