@@ -31,6 +31,7 @@
 #include "vendord/purchases/PurchaseOperationSeams.h"
 #include "vendord/purchases/PurchaseProtocolDataProvider.h"
 #include "vendord/purchases/PurchaseResponseInfo.h"
+#include "vendord/subscriptions/VSVSubscriptionEntitlementsCoordinator.h"
 
 #include <algorithm>
 
@@ -224,7 +225,7 @@ void PurchaseOperation::handleAnswer(VIStoreURLOperation* request, PurchaseProto
                                                request->requestProperties()->valueForHTTPHeaderField(VSHTTPHeaderXTokenType) != "M");
     if (output["duAnonymousPings"].isArray()) reportAnonymousPings(output["duAnonymousPings"].array());
     if (output["newsEntitlements"].isDictionary())
-        PurchaseOperationSeams::shared()->setCachedSubscriptionEntitlements(output["newsEntitlements"].dictionary());
+        VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(output["newsEntitlements"]);
     std::lock_guard guard(_lock);
     if (OBValue dsid = provider->authenticatedAccountDSID(); !dsid.isNull()) {
         _accountID = dsid;

@@ -54,8 +54,4 @@ PurchaseOperationSeams::AskPermissionResult PurchaseOperationSeams::askPermissio
     return {false, {}, VSError(VSErrorUnknown, "Ask to buy is not available")};
 }
 
-void PurchaseOperationSeams::setCachedSubscriptionEntitlements(const OBDictionary& entitlements) {
-    record("+[VSVSubscriptionEntitlementsCoordinator setCachedSubscriptionEntitlements:]", {OBValue(entitlements)});
-}
-
 void PurchaseOperationSeams::obRegister(OBRegistry& r) { r.def<PurchaseOperationSeams, ServiceCallRecord>("PurchaseOperationSeams"); }

@@ -1,8 +1,8 @@
 #pragma once
 // What the buy reaches that is not built yet: the device's restrictions and
 // management profile (password at once, passcode, analytics), the workspace's
-// multi-user flag, the primary account's backup setting, ask to buy, and the
-// subscription-entitlements cache. Each call is recorded by the system's
+// multi-user flag, the primary account's backup setting and ask to buy. Each
+// call is recorded by the system's
 // receiver and selector and gets the answer of a device with none of these
 // set up; an issue that builds a service replaces its method (subclass and
 // `setShared`).
@@ -34,7 +34,6 @@ public:
     virtual bool isBackupEnabledForPrimaryAccount();
     // The ask-to-buy request; until it is built none is sent (the buy ends declined).
     virtual AskPermissionResult askPermission(OBURL* url, const OBData& clientAuditToken);
-    virtual void setCachedSubscriptionEntitlements(const OBDictionary& entitlements);
 
     static void obRegister(OBRegistry&);
 

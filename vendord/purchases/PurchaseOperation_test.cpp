@@ -22,6 +22,7 @@
 #include "platform/testing/OBTestProcess.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/purchases/PurchaseOperationSeams.h"
+#include "vendord/subscriptions/VSVSubscriptionEntitlementsCoordinator.h"
 
 #include <gtest/gtest.h>
 
@@ -153,9 +154,8 @@ TEST_F(PurchaseOperationTest, SendsTheBuyRequestAndKeepsWhatTheStoreAnswered) {
     ASSERT_TRUE(operation->URLResponse());
     EXPECT_EQ(parsed(operation->URLResponse()->bodyData().toString())["dsPersonId"].longLongValue(), 42);
     EXPECT_GT(operation->requestPerformanceMetrics().startTime, 0);
-    auto cached = seams->callsNamed("+[VSVSubscriptionEntitlementsCoordinator setCachedSubscriptionEntitlements:]");
-    ASSERT_EQ(cached.size(), 1u);
-    EXPECT_EQ(cached[0].arguments[0]["plan"].stringValue(), "family");
+    // The answer's entitlements are the daemon's cached ones now.
+    EXPECT_EQ(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements()["entitlements"]["plan"].stringValue(), "family");
 }
 
 TEST_F(PurchaseOperationTest, RetriesAsTheStoreAsksAndStopsWhereItMust) {
