@@ -705,6 +705,7 @@ public:
     bool dropRequests = false;
     std::atomic<int> sends{0}, retries{0};
     Ref<OBError> retryError;
+    double retryToldAt = 0, deadlineWhenToldOfRetry = 0;
 
     void URLSession_task__willSendRequestForEstablishedConnection_completionHandler(
         OBURLSession*, OBURLSessionTask*, OBURLRequest* request, std::function<void(Ref<OBURLRequest>)> completionHandler) override {
@@ -717,6 +718,8 @@ public:
     }
     void URLSession__willRetryBackgroundDataTask_withError(OBURLSession*, OBURLSessionTask*, OBError* error) override {
         retryError = error;
+        retryToldAt = OBClock::shared().now();
+        deadlineWhenToldOfRetry = OBClock::shared().nextDeadline();
         ++retries;
     }
     static void registerOnce() {
@@ -769,6 +772,7 @@ TEST_F(URLSessionBackgroundTest, ACutTransferIsRetriedWithTheRangeTheDelegateSet
     task->resume();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->retries.load() == 1; }));
     EXPECT_EQ(recorder->retryError->code(), OBURLErrorNetworkConnectionLost);
+    EXPECT_EQ(recorder->deadlineWhenToldOfRetry, recorder->retryToldAt + 1) << "the wait is on the clock before the delegate hears";
     EXPECT_EQ(server.requestsForPath("/book").size(), 1u) << "the retry waits on the clock";
     OBClock::shared().advance(1);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
