@@ -3,7 +3,6 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBError.h"
-#include "platform/core/OBFileManager.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProcessInfo.h"
@@ -22,6 +21,9 @@
 #include "platform/net/OBURLTransferEngine.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 OB_REGISTERS(OBURLSession);
 OB_REGISTERS_FN(obRegisterURLSessionProtocols);
@@ -51,6 +53,16 @@ std::string fileNameOfIdentifier(const std::string& identifier) {
     return name;
 }
 
+// Makes the folders from below `root` down to `folder`, never `root` itself.
+bool makeFoldersBelow(const std::string& root, const std::string& folder) {
+    if (folder.size() <= root.size() || folder.compare(0, root.size(), root) != 0 || folder[root.size()] != '/') return false;
+    for (size_t slash = folder.find('/', root.size() + 1);; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) return true;
+    }
+}
+
 }  // namespace
 
 void OBURLSessionTaskDelegate::URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
@@ -74,7 +86,8 @@ OBURLSession::OBURLSession(const Ref<OBURLSessionConfiguration>& configuration, 
     : _configuration(configuration ? configuration->copy() : OBURLSessionConfiguration::defaultSessionConfiguration()),
       _delegate(delegate),
       _delegateQueue(queue),
-      _cookies(OBURLCookieJar::make()) {
+      _cookies(OBURLCookieJar::make()),
+      _recordRoot(OBDeviceRoot::path()) {
     if (!_delegateQueue) {
         _delegateQueue = OBOperationQueue::make();
         _delegateQueue->setMaxConcurrentOperationCount(1);
@@ -120,8 +133,8 @@ Ref<OBURLSession> OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
 // --- Background records -------------------------------------------------------------
 
 std::string OBURLSession::recordPath() const {
-    return OBDeviceRoot::hostPath("/var/mobile/Library/Caches/" + fileNameOfIdentifier(OBProcessInfo::processInfo()->programIdentifier()) +
-                                  "/URLSessions/" + fileNameOfIdentifier(*_configuration->identifier()) + ".plist");
+    return _recordRoot + "/var/mobile/Library/Caches/" + fileNameOfIdentifier(OBProcessInfo::processInfo()->programIdentifier()) +
+           "/URLSessions/" + fileNameOfIdentifier(*_configuration->identifier()) + ".plist";
 }
 
 // Tasks tell of their start holding their own lock: the record reads them later, elsewhere.
@@ -151,7 +164,10 @@ void OBURLSession::writeTaskRecord() {
         }
     }
     std::string path = recordPath();
-    OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
+    if (!makeFoldersBelow(_recordRoot, path.substr(0, path.find_last_of('/')))) {
+        if (::access(_recordRoot.c_str(), F_OK) == 0) sessionLog()->error("Could not make the folder of %@", path);
+        return;  // else the root is gone, and its sessions with it
+    }
     Ref<OBError> error;
     if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(
             OBDictionary{{"nextTaskIdentifier", int64_t(next)}, {"tasks", tasks}}, path, OBPropertyListBinaryFormat_v1_0, &error))

@@ -130,6 +130,9 @@ private:
     Ref<OBOperationQueue> _delegateQueue;
     std::shared_ptr<OBURLCookieJar> _cookies;
     bool _isShared = false;
+    // The device root the session was made in: its record stays there, and a root that is
+    // gone (a finished test's) is never made again by a record written late.
+    std::string _recordRoot;
 
     mutable std::mutex _lock;
     uint64_t _nextTaskIdentifier = 1;

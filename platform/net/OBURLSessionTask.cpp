@@ -380,10 +380,11 @@ void OBURLSessionTask::loadReceivedHTTPResponse(uint64_t generation, const OBURL
     acceptResponseLocked(response);
 }
 
+// A suspended task takes no more body, even what the transfer thread reads before the pause reaches it.
 bool OBURLSessionTask::loadWantsData(uint64_t generation) {
     std::lock_guard g(_lock);
     if (!isCurrentLocked(generation) || _pendingRedirect || _pendingChallenge) return true;
-    return !_awaitingDisposition && wantsBody();
+    return _state != OBURLSessionTaskStateSuspended && !_awaitingDisposition && wantsBody();
 }
 
 bool OBURLSessionTask::loadReceivedData(uint64_t generation, const uint8_t* bytes, size_t length) {
@@ -457,15 +458,17 @@ void OBURLSessionTask::retryLocked(const Ref<OBError>& error) {
     _awaitingDisposition = _awaitingRequest = _endDeferred = false;
     _heldBody = {};
     _pendingRedirect = _pendingChallenge = nullptr;
-    static const OBSel sel = obSel("URLSession:_willRetryBackgroundDataTask:withError:");
+    // The wait is on the clock before the delegate hears of it: whoever moves the clock on
+    // once told of the retry moves this wait along with it.
     Ref<OBURLSessionTask> self(this);
+    double wait = std::min(kLongestRetryWait, double(1 << std::min(_retryCount - 1, 5)));
+    _retryTimer = OBClock::shared().schedule(OBClock::shared().now() + wait, [self] { self->retryTimerFired(); });
+    static const OBSel sel = obSel("URLSession:_willRetryBackgroundDataTask:withError:");
     deliver([self, error] {
         Ref<OBObject> hold;
         if (auto* d = self->_session->delegateAnswering<OBURLSessionTaskDelegate>(sel, hold))
             d->URLSession__willRetryBackgroundDataTask_withError(self->_session.get(), self.get(), error.get());
     });
-    double wait = std::min(kLongestRetryWait, double(1 << std::min(_retryCount - 1, 5)));
-    _retryTimer = OBClock::shared().schedule(OBClock::shared().now() + wait, [self] { self->retryTimerFired(); });
 }
 
 void OBURLSessionTask::retryTimerFired() {

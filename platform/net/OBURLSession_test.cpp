@@ -26,6 +26,7 @@
 #include <map>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <csignal>
@@ -705,6 +706,7 @@ public:
     bool dropRequests = false;
     std::atomic<int> sends{0}, retries{0};
     Ref<OBError> retryError;
+    double retryToldAt = 0, deadlineWhenToldOfRetry = 0;
 
     void URLSession_task__willSendRequestForEstablishedConnection_completionHandler(
         OBURLSession*, OBURLSessionTask*, OBURLRequest* request, std::function<void(Ref<OBURLRequest>)> completionHandler) override {
@@ -717,6 +719,8 @@ public:
     }
     void URLSession__willRetryBackgroundDataTask_withError(OBURLSession*, OBURLSessionTask*, OBError* error) override {
         retryError = error;
+        retryToldAt = OBClock::shared().now();
+        deadlineWhenToldOfRetry = OBClock::shared().nextDeadline();
         ++retries;
     }
     static void registerOnce() {
@@ -769,6 +773,7 @@ TEST_F(URLSessionBackgroundTest, ACutTransferIsRetriedWithTheRangeTheDelegateSet
     task->resume();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->retries.load() == 1; }));
     EXPECT_EQ(recorder->retryError->code(), OBURLErrorNetworkConnectionLost);
+    EXPECT_EQ(recorder->deadlineWhenToldOfRetry, recorder->retryToldAt + 1) << "the wait is on the clock before the delegate hears";
     EXPECT_EQ(server.requestsForPath("/book").size(), 1u) << "the retry waits on the clock";
     OBClock::shared().advance(1);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->completed(); }));
@@ -882,6 +887,46 @@ TEST_F(URLSessionBackgroundTest, TheNextRunReportsTheTasksAKilledRunLeftAndGoesO
     auto next = OBTestProcess::run({helper, "reconnect", "com.example.reconnect"});
     EXPECT_EQ(next.output, "ended 2 -999\nnext 3\n") << "the second run's task, then identifiers above it";
     gate->open();
+}
+
+// The files of the name anywhere under a folder.
+std::vector<std::string> filesNamed(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error); !error && it != std::filesystem::recursive_directory_iterator();
+         it.increment(error))
+        if (it->path().filename() == name) found.push_back(it->path().string());
+    return found;
+}
+
+TEST_F(URLSessionBackgroundTest, ASessionWhoseRootIsGoneRecordsNothingAnywhere) {
+    server.handle("/book", OBTestHTTPResponse::text("book"));
+    auto gate = server.makeGate();
+    OBTestHTTPResponse held = chunked({"a", "b"});
+    held.gates[1] = gate;
+    server.handle("/held", held);
+    std::string gone;
+    Ref<OBURLSession> late;
+    {
+        OBTemporaryDeviceRoot earlier;
+        gone = earlier.path();
+        late = background("com.example.late");
+    }
+    ASSERT_TRUE(runToEnd(late->dataTaskWithURL(server.URL("/book")).get(), *recorder));
+    // Records are written in turn: once a later session's shows its running task, the late session's are written too.
+    auto other = make<TBackgroundRecorder>();
+    auto later = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
+        OBURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier("com.example.later"), other.get(), nullptr);
+    later->dataTaskWithURL(server.URL("/held"))->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        auto records = filesNamed(root.path(), "com.example.later.plist");
+        return !records.empty() &&
+               !OBPropertyListSerialization::propertyListWithContentsOfFile(records[0], 0, nullptr, nullptr)["tasks"].array().empty();
+    }));
+    EXPECT_FALSE(std::filesystem::exists(gone)) << "the removed root is not made again";
+    EXPECT_TRUE(filesNamed(root.path(), "com.example.late.plist").empty()) << "nor does its record land in another root";
+    gate->open();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return other->completed(); }));
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ public:
     SocketLink(std::string root, std::function<void(const std::string&, bool)> deliver, Names names)
         : Link(std::move(root)), _deliver(std::move(deliver)), _names(std::move(names)) {
         _socket = PSNotifyHub::socketPath(this->root);
-        connectOrStart();
         _reader = std::thread([this] { readLoop(); });
     }
     ~SocketLink() override { close(); }
@@ -104,23 +103,30 @@ public:
             _closed = true;
             if (_fd >= 0) ::shutdown(_fd, SHUT_RDWR);
         }
-        _replies.notify_all();
+        _changed.notify_all();
         if (_reader.joinable()) _reader.join();
         if (_fd >= 0) ::close(_fd);
         _fd = -1;
     }
 
+    // Posts and cancellations need no hub that is not running: without one, no program
+    // observes anything. What the hub keeps (registrations, states) waits for one.
     void send(const std::string& line) override {
+        bool keptByHub = line.rfind("R ", 0) == 0 || line.rfind("S ", 0) == 0;
+        if (keptByHub) connectOrStart();
+        else connectIfRunning();
         std::lock_guard lock(_lock);
         writeLine(line);
     }
 
     std::optional<uint64_t> state(const std::string& name) override {
+        connectOrStart();
         std::unique_lock lock(_lock);
+        if (_fd < 0) return std::nullopt;
         uint64_t id = ++_nextQuery;
         writeLine("G " + std::to_string(id) + " " + name);
         // A reply from a live hub takes microseconds; the bound only guards against a dead one.
-        bool answered = _replies.wait_for(lock, std::chrono::seconds(5), [&] { return _answers.count(id) || _closed; });
+        bool answered = _changed.wait_for(lock, std::chrono::seconds(5), [&] { return _answers.count(id) || _closed; });
         if (!answered || !_answers.count(id)) return std::nullopt;
         uint64_t value = _answers[id];
         _answers.erase(id);
@@ -141,29 +147,46 @@ private:
         }
     }
 
+    bool isConnected() {
+        std::lock_guard lock(_lock);
+        return _fd >= 0 || _closed;
+    }
+
+    // A connection made by another thread meanwhile wins; this one is let go.
+    void adopt(int fd) {
+        {
+            std::lock_guard lock(_lock);
+            if (_fd >= 0 || _closed) {
+                ::close(fd);
+                return;
+            }
+            _fd = fd;
+            for (const auto& name : _names()) writeLine("R " + name);
+        }
+        _changed.notify_all();
+    }
+
+    // One try, no waiting: a missing socket or a refused connection means no hub runs.
+    void connectIfRunning() {
+        if (isConnected()) return;
+        if (int fd = connectTo(_socket); fd >= 0) adopt(fd);
+    }
+
     // Connects to the root's hub, starting one when none answers. A hub comes up in
     // milliseconds; on a loaded machine it may take seconds, and posts made before the
     // registrations reach it would be missed, so this waits up to half a minute.
     void connectOrStart() {
         auto start = std::chrono::steady_clock::now();
         auto lastStart = start - std::chrono::hours(1);
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        while (!isConnected() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
             // A root that is gone (a finished test's) gets no hub again.
             if (::access(root.c_str(), F_OK) != 0) return;
-            int fd = connectTo(_socket);
-            if (fd >= 0) {
-                std::lock_guard lock(_lock);
-                _fd = fd;
-                for (const auto& name : _names()) writeLine("R " + name);
-                return;
-            }
+            if (int fd = connectTo(_socket); fd >= 0) return adopt(fd);
             if (std::chrono::steady_clock::now() - lastStart > std::chrono::seconds(1)) {
                 PSHelperProgram::startDetached(PSHelperProgram::path("vyn-notifyd", "VYN_NOTIFYD"), root);
                 lastStart = std::chrono::steady_clock::now();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::lock_guard lock(_lock);
-            if (_closed) return;
         }
     }
 
@@ -173,23 +196,24 @@ private:
         for (;;) {
             int fd;
             {
-                std::lock_guard lock(_lock);
+                std::unique_lock lock(_lock);
+                _changed.wait(lock, [&] { return _closed || _fd >= 0; });
                 if (_closed) return;
                 fd = _fd;
             }
-            if (fd < 0 && ::access(root.c_str(), F_OK) != 0) return;
-            ssize_t n = fd >= 0 ? ::read(fd, chunk, sizeof chunk) : 0;
+            ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                // The hub went away (it idles out, or was killed): find or start another.
                 {
                     std::lock_guard lock(_lock);
                     if (_closed) return;
-                    if (_fd >= 0) ::close(_fd);
+                    ::close(_fd);
                     _fd = -1;
                 }
                 buffer.clear();
-                connectOrStart();
+                // The hub went away (it idles out, or was killed): observers here need
+                // another; without any, the next post finds one or none.
+                if (!_names().empty()) connectOrStart();
                 continue;
             }
             buffer.append(chunk, size_t(n));
@@ -211,7 +235,7 @@ private:
                 std::lock_guard lock(_lock);
                 _answers[id] = value;
             }
-            _replies.notify_all();
+            _changed.notify_all();
         }
     }
 
@@ -219,7 +243,7 @@ private:
     Names _names;
     std::string _socket;
     std::mutex _lock;
-    std::condition_variable _replies;
+    std::condition_variable _changed;  // connected, answered or closed
     std::map<uint64_t, uint64_t> _answers;
     uint64_t _nextQuery = 0;
     int _fd = -1;

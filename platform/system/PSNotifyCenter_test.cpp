@@ -7,8 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -37,7 +45,38 @@ int runHelper(const std::string& root, const std::string& name, const std::strin
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Leaves a socket file that nobody listens on, as a killed hub does.
+void leaveStaleSocket(const std::string& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::close(fd);
+}
+
 }  // namespace
+
+TEST(PSNotifyCenter, APostWhenNoHubRunsNeitherStartsNorWaitsForOne) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(false);
+    // A hub program that only leaves a mark: a post that tried to start a hub would leave it (and wait for one in vain).
+    const std::string mark = root.path() + "/hub-was-started", program = root.path() + "/fake-notifyd";
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << mark << "'\n";
+    ::chmod(program.c_str(), 0755);
+    const char* given = std::getenv("VYN_NOTIFYD");
+    const std::optional<std::string> before = given ? std::optional<std::string>(given) : std::nullopt;
+    ::setenv("VYN_NOTIFYD", program.c_str(), 1);
+    root.makeFolder("/var/run");
+    const std::string socket = PSNotifyHub::socketPath(root.path());
+    for (bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "a socket nobody listens on" : "no socket");
+        if (stale) leaveStaleSocket(socket);
+        EXPECT_EQ(PSNotifyCenter::shared()->post("com.orivane.test.nobody"), PSNotifyStatusOK);
+        EXPECT_NE(::access(mark.c_str(), F_OK), 0);
+    }
+    before ? ::setenv("VYN_NOTIFYD", before->c_str(), 1) : ::unsetenv("VYN_NOTIFYD");
+}
 
 TEST(PSNotifyCenter, NotificationWithItsStateCrossesProcesses) {
     OBTemporaryDeviceRoot root;

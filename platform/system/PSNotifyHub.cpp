@@ -1,6 +1,5 @@
 #include "platform/system/PSNotifyHub.h"
 
-#include "platform/core/OBFileManager.h"
 #include "platform/system/PSLineServer.h"
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -81,7 +81,10 @@ bool PSNotifyHub::isValidName(std::string_view name) {
 }
 
 bool PSNotifyHub::serve(const std::string& root, double idleSeconds) {
-    OBFileManager::defaultManager()->createDirectoryAtPath(root + "/var/run", true);
+    // The folders below the root, never the root itself: a hub started just as its root (a
+    // finished test's) was removed must not make it again.
+    for (const char* folder : {"/var", "/var/run"})
+        if (::mkdir((root + folder).c_str(), 0755) != 0 && errno != EEXIST) return false;
     // One hub per root: the one holding the lock removes a stale socket and binds.
     int lock = ::open(lockPath(root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace {
+constexpr int kRemovalPasses = 8;
+}  // namespace
+
 OBTemporaryDeviceRoot::OBTemporaryDeviceRoot() : _previous(OBDeviceRoot::path()) {
     char pattern[] = "/tmp/vyn-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary device root");
@@ -15,7 +19,10 @@ OBTemporaryDeviceRoot::OBTemporaryDeviceRoot() : _previous(OBDeviceRoot::path())
 
 OBTemporaryDeviceRoot::~OBTemporaryDeviceRoot() {
     OBDeviceRoot::setPath(_previous);
-    OBFileManager::defaultManager()->removeItemAtPath(_path);
+    // Work still ending as the test does (a record written off a queue, a helper's last file)
+    // may add to the root while it goes, so one pass can leave it behind: remove until it is gone.
+    auto* files = OBFileManager::defaultManager();
+    for (int pass = 0; pass < kRemovalPasses && files->fileExistsAtPath(_path); ++pass) files->removeItemAtPath(_path);
 }
 
 std::string OBTemporaryDeviceRoot::makeFolder(const std::string& devicePath) const {

@@ -203,6 +203,8 @@ OBTestHTTPResponse SFXStore::bag() const {
         if (key != "cancel" && key != "automatic-downloads2") bag.set(key, OBValue(storeURL(key)));
     bag.set("automatic-downloads2", OBValue(OBDictionary{{"downloads-url", OBValue(storeURL("automatic-downloads2"))}}));
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
+    // Like a real store's bag, it vouches for its own hosts, so store requests to them carry the store's fields.
+    bag.set("trustedDomains", OBValue(OBArray{OBValue("127.0.0.1"), OBValue("localhost")}));
     OBTestHTTPResponse r = plist(OBValue(std::move(bag)));
     r.contentType = "text/xml; charset=utf-8";
     return r;

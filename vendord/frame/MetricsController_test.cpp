@@ -130,7 +130,8 @@ TEST_F(MetricsControllerTest, ACancelReachesTheUploadSoNoFurtherBatchGoes) {
     gate->open();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
     EXPECT_EQ(posts("/slow"), 1u) << "the second batch's upload was cancelled before it started";
-    EXPECT_EQ(store->eventCount(), 1) << "the batch the server took is gone, the other waits";
+    EXPECT_EQ(store->eventCount(), int64_t(VSMetricsReportingBatchSize) + 1)
+        << "the upload under way was cut, so its batch is not known to have arrived and stays with the other";
 }
 
 TEST_F(MetricsControllerTest, RefusesTooManyEventsInOneMessage) {

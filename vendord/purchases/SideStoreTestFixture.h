@@ -11,6 +11,7 @@
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/purchases/SideStoreTestProcess.h"
@@ -29,12 +30,15 @@ inline constexpr int64_t kSideStoreTestDSID = 1234567890;
 class SideStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // These operations run in the daemon, which loads the bag itself.
+        VSSetIsDaemon(true);
         LookupServiceSeams::setShared(LookupServiceSeams::make());
         VIURLBagCache::sharedCache()->invalidateAllURLBags();
         accounts = DaemonAccountStore::make();
         VSAccountStore::setDefaultStore(accounts.get());
     }
     void TearDown() override {
+        VSSetIsDaemon(false);
         VSAccountStore::setDefaultStore(nullptr);
         OBDate::setNowForTesting(std::nullopt);
         VIURLBagCache::sharedCache()->invalidateAllURLBags();

@@ -363,10 +363,15 @@ bool DownloadManagerClient::reloadPersistenceStateInDatabase(VSSQLiteDatabase* d
 
 void DownloadManagerClient::addClientEntityToDatabase(VSSQLiteDatabase* database) {
     if (clientIdentifier().empty()) return;
-    OBDictionary values{{"client_id", clientIdentifier()}, {"client_type", clientType() == 1 ? 1 : 0}};
     OBData token = auditTokenData();
-    if (token.length()) values.set("audit_token_data", token);
-    // "client_id" is unique: a second registration keeps the first row.
+    OBDictionary values{{"client_type", clientType() == 1 ? 1 : 0}, {"audit_token_data", token.length() ? OBValue(token) : OBValue()}};
+    // "client_id" is unique: a client that registers again (a reconnection) keeps its row, which
+    // then tells of this connection rather than a process that may be gone.
+    if (auto known = DownloadClientEntity::anyInDatabase_predicate(database, equal("client_id", clientIdentifier()))) {
+        known->setValuesWithDictionary(values);
+        return;
+    }
+    values.set("client_id", clientIdentifier());
     DownloadClientEntity::initWithPropertyValues_inDatabase(values, database);
 }
 

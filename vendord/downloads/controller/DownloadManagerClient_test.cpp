@@ -3,11 +3,16 @@
 // client is made from a real connection to itself.
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 
+#include "platform/core/OBLog.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSSQLitePredicate.h"
+#include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "vendord/downloads/database/DownloadClientEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 
 #include <cstdlib>
@@ -123,6 +128,32 @@ TEST_F(DownloadManagerClientTest, AnotherClientsPrivateDownloadIsInvisible) {
         for (int64_t id : ids) access.push_back(client->canAccezuDadoriza(DownloadEntity::initWithPersistentID_inDatabase(id, s->database()).get()));
     });
     EXPECT_EQ(access, (std::vector<bool>{false, true, true, false}));
+}
+
+TEST_F(DownloadManagerClientTest, AReconnectingClientKeepsItsOneRowTellingOfItsNewConnection) {
+    OBLogCapture log;
+    // The row an earlier run left for this client, naming a process that is gone.
+    const OBData gone = OBData::fromString("a process that is gone");
+    ASSERT_TRUE(sql()->executeSQL_bindings("INSERT INTO client (client_id, client_type, audit_token_data) VALUES (?, 1, ?)",
+                                           {"com.example.tester", gone}));
+    for (int connection = 1; connection <= 2; ++connection) {
+        auto client = clientWith({});
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            client->addClientEntityToDatabase(transaction->database());
+            return true;
+        });
+        std::vector<OBArray> rows;
+        database->readUsingTransactionBlock([&](DownloadsSession* s) {
+            DownloadClientEntity::queryWithDatabase_predicate(
+                s->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("client_id", "com.example.tester"))
+                ->enumeratePersistentIDsAndProperties_usingBlock({"client_type", "audit_token_data"},
+                                                                 [&](int64_t, const OBArray& values, bool*) { rows.push_back(values); });
+        });
+        ASSERT_EQ(rows.size(), 1u) << "connection " << connection;
+        EXPECT_EQ(rows[0][0].longLongValue(), client->clientType() == 1 ? 1 : 0) << "connection " << connection;
+        EXPECT_EQ(rows[0][1], OBValue(client->auditTokenData())) << "connection " << connection;
+    }
+    EXPECT_FALSE(log.contains("UNIQUE")) << "no insert collided with the row";
 }
 
 TEST_F(DownloadManagerClientTest, OnlyAnEntitledClientQueuesADownloadForAnotherApplication) {
