@@ -382,7 +382,8 @@ std::string PurchaseManagerOperation::_personalizedRedownloadParametersForPurcha
     lookup->setPersonalizationStyle(0);
     Ref<VSLookupResponse> response = runSubOperation(lookup.get()) ? lookup->lookupResponse() : nullptr;
     if (!response) return {};
-    OBValue offers = response->valueForProperty(identifier)["offers"];
+    // The lookup's answer names its items under "results".
+    OBValue offers = response->valueForProperty("results")[identifier]["offers"];
     if (offers.isArray())
         for (const auto& offer : offers.array())
             if (offer["offerType"].stringValue() == "redownload" && offer["buyParameters"].isString()) return offer["buyParameters"].string();

@@ -30,9 +30,13 @@
 #include "vendord/purchases/DaemonPurchaseResponse.h"
 #include "vendord/purchases/MicroPaymentQueue.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
+#include "vendord/purchases/SideStoreTestFixture.h"
 #include "vendord/subscriptions/RingtonePurchaseStore.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -65,24 +69,31 @@ Ref<VSPurchase> newPurchase(std::string_view kind) {
     return purchase;
 }
 
+// Runs the operation to its end on the queue; the response its block got (exactly one call).
+Ref<PurchaseManagerOperation> runToEnd(VIOperationQueue* queue, VSPurchase* purchase, int64_t bagType, Ref<DaemonPurchaseResponse>* heard) {
+    Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(purchase);
+    operation->setURLBagType(bagType);
+    operation->setClientIdentifierHeader("Reader");
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto response = std::make_shared<Ref<DaemonPurchaseResponse>>();
+    operation->setPurchaseBlock([calls, response](DaemonPurchaseResponse* r) {
+        *response = r;
+        ++*calls;
+    });
+    // On a queue of its own, as the purchase queue runs it: some of its work answers on the main loop.
+    queue->addOperation(operation.get());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_EQ(calls->load(), 1);
+    *heard = *response;
+    return operation;
+}
+
 class PurchaseManagerOperationTest : public ::testing::Test {
 protected:
     void SetUp() override { PurchasesServiceSeams::setShared(seams); }
-    // Runs the operation to its end; the response its block got (exactly one call).
     Ref<DaemonPurchaseResponse> run(VSPurchase* purchase, int64_t bagType = 0) {
-        Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(purchase);
-        operation->setURLBagType(bagType);
-        operation->setClientIdentifierHeader("Reader");
         Ref<DaemonPurchaseResponse> heard;
-        int calls = 0;
-        operation->setPurchaseBlock([&](DaemonPurchaseResponse* response) {
-            heard = response;
-            ++calls;
-        });
-        // On a queue of its own, as the purchase queue runs it: some of its work answers on the main loop.
-        queue->addOperation(operation.get());
-        EXPECT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
-        EXPECT_EQ(calls, 1);
+        Ref<PurchaseManagerOperation> operation = runToEnd(queue.get(), purchase, bagType, &heard);
         succeeded = operation->success();
         operationError = operation->error();
         return heard;
@@ -349,4 +360,53 @@ TEST_F(PurchaseManagerOperationTest, ARedownloadTakesTheFirstUsableParametersOfT
     EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(),
               "productType=C&salableAdamId=42&ownerDsid=8&ownerDsid=9&disablePrintkey=1");
     EXPECT_TRUE(app->valueForDownloadProperty(VSDownloadPropertyIsRedownload).boolValue());
+}
+
+// The store's side of set-up and the free claim, against the loopback store.
+class PurchaseManagerOperationStoreTest : public SideStoreTest {
+protected:
+    void SetUp() override {
+        SideStoreTest::SetUp();
+        PurchasesServiceSeams::setShared(seams);
+    }
+    Ref<PurchasesServiceSeams> seams = PurchasesServiceSeams::make();
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("purchases");
+};
+
+TEST_F(PurchaseManagerOperationStoreTest, ARedownloadTakesTheStoresRedownloadOfferFirst) {
+    start();
+    signIn();
+    // The store's answer, one offer to buy and one to download again.
+    ASSERT_TRUE(store->addFault(R"({"path": "/store/storeplatform-lookup-url", "count": 1, "status": 200, "body": )"
+                                R"("{\"isAuthenticated\": true, \"results\": {\"42\": {\"offers\": [)"
+                                R"({\"offerType\": \"buy\", \"buyParameters\": \"x=1\"}, )"
+                                R"({\"offerType\": \"redownload\", \"buyParameters\": \"productType=C&salableAdamId=42&pricingParameters=STDRDL\"}]}}}"})"));
+    Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
+    app->setValue_forDownloadProperty(int64_t(42), VSDownloadPropertyStoreItemIdentifier);
+    app->setValue_forBuyAttribute(true, "usesLocalRedownloadParametersIfPossible");
+    seams->scriptPurchaseOperationOutcome({});
+    Ref<DaemonPurchaseResponse> heard;
+    runToEnd(queue.get(), app.get(), 0, &heard);
+    auto asked = requestsFor("/store/storeplatform-lookup-url");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]["parameters"]["id"].stringValue(), "42");
+    EXPECT_EQ(asked[0]["parameters"]["caller"].stringValue(), "vendord");
+    EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(), "productType=C&salableAdamId=42&pricingParameters=STDRDL");
+    EXPECT_TRUE(app->valueForDownloadProperty(VSDownloadPropertyIsRedownload).boolValue());
+}
+
+TEST_F(PurchaseManagerOperationStoreTest, AFreeClaimIsClaimedAtTheStoreInsteadOfBought) {
+    start();
+    signIn();
+    Ref<VSPurchase> claim = newPurchase(VSDownloadKindEBook);
+    claim->setAccountIdentifier(kSideStoreTestDSID);
+    claim->setValue_forBuyAttribute(OBValue(OBArray{OBValue(int64_t(1001))}), "gratisIdentifiers");
+    Ref<DaemonPurchaseResponse> heard;
+    Ref<PurchaseManagerOperation> operation = runToEnd(queue.get(), claim.get(), 0, &heard);
+    auto claimed = requestsFor("/store/up-to-date-claim");
+    ASSERT_EQ(claimed.size(), 1u);
+    EXPECT_EQ(claimed[0]["parameters"]["salableAdamIds"].array().size(), 1u);
+    EXPECT_TRUE(seams->callsNamed(kBuy).empty());
+    EXPECT_TRUE(operation->success()) << (heard->error() ? heard->error()->description() : "");
+    EXPECT_FALSE(heard->error());
 }
