@@ -127,10 +127,11 @@ TEST_F(MetricsControllerTest, ACancelReachesTheUploadSoNoFurtherBatchGoes) {
     queue->addOperation(operation.get());
     ASSERT_TRUE(waitForPosts("/slow", 1));
     operation->cancel();
-    gate->open();
+    // The cancel ends the upload under way: the operation finishes while the server still holds it.
     ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
-    EXPECT_EQ(posts("/slow"), 1u) << "the second batch's upload was cancelled before it started";
-    EXPECT_EQ(store->eventCount(), 1) << "the batch the server took is gone, the other waits";
+    gate->open();
+    EXPECT_EQ(posts("/slow"), 1u) << "no further batch goes";
+    EXPECT_EQ(store->eventCount(), int64_t(VSMetricsReportingBatchSize) + 1) << "an unanswered batch is not reported: it waits with the other";
 }
 
 TEST_F(MetricsControllerTest, RefusesTooManyEventsInOneMessage) {
