@@ -8,6 +8,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/net/OBTLSTrustStore.h"
 #include "tools/store-fixture/SFXScenario.h"
 #include "tools/store-fixture/SFXServer.h"
 #include "tools/store-fixture/SFXStore.h"
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
 #include <map>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -96,35 +96,28 @@ struct FixtureBook {
     }
 };
 
-// Owned by root or by us, and writable by nobody else: what the device trusts its certificates from.
-bool isTrustedFolder(const std::string& path) {
-    struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    return (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// Puts the certificate into the device root's trusted certificates, "/etc/vyn/trust", as
-// "store-fixture.pem": its folders made ours and closed to others, refused when one of them
-// is not, the file written beside and renamed into place.
+// Puts the certificate among the device root's trusted certificates ("/etc/vyn/trust", as
+// "store-fixture.pem") through the net layer's trust store. Folders made here are closed to
+// others; one found open to others is refused rather than closed, since someone else opened it.
 bool installTrustedCertificate(const std::string& pem, std::string* why) {
-    const std::string parent = OBDeviceRoot::hostPath("/etc/vyn"), folder = OBDeviceRoot::hostPath("/etc/vyn/trust");
     std::error_code ec;
     std::filesystem::create_directories(OBDeviceRoot::hostPath("/etc"), ec);
-    for (const std::string& each : {parent, folder}) {
-        // A folder made here is closed to others whatever the umask; one found is taken as it is.
+    for (const std::string& each : {OBDeviceRoot::hostPath("/etc/vyn"), OBDeviceRoot::hostPath("/etc/vyn/trust")}) {
+        // Closed to others whatever the umask.
         if (::mkdir(each.c_str(), 0755) == 0) ::chmod(each.c_str(), 0755);
-        if (!isTrustedFolder(each)) return *why = each + " is not a folder of root or of this user closed to others", false;
+        if (!OBDeviceRoot::isOwnedPath(each, true)) return *why = each + " is not a folder of root or of this user closed to others", false;
     }
-    const std::string path = folder + "/store-fixture.pem", partial = path + ".partial";
-    ::unlink(partial.c_str());
-    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool written = fd >= 0 && ::fchmod(fd, 0644) == 0 && ::write(fd, pem.data(), pem.size()) == ssize_t(pem.size());
-    if (fd >= 0) ::close(fd);
-    if (!written || ::rename(partial.c_str(), path.c_str()) != 0) {
-        ::unlink(partial.c_str());
-        return *why = "cannot write " + path, false;
-    }
-    return true;
+    // The trust store installs from a file: the PEM goes through a private temporary one.
+    std::string temporary = (std::filesystem::temp_directory_path(ec) / "store-fixture-XXXXXX").string();
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return *why = "cannot write a temporary certificate file", false;
+    bool written = ::write(fd, pem.data(), pem.size()) == ssize_t(pem.size());
+    ::close(fd);
+    Ref<OBError> error;
+    bool installed = written && OBTLSTrustStore::installCertificateFile(temporary, "store-fixture", &error);
+    ::unlink(temporary.c_str());
+    if (!installed) *why = error ? error->localizedDescription() : "cannot write a temporary certificate file";
+    return installed;
 }
 
 int serve(const Options& o) {

@@ -12,12 +12,9 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/net/OBURLError.h"
-#include "vendord/frame/FrameServiceSeams.h"
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 OB_REGISTERS(AnalyticsReportingOperation);
 
@@ -30,12 +27,6 @@ std::optional<int64_t> httpStatus(const OBError* error) {
     OBValue status = error->userInfo()[kHTTPStatusCodeKey];
     if (!status.isInteger()) return std::nullopt;
     return status.longLongValue();
-}
-
-OBData readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return OBData::fromString(bytes);
 }
 }  // namespace
 
@@ -136,10 +127,10 @@ Ref<OBError> AnalyticsReportingOperation::postFile(const std::string& URL, const
     properties->setValue_forHTTPHeaderField("application/json; charset=utf-8", "Content-Type");
     if (!canary.empty()) properties->setValue_forHTTPHeaderField(canary, "X-Orivane-Canary-Id");
     properties->setValue_forHTTPHeaderField(std::to_string(length), "Content-Length");
-    // Read whole until the store URL operation can stream a body: one batch, bounded by its events.
-    properties->setHTTPBody(OBValue(readFile(path)));
+    // Sent from the file in pieces as the request goes, never read whole.
+    properties->setHTTPBodyFilePath(path);
     Ref<VIStoreURLOperation> operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
-    FrameServiceSeams::shared()->storeURLOperationSetUsesTrustedURL(operation.get());
+    operation->setURLIsTrusted(true);
     Ref<OBError> error;
     if (runSubOperation(operation.get(), &error)) return nullptr;
     return error ? error : VSError(VSErrorUnknown);

@@ -12,7 +12,6 @@
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/system/PSDevice.h"
-#include "vendord/frame/FrameServiceSeams.h"
 #include "vendord/frame/WiFiManager.h"
 
 #include <cmath>
@@ -72,7 +71,7 @@ std::string BandletAnalyticsReportingOperation::loadEndpoint() {
 Ref<OBError> BandletAnalyticsReportingOperation::sendEvent(const VSBandletMetricsEvent* event, const std::string& endpoint) {
     if (endpoint.empty()) return OBError::make(std::string(VIErrorDomain), VIErrorNoURL);
     Ref<VIStoreURLOperation> operation = VIStoreURLOperation::initWithRequestProperties(requestPropertiesForEvent_endpoint(event, endpoint).get());
-    FrameServiceSeams::shared()->storeURLOperationSetUsesTrustedURL(operation.get());
+    operation->setURLIsTrusted(true);
     Ref<OBError> error;
     if (runSubOperation(operation.get(), &error)) return nullptr;
     return error ? error : OBError::make(std::string(VIErrorDomain), VIErrorHTTPStatus);

@@ -3,6 +3,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
@@ -64,7 +65,9 @@ TEST_F(BandletAnalyticsReportingOperationTest, PostsEachEventAsAPlistAndMarksWha
     EXPECT_EQ(sent[0].header(std::string(VSHTTPHeaderXOrivaneDSID)), "1234");
     EXPECT_FALSE(sent[1].header(std::string(VSHTTPHeaderXOrivaneDSID))) << "an event without an account";
     EXPECT_EQ(sent[0].header(std::string(VSHTTPHeaderXOrivaneCUID)), PSDevice::currentDevice()->propertyForKey("UniqueDeviceID").stringValue());
-    EXPECT_EQ(seams->callsNamed("-[VIStoreURLOperation setUsesTrustedURL:]").size(), 2u);
+    // Marked as going to a trusted address, so the store's own fields go with it.
+    ASSERT_FALSE(VIDevice::currentDevice()->guid().empty());
+    EXPECT_EQ(sent[1].header("X-Guid"), VIDevice::currentDevice()->guid());
 
     auto left = store->unreportedEventsInsertedBefore(BandletAnalyticsReportingOperation::initWithController(store.get())->insertTimestamp());
     ASSERT_EQ(left.size(), 1u) << "the sent event is gone, the failed one waits";

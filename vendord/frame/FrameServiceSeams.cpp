@@ -2,7 +2,6 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSError.h"
-#include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "vendord/frame/FrameServiceOperation.h"
 #include "vendord/frame/WyreClient.h"
 
@@ -58,11 +57,6 @@ void FrameServiceSeams::directUploadAddMediaSocialPost(const OBValue& descriptio
     // The record names the client only: it must not keep the client alive.
     record("-[DirectUploadController addMediaSocialPostWithDescription:client:]",
            {description, client ? client->clientIdentifier() : std::string()});
-}
-
-void FrameServiceSeams::storeURLOperationSetUsesTrustedURL(VIStoreURLOperation* operation) {
-    const VSURLRequestProperties* properties = operation->requestProperties();
-    record("-[VIStoreURLOperation setUsesTrustedURL:]", {properties->URL().empty() ? properties->URLBagKey() : properties->URL(), true});
 }
 
 void FrameServiceSeams::obRegister(OBRegistry& r) { r.def<FrameServiceSeams, ServiceCallRecord>("FrameServiceSeams"); }

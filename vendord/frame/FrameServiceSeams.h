@@ -14,7 +14,6 @@
 #include <string_view>
 
 class FrameServiceOperation;
-class VIStoreURLOperation;
 class OBRegistry;
 class WyreClient;
 
@@ -44,9 +43,6 @@ public:
     virtual bool workspaceAnswer(std::string_view selector, const std::string& bundleIdentifier);
     // `-[DirectUploadController addMediaSocialPostWithDescription:client:]`.
     virtual void directUploadAddMediaSocialPost(const OBValue& description, WyreClient* client);
-    // Marks a store URL operation as going to a trusted URL (the metrics uploads): until the
-    // store framework has trusted URLs, recorded with the request's URL (or bag key).
-    virtual void storeURLOperationSetUsesTrustedURL(VIStoreURLOperation* operation);
 
     static void obRegister(OBRegistry&);
 

@@ -127,11 +127,11 @@ TEST_F(MetricsControllerTest, ACancelReachesTheUploadSoNoFurtherBatchGoes) {
     queue->addOperation(operation.get());
     ASSERT_TRUE(waitForPosts("/slow", 1));
     operation->cancel();
-    gate->open();
+    // The cancel ends the upload under way: the operation finishes while the server still holds it.
     ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
-    EXPECT_EQ(posts("/slow"), 1u) << "the second batch's upload was cancelled before it started";
-    EXPECT_EQ(store->eventCount(), int64_t(VSMetricsReportingBatchSize) + 1)
-        << "the upload under way was cut, so its batch is not known to have arrived and stays with the other";
+    gate->open();
+    EXPECT_EQ(posts("/slow"), 1u) << "no further batch goes";
+    EXPECT_EQ(store->eventCount(), int64_t(VSMetricsReportingBatchSize) + 1) << "an unanswered batch is not reported: it waits with the other";
 }
 
 TEST_F(MetricsControllerTest, RefusesTooManyEventsInOneMessage) {

@@ -71,6 +71,8 @@ void PurchaseHistoryOperation::_setOutputItemsWithMapping(const OBDictionary& ow
 void PurchaseHistoryOperation::run() {
     VSDebugLog(2, "%@: Checking purchase history for %lu items", obClass()->name(), _inputItems.size());
     auto operation = _newURLOperation();
+    // Its address is the bag's own, resolved here rather than by the store URL operation.
+    operation->setURLIsTrusted(true);
     Ref<OBError> error;
     bool succeeded = SideStoreRequest::resolveURLBagKey(this, operation->requestProperties(), &error) &&
                      runSubOperation(operation.get(), &error);

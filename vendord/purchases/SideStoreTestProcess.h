@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +27,10 @@ public:
         _firstLine = _process->readLine();
         constexpr std::string_view address = "store-fixture: http://127.0.0.1:";
         if (_firstLine.rfind(address, 0) == 0) _port = std::atoi(_firstLine.c_str() + address.size());
+        // With "--tls" the HTTPS listener's address is the second line.
+        constexpr std::string_view secure = "store-fixture: https://127.0.0.1:";
+        if (_port > 0 && std::find(arguments.begin(), arguments.end(), "--tls") != arguments.end())
+            if (std::string line = _process->readLine(); line.rfind(secure, 0) == 0) _securePort = std::atoi(line.c_str() + secure.size());
     }
     ~SideStoreTestProcess() {
         if (_process->pid() > 0) ::kill(_process->pid(), SIGTERM);
@@ -37,6 +42,9 @@ public:
     bool isRunning() const noexcept { return _port > 0; }
     const std::string& firstLine() const noexcept { return _firstLine; }
     std::string URLString(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(_port) + std::string(path); }
+    // With "--tls": the HTTPS listener's port (0 when it printed none) and an address on it.
+    int securePort() const noexcept { return _securePort; }
+    std::string secureURLString(std::string_view path) const { return "https://127.0.0.1:" + std::to_string(_securePort) + std::string(path); }
 
     bool addFault(const std::string& json) {
         auto r = httplib::Client("127.0.0.1", _port).Post("/_fixture/fault", json, "application/json");
@@ -55,4 +63,5 @@ private:
     std::unique_ptr<OBTestProcess> _process;
     std::string _firstLine;
     int _port = 0;
+    int _securePort = 0;
 };
