@@ -1,13 +1,19 @@
 // A purchase bought for real, end to end: the daemon under the launcher, an
 // entitled copy of vendorctl as the buying client, and the loopback store
 // fixture (named by the daemon's bag) answering the buy. The store asks no
-// sign-in here: the daemon holds no token until the accounts issue.
+// sign-in here: the daemon holds no token until the accounts issue. This test
+// process reconnects as the buying manager to hear the stored result.
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreConnection.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -20,7 +26,10 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <atomic>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <regex>
 
 namespace {
@@ -34,8 +43,7 @@ protected:
     void SetUp() override {
         buyer = root.makeFolder("/Applications/Buyer.app") + "/client";
         std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", buyer);
-        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
-        ASSERT_TRUE(registry->registerExecutable(buyer, "com.example.Buyer", "1.0", OBDictionary{{"com.orivane.vendord.purchase", true}}, nullptr));
+        ASSERT_TRUE(registerAsBuyer(buyer));
         std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
                                        "items": [{"itemId": 1001, "title": "The Reflowable Fixture", "file": "book.epub"}],
@@ -54,6 +62,11 @@ protected:
         launcher = PurchasesTestLaunchDaemon();
         ASSERT_TRUE(launcher->isReady());
     }
+    // The buying application's one executable in the device's registry (a later one takes its place).
+    static bool registerAsBuyer(const std::string& executable) {
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        return registry->registerExecutable(executable, "com.example.Buyer", "1.0", OBDictionary{{"com.orivane.vendord.purchase", true}}, nullptr);
+    }
     OBTestProcess::Result run(std::vector<std::string> words) {
         words.insert(words.begin(), {buyer, "--timeout", "20"});
         return OBTestProcess::run(words);
@@ -61,6 +74,44 @@ protected:
     OBValue storeState() {
         auto r = httplib::Client("127.0.0.1", storePort).Get("/_fixture/state");
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    }
+
+    // This process as a manager client of the daemon: its output connection's responses, one array a message.
+    struct Manager {
+        Ref<VSWyreChannel> requests;
+        Ref<VSWyreConnection> output = VSWyreConnection::make();
+        std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+        std::shared_ptr<std::vector<OBArray>> heard = std::make_shared<std::vector<OBArray>>();
+        size_t heardCount() {
+            std::lock_guard guard(*lock);
+            return heard->size();
+        }
+    };
+    std::unique_ptr<Manager> connectManager() {
+        auto manager = std::make_unique<Manager>();
+        Ref<OBError> error;
+        manager->requests = VSWyreChannel::connectToService(VSWyreMainServiceName, &error);
+        EXPECT_TRUE(manager->requests) << (error ? error->description() : "");
+        if (!manager->requests) return manager;
+        manager->output->setMessageBlock([lock = manager->lock, heard = manager->heard](const Ref<VSWyreMessage>& message) {
+            OBValue decoded = VSWyreCreateCFObjectFromWyreObject(message->dictionary());
+            if (!decoded["0"].isArray()) return;  // the connection's acknowledgement
+            std::lock_guard guard(*lock);
+            heard->push_back(decoded["0"].array());
+        });
+        manager->requests->resume();
+        Ref<VSWyreMessage> connect = VSWyreMessage::make(VSWyreCreateMessageDictionary(107));
+        connect->setValue("1", OBValue("reader"));
+        connect->setValue("2", OBValue(manager->output->createWyreEndpoint()));
+        manager->requests->sendMessage(connect.get());
+        return manager;
+    }
+    // A round trip on the manager's connection: what 107 sent is out before its answer.
+    static void roundTrip(Manager& manager) {
+        Ref<VSWyreMessage> list = VSWyreMessage::make(VSWyreCreateMessageDictionary(103));
+        list->setValue("1", OBValue("reader"));
+        Ref<OBError> error;
+        EXPECT_TRUE(manager.requests->sendMessageWithReplySync(list.get(), &error));
     }
 
     OBTemporaryDeviceRoot root;
@@ -95,8 +146,33 @@ TEST_F(PurchaseBoughtEndToEnd, AManagersBuyReachesTheStoreAndItsPlaceholderBecom
     EXPECT_TRUE(std::filesystem::is_regular_file(DownloadDirectoryPathForDownloadID(std::stoll(downloadID), false) +
                                                  "/MelodexMetadata.plist"));
 
-    // A manager's result stays until it finishes it.
+    // A manager's result stays until it finishes it, and a manager that connects again hears it once.
     EXPECT_EQ(rows("SELECT state, encoded_error IS NULL FROM purchase WHERE pid = " + purchaseID), (Rows{{"2", "1"}}));
+    // This test process, as the same application, connects again as its manager.
+    ASSERT_TRUE(registerAsBuyer(std::filesystem::read_symlink("/proc/self/exe").string()));
+    auto again = connectManager();
+    ASSERT_TRUE(again->requests);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return again->heardCount() == 1; }));
+    {
+        std::lock_guard guard(*again->lock);
+        ASSERT_EQ((*again->heard)[0].size(), 1u);
+        EXPECT_EQ(std::to_string((*again->heard)[0][0]["purchase"]["uniqueIdentifier"].longLongValue()), purchaseID);
+        EXPECT_EQ((*again->heard)[0][0]["downloadIdentifiers"][0].longLongValue(), std::stoll(downloadID));
+    }
+    // A second output connection of the same client hears nothing more.
+    Ref<VSWyreConnection> second = VSWyreConnection::make();
+    auto heardAgain = std::make_shared<std::atomic<int>>(0);
+    second->setMessageBlock([heardAgain](const Ref<VSWyreMessage>& message) {
+        if (VSWyreCreateCFObjectFromWyreObject(message->dictionary())["0"].isArray()) ++*heardAgain;
+    });
+    Ref<VSWyreMessage> reconnect = VSWyreMessage::make(VSWyreCreateMessageDictionary(107));
+    reconnect->setValue("1", OBValue("reader"));
+    reconnect->setValue("2", OBValue(second->createWyreEndpoint()));
+    again->requests->sendMessage(reconnect.get());
+    roundTrip(*again);
+    EXPECT_EQ(heardAgain->load() + int(again->heardCount()), 1) << "stored results go out once";
+    EXPECT_EQ(rows("SELECT state FROM purchase WHERE pid = " + purchaseID), (Rows{{"2"}}));
+    ASSERT_TRUE(registerAsBuyer(buyer));
     auto listed = run({"purchases", "--manager", "reader"});
     EXPECT_EQ(listed.output, "purchase " + purchaseID + " salableAdamId=1001\n");
     EXPECT_EQ(run({"finish-purchases", "--manager", "reader", purchaseID}).status, 0);
