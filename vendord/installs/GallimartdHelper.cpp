@@ -66,5 +66,7 @@ void GallimartdHelper::divertStoreQueueRequestWithItems(const std::vector<Ref<St
 void GallimartdHelper::obRegister(OBRegistry& r) {
     r.def<GallimartdHelper, ServiceCallRecord>("GallimartdHelper")
         .classMethod("divertSoftwareClaimPurchase:", &GallimartdHelper::divertSoftwareClaimPurchase)
+        .exposed("divertSoftwarePurchase:withDownloadQueueResponse:withClientIdenfier:withDivertedDownloadID:",
+                 &GallimartdHelper::divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier_withDivertedDownloadID)
         .exposed("shouldUseGallimartdForUpdates", &GallimartdHelper::shouldUseGallimartdForUpdates);
 }

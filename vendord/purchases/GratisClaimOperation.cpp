@@ -16,6 +16,7 @@
 #include "platform/net/OBHTTPURLResponse.h"
 #include "vendord/purchases/GratisClaimProtocolDataProvider.h"
 #include "vendord/purchases/LookupServiceSeams.h"
+#include "vendord/purchases/PurchaseOperation.h"
 #include "vendord/purchases/SideStoreRequest.h"
 
 OB_REGISTERS(GratisClaimOperation);
@@ -230,7 +231,7 @@ void GratisClaimOperation::finishWithOperation(VIStoreURLOperation* operation, c
             _rawOutput = output;
             _urlResponse = response;
         }
-        if (output["duAnonymousPings"].isArray()) LookupServiceSeams::shared()->reportAnonymousPings(output["duAnonymousPings"].array());
+        if (output["duAnonymousPings"].isArray()) PurchaseOperation::reportAnonymousPings(output["duAnonymousPings"].array());
     }
     setError(error);
     setSuccess(succeeded);

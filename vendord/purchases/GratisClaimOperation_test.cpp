@@ -3,9 +3,11 @@
 #include "vendord/purchases/GratisClaimOperation.h"
 
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
+#include "vendord/purchases/PurchaseOperationSeams.h"
 #include "vendord/purchases/SideStoreTestFixture.h"
 
 namespace {
@@ -27,6 +29,12 @@ protected:
 };
 
 TEST_F(GratisClaimOperationTest, FollowsTheSignInRedirectsUntilAnAnswerComesWithoutOne) {
+    // A device that allows app analytics, so the answer's pings go out.
+    class Analytics : public PurchaseOperationSeams {
+    public:
+        bool isAppAnalyticsAllowed() override { return true; }
+    };
+    PurchaseOperationSeams::setShared(adopt(new Analytics()));
     start(scenarioWithRedirects("3"));
     signIn();
     auto operation = claim({OBValue(int64_t(1001)), OBValue(int64_t(1002))});
@@ -47,7 +55,16 @@ TEST_F(GratisClaimOperationTest, FollowsTheSignInRedirectsUntilAnAnswerComesWith
     OBValue body = OBPropertyListSerialization::propertyListWithData_options_format_error(operation->URLResponse()->bodyData(), 0, nullptr, nullptr);
     EXPECT_EQ(body["hop"].longLongValue(), 3);
     EXPECT_EQ(callsNamed("-[ServerAuthenticationOperation initWithDialog:]"), 3u);
-    EXPECT_EQ(callsNamed("+[PurchaseOperation reportAnonymousPings:]"), 1u);
+    // The answer's ping reached the store once.
+    auto pings = [&] {
+        size_t count = 0;
+        OBValue all = store->requests();
+        for (size_t i = 0; i < all.count(); ++i)
+            if (all[i]["path"].stringValue().starts_with("/store/ping") && all[i]["query"].stringValue() == "claim=1") ++count;
+        return count;
+    };
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return pings() == 1; }));
+    PurchaseOperationSeams::setShared(PurchaseOperationSeams::make());
 }
 
 TEST_F(GratisClaimOperationTest, AServerThatKeepsRedirectingIsGivenUpOnAfterSixteenRequests) {

@@ -81,10 +81,6 @@ std::optional<std::string> LookupServiceSeams::primaryCloudAccountPersonIdentifi
     return std::nullopt;
 }
 
-void LookupServiceSeams::reportAnonymousPings(const OBArray& pings) {
-    record("+[PurchaseOperation reportAnonymousPings:]", {OBValue(pings)});
-}
-
 std::optional<std::string> LookupServiceSeams::thinningVariantIdentifier() {
     record("-[VSDevice thinningVariantIdentifier]");
     return std::nullopt;

@@ -2,10 +2,9 @@
 // What the store's side operations (lookups, family, claims, ask to buy,
 // passes) reach that is not built here: the sign-in, the server's sign-in
 // dialog, the platform's family purchase-request queue and passes classes
-// (weakly linked: not on this system), the maker's primary cloud account and
-// the buy's anonymous pings. Each call is recorded by the system's receiver and
-// selector; an issue that builds a service replaces its method (subclass and
-// `setShared`).
+// (weakly linked: not on this system) and the maker's primary cloud account.
+// Each call is recorded by the system's receiver and selector; an issue that
+// builds a service replaces its method (subclass and `setShared`).
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBValue.h"
@@ -46,8 +45,6 @@ public:
     virtual Ref<OBObject> newPassWithData(const OBData& data, Ref<OBError>* outError);
     // The person identifier of the device's primary cloud account: none here.
     virtual std::optional<std::string> primaryCloudAccountPersonIdentifier();
-    // `+[PurchaseOperation reportAnonymousPings:]`.
-    virtual void reportAnonymousPings(const OBArray& pings);
     // The current device's application thinning variant identifier: none here.
     virtual std::optional<std::string> thinningVariantIdentifier();
 

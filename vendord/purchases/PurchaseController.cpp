@@ -440,6 +440,13 @@ std::vector<Ref<VSPurchaseResponse>> PurchaseController::_newResponsesToPurchase
             response->setPurchase(purchase);
             if (values[1].isData()) response->setError(VSCodingCreateObjectFromArchivableData(values[1].data()).objectAs<OBError>());
             if (values[2].isData()) response->setURLResponse(VSURLConnectionResponseWithDatabaseEncoding(values[2].data()));
+            // As the first answer did: a bought purchase names the downloads it became, the client's only way to learn them.
+            if (!values[1].isData()) {
+                std::vector<int64_t> downloads;
+                DownloadEntity::queryWithDatabase_predicate(sql, equal("purchase_id", pid))
+                    ->enumeratePersistentIDsAndProperties_usingBlock({}, [&](int64_t id, const OBArray&, bool*) { downloads.push_back(id); });
+                response->setDownloadIdentifiers(std::move(downloads));
+            }
             responses.push_back(response);
         });
     return responses;

@@ -1,7 +1,8 @@
 // The purchase queue end to end: the real daemon under the launcher, clients
 // known to the entitlement registry (or not), vendorctl's buy as the client and
-// the loopback store fixture as the store the daemon's bag names. The buy itself
-// is still the daemon's seam, which fails each purchase with VSErrorDomain 100.
+// the loopback store fixture as the store the daemon's bag names. These clients
+// buy through the sandbox bag, which names no store here: each buy fails with
+// VSErrorDomain 100 (the bought case is PurchaseManagerOperation_process_test).
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"

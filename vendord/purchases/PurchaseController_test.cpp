@@ -5,8 +5,10 @@
 #include "vendord/purchases/PurchaseController.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSCoding.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
@@ -26,6 +28,7 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
+#include "vendord/installs/GallimartdHelper.h"
 #include "vendord/purchases/PurchasesServiceSeams.h"
 #include "vendord/purchases/PurchasesTestProcess.h"
 
@@ -51,7 +54,7 @@ std::vector<std::vector<std::string>> rows(const std::string& sql) {
 class ScriptedBuys : public PurchasesServiceSeams {
 public:
     static Ref<ScriptedBuys> make() { return adopt(new ScriptedBuys()); }
-    PurchaseOperationOutcome purchaseOperationRun(const PurchaseOperationRequest& request) override {
+    std::optional<PurchaseOperationOutcome> purchaseOperationRun(const PurchaseOperationRequest& request) override {
         std::unique_lock guard(lock);
         bought.push_back(request.purchase->uniqueIdentifier());
         ++waiting;
@@ -421,4 +424,34 @@ TEST_F(PurchaseControllerEndToEnd, AManagersPurchaseIsStoredListedAndFinishedThr
     EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "1") << "another manager's finish leaves it";
     EXPECT_EQ(run({"finish-purchases", "--manager", "reader", "77"}).status, 0);
     EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+}
+
+TEST_F(PurchaseControllerTest, ABoughtApplicationGoesToTheApplicationStoreDaemonWhenThatIsToInstallIt) {
+    Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    defaults->setObject(OBValue(true), "ShouldUseGallimartd");
+    defaults->synchronize();
+    GallimartdHelper::handOffRecord()->clearCalls();
+    Ref<VSPurchase> app = purchase(true);
+    app->setValue_forDownloadProperty(VSDownloadKindSoftwareApplication, VSDownloadPropertyKind);
+    app->setValue_forDownloadProperty("com.example.game", VSDownloadPropertyBundleIdentifier);
+    Client client("reader");
+    client.add({app});
+    auto shown = rows("SELECT pid FROM download WHERE purchase_id = " + id(app));
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(waitForBuys(1));
+    buys->answer(0, false,
+                 OBValue(OBDictionary{{"items", OBArray{OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), 5},
+                                                                     {std::string(VSDownloadMetadataKeyTransactionIdentifier), "55"},
+                                                                     {std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindSoftwareApplication)},
+                                                                     {std::string(VSDownloadMetadataKeyBundleIdentifier), "com.example.game"}}}}}));
+    const std::string_view divert = "-[GallimartdHelper divertSoftwarePurchase:withDownloadQueueResponse:withClientIdenfier:withDivertedDownloadID:]";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return GallimartdHelper::handOffRecord()->callsNamed(divert).size() == 1; }));
+    auto handOff = GallimartdHelper::handOffRecord()->callsNamed(divert)[0].arguments;
+    EXPECT_EQ(handOff[0].longLongValue(), app->uniqueIdentifier());
+    ASSERT_EQ(handOff[1].count(), 1u);
+    EXPECT_EQ(handOff[1][0]["bundleID"].stringValue(), "com.example.game");
+    EXPECT_EQ(handOff[1][0]["itemID"].longLongValue(), 5);
+    EXPECT_EQ(handOff[3].longLongValue(), std::stoll(shown[0][0])) << "the placeholder it takes over";
+    defaults->setObject(OBValue(false), "ShouldUseGallimartd");
+    defaults->synchronize();
 }

@@ -18,14 +18,27 @@
 #include "platform/frameworks/tradewell/VSLookupResponse.h"
 #include "platform/frameworks/tradewell/VSTonePurchase.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/system/PSApplicationProxy.h"
+#include "platform/system/PSInstallerCapabilities.h"
 #include "vendord/accounts/AccountPasswordSetting.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/downloads/controller/DownloadController.h"
+#include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 #include "vendord/frame/DaemonDialogOperation.h"
+#include "vendord/installs/ApplicationWorkspace.h"
+#include "vendord/installs/GallimartdHelper.h"
 #include "vendord/purchases/DaemonPurchaseResponse.h"
+#include "vendord/purchases/GratisClaimOperation.h"
+#include "vendord/purchases/KinringOperation.h"
+#include "vendord/purchases/LookupRequestOperation.h"
+#include "vendord/purchases/MicroPaymentQueue.h"
+#include "vendord/purchases/MicroPaymentQueueResponse.h"
+#include "vendord/purchases/PurchaseOperation.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
+#include "vendord/subscriptions/RingtonePurchaseStore.h"
+#include "vendord/subscriptions/SubscriptionOperation.h"
 
 #include <condition_variable>
 
@@ -131,7 +144,10 @@ void PurchaseManagerOperation::run() {
     OBValue service = purchase->enabledServiceType();
     if (outcome.result && !service.isNull() && service.longLongValue() == 0) {
         Ref<VSURLRequestProperties> properties = purchase->requestProperties();
-        seams()->subscriptionOperationRun(1, properties ? properties->userAgent() : std::string());
+        Ref<SubscriptionOperation> subscription = SubscriptionOperation::make();
+        subscription->setOperationType(SubscriptionOperationTypeEnable);
+        subscription->setUserAgent(properties ? properties->userAgent() : std::string());
+        runSubOperation(subscription.get());
     }
     _reportOutcome(outcome, cancelsBatch, queueResponse);
     setError(outcome.error);
@@ -143,18 +159,16 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runBuyingOperation(bool* can
     Outcome outcome;
     bool claims = !purchase->gratisIdentifiers().empty();
     if (claims && purchase->isGratisSoftwareClaim()) {
-        seams()->gallimartdHelperDivertSoftwareClaimPurchase(purchase);
+        GallimartdHelper::divertSoftwareClaimPurchase(purchase);
         outcome.error = VSError(VSErrorUnknown);
         *cancelsBatch = true;
         return outcome;
     }
     *isClaim = claims;
     if (claims) {
-        outcome = seams()->gratisClaimOperationRun(purchase);
-        outcome.requestPerformanceMetrics.reset();
-        outcome.storeCorrelationID.clear();
+        outcome = _runGratisClaimOperation();
     } else {
-        outcome = seams()->purchaseOperationRun(_newPurchaseOperationWithPurchase(purchase));
+        outcome = _runPurchaseOperation(_newPurchaseOperationWithPurchase(purchase));
     }
     const OBError* error = outcome.error.get();
     if (!claims && outcome.isMoveToVyn && error && error->domain() == VSErrorDomain && error->code() == kMoveToVynCanceledCode)
@@ -165,6 +179,41 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runBuyingOperation(bool* can
     return outcome;
 }
 
+PurchaseOperationOutcome PurchaseManagerOperation::_runPurchaseOperation(const PurchaseOperationRequest& request) {
+    if (auto scripted = seams()->purchaseOperationRun(request)) return std::move(*scripted);
+    Ref<PurchaseOperation> buy = PurchaseOperation::initWithPurchase(request.purchase.get());
+    buy->bagType = request.bagType;
+    buy->setClientIdentifierHeader(request.clientIdentifierHeader);
+    if (request.originalProductOwnerAccountDSID) buy->setOriginalProductOwnerAccountDSID(request.originalProductOwnerAccountDSID);
+    if (!request.urlBagKey.empty()) buy->setUrlBagKey(request.urlBagKey);
+    // What the purchase carries beyond the buy's own initialiser.
+    buy->setRequestProperties(request.purchase->requestProperties().get());
+    buy->displaysOnLockScreen = request.purchase->displaysOnLockScreen();
+    Outcome outcome;
+    outcome.result = runSubOperation(buy.get(), &outcome.error);
+    OBValue account = buy->authenticatedAccountDSID();
+    outcome.authenticatedAccountDSID = account.isNull() ? 0 : account.longLongValue();
+    outcome.rawOutput = buy->rawOutput();
+    VIStoreURLOperation::PerformanceMetrics metrics = buy->requestPerformanceMetrics();
+    if (metrics.startTime != 0)
+        outcome.requestPerformanceMetrics = Outcome::Metrics{metrics.startTime, metrics.responseReceivedInterval, metrics.loadFinishedInterval};
+    outcome.URLResponse = buy->URLResponse();
+    outcome.storeCorrelationID = buy->storeCorrelationID();
+    outcome.isMoveToVyn = buy->isMoveToVyn();
+    return outcome;
+}
+
+PurchaseOperationOutcome PurchaseManagerOperation::_runGratisClaimOperation() {
+    VSPurchase* purchase = _purchase.get();
+    Ref<GratisClaimOperation> claim =
+        GratisClaimOperation::initWithPurchase(purchase, purchase->gratisIdentifiers(), purchase->requestProperties().get());
+    Outcome outcome;
+    outcome.result = runSubOperation(claim.get(), &outcome.error);
+    outcome.rawOutput = claim->rawOutput();
+    outcome.URLResponse = claim->URLResponse();
+    return outcome;
+}
+
 Ref<StoreDownloadQueueResponse> PurchaseManagerOperation::_newQueueResponse(const Outcome& outcome, int64_t accountDSID) {
     if (outcome.rawOutput.isNull()) return nullptr;
     Ref<StoreDownloadQueueResponse> response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier_preferredAssetFlavor(
@@ -172,7 +221,10 @@ Ref<StoreDownloadQueueResponse> PurchaseManagerOperation::_newQueueResponse(cons
         _purchase->valueForDownloadProperty(VSDownloadPropertyPreferredAssetFlavor));
     if (!outcome.storeCorrelationID.empty()) response->storeCorrelationID = outcome.storeCorrelationID;
     const OBValue& action = outcome.rawOutput["chimroAction"];
-    if (action.isString() && action.string() == "inAppBuy") seams()->microPaymentQueueUpdateWithPurchaseResponse(outcome.rawOutput);
+    if (action.isString() && action.string() == "inAppBuy") {
+        Ref<MicroPaymentQueueResponse> payments = MicroPaymentQueueResponse::initWithRequestType(0);
+        if (payments->loadFromPropertyList(outcome.rawOutput)) MicroPaymentQueue::paymentQueue()->updateWithPurchaseResponse(payments.get());
+    }
     return response;
 }
 
@@ -201,8 +253,9 @@ void PurchaseManagerOperation::_reportOutcome(const Outcome& outcome, bool cance
 bool PurchaseManagerOperation::_isDeviceCapableForPurchase() {
     OBValue capabilities = _purchase->requiredDeviceCapabilities();
     if (capabilities.isNull()) return true;
-    OBValue answer = seams()->installationServiceCheckCapabilities(capabilities);
-    return answer.isDictionary() && answer["CapabilitiesMatch"].isBool() && answer["CapabilitiesMatch"].boolValue();
+    OBValue answer = PSInstallerCapabilities::checkCapabilities(capabilities);
+    const OBValue& match = answer[PSInstallerCapabilitiesMatchKey];
+    return match.isBool() && match.boolValue();
 }
 
 Ref<OBError> PurchaseManagerOperation::_incompatibleErrorWithPurchase(VSPurchase* purchase) {
@@ -220,7 +273,7 @@ void PurchaseManagerOperation::_showDialogForPurchase_error(VSPurchase* purchase
 
 void PurchaseManagerOperation::_performSetup() {
     VSPurchase* purchase = _purchase.get();
-    if (dynamic_cast<VSTonePurchase*>(purchase)) seams()->ringtonePurchaseStoreAddRingtonesForPurchases(purchase);
+    if (dynamic_cast<VSTonePurchase*>(purchase)) RingtonePurchaseStore::make()->addRingtonesForPurchases({_purchase});
     std::string kind = downloadKind();
     if (!kind.empty()) DownloadController::controller()->beginUsingNetworkForDownloadKind(kind);
     if (!VSDownloadKindIsSoftwareKind(kind)) return;
@@ -260,7 +313,8 @@ void PurchaseManagerOperation::_resolveOwnerAccountWithInstalledApplication(cons
     if (!owner) return;
     Ref<VSAccount> active = DaemonAccountStore::defaultStore()->activeAccount();
     if (!(active && active->uniqueIdentifier() == owner)) {
-        if (Ref<VSKinring> family = seams()->kinringOperationRun()) {
+        Ref<KinringOperation> kinring = KinringOperation::make();
+        if (Ref<VSKinring> family = runSubOperation(kinring.get()) ? kinring->kinring() : nullptr) {
             for (const auto& member : family->familyMembers())
                 if (member->newCacheRepresentation()["dsid"].longLongValue() == owner) {
                     purchase->setBuyParameters(purchase->buyParameters() + "&ownerDsid=" + std::to_string(uint64_t(owner)));
@@ -290,13 +344,12 @@ void PurchaseManagerOperation::_ensureAccount_withInstalledApplication(int64_t a
 void PurchaseManagerOperation::_performTeardownWithResult_queueResponse(bool result, StoreDownloadQueueResponse* queueResponse) {
     VSPurchase* purchase = _purchase.get();
     if (dynamic_cast<VSTonePurchase*>(purchase)) {
+        Ref<RingtonePurchaseStore> store = RingtonePurchaseStore::make();
         if (!result) {
-            seams()->ringtonePurchaseStoreRemoveRingtonesForPurchases(purchase);
+            store->removeRingtonesForPurchases({_purchase});
         } else {
-            OBArray downloads;
-            auto stored = queueResponse ? queueResponse->downloads() : std::nullopt;
-            for (const auto& download : stored.value_or(std::vector<Ref<StoreDownload>>{})) downloads.push_back(OBValue(download->dictionary()));
-            seams()->ringtonePurchaseStoreUpdateRingtonesForPurchases_withDownloads(purchase, downloads);
+            auto downloads = queueResponse ? queueResponse->downloads() : std::nullopt;
+            store->updateRingtonesForPurchases_withDownloads({_purchase}, downloads.value_or(std::vector<Ref<StoreDownload>>{}));
         }
     }
     std::string kind = downloadKind();
@@ -325,9 +378,12 @@ std::string PurchaseManagerOperation::_personalizedRedownloadParametersForPurcha
     properties->setValue_forRequestParameter(OBValue("vendord"), VSLookupParameterCaller);
     properties->setValue_forRequestParameter(OBValue(identifier), VSLookupParameterItemIdentifiers);
     properties->setValue_forRequestParameter(OBValue("1"), VSLookupParameterProtocolVersion);
-    Ref<VSLookupResponse> response = seams()->lookupRequestOperationRun(properties.get(), 0);
+    Ref<LookupRequestOperation> lookup = LookupRequestOperation::initWithLookupProperties(properties.get());
+    lookup->setPersonalizationStyle(0);
+    Ref<VSLookupResponse> response = runSubOperation(lookup.get()) ? lookup->lookupResponse() : nullptr;
     if (!response) return {};
-    OBValue offers = response->valueForProperty(identifier)["offers"];
+    // The lookup's answer names its items under "results".
+    OBValue offers = response->valueForProperty("results")[identifier]["offers"];
     if (offers.isArray())
         for (const auto& offer : offers.array())
             if (offer["offerType"].stringValue() == "redownload" && offer["buyParameters"].isString()) return offer["buyParameters"].string();
@@ -363,11 +419,14 @@ std::string PurchaseManagerOperation::_placeholderVendorIdentifier() {
     if (!bundle.isString() || bundle.string().empty()) return {};
     int64_t transaction = _purchase->valueForDownloadProperty(VSDownloadPropertyStoreTransactionIdentifier).longLongValue();
     int64_t placeholder = _purchase->placeholderDownloadIdentifier();
-    seams()->applicationWorkspaceInstallPlaceholderForApplicationHandle(transaction, placeholder, bundle.string());
+    ApplicationWorkspace* workspace = ApplicationWorkspace::defaultWorkspace();
+    Ref<ApplicationHandle> handle =
+        ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(transaction, placeholder, bundle.string());
+    workspace->installPlaceholderForApplicationHandle(handle.get());
     // The install may never answer: wait a bounded time, then go on either way.
     auto state = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
     auto done = std::make_shared<bool>(false);
-    seams()->applicationWorkspaceWaitForInstallOfDownloadIdentifier_completionBlock(placeholder, [state, done] {
+    workspace->waitForInstallOfDownloadIdentifier_completionBlock(placeholder, [state, done] {
         std::lock_guard guard(state->first);
         *done = true;
         state->second.notify_all();
@@ -376,7 +435,8 @@ std::string PurchaseManagerOperation::_placeholderVendorIdentifier() {
         std::unique_lock guard(state->first);
         state->second.wait_for(guard, std::chrono::duration<double>(kPlaceholderWaitSeconds), [&] { return *done; });
     }
-    return seams()->applicationRegistryVendorIdentifierForPlaceholderWithBundleIdentifier(bundle.string());
+    Ref<PSApplicationProxy> proxy = PSApplicationProxy::applicationProxyForIdentifier_placeholder(bundle.string(), true);
+    return proxy ? proxy->deviceIdentifierForVendor() : std::string();
 }
 
 // --- the buy ------------------------------------------------------------------------------------------

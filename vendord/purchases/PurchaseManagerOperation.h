@@ -60,6 +60,8 @@ private:
     void _performTeardownWithResult_queueResponse(bool result, StoreDownloadQueueResponse* queueResponse);
     // Steps of run: the buy or claim, the batch-cancel mark, the queue response and the report.
     Outcome _runBuyingOperation(bool* cancelsBatch, bool* isClaim);
+    Outcome _runPurchaseOperation(const PurchaseOperationRequest& request);
+    Outcome _runGratisClaimOperation();
     Ref<StoreDownloadQueueResponse> _newQueueResponse(const Outcome& outcome, int64_t accountDSID);
     void _reportOutcome(const Outcome& outcome, bool cancelsBatch, Ref<StoreDownloadQueueResponse> queueResponse);
     std::string downloadKind() const;

@@ -1,30 +1,47 @@
 // The purchase manager operation on scripted buys: each case is a purchase and
-// what the buy answers; the seams' record shows what set-up, the buy and
-// tear-down reached, and the purchase block shows what the queue hears.
+// what the buy answers; the buy's seam, the application-store hand-off record,
+// the ringtone file, the installed placeholder, the in-app queue and a loopback
+// store show what set-up, the buy and tear-down reached, and the purchase block
+// shows what the queue hears.
 #include "vendord/purchases/PurchaseManagerOperation.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSAppPurchaseHistoryDatabase.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSTonePurchase.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/frameworks/tradewell/VSURLBag.h"
+#include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/installs/GallimartdHelper.h"
 #include "vendord/purchases/DaemonPurchaseResponse.h"
+#include "vendord/purchases/MicroPaymentQueue.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
+#include "vendord/purchases/SideStoreTestFixture.h"
+#include "vendord/subscriptions/RingtonePurchaseStore.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
 constexpr std::string_view kBuy = "-[PurchaseOperation initWithPurchase:]";
+constexpr std::string_view kClaimHandOff = "+[GallimartdHelper divertSoftwareClaimPurchase:]";
 
 struct Answer {
     bool result = true;
@@ -43,6 +60,7 @@ struct Case {
     int64_t errorCode = 0;
     bool cancelsBatch = false;
     bool hasQueueResponse = false;
+    bool handsClaimOff = false;  // the application-store hand-off record gets the claim
 };
 
 Ref<VSPurchase> newPurchase(std::string_view kind) {
@@ -51,22 +69,31 @@ Ref<VSPurchase> newPurchase(std::string_view kind) {
     return purchase;
 }
 
+// Runs the operation to its end on the queue; the response its block got (exactly one call).
+Ref<PurchaseManagerOperation> runToEnd(VIOperationQueue* queue, VSPurchase* purchase, int64_t bagType, Ref<DaemonPurchaseResponse>* heard) {
+    Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(purchase);
+    operation->setURLBagType(bagType);
+    operation->setClientIdentifierHeader("Reader");
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto response = std::make_shared<Ref<DaemonPurchaseResponse>>();
+    operation->setPurchaseBlock([calls, response](DaemonPurchaseResponse* r) {
+        *response = r;
+        ++*calls;
+    });
+    // On a queue of its own, as the purchase queue runs it: some of its work answers on the main loop.
+    queue->addOperation(operation.get());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_EQ(calls->load(), 1);
+    *heard = *response;
+    return operation;
+}
+
 class PurchaseManagerOperationTest : public ::testing::Test {
 protected:
     void SetUp() override { PurchasesServiceSeams::setShared(seams); }
-    // Runs the operation to its end; the response its block got (exactly one call).
     Ref<DaemonPurchaseResponse> run(VSPurchase* purchase, int64_t bagType = 0) {
-        Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(purchase);
-        operation->setURLBagType(bagType);
-        operation->setClientIdentifierHeader("Reader");
         Ref<DaemonPurchaseResponse> heard;
-        int calls = 0;
-        operation->setPurchaseBlock([&](DaemonPurchaseResponse* response) {
-            heard = response;
-            ++calls;
-        });
-        operation->start();
-        EXPECT_EQ(calls, 1);
+        Ref<PurchaseManagerOperation> operation = runToEnd(queue.get(), purchase, bagType, &heard);
         succeeded = operation->success();
         operationError = operation->error();
         return heard;
@@ -82,6 +109,7 @@ protected:
 
     OBTemporaryDeviceRoot root;
     Ref<PurchasesServiceSeams> seams = PurchasesServiceSeams::make();
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("purchases");
     bool succeeded = false;
     Ref<OBError> operationError;
 };
@@ -102,28 +130,25 @@ TEST_F(PurchaseManagerOperationTest, SetUpAndTearDownFollowEachOutcome) {
         {"a move cancelled by the user cancels the batch", nullptr, {false, 16, {}, true}, {{kBuy, true}}, "VSErrorDomain", 16, true, false},
         {"code 16 of an ordinary buy does not", nullptr, {false, 16}, {{kBuy, true}}, "VSErrorDomain", 16, false, false},
         {"a device with the capabilities asked for buys",
-         [](VSPurchase* p) { p->setValue_forBuyAttribute(OBValue(OBDictionary{{"gyroscope", true}}), "requiredDeviceCapabilities"); },
-         {}, {{"-[PSInstallationService checkCapabilities:]", true}, {kBuy, true}}},
-        {"a purchase asking for no capabilities is not checked", nullptr, {}, {{"-[PSInstallationService checkCapabilities:]", false}}},
+         [](VSPurchase* p) { p->setValue_forBuyAttribute(OBValue(OBDictionary{{"wifi", true}, {"gyroscope", false}}), "requiredDeviceCapabilities"); },
+         {}, {{kBuy, true}}},
+        {"a device lacking one never reaches the buy",
+         [](VSPurchase* p) {
+             p->setValue_forBuyAttribute(OBValue(OBArray{OBValue("wifi"), OBValue("gyroscope")}), "requiredDeviceCapabilities");
+             p->setValue_forDownloadProperty(true, VSDownloadPropertyShouldSuppressErrorDialogs);
+         },
+         {}, {{kBuy, false}}, std::string(VIErrorDomain), VIErrorDeviceIncompatibleApp},
         {"a free software claim goes to the application-store daemon",
          [](VSPurchase* p) {
              p->setValue_forBuyAttribute(OBValue(OBArray{OBValue(int64_t(7))}), "gratisIdentifiers");
              p->setValue_forBuyAttribute(true, "isGratisSoftwareClaim");
          },
-         {}, {{"+[GallimartdHelper divertSoftwareClaimPurchase:]", true}, {kBuy, false}}, "VSErrorDomain", 100, true},
-        {"other free claims are claimed",
-         [](VSPurchase* p) { p->setValue_forBuyAttribute(OBValue(OBArray{OBValue(int64_t(7))}), "gratisIdentifiers"); },
-         {}, {{"-[GratisClaimOperation initWithPurchase:]", true}, {kBuy, false}}, "VSErrorDomain", 100},
-        {"an in-app buy reaches the payment queue", nullptr, {true, 0, {{"chimroAction", "inAppBuy"}}},
-         {{"-[MicroPaymentQueue updateWithPurchaseResponse:]", true}}, "", 0, false, true},
-        {"a bought music service refreshes the subscription", [](VSPurchase* p) { p->setValue_forBuyAttribute(int64_t(0), "enabledServiceType"); },
-         {true}, {{"-[SubscriptionOperation setOperationType:]", true}}},
-        {"a failed music service does not", [](VSPurchase* p) { p->setValue_forBuyAttribute(int64_t(0), "enabledServiceType"); },
-         {false, 3800}, {{"-[SubscriptionOperation setOperationType:]", false}}, "VSErrorDomain", 3800},
+         {}, {{kBuy, false}}, "VSErrorDomain", 100, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seams->clearCalls();
+        GallimartdHelper::handOffRecord()->clearCalls();
         Ref<VSPurchase> purchase = newPurchase(VSDownloadKindEBook);
         if (c.prepare) c.prepare(purchase.get());
         script(c.answer);
@@ -131,6 +156,11 @@ TEST_F(PurchaseManagerOperationTest, SetUpAndTearDownFollowEachOutcome) {
         ASSERT_TRUE(response);
         EXPECT_EQ(response->purchase(), purchase.get());
         for (const auto& [call, expected] : c.calls) EXPECT_EQ(!seams->callsNamed(call).empty(), expected) << call;
+        auto handOffs = GallimartdHelper::handOffRecord()->callsNamed(kClaimHandOff);
+        ASSERT_EQ(handOffs.size(), c.handsClaimOff ? 1u : 0u);
+        if (c.handsClaimOff) {
+            EXPECT_EQ(handOffs[0].arguments[0].longLongValue(), purchase->uniqueIdentifier());
+        }
         if (c.errorDomain.empty()) {
             EXPECT_FALSE(response->error());
         } else {
@@ -178,34 +208,96 @@ TEST_F(PurchaseManagerOperationTest, TheBuyIsSetUpFromTheOperationAndThePurchase
     EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[4].string(), "buyProduct");
 }
 
-TEST_F(PurchaseManagerOperationTest, AnApplicationWithoutAnInstalledCopyWaitsForItsPlaceholderAndGoesOutWithoutAVendorID) {
+TEST_F(PurchaseManagerOperationTest, AnApplicationWithoutAnInstalledCopyGetsAPlaceholderAndGoesOutWithItsVendorID) {
     Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
     app->setValue_forDownloadProperty("com.example.game", VSDownloadPropertyBundleIdentifier);
     app->setValue_forBuyAttribute(int64_t(31), "placeholderDownloadIdentifier");
     script({});
     run(app.get());
-    auto installs = seams->callsNamed("-[ApplicationWorkspace installPlaceholderForApplicationHandle:]");
-    ASSERT_EQ(installs.size(), 1u);
-    EXPECT_EQ(installs[0].arguments[1].longLongValue(), 31);
-    EXPECT_EQ(seams->callsNamed("-[ApplicationWorkspace waitForInstallOfDownloadIdentifier:completionBlock:]").size(), 1u);
+    Ref<PSApplicationProxy> placeholder = PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.game", true);
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->isPlaceholder());
+    std::string vendor = placeholder->deviceIdentifierForVendor();
+    ASSERT_FALSE(vendor.empty());
+    EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(), "salableAdamId=7&vid=" + vendor);
+
+    // Without a bundle identifier there is no placeholder to ask.
+    seams->clearCalls();
+    Ref<VSPurchase> unnamed = newPurchase(VSDownloadKindSoftwareApplication);
+    script({});
+    run(unnamed.get());
     EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(), "salableAdamId=7");
 }
 
-TEST_F(PurchaseManagerOperationTest, TonePurchasesAreAddedThenUpdatedOrRemovedWithTheOutcome) {
+TEST_F(PurchaseManagerOperationTest, TonePurchasesAreAddedThenMarkedBoughtOrRemovedWithTheOutcome) {
+    auto stored = [](const VSPurchase* tone) {
+        for (const auto& entry : RingtonePurchaseStore::make()->ringtonePurchases())
+            if (entry["purchaseID"].longLongValue() == tone->uniqueIdentifier()) return entry;
+        return OBValue();
+    };
     for (bool bought : {true, false}) {
         SCOPED_TRACE(bought ? "bought" : "failed");
-        seams->clearCalls();
         Ref<VSPurchase> tone = VSTonePurchase::initWithBuyParameters("salableAdamId=9");
         script({bought, bought ? 0 : 3800, kBoughtAnswer});
         run(tone.get());
-        EXPECT_EQ(seams->callsNamed("-[RingtonePurchaseStore addRingtonesForPurchases:]").size(), 1u);
-        auto updated = seams->callsNamed("-[RingtonePurchaseStore updateRingtonesForPurchases:withDownloads:]");
-        EXPECT_EQ(updated.size(), bought ? 1u : 0u);
+        OBValue entry = stored(tone.get());
         if (bought) {
-            EXPECT_EQ(updated[0].arguments[1].array().size(), 1u);
+            ASSERT_TRUE(entry.isDictionary());
+            EXPECT_TRUE(entry["bought"].boolValue());
+            EXPECT_EQ(entry["downloads"].array().size(), 1u);
+        } else {
+            EXPECT_TRUE(entry.isNull()) << "a failed tone leaves the bookkeeping";
         }
-        EXPECT_EQ(seams->callsNamed("-[RingtonePurchaseStore removeRingtonesForPurchases:]").size(), bought ? 0u : 1u);
     }
+}
+
+TEST_F(PurchaseManagerOperationTest, AnInAppBuysPaymentsReachThePaymentQueue) {
+    size_t before = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size();
+    script({true, 0, {{"chimroAction", "inAppBuy"}, {"dsid", "4242"}, {"app-list", OBArray{OBDictionary{{"item-id", 77}}, OBValue("junk")}}}});
+    run(newPurchase(VSDownloadKindEBook).get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size() == before + 1; }));
+    OBValue payment = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back();
+    EXPECT_EQ(payment["item-id"].longLongValue(), 77);
+
+    // Any other answer leaves the queue alone.
+    script({true, 0, {{"app-list", OBArray{OBDictionary{{"item-id", 78}}}}}});
+    run(newPurchase(VSDownloadKindEBook).get());
+    script({true, 0, {{"chimroAction", "inAppBuy"}, {"app-list", OBArray{OBDictionary{{"item-id", 79}}}}}});
+    run(newPurchase(VSDownloadKindEBook).get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size() == before + 2; }));
+    EXPECT_EQ(MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back()["item-id"].longLongValue(), 79);
+}
+
+TEST_F(PurchaseManagerOperationTest, ABoughtMusicServiceEnablesTheSubscriptionAndAFailedOneDoesNot) {
+    OBTestHTTPServer store;
+    store.handle("/enable", OBTestHTTPResponse::text(OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+                                                         OBValue(OBDictionary{{"status", 0}}), OBPropertyListXMLFormat_v1_0, 0, nullptr)
+                                                         ->toString()));
+    Ref<VSScriptedDaemon> daemon = VSScriptedDaemon::makeServingMessages({25, 49});
+    ASSERT_TRUE(daemon);
+    daemon->answer(25, {{"0", OBDictionary{{"enableSubscription", store.URLString("/enable")}}}});
+    VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get())->invalidate();
+    // The request reads the accounts from the daemon's own store, not over a connection.
+    VSAccountStore::setDefaultStore(DaemonAccountStore::defaultStore().get());
+    auto musicPurchase = [] {
+        Ref<VSPurchase> purchase = newPurchase(VSDownloadKindEBook);
+        purchase->setValue_forBuyAttribute(int64_t(0), "enabledServiceType");
+        Ref<VSURLRequestProperties> request = VSURLRequestProperties::make();
+        request->setUserAgent("Folians/1");
+        purchase->setValue_forBuyAttribute(request->copyWyreEncoding(), "requestProperties");
+        return purchase;
+    };
+    script({false, 3800});
+    run(musicPurchase().get());
+    EXPECT_TRUE(store.requestsForPath("/enable").empty());
+    script({true});
+    run(musicPurchase().get());
+    auto enabled = store.requestsForPath("/enable");
+    ASSERT_EQ(enabled.size(), 1u);
+    EXPECT_EQ(enabled[0].method, "POST");
+    EXPECT_EQ(enabled[0].header("User-Agent"), "Folians/1");
+    VSAccountStore::setDefaultStore(nullptr);
+    daemon->stop();
 }
 
 TEST_F(PurchaseManagerOperationTest, TheAnswerUpdatesTheBuyersAccountAndTheTimesAreSince1970) {
@@ -237,11 +329,6 @@ TEST_F(PurchaseManagerOperationTest, AnIncompatiblePurchaseShowsTheErrorUnlessIt
     Ref<VSPurchase> purchase = newPurchase(VSDownloadKindSoftwareApplication);
     purchase->setValue_forDownloadProperty("Chess", VSDownloadPropertyTitle);
     purchase->setValue_forBuyAttribute(OBValue(OBDictionary{{"gyroscope", true}}), "requiredDeviceCapabilities");
-    class Lacking : public PurchasesServiceSeams {
-    public:
-        OBValue installationServiceCheckCapabilities(const OBValue&) override { return OBValue(OBDictionary{{"CapabilitiesMatch", false}}); }
-    };
-    PurchasesServiceSeams::setShared(adopt(new Lacking()));
     Ref<DaemonPurchaseResponse> response = run(purchase.get());
     EXPECT_EQ(response->error()->code(), VIErrorDeviceIncompatibleApp);
     EXPECT_TRUE(PurchasesServiceSeams::shared()->callsNamed(kBuy).empty()) << "it never reaches the server";
@@ -273,5 +360,53 @@ TEST_F(PurchaseManagerOperationTest, ARedownloadTakesTheFirstUsableParametersOfT
     EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(),
               "productType=C&salableAdamId=42&ownerDsid=8&ownerDsid=9&disablePrintkey=1");
     EXPECT_TRUE(app->valueForDownloadProperty(VSDownloadPropertyIsRedownload).boolValue());
-    EXPECT_EQ(seams->callsNamed("-[LookupRequestOperation initWithLookupProperties:]").size(), 1u) << "the store's offer is asked first";
+}
+
+// The store's side of set-up and the free claim, against the loopback store.
+class PurchaseManagerOperationStoreTest : public SideStoreTest {
+protected:
+    void SetUp() override {
+        SideStoreTest::SetUp();
+        PurchasesServiceSeams::setShared(seams);
+    }
+    Ref<PurchasesServiceSeams> seams = PurchasesServiceSeams::make();
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("purchases");
+};
+
+TEST_F(PurchaseManagerOperationStoreTest, ARedownloadTakesTheStoresRedownloadOfferFirst) {
+    start();
+    signIn();
+    // The store's answer, one offer to buy and one to download again.
+    ASSERT_TRUE(store->addFault(R"({"path": "/store/storeplatform-lookup-url", "count": 1, "status": 200, "body": )"
+                                R"("{\"isAuthenticated\": true, \"results\": {\"42\": {\"offers\": [)"
+                                R"({\"offerType\": \"buy\", \"buyParameters\": \"x=1\"}, )"
+                                R"({\"offerType\": \"redownload\", \"buyParameters\": \"productType=C&salableAdamId=42&pricingParameters=STDRDL\"}]}}}"})"));
+    Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
+    app->setValue_forDownloadProperty(int64_t(42), VSDownloadPropertyStoreItemIdentifier);
+    app->setValue_forBuyAttribute(true, "usesLocalRedownloadParametersIfPossible");
+    seams->scriptPurchaseOperationOutcome({});
+    Ref<DaemonPurchaseResponse> heard;
+    runToEnd(queue.get(), app.get(), 0, &heard);
+    auto asked = requestsFor("/store/storeplatform-lookup-url");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]["parameters"]["id"].stringValue(), "42");
+    EXPECT_EQ(asked[0]["parameters"]["caller"].stringValue(), "vendord");
+    EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(), "productType=C&salableAdamId=42&pricingParameters=STDRDL");
+    EXPECT_TRUE(app->valueForDownloadProperty(VSDownloadPropertyIsRedownload).boolValue());
+}
+
+TEST_F(PurchaseManagerOperationStoreTest, AFreeClaimIsClaimedAtTheStoreInsteadOfBought) {
+    start();
+    signIn();
+    Ref<VSPurchase> claim = newPurchase(VSDownloadKindEBook);
+    claim->setAccountIdentifier(kSideStoreTestDSID);
+    claim->setValue_forBuyAttribute(OBValue(OBArray{OBValue(int64_t(1001))}), "gratisIdentifiers");
+    Ref<DaemonPurchaseResponse> heard;
+    Ref<PurchaseManagerOperation> operation = runToEnd(queue.get(), claim.get(), 0, &heard);
+    auto claimed = requestsFor("/store/up-to-date-claim");
+    ASSERT_EQ(claimed.size(), 1u);
+    EXPECT_EQ(claimed[0]["parameters"]["salableAdamIds"].array().size(), 1u);
+    EXPECT_TRUE(seams->callsNamed(kBuy).empty());
+    EXPECT_TRUE(operation->success()) << (heard->error() ? heard->error()->description() : "");
+    EXPECT_FALSE(heard->error());
 }

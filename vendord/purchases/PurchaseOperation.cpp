@@ -28,9 +28,11 @@
 #include "vendord/frame/DaemonDialogOperation.h"
 #include "vendord/frame/DelayedGotoSemaphore.h"
 #include "vendord/frame/WiFiManager.h"
+#include "vendord/purchases/AskPermissionActionOperation.h"
 #include "vendord/purchases/PurchaseOperationSeams.h"
 #include "vendord/purchases/PurchaseProtocolDataProvider.h"
 #include "vendord/purchases/PurchaseResponseInfo.h"
+#include "vendord/subscriptions/VSVSubscriptionEntitlementsCoordinator.h"
 
 #include <algorithm>
 
@@ -224,7 +226,7 @@ void PurchaseOperation::handleAnswer(VIStoreURLOperation* request, PurchaseProto
                                                request->requestProperties()->valueForHTTPHeaderField(VSHTTPHeaderXTokenType) != "M");
     if (output["duAnonymousPings"].isArray()) reportAnonymousPings(output["duAnonymousPings"].array());
     if (output["newsEntitlements"].isDictionary())
-        PurchaseOperationSeams::shared()->setCachedSubscriptionEntitlements(output["newsEntitlements"].dictionary());
+        VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(output["newsEntitlements"]);
     std::lock_guard guard(_lock);
     if (OBValue dsid = provider->authenticatedAccountDSID(); !dsid.isNull()) {
         _accountID = dsid;
@@ -461,12 +463,12 @@ void PurchaseOperation::_runDialogOperationForDialog(VIDialog* dialog) {
 void PurchaseOperation::runAskToBuy(const std::string& parameter) {
     Ref<OBURL> url = VSWebURLWithString(parameter);
     VSDebugLog(2, "%@: User attempted Ask to Buy: %@", kClassName, url ? url->absoluteString() : std::string("(null)"));
-    PurchaseOperationSeams::AskPermissionResult result;
     // Only a web address is asked: the address came from the store's answer.
-    if (url) result = PurchaseOperationSeams::shared()->askPermission(url.get(), clientAuditTokenData());
-    if (result.success)
+    Ref<AskPermissionActionOperation> ask = url ? AskPermissionActionOperation::initWithURL(url.get()) : nullptr;
+    if (ask) ask->setClientAuditTokenData(clientAuditTokenData());
+    if (ask && runSubOperation(ask.get()))
         setError(OBError::make(std::string(VSErrorDomain), kVSErrorAskPermissionSent,
-                               OBDictionary{{std::string(VSErrorAskPermissionRequestIdentifier), OBValue(result.requestIdentifier)}}));
+                               OBDictionary{{std::string(VSErrorAskPermissionRequestIdentifier), OBValue(ask->requestIdentifier())}}));
     else
         setError(VSError(kVSErrorCancelled, "Ask to buy was not sent"));
     setSuccess(false);

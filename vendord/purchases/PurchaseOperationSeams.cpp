@@ -1,7 +1,6 @@
 #include "vendord/purchases/PurchaseOperationSeams.h"
 
 #include "platform/core/OBRuntime.h"
-#include "platform/core/OBURL.h"
 #include "platform/frameworks/tradewell/VSError.h"
 
 #include <mutex>
@@ -47,15 +46,6 @@ bool PurchaseOperationSeams::isAppAnalyticsAllowed() {
 bool PurchaseOperationSeams::isBackupEnabledForPrimaryAccount() {
     record("-[AccountStore primaryAccountIsBackupEnabled]");
     return false;
-}
-
-PurchaseOperationSeams::AskPermissionResult PurchaseOperationSeams::askPermission(OBURL* url, const OBData& clientAuditToken) {
-    record("-[AskPermissionActionOperation initWithURL:]", {url ? url->absoluteString() : std::string(), OBValue(clientAuditToken)});
-    return {false, {}, VSError(VSErrorUnknown, "Ask to buy is not available")};
-}
-
-void PurchaseOperationSeams::setCachedSubscriptionEntitlements(const OBDictionary& entitlements) {
-    record("+[VSVSubscriptionEntitlementsCoordinator setCachedSubscriptionEntitlements:]", {OBValue(entitlements)});
 }
 
 void PurchaseOperationSeams::obRegister(OBRegistry& r) { r.def<PurchaseOperationSeams, ServiceCallRecord>("PurchaseOperationSeams"); }

@@ -1,26 +1,17 @@
 #pragma once
 // What the buy reaches that is not built yet: the device's restrictions and
 // management profile (password at once, passcode, analytics), the workspace's
-// multi-user flag, the primary account's backup setting, ask to buy, and the
-// subscription-entitlements cache. Each call is recorded by the system's
-// receiver and selector and gets the answer of a device with none of these
-// set up; an issue that builds a service replaces its method (subclass and
-// `setShared`).
+// multi-user flag and the primary account's backup setting. Each call is
+// recorded by the system's receiver and selector and gets the answer of a
+// device with none of these set up; an issue that builds a service replaces
+// its method (subclass and `setShared`).
 
 #include "vendord/frame/ServiceCallRecord.h"
 
 #include <string>
 
-class OBURL;
-
 class PurchaseOperationSeams : public ServiceCallRecord {
 public:
-    struct AskPermissionResult {
-        bool success = false;
-        std::string requestIdentifier;
-        Ref<OBError> error;
-    };
-
     static Ref<PurchaseOperationSeams> make() { return adopt(new PurchaseOperationSeams()); }
     static PurchaseOperationSeams* shared();
     static void setShared(Ref<PurchaseOperationSeams> seams);
@@ -32,9 +23,6 @@ public:
     virtual bool isPasscodeSet();
     virtual bool isAppAnalyticsAllowed();
     virtual bool isBackupEnabledForPrimaryAccount();
-    // The ask-to-buy request; until it is built none is sent (the buy ends declined).
-    virtual AskPermissionResult askPermission(OBURL* url, const OBData& clientAuditToken);
-    virtual void setCachedSubscriptionEntitlements(const OBDictionary& entitlements);
 
     static void obRegister(OBRegistry&);
 

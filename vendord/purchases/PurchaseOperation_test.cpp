@@ -2,6 +2,7 @@
 // scripted in order, its dialogs answered as the user would.
 #include "vendord/purchases/PurchaseOperation.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -16,18 +17,21 @@
 #include "platform/frameworks/tradewell/VSURLConnectionResponse.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/net/testing/OBTestTLSIdentity.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/purchases/PurchaseOperationSeams.h"
+#include "vendord/subscriptions/VSVSubscriptionEntitlementsCoordinator.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -153,9 +157,8 @@ TEST_F(PurchaseOperationTest, SendsTheBuyRequestAndKeepsWhatTheStoreAnswered) {
     ASSERT_TRUE(operation->URLResponse());
     EXPECT_EQ(parsed(operation->URLResponse()->bodyData().toString())["dsPersonId"].longLongValue(), 42);
     EXPECT_GT(operation->requestPerformanceMetrics().startTime, 0);
-    auto cached = seams->callsNamed("+[VSVSubscriptionEntitlementsCoordinator setCachedSubscriptionEntitlements:]");
-    ASSERT_EQ(cached.size(), 1u);
-    EXPECT_EQ(cached[0].arguments[0]["plan"].stringValue(), "family");
+    // The answer's entitlements are the daemon's cached ones now.
+    EXPECT_EQ(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements()["entitlements"]["plan"].stringValue(), "family");
 }
 
 TEST_F(PurchaseOperationTest, RetriesAsTheStoreAsksAndStopsWhereItMust) {
@@ -232,8 +235,17 @@ TEST_F(PurchaseOperationTest, ASignInNamesTheAccountForTheNextAttempts) {
 }
 
 TEST_F(PurchaseOperationTest, ConfirmationDialogsBuyAskOrDecline) {
+    // The family's approval page: HTTPS under a certificate the device root trusts.
+    OBTestTLSIdentity identity;
+    std::string folder = root.makeFolder("/var/tmp/family");
+    std::ofstream(folder + "/cert.pem") << identity.certificatePEM();
+    std::ofstream(folder + "/key.pem") << identity.keyPEM();
+    for (const char* path : {"/etc/vyn", "/etc/vyn/trust"}) ::chmod(root.makeFolder(path).c_str(), 0755);
+    std::ofstream(OBDeviceRoot::hostPath("/etc/vyn/trust/family.pem")) << identity.certificatePEM();
+    OBTestHTTPServer family(folder + "/cert.pem", folder + "/key.pem");
+    family.handle("/ask", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"requestId", OBValue("request-7")}}))));
     const OBArray buttons{OBValue(button("Cancel", 1)), OBValue(button("Buy", 2, "product=1001&confirmed=1")),
-                          OBValue(button("Ask", 9, "https://family.example/ask?item=1001"))};
+                          OBValue(button("Ask", 9, family.URLString("/ask") + "?item=1001"))};
     struct Case {
         const char* name;
         uint64_t response;
@@ -244,7 +256,7 @@ TEST_F(PurchaseOperationTest, ConfirmationDialogsBuyAskOrDecline) {
     };
     const std::vector<Case> cases = {
         {"buy (2) sends the button's parameters", PSUserAlertResponseAlternate, 2, true, 0, 0},
-        {"ask to buy (9) asks and ends unbought", PSUserAlertResponseOther, 1, false, 16, 1},
+        {"ask to buy (9) asks and ends unbought, the request sent", PSUserAlertResponseOther, 1, false, 134, 1},
         {"declined", PSUserAlertResponseDefault, 1, false, 16, 0},
         {"dismissed", PSUserAlertResponseCancel, 1, false, 16, 0},
     };
@@ -253,6 +265,7 @@ TEST_F(PurchaseOperationTest, ConfirmationDialogsBuyAskOrDecline) {
         script({failureWithDialog("2059", buttons), kBought});
         seams->clearCalls();
         size_t before = server.requestsForPath("/buy").size();
+        size_t askedBefore = family.requestsForPath("/ask").size();
         Ref<PurchaseOperation> operation = operationFor("product=1001");
         run(operation, {c.response});
         std::vector<OBValue> sent = bodies();
@@ -262,10 +275,11 @@ TEST_F(PurchaseOperationTest, ConfirmationDialogsBuyAskOrDecline) {
         if (c.success) {
             EXPECT_EQ(sent.back()["confirmed"].stringValue(), "1");
         }
-        auto asked = seams->callsNamed("-[AskPermissionActionOperation initWithURL:]");
-        ASSERT_EQ(asked.size(), c.askedPermission);
-        if (!asked.empty()) {
-            EXPECT_EQ(asked[0].arguments[0].stringValue(), "https://family.example/ask?item=1001");
+        auto asked = family.requestsForPath("/ask");
+        ASSERT_EQ(asked.size() - askedBefore, c.askedPermission);
+        if (c.askedPermission) {
+            EXPECT_EQ(asked.back().method, "POST");
+            EXPECT_EQ(operation->error()->userInfo()["VSErrorAskPermissionRequestIdentifier"].stringValue(), "request-7");
         }
     }
 }

@@ -1,24 +1,18 @@
 #pragma once
-// What a purchase reaches that is not built yet: the buy and the free claim
-// themselves, the application-store daemon's claim hand-off, the lookup of
-// redownload offers, the family lookup, the installer's capability check,
-// ringtone bookkeeping, application placeholders and their vendor identifier,
-// the in-app payment queue, the music subscription and the purchases-failed
-// dialog. Each call is recorded by the system's receiver and selector; an
-// issue that builds a service replaces its method (subclass and `setShared`).
+// What a purchase reaches that is not built yet: the purchases-failed dialog;
+// and where the buy's outcome may be given in place of the store's (the queue's
+// own tests script buys they hold in flight). Each call is recorded by the
+// system's receiver and selector; an issue that builds a service replaces its
+// method (subclass and `setShared`).
 
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSURLConnectionResponse.h"
 #include "vendord/frame/ServiceCallRecord.h"
 
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 
-class VSKinring;
-class VSLookupProperties;
-class VSLookupResponse;
 class VSPurchase;
 class VSURLConnectionResponse;
 
@@ -54,40 +48,16 @@ public:
     static PurchasesServiceSeams* shared();
     static void setShared(Ref<PurchasesServiceSeams> seams);
 
-    // The buy (`PurchaseOperation` run as a sub-operation). It answers the next scripted outcome, or
-    // else a failure with VSErrorDomain 100 and no server answer, so the purchase fails and the queue
-    // moves on.
-    virtual PurchaseOperationOutcome purchaseOperationRun(const PurchaseOperationRequest& request);
+    // The buy's set-up, recorded; the next scripted outcome, or none: the real `PurchaseOperation`
+    // then runs as a sub-operation.
+    virtual std::optional<PurchaseOperationOutcome> purchaseOperationRun(const PurchaseOperationRequest& request);
     void scriptPurchaseOperationOutcome(PurchaseOperationOutcome outcome);
-    // The free claim (`GratisClaimOperation`): a failure with VSErrorDomain 100.
-    virtual PurchaseOperationOutcome gratisClaimOperationRun(VSPurchase* purchase);
-    virtual void gallimartdHelperDivertSoftwareClaimPurchase(VSPurchase* purchase);
-    // The store lookup (`LookupRequestOperation`): none, as if it failed.
-    virtual Ref<VSLookupResponse> lookupRequestOperationRun(VSLookupProperties* properties, int64_t personalizationStyle);
-    // The family lookup (`KinringOperation`): none, as if it failed.
-    virtual Ref<VSKinring> kinringOperationRun();
-    // The installer's capability check: {"CapabilitiesMatch": true}, as this device runs what it is given.
-    virtual OBValue installationServiceCheckCapabilities(const OBValue& capabilities);
-    virtual void ringtonePurchaseStoreAddRingtonesForPurchases(VSPurchase* purchase);
-    virtual void ringtonePurchaseStoreUpdateRingtonesForPurchases_withDownloads(VSPurchase* purchase, const OBArray& downloads);
-    virtual void ringtonePurchaseStoreRemoveRingtonesForPurchases(VSPurchase* purchase);
-    // An application's placeholder: installing it, waiting for it (the completion runs at once here)
-    // and the vendor identifier the application registry gives it (none here).
-    virtual void applicationWorkspaceInstallPlaceholderForApplicationHandle(int64_t transactionID, int64_t downloadID,
-                                                                            const std::string& bundleID);
-    virtual void applicationWorkspaceWaitForInstallOfDownloadIdentifier_completionBlock(int64_t downloadID, std::function<void()> completion);
-    virtual std::string applicationRegistryVendorIdentifierForPlaceholderWithBundleIdentifier(const std::string& bundleID);
-    // The in-app payment queue's share of an in-app buy's answer.
-    virtual void microPaymentQueueUpdateWithPurchaseResponse(const OBValue& rawOutput);
-    // The music subscription's refresh after a bought service (`SubscriptionOperation`, type 1).
-    virtual void subscriptionOperationRun(int64_t operationType, const std::string& userAgent);
     virtual void showPurchasesFailedDialog(const std::string& title, int64_t count);
 
     static void obRegister(OBRegistry&);
 
 protected:
     PurchasesServiceSeams() = default;
-    static PurchaseOperationOutcome unavailableOutcome(std::string_view what);
 
 private:
     std::mutex _scriptLock;

@@ -58,13 +58,14 @@ OBArray::iterator findPurchase(OBArray& purchases, int64_t purchaseID) {
     return purchases.end();
 }
 
+// A property list holds no null: a purchase without an item, title or kind leaves the key out.
 OBDictionary entryForPurchase(const VSPurchase& purchase) {
-    return {{"purchaseID", purchase.uniqueIdentifier()},
-            {"itemID", purchase.valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier)},
-            {"title", purchase.valueForDownloadProperty(VSDownloadPropertyTitle)},
-            {"kind", purchase.valueForDownloadProperty(VSDownloadPropertyKind)},
-            {"bought", false},
-            {"downloads", OBArray{}}};
+    OBDictionary entry{{"purchaseID", purchase.uniqueIdentifier()}, {"bought", false}, {"downloads", OBArray{}}};
+    const std::pair<const char*, std::string_view> properties[] = {
+        {"itemID", VSDownloadPropertyStoreItemIdentifier}, {"title", VSDownloadPropertyTitle}, {"kind", VSDownloadPropertyKind}};
+    for (const auto& [key, property] : properties)
+        if (OBValue value = purchase.valueForDownloadProperty(property); !value.isNull()) entry.set(key, std::move(value));
+    return entry;
 }
 
 // Puts the entry in the purchase's place, or at the end for a new one.

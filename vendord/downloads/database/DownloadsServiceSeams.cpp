@@ -2,7 +2,9 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
@@ -159,10 +161,17 @@ bool DownloadsServiceSeams::workspaceStateIncompleteNotification(std::string_vie
 
 bool DownloadsServiceSeams::gallimartdShouldUseGallimartdForUpdates() { return false; }
 
-void DownloadsServiceSeams::gallimartdDivertSoftwarePurchase(const OBValue& purchase, const std::string& clientID,
-                                                             int64_t divertedDownloadID) {
-    record("-[GallimartdHelper divertSoftwarePurchase:withDownloadQueueResponse:withClientIdenfier:withDivertedDownloadID:]",
-           {purchase, clientID, divertedDownloadID});
+void DownloadsServiceSeams::gallimartdDivertSoftwarePurchase(const VSPurchase* purchase, const OBObject* downloadQueueResponse,
+                                                             const std::string& clientID, int64_t divertedDownloadID) {
+    static const OBSel selector = obSel("divertSoftwarePurchase:withDownloadQueueResponse:withClientIdenfier:withDivertedDownloadID:");
+    OBClass* helperClass = obClassNamed("GallimartdHelper");
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
+    if (!helper || !obRespondsToSelector(helper.get(), selector)) {
+        VSDebugLog(1, "DownloadsServiceSeams: the application-store hand-off is not part of this build");
+        return;
+    }
+    auto object = [](const OBObject* o) { return o ? OBValue(Ref<OBObject>(const_cast<OBObject*>(o))) : OBValue(); };
+    obSendBoxed(helper.get(), selector, {object(purchase), object(downloadQueueResponse), clientID, divertedDownloadID});
 }
 
 void DownloadsServiceSeams::gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads,

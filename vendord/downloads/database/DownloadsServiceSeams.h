@@ -21,6 +21,7 @@
 #include <vector>
 
 class OBError;
+class VSPurchase;
 class OBRegistry;
 class VIUserNotification;
 
@@ -70,8 +71,11 @@ public:
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
     virtual bool gallimartdShouldUseGallimartdForUpdates();
     virtual void gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads, const std::string& clientID);
-    // A bought application the application-store daemon installs instead (its placeholder's id, 0 for none).
-    virtual void gallimartdDivertSoftwarePurchase(const OBValue& purchase, const std::string& clientID, int64_t divertedDownloadID);
+    // A bought application the application-store daemon installs instead (its placeholder's id, 0 for
+    // none): `GallimartdHelper`, which lives above this library, reached by name; its hand-off record
+    // keeps the call.
+    virtual void gallimartdDivertSoftwarePurchase(const VSPurchase* purchase, const OBObject* downloadQueueResponse,
+                                                  const std::string& clientID, int64_t divertedDownloadID);
     // The shared cookie store (built: these reach OBHTTPCookieStorage and are recorded).
     virtual OBArray cookieStoreCookiesForURL(const std::string& url);
     virtual void cookieStoreDeleteCookie(const OBValue& cookie);

@@ -169,7 +169,7 @@ std::optional<DownloadIDOrderedSet> PurchaseDownloadsTransaction::replacePurchas
     bool succeeded = true;
     if (isApplication && VSDebugShouldUseGallimartd()) {
         VSDebugLog(1, "%@: Sending purchase over to gallimartd", kClassName);
-        _divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(purchase, clientIdentifier);
+        _divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(purchase, response, clientIdentifier);
     } else {
         Ref<DownloadEntity> placeholder = placeholderDownloadForPurchase(purchase);
         context.placeholderID = context.anchorID = placeholder ? placeholder->persistentID() : 0;
@@ -256,10 +256,10 @@ int64_t PurchaseDownloadsTransaction::_writeStoreDownload_context_isNew(const St
     return downloadID;
 }
 
-void PurchaseDownloadsTransaction::_divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(const VSPurchase* purchase,
-                                                                                                       const std::string& clientIdentifier) {
+void PurchaseDownloadsTransaction::_divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(
+    const VSPurchase* purchase, const StoreDownloadQueueResponse* response, const std::string& clientIdentifier) {
     Ref<DownloadEntity> placeholder = placeholderDownloadForPurchase(purchase);
-    DownloadsServiceSeams::shared()->gallimartdDivertSoftwarePurchase(purchase->copyWyreEncoding(), clientIdentifier,
+    DownloadsServiceSeams::shared()->gallimartdDivertSoftwarePurchase(purchase, response, clientIdentifier,
                                                                       placeholder ? placeholder->persistentID() : 0);
 }
 

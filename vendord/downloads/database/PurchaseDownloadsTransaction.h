@@ -69,5 +69,7 @@ private:
     Ref<Download> _newDownloadForStoreDownload_context(const StoreDownload* storeDownload, const ReplaceContext& context);
     // The row written for the store download (0 on failure); `isNew` when it was not there before.
     int64_t _writeStoreDownload_context_isNew(const StoreDownload* storeDownload, ReplaceContext& context, bool* isNew);
-    void _divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(const VSPurchase* purchase, const std::string& clientIdentifier);
+    void _divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(const VSPurchase* purchase,
+                                                                              const StoreDownloadQueueResponse* response,
+                                                                              const std::string& clientIdentifier);
 };
