@@ -186,7 +186,8 @@ void GratisClaimOperation::operation_didAuthenticateWithDSID(VIStoreURLOperation
 void GratisClaimOperation::run() {
     Ref<VSURLRequestProperties> properties = _newDefaultRequestProperties();
     Ref<OBError> bagError;
-    if (properties->URL().empty() && !SideStoreRequest::resolveURLBagKey(this, properties.get(), &bagError)) {
+    const bool fromBag = properties->URL().empty();
+    if (fromBag && !SideStoreRequest::resolveURLBagKey(this, properties.get(), &bagError)) {
         setError(bagError);
         return;
     }
@@ -194,6 +195,8 @@ void GratisClaimOperation::run() {
         OBValue context = _authenticationContext();
         SideStoreRequest::addAccountHeaders(properties.get(), context, true);
         auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        // Only the bag's own address is vouched for; a redirect's is not.
+        operation->setURLIsTrusted(fromBag && pass == 1);
         auto provider = GratisClaimProtocolDataProvider::make();
         provider->setAuthenticationContext(context);
         operation->setAuthenticationContext(context);

@@ -160,6 +160,7 @@ Ref<VSKinring> KinringOperation::loadFromService(int64_t accountIdentifier, Ref<
                                  {std::string(kSideStoreContextPromptStyleKey), OBValue(authenticationPromptStyle())}});
     SideStoreRequest::addAccountHeaders(properties.get(), context, true);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    operation->setURLIsTrusted(true);  // the bag's own address
     operation->setAuthenticationContext(context);
     auto provider = VIProtocolDataProvider::make();
     provider->setAuthenticationContext(context);

@@ -40,6 +40,7 @@ void LoadTicketryPassOperation::run() {
     OBValue context(OBDictionary{{std::string(kVIAuthenticationContextRequiredUniqueIdentifierKey), _accountID}});
     SideStoreRequest::addAccountHeaders(properties.get(), context, true);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    operation->setURLIsTrusted(true);  // the bag's own address, resolved below
     operation->setAuthenticationContext(context);
     operation->setDataProvider(VIURLOperationDataProvider::make().get());
     Ref<OBError> error;

@@ -177,6 +177,7 @@ Ref<VIStoreURLOperation> LookupRequestOperation::_newStoreURLOperationWithBagKey
     OBValue context = authenticationContext();
     SideStoreRequest::addAccountHeaders(properties.get(), context, false);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    operation->setURLIsTrusted(true);  // the bag's own address
     operation->setAuthenticationContext(context);
     operation->setDataProvider(VIJSONDataProvider::make().get());
     return operation;

@@ -257,6 +257,9 @@ Ref<VIStoreURLOperation> PurchaseOperation::_newPurchaseRequestOperation() {
     OBDictionary parameters = _newRequestParameters();
     Ref<VSURLRequestProperties> properties = newRequestProperties(parameters);
     Ref<VIStoreURLOperation> request = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    // The store's fields go with the address the bag names, not with one a client or an answer gave.
+    Ref<OBURL> address = bagAddress();
+    request->setURLIsTrusted(address && address->absoluteString() == properties->URL());
     request->setDelegate(this);
     Ref<PurchaseProtocolDataProvider> provider = PurchaseProtocolDataProvider::make();
     provider->setAuthenticationContext(context);
@@ -330,16 +333,20 @@ Ref<VSURLRequestProperties> PurchaseOperation::newRequestProperties(const OBDict
     if (properties->clientIdentifier().empty()) properties->setClientIdentifier(clientIdentifierHeader());
     // The bag this run loaded names the address; without it the request asks the bag itself.
     if (properties->URL().empty()) {
-        Ref<VIURLBag> bag;
-        {
-            std::lock_guard guard(_lock);
-            bag = _urlBag;
-        }
-        Ref<OBURL> address = bag ? VSWebURLWithValue(bag->valueForKey(urlBagKey())) : nullptr;
+        Ref<OBURL> address = bagAddress();
         if (address) properties->setURL(address->absoluteString());
         else properties->setURLBagKey(urlBagKey());
     }
     return properties;
+}
+
+Ref<OBURL> PurchaseOperation::bagAddress() const {
+    Ref<VIURLBag> bag;
+    {
+        std::lock_guard guard(_lock);
+        bag = _urlBag;
+    }
+    return bag ? VSWebURLWithValue(bag->valueForKey(urlBagKey())) : nullptr;
 }
 
 OBDictionary PurchaseOperation::_newRequestParameters() {

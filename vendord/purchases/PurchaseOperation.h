@@ -112,6 +112,8 @@ private:
     Ref<VIStoreURLOperation> _newPurchaseRequestOperation();
     OBValue newRequestContext(bool& needsAuthentication);
     Ref<VSURLRequestProperties> newRequestProperties(const OBDictionary& parameters);
+    // The buy's address in the bag this run loaded; none without one.
+    Ref<OBURL> bagAddress() const;
     OBDictionary _newRequestParameters();
     void _handleFailureForOperation(PurchaseProtocolDataProvider* provider);
     void handleFailureDialog(PurchaseProtocolDataProvider* provider, Ref<VIDialog> dialog, const OBDictionary& output);
