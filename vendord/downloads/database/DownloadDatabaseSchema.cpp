@@ -284,6 +284,9 @@ constexpr std::string_view kIndices[] = {
     "CREATE INDEX IF NOT EXISTS download_is_restore ON download (is_restore);",
     "CREATE INDEX IF NOT EXISTS download_kind ON download (kind);",
     "CREATE INDEX IF NOT EXISTS preorder_preorder_id ON preorder (store_preorder_id);",
+    // The purchase queue's next purchase, without sorting every waiting row. Made at every open, so a
+    // file of an earlier build gains it without a version step (and that build opens it unchanged).
+    "CREATE INDEX IF NOT EXISTS purchase_state_order_id ON purchase (state, order_id);",
 };
 
 struct SeedRow {
