@@ -195,11 +195,20 @@ void clearDaemon(const Queue& queue, RawQueue& raw, const Purchases& purchases) 
     }
 }
 
-void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
+// The daemon, answering and with nothing queued, or none (the benchmark skipped). The first message
+// makes the client and its database rows.
+Queue* emptyQueue(benchmark::State& state) {
     Queue& queue = sharedQueue();
-    if (!queue.channel) return state.SkipWithError("vendord did not start");
-    // The first message makes the client and its database rows.
-    if (queue.list() != 0) return state.SkipWithError("the queue is not empty");
+    if (!queue.channel) state.SkipWithError("vendord did not start");
+    else if (queue.list() != 0) state.SkipWithError("the queue is not empty");
+    else return &queue;
+    return nullptr;
+}
+
+void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
+    Queue* started = emptyQueue(state);
+    if (!started) return;
+    const Queue& queue = *started;
     RawQueue raw;
     VynPeerTimer timer(VynPeerTimer::Clock::Wall);
     size_t ours = 0, peer = 0;
@@ -223,12 +232,10 @@ void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueAndListTenThousandPurchases)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
-
 void BM_NextThousandBuysWithTenThousandWaiting(benchmark::State& state) {
-    Queue& queue = sharedQueue();
-    if (!queue.channel) return state.SkipWithError("vendord did not start");
-    if (queue.list() != 0) return state.SkipWithError("the queue is not empty");
+    Queue* started = emptyQueue(state);
+    if (!started) return;
+    const Queue& queue = *started;
     RawQueue raw;
     VynPeerTimer timer(VynPeerTimer::Clock::Wall);
     bool complete = true;
@@ -252,3 +259,5 @@ void BM_NextThousandBuysWithTenThousandWaiting(benchmark::State& state) {
     state.counters["buys_per_second"] = 1e3 / double(state.counters["ours"]);
 }
 BENCHMARK(BM_NextThousandBuysWithTenThousandWaiting)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
