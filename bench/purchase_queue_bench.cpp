@@ -7,6 +7,11 @@
 // rows themselves. The daemon's queue starts buying while the messages still come
 // (each buy fails at once while the buy is not built), as it would for a client;
 // off the clock the rest are cancelled (102) before the peer's turn.
+//
+// The second benchmark times the queue's steady rate: with the 10,000 waiting, how
+// long the next 1,000 buys take, each taking the next purchase in queue order,
+// marking it in flight and storing its result. Its peer takes the same steps on
+// its own 10,000 rows in raw SQLite, a transaction for each mark.
 #include "bench/VynBenchDaemon.h"
 #include "bench/VynPeerTimer.h"
 #include "platform/core/OBData.h"
@@ -31,6 +36,9 @@ constexpr int kPurchases = 10000;
 constexpr int kBatch = 100;
 // The peer's rows: an owner no client has and finished, so the daemon's queue leaves them alone.
 constexpr int64_t kPeerClient = -7;
+// The peer's queue in the second benchmark: states the daemon never reads.
+constexpr int64_t kPeerWaiting = 10, kPeerInFlight = 11, kPeerFinished = 12;
+constexpr int kSteps = 1000;
 
 void registerSelf() {
     auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
@@ -93,16 +101,21 @@ public:
     RawQueue() {
         sqlite3_open_v2(DownloadDatabaseSchema::databasePath().c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(_db, 10000);
-        sqlite3_prepare_v2(_db, "INSERT INTO purchase (pid, batch_id, client_id, order_id, state, encoded_data) VALUES (?, ?, ?, ?, 2, ?)",
+        // The peer's own index, on its rows only: whatever the daemon's file has, the peer's next row is found at once.
+        sqlite3_exec(_db, "CREATE INDEX IF NOT EXISTS bench_peer_queue ON purchase (order_id) WHERE state = 10", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(_db, "INSERT INTO purchase (pid, batch_id, client_id, order_id, state, encoded_data) VALUES (?, ?, ?, ?, ?, ?)",
                            -1, &_insert, nullptr);
         sqlite3_prepare_v2(_db, "SELECT pid, encoded_data FROM purchase WHERE client_id = ? ORDER BY order_id", -1, &_select, nullptr);
         sqlite3_prepare_v2(_db, "SELECT COUNT(*) FROM purchase WHERE client_id != -7", -1, &_daemons, nullptr);
+        sqlite3_prepare_v2(_db, "SELECT COUNT(*) FROM purchase WHERE state = 2 AND client_id != -7", -1, &_finished, nullptr);
+        sqlite3_prepare_v2(_db, "SELECT pid, encoded_data FROM purchase WHERE state = 10 ORDER BY order_id LIMIT 1", -1, &_next, nullptr);
+        sqlite3_prepare_v2(_db, "UPDATE purchase SET state = ? WHERE pid = ?", -1, &_mark, nullptr);
     }
     ~RawQueue() {
-        for (sqlite3_stmt* s : {_insert, _select, _daemons}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {_insert, _select, _daemons, _finished, _next, _mark}) sqlite3_finalize(s);
         sqlite3_close(_db);
     }
-    void insert(const Purchases& purchases) {
+    void insert(const Purchases& purchases, int64_t state = 2) {
         for (int first = 0; first < kPurchases; first += kBatch) {
             sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             for (int i = first; i < first + kBatch; ++i) {
@@ -110,8 +123,9 @@ public:
                 sqlite3_bind_int64(_insert, 2, first / kBatch + 1);
                 sqlite3_bind_int64(_insert, 3, kPeerClient);
                 sqlite3_bind_double(_insert, 4, 100.0 * (i + 1));
+                sqlite3_bind_int64(_insert, 5, state);
                 const OBData& data = purchases.encoded[size_t(i)];
-                sqlite3_bind_blob(_insert, 5, data.bytes(), int(data.length()), SQLITE_STATIC);
+                sqlite3_bind_blob(_insert, 6, data.bytes(), int(data.length()), SQLITE_STATIC);
                 sqlite3_step(_insert);
                 sqlite3_reset(_insert);
             }
@@ -129,24 +143,72 @@ public:
         return rows;
     }
     void clear() { sqlite3_exec(_db, "DELETE FROM purchase WHERE client_id = -7", nullptr, nullptr, nullptr); }
-    // Rows of the daemon's client left in the table.
-    int64_t daemonRows() {
-        sqlite3_step(_daemons);
-        int64_t left = sqlite3_column_int64(_daemons, 0);
-        sqlite3_reset(_daemons);
-        return left;
+    // Rows of the daemon's client left in the table, and those of them finished.
+    int64_t daemonRows() { return count(_daemons); }
+    int64_t finishedDaemonRows() { return count(_finished); }
+    // One buy's writes: the next waiting row read and marked in flight, then finished.
+    bool step() {
+        sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        bool found = sqlite3_step(_next) == SQLITE_ROW;
+        int64_t pid = found ? sqlite3_column_int64(_next, 0) : 0;
+        if (found) benchmark::DoNotOptimize(sqlite3_column_blob(_next, 1));
+        sqlite3_reset(_next);
+        if (found) mark(pid, kPeerInFlight);
+        sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        if (!found) return false;
+        sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        mark(pid, kPeerFinished);
+        sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        return true;
     }
 
 private:
+    int64_t count(sqlite3_stmt* statement) {
+        sqlite3_step(statement);
+        int64_t rows = sqlite3_column_int64(statement, 0);
+        sqlite3_reset(statement);
+        return rows;
+    }
+    void mark(int64_t pid, int64_t state) {
+        sqlite3_bind_int64(_mark, 1, state);
+        sqlite3_bind_int64(_mark, 2, pid);
+        sqlite3_step(_mark);
+        sqlite3_reset(_mark);
+    }
+
     sqlite3* _db = nullptr;
-    sqlite3_stmt *_insert = nullptr, *_select = nullptr, *_daemons = nullptr;
+    sqlite3_stmt *_insert = nullptr, *_select = nullptr, *_daemons = nullptr, *_finished = nullptr, *_next = nullptr, *_mark = nullptr;
 };
 
+// One daemon for both benchmarks, ended at exit.
+Queue& sharedQueue() {
+    static Queue queue;
+    return queue;
+}
+
+// Off the clock: what the daemon still has is cancelled and finished until none is left (the one in
+// flight when the cancels came ends after them).
+void clearDaemon(const Queue& queue, RawQueue& raw, const Purchases& purchases) {
+    for (int pass = 0; pass < 500 && raw.daemonRows() > 0; ++pass) {
+        queue.clear(purchases.identifiers);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The daemon, answering and with nothing queued, or none (the benchmark skipped). The first message
+// makes the client and its database rows.
+Queue* emptyQueue(benchmark::State& state) {
+    Queue& queue = sharedQueue();
+    if (!queue.channel) state.SkipWithError("vendord did not start");
+    else if (queue.list() != 0) state.SkipWithError("the queue is not empty");
+    else return &queue;
+    return nullptr;
+}
+
 void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
-    static Queue queue;  // ended at exit
-    if (!queue.channel) return state.SkipWithError("vendord did not start");
-    // The first message makes the client and its database rows.
-    if (queue.list() != 0) return state.SkipWithError("the queue is not empty");
+    Queue* started = emptyQueue(state);
+    if (!started) return;
+    const Queue& queue = *started;
     RawQueue raw;
     VynPeerTimer timer(VynPeerTimer::Clock::Wall);
     size_t ours = 0, peer = 0;
@@ -157,11 +219,7 @@ void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
             for (const auto& batch : purchases.batches) added = queue.add(batch) && added;
             ours = queue.list();
         });
-        // The one in flight when the cancels came ends after them: the table is empty once it has.
-        for (int pass = 0; pass < 500 && raw.daemonRows() > 0; ++pass) {
-            queue.clear(purchases.identifiers);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        clearDaemon(queue, raw, purchases);
         timer.peer([&] {
             raw.insert(purchases);
             peer = raw.list();
@@ -173,5 +231,33 @@ void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
     state.counters["purchases"] = double(ours);
 }
 BENCHMARK(BM_QueueAndListTenThousandPurchases)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_NextThousandBuysWithTenThousandWaiting(benchmark::State& state) {
+    Queue* started = emptyQueue(state);
+    if (!started) return;
+    const Queue& queue = *started;
+    RawQueue raw;
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    bool complete = true;
+    for (auto _ : state) {
+        Purchases purchases;
+        for (const auto& batch : purchases.batches) complete = queue.add(batch) && complete;
+        const int64_t before = raw.finishedDaemonRows();
+        complete = complete && before + kSteps <= kPurchases;
+        timer.ours([&] {
+            while (complete && raw.finishedDaemonRows() < before + kSteps) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        clearDaemon(queue, raw, purchases);
+        raw.insert(purchases, kPeerWaiting);
+        timer.peer([&] {
+            for (int i = 0; i < kSteps; ++i) complete = raw.step() && complete;
+        });
+        raw.clear();
+    }
+    if (!complete) return state.SkipWithError("the queue did not get through its purchases");
+    timer.report(state, kSteps, 1e3);
+    state.counters["buys_per_second"] = 1e3 / double(state.counters["ours"]);
+}
+BENCHMARK(BM_NextThousandBuysWithTenThousandWaiting)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

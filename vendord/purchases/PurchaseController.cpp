@@ -189,21 +189,31 @@ Ref<PurchaseManagerClient> PurchaseController::_clientForUniqueIdentifier(int64_
 }
 
 // A client whose connection has gone leaves once nothing of it waits or runs: a persistent one
-// finds its results in the table when it comes back, the others have nothing more to hear.
+// finds its results in the table when it comes back, the others have nothing more to hear. The
+// table is read only for a gone client that keeps no results: after each purchase, with every
+// client still there, this reads nothing.
 void PurchaseController::_dropGoneClients() {
-    std::set<int64_t> pending;
-    database()->readUsingTransactionBlock([&](DownloadsSession* session) {
-        auto query = PurchaseEntity::queryWithDatabase_predicate(
-            session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(
-                                     "state", kStateFinished, VSSQLiteComparisonTypeLessThan));
-        query->enumeratePersistentIDsAndProperties_usingBlock({"client_id"}, [&](int64_t, const OBArray& values, bool*) {
-            pending.insert(values[0].longLongValue());
-        });
-    });
-    std::erase_if(_clients, [&](const Ref<PurchaseManagerClient>& client) {
+    std::set<PurchaseManagerClient*> gone;
+    bool needsPending = false;
+    for (const auto& client : _clients) {
         Ref<VSWyreChannel> input = client->copyInputConnection();
-        bool gone = !input || !input->isValid();
-        return gone && (client->finishesPurchases() || !pending.count(client->uniqueIdentifier()));
+        if (input && input->isValid()) continue;
+        gone.insert(client.get());
+        needsPending = needsPending || !client->finishesPurchases();
+    }
+    if (gone.empty()) return;
+    std::set<int64_t> pending;
+    if (needsPending)
+        database()->readUsingTransactionBlock([&](DownloadsSession* session) {
+            auto query = PurchaseEntity::queryWithDatabase_predicate(
+                session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(
+                                         "state", kStateFinished, VSSQLiteComparisonTypeLessThan));
+            query->enumeratePersistentIDsAndProperties_usingBlock({"client_id"}, [&](int64_t, const OBArray& values, bool*) {
+                pending.insert(values[0].longLongValue());
+            });
+        });
+    std::erase_if(_clients, [&](const Ref<PurchaseManagerClient>& client) {
+        return gone.count(client.get()) && (client->finishesPurchases() || !pending.count(client->uniqueIdentifier()));
     });
 }
 

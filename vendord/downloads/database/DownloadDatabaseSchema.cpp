@@ -284,6 +284,11 @@ constexpr std::string_view kIndices[] = {
     "CREATE INDEX IF NOT EXISTS download_is_restore ON download (is_restore);",
     "CREATE INDEX IF NOT EXISTS download_kind ON download (kind);",
     "CREATE INDEX IF NOT EXISTS preorder_preorder_id ON preorder (store_preorder_id);",
+    // The purchase queue's next purchase without sorting every waiting row, and a purchase's placeholder
+    // without reading every download. Made at every open, after the walk (which adds "purchase_id"), so a
+    // file of an earlier build gains them without a version step, and that build opens it unchanged.
+    "CREATE INDEX IF NOT EXISTS purchase_state_order_id ON purchase (state, order_id);",
+    "CREATE INDEX IF NOT EXISTS download_purchase_id ON download (purchase_id);",
 };
 
 struct SeedRow {
@@ -521,11 +526,9 @@ void DownloadDatabaseSchema::createSchemaInDatabase(VSSQLiteDatabase* database) 
         if (table.name == "trnsaction") database->executeSQL(kWorkspaceStateIndex);
         database->executeSQL(createStatementForTable(table));
     }
+    if (existing) _migrateToCurrentUserVersionUsingDatabase(database);
     for (auto index : kIndices) database->executeSQL(index);
-    if (existing) {
-        _migrateToCurrentUserVersionUsingDatabase(database);
-        return;
-    }
+    if (existing) return;
     insertSeedRows(database);
     database->setUserVersion(DownloadDatabaseSchemaCurrentVersion);
 }

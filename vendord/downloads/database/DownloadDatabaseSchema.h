@@ -26,8 +26,9 @@ class DownloadDatabaseSchema {
 public:
     // The downloads root (DownloadsRootDirectoryPath) plus the file name.
     static std::string databasePath();
-    // Creates the missing tables and indices; a new file gets its seed rows and the
-    // current version, an existing one is migrated. Run inside one write transaction.
+    // Creates the missing tables, migrates an existing file, then creates the missing indices
+    // (so an index on a column the walk adds is made too); a new file gets its seed rows and
+    // the current version. Run inside one write transaction.
     static void createSchemaInDatabase(VSSQLiteDatabase* database);
     // Registers VNDDGetAssetPath on the database's connection.
     static void createFunctionsInDatabase(VSSQLiteDatabase* database);

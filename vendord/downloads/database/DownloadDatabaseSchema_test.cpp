@@ -437,9 +437,12 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
          {{"application_workspace_state_bundle_id", "0", "c"}, {"sqlite_autoindex_application_workspace_state_1", "1", "u"}}},
         {"asset", {{"asset_download_id", "0", "c"}}},
         {"client", {{"sqlite_autoindex_client_1", "1", "u"}}},
-        {"download", {{"download_priority_order_key", "0", "c"}, {"download_is_restore", "0", "c"}, {"download_kind", "0", "c"}}},
+        {"download",
+         {{"download_priority_order_key", "0", "c"}, {"download_is_restore", "0", "c"}, {"download_kind", "0", "c"},
+          {"download_purchase_id", "0", "c"}}},
         {"persistent_download", {{"sqlite_autoindex_persistent_download_1", "1", "pk"}}},
         {"preorder", {{"preorder_preorder_id", "0", "c"}}},
+        {"purchase", {{"purchase_state_order_id", "0", "c"}}},
     };
     for (const auto& table : kExpected) {
         std::set<std::vector<std::string>> found;
@@ -454,6 +457,8 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
         {"download_is_restore", {{"is_restore", "0"}}},
         {"download_kind", {{"kind", "0"}}},
         {"preorder_preorder_id", {{"store_preorder_id", "0"}}},
+        {"purchase_state_order_id", {{"state", "0"}, {"order_id", "0"}}},
+        {"download_purchase_id", {{"purchase_id", "0"}}},
         {"sqlite_autoindex_persistent_download_1", {{"download_id", "0"}, {"manager_id", "0"}}},
     };
     for (const auto& [index, columns] : indexColumns) {
@@ -484,6 +489,43 @@ TEST_F(DownloadDatabaseSchemaTest, SettingUpAnExistingFileAgainChangesNothing) {
     RawDatabase after(DownloadDatabaseSchema::databasePath());
     EXPECT_EQ(after.rows("SELECT type, name, sql FROM sqlite_master ORDER BY name"), schema);
     EXPECT_EQ(after.value("SELECT COUNT(*) FROM application_id"), "5") << "no second set of seed rows";
+}
+
+TEST_F(DownloadDatabaseSchemaTest, AFileOfAnEarlierBuildGainsTheQueueIndicesAndKeepsItsVersion) {
+    struct Case {
+        int version;
+        bool withoutPurchaseID;  // before 7002 the download table has no "purchase_id"
+    };
+    for (const Case& c : {Case{10004, false}, Case{7000, true}}) {
+        makeFileOfVersion(c.version);
+        {
+            RawDatabase db(DownloadDatabaseSchema::databasePath());
+            ASSERT_TRUE(db.exec("DROP INDEX purchase_state_order_id"));
+            ASSERT_TRUE(db.exec("DROP INDEX download_purchase_id"));
+            if (c.withoutPurchaseID) {
+                ASSERT_TRUE(db.exec("ALTER TABLE download DROP COLUMN purchase_id"));
+            }
+            ASSERT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(c.version)));
+        }
+        open();
+        RawDatabase db(DownloadDatabaseSchema::databasePath());
+        EXPECT_EQ(db.value("PRAGMA user_version"), "10004") << "no version step of its own, from " << c.version;
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN ('purchase_state_order_id', "
+                           "'download_purchase_id')"),
+                  "2")
+            << "from " << c.version;
+        EXPECT_EQ(db.value("SELECT title FROM download WHERE pid = 7"), "kept") << "from " << c.version;
+        // The queue's next purchase and a purchase's placeholder are found through them, nothing sorted or read whole.
+        const std::pair<const char*, const char*> plans[] = {
+            {"SELECT pid, encoded_data FROM purchase WHERE state = 0 ORDER BY order_id", "purchase_state_order_id"},
+            {"SELECT pid FROM download WHERE is_purchase = 1 AND purchase_id = 12", "download_purchase_id"}};
+        for (const auto& [query, index] : plans) {
+            std::string plan;
+            for (const auto& row : db.rows(std::string("EXPLAIN QUERY PLAN ") + query)) plan += row[3] + "; ";
+            EXPECT_NE(plan.find(std::string("USING INDEX ") + index), std::string::npos) << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        }
+    }
 }
 
 TEST_F(DownloadDatabaseSchemaTest, TheAssetPathFunctionNamesAndMakesTheDownloadsFolder) {
