@@ -386,7 +386,8 @@ void PurchaseController::_cancelPurchases_forClient(const std::vector<int64_t>& 
                 VSDebugLog(2, "%@: Canceled inflight purchase: %@", kClassName, std::to_string(identifier));
                 _inflightCanceledIdentifiers.insert(identifier);
             } else {
-                PurchaseEntity::initWithPersistentID_inDatabase(identifier, transaction->database())->deleteFromDatabase();
+                // Through the transaction, so its placeholder download ends cancelled with it.
+                transaction->deletePurchaseWithIdentifier(identifier);
             }
         }
         return true;

@@ -353,6 +353,21 @@ TEST_F(PurchaseControllerTest, APurchaseCancelledInFlightIsBoughtThenDroppedWith
     EXPECT_TRUE(client.heard().empty());
 }
 
+TEST_F(PurchaseControllerTest, ACancelledWaitingPurchaseTakesItsPlaceholderWithIt) {
+    Client client;
+    std::vector<Ref<VSPurchase>> queued{purchase(true), purchase(true)};
+    client.add(queued);
+    ASSERT_TRUE(waitForBuys(1));
+    std::string waiting = id(queued[1]);
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM download WHERE is_purchase = 1 AND purchase_id = " + waiting)[0][0], "1");
+    client.send(102, {{"2", OBArray{queued[1]->uniqueIdentifier()}}});
+    EXPECT_TRUE(rows("SELECT pid FROM purchase WHERE pid = " + waiting).empty());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM download d LEFT JOIN download_state s ON s.download_id = d.pid WHERE d.is_purchase = 1 "
+                   "AND d.purchase_id = " + waiting + " AND IFNULL(s.phase, '') != 'VSDownloadPhaseCanceled'")[0][0], "0")
+        << "no placeholder is left waiting for a buy that will not come";
+    buys->answer();
+}
+
 TEST_F(PurchaseControllerTest, APurchaseLeftInFlightByAnEarlierRunEndsWith121BeforeTheFirstMessage) {
     Ref<VSPurchase> orphan = purchase();
     orphan->setValue_forDownloadProperty("Emma", VSDownloadPropertyTitle);
