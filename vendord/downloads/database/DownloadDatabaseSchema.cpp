@@ -289,6 +289,8 @@ constexpr std::string_view kIndices[] = {
     // file of an earlier build gains them without a version step, and that build opens it unchanged.
     "CREATE INDEX IF NOT EXISTS purchase_state_order_id ON purchase (state, order_id);",
     "CREATE INDEX IF NOT EXISTS download_purchase_id ON download (purchase_id);",
+    // A purchase's existing download and a store download's row, by item, without reading every download.
+    "CREATE INDEX IF NOT EXISTS download_store_item_id ON download (store_item_id);",
 };
 
 struct SeedRow {

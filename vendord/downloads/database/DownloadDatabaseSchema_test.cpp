@@ -439,7 +439,7 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
         {"client", {{"sqlite_autoindex_client_1", "1", "u"}}},
         {"download",
          {{"download_priority_order_key", "0", "c"}, {"download_is_restore", "0", "c"}, {"download_kind", "0", "c"},
-          {"download_purchase_id", "0", "c"}}},
+          {"download_purchase_id", "0", "c"}, {"download_store_item_id", "0", "c"}}},
         {"persistent_download", {{"sqlite_autoindex_persistent_download_1", "1", "pk"}}},
         {"preorder", {{"preorder_preorder_id", "0", "c"}}},
         {"purchase", {{"purchase_state_order_id", "0", "c"}}},
@@ -459,6 +459,7 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
         {"preorder_preorder_id", {{"store_preorder_id", "0"}}},
         {"purchase_state_order_id", {{"state", "0"}, {"order_id", "0"}}},
         {"download_purchase_id", {{"purchase_id", "0"}}},
+        {"download_store_item_id", {{"store_item_id", "0"}}},
         {"sqlite_autoindex_persistent_download_1", {{"download_id", "0"}, {"manager_id", "0"}}},
     };
     for (const auto& [index, columns] : indexColumns) {
