@@ -41,8 +41,7 @@ OB_REGISTERS(PurchaseOperation);
 namespace {
 
 const std::string kClassName = "PurchaseOperation";
-// The store's header names (kept here: other requests of this folder name the token header too).
-inline constexpr std::string_view VSHTTPHeaderXToken = "VSHTTPHeaderXToken";
+// The store's header names the buy alone sends.
 inline constexpr std::string_view VSHTTPHeaderXTokenType = "VSHTTPHeaderXTokenType";
 inline constexpr std::string_view VSHTTPHeaderMultiUser = "VSHTTPHeaderMultiUser";
 inline constexpr std::string_view kMoveToVynClientIdentifier = "VIClientIdentifierMoveToVyn";

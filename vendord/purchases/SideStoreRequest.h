@@ -17,8 +17,6 @@ class VIOperation;
 class VIURLBag;
 class VSURLRequestProperties;
 
-// The header a signed-in request carries the account's token in.
-inline constexpr std::string_view VSHTTPHeaderXToken = "VSHTTPHeaderXToken";
 // The authentication context's keys besides the store framework's own.
 inline constexpr std::string_view kSideStoreContextPromptStyleKey = "promptStyle";
 inline constexpr std::string_view kSideStoreContextSuppressesDialogsKey = "suppressesDialogs";

@@ -85,8 +85,9 @@ bool sameField(std::string_view a, std::string_view b) {
 }
 // Fields whose values are secrets: never shown.
 bool isSecretField(std::string_view field) {
-    for (std::string_view secret : {"Authorization", "Proxy-Authorization", "Cookie", "Set-Cookie", "X-Token", "X-Password",
-                                    "VSHTTPHeaderXToken"})
+    using namespace std::string_view_literals;
+    for (std::string_view secret : {"Authorization"sv, "Proxy-Authorization"sv, "Cookie"sv, "Set-Cookie"sv, "X-Token"sv, "X-Password"sv,
+                                    VSHTTPHeaderXToken})
         if (sameField(field, secret)) return true;
     return false;
 }

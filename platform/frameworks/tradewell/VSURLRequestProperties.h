@@ -23,6 +23,8 @@ inline constexpr std::string_view VSHTTPHeaderStoreFront = "VSHTTPHeaderStoreFro
 // The header field that names the client to the store's servers.
 inline constexpr std::string_view VSHTTPHeaderClientIdentifier = "VSHTTPHeaderClientIdentifier";
 // The header fields that name the device's application variant, the device and the account to the store's servers.
+// The header a signed-in store request carries the account's token in (a secret: never shown).
+inline constexpr std::string_view VSHTTPHeaderXToken = "VSHTTPHeaderXToken";
 inline constexpr std::string_view VSHTTPHeaderXOrivaneTADevice = "VSHTTPHeaderXOrivaneTADevice";
 inline constexpr std::string_view VSHTTPHeaderXOrivaneCUID = "VSHTTPHeaderXOrivaneCUID";
 inline constexpr std::string_view VSHTTPHeaderXOrivaneDSID = "VSHTTPHeaderXOrivaneDSID";
