@@ -438,8 +438,8 @@ TEST_F(PurchaseControllerTest, ABuyThatCancelsItsBatchEndsEveryPurchaseOfIt) {
     EXPECT_EQ(store.boughtIDs().size(), 1u);
 }
 
-// The real daemon under the launcher, its purchase queue reached by vendorctl: the buy is the
-// daemon's seam, which fails every purchase, so each ends as a stored failure of its manager.
+// The real daemon under the launcher, its purchase queue reached by vendorctl: the daemon's buy has no
+// bag to buy through here and fails every purchase, so each ends as a stored failure of its manager.
 class PurchaseControllerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {

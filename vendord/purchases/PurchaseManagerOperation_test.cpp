@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -127,12 +128,18 @@ protected:
         return heard;
     }
     // What the store answers where it can say it (an answer bought, or a failure type); the outcomes no
-    // store answer gives (no answer, no error, a move cancelled, a dismissed confirmation) are scripted.
+    // store answer gives (no answer at all, a move cancelled, a dismissed confirmation) are scripted.
     // True when the store answers it.
     bool script(const Answer& answer) {
         std::optional<OBDictionary> said;
         if (answer.result && !answer.errorCode && !answer.isMoveToVyn && !answer.rawOutput.empty()) said = answer.rawOutput;
         if (!answer.result && answer.errorCode == 3800) said = OBDictionary{{"failureType", "3800"}, {"customerMessage", "Not bought."}};
+        if (!answer.result && !answer.errorCode && !answer.rawOutput.empty()) {
+            // A failure with a silent dialog: the buy fails and leaves the error to its caller.
+            said = answer.rawOutput;
+            said->set("failureType", "2040");
+            said->set("dialog", OBDictionary{{"title", "Quiet"}, {"kind", 1}});
+        }
         if (said) {
             std::lock_guard guard(lock);
             storeAnswers.clear();
@@ -196,7 +203,9 @@ TEST_F(PurchaseManagerOperationTest, SetUpAndTearDownFollowEachOutcome) {
         Ref<VSPurchase> purchase = newPurchase(VSDownloadKindEBook);
         if (c.prepare) c.prepare(purchase.get());
         size_t asked = buyStore.requestsForPath("/buy").size();
-        bool answeredByStore = script(c.answer);
+        // A purchase that never reaches the buy gets no answer.
+        bool reachesBuy = std::none_of(c.calls.begin(), c.calls.end(), [](const auto& call) { return call.first == kBuy && !call.second; });
+        bool answeredByStore = reachesBuy && script(c.answer);
         Ref<DaemonPurchaseResponse> response = run(purchase.get());
         ASSERT_TRUE(response);
         EXPECT_EQ(buyStore.requestsForPath("/buy").size(), asked + (answeredByStore ? 1 : 0)) << "the store answered the buy";
@@ -223,12 +232,6 @@ TEST_F(PurchaseManagerOperationTest, SetUpAndTearDownFollowEachOutcome) {
         EXPECT_EQ(succeeded, c.answer.result && c.errorDomain.empty());
         if (!c.answer.result && !c.answer.errorCode && !c.cancelsBatch && c.errorDomain == "VSErrorDomain") {
             EXPECT_FALSE(operationError);
-        }
-        // A scripted answer the buy never took would leak into the next case.
-        if (!c.calls.empty() && c.calls.back().first == kBuy && !c.calls.back().second) {
-            PurchaseOperationRequest unused;
-            unused.purchase = newPurchase("x");
-            seams->purchaseOperationRun(unused);
         }
     }
 }
@@ -332,7 +335,6 @@ TEST_F(PurchaseManagerOperationTest, ABoughtMusicServiceEnablesTheSubscriptionAn
     script({false, 3800});
     run(musicPurchase().get());
     EXPECT_TRUE(store.requestsForPath("/enable").empty());
-    script({true});
     run(musicPurchase().get());
     auto enabled = store.requestsForPath("/enable");
     ASSERT_EQ(enabled.size(), 1u);
@@ -425,7 +427,6 @@ TEST_F(PurchaseManagerOperationStoreTest, ARedownloadTakesTheStoresRedownloadOff
     Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
     app->setValue_forDownloadProperty(int64_t(42), VSDownloadPropertyStoreItemIdentifier);
     app->setValue_forBuyAttribute(true, "usesLocalRedownloadParametersIfPossible");
-    seams->scriptPurchaseOperationOutcome({});
     Ref<DaemonPurchaseResponse> heard;
     runToEnd(queue.get(), app.get(), 0, &heard);
     auto asked = requestsFor("/store/storeplatform-lookup-url");
