@@ -1,12 +1,14 @@
 // The purchase queue as its clients see it: this test process is the client,
 // registered with the entitlements of each case, talking over real channel
 // pairs to the controller's handlers; rows are read from the downloads database
-// of the test's own device root, and the buy is a scripted seam.
+// of the test's own device root, and the buy is the real one, to a store on the loopback interface.
 #include "vendord/purchases/PurchaseController.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSCoding.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
@@ -18,6 +20,7 @@
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -34,7 +37,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -50,47 +54,78 @@ std::vector<std::vector<std::string>> rows(const std::string& sql) {
     return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql);
 }
 
-// The buy, scripted: each purchase's buy waits on the operation's thread until the test answers it.
-class ScriptedBuys : public PurchasesServiceSeams {
+std::string plist(const OBValue& value) {
+    return OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString();
+}
+
+// The store the buys go to: a loopback server whose bag names "buyProduct" on it. Each buy is held at a
+// gate until the test answers it, with what the store would answer.
+class LoopbackStore {
 public:
-    static Ref<ScriptedBuys> make() { return adopt(new ScriptedBuys()); }
-    std::optional<PurchaseOperationOutcome> purchaseOperationRun(const PurchaseOperationRequest& request) override {
-        std::unique_lock guard(lock);
-        bought.push_back(request.purchase->uniqueIdentifier());
-        ++waiting;
-        answered.wait(guard, [&] { return !answers.empty(); });
-        --waiting;
-        PurchaseOperationOutcome outcome = std::move(answers.front());
-        answers.pop_front();
-        return outcome;
+    LoopbackStore() {
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        server.handle("/bag", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"buyProduct", server.URLString("/buy")}}))));
+        // A client entitled to buy but not signed by the maker buys through the sandbox bag.
+        Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+        for (const char* key : {"URLBagURL", "URLBagURL-1"}) defaults->setObject(OBValue(server.URLString("/bag")), key);
+        server.handle("/buy", [this](const OBTestHTTPRequest& request) { return buy(request); });
     }
+    ~LoopbackStore() {
+        server.stop();
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    }
+    // Buys the store holds that the test has not answered yet.
     size_t waitingCount() {
         std::lock_guard guard(lock);
-        return waiting - answers.size();
+        return size_t(std::count_if(gates.begin(), gates.end(), [](const auto& gate) { return !gate->isOpen(); }));
     }
+    // The purchases bought, in the order their buys reached the store.
     std::vector<int64_t> boughtIDs() {
         std::lock_guard guard(lock);
         return bought;
     }
-    // Answers the oldest buy: with the error code when not 0, else bought with the server's answer.
-    void answer(int64_t errorCode = 0, bool cancelsBatch = false, OBValue rawOutput = {}) {
-        PurchaseOperationOutcome outcome;
-        outcome.result = errorCode == 0;
-        if (errorCode) outcome.error = OBError::make("VSErrorDomain", errorCode);
-        if (cancelsBatch) rawOutput = OBValue(OBDictionary{{"cancel-purchase-batch", true}});
-        outcome.rawOutput = std::move(rawOutput);
+    // Answers the oldest held buy: a failure of that type when not 0, else bought with the answer given
+    // (no items when none).
+    void answer(int64_t failureType = 0, bool cancelsBatch = false, OBValue rawOutput = {}) {
+        OBDictionary answer = rawOutput.isDictionary() ? rawOutput.dictionary() : OBDictionary{{"items", OBArray{}}};
+        if (failureType) answer = {{"failureType", std::to_string(failureType)}, {"customerMessage", "The purchase could not be made."}};
+        if (cancelsBatch) answer.set("cancel-purchase-batch", true);
         std::lock_guard guard(lock);
-        answers.push_back(std::move(outcome));
-        answered.notify_all();
+        answers.push_back(std::move(answer));
+        auto held = std::find_if(gates.begin(), gates.end(), [](const auto& gate) { return !gate->isOpen(); });
+        if (held != gates.end()) (*held)->open();
+    }
+    // From now on buys are answered at once with this, not held.
+    void answerEveryBuyWith(OBDictionary answer) {
+        std::lock_guard guard(lock);
+        standing = std::move(answer);
     }
 
 private:
-    ScriptedBuys() = default;
+    OBTestHTTPResponse buy(const OBTestHTTPRequest& request) {
+        OBValue body = OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(request.body), 0, nullptr, nullptr);
+        std::shared_ptr<OBTestGate> gate;
+        {
+            std::lock_guard guard(lock);
+            bought.push_back(body["purchase"].isString() ? std::stoll(body["purchase"].string()) : 0);
+            if (standing) return OBTestHTTPResponse::text(plist(OBValue(*standing)));
+            gate = server.makeGate();
+            gates.push_back(gate);
+        }
+        gate->wait();
+        std::lock_guard guard(lock);
+        if (answers.empty()) return OBTestHTTPResponse::text("", 503);  // the server stopped
+        OBDictionary answer = std::move(answers.front());
+        answers.pop_front();
+        return OBTestHTTPResponse::text(plist(OBValue(answer)));
+    }
+
+    OBTestHTTPServer server;
     std::mutex lock;
-    std::condition_variable answered;
     std::vector<int64_t> bought;
-    size_t waiting = 0;
-    std::deque<PurchaseOperationOutcome> answers;
+    std::vector<std::shared_ptr<OBTestGate>> gates;
+    std::deque<OBDictionary> answers;
+    std::optional<OBDictionary> standing;
 };
 
 // One client connection: requests on one side, the controller's handlers on the other, and the
@@ -176,7 +211,7 @@ protected:
     void SetUp() override {
         // Finished placeholders are announced device-wide; this process is the device here.
         PSNotifyCenter::setUsesInProcessHub(true);
-        PurchasesServiceSeams::setShared(buys);
+        PurchasesServiceSeams::setShared(seams);
         entitle(OBDictionary{{"com.orivane.vendord.purchase", true}});
     }
     // The controller's last steps end before the test's root and clients go.
@@ -190,17 +225,20 @@ protected:
     static void entitle(const OBDictionary& entitlements) { PurchasesTestEntitleThisProcess(entitlements); }
     static Ref<VSPurchase> purchase(bool createsDownloads = false) {
         Ref<VSPurchase> p = VSPurchase::initWithBuyParameters("salableAdamId=1");
+        // The store tells the purchases apart by this.
+        p->setBuyParameters("salableAdamId=1&purchase=" + std::to_string(p->uniqueIdentifier()));
         p->setCreatesDownloads(createsDownloads);
         p->setValue_forDownloadProperty(VSDownloadKindEBook, VSDownloadPropertyKind);
         return p;
     }
     static std::string id(const Ref<VSPurchase>& p) { return std::to_string(p->uniqueIdentifier()); }
     bool waitForBuys(size_t count) {
-        return OBTestPump::runUntil([&] { return buys->waitingCount() == count; });
+        return OBTestPump::runUntil([&] { return store.waitingCount() == count; });
     }
 
     OBTemporaryDeviceRoot root;
-    Ref<ScriptedBuys> buys = ScriptedBuys::make();
+    LoopbackStore store;
+    Ref<PurchasesServiceSeams> seams = PurchasesServiceSeams::make();
 };
 }  // namespace
 
@@ -220,9 +258,9 @@ TEST_F(PurchaseControllerTest, PurchasesOfTwoClientsAreBoughtOneAtATimeInQueueOr
     EXPECT_TRUE(second.add(b)["0"].boolValue());
     for (const auto& expected : {a[0], a[1], b[0]}) {
         ASSERT_TRUE(waitForBuys(1));
-        EXPECT_EQ(buys->boughtIDs().back(), expected->uniqueIdentifier());
+        EXPECT_EQ(store.boughtIDs().back(), expected->uniqueIdentifier());
         EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 1")[0][0], "1") << "one in flight";
-        buys->answer();
+        store.answer();
     }
     // Clients keeping no results: the rows go once answered.
     EXPECT_TRUE(OBTestPump::runUntil([] { return rows("SELECT pid FROM purchase").empty(); }));
@@ -234,7 +272,7 @@ TEST_F(PurchaseControllerTest, AManagerClientKeepsItsResultsAndHearsThemOnceWhen
         Client client("reader");
         client.add({bought});
         ASSERT_TRUE(waitForBuys(1));
-        buys->answer(0);
+        store.answer(0);
         ASSERT_TRUE(OBTestPump::runUntil([&] { return rows("SELECT state FROM purchase WHERE pid = " + id(bought)) ==
                                                          std::vector<std::vector<std::string>>{{"2"}}; }));
         client.close();
@@ -253,16 +291,11 @@ TEST_F(PurchaseControllerTest, AManagerClientKeepsItsResultsAndHearsThemOnceWhen
 }
 
 TEST_F(PurchaseControllerTest, ABoughtPurchasesPlaceholderBecomesItsDownloadNamedInOneStoredResponse) {
-    // The default buy answers what the store would: one item, for the purchase's account.
-    Ref<PurchasesServiceSeams> scripted = PurchasesServiceSeams::make();
-    PurchaseOperationOutcome outcome;
-    outcome.result = true;
-    outcome.rawOutput = OBValue(OBDictionary{{"items", OBArray{OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), 5},
-                                                                            {std::string(VSDownloadMetadataKeyTransactionIdentifier), "55"},
-                                                                            {std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindEBook)},
-                                                                            {std::string(VSDownloadMetadataKeyTitle), "Emma"}}}}});
-    scripted->scriptPurchaseOperationOutcome(outcome);
-    PurchasesServiceSeams::setShared(scripted);
+    // The store answers what it would: one item, for the purchase's account.
+    store.answerEveryBuyWith(OBDictionary{{"items", OBArray{OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), 5},
+                                                                        {std::string(VSDownloadMetadataKeyTransactionIdentifier), "55"},
+                                                                        {std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindEBook)},
+                                                                        {std::string(VSDownloadMetadataKeyTitle), "Emma"}}}}});
     Ref<VSPurchase> bought = purchase(true);
     bought->setValue_forDownloadProperty(int64_t(5), VSDownloadPropertyStoreItemIdentifier);
     bought->setValue_forDownloadProperty(int64_t(4242), VSDownloadPropertyStoreAccountIdentifier);
@@ -295,7 +328,8 @@ TEST_F(PurchaseControllerTest, ABoughtPurchasesPlaceholderBecomesItsDownloadName
     EXPECT_EQ(rows("SELECT state FROM purchase WHERE pid = " + id(bought)), std::vector<std::vector<std::string>>{{"2"}});
     again.send(104, {{"2", OBArray{bought->uniqueIdentifier()}}});
     EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
-    EXPECT_EQ(scripted->callsNamed("-[PurchaseOperation initWithPurchase:]").size(), 1u);
+    EXPECT_EQ(seams->callsNamed("-[PurchaseOperation initWithPurchase:]").size(), 1u);
+    EXPECT_EQ(store.boughtIDs().size(), 1u);
 }
 
 TEST_F(PurchaseControllerTest, ClientsChangeOnlyTheirOwnPurchases) {
@@ -313,7 +347,7 @@ TEST_F(PurchaseControllerTest, ClientsChangeOnlyTheirOwnPurchases) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "2");
     owner.send(102, {{"2", waitingID}});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "1");
-    buys->answer();
+    store.answer();
 }
 
 TEST_F(PurchaseControllerTest, AnAddThatCannotBeStoredIsAnsweredWithAnErrorPerPurchase) {
@@ -335,7 +369,7 @@ TEST_F(PurchaseControllerTest, AnAddThatCannotBeStoredIsAnsweredWithAnErrorPerPu
         EXPECT_EQ(error->code(), 100);
     }
     EXPECT_EQ(rows("SELECT pid, client_id != 0 FROM purchase"), (std::vector<std::vector<std::string>>{{id(queued), "1"}}));
-    buys->answer();
+    store.answer();
 }
 
 TEST_F(PurchaseControllerTest, APurchaseCancelledInFlightIsBoughtThenDroppedWithoutAnAnswer) {
@@ -347,7 +381,7 @@ TEST_F(PurchaseControllerTest, APurchaseCancelledInFlightIsBoughtThenDroppedWith
     EXPECT_EQ(rows("SELECT COUNT(*) FROM download WHERE is_purchase = 1 AND purchase_id = " + id(running))[0][0], "1");
     client.send(102, {{"2", OBArray{running->uniqueIdentifier()}}});
     EXPECT_EQ(rows("SELECT state FROM purchase")[0][0], "1") << "the running buy is not interrupted";
-    buys->answer();
+    store.answer();
     ASSERT_TRUE(OBTestPump::runUntil([] { return rows("SELECT pid FROM purchase").empty(); }));
     client.send(103);
     EXPECT_TRUE(client.heard().empty());
@@ -365,7 +399,7 @@ TEST_F(PurchaseControllerTest, ACancelledWaitingPurchaseTakesItsPlaceholderWithI
     EXPECT_EQ(rows("SELECT COUNT(*) FROM download d LEFT JOIN download_state s ON s.download_id = d.pid WHERE d.is_purchase = 1 "
                    "AND d.purchase_id = " + waiting + " AND IFNULL(s.phase, '') != 'VSDownloadPhaseCanceled'")[0][0], "0")
         << "no placeholder is left waiting for a buy that will not come";
-    buys->answer();
+    store.answer();
 }
 
 TEST_F(PurchaseControllerTest, APurchaseLeftInFlightByAnEarlierRunEndsWith121BeforeTheFirstMessage) {
@@ -379,10 +413,10 @@ TEST_F(PurchaseControllerTest, APurchaseLeftInFlightByAnEarlierRunEndsWith121Bef
     auto stored = rows("SELECT state, encoded_error FROM purchase");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0][0], "2");
-    auto dialogs = buys->callsNamed("-[PurchaseController _showPurchasesFailedDialogWithTitle:count:]");
+    auto dialogs = seams->callsNamed("-[PurchaseController _showPurchasesFailedDialogWithTitle:count:]");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].arguments[0].string(), "Emma");
-    EXPECT_TRUE(buys->boughtIDs().empty());
+    EXPECT_TRUE(store.boughtIDs().empty());
 }
 
 TEST_F(PurchaseControllerTest, ABuyThatCancelsItsBatchEndsEveryPurchaseOfIt) {
@@ -391,7 +425,7 @@ TEST_F(PurchaseControllerTest, ABuyThatCancelsItsBatchEndsEveryPurchaseOfIt) {
     std::vector<Ref<VSPurchase>> batch{purchase(true), purchase(true), purchase(true)};
     client.add(batch);
     ASSERT_TRUE(waitForBuys(1));
-    buys->answer(3800, true);
+    store.answer(3800, true);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return client.heard().size() == 1; }));
     OBArray responses = client.heard()[0];
     ASSERT_EQ(responses.size(), 3u);
@@ -401,11 +435,11 @@ TEST_F(PurchaseControllerTest, ABuyThatCancelsItsBatchEndsEveryPurchaseOfIt) {
     // No placeholder is left waiting.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM download d LEFT JOIN download_state s ON s.download_id = d.pid "
                    "WHERE d.is_purchase = 1 AND IFNULL(s.phase, '') != 'VSDownloadPhaseCanceled'")[0][0], "0");
-    EXPECT_EQ(buys->boughtIDs().size(), 1u);
+    EXPECT_EQ(store.boughtIDs().size(), 1u);
 }
 
-// The real daemon under the launcher, its purchase queue reached by vendorctl: the buy is the
-// daemon's seam, which fails every purchase, so each ends as a stored failure of its manager.
+// The real daemon under the launcher, its purchase queue reached by vendorctl: the daemon's buy has no
+// bag to buy through here and fails every purchase, so each ends as a stored failure of its manager.
 class PurchaseControllerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -454,7 +488,7 @@ TEST_F(PurchaseControllerTest, ABoughtApplicationGoesToTheApplicationStoreDaemon
     auto shown = rows("SELECT pid FROM download WHERE purchase_id = " + id(app));
     ASSERT_EQ(shown.size(), 1u);
     ASSERT_TRUE(waitForBuys(1));
-    buys->answer(0, false,
+    store.answer(0, false,
                  OBValue(OBDictionary{{"items", OBArray{OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), 5},
                                                                      {std::string(VSDownloadMetadataKeyTransactionIdentifier), "55"},
                                                                      {std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindSoftwareApplication)},

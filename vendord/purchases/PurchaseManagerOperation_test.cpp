@@ -1,4 +1,5 @@
-// The purchase manager operation on scripted buys: each case is a purchase and
+// The purchase manager operation, its buys answered by a loopback store (or, for
+// outcomes no store answer gives, scripted): each case is a purchase and
 // what the buy answers; the buy's seam, the application-store hand-off record,
 // the ringtone file, the installed placeholder, the in-app queue and a loopback
 // store show what set-up, the buy and tear-down reached, and the purchase block
@@ -7,13 +8,16 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSAppPurchaseHistoryDatabase.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSTonePurchase.h"
@@ -35,8 +39,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -88,9 +96,30 @@ Ref<PurchaseManagerOperation> runToEnd(VIOperationQueue* queue, VSPurchase* purc
     return operation;
 }
 
+std::string plist(const OBValue& value) {
+    return OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString();
+}
+
 class PurchaseManagerOperationTest : public ::testing::Test {
 protected:
-    void SetUp() override { PurchasesServiceSeams::setShared(seams); }
+    // The buy goes to a loopback store whose bag names "buyProduct" on it; it answers the scripted answers in turn.
+    void SetUp() override {
+        PurchasesServiceSeams::setShared(seams);
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        buyStore.handle("/bag", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"buyProduct", buyStore.URLString("/buy")}}))));
+        Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+        for (const char* key : {"URLBagURL", "URLBagURL-1"}) defaults->setObject(OBValue(buyStore.URLString("/bag")), key);
+        buyStore.handle("/buy", [this](const OBTestHTTPRequest&) {
+            std::lock_guard guard(lock);
+            OBDictionary answer = storeAnswers.empty() ? OBDictionary{{"items", OBArray{}}} : storeAnswers.front();
+            if (!storeAnswers.empty()) storeAnswers.pop_front();
+            return OBTestHTTPResponse::text(plist(OBValue(answer)));
+        });
+    }
+    void TearDown() override {
+        buyStore.stop();
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    }
     Ref<DaemonPurchaseResponse> run(VSPurchase* purchase, int64_t bagType = 0) {
         Ref<DaemonPurchaseResponse> heard;
         Ref<PurchaseManagerOperation> operation = runToEnd(queue.get(), purchase, bagType, &heard);
@@ -98,18 +127,40 @@ protected:
         operationError = operation->error();
         return heard;
     }
-    void script(const Answer& answer) {
+    // What the store answers where it can say it (an answer bought, or a failure type); the outcomes no
+    // store answer gives (no answer at all, a move cancelled, a dismissed confirmation) are scripted.
+    // True when the store answers it.
+    bool script(const Answer& answer) {
+        std::optional<OBDictionary> said;
+        if (answer.result && !answer.errorCode && !answer.isMoveToVyn && !answer.rawOutput.empty()) said = answer.rawOutput;
+        if (!answer.result && answer.errorCode == 3800) said = OBDictionary{{"failureType", "3800"}, {"customerMessage", "Not bought."}};
+        if (!answer.result && !answer.errorCode && !answer.rawOutput.empty()) {
+            // A failure with a silent dialog: the buy fails and leaves the error to its caller.
+            said = answer.rawOutput;
+            said->set("failureType", "2040");
+            said->set("dialog", OBDictionary{{"title", "Quiet"}, {"kind", 1}});
+        }
+        if (said) {
+            std::lock_guard guard(lock);
+            storeAnswers.clear();
+            storeAnswers.push_back(std::move(*said));
+            return true;
+        }
         PurchaseOperationOutcome outcome;
         outcome.result = answer.result;
         if (answer.errorCode) outcome.error = VSError(answer.errorCode);
         if (!answer.rawOutput.empty()) outcome.rawOutput = OBValue(answer.rawOutput);
         outcome.isMoveToVyn = answer.isMoveToVyn;
         seams->scriptPurchaseOperationOutcome(std::move(outcome));
+        return false;
     }
 
     OBTemporaryDeviceRoot root;
     Ref<PurchasesServiceSeams> seams = PurchasesServiceSeams::make();
     Ref<VIOperationQueue> queue = VIOperationQueue::make("purchases");
+    OBTestHTTPServer buyStore;
+    std::mutex lock;
+    std::deque<OBDictionary> storeAnswers;
     bool succeeded = false;
     Ref<OBError> operationError;
 };
@@ -151,9 +202,13 @@ TEST_F(PurchaseManagerOperationTest, SetUpAndTearDownFollowEachOutcome) {
         GallimartdHelper::handOffRecord()->clearCalls();
         Ref<VSPurchase> purchase = newPurchase(VSDownloadKindEBook);
         if (c.prepare) c.prepare(purchase.get());
-        script(c.answer);
+        size_t asked = buyStore.requestsForPath("/buy").size();
+        // A purchase that never reaches the buy gets no answer.
+        bool reachesBuy = std::none_of(c.calls.begin(), c.calls.end(), [](const auto& call) { return call.first == kBuy && !call.second; });
+        bool answeredByStore = reachesBuy && script(c.answer);
         Ref<DaemonPurchaseResponse> response = run(purchase.get());
         ASSERT_TRUE(response);
+        EXPECT_EQ(buyStore.requestsForPath("/buy").size(), asked + (answeredByStore ? 1 : 0)) << "the store answered the buy";
         EXPECT_EQ(response->purchase(), purchase.get());
         for (const auto& [call, expected] : c.calls) EXPECT_EQ(!seams->callsNamed(call).empty(), expected) << call;
         auto handOffs = GallimartdHelper::handOffRecord()->callsNamed(kClaimHandOff);
@@ -178,19 +233,12 @@ TEST_F(PurchaseManagerOperationTest, SetUpAndTearDownFollowEachOutcome) {
         if (!c.answer.result && !c.answer.errorCode && !c.cancelsBatch && c.errorDomain == "VSErrorDomain") {
             EXPECT_FALSE(operationError);
         }
-        // A scripted answer the buy never took would leak into the next case.
-        if (!c.calls.empty() && c.calls.back().first == kBuy && !c.calls.back().second) {
-            PurchaseOperationRequest unused;
-            unused.purchase = newPurchase("x");
-            seams->purchaseOperationRun(unused);
-        }
     }
 }
 
 TEST_F(PurchaseManagerOperationTest, TheBuyIsSetUpFromTheOperationAndThePurchase) {
     Ref<VSPurchase> preorder = newPurchase(VSDownloadKindEBook);
     preorder->setValue_forDownloadProperty(int64_t(55), VSDownloadPropertyStorePreorderIdentifier);
-    script({});
     run(preorder.get(), 1);
     auto bought = seams->callsNamed(kBuy);
     ASSERT_EQ(bought.size(), 1u);
@@ -203,7 +251,6 @@ TEST_F(PurchaseManagerOperationTest, TheBuyIsSetUpFromTheOperationAndThePurchase
     Ref<VSURLRequestProperties> request = VSURLRequestProperties::make();
     request->setURLBagKey("buyProduct");
     keyed->setValue_forBuyAttribute(request->copyWyreEncoding(), "requestProperties");
-    script({});
     run(keyed.get());
     EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[4].string(), "buyProduct");
 }
@@ -212,7 +259,6 @@ TEST_F(PurchaseManagerOperationTest, AnApplicationWithoutAnInstalledCopyGetsAPla
     Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
     app->setValue_forDownloadProperty("com.example.game", VSDownloadPropertyBundleIdentifier);
     app->setValue_forBuyAttribute(int64_t(31), "placeholderDownloadIdentifier");
-    script({});
     run(app.get());
     Ref<PSApplicationProxy> placeholder = PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.game", true);
     ASSERT_TRUE(placeholder);
@@ -224,7 +270,6 @@ TEST_F(PurchaseManagerOperationTest, AnApplicationWithoutAnInstalledCopyGetsAPla
     // Without a bundle identifier there is no placeholder to ask.
     seams->clearCalls();
     Ref<VSPurchase> unnamed = newPurchase(VSDownloadKindSoftwareApplication);
-    script({});
     run(unnamed.get());
     EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(), "salableAdamId=7");
 }
@@ -290,7 +335,6 @@ TEST_F(PurchaseManagerOperationTest, ABoughtMusicServiceEnablesTheSubscriptionAn
     script({false, 3800});
     run(musicPurchase().get());
     EXPECT_TRUE(store.requestsForPath("/enable").empty());
-    script({true});
     run(musicPurchase().get());
     auto enabled = store.requestsForPath("/enable");
     ASSERT_EQ(enabled.size(), 1u);
@@ -355,7 +399,6 @@ TEST_F(PurchaseManagerOperationTest, ARedownloadTakesTheFirstUsableParametersOfT
     app->setBuyParameters("salableAdamId=42&ownerDsid=9&disablePrintkey=1");
     app->setValue_forDownloadProperty(int64_t(42), VSDownloadPropertyStoreItemIdentifier);
     app->setValue_forBuyAttribute(true, "usesLocalRedownloadParametersIfPossible");
-    script({});
     run(app.get());
     EXPECT_EQ(seams->callsNamed(kBuy)[0].arguments[0]["buyParameters"].string(),
               "productType=C&salableAdamId=42&ownerDsid=8&ownerDsid=9&disablePrintkey=1");
@@ -384,7 +427,6 @@ TEST_F(PurchaseManagerOperationStoreTest, ARedownloadTakesTheStoresRedownloadOff
     Ref<VSPurchase> app = newPurchase(VSDownloadKindSoftwareApplication);
     app->setValue_forDownloadProperty(int64_t(42), VSDownloadPropertyStoreItemIdentifier);
     app->setValue_forBuyAttribute(true, "usesLocalRedownloadParametersIfPossible");
-    seams->scriptPurchaseOperationOutcome({});
     Ref<DaemonPurchaseResponse> heard;
     runToEnd(queue.get(), app.get(), 0, &heard);
     auto asked = requestsFor("/store/storeplatform-lookup-url");

@@ -1,7 +1,7 @@
 #pragma once
 // What a purchase reaches that is not built yet: the purchases-failed dialog;
-// and where the buy's outcome may be given in place of the store's (the queue's
-// own tests script buys they hold in flight). Each call is recorded by the
+// and where the buy's outcome may be given in place of the store's (the manager
+// operation's tests script the outcomes no store answer gives). Each call is recorded by the
 // system's receiver and selector; an issue that builds a service replaces its
 // method (subclass and `setShared`).
 
