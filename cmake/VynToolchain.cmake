@@ -14,6 +14,10 @@ elseif(VYN_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Programs keep only the code and shared libraries they reach.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections -Wl,--as-needed)
+
 add_compile_options(-Wall -Wextra -Wpedantic)
 option(VYN_WERROR "Treat warnings as errors" ON)
 if(VYN_WERROR)

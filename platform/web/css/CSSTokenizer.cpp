@@ -301,7 +301,7 @@ void consumeToken(Cursor& c, CSSToken& t) {
     } else if (ch == '\\') {
         c.advance();  // an invalid escape stands for itself
         t.type = CSSTokenType::Delim;
-        t.value = "\\";
+        t.value.push_back('\\');
     } else {
         size_t len = Cursor::utf8Length(ch);
         t.type = simpleType(ch);
