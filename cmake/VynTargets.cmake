@@ -147,7 +147,7 @@ function(vyn_link_registration exe)
 "// Generated: runs the runtime registration of every library ${exe} links.
 #include \"platform/core/OBRuntime.h\"
 ${decls}
-void obRegisterAllLibraries(OBRegistry& r) {
+void obRegisterAllLibraries([[maybe_unused]] OBRegistry& r) {
 ${calls}}
 " @ONLY)
   target_sources(${exe} PRIVATE ${out})
