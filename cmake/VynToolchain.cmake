@@ -1,5 +1,9 @@
 # Compiler launcher, linker and warnings shared by every target.
 
+# Each source compiles once per change through the shared cache. No precompiled headers: one of
+# the runtime's headers and gtest saves a quarter of a test's compile, but it is 100 MB and differs
+# in every checkout, so every checkout's compiles would miss the cache. No unity builds: files
+# share names in their unnamed namespaces.
 find_program(VYN_CCACHE ccache)
 if(VYN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${VYN_CCACHE})
