@@ -1276,6 +1276,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     const std::string& align = s->value("text-align");
     bool firstLine = true;
     std::vector<std::vector<const LayoutAtomic*>> lineAtomics;  // per line, the atomic inlines on it
+    size_t firstRun = 0, firstAtomic = 0;  // the first run and atomic not wholly before the line
     while (start < p.text.size()) {
         double top = y;
         placeAnchors(start, top, top);
@@ -1310,13 +1311,15 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             const double leading = (lh - run.font->ascent() - run.font->descent()) / 2;
             return std::pair(leading + run.font->ascent(), lh - leading - run.font->ascent());
         };
-        for (const auto& run : p.runs) {
-            if (run.from >= to || run.to <= from) continue;
-            const auto [up, down] = runExtent(run);
-            include(up, down, run.shift, run.lineEdge);
+        // Runs and atomics are in paragraph order and lines move forward: each line looks at its own.
+        while (firstRun < p.runs.size() && p.runs[firstRun].to <= from) ++firstRun;
+        while (firstAtomic < p.atomics.size() && p.atomics[firstAtomic].at < from) ++firstAtomic;
+        for (size_t r = firstRun; r < p.runs.size() && p.runs[r].from < to; ++r) {
+            const auto [up, down] = runExtent(p.runs[r]);
+            include(up, down, p.runs[r].shift, p.runs[r].lineEdge);
         }
-        for (const auto& a : p.atomics)
-            if (a.at >= from && a.at < to) include(a.above, a.below, a.shift, a.lineEdge);
+        for (size_t k = firstAtomic; k < p.atomics.size() && p.atomics[k].at < to; ++k)
+            include(p.atomics[k].above, p.atomics[k].below, p.atomics[k].shift, p.atomics[k].lineEdge);
         for (const auto& [height, edge] : edgeItems)
             if (height > above + below) (edge == 1 ? below : above) = height - (edge == 1 ? above : below);
         const double lineHeight = above + below;
@@ -1352,7 +1355,8 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         LayoutLine line;
         line.rect = GFRect{{left, top}, {right - left, lineHeight}};
         line.baseline = baseline;
-        for (const auto& run : p.runs) {
+        for (size_t r = firstRun; r < p.runs.size() && p.runs[r].from < visibleEnd; ++r) {
+            const Run& run = p.runs[r];
             const size_t runFrom = std::max(from, run.from), runTo = std::min(visibleEnd, run.to);
             // A piece per stretch of one direction, so that each is one visual stretch.
             for (size_t a = runFrom, b = runFrom; a < runTo; a = b) {
@@ -1379,8 +1383,8 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             last.size.width += hyphenWidth;
         }
         lineAtomics.emplace_back();
-        for (const auto& a : p.atomics) {
-            if (a.at < from || a.at >= visibleEnd) continue;
+        for (size_t k = firstAtomic; k < p.atomics.size() && p.atomics[k].at < visibleEnd; ++k) {
+            const LayoutAtomic& a = p.atomics[k];
             const double atomicTop = a.lineEdge == 1 ? top : a.lineEdge == 2 ? top + lineHeight - a.above - a.below : baseline - a.shift - a.above;
             moveBox(a.box, unitLeft[a.at - from], atomicTop, a.positionedFrom, a.positionedTo);
             offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);

@@ -535,6 +535,9 @@ std::optional<std::string> LayoutGeometry::computedStyle(const DOMElement* e, co
 std::string LayoutGeometry::renderTreeDump() {
     std::string out;
     if (!ensureLayout()) return out;
+    // A node's pieces follow one another: its text is turned to UTF-16 once, not once a piece.
+    const DOMNode* converted = nullptr;
+    std::u16string data;
     std::vector<std::pair<LayoutBox*, int>> stack = {{_root.get(), 0}};
     while (!stack.empty()) {
         auto [box, level] = stack.back();
@@ -552,7 +555,7 @@ std::string LayoutGeometry::renderTreeDump() {
         for (const auto& line : box->lines) {
             out += indent + "  line " + rectText(fragments(line.rect).front()) + "\n";
             for (const auto& piece : line.pieces) {
-                const std::u16string data = obUTF16String(piece.node->data());
+                if (piece.node != converted) converted = piece.node, data = obUTF16String(piece.node->data());
                 const std::string text = obUTF8String(std::u16string_view(data).substr(piece.start, piece.end - piece.start));
                 out += indent + "    text \"" + escaped(text) + "\" " + rectText(fragments(piece.rect).front()) + "\n";
             }
