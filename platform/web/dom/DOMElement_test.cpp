@@ -17,7 +17,7 @@ TEST(DOMElement, ManyAttributesAnswerAsFewDo) {
         const size_t n = 100000;  // each insertion costs the same: this is quick
         for (size_t i = 0; i < n; ++i) e->setAttribute_value("a" + std::to_string(i), std::to_string(i));
         ASSERT_EQ(e->attributes().size(), n);
-        EXPECT_EQ(e->getAttribute("a123456"), "123456");
+        EXPECT_EQ(e->getAttribute("a12345"), "12345");
         EXPECT_EQ(e->getAttribute(html ? "A7" : "a7"), "7");
         EXPECT_EQ(e->hasAttribute("A7"), html);
         e->setAttribute_value("a5", "five");

@@ -20,6 +20,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFFont.h"
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 
 OB_REGISTERS(LayoutGeometry);
@@ -131,6 +132,11 @@ void LayoutGeometry::characterDataReplaced(DOMCharacterData* node, uint64_t, uin
 void LayoutGeometry::attributeChanged(DOMElement* element, const std::string&) { invalidateFor(element); }
 
 CSSStyleResolver* LayoutGeometry::resolver() {
+    if (_resolver && _sheetsChanged) {
+        _sheetsChanged = false;
+        _resolver->sheetsDidChange();
+        watchSheets();
+    }
     if (_resolver) return _resolver.get();
     _sources.media.width = _viewSize.width;
     _sources.media.height = _viewSize.height;
@@ -140,15 +146,18 @@ CSSStyleResolver* LayoutGeometry::resolver() {
 }
 
 // Rules edited through the object model are read live by the cascade: lay out again; rules
-// inserted or deleted are indexed again (the sheets stay the ones script holds).
+// inserted or deleted are indexed again (the sheets stay the ones script holds) when the
+// cascade is next asked, so many insertions in a row cost one indexing. Each sheet is watched
+// once, however many rules import it.
 void LayoutGeometry::watchSheets() {
     Weak<LayoutGeometry> weakSelf(this);
     std::vector<DOMCSSRule*> rules;
+    std::unordered_set<const DOMCSSStyleSheet*> watched;
     auto watch = [&](DOMCSSStyleSheet* sheet) {
+        if (!watched.insert(sheet).second) return;
         sheet->setChangeHandler([weakSelf] {
             if (Ref<LayoutGeometry> self = weakSelf.lock(); self && self->_resolver) {
-                self->_resolver->sheetsDidChange();
-                self->watchSheets();
+                self->_sheetsChanged = true;
                 self->invalidate();
             }
         });
