@@ -187,7 +187,7 @@ void installCharacterData(duk_context* duk) {
         [](duk_context* d) { self<DOMCharacterData>(d)->setData(stringArg(d, 0)); return 0; });
     Bindings::defineAccessor(duk, "length", [](duk_context* d) { duk_push_number(d, double(self<DOMCharacterData>(d)->length())); return 1; }, nullptr);
     Bindings::defineFunction(duk, "splitText", [](duk_context* d) {
-        return returnNode(d, self<DOMText>(d)->splitText(uint64_t(duk_to_number(d, 0))).get());
+        return returnNode(d, self<DOMText>(d)->splitText(duk_to_uint32(d, 0)).get());
     }, 1);
 }
 
@@ -244,7 +244,7 @@ void installStyleDeclaration(duk_context* duk) {
     Bindings::defineAccessor(duk, "cssText",
         [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->cssText()); },
         [](duk_context* d) { self<DOMCSSStyleDeclaration>(d)->setCssText(stringArg(d, 0)); return 0; });
-    Bindings::defineFunction(duk, "item", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->item(uint64_t(duk_to_number(d, 0)))); }, 1);
+    Bindings::defineFunction(duk, "item", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->item(duk_to_uint32(d, 0))); }, 1);
     Bindings::defineFunction(duk, "getPropertyValue", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->getPropertyValue(stringArg(d, 0))); }, 1);
     Bindings::defineFunction(duk, "getPropertyPriority", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->getPropertyPriority(stringArg(d, 0))); }, 1);
     Bindings::defineFunction(duk, "getPropertyCSSValue", [](duk_context* d) {
@@ -267,7 +267,7 @@ void installCSSValue(duk_context* duk) {
     Bindings::defineFunction(duk, "getStringValue", [](duk_context* d) { return returnString(d, self<DOMCSSValue>(d)->getStringValue()); }, 0);
     Bindings::defineFunction(duk, "getFloatValue", [](duk_context* d) { duk_push_number(d, self<DOMCSSValue>(d)->getFloatValue()); return 1; }, 1);
     Bindings::defineFunction(duk, "item", [](duk_context* d) {
-        bindings(d)->pushWrapper(d, self<DOMCSSValue>(d)->item(uint64_t(duk_to_number(d, 0))), "CSSValue", "v");
+        bindings(d)->pushWrapper(d, self<DOMCSSValue>(d)->item(duk_to_uint32(d, 0)), "CSSValue", "v");
         return 1;
     }, 1);
 }
@@ -533,8 +533,8 @@ void installRange(duk_context* duk) {
     Bindings::defineAccessor(duk, "startOffset", [](duk_context* d) { duk_push_number(d, double(self<DOMRange>(d)->startOffset())); return 1; }, nullptr);
     Bindings::defineAccessor(duk, "endOffset", [](duk_context* d) { duk_push_number(d, double(self<DOMRange>(d)->endOffset())); return 1; }, nullptr);
     Bindings::defineAccessor(duk, "collapsed", [](duk_context* d) { duk_push_boolean(d, self<DOMRange>(d)->collapsed()); return 1; }, nullptr);
-    Bindings::defineFunction(duk, "setStart", [](duk_context* d) { self<DOMRange>(d)->setStart_offset(argument<DOMNode>(d, 0), uint64_t(duk_to_number(d, 1))); return 0; }, 2);
-    Bindings::defineFunction(duk, "setEnd", [](duk_context* d) { self<DOMRange>(d)->setEnd_offset(argument<DOMNode>(d, 0), uint64_t(duk_to_number(d, 1))); return 0; }, 2);
+    Bindings::defineFunction(duk, "setStart", [](duk_context* d) { self<DOMRange>(d)->setStart_offset(argument<DOMNode>(d, 0), duk_to_uint32(d, 1)); return 0; }, 2);
+    Bindings::defineFunction(duk, "setEnd", [](duk_context* d) { self<DOMRange>(d)->setEnd_offset(argument<DOMNode>(d, 0), duk_to_uint32(d, 1)); return 0; }, 2);
     Bindings::defineFunction(duk, "selectNode", [](duk_context* d) { self<DOMRange>(d)->selectNode(argument<DOMNode>(d, 0)); return 0; }, 1);
     Bindings::defineFunction(duk, "selectNodeContents", [](duk_context* d) { self<DOMRange>(d)->selectNodeContents(argument<DOMNode>(d, 0)); return 0; }, 1);
     Bindings::defineFunction(duk, "collapse", [](duk_context* d) { self<DOMRange>(d)->collapse(duk_to_boolean(d, 0)); return 0; }, 1);

@@ -105,6 +105,14 @@ std::optional<std::string> generatedContent(const CSSComputedStyle* style, const
     return any ? std::optional<std::string>(out) : std::nullopt;
 }
 
+// List numbers (a list's start, an item's value) are held to a 32-bit integer's range, as pages
+// expect, and counting on from the largest stays there.
+constexpr int64_t kMaximumListNumber = 2147483647, kMinimumListNumber = -2147483648LL;
+
+int64_t listNumber(const std::string& text) { return std::clamp(obLongLongValue(text), kMinimumListNumber, kMaximumListNumber); }
+
+int64_t nextListNumber(int64_t n) { return n < kMaximumListNumber ? n + 1 : kMaximumListNumber; }
+
 std::string alphabetic(int64_t n, char first) {
     std::string out;
     for (; n > 0; n = (n - 1) / 26) out.insert(out.begin(), char(first + (n - 1) % 26));
@@ -347,7 +355,7 @@ Ref<LayoutEngine> LayoutEngine::make(CSSStyleResolver* resolver, LayoutSettings 
 Ref<GFFont> LayoutEngine::fontFor(const CSSComputedStyle* style) {
     const double size = style->fontSize();
     const std::string& weight = style->value("font-weight");
-    const bool bold = weight == "bold" || weight == "bolder" || std::atoi(weight.c_str()) >= 600;
+    const bool bold = weight == "bold" || weight == "bolder" || obIntValue(weight) >= 600;
     const bool italic = !style->is("font-style", "normal");
     std::string family;
     if (_settings.pangoMetrics) {
@@ -393,17 +401,17 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
     auto kind = atomic ? LayoutBox::Kind::InlineBlock : inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block;
     auto box = LayoutBox::make(kind, node, style);
     node->setLayoutObject(box);
-    if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? std::atoll(element->getAttribute("value").c_str()) : _listOrdinal;
+    if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? listNumber(element->getAttribute("value")) : _listOrdinal;
     applyCounters(style.get(), node->parentNode());
     if (isReplaced(node)) return box;  // replaced content is sized, not laid out
     Ref<LayoutBox> before = pseudoBox(element, style.get(), CSSPseudoElement::Before, "before");
     // List items count from their list's start, or from a value of their own.
-    int64_t ordinal = element->hasAttribute("start") ? std::atoll(element->getAttribute("start").c_str()) : 1;
+    int64_t ordinal = element->hasAttribute("start") ? listNumber(element->getAttribute("start")) : 1;
     for (DOMNode* child = node->firstChild(); child; child = child->nextSibling()) {
         _listOrdinal = ordinal;
         auto c = build(child, style.get(), depth + 1);
         if (!c) continue;
-        if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = c->ordinal + 1;
+        if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = nextListNumber(c->ordinal);
         box->children.push_back(std::move(c));
     }
     Ref<LayoutBox> after = pseudoBox(element, style.get(), CSSPseudoElement::After, "after");
@@ -766,8 +774,8 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
     auto spanOf = [](LayoutBox* cell, const char* name, size_t ifZero, size_t most) {
         auto* e = dynamic_cast<DOMElement*>(cell->node());
         const bool given = e && cell->kind() != LayoutBox::Kind::Anonymous && e->hasAttribute(name);
-        const long long asked = given ? std::atoll(e->getAttribute(name).c_str()) : 1;
-        return asked == 0 ? ifZero : size_t(std::clamp<long long>(asked, 1, (long long)most));
+        const int64_t asked = given ? obLongLongValue(e->getAttribute(name)) : 1;
+        return asked == 0 ? ifZero : size_t(std::clamp<int64_t>(asked, 1, int64_t(most)));
     };
     auto addRow = [&](LayoutBox* row) {
         TableGrid::Row r{row, {}};
@@ -1176,7 +1184,7 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
 double LayoutEngine::keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom) {
     auto& lines = box->lines;
     const double f = _settings.fragmentLength;
-    auto count = [&](const char* name) { return size_t(std::clamp(std::atoll(box->style()->value(name).c_str()), 1LL, 100LL)); };
+    auto count = [&](const char* name) { return size_t(std::clamp<int64_t>(obLongLongValue(box->style()->value(name)), 1, 100)); };
     const size_t orphans = count("orphans"), widows = count("widows");
     auto fragmentOf = [&](size_t i) { return std::floor(lines[i].rect.origin.y / f + 1e-9); };
     // Lines from k on, placed again from the start of the fragment of line `at`.
