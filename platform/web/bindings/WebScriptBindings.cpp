@@ -748,8 +748,14 @@ WebScriptBindings* WebScriptBindings::of(duk_context* duk) {
 }
 
 int WebScriptBindings::callGuarded(duk_context* duk, Body body) {
+    // The page's time budget holds across native calls too: none starts past it, and one that
+    // ran past it (a layout, a large query) ends the script there.
+    ScriptContextRef ctx = ScriptContextFromEngine(duk);
+    if (ScriptContextCheckTimeLimit(ctx)) return duk_range_error(duk, "execution timeout");
     try {
-        return body(duk);
+        const int answer = body(duk);
+        if (ScriptContextCheckTimeLimit(ctx)) return duk_range_error(duk, "execution timeout");
+        return answer;
     } catch (const OBException& error) {
         // DOM exceptions reach script as errors with their code.
         duk_push_error_object(duk, DUK_ERR_ERROR, "%s", error.reason().c_str());

@@ -132,6 +132,11 @@ const std::map<std::string, std::pair<std::string, std::string>> kBook = {
      {"application/xhtml+xml",
       "<html xmlns='http://www.w3.org/1999/xhtml'><body><script>for (;;) {}</script><script>document.body.id = 'after';</script>"
       "</body></html>"}},
+    {"/OPS/layoutloop.xhtml",
+     {"application/xhtml+xml",
+      "<html xmlns='http://www.w3.org/1999/xhtml'><body><script>for (;;) { try { for (var k = 0; k &lt; 50; ++k)"
+      " document.body.appendChild(document.createElement('p')).textContent = 'para'; document.body.offsetHeight; } catch (e) {} }"
+      "</script><script>document.body.id = 'after';</script></body></html>"}},
     {"/OPS/paged.xhtml",
      {"application/xhtml+xml",
       "<html xmlns='http://www.w3.org/1999/xhtml'><head><link rel='stylesheet' href='paged.css'/></head>"
@@ -271,6 +276,15 @@ TEST(WebView, AnEndlessPageScriptIsStoppedAndTheLoadGoesOn) {
     Loaded page;
     page.view->preferences()->setScriptTimeLimit(0.05);
     page.load("xtbook://b/OPS/endless.xhtml");
+    EXPECT_EQ(page.recorder->events.back(), "finish main");
+    EXPECT_EQ(page.view->mainFrame()->DOMDocument()->body()->getAttribute("id"), "after");
+}
+
+// The budget holds across the layouts a script asks for, and script cannot swallow its end.
+TEST(WebView, APageScriptThatLaysOutWithoutEndIsStoppedAndTheLoadGoesOn) {
+    Loaded page;
+    page.view->preferences()->setScriptTimeLimit(0.2);
+    page.load("xtbook://b/OPS/layoutloop.xhtml");
     EXPECT_EQ(page.recorder->events.back(), "finish main");
     EXPECT_EQ(page.view->mainFrame()->DOMDocument()->body()->getAttribute("id"), "after");
 }
