@@ -286,6 +286,10 @@ void installStyleSheet(duk_context* duk) {
     Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->href()); }, nullptr);
     Bindings::defineAccessor(duk, "ownerNode", [](duk_context* d) { return returnNode(d, self<DOMCSSStyleSheet>(d)->ownerNode()); }, nullptr);
     Bindings::defineAccessor(duk, "type", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->type()); }, nullptr);
+    Bindings::defineAccessor(duk, "media", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSStyleSheet>(d), "MediaList", "m");
+        return 1;
+    }, nullptr);
     Bindings::defineFunction(duk, "insertRule", [](duk_context* d) {
         const double index = duk_is_number(d, 1) ? duk_get_number(d, 1) : 0;
         if (!(index >= 0)) DOMRaise(DOM_INDEX_SIZE_ERR);
@@ -298,6 +302,23 @@ void installStyleSheet(duk_context* duk) {
         self<DOMCSSStyleSheet>(d)->deleteRule(uint64_t(std::min(index, 1e15)));
         return 0;
     }, 1);
+}
+
+// A sheet's media list: the sheet itself under another face.
+void installMediaList(duk_context* duk) {
+    Bindings::defineAccessor(duk, "mediaText",
+        [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->mediaText()); },
+        [](duk_context* d) { self<DOMCSSStyleSheet>(d)->setMediaText(stringArg(d, 0)); return 0; });
+    Bindings::defineAccessor(duk, "length", [](duk_context* d) { duk_push_number(d, double(self<DOMCSSStyleSheet>(d)->media().size())); return 1; }, nullptr);
+    Bindings::defineFunction(duk, "item", [](duk_context* d) {
+        const auto& media = self<DOMCSSStyleSheet>(d)->media();
+        const uint32_t i = duk_to_uint32(d, 0);
+        if (i < media.size()) pushString(d, media[i]); else duk_push_null(d);
+        return 1;
+    }, 1);
+    Bindings::defineFunction(duk, "appendMedium", [](duk_context* d) { self<DOMCSSStyleSheet>(d)->appendMedium(stringArg(d, 0)); return 0; }, 1);
+    Bindings::defineFunction(duk, "deleteMedium", [](duk_context* d) { self<DOMCSSStyleSheet>(d)->deleteMedium(stringArg(d, 0)); return 0; }, 1);
+    Bindings::defineFunction(duk, "toString", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->mediaText()); }, 0);
 }
 
 void installRule(duk_context* duk) {
@@ -715,6 +736,7 @@ void WebScriptBindings::installAll() {
     definePrototype(duk, "CSSStyleDeclaration", nullptr, installStyleDeclaration);
     definePrototype(duk, "CSSValue", nullptr, installCSSValue);
     definePrototype(duk, "CSSStyleSheet", nullptr, installStyleSheet);
+    definePrototype(duk, "MediaList", nullptr, installMediaList);
     definePrototype(duk, "CSSRule", nullptr, installRule);
     definePrototype(duk, "CSSComputedStyle", nullptr, installComputedStyle);
     // The location object, made once; the global object is the window.

@@ -256,7 +256,7 @@ void CSSStyleResolver::sheetsDidChange() {
     std::vector<std::string> chain;
     for (size_t i = 0; i < _otherSheets.size(); ++i) addSheet(_otherSheets[i].get(), i == 0 ? UserAgent : User, 0, chain);
     for (const auto& sheet : _authorSheets) {
-        if (sheet->ownerNode() && !CSSStyleResolver::mediaMatches(sheet->ownerNode()->getAttribute("media"), _sources.media)) continue;
+        if (!CSSStyleResolver::mediaMatches(sheet->mediaText(), _sources.media)) continue;
         chain = {sheet->href().empty() ? _baseURL : sheet->href()};
         addSheet(sheet.get(), Author, 0, chain);
     }
@@ -297,7 +297,7 @@ void CSSStyleResolver::addSheet(DOMCSSStyleSheet* sheet, int origin, int depth, 
                 // A sheet indexed again keeps the imports it loaded (and what script changed in them).
                 Ref<DOMCSSStyleSheet> imported(rule->styleSheet());
                 if (!imported) imported = loadImport(url->absoluteString(), depth + 1, chain);
-                if (imported && depth + 1 <= kMaximumImportDepth &&
+                if (imported && mediaMatches(imported->mediaText(), _sources.media) && depth + 1 <= kMaximumImportDepth &&
                     std::find(chain.begin(), chain.end(), url->absoluteString()) == chain.end() &&
                     admitImport(_importedBytes[url->absoluteString()])) {
                     rule->setStyleSheet(imported);

@@ -416,6 +416,14 @@ TEST(WebView, ScriptReadsAndWritesStyleAndGeometry) {
     EXPECT_EQ(eval("try { s[0].insertRule('p {}', 9) } catch (e) { e.code + ' ' + e.name }"), "1 DOMException");
     EXPECT_EQ(eval("try { s[0].insertRule('p {} q {}', 0) } catch (e) { e.code }"), "12");
     EXPECT_EQ(eval("try { s[0].deleteRule(-1) } catch (e) { e.code }"), "1");
+    // A sheet's media list: read, changed and kept by the cascade (print never matches).
+    EXPECT_EQ(eval("var m = s[0].media; m.length + ' [' + m.mediaText + '] ' + (m === s[0].media)"), "0 [] true");
+    EXPECT_EQ(eval("m.mediaText = 'print'; m.length + ' ' + m.item(0) + ' ' + getComputedStyle(p).getPropertyValue('line-height')"),
+              "1 print normal");
+    EXPECT_EQ(eval("m.appendMedium('screen and (min-width: 10px)'); m.mediaText + ' | ' + getComputedStyle(p).getPropertyValue('line-height')"),
+              "print, screen and (min-width: 10px) | 30px");
+    EXPECT_EQ(eval("m.deleteMedium('screen and (min-width: 10px)'); m.mediaText + ' ' + String(m.item(1))"), "print null");
+    EXPECT_EQ(eval("try { m.deleteMedium('tv') } catch (e) { e.code }"), "8");
 }
 
 TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
