@@ -5,6 +5,7 @@
 #include "platform/web/bindings/DOMWindow.h"
 #include "platform/web/bindings/ScriptEventListener.h"
 #include "platform/web/bindings/WebScriptBridge.h"
+#include "platform/web/bindings/WebScriptTimers.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/bindings/WebXMLHttpRequest.h"
 #include "platform/web/dom/DOMComment.h"
@@ -700,7 +701,10 @@ const char* prototypeFor(const DOMNode* node) {
 WebScriptBindings::WebScriptBindings(ScriptGlobalContextRef ctx, DOMWindow* window, WebScriptEnvironment environment)
     : _ctx(ctx), _window(window), _environment(std::move(environment)) {}
 
-WebScriptBindings::~WebScriptBindings() { *_alive = false; }
+WebScriptBindings::~WebScriptBindings() {
+    *_alive = false;
+    if (_timers) _timers->invalidateAll();
+}
 
 Ref<WebScriptBindings> WebScriptBindings::install(ScriptGlobalContextRef ctx, DOMWindow* window, WebScriptEnvironment environment) {
     if (!ctx || !window) return nullptr;
@@ -747,6 +751,8 @@ void WebScriptBindings::installAll() {
     duk_pop(duk);
     duk_push_global_object(duk);
     installWindow(duk);
+    _timers = WebScriptTimers::make(this);
+    WebScriptTimers::installFunctions(duk);
     duk_push_object(duk);
     pushString(duk, _environment.userAgent);
     duk_put_prop_string(duk, -2, "userAgent");
@@ -760,7 +766,10 @@ void WebScriptBindings::installAll() {
     WebXMLHttpRequest::installConstructor(duk);
 }
 
-void WebScriptBindings::invalidate() { *_alive = false; }
+void WebScriptBindings::invalidate() {
+    *_alive = false;
+    if (_timers) _timers->invalidateAll();
+}
 
 WebScriptBindings* WebScriptBindings::of(duk_context* duk) {
     duk_push_heap_stash(duk);

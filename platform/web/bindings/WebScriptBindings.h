@@ -17,6 +17,7 @@ class DOMEvent;
 class DOMNode;
 class DOMWindow;
 class OBRegistry;
+class WebScriptTimers;
 
 class WebScriptBindings : public OBObject {
 public:
@@ -29,6 +30,8 @@ public:
     // The frame is letting go of the context: listeners made from its script stop answering.
     void invalidate();
     bool isValid() const noexcept { return *_alive; }
+    // The page's timers (setTimeout and the others).
+    WebScriptTimers* timers() const noexcept { return _timers.get(); }
     std::shared_ptr<bool> aliveFlag() const { return _alive; }
 
     // Native and script values, both ways: nodes and events to their wrappers, other objects
@@ -80,4 +83,5 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<Ref<OBObject>> _listeners;
     std::unordered_map<void*, OBObject*> _bridged;
+    Ref<WebScriptTimers> _timers;
 };
