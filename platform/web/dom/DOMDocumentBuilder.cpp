@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/web/dom/DOMCDATASection.h"
+#include "platform/web/dom/DOMCharset.h"
 #include "platform/web/dom/DOMComment.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMDocumentType.h"
@@ -516,13 +517,22 @@ bool DOMDocumentBuilder::isXMLType(std::string_view MIMEType) {
 }
 
 Ref<DOMDocument> DOMDocumentBuilder::documentWithData(const OBData& data, const std::string& MIMEType, Ref<OBURL> url,
-                                                      Ref<OBError>* outError) {
+                                                      Ref<OBError>* outError, const std::string& textEncodingName) {
     std::string_view bytes(reinterpret_cast<const char*>(data.bytes()), data.length());
     if (isXMLType(MIMEType)) return documentWithXML(bytes, MIMEType, std::move(url), outError);
-    return documentWithHTML(bytes, std::move(url), outError);
+    return documentWithHTML(bytes, std::move(url), outError, textEncodingName);
 }
 
-Ref<DOMDocument> DOMDocumentBuilder::documentWithHTML(std::string_view html, Ref<OBURL> url, Ref<OBError>* outError) {
+Ref<DOMDocument> DOMDocumentBuilder::documentWithHTML(std::string_view bytes, Ref<OBURL> url, Ref<OBError>* outError,
+                                                      const std::string& textEncodingName) {
+    if (bytes.size() > kMaximumDocumentSize) {
+        if (outError) *outError = failure(DOMDocumentBuilderErrorTooLarge, "the document is too large");
+        return nullptr;
+    }
+    const std::string encoding = DOMCharset::sniffHTML(bytes, textEncodingName);
+    std::optional<std::string> decoded;
+    if (encoding != "UTF-8") decoded = DOMCharset::decodeToUTF8(bytes, encoding);
+    const std::string_view html = decoded ? std::string_view(*decoded) : bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     if (html.size() > kMaximumDocumentSize) {
         if (outError) *outError = failure(DOMDocumentBuilderErrorTooLarge, "the document is too large");
         return nullptr;
@@ -539,6 +549,7 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithHTML(std::string_view html, Ref
     options.max_errors = 100;
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     Ref<DOMDocument> doc = DOMDocument::make(std::move(url), "text/html", true);
+    doc->setCharacterSet(decoded ? encoding : "UTF-8");
     Ref<OBError> error = output ? copyGumboTree(output->document, doc.get())
                                 : failure(DOMDocumentBuilderErrorNotWellFormed, "the document could not be read");
     // The arena frees what gumbo made when it goes.

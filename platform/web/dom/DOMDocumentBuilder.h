@@ -43,9 +43,12 @@ public:
     static constexpr size_t kMaximumAttributes = 4096;
 
     // By MIME type: "text/html" as HTML, XML types ("…/xml", "…+xml") as XML; others as HTML.
+    // HTML is decoded from its encoding (`DOMCharset`: a byte order mark, the transport's
+    // encoding given here, the page's own declaration, else UTF-8); XML declares its own.
     static Ref<DOMDocument> documentWithData(const OBData& data, const std::string& MIMEType, Ref<OBURL> url,
-                                             Ref<OBError>* outError);
-    static Ref<DOMDocument> documentWithHTML(std::string_view html, Ref<OBURL> url, Ref<OBError>* outError);
+                                             Ref<OBError>* outError, const std::string& textEncodingName = {});
+    static Ref<DOMDocument> documentWithHTML(std::string_view html, Ref<OBURL> url, Ref<OBError>* outError,
+                                             const std::string& textEncodingName = {});
     static Ref<DOMDocument> documentWithXML(std::string_view xml, const std::string& MIMEType, Ref<OBURL> url,
                                             Ref<OBError>* outError);
     static bool isXMLType(std::string_view MIMEType);

@@ -186,3 +186,49 @@ TEST(DOMDocumentBuilder, ElementsWithHundredsOfThousandsOfAttributesAreRefused) 
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->getElementById("p")->getAttribute("data-a499"), "499");
 }
+
+// Pages in the encodings books declare read as their authors wrote them.
+TEST(DOMDocumentBuilder, HTMLIsDecodedFromTheEncodingItDeclares) {
+    auto utf16 = [](const std::string& ascii, bool bigEndian, bool mark) {
+        std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    const std::string latin = "<p id='t'>caf\xE9 \x93quoted\x94</p>";  // é and curly quotes in Windows-1252
+    struct Case {
+        std::string bytes, type, transport;
+        const char* text;
+        const char* charset;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE html><html><head><meta charset='ISO-8859-1'></head><body>" + latin, "text/html", "", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+        {"<html><head><!-- <meta charset=utf-8> --><meta http-equiv='Content-Type' content='text/html; charset=windows-1252'/></head><body>" + latin,
+         "text/html", "", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+        {"<?xml version='1.0' encoding='iso-8859-1'?><html><body>" + latin, "text/html", "", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+        {"<html><head><meta charset='utf-8'></head><body>" + latin, "text/html", "Windows-1252", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+        {utf16("<html><body><p id='t'>utf sixteen</p>", false, true), "text/html", "", "utf sixteen", "UTF-16LE"},
+        {utf16("<html><body><p id='t'>big end</p>", true, false), "text/html", "", "big end", "UTF-16BE"},
+        {"<meta charset='utf-16'><p id='t'>ascii \xC3\xA9</p>", "text/html", "", "ascii \u00E9", "UTF-8"},
+        {"\xEF\xBB\xBF<meta charset='windows-1252'><p id='t'>marked \xC3\xA9</p>", "text/html", "", "marked \u00E9", "UTF-8"},
+        {"<p id='t'>plain \xC3\xA9</p>", "text/html", "", "plain \u00E9", "UTF-8"},
+        // Ill-formed XHTML read again as HTML keeps its declared encoding.
+        {"<?xml version='1.0' encoding='windows-1252'?><html xmlns='http://www.w3.org/1999/xhtml'><body>" + latin + "<br></body></html>",
+         "application/xhtml+xml", "", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charset + std::string(" ") + c.text);
+        OBLogCapture quiet;
+        Ref<OBError> error;
+        auto doc = DOMDocumentBuilder::documentWithData(OBData::fromString(c.bytes), c.type, OBURL::URLWithString("book://b/c.html"),
+                                                        &error, c.transport);
+        ASSERT_TRUE(doc) << (error ? error->localizedDescription() : "");
+        ASSERT_TRUE(doc->getElementById("t"));
+        EXPECT_EQ(doc->getElementById("t")->textContent(), c.text);
+        EXPECT_EQ(doc->characterSet(), c.charset);
+    }
+    // Well-formed XHTML declares its own, and libxml2 reads it.
+    auto xhtml = parse("<?xml version='1.0' encoding='windows-1252'?><html xmlns='http://www.w3.org/1999/xhtml'><body>" + latin +
+                       "</body></html>", "application/xhtml+xml");
+    ASSERT_TRUE(xhtml);
+    EXPECT_EQ(xhtml->getElementById("t")->textContent(), "caf\u00E9 \u201Cquoted\u201D");
+}

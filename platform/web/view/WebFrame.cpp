@@ -201,7 +201,7 @@ void WebFrame::runLoad(const std::shared_ptr<PendingLoad>& load) {
     tell(view->frameLoad(), "webView:didStartProvisionalLoadForFrame:",
          [&](WebFrameLoadDelegate* d) { d->webView_didStartProvisionalLoadForFrame(view, this); });
     OBData bytes;
-    std::string type = load->MIMEType;
+    std::string type = load->MIMEType, encoding = load->encoding;
     if (load->data) {
         bytes = *load->data;
     } else {
@@ -214,12 +214,13 @@ void WebFrame::runLoad(const std::shared_ptr<PendingLoad>& load) {
             return;
         }
         if (response && response->MIMEType()) type = lower(*response->MIMEType());
+        if (response && response->textEncodingName()) encoding = *response->textEncodingName();
         if (type.empty() || type == "application/octet-stream") type = typeForURL(load->request->URL().get());
         _provisionalDataSource->setResponse(response);
     }
     _provisionalDataSource->setData(bytes, type, load->encoding);
     Ref<OBError> parseError;
-    Ref<::DOMDocument> document = DOMDocumentBuilder::documentWithData(bytes, type, load->request->URL(), &parseError);
+    Ref<::DOMDocument> document = DOMDocumentBuilder::documentWithData(bytes, type, load->request->URL(), &parseError, encoding);
     if (!document) {
         failProvisional(parseError);
         return;
