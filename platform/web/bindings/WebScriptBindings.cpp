@@ -1,5 +1,6 @@
 #include "platform/web/bindings/WebScriptBindings.h"
 #include "platform/core/OBException.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/web/bindings/DOMWindow.h"
@@ -764,6 +765,22 @@ void WebScriptBindings::installAll() {
     duk_pop(duk);
     defineNodeConstants(duk);
     WebXMLHttpRequest::installConstructor(duk);
+}
+
+void WebScriptBindings::pushStashTable(duk_context* duk, const char* name) {
+    duk_push_heap_stash(duk);
+    if (!duk_get_prop_string(duk, -1, name)) {
+        duk_pop(duk);
+        duk_push_object(duk);
+        duk_dup(duk, -1);
+        duk_put_prop_string(duk, -3, name);
+    }
+    duk_remove(duk, -2);
+}
+
+const Ref<OBLog>& WebScriptBindings::scriptLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.web", "script");
+    return log;
 }
 
 void WebScriptBindings::invalidate() {

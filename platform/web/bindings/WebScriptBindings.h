@@ -16,6 +16,7 @@ struct duk_hthread;
 class DOMEvent;
 class DOMNode;
 class DOMWindow;
+class OBLog;
 class OBRegistry;
 class WebScriptTimers;
 
@@ -66,6 +67,11 @@ public:
     static std::string wrapperName(const char* key, const void* object);
     // Makes a prototype (under the parent given) and keeps it by name for wrappers.
     static void definePrototype(duk_hthread* duk, const char* name, const char* parent, void (*install)(duk_hthread*));
+    // A table in the engine's heap stash, made when first asked for (pushed): where native code keeps
+    // page functions (listeners, timers) for the collector to see.
+    static void pushStashTable(duk_hthread* duk, const char* name);
+    // The log of page script's own failures (listeners, timers, scripts).
+    static const Ref<OBLog>& scriptLog();
     // Script listeners live as long as the bindings; bridged objects are known by their proxies.
     void keepListener(Ref<OBObject> listener) { _listeners.push_back(std::move(listener)); }
     void noteBridged(void* proxy, OBObject* object) { _bridged[proxy] = object; }

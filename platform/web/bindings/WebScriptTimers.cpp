@@ -14,22 +14,10 @@ OB_REGISTERS(WebScriptTimers);
 
 namespace {
 
-const Ref<OBLog>& timerLog() {
-    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.web", "script");
-    return log;
-}
-
 // The callbacks and their arguments, by timer, kept where the engine's collector sees them.
-void pushTimerTable(duk_context* duk) {
-    duk_push_heap_stash(duk);
-    if (!duk_get_prop_string(duk, -1, "timers")) {
-        duk_pop(duk);
-        duk_push_object(duk);
-        duk_dup(duk, -1);
-        duk_put_prop_string(duk, -3, "timers");
-    }
-    duk_remove(duk, -2);
-}
+void pushTimerTable(duk_context* duk) { WebScriptBindings::pushStashTable(duk, "timers"); }
+
+const Ref<OBLog>& timerLog() { return WebScriptBindings::scriptLog(); }
 
 WebScriptTimers* timersOf(duk_context* duk) {
     WebScriptBindings* bindings = WebScriptBindings::of(duk);

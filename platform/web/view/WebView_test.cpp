@@ -272,21 +272,17 @@ TEST(WebView, AStoppedOrReplacedLoadEndsAsCancelled) {
                                          "finish main"}));
 }
 
+// The budget holds in a plain loop and across the layouts a script asks for, and script cannot
+// swallow its end.
 TEST(WebView, AnEndlessPageScriptIsStoppedAndTheLoadGoesOn) {
-    Loaded page;
-    page.view->preferences()->setScriptTimeLimit(0.05);
-    page.load("xtbook://b/OPS/endless.xhtml");
-    EXPECT_EQ(page.recorder->events.back(), "finish main");
-    EXPECT_EQ(page.view->mainFrame()->DOMDocument()->body()->getAttribute("id"), "after");
-}
-
-// The budget holds across the layouts a script asks for, and script cannot swallow its end.
-TEST(WebView, APageScriptThatLaysOutWithoutEndIsStoppedAndTheLoadGoesOn) {
-    Loaded page;
-    page.view->preferences()->setScriptTimeLimit(0.2);
-    page.load("xtbook://b/OPS/layoutloop.xhtml");
-    EXPECT_EQ(page.recorder->events.back(), "finish main");
-    EXPECT_EQ(page.view->mainFrame()->DOMDocument()->body()->getAttribute("id"), "after");
+    for (const auto& [path, limit] : {std::pair{"xtbook://b/OPS/endless.xhtml", 0.05}, std::pair{"xtbook://b/OPS/layoutloop.xhtml", 0.2}}) {
+        SCOPED_TRACE(path);
+        Loaded page;
+        page.view->preferences()->setScriptTimeLimit(limit);
+        page.load(path);
+        EXPECT_EQ(page.recorder->events.back(), "finish main");
+        EXPECT_EQ(page.view->mainFrame()->DOMDocument()->body()->getAttribute("id"), "after");
+    }
 }
 
 TEST(WebView, HostileDocumentsAndFilesFailCleanly) {
