@@ -242,6 +242,9 @@ void UXLayer::setShadowRadius(GFFloat radius) { changeProperty("shadowRadius", [
 void UXLayer::setShadowPath(Ref<GFPath> path) { changeProperty("shadowPath", [&] { _p.shadowPath = std::move(path); }); }
 void UXLayer::setFilters(OBValue filters) { changeProperty("filters", [&] { _p.filters = std::move(filters); }); }
 void UXLayer::setShouldRasterize(bool on) { changeProperty("shouldRasterize", [&] { _p.shouldRasterize = on; }); }
+void UXLayer::setRasterizationScale(GFFloat scale) {
+    changeProperty("rasterizationScale", [&] { _p.rasterizationScale = scale; });
+}
 void UXLayer::setAllowsGroupOpacity(bool on) {
     changeProperty("allowsGroupOpacity", [&] { _p.allowsGroupOpacity = on; });
 }

@@ -115,6 +115,8 @@ public:
     void setMinificationFilterBias(float bias);
     bool shouldRasterize() const noexcept { return _p.shouldRasterize; }
     void setShouldRasterize(bool on);
+    GFFloat rasterizationScale() const noexcept { return _p.rasterizationScale; }
+    void setRasterizationScale(GFFloat scale);
     bool allowsGroupOpacity() const noexcept { return _p.allowsGroupOpacity; }
     void setAllowsGroupOpacity(bool on);
     const Ref<UXLayer>& mask() const noexcept { return _mask; }
