@@ -31,7 +31,7 @@ TEST_F(RVWPLayoutManagerTest, BreaksMakeLinesAndTargets) {
         {"aaa bbb ccc\ndd", {{{0, 8, 0, 6, 28}, {8, 4, 0, 15, 12}, {12, 2, 0, 24, 8}}}},
         // A line separator ends the line inside the paragraph.
         {"aa\u2028bb", {{{0, 3, 0, 6, 8}, {3, 2, 0, 15, 8}}}},
-        // A column break in a one-column target and a page break both start the next target.
+        // A page break and a column break in a one-column target both start the next target.
         {"aa\x05" "bb\x0C" "cc", {{{0, 3, 0, 6, 8}}, {{3, 3, 0, 6, 8}}, {{6, 2, 0, 6, 8}}}},
         // An overlong word breaks between characters.
         {"abcdefghijklm", {{{0, 10, 0, 6, 40}, {10, 3, 0, 15, 12}}}},
@@ -162,6 +162,39 @@ TEST_F(RVWPLayoutManagerTest, ListNumbersContinueAcrossTargets) {
     auto alone = RVWPBoxTarget::makeWithSize({80, 18});
     ASSERT_TRUE(m->inflateTarget_fromHints_childHint_anchoredAttachmentPositions_topicNumbers(alone.get(), hints, nullptr, nullptr, nullptr));
     EXPECT_EQ(labels(*alone), (std::vector<std::string>{"3.", "4."}));
+}
+
+TEST_F(RVWPLayoutManagerTest, AColumnBreakMovesToTheNextColumnAndAPageBreakToTheNextTarget) {
+    struct Case {
+        std::string text;
+        std::vector<std::vector<std::vector<TRVWPLine>>> targets;  // targets, their columns, their lines
+    };
+    const Case cases[] = {
+        // 12 ends the column: "bb" opens the second column of the same target.
+        {"aa\x0C" "bb\x0C" "cc", {{{{0, 3, 0, 6, 8}}, {{3, 3, 48, 6, 8}}}, {{{6, 2, 0, 6, 8}}}}},
+        // 5 ends the target: no second column is begun.
+        {"aa\x05" "bb\x0C" "cc\x05" "dd", {{{{0, 3, 0, 6, 8}}}, {{{3, 3, 0, 6, 8}}, {{6, 3, 48, 6, 8}}}, {{{9, 2, 0, 6, 8}}}}},
+    };
+    auto metrics = RVWPColumnStyleMetrics::makeWithColumnCount_gap_insets(2, 8, {});
+    for (const Case& c : cases) {
+        auto s = storage(c.text);
+        auto m = manager(s.get());
+        std::vector<std::vector<std::vector<TRVWPLine>>> got;
+        Ref<RVWPLayoutState> state;
+        do {
+            auto target = RVWPBoxTarget::makeWithSize({88, 100});
+            target->setColumnMetrics(metrics.get());
+            state = m->layoutIntoTarget_withLayoutState_outSync(target.get(), state.get(), nullptr);
+            std::vector<std::vector<TRVWPLine>> columns;
+            for (const Ref<RVWPColumn>& column : target->columns()) {
+                columns.emplace_back();
+                for (const RVWPLineFragment& l : column->lineFragments())
+                    columns.back().push_back({l.range.location, l.range.length, l.origin.x, l.origin.y, l.width});
+            }
+            got.push_back(columns);
+        } while (state && got.size() < 10);
+        EXPECT_EQ(got, c.targets) << c.text;
+    }
 }
 
 TEST_F(RVWPLayoutManagerTest, ColumnsAndAutosizedTargets) {
