@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,85 @@ TEST_F(RvwpLayout, APageFromItsHintAloneEqualsTheFullLayout) {
             EXPECT_EQ(one.json["range"], all.json["pages"].array()[size_t(k - 1)]["range"]) << metrics << " " << k;
             EXPECT_EQ(one.json["lines"], all.json["pages"].array()[size_t(k - 1)]["lines"]) << metrics << " " << k;
         }
+    }
+}
+
+// A longer text of paragraphs of many lengths, so pages end mid-paragraph and keep widows company.
+std::string longText() {
+    static const char* words[] = {"the", "river", "ran", "quietly", "past", "an", "old", "mill", "where", "office",
+                                  "workers", "gathered", "at", "dawn", "efficient", "affable", "fluent", "ferry"};
+    std::string text;
+    uint32_t seed = 7;
+    for (int p = 0; p < 60; ++p) {
+        const int count = 8 + int((seed = seed * 1103515245 + 12345) >> 16) % 110;
+        for (int w = 0; w < count; ++w) {
+            seed = seed * 1103515245 + 12345;
+            text += std::string(w ? " " : "") + words[(seed >> 16) % std::size(words)];
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+TEST_F(RvwpLayout, EveryListedPageIsNumberedAndEqualsItselfRebuiltFromItsHint) {
+    write("text", longText());
+    const std::string common = at("text") + " --width 240 --height 320 --metrics test --size 10";
+    const ToolRun all = run(common + " --hints-out " + at("hints"));
+    ASSERT_EQ(all.status, 0);
+    const OBArray& pages = all.json["pages"].array();
+    ASSERT_GT(pages.size(), 10u);
+    ASSERT_EQ(all.json["pageCount"].intValue(), int64_t(pages.size()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int64_t k = int64_t(i + 1);
+        ASSERT_EQ(pages[i]["page"].intValue(), k);
+        const ToolRun one = run(common + " --hints-in " + at("hints") + " --page " + std::to_string(k));
+        ASSERT_EQ(one.status, 0) << k;
+        EXPECT_EQ(one.json, pages[i]) << "page " << k;  // number, range and every line
+    }
+}
+
+TEST_F(RvwpLayout, ManyPagesAreListedOneAfterAnotherInBoundedMemory) {
+    // One line a page: the chain of pages once freed itself recursively and overflowed the stack, and
+    // every page was kept until the end.
+    constexpr int kPages = 150000;
+    std::string text;
+    for (int i = 0; i < kPages; ++i) text += "a\n";
+    write("lines", text);
+    const ToolRun r = run(at("lines") + " --width 300 --height 1 --metrics test --hints-out " + at("hints") + " --png " +
+                          at("p.png") + " --page 3");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.json["pageCount"].intValue(), kPages);
+    const OBArray& pages = r.json["pages"].array();
+    ASSERT_EQ(pages.size(), size_t(kPages));
+    EXPECT_EQ(pages.back()["page"].intValue(), kPages);
+    EXPECT_EQ(pages.back()["range"], OBValue::array({OBValue(2 * (kPages - 1)), OBValue(2)}));
+    std::optional<OBData> hints = OBData::dataWithContentsOfFile(at("hints"));
+    ASSERT_TRUE(hints);
+    EXPECT_EQ(OBJSONSerialization::JSONObjectWithData_options_error(*hints, 0, nullptr).array().size(), size_t(kPages));
+    EXPECT_TRUE(GFImage::makeWithContentsOfFile(at("p.png")));
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+#if defined(__SANITIZE_ADDRESS__)
+    const long limitKB = 600 * 1024;
+#else
+    const long limitKB = 200 * 1024;
+#endif
+    EXPECT_LT(usage.ru_maxrss, limitKB) << "the largest child's resident memory, in KiB";
+}
+
+TEST_F(RvwpLayout, APageTooLargeToDrawExitsWithAMessage) {
+    write("text", "words");
+    for (const char* more : {"", " --hints-in "}) {
+        if (*more) {
+            ASSERT_EQ(run(at("text") + " --width 100 --height 100 --hints-out " + at("hints")).status, 0);
+        }
+        const std::string args = at("text") + " --width 100000 --height 100000 --png " + at("big.png") + " --page 1" +
+                                 (*more ? std::string(more) + at("hints") : std::string());
+        EXPECT_EQ(run(args).status, 1) << args;
+        std::optional<OBData> err = OBData::dataWithContentsOfFile(at("stderr"));
+        ASSERT_TRUE(err);
+        EXPECT_NE(err->toString().find("past the drawing limits"), std::string::npos) << err->toString();
+        EXPECT_FALSE(fs::exists(at("big.png")));
     }
 }
 
