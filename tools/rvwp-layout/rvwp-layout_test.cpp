@@ -29,8 +29,10 @@ protected:
     void write(const char* name, const std::string& text) const {
         ASSERT_TRUE(OBData::fromString(text).writeToFile_atomically(at(name), true));
     }
-    ToolRun run(const std::string& args) const {
-        const std::string command = std::string(RVWP_LAYOUT_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
+    ToolRun run(const std::string& args) const { return run(RVWP_LAYOUT_TOOL, args); }
+    // The tool run by the shell command that ends with its name (a limit set first, say).
+    ToolRun run(const std::string& tool, const std::string& args) const {
+        const std::string command = tool + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
         const int status = std::system(command.c_str());
         std::optional<OBData> out = OBData::dataWithContentsOfFile(at("stdout"));
         OBValue json = out && out->length() ? OBJSONSerialization::JSONObjectWithData_options_error(*out, 0, nullptr) : OBValue();
@@ -139,6 +141,20 @@ TEST_F(RvwpLayout, ManyPagesAreListedOneAfterAnotherInBoundedMemory) {
     const long limitKB = 200 * 1024;
 #endif
     EXPECT_LT(usage.ru_maxrss, limitKB) << "the largest child's resident memory, in KiB";
+}
+
+TEST_F(RvwpLayout, AnOverlongWordBreaksAtTheWidthInTimeLinearInItsLength) {
+    // Two million units without a break opportunity once took minutes (each line walked the whole word);
+    // the CPU limit is many times what the layout needs, even under the sanitizers.
+    constexpr int64_t kUnits = 2000000;
+    write("word", std::string(kUnits, 'a'));
+    const ToolRun r = run("ulimit -t 40; " + std::string(RVWP_LAYOUT_TOOL), at("word") + " --width 300 --height 400 --metrics test");
+    ASSERT_EQ(r.status, 0) << "the layout ran out of its CPU time";
+    const OBArray& pages = r.json["pages"].array();
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back()["range"][0].intValue() + pages.back()["range"][1].intValue(), kUnits);
+    // Each line holds as many units as fit: 54 of the test font's 5.5 points in 300.
+    EXPECT_EQ(pages.front()["lines"][0], OBValue::array({OBValue(0), OBValue(54), OBValue(0), OBValue(8.25), OBValue(297)}));
 }
 
 TEST_F(RvwpLayout, APageTooLargeToDrawExitsWithAMessage) {
