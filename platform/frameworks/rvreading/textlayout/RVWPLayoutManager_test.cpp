@@ -4,6 +4,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
 #include "platform/draw/GFRun.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/styles/RVWPDropCap.h"
@@ -48,6 +49,64 @@ TEST_F(RVWPLayoutManagerTest, BreaksMakeLinesAndTargets) {
 }  // namespace
 
 namespace {
+
+TEST_F(RVWPLayoutManagerTest, TabStopsAlignTheTextAfterThem) {
+    auto stops = [](std::initializer_list<RVWPTab> tabs) {
+        Ref<RVWPTabs> t = RVWPTabs::make();
+        for (const RVWPTab& tab : tabs) t->insertTab(tab);
+        return t;
+    };
+    const RVWPTabAlignment L = RVWPTabAlignmentLeft, C = RVWPTabAlignmentCenter, R = RVWPTabAlignmentRight,
+                           D = RVWPTabAlignmentDecimal;
+    struct Case {
+        const char* name;
+        Ref<RVWPTabs> tabs;
+        std::string text;
+        std::vector<double> carets;  // where the text after each tab starts (4 points a unit)
+    };
+    const Case cases[] = {
+        {"right: ends at the stop", stops({{100, R, ""}}), "a	bbb", {88}},
+        {"centre: centred on it", stops({{100, C, ""}}), "a	bbbb", {92}},
+        {"decimal: the point at it", stops({{100, D, ""}}), "a	12.5", {92}},
+        {"decimal without a point: ends at it", stops({{100, D, ""}}), "a	125", {88}},
+        {"aligned up to the next tab", stops({{60, R, ""}, {80, L, ""}}), "a	bb	c", {52, 80}},
+        {"trailing spaces do not count", stops({{60, R, ""}}), "a	bb  ", {52}},
+        {"too wide to reach the stop: right after the tab", stops({{20, R, ""}}), "a	bbbbbb", {4}},
+        {"left then right", stops({{20, L, ""}, {100, R, ""}}), "a	b	cc", {20, 92}},
+        {"past every stop: the interval", stops({{10, R, ""}}), "aaaa	b", {36}},
+    };
+    for (const Case& c : cases) {
+        auto target = laidOut(c.text, {200, 100}, variation({{84, OBValue(c.tabs)}}).get());
+        const RVWPLineFragment& line = target->columns()[0]->lineFragments()[0];
+        std::vector<double> carets;
+        for (size_t i = 0; i < c.text.size(); ++i)
+            if (c.text[i] == '\t') carets.push_back(RVWPColumn::caretXInLine(line, i + 1));
+        EXPECT_EQ(carets, c.carets) << c.name;
+        EXPECT_TRUE(line.leaders.empty()) << c.name;
+    }
+}
+
+TEST_F(RVWPLayoutManagerTest, ATabLeaderFillsTheTabsRoomUpToTheText) {
+    Ref<RVWPTabs> tabs = RVWPTabs::make();
+    tabs->insertTab({60, RVWPTabAlignmentLeft, "."});
+    tabs->insertTab({120, RVWPTabAlignmentRight, "-="});
+    auto target = laidOut("a\tb\tcc", {200, 100}, variation({{84, OBValue(tabs)}}).get());
+    const RVWPLineFragment& line = target->columns()[0]->lineFragments()[0];
+    ASSERT_EQ(line.leaders.size(), 2u);
+    // From 4 to 60: fourteen dots. From 64 to 112 (cc ends at 120): six pairs, 48 points.
+    EXPECT_EQ(line.leaders[0].x, 4);
+    EXPECT_EQ(line.leaders[0].line->width(), 56);
+    EXPECT_EQ(line.leaders[1].x, 64);
+    EXPECT_EQ(line.leaders[1].line->width(), 48);
+    EXPECT_EQ(line.runs.size(), 1u) << "leaders are no runs: carets and hits pass over them";
+    // They are drawn: the room after the first tab has ink where the dots stand.
+    auto context = GFContext::makeBitmap(GFSize{200, 20}, 1, GFBitmapFormat::RGBA, false);
+    target->columns()[0]->drawInContext(*context);
+    size_t inked = 0;
+    for (size_t x = 4; x < 60; ++x)
+        for (size_t y = 0; y < 20; ++y) inked += context->pixelAt(x, y).alpha > 0;
+    EXPECT_GT(inked, 0u);
+}
 
 TEST_F(RVWPLayoutManagerTest, AlignmentsAndIndents) {
     struct Case {
