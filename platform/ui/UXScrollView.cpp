@@ -11,6 +11,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXTouch.h"
+#include "platform/ui/UXViewController.h"
 #include "platform/ui/UXWindow.h"
 
 #include <cmath>
@@ -141,13 +142,66 @@ bool UXScrollView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recogn
 
 // --- Content -------------------------------------------------------------------------------------------
 
-GFPoint UXScrollView::minimumContentOffset() const { return {-_contentInset.left, -_contentInset.top}; }
+GFPoint UXScrollView::minimumContentOffset() const { return {-_adjustedInset.left, -_adjustedInset.top}; }
 
 GFPoint UXScrollView::maximumContentOffset() const {
     GFPoint min = minimumContentOffset();
     GFSize b = bounds().size;
-    return {std::max(min.x, _contentSize.width + _contentInset.right - b.width),
-            std::max(min.y, _contentSize.height + _contentInset.bottom - b.height)};
+    return {std::max(min.x, _contentSize.width + _adjustedInset.right - b.width),
+            std::max(min.y, _contentSize.height + _adjustedInset.bottom - b.height)};
+}
+
+void UXScrollView::setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentBehavior behavior) {
+    if (behavior < UXScrollViewContentInsetAdjustmentAutomatic || behavior > UXScrollViewContentInsetAdjustmentAlways) {
+        scrollLog()->error("UXScrollView: refused the content inset adjustment behaviour %lld", (long long)behavior);
+        return;
+    }
+    _insetAdjustment = behavior;
+    updateAdjustedContentInset();
+}
+
+void UXScrollView::updateAdjustedContentInset() {
+    const GFEdgeInsets safe = safeAreaInsets();
+    GFSize b = bounds().size;
+    // Whether the content scrolls on an axis, with the content inset alone.
+    const bool sideways = _alwaysBounceHorizontal || _contentSize.width + _contentInset.left + _contentInset.right > b.width;
+    const bool upAndDown = _alwaysBounceVertical || _contentSize.height + _contentInset.top + _contentInset.bottom > b.height;
+    // A controller's view shown in a navigation or tab bar controller always keeps clear of their bars.
+    UXViewController* owner = viewController();
+    const bool inBars = owner && (owner->navigationController() || owner->tabBarController());
+    bool vertical = false, horizontal = false;
+    switch (_insetAdjustment) {
+        case UXScrollViewContentInsetAdjustmentAutomatic: vertical = upAndDown || inBars, horizontal = sideways; break;
+        case UXScrollViewContentInsetAdjustmentScrollableAxes: vertical = upAndDown, horizontal = sideways; break;
+        case UXScrollViewContentInsetAdjustmentNever: break;
+        case UXScrollViewContentInsetAdjustmentAlways: vertical = horizontal = true; break;
+    }
+    const GFEdgeInsets adjusted{_contentInset.top + (vertical ? safe.top : 0), _contentInset.left + (horizontal ? safe.left : 0),
+                                _contentInset.bottom + (vertical ? safe.bottom : 0), _contentInset.right + (horizontal ? safe.right : 0)};
+    if (adjusted == _adjustedInset) return;
+    const GFPoint oldMinimum = minimumContentOffset(), offset = contentOffset();
+    _adjustedInset = adjusted;
+    // Content that stood at its leading edge stays there, below what now covers it.
+    const GFPoint newMinimum = minimumContentOffset();
+    const GFPoint moved{offset.x <= oldMinimum.x + 0.5 ? newMinimum.x : offset.x, offset.y <= oldMinimum.y + 0.5 ? newMinimum.y : offset.y};
+    if (!_dragging && !GFPointEqualToPoint(moved, offset)) setContentOffset(moved);
+    setNeedsLayout();
+    adjustedContentInsetDidChange();
+}
+
+void UXScrollView::adjustedContentInsetDidChange() {
+    static const OBSel sel = obSel("adjustedContentInsetDidChange");
+    obSend<void>(this, sel);
+}
+
+void UXScrollView::impl_adjustedContentInsetDidChange() {
+    uxTellDelegate(_delegate, OB_SEL("scrollViewDidChangeAdjustedContentInset:"),
+                   [&](UXScrollViewDelegate* d) { d->scrollViewDidChangeAdjustedContentInset(this); });
+}
+
+void UXScrollView::impl_safeAreaInsetsDidChange() {
+    obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("safeAreaInsetsDidChange"));
+    updateAdjustedContentInset();
 }
 
 GFPoint UXScrollView::clampedOffset(GFPoint p) const {
@@ -188,12 +242,14 @@ void UXScrollView::setContentSize(GFSize size) {
     GFSize kept{std::max<GFFloat>(0, size.width), std::max<GFFloat>(0, size.height)};
     if (GFSizeEqualToSize(kept, _contentSize)) return;
     _contentSize = kept;
+    updateAdjustedContentInset();
     setNeedsLayout();
 }
 
 void UXScrollView::setContentInset(GFEdgeInsets inset) {
     if (refuse("content inset", {inset.top, inset.left, inset.bottom, inset.right}) || inset == _contentInset) return;
     _contentInset = inset;
+    updateAdjustedContentInset();
     setNeedsLayout();
 }
 
@@ -544,7 +600,10 @@ void UXScrollView::updateIndicators() {
     }
 }
 
-void UXScrollView::impl_layoutSubviews() { updateIndicators(); }
+void UXScrollView::impl_layoutSubviews() {
+    updateAdjustedContentInset();  // the bounds' size decides which axes scroll
+    updateIndicators();
+}
 
 // --- Scroll to top ---------------------------------------------------------------------------------------------
 
@@ -598,6 +657,8 @@ void UXScrollView::obRegister(OBRegistry& r) {
         .exposed("handlePan:", &UXScrollView::handlePan)
         .exposed("handlePinch:", &UXScrollView::handlePinch)
         .dispatched("initWithFrame:", &UXScrollView::impl_initWithFrame)
+        .dispatched("safeAreaInsetsDidChange", &UXScrollView::impl_safeAreaInsetsDidChange)
+        .dispatched("adjustedContentInsetDidChange", &UXScrollView::impl_adjustedContentInsetDidChange)
         .dispatched("setContentOffset:", &UXScrollView::impl_setContentOffset)
         .dispatched("setDelegate:", &UXScrollView::impl_setDelegate)
         .dispatched("layoutSubviews", &UXScrollView::impl_layoutSubviews)

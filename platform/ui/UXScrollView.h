@@ -32,6 +32,16 @@ inline constexpr std::string_view UXTrackingRunLoopMode = "UXTrackingRunLoopMode
 inline constexpr GFFloat UXScrollViewDecelerationRateNormal = 0.998;
 inline constexpr GFFloat UXScrollViewDecelerationRateFast = 0.99;
 
+// How the safe area adds to the content inset: scrollable axes adds it along the axes the content scrolls
+// on; automatic does too, and above and below always for a controller's view in a navigation or tab bar
+// controller.
+enum UXScrollViewContentInsetAdjustmentBehavior : int64_t {
+    UXScrollViewContentInsetAdjustmentAutomatic = 0,
+    UXScrollViewContentInsetAdjustmentScrollableAxes = 1,
+    UXScrollViewContentInsetAdjustmentNever = 2,
+    UXScrollViewContentInsetAdjustmentAlways = 3,
+};
+
 enum UXScrollViewIndicatorStyle : int64_t {
     UXScrollViewIndicatorStyleDefault = 0,
     UXScrollViewIndicatorStyleBlack = 1,
@@ -83,8 +93,15 @@ public:
     void setContentSize(GFSize size);
     GFEdgeInsets contentInset() const noexcept { return _contentInset; }
     void setContentInset(GFEdgeInsets inset);
-    // The inset the offset limits come from (the content inset here).
-    GFEdgeInsets adjustedContentInset() const noexcept { return _contentInset; }
+    // The inset the offset limits come from: the content inset plus the safe area as the behaviour
+    // says, so content starts below a navigation bar above the view and can scroll clear of it. When
+    // it changes, an offset that stood at the top (or left) edge moves with the edge.
+    GFEdgeInsets adjustedContentInset() const noexcept { return _adjustedInset; }
+    UXScrollViewContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const noexcept { return _insetAdjustment; }
+    void setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentBehavior behavior);
+    // Dispatched: after the adjusted inset changed; tells the delegate
+    // "scrollViewDidChangeAdjustedContentInset:".
+    void adjustedContentInsetDidChange();
     void scrollRectToVisible_animated(GFRect rect, bool animated);
     // The smallest and largest offsets the content allows.
     GFPoint minimumContentOffset() const;
@@ -175,6 +192,9 @@ private:
     enum class Motion { None, Deceleration, Animation, ToTop };
 
     void impl_initWithFrame(GFRect frame);
+    void impl_safeAreaInsetsDidChange();
+    void impl_adjustedContentInsetDidChange();
+    void updateAdjustedContentInset();
     void impl_setContentOffset(GFPoint offset);
     void impl_setDelegate(OBObject* delegate);
     bool impl_touchesShouldCancel(UXView* view);
@@ -197,6 +217,8 @@ private:
     OBWeakDelegate<UXScrollViewDelegate> _delegate;
     GFSize _contentSize{};
     GFEdgeInsets _contentInset{};
+    GFEdgeInsets _adjustedInset{};
+    UXScrollViewContentInsetAdjustmentBehavior _insetAdjustment = UXScrollViewContentInsetAdjustmentAutomatic;
     bool _scrollEnabled = true;
     bool _pagingEnabled = false;
     bool _bounces = true;

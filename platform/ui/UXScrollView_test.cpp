@@ -69,6 +69,7 @@ protected:
         registerTestClasses();
         window = makeVisibleWindow({320, 480});
         scroll = UXScrollView::make({{0, 0}, {320, 480}});
+        scroll->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);  // offsets as the content's
         scroll->setContentSize({320, 5000});
         window->addSubview(scroll.get());
         recorder = adopt(new TScrollRecorder());
@@ -225,4 +226,27 @@ TEST_F(UXScrollViewTest, ContentThatHasTheTouchKeepsItWhereItSaysSo) {
         settle();
         EXPECT_EQ(scroll->contentOffset().y > 0, c.scrolls) << c.y << (c.canCancel ? " cancels" : " keeps");
     }
+}
+
+TEST(UXScrollViewInsets, ScrollableAxesAdjustOnlyWhereTheContentScrolls) {
+    OBTemporaryDeviceRoot root;
+    OBManualClockScope clock{1000};
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
+    window->makeKeyAndVisible();
+    Ref<UXScrollView> scroll = UXScrollView::make({{0, 0}, {320, 480}});
+    window->addSubview(scroll.get());
+    scroll->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentScrollableAxes);
+    scroll->setContentSize({320, 100});
+    scroll->layoutIfNeeded();
+    const GFEdgeInsets safe = scroll->safeAreaInsets();
+    ASSERT_GT(safe.top, 0);
+    EXPECT_EQ(scroll->adjustedContentInset().top, 0) << "nothing scrolls up and down";
+    scroll->setContentSize({320, 2000});
+    EXPECT_EQ(scroll->adjustedContentInset().top, safe.top);
+    EXPECT_EQ(scroll->adjustedContentInset().bottom, safe.bottom);
+    EXPECT_EQ(scroll->maximumContentOffset().y, 2000 + safe.bottom - 480);
+    scroll->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentAlways);
+    scroll->setContentInset({10, 0, 0, 0});
+    EXPECT_EQ(scroll->adjustedContentInset().top, 10 + safe.top);
+    window->setHidden(true);
 }

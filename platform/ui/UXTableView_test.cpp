@@ -110,6 +110,7 @@ protected:
     }
     Ref<UXTableView> makeTable() {
         Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStylePlain);
+        t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);  // offsets as the content's
         t->setDataSource(source.get());
         t->setDelegate(source.get());
         window->addSubview(t.get());
@@ -168,6 +169,7 @@ TEST_F(UXTableViewTest, EstimatedHeightsAreAskedOnlyForRowsThatShow) {
     registerTestClasses(true);
     rows(1000);
     Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStylePlain);
+    t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
     t->setEstimatedRowHeight(44);
     t->setDataSource(source.get());
     t->setDelegate(source.get());
@@ -341,6 +343,7 @@ TEST_F(UXTableViewTest, SingleAndMultipleSelection) {
 TEST_F(UXTableViewTest, MultiSelectEditingAsksTheTableForTheCircle) {
     rows(3);
     Ref<TTintedTable> t = UXView::makeWithFrame<TTintedTable>({{0, 0}, {320, 480}});
+    t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
     t->setDataSource(source.get());
     t->setDelegate(source.get());
     t->setAllowsMultipleSelectionDuringEditing(true);
@@ -379,6 +382,7 @@ TEST_F(UXTableViewTest, PlainHeadersFloatAndTheIndexJumpsToItsSection) {
     Ref<TIndexedSource> indexed = adopt(new TIndexedSource());
     indexed->model = {std::vector<std::string>(20, "a"), std::vector<std::string>(20, "b")};
     Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStylePlain);
+    t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
     t->setDataSource(indexed.get());
     window->addSubview(t.get());
     t->layoutIfNeeded();
