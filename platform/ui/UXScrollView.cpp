@@ -78,14 +78,30 @@ void UXScrollViewPanGestureRecognizer::obRegister(OBRegistry& r) {
 
 UXScrollView::~UXScrollView() {
     if (_frameTimer) _frameTimer->invalidate();
+    if (_holdsTrackingMode) UXLeaveTrackingRunLoopMode();
 }
 
-void UXScrollView::impl_initWithFrame(GFRect frame) {
+namespace {
+
+void makeTrackingModeCommon() {
     static bool trackingIsCommon = [] {
         OBRunLoop::mainRunLoop()->addCommonMode(UXTrackingRunLoopMode);
         return true;
     }();
     (void)trackingIsCommon;
+}
+
+}  // namespace
+
+void UXEnterTrackingRunLoopMode() {
+    makeTrackingModeCommon();
+    OBRunLoop::mainRunLoop()->enterModalMode(UXTrackingRunLoopMode);
+}
+
+void UXLeaveTrackingRunLoopMode() { OBRunLoop::mainRunLoop()->leaveModalMode(UXTrackingRunLoopMode); }
+
+void UXScrollView::impl_initWithFrame(GFRect frame) {
+    makeTrackingModeCommon();
     obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
     setClipsToBounds(true);
     _pan = UXGestureRecognizer::makeWithTarget_action<UXScrollViewPanGestureRecognizer>(this, obSel("handlePan:"));
@@ -297,9 +313,23 @@ GFPoint UXScrollView::rubberBanded(GFPoint desired) const {
 void UXScrollView::fingersDidTouchDown() {
     _tracking = true;
     if (_motion == Motion::Deceleration) stopMotion(false);
+    updateTrackingMode();
 }
 
-void UXScrollView::fingersDidLift() { _tracking = false; }
+void UXScrollView::fingersDidLift() {
+    _tracking = false;
+    updateTrackingMode();
+}
+
+// The main run loop runs in the tracking mode from the finger's touch until the drag it made has
+// decelerated: what is scheduled only in the default mode waits for the scroll to settle.
+void UXScrollView::updateTrackingMode() {
+    const bool tracks = _tracking || _dragging || _decelerating;
+    if (tracks == _holdsTrackingMode) return;
+    _holdsTrackingMode = tracks;
+    if (tracks) UXEnterTrackingRunLoopMode();
+    else UXLeaveTrackingRunLoopMode();
+}
 
 void UXScrollView::handlePan(UXPanGestureRecognizer* pan) {
     UXGestureRecognizerState state = pan->state();
@@ -387,11 +417,15 @@ void UXScrollView::endDrag(GFPoint velocity) {
     _dragging = false;
     uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndDragging:willDecelerate:"),
                    [&](UXScrollViewDelegate* d) { d->scrollViewDidEndDragging_willDecelerate(this, decelerate); });
-    if (!decelerate) return showIndicators(false);
+    if (!decelerate) {
+        updateTrackingMode();
+        return showIndicators(false);
+    }
     _decelerating = true;
     uxTellDelegate(_delegate, OB_SEL("scrollViewWillBeginDecelerating:"),
                    [&](UXScrollViewDelegate* d) { d->scrollViewWillBeginDecelerating(this); });
     startMotion(target, duration, std::move(progress), Motion::Deceleration);
+    updateTrackingMode();
 }
 
 // --- Motion --------------------------------------------------------------------------------------------------
@@ -436,6 +470,7 @@ void UXScrollView::stopMotion(bool finished) {
     if (kind == Motion::None) return;
     Ref<UXScrollView> keep(this);
     if (kind == Motion::Deceleration) _decelerating = false;
+    updateTrackingMode();
     if (!finished) return;
     showIndicators(false);
     if (kind == Motion::Deceleration)

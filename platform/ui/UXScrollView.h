@@ -26,8 +26,12 @@
 #include <functional>
 #include <string_view>
 
-// The mode the main run loop is in while a scroll view tracks a finger (one of the common modes).
+// The mode the main run loop is in while a scroll view or a control tracks a finger, and while a drag
+// decelerates (one of the common modes): a timer of the default mode alone waits until it is over.
 inline constexpr std::string_view UXTrackingRunLoopMode = "UXTrackingRunLoopMode";
+// Enter and leave it in pairs; it is made one of the common modes first, so the main queue is served.
+void UXEnterTrackingRunLoopMode();
+void UXLeaveTrackingRunLoopMode();
 
 inline constexpr GFFloat UXScrollViewDecelerationRateNormal = 0.998;
 inline constexpr GFFloat UXScrollViewDecelerationRateFast = 0.99;
@@ -195,6 +199,7 @@ private:
     void impl_safeAreaInsetsDidChange();
     void impl_adjustedContentInsetDidChange();
     void updateAdjustedContentInset();
+    void updateTrackingMode();
     void impl_setContentOffset(GFPoint offset);
     void impl_setDelegate(OBObject* delegate);
     bool impl_touchesShouldCancel(UXView* view);
@@ -232,6 +237,7 @@ private:
     bool _dragging = false;
     bool _decelerating = false;
     bool _zooming = false;
+    bool _holdsTrackingMode = false;  // the main run loop runs in the tracking mode for this view
     int _lockedAxis = 0;  // 0 none, 1 horizontal, 2 vertical
     GFPoint _dragStartOffset{};
     Ref<UXScrollViewPanGestureRecognizer> _pan;

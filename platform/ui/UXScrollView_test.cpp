@@ -1,6 +1,8 @@
 #include "platform/ui/UXScrollView.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/dispatch/OBTimer.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
@@ -100,6 +102,52 @@ TEST_F(UXScrollViewTest, APanCallsBackInOrderAndDeceleratesToItsTarget) {
                                       "willBeginDecelerating", "scroll", "didEndDecelerating"}));
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, proposed);
     EXPECT_FALSE(scroll->isDecelerating());
+}
+
+TEST_F(UXScrollViewTest, TheMainLoopRunsInTheTrackingModeFromTheTouchUntilTheDragHasSettled) {
+    int plain = 0;
+    std::vector<std::string> modes;
+    auto defaultOnly = OBTimer::timerWithTimeInterval_repeats_block(0.05, true, [&](OBTimer*) { plain++; });
+    OBRunLoop::mainRunLoop()->addTimer_forMode(defaultOnly.get(), OBDefaultRunLoopMode);
+    auto inCommon = OBTimer::timerWithTimeInterval_repeats_block(0.05, true, [&](OBTimer*) {
+        modes.push_back(OBRunLoop::mainRunLoop()->currentMode());
+    });
+    OBRunLoop::mainRunLoop()->addTimer_forMode(inCommon.get(), OBRunLoopCommonModes);
+
+    const size_t finger = driver->touchDown({160, 400});
+    plain = 0;
+    modes.clear();
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(plain, 0) << "a finger is down on the scroll view";
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.back(), std::string(UXTrackingRunLoopMode));
+    for (int i = 1; i <= 10; ++i) {
+        driver->touchMove(finger, {160, 400 - 30.0 * i});
+        OBTestPump::runFor(0.03);
+    }
+    driver->touchUp(finger);
+    ASSERT_TRUE(scroll->isDecelerating());
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(plain, 0) << "still decelerating";
+    settle();
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_GT(plain, 0) << "settled: the default mode runs again";
+    EXPECT_EQ(modes.back(), std::string(OBDefaultRunLoopMode));
+
+    // A control that tracks a finger holds the mode too, and gives it back when the finger lifts.
+    Ref<UXControl> control = UXControl::make({{0, 0}, {100, 44}});
+    window->addSubview(control.get());
+    const size_t press = driver->touchDown({50, 22});
+    modes.clear();
+    OBTestPump::runFor(0.1);
+    EXPECT_TRUE(control->isTracking());
+    EXPECT_EQ(modes.back(), std::string(UXTrackingRunLoopMode));
+    driver->touchUp(press);
+    modes.clear();
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(modes.back(), std::string(OBDefaultRunLoopMode));
+    defaultOnly->invalidate();
+    inCommon->invalidate();
 }
 
 TEST_F(UXScrollViewTest, WillEndDraggingMayMoveTheTargetWithinTheContent) {
