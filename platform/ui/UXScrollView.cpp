@@ -146,9 +146,18 @@ bool UXScrollView::touchesShouldCancelInContentView(UXView* view) {
 
 bool UXScrollView::impl_touchesShouldCancel(UXView* view) { return !dynamic_cast<UXControl*>(view); }
 
+bool UXScrollView::touchesShouldBegin_withEvent_inContentView(const UXTouchSet& touches, UXEvent* event, UXView* view) {
+    static const OBSel sel = obSel("touchesShouldBegin:withEvent:inContentView:");
+    return obSend<bool>(this, sel, touches, event, view);
+}
+
+bool UXScrollView::impl_touchesShouldBegin(const UXTouchSet&, UXEvent*, UXView*) { return true; }
+
 bool UXScrollView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
     if (recognizer == _pan.get() && !_pan->delaysTouchesBegan() && !_pan->trackedTouches().empty()) {
-        UXView* touched = _pan->trackedTouches().front()->view();
+        const auto& touch = _pan->trackedTouches().front();
+        // Content keeps only a touch that began in it (not one it was refused).
+        UXView* touched = touch->viewBegan && !touch->cancelledForView ? touch->view() : nullptr;
         if (touched && touched != this && touched->isDescendantOfView(this) &&
             (!canCancelContentTouches() || !touchesShouldCancelInContentView(touched)))
             return false;
@@ -698,5 +707,6 @@ void UXScrollView::obRegister(OBRegistry& r) {
         .dispatched("setDelegate:", &UXScrollView::impl_setDelegate)
         .dispatched("layoutSubviews", &UXScrollView::impl_layoutSubviews)
         .dispatched("touchesShouldCancelInContentView:", &UXScrollView::impl_touchesShouldCancel)
+        .dispatched("touchesShouldBegin:withEvent:inContentView:", &UXScrollView::impl_touchesShouldBegin)
         .dispatched("gestureRecognizerShouldBegin:", &UXScrollView::impl_gestureRecognizerShouldBegin);
 }

@@ -137,6 +137,9 @@ public:
     void setCanCancelContentTouches(bool on) { _pan->setCancelsTouchesInView(on); }
     // Dispatched: YES unless the view is a control.
     bool touchesShouldCancelInContentView(UXView* view);
+    // Dispatched, asked as touches are about to begin in a view of the content: NO keeps them (and
+    // what follows of them) from that view; the scroll view's drag still sees them. YES here.
+    bool touchesShouldBegin_withEvent_inContentView(const UXTouchSet& touches, UXEvent* event, UXView* view);
 
     // --- State --------------------------------------------------------------------------------
     bool isTracking() const noexcept { return _tracking; }
@@ -203,6 +206,7 @@ private:
     void impl_setContentOffset(GFPoint offset);
     void impl_setDelegate(OBObject* delegate);
     bool impl_touchesShouldCancel(UXView* view);
+    bool impl_touchesShouldBegin(const UXTouchSet& touches, UXEvent* event, UXView* view);
     bool impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer);
     void startMotion(GFPoint to, double duration, Progress progress, Motion kind);
     void stepMotion();

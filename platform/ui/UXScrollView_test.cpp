@@ -276,6 +276,57 @@ TEST_F(UXScrollViewTest, ContentThatHasTheTouchKeepsItWhereItSaysSo) {
     }
 }
 
+namespace {
+
+// Lets touches begin anywhere in its content but in one view.
+class TChoosyScroll : public UXScrollView {
+public:
+    TChoosyScroll() = default;
+    bool impl_touchesShouldBegin(const UXTouchSet& touches, UXEvent*, UXView* view) {
+        asked.push_back({touches.size(), view});
+        return view != refused;
+    }
+    UXView* refused = nullptr;
+    std::vector<std::pair<size_t, UXView*>> asked;
+};
+
+}  // namespace
+
+TEST_F(UXScrollViewTest, ContentTouchesBeginOnlyWhereTheScrollViewLetsThem) {
+    static bool once = [] {
+        OBRegistry::shared().def<TChoosyScroll, UXScrollView>("TChoosyScroll")
+            .dispatched("touchesShouldBegin:withEvent:inContentView:", &TChoosyScroll::impl_touchesShouldBegin);
+        return true;
+    }();
+    (void)once;
+    scroll->removeFromSuperview();
+    Ref<TChoosyScroll> choosy = UXView::makeWithFrame<TChoosyScroll>({{0, 0}, {320, 480}});
+    choosy->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
+    choosy->setContentSize({320, 5000});
+    choosy->setDelaysContentTouches(false);
+    window->addSubview(choosy.get());
+    Ref<UXControl> refused = UXControl::make({{0, 0}, {320, 100}});
+    Ref<UXControl> allowed = UXControl::make({{0, 100}, {320, 100}});
+    choosy->addSubview(refused.get());
+    choosy->addSubview(allowed.get());
+    choosy->refused = refused.get();
+
+    size_t finger = driver->touchDown({160, 50});
+    EXPECT_FALSE(refused->isTracking()) << "the touch never began in it";
+    driver->touchUp(finger);
+    finger = driver->touchDown({160, 150});
+    EXPECT_TRUE(allowed->isTracking());
+    driver->touchUp(finger);
+    ASSERT_EQ(choosy->asked.size(), 2u);
+    EXPECT_EQ(choosy->asked[0], std::make_pair(size_t(1), static_cast<UXView*>(refused.get())));
+    EXPECT_EQ(choosy->asked[1], std::make_pair(size_t(1), static_cast<UXView*>(allowed.get())));
+
+    // A drag from the refused view still scrolls.
+    driver->pan({160, 60}, {160, 10}, 1.0, 8);
+    settle();
+    EXPECT_GT(choosy->contentOffset().y, 0);
+}
+
 TEST(UXScrollViewInsets, ScrollableAxesAdjustOnlyWhereTheContentScrolls) {
     OBTemporaryDeviceRoot root;
     OBManualClockScope clock{1000};
