@@ -15,14 +15,14 @@
 // (a multiply filter of that grey level). "backdropStyle" (a private style number, with "graphicsQuality")
 // makes a backdrop view and "blurEffect" (0 extra light, 1 light, 2 dark) a visual effect view.
 // Bars and tables: a "UXNavigationBar" shows "title" (with the back button of
-// "back") and "items" as its right buttons, a "UXToolbar" its "items" spread by
+// "back", and above them the "prompt") and "items" as its right buttons, a "UXToolbar" its "items" spread by
 // flexible spaces, a "UXTabBar" its "items" (the first selected), a "UXTableView"
 // its "sections", each with a "header" and "rows" of titles. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
 // A top level with "rootViewController" makes the window's root controller instead: a
 // dictionary with "class" (a registered controller class, UXViewController when absent),
-// "title", "viewControllers" (the children of tab bar controllers and the stack of
+// "title", "prompt" (its navigation item's), "viewControllers" (the children of tab bar controllers and the stack of
 // navigation controllers), "sections" (the table of a table view controller) and "view"
 // (a view tree as above, for a plain controller).
 //
@@ -183,6 +183,7 @@ void applyBarsAndTables(UXView* view, const OBValue& d) {
         std::vector<Ref<UXNavigationItem>> stack;
         if (d["back"].isString()) stack.push_back(UXNavigationItem::makeWithTitle(d["back"].string()));
         Ref<UXNavigationItem> top = UXNavigationItem::makeWithTitle(d["title"].isString() ? d["title"].string() : "");
+        if (d["prompt"].isString()) top->setPrompt(d["prompt"].string());
         std::vector<Ref<UXBarButtonItem>> buttons;
         for (const auto& t : items)
             buttons.push_back(UXBarButtonItem::makeWithTitle_style_target_action(t, UXBarButtonItemStylePlain, nullptr, {}));
@@ -317,6 +318,7 @@ Ref<UXViewController> buildController(const OBValue& d, const std::string& folde
     }
     vc->initWithNibName_bundle({}, nullptr);
     if (d["title"].isString()) vc->setTitle(d["title"].string());
+    if (d["prompt"].isString()) vc->navigationItem()->setPrompt(d["prompt"].string());
     std::vector<Ref<UXViewController>> children;
     for (const auto& child : d["viewControllers"].array()) {
         Ref<UXViewController> c = buildController(child, folder);
