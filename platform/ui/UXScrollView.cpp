@@ -462,13 +462,15 @@ void UXScrollView::startMotion(GFPoint to, double duration, Progress progress, M
 void UXScrollView::stepMotion() {
     if (_motion == Motion::None) return;
     double elapsed = now() - _motionStart;
-    if (elapsed >= _motionDuration - 1e-9) {
-        setContentOffset(_motionTo);
-        return stopMotion(true);
-    }
-    double p = _progress(elapsed);
-    setContentOffset({_motionFrom.x + GFFloat((_motionTo.x - _motionFrom.x) * p),
-                      _motionFrom.y + GFFloat((_motionTo.y - _motionFrom.y) * p)});
+    const bool done = elapsed >= _motionDuration - 1e-9;
+    const double p = done ? 1 : _progress(elapsed);
+    if (_motion == Motion::Zoom) applyZoom(done ? _zoomToScale : _zoomFromScale + GFFloat((_zoomToScale - _zoomFromScale) * p));
+    setContentOffset(done ? _motionTo
+                          : GFPoint{_motionFrom.x + GFFloat((_motionTo.x - _motionFrom.x) * p),
+                                    _motionFrom.y + GFFloat((_motionTo.y - _motionFrom.y) * p)});
+    if (_motion == Motion::Zoom)
+        uxTellDelegate(_delegate, OB_SEL("scrollViewDidZoom:"), [&](UXScrollViewDelegate* d) { d->scrollViewDidZoom(this); });
+    if (done) stopMotion(true);
 }
 
 void UXScrollView::stopMotion(bool finished) {
@@ -488,6 +490,10 @@ void UXScrollView::stopMotion(bool finished) {
     else if (kind == Motion::Animation)
         uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndScrollingAnimation:"),
                        [&](UXScrollViewDelegate* d) { d->scrollViewDidEndScrollingAnimation(this); });
+    else if (kind == Motion::Zoom)
+        uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndZooming:withView:atScale:"), [&](UXScrollViewDelegate* d) {
+            d->scrollViewDidEndZooming_withView_atScale(this, zoomingView(), _zoomScale);
+        });
     else
         uxTellDelegate(_delegate, OB_SEL("scrollViewDidScrollToTop:"),
                        [&](UXScrollViewDelegate* d) { d->scrollViewDidScrollToTop(this); });
@@ -523,21 +529,45 @@ void UXScrollView::applyZoom(GFFloat scale) {
     setNeedsLayout();
 }
 
-void UXScrollView::setZoomScale_animated(GFFloat scale, bool) {
+GFPoint UXScrollView::offsetClampedAtScale(GFPoint offset, GFFloat scale) const {
+    GFSize content = _contentSize;
+    if (UXView* view = zoomingView()) content = {view->bounds().size.width * scale, view->bounds().size.height * scale};
+    GFPoint min = minimumContentOffset();
+    GFSize b = bounds().size;
+    GFPoint max{std::max(min.x, content.width + _adjustedInset.right - b.width),
+                std::max(min.y, content.height + _adjustedInset.bottom - b.height)};
+    return {std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y)};
+}
+
+// Zooms to the scale with the offset; animated, both move together over 0.3 s, easing in and out, the
+// delegate hearing "scrollViewDidZoom:" at each frame and "scrollViewDidEndZooming:withView:atScale:"
+// at the end.
+void UXScrollView::zoomTo(GFFloat scale, GFPoint offset, bool animated) {
+    stopMotion(false);
+    if (!animated) {
+        applyZoom(scale);
+        setContentOffset(clampedOffset(offset));
+        uxTellDelegate(_delegate, OB_SEL("scrollViewDidZoom:"), [&](UXScrollViewDelegate* d) { d->scrollViewDidZoom(this); });
+        return;
+    }
+    _zoomFromScale = _zoomScale;
+    _zoomToScale = scale;
+    startMotion(offset, animationDuration, curveProgress(UXMediaTimingFunctionEaseInEaseOut, animationDuration), Motion::Zoom);
+}
+
+void UXScrollView::setZoomScale_animated(GFFloat scale, bool animated) {
     if (refuse("zoom scale", {scale})) return;
-    applyZoom(std::clamp(scale, _minimumZoom, _maximumZoom));
-    setContentOffset(clampedOffset(contentOffset()));
-    uxTellDelegate(_delegate, OB_SEL("scrollViewDidZoom:"), [&](UXScrollViewDelegate* d) { d->scrollViewDidZoom(this); });
+    const GFFloat kept = std::clamp(scale, _minimumZoom, _maximumZoom);
+    zoomTo(kept, offsetClampedAtScale(contentOffset(), kept), animated);
 }
 
 void UXScrollView::zoomToRect_animated(GFRect rect, bool animated) {
     if (refuse("rectangle", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}) || GFRectIsEmpty(rect)) return;
     GFSize b = bounds().size;
     GFFloat scale = std::clamp(std::min(b.width / rect.size.width, b.height / rect.size.height), _minimumZoom, _maximumZoom);
-    GFFloat ratio = scale / _zoomScale;
-    setZoomScale(scale);
-    GFPoint centre{GFRectGetMidX(rect) * ratio, GFRectGetMidY(rect) * ratio};
-    setContentOffset_animated(clampedOffset({centre.x - b.width / 2, centre.y - b.height / 2}), animated);
+    // The rectangle is in the zooming view's own points (the content's at scale 1).
+    GFPoint centre{GFRectGetMidX(rect) * scale, GFRectGetMidY(rect) * scale};
+    zoomTo(scale, offsetClampedAtScale({centre.x - b.width / 2, centre.y - b.height / 2}, scale), animated);
 }
 
 void UXScrollView::handlePinch(UXPinchGestureRecognizer* pinch) {

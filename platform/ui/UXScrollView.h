@@ -159,6 +159,8 @@ public:
     GFFloat zoomScale() const noexcept { return _zoomScale; }
     void setZoomScale(GFFloat scale) { setZoomScale_animated(scale, false); }
     void setZoomScale_animated(GFFloat scale, bool animated);
+    // The rectangle of the zooming view (in its own points) fills the bounds as far as the limits let it,
+    // its centre in the middle.
     void zoomToRect_animated(GFRect rect, bool animated);
     bool bouncesZoom() const noexcept { return _bouncesZoom; }
     void setBouncesZoom(bool on) { _bouncesZoom = on; }
@@ -196,7 +198,7 @@ protected:
 
 private:
     using Progress = std::function<double(double elapsed)>;  // 0…1 of the way, given seconds since the start
-    enum class Motion { None, Deceleration, Animation, ToTop };
+    enum class Motion { None, Deceleration, Animation, ToTop, Zoom };
 
     void impl_initWithFrame(GFRect frame);
     void impl_safeAreaInsetsDidChange();
@@ -218,6 +220,9 @@ private:
     GFPoint pageTarget(GFPoint velocity) const;
     GFPoint freeTarget(GFPoint velocity, double* duration) const;
     void applyZoom(GFFloat scale);
+    // The offset the content allows when the zooming view is at the scale.
+    GFPoint offsetClampedAtScale(GFPoint offset, GFFloat scale) const;
+    void zoomTo(GFFloat scale, GFPoint offset, bool animated);
     UXView* zoomingView() const;
     void showIndicators(bool visible);
     void updateIndicators();
@@ -248,6 +253,7 @@ private:
     Ref<UXPinchGestureRecognizer> _pinch;
     GFFloat _minimumZoom = 1, _maximumZoom = 1, _zoomScale = 1;
     GFFloat _zoomStartScale = 1;
+    GFFloat _zoomFromScale = 1, _zoomToScale = 1;  // an animated zoom's
     GFPoint _zoomAnchorContent{}, _zoomAnchorInView{};
     Weak<UXView> _zoomView;
     bool _showsVertical = true, _showsHorizontal = true;

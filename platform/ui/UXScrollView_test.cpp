@@ -218,6 +218,41 @@ TEST_F(UXScrollViewTest, PinchZoomsWithinTheLimits) {
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
 }
 
+TEST_F(UXScrollViewTest, AnimatedZoomsMoveTheScaleAndOffsetTogetherAndEndWithTheirCallback) {
+    recorder->zoomView = UXView::make({{0, 0}, {320, 480}});
+    scroll->addSubview(recorder->zoomView.get());
+    scroll->setContentSize({320, 480});
+    scroll->setMinimumZoomScale(1);
+    scroll->setMaximumZoomScale(4);
+    scroll->setZoomScale_animated(2, true);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1) << "nothing moves before the first frame";
+    OBTestPump::runFor(UXScrollView::animationDuration / 2);
+    EXPECT_GT(scroll->zoomScale(), 1);
+    EXPECT_LT(scroll->zoomScale(), 2);
+    EXPECT_TRUE(recorder->calls.empty() || recorder->calls.back() != "didEndZooming");
+    OBTestPump::runFor(UXScrollView::animationDuration / 2);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 2);
+    EXPECT_DOUBLE_EQ(scroll->contentSize().width, 640);
+    EXPECT_DOUBLE_EQ(recorder->zoomView->transform().a, 2);
+    ASSERT_FALSE(recorder->calls.empty());
+    EXPECT_EQ(recorder->calls.back(), "didEndZooming");
+
+    // Zooming to a rectangle lands with its centre in the middle, at the scale that fits it; past the
+    // limits the scale stops at them.
+    recorder->calls.clear();
+    scroll->zoomToRect_animated({{100, 200}, {80, 120}}, true);  // in the view's own points
+    OBTestPump::runFor(UXScrollView::animationDuration);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 4);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 140 * 4 - 160);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 260 * 4 - 240);
+    EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "didEndZooming"), 1);
+
+    // Not animated, at once.
+    scroll->setZoomScale_animated(1, false);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+    EXPECT_EQ(scroll->contentOffset(), (GFPoint{0, 0}));
+}
+
 TEST_F(UXScrollViewTest, AnimatedOffsetsEndWithTheirCallback) {
     scroll->setContentOffset_animated({0, 500}, true);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
