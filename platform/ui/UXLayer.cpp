@@ -222,6 +222,9 @@ void UXLayer::setBackgroundColor(Ref<GFColor> color) {
     changeProperty("backgroundColor", [&] { _p.backgroundColor = std::move(color); });
 }
 void UXLayer::setCornerRadius(GFFloat radius) { changeProperty("cornerRadius", [&] { _p.cornerRadius = radius; }); }
+void UXLayer::setMaskedCorners(uint32_t corners) {
+    changeProperty("maskedCorners", [&] { _p.maskedCorners = corners & UXLayerAllCorners; });
+}
 void UXLayer::setBorderWidth(GFFloat width) { changeProperty("borderWidth", [&] { _p.borderWidth = width; }); }
 void UXLayer::setBorderColor(Ref<GFColor> color) {
     changeProperty("borderColor", [&] { _p.borderColor = std::move(color); });
@@ -918,6 +921,7 @@ void UXLayer::obRegister(OBRegistry& r) {
         .property("masksToBounds", &UXLayer::masksToBounds, &UXLayer::setMasksToBounds)
         .property("backgroundColor", &UXLayer::backgroundColor, &UXLayer::setBackgroundColor)
         .property("cornerRadius", &UXLayer::cornerRadius, &UXLayer::setCornerRadius)
+        .property("maskedCorners", &UXLayer::maskedCorners, &UXLayer::setMaskedCorners)
         .property("borderWidth", &UXLayer::borderWidth, &UXLayer::setBorderWidth)
         .property("borderColor", &UXLayer::borderColor, &UXLayer::setBorderColor)
         .property("contents", &UXLayer::contents, &UXLayer::setContents)

@@ -17,7 +17,8 @@
 // Bars and tables: a "UXNavigationBar" shows "title" (with the back button of
 // "back", and above them the "prompt") and "items" as its right buttons, a "UXToolbar" its "items" spread by
 // flexible spaces, a "UXTabBar" its "items" (the first selected), a "UXTableView"
-// its "sections", each with a "header" and "rows" of titles. The top level is the
+// its "sections", each with a "header" and "rows" of titles, in its "style" ("plain",
+// "grouped" or "insetGrouped"). The top level is the
 // window's root view, sized to the window when it has no frame.
 //
 // A top level with "rootViewController" makes the window's root controller instead: a
@@ -249,6 +250,15 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     Ref<UXView> view;
     if (d["text"].isString()) {
         view = textLabel(d);
+    } else if (d["class"].isString() && d["class"].string() == "UXTableView" && d["style"].isString()) {
+        const std::string style = d["style"].string();
+        if (style != "plain" && style != "grouped" && style != "insetGrouped") {
+            std::fprintf(stderr, "ux-render: a table's style is plain, grouped or insetGrouped, not %s\n", style.c_str());
+            return nullptr;
+        }
+        view = UXTableView::makeWithFrame_style(GFRectZero, style == "plain"     ? UXTableViewStylePlain
+                                                            : style == "grouped" ? UXTableViewStyleGrouped
+                                                                                 : UXTableViewStyleInsetGrouped);
     } else if (d["class"].isString()) {
         OBClass* cls = obClassNamed(d["class"].string());
         view = cls && cls->isSubclassOf(obClassOf<UXView>()) ? obCast<UXView>(cls->makeInstance()) : nullptr;
