@@ -37,6 +37,12 @@ void disc(GFContext& c, GFRect r, const Ref<GFColor>& color) {
     c.fillEllipseInRect(r);
 }
 
+void ring(GFContext& c, GFRect r) {
+    c.setStrokeColor(GFColor::black());
+    c.setLineWidth(1.5);
+    c.strokeEllipseInRect(GFRectInset(r, 0.75, 0.75));
+}
+
 const std::map<std::string, Art, std::less<>>& table() {
     static const auto* arts = new std::map<std::string, Art, std::less<>>{
         {"UXTableDisclosureIndicator",
@@ -81,6 +87,21 @@ const std::map<std::string, Art, std::less<>>& table() {
          {{30, 44}, [](GFContext& c) {
               c.setFillColor(GFColor::makeWithHexValue(0x48484A));
               c.fillRect({{0, 0}, {30, 44}});
+          }}},
+        // Shapes the buttons fill with their title's colour: a ring holding an "i", and one holding a plus.
+        {"UXButtonInfo",
+         {{22, 22}, [](GFContext& c) {
+              ring(c, {{0, 0}, {22, 22}});
+              disc(c, {{9.75, 4.75}, {2.5, 2.5}}, GFColor::black());
+              c.setFillColor(GFColor::black());
+              c.fillRect({{10.1, 9}, {1.8, 8.5}});
+          }}},
+        {"UXButtonContactAdd",
+         {{22, 22}, [](GFContext& c) {
+              ring(c, {{0, 0}, {22, 22}});
+              c.setFillColor(GFColor::black());
+              c.fillRect({{6, 10.1}, {10, 1.8}});
+              c.fillRect({{10.1, 6}, {1.8, 10}});
           }}},
         {"UXNavigationBarBackArrow",
          {{13, 21}, [](GFContext& c) { stroke(c, {{11, 1.5}, {2, 10.5}, {11, 19.5}}, 3, GFColor::black()); }}},
