@@ -185,6 +185,14 @@ protected:
         drain();
         return daemon->requestCount(number);
     }
+    // The downloads the daemon was asked to cancel, in order of identifier.
+    std::vector<int64_t> cancelledIDs() {
+        std::vector<int64_t> cancelled;
+        for (const auto& request : daemon->requests(1))
+            for (int64_t id : ids(request)) cancelled.push_back(id);
+        std::sort(cancelled.begin(), cancelled.end());
+        return cancelled;
+    }
     std::vector<Ref<FLLibraryDownloadStatus>> statusesFor(const std::string& assetID) {
         std::lock_guard hold(lock);
         std::vector<Ref<FLLibraryDownloadStatus>> answer;
@@ -429,11 +437,7 @@ TEST_F(StoreDownloadsTest, FailedStoreDownloadsWaitForOneDialogOnceTheQueueIsIdl
     start({failed(11, 5001, 100, true), failed(12, 5002, 105, true), failed(13, 5003, 101, true),
            failed(14, 5004, 100, false), ebook(15, 5005)});
     ASSERT_EQ(waitForRequests(1, 2), 2u);
-    std::vector<int64_t> cancelled;
-    for (const auto& request : daemon->requests(1))
-        for (int64_t id : ids(request)) cancelled.push_back(id);
-    std::sort(cancelled.begin(), cancelled.end());
-    EXPECT_EQ(cancelled, (std::vector<int64_t>{13, 14}));
+    EXPECT_EQ(cancelledIDs(), (std::vector<int64_t>{13, 14}));
     EXPECT_EQ(source->failedIdentifiersCount(), 2u);
     EXPECT_TRUE(VUDialogManager::sharedInstance()->presentedDialogs().empty());
 
@@ -496,11 +500,7 @@ TEST_F(StoreDownloadsTest, TheFailureDialogSpeaksTheAppsTextsAndItsButtonsActOnT
     const size_t resumes = daemon->requestCount(19);
     ASSERT_TRUE(dialogs->finishDialog_withButtonIndex(dialog.get(), 0));
     ASSERT_EQ(waitForRequests(1, 2), 2u);
-    std::vector<int64_t> cancelled;
-    for (const auto& request : daemon->requests(1))
-        for (int64_t id : ids(request)) cancelled.push_back(id);
-    std::sort(cancelled.begin(), cancelled.end());
-    EXPECT_EQ(cancelled, (std::vector<int64_t>{11, 12}));
+    EXPECT_EQ(cancelledIDs(), (std::vector<int64_t>{11, 12}));
     EXPECT_EQ(daemon->requestCount(19), resumes);
 
     // One failure without a title: the "more" form with 1; one with a title names it.
@@ -522,7 +522,8 @@ TEST_F(StoreDownloadsTest, DeferredFailuresAreForgottenWithoutADialogWhenNothing
     ASSERT_TRUE(OBTestPump::runUntil([&] { return dialogs->presentedDialogs().size() == 1; }));
     // Heard again as a state change beside the document (which has no record), it waits.
     changeStates({document, failed}, {32});
-    EXPECT_EQ(source->failedIdentifiersCount(), 1u);
+    // The listing the state change asks for may come back after the drain.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return source->failedIdentifiersCount() == 1; }));
     // Then nothing is listed and no record is held: it is forgotten, with no second dialog.
     relist({});
     EXPECT_EQ(source->failedIdentifiersCount(), 0u);
