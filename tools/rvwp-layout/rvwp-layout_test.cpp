@@ -121,8 +121,16 @@ TEST_F(RvwpLayout, ManyPagesAreListedOneAfterAnotherInBoundedMemory) {
     std::string text;
     for (int i = 0; i < kPages; ++i) text += "a\n";
     write("lines", text);
-    const ToolRun r = run(at("lines") + " --width 300 --height 1 --metrics test --hints-out " + at("hints") + " --png " +
-                          at("p.png") + " --page 3");
+#if defined(__SANITIZE_ADDRESS__)
+    // Freed memory the sanitizer keeps back to catch late uses would count as the tool's.
+    const std::string tool = "ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0\" " + std::string(RVWP_LAYOUT_TOOL);
+    const long limitKB = 400 * 1024;
+#else
+    const std::string tool = RVWP_LAYOUT_TOOL;
+    const long limitKB = 200 * 1024;
+#endif
+    const ToolRun r = run(tool, at("lines") + " --width 300 --height 1 --metrics test --hints-out " + at("hints") + " --png " +
+                                    at("p.png") + " --page 3");
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.json["pageCount"].intValue(), kPages);
     const OBArray& pages = r.json["pages"].array();
@@ -135,11 +143,6 @@ TEST_F(RvwpLayout, ManyPagesAreListedOneAfterAnotherInBoundedMemory) {
     EXPECT_TRUE(GFImage::makeWithContentsOfFile(at("p.png")));
     struct rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
-#if defined(__SANITIZE_ADDRESS__)
-    const long limitKB = 600 * 1024;
-#else
-    const long limitKB = 200 * 1024;
-#endif
     EXPECT_LT(usage.ru_maxrss, limitKB) << "the largest child's resident memory, in KiB";
 }
 
@@ -161,9 +164,9 @@ TEST_F(RvwpLayout, APageTooLargeToDrawExitsWithAMessage) {
     write("text", "words");
     for (const char* more : {"", " --hints-in "}) {
         if (*more) {
-            ASSERT_EQ(run(at("text") + " --width 100 --height 100 --hints-out " + at("hints")).status, 0);
+            ASSERT_EQ(run(at("text") + " --width 100 --height 100 --metrics test --hints-out " + at("hints")).status, 0);
         }
-        const std::string args = at("text") + " --width 100000 --height 100000 --png " + at("big.png") + " --page 1" +
+        const std::string args = at("text") + " --width 100000 --height 100000 --metrics test --png " + at("big.png") + " --page 1" +
                                  (*more ? std::string(more) + at("hints") : std::string());
         EXPECT_EQ(run(args).status, 1) << args;
         std::optional<OBData> err = OBData::dataWithContentsOfFile(at("stderr"));
