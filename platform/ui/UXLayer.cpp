@@ -222,6 +222,9 @@ void UXLayer::setBackgroundColor(Ref<GFColor> color) {
     changeProperty("backgroundColor", [&] { _p.backgroundColor = std::move(color); });
 }
 void UXLayer::setCornerRadius(GFFloat radius) { changeProperty("cornerRadius", [&] { _p.cornerRadius = radius; }); }
+void UXLayer::setMaskedCorners(uint32_t corners) {
+    changeProperty("maskedCorners", [&] { _p.maskedCorners = corners & UXLayerAllCorners; });
+}
 void UXLayer::setBorderWidth(GFFloat width) { changeProperty("borderWidth", [&] { _p.borderWidth = width; }); }
 void UXLayer::setBorderColor(Ref<GFColor> color) {
     changeProperty("borderColor", [&] { _p.borderColor = std::move(color); });
@@ -242,6 +245,9 @@ void UXLayer::setShadowRadius(GFFloat radius) { changeProperty("shadowRadius", [
 void UXLayer::setShadowPath(Ref<GFPath> path) { changeProperty("shadowPath", [&] { _p.shadowPath = std::move(path); }); }
 void UXLayer::setFilters(OBValue filters) { changeProperty("filters", [&] { _p.filters = std::move(filters); }); }
 void UXLayer::setShouldRasterize(bool on) { changeProperty("shouldRasterize", [&] { _p.shouldRasterize = on; }); }
+void UXLayer::setRasterizationScale(GFFloat scale) {
+    changeProperty("rasterizationScale", [&] { _p.rasterizationScale = scale; });
+}
 void UXLayer::setAllowsGroupOpacity(bool on) {
     changeProperty("allowsGroupOpacity", [&] { _p.allowsGroupOpacity = on; });
 }
@@ -915,6 +921,7 @@ void UXLayer::obRegister(OBRegistry& r) {
         .property("masksToBounds", &UXLayer::masksToBounds, &UXLayer::setMasksToBounds)
         .property("backgroundColor", &UXLayer::backgroundColor, &UXLayer::setBackgroundColor)
         .property("cornerRadius", &UXLayer::cornerRadius, &UXLayer::setCornerRadius)
+        .property("maskedCorners", &UXLayer::maskedCorners, &UXLayer::setMaskedCorners)
         .property("borderWidth", &UXLayer::borderWidth, &UXLayer::setBorderWidth)
         .property("borderColor", &UXLayer::borderColor, &UXLayer::setBorderColor)
         .property("contents", &UXLayer::contents, &UXLayer::setContents)

@@ -15,14 +15,15 @@
 // (a multiply filter of that grey level). "backdropStyle" (a private style number, with "graphicsQuality")
 // makes a backdrop view and "blurEffect" (0 extra light, 1 light, 2 dark) a visual effect view.
 // Bars and tables: a "UXNavigationBar" shows "title" (with the back button of
-// "back") and "items" as its right buttons, a "UXToolbar" its "items" spread by
+// "back", and above them the "prompt") and "items" as its right buttons, a "UXToolbar" its "items" spread by
 // flexible spaces, a "UXTabBar" its "items" (the first selected), a "UXTableView"
-// its "sections", each with a "header" and "rows" of titles. The top level is the
+// its "sections", each with a "header" and "rows" of titles, in its "style" ("plain",
+// "grouped" or "insetGrouped"). The top level is the
 // window's root view, sized to the window when it has no frame.
 //
 // A top level with "rootViewController" makes the window's root controller instead: a
 // dictionary with "class" (a registered controller class, UXViewController when absent),
-// "title", "viewControllers" (the children of tab bar controllers and the stack of
+// "title", "prompt" (its navigation item's), "viewControllers" (the children of tab bar controllers and the stack of
 // navigation controllers), "sections" (the table of a table view controller) and "view"
 // (a view tree as above, for a plain controller).
 //
@@ -183,6 +184,7 @@ void applyBarsAndTables(UXView* view, const OBValue& d) {
         std::vector<Ref<UXNavigationItem>> stack;
         if (d["back"].isString()) stack.push_back(UXNavigationItem::makeWithTitle(d["back"].string()));
         Ref<UXNavigationItem> top = UXNavigationItem::makeWithTitle(d["title"].isString() ? d["title"].string() : "");
+        if (d["prompt"].isString()) top->setPrompt(d["prompt"].string());
         std::vector<Ref<UXBarButtonItem>> buttons;
         for (const auto& t : items)
             buttons.push_back(UXBarButtonItem::makeWithTitle_style_target_action(t, UXBarButtonItemStylePlain, nullptr, {}));
@@ -248,6 +250,15 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     Ref<UXView> view;
     if (d["text"].isString()) {
         view = textLabel(d);
+    } else if (d["class"].isString() && d["class"].string() == "UXTableView" && d["style"].isString()) {
+        const std::string style = d["style"].string();
+        if (style != "plain" && style != "grouped" && style != "insetGrouped") {
+            std::fprintf(stderr, "ux-render: a table's style is plain, grouped or insetGrouped, not %s\n", style.c_str());
+            return nullptr;
+        }
+        view = UXTableView::makeWithFrame_style(GFRectZero, style == "plain"     ? UXTableViewStylePlain
+                                                            : style == "grouped" ? UXTableViewStyleGrouped
+                                                                                 : UXTableViewStyleInsetGrouped);
     } else if (d["class"].isString()) {
         OBClass* cls = obClassNamed(d["class"].string());
         view = cls && cls->isSubclassOf(obClassOf<UXView>()) ? obCast<UXView>(cls->makeInstance()) : nullptr;
@@ -317,6 +328,7 @@ Ref<UXViewController> buildController(const OBValue& d, const std::string& folde
     }
     vc->initWithNibName_bundle({}, nullptr);
     if (d["title"].isString()) vc->setTitle(d["title"].string());
+    if (d["prompt"].isString()) vc->navigationItem()->setPrompt(d["prompt"].string());
     std::vector<Ref<UXViewController>> children;
     for (const auto& child : d["viewControllers"].array()) {
         Ref<UXViewController> c = buildController(child, folder);

@@ -3,18 +3,22 @@
 //   vyn-skyvaultctl account NAME|--signed-out
 //   vyn-skyvaultctl quota FREE [--largest-plan]
 //   vyn-skyvaultctl put CONTAINER FILE | remove CONTAINER NAME | list CONTAINER
+//     (list: what the account's container holds in the cloud, NAME <tab> its state on this device:
+//      not downloaded, downloading N%, downloaded; and this device's files on their way up:
+//      waiting to upload, uploading N%, upload failed (error N))
 //   vyn-skyvaultctl fail-next-upload | pace SECONDS | offer NAME|none | sheet buy|cancel | opt-out allow|refuse
 // CONTAINER is "books", "course" or an identifier. The device root is $VYN_ROOT, the cloud $VYN_SKYVAULT.
 #include "platform/core/OBRuntime.h"
-#include "platform/system/skyvault/PSMetadataQuery.h"
 #include "platform/system/skyvault/PSSkyvaultFiles.h"
 #include "platform/system/skyvault/PSSkyvaultSyncEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +32,10 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vyn-skyvaultctl account NAME|--signed-out | quota FREE [--largest-plan] |\n"
                  "       put CONTAINER FILE | remove CONTAINER NAME | list CONTAINER | fail-next-upload |\n"
-                 "       pace SECONDS | offer NAME|none | sheet buy|cancel | opt-out allow|refuse\n");
+                 "       pace SECONDS | offer NAME|none | sheet buy|cancel | opt-out allow|refuse\n"
+                 "  list: the items the account's CONTAINER holds in the cloud, each with its state on this\n"
+                 "        device (not downloaded, downloading N%%, downloaded), and this device's files on\n"
+                 "        their way up (waiting to upload, uploading N%%, upload failed (error N))\n");
     return 2;
 }
 
@@ -91,30 +98,59 @@ int remove(PSSkyvaultDevice* device, const Args& a) {
     return 0;
 }
 
-std::string states(const PSMetadataItem& item) {
-    auto flag = [&](std::string_view key) { return item.valueForAttribute(key).boolValue(); };
-    auto percent = [&](std::string_view key) { return std::to_string(item.valueForAttribute(key).intValue()) + "%"; };
-    std::string s = item.valueForAttribute(PSMetadataUbiquitousItemDownloadingStatusKey).string() ==
-                            PSMetadataUbiquitousItemDownloadingStatusCurrent
-                        ? "local"
-                        : "not-local";
-    if (flag(PSMetadataUbiquitousItemIsUploadedKey)) s += " uploaded";
-    if (flag(PSMetadataUbiquitousItemIsUploadingKey)) s += " uploading " + percent(PSMetadataUbiquitousItemPercentUploadedKey);
-    if (flag(PSMetadataUbiquitousItemIsDownloadingKey))
-        s += " downloading " + percent(PSMetadataUbiquitousItemPercentDownloadedKey);
-    if (auto error = item.valueForAttribute(PSMetadataUbiquitousItemUploadingErrorKey).objectAs<OBError>())
-        s += " error " + std::to_string(error->code());
-    return s;
+// The items of a folder that are items: plain, non-hidden names (no staging folder, no placeholder).
+std::set<std::string> itemNames(const std::string& folder, bool directories) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool isDirectory = entry.is_directory(ec) && !entry.is_symlink(ec);
+        const bool isFile = entry.is_regular_file(ec) && !entry.is_symlink(ec);
+        if (!PSSkyvaultDevice::isSafeItemName(name) || (directories ? !isDirectory : !isFile)) continue;
+        if (!directories && std::filesystem::path(name).extension() == "." + std::string(PSSkyvaultPlaceholderExtension))
+            continue;
+        names.insert(name);
+    }
+    return names;
 }
 
+std::string percentOf(const OBDictionary& record) {
+    const int64_t size = record[PSSkyvaultSizeKey].longLongValue();
+    const int64_t done = record[PSSkyvaultProgressKey].longLongValue();
+    return std::to_string(size > 0 ? std::clamp<int64_t>(done * 100 / size, 0, 100) : 0) + "%";
+}
+
+// The item's state on this device, from its files and the sync engine's record.
+std::string stateOnDevice(const OBDictionary& record, bool inCloud, bool local) {
+    const std::string phase = record[PSSkyvaultPhaseKey].string();
+    if (phase == PSSkyvaultPhaseUploading) return "uploading " + percentOf(record);
+    if (phase == PSSkyvaultPhaseFailed) return "upload failed (error " + std::to_string(record[PSSkyvaultErrorCodeKey].longLongValue()) + ")";
+    if (phase == PSSkyvaultPhaseDownloading) return "downloading " + percentOf(record);
+    if (local && !inCloud) return "waiting to upload";
+    return local ? "downloaded" : "not downloaded";
+}
+
+// What the account's cloud container holds, with each item's state on this device, and this device's
+// items on their way up; read from the files, so it needs no sync engine to have run here.
 int list(PSSkyvaultSyncEngine* engine, const Args& a) {
     if (a.size() != 1) return usage();
-    auto query = PSMetadataQuery::make(engine);
-    query->setSearchScopes({PSSkyvaultDevice::containerIdentifierForName(a[0])});
-    query->startQuery();
-    for (const auto& item : query->results())
-        std::printf("%s\t%s\n", item->valueForAttribute(PSMetadataItemFSNameKey).string().c_str(), states(*item).c_str());
-    query->stopQuery();
+    const std::string identifier = PSSkyvaultDevice::containerIdentifierForName(a[0]);
+    auto cloud = engine->device()->cloudContainerPath(identifier);
+    if (!cloud) return failed("this device is signed out or the container is not valid");
+    std::set<std::string> inCloud;
+    for (const std::string& name : itemNames(*cloud, true))
+        if (auto info = PSSkyvaultFiles::readItemInfo(*cloud + "/" + name + "/Info.plist"); info && info->name == name)
+            inCloud.insert(name);
+    const std::set<std::string> local = itemNames(engine->device()->documentsPath(identifier), false);
+    const OBDictionary records = PSSkyvaultFiles::readDictionary(engine->device()->statePath(identifier));
+    std::set<std::string> all = inCloud;
+    for (const std::string& name : local) {
+        // A synced file gone from the cloud was removed there; it leaves this device at the next step.
+        const bool synced = records[name][PSSkyvaultPhaseKey].string() == PSSkyvaultPhaseSynced;
+        if (inCloud.count(name) || !synced) all.insert(name);
+    }
+    for (const std::string& name : all)
+        std::printf("%s\t%s\n", name.c_str(), stateOnDevice(records[name].dictionary(), inCloud.count(name) > 0, local.count(name) > 0).c_str());
     return 0;
 }
 

@@ -2,7 +2,11 @@
 
 #include "app/mediacore/media/VXAVPlayerTestSupport.h"
 #include "app/mediacore/media/VXMediaTestItems.h"
+#include "app/mediacore/media/VXMediaProtocols.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBProtocol.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBMethod.h"
 
@@ -246,6 +250,46 @@ TEST_F(MediaPlayer, ReleasingThePlayerTellsTheMediaDelegateNothing) {
     player = nullptr;
     OBTestPump::runFor(1);
     EXPECT_TRUE(recorder->lines.empty());
+}
+
+namespace {
+
+// A C++ item that claims the protocol in the runtime without answering its messages by name.
+class TBareItem : public TItem {};
+
+}  // namespace
+
+TEST_F(MediaPlayer, ItemsAndChaptersThatClaimTheirProtocolsAnswerEveryRequiredMessage) {
+    // The protocols list what the accessibility layer validates, among the rest.
+    const OBProtocol* item = OBRegistry::shared().protocolNamed(VXMediaItemProtocol);
+    const OBProtocol* chapter = OBRegistry::shared().protocolNamed(VXMediaChapterProtocol);
+    ASSERT_TRUE(item && chapter);
+    EXPECT_EQ(item->methodDescription(obSel("timeChapters"), true, true).types, "@@:");
+    EXPECT_TRUE(chapter->methodDescription(obSel("title"), true, true));
+    EXPECT_TRUE(chapter->methodDescription(obSel("customTitle"), true, true));
+    EXPECT_TRUE(chapter->methodDescription(obSel("assetTimeRange"), true, true));
+    EXPECT_EQ(item->methods().size(), 16u);
+    EXPECT_EQ(chapter->methods().size(), 19u);
+
+    EXPECT_TRUE(VXUnansweredRequiredMessages(book.get(), VXMediaItemProtocol).empty());
+    EXPECT_TRUE(VXUnansweredRequiredMessages(A.get(), VXMediaChapterProtocol).empty());
+    start();  // a complete item and chapters: nothing reported
+
+    static bool once = [] {
+        OBRegistry::shared().def<TBareItem, OBObject>("TBareItem").factory(nullptr).adopts("VXMediaItem");
+        return true;
+    }();
+    (void)once;
+    Ref<TItem> bare = adopt(static_cast<TItem*>(new TBareItem()));
+    EXPECT_EQ(VXUnansweredRequiredMessages(bare.get(), VXMediaItemProtocol).size(), 16u);
+    OBAssertionCapture capture;
+    EXPECT_TRUE(VXCheckAnswersProtocol(player.get(), VXMediaItemProtocol, "test")) << "claims nothing: nothing to check";
+    EXPECT_TRUE(capture.reports().empty());
+    player->setCurrentMediaItem(bare);
+    ASSERT_EQ(capture.reports().size(), 1u);
+    EXPECT_EQ(capture.reports()[0].method, "-[VXMediaPlayer setCurrentMediaItem:]");
+    EXPECT_NE(capture.reports()[0].message.find("TBareItem claims VXMediaItem but does not answer title, author"), std::string::npos)
+        << capture.reports()[0].message;
 }
 
 TEST_F(MediaPlayer, RegistersTheValidationMembersWithTheirEncodings) {
