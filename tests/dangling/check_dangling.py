@@ -9,8 +9,9 @@ by value, which dies at the end of its statement. It finds the shapes
     for (const auto& e : f().array())        a loop over part of a call's result
 
 (where f answers by value), in every source of the tree. Which calls answer by value is read from
-the tree's own declarations: a name counts when every function of that name answers a value that
-is neither a reference nor a pointer. A chain that ends in a value (a copy) is sound.
+the tree's own declarations: in the class of the receiver where a declaration or a returned type
+tells it, else by name, where a name answers a value only if every function of that name does.
+A chain that ends in a value (a copy) is sound.
 
 Usage: check_dangling.py SOURCE_DIR"""
 
@@ -30,7 +31,7 @@ KEYWORDS = {"return", "else", "new", "delete", "throw", "case", "co_return", "co
 SPECIFIERS = r"(?:(?:static|virtual|inline|constexpr|friend|explicit|extern|\[\[nodiscard\]\])\s+)*"
 DECLARATION = re.compile(r"^[ \t]*" + SPECIFIERS +
                          r"(?P<ret>(?:const\s+)?(?:typename\s+)?[A-Za-z_][\w:]*(?:\s*<.*?>)?(?:\s+const)?[\s&*]+?)"
-                         r"(?<=[\s&*])(?:[A-Za-z_]\w*(?:<[^<>;{}]*>)?::)*(?P<name>[A-Za-z_]\w*)\s*\(", re.M)
+                         r"(?<=[\s&*])(?P<scope>(?:[A-Za-z_]\w*(?:<[^<>;{}]*>)?::)*)(?P<name>[A-Za-z_]\w*)\s*\(", re.M)
 VARIABLE = re.compile(r"(?:^|(?<=[;{}(]))[ \t]*(?:static\s+|thread_local\s+)*"
                       r"(?:const\s+)?(?:typename\s+)?[A-Za-z_][\w:]*(?:\s*<[^;{}()=]*>)?(?:\s+const)?\s*"
                       r"(?P<kind>&&|&|\*)\s*(?:const\s+)?(?P<var>[A-Za-z_]\w*|\[[\w\s,]+\])\s*=(?!=)", re.M)
@@ -98,8 +99,8 @@ class Index:
                 if first in KEYWORDS or name in KEYWORDS or ret in ("void", "auto", "const auto"):
                     continue
                 kind = "ref" if ret.endswith("&") else "ptr" if ret.endswith("*") else "value"
-                qualified = re.findall(r"([A-Za-z_]\w*)(?:<[^<>;{}]*>)?::", m.group(0).split("(")[0][m.start("ret") - m.start() + len(m.group("ret")):])
-                cls = qualified[-1] if qualified else owner(spans, m.start())
+                scope = re.findall(r"([A-Za-z_]\w*)(?:<[^<>;{}]*>)?::", m.group("scope"))
+                cls = scope[-1] if scope else owner(spans, m.start())
                 self.kinds.setdefault(name, set()).add(kind)
                 if cls:
                     self.members.setdefault((cls, name), set()).add(kind)
@@ -256,7 +257,6 @@ class Chain:
                 t = TEMPLATE.match(expr, i)
                 if t and t.end() < n and expr[t.end()] == "(":
                     i = t.end()
-                receiver = cls
                 if arrow:
                     receiver = cls[2:] if cls and cls.startswith("->") else None
                     base = "pointee" if state == "tmp" else "lv" if state == "into" else state
@@ -314,6 +314,9 @@ def declared_class(name, text, at, header):
 
 def findings(path, text, chain, header=""):
     """(line, what) of each reference or pointer kept into a temporary."""
+    def declared(at):
+        return lambda name: declared_class(name, text, at, header)
+
     found = []
     for m in VARIABLE.finditer(text):
         end = text.find(";", m.end())
@@ -322,7 +325,7 @@ def findings(path, text, chain, header=""):
         expr = text[m.end():end]
         if "{" in expr or "}" in expr:
             continue
-        state = chain.evaluate(expr, lambda name, at=m.start(): declared_class(name, text, at, header))
+        state = chain.evaluate(expr, declared(m.start()))
         if state in ("into", "intopointee"):
             found.append((line_of(text, m.start() + len(m.group(0)) - len(m.group(0).lstrip())),
                           f"{m.group('var')} refers into a temporary that dies with the statement"))
@@ -331,10 +334,10 @@ def findings(path, text, chain, header=""):
         if close < 0:
             continue
         head = text[m.end():close - 1]
-        parts = [p for p in re.split(r"(?<!:):(?!:)", head)]
+        parts = re.split(r"(?<!:):(?!:)", head)
         if len(parts) != 2 or ";" in head:
             continue
-        state = chain.evaluate(parts[1], lambda name, at=m.start(): declared_class(name, text, at, header))
+        state = chain.evaluate(parts[1], declared(m.start()))
         if state in ("into", "intopointee"):
             found.append((line_of(text, m.start()), "the loop runs over part of a temporary that dies before the loop"))
     return [(path, line, what) for line, what in sorted(found)]
