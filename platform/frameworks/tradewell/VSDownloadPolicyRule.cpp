@@ -39,7 +39,8 @@ void VSDownloadPolicyRule::encodeWithCoder(OBCoder* coder) {
 
 bool VSDownloadPolicyRule::initWithCoder(OBCoder* coder) {
     _downloadSizeLimit = coder->decodeInt64ForKey("downloadSizeLimit");
-    for (const auto& type : coder->decodeObjectOfClasses_forKey({"OBArray", "OBNumber"}, "networkTypes").array())
+    OBValue types = coder->decodeObjectOfClasses_forKey({"OBArray", "OBNumber"}, "networkTypes");
+    for (const auto& type : types.array())
         if (type.isNumber()) _networkTypes.insert(type.longLongValue());
     _powerStates = coder->decodeInt64ForKey("powerStates");
     _cellularDataStates = coder->decodeInt64ForKey("cellularDataStates");

@@ -27,7 +27,8 @@ Ref<VSWyreChannel> echoingEnd(Ref<VSWyreEndpoint>* endpoint) {
     *endpoint = VSWyreChannel::makeEndpointPair(&kept);
     kept->setMessageHandler([](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
         auto reply = message->createReply();
-        for (const auto& [key, value] : message->dictionary().dictionary()) reply->setValue(key, value);
+        OBValue received = message->dictionary();
+        for (const auto& [key, value] : received.dictionary()) reply->setValue(key, value);
         channel->sendMessage(reply.get());
     });
     kept->resume();
