@@ -35,6 +35,10 @@ int ToolArguments::run(std::string_view tool, int argc, char** argv, const std::
     } catch (const ToolUsageError& error) {
         std::fprintf(stderr, "%.*s: %s\n", int(tool.size()), tool.data(), error.what());
         return 2;
+    } catch (const std::exception& error) {
+        // Whatever the body let escape is still a one-line failure, never an abort.
+        std::fprintf(stderr, "%.*s: %s\n", int(tool.size()), tool.data(), error.what());
+        return 1;
     }
 }
 

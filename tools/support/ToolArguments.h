@@ -23,7 +23,8 @@ public:
 class ToolArguments {
 public:
     // Runs a tool's body with the words after the program's name; a usage error it raises is
-    // printed as "<tool>: <what was wrong>" on standard error and answers 2.
+    // printed as "<tool>: <what was wrong>" on standard error and answers 2, any other exception
+    // the same way with 1.
     static int run(std::string_view tool, int argc, char** argv, const std::function<int(ToolArguments&)>& body);
     explicit ToolArguments(std::vector<std::string> words) : _words(std::move(words)) {}
 

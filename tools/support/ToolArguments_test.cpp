@@ -61,6 +61,8 @@ TEST(ToolArguments, AToolEndsWithStatusTwoOnAUsageError) {
         return 0;
     }), 2);
     EXPECT_EQ(ToolArguments::run("tool", 1, argv, [](ToolArguments& a) { return a.atEnd() ? 0 : 1; }), 0);
+    // Anything else the body lets escape is a failure, not an abort.
+    EXPECT_EQ(ToolArguments::run("tool", 1, argv, [](ToolArguments&) -> int { throw std::runtime_error("broken"); }), 1);
 }
 
 // Runs a tool; its exit status and what it printed on either stream.
