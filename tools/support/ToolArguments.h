@@ -40,6 +40,9 @@ public:
     int64_t takeInteger(std::string_view what, int64_t minimum = std::numeric_limits<int64_t>::min(),
                         int64_t maximum = std::numeric_limits<int64_t>::max());
     double takeNumber(std::string_view what, double minimum, double maximum);
+    // The next word as a name: not empty and without control characters (a line break would split
+    // every line it is printed or stored in).
+    std::string takeName(std::string_view what);
     std::vector<std::string> takeRest();
     // The next word is one the tool does not take: an unknown option or an extra argument.
     [[noreturn]] void failUnexpected() const;
@@ -49,6 +52,7 @@ public:
     static int64_t integer(std::string_view word, std::string_view what, int64_t minimum = std::numeric_limits<int64_t>::min(),
                            int64_t maximum = std::numeric_limits<int64_t>::max());
     static double number(std::string_view word, std::string_view what, double minimum, double maximum);
+    static std::string name(std::string_view word, std::string_view what);
     // A JSON text (any value, a bare string or number included), or a usage error.
     static OBValue json(std::string_view text, std::string_view what);
 
