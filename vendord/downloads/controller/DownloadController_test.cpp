@@ -14,6 +14,11 @@
 #include "platform/testing/OBTestSQLiteFile.h"
 #include "platform/testing/OBTestServiceLauncher.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsTransaction.h"
+#include "vendord/downloads/database/PersistentDownloadEntity.h"
+#include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
+#include "vendord/downloads/install/Download.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +382,38 @@ TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsT
     };
     runSteps(steps, state);
     EXPECT_TRUE(rows("SELECT pid FROM persistent_manager").empty());
+}
+
+TEST_F(DownloadControllerEndToEnd, TheStartDeletesTheOldHomeScreenQueuesManagerWithTheDownloadsOnlyItHeld) {
+    {
+        // Before the daemon's first start: the old queue's manager holds 1 and 2, another manager 2; 3 is no one's.
+        Ref<DownloadsDatabase> database = DownloadsDatabase::makeWithPath(DownloadDatabaseSchema::databasePath());
+        ASSERT_TRUE(database->modifyUsingTransactionBlock([](DownloadsTransaction* t) {
+            std::vector<Ref<Download>> downloads;
+            for (int i = 0; i < 3; ++i) {
+                downloads.push_back(Download::make());
+                downloads.back()->setPropertyValues({{"kind", "VSDownloadKindEBook"}, {"title", "Download " + std::to_string(i + 1)}});
+            }
+            if (!t->addDownloads(downloads)) return false;
+            auto manager = [&](const char* client, const char* persistence) {
+                return PersistentDownloadManagerEntity::initWithPropertyValues_inDatabase(
+                           OBDictionary{{"client_id", client}, {"persistence_id", persistence}}, t->database())
+                    ->persistentID();
+            };
+            int64_t queue = manager("com.orivane.tilehome", "VSDownloadQueue"), other = manager("com.orivane.reader", "Library");
+            for (auto [m, d] : {std::pair{queue, 1}, {queue, 2}, {other, 2}})
+                PersistentDownloadEntity::initWithPropertyValues_inDatabase(OBDictionary{{"manager_id", m}, {"download_id", d}}, t->database());
+            return true;
+        }));
+    }
+    EXPECT_EQ(send(reader, {"52", "1=3"}).status, 0) << "a message starts the daemon";
+    auto state = [] {
+        return std::pair(rows("SELECT pid FROM download ORDER BY pid"),
+                         rows("SELECT client_id, download_id FROM persistent_manager JOIN persistent_download ON manager_id = pid"));
+    };
+    const auto expected = std::pair(Rows{{"2"}, {"3"}}, Rows{{"com.orivane.reader", "2"}});
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return state() == expected; }, 10))
+        << "1 went with the old manager; 2, held by another, and 3, by none, stay";
 }
 
 TEST_F(DownloadControllerEndToEnd, ClientsWriteOnlyWhatTheyMayToTheDownloadsTheyMayAccess) {
