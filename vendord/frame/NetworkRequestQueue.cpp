@@ -78,6 +78,8 @@ void NetworkRequestQueue::requestURLWithMessage_connection(VSWyreMessage* messag
     if (!properties) return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The request has no properties."), client.get());
     if (properties->clientIdentifier().empty()) properties->setClientIdentifier(client->clientIdentifierHeader());
     if (properties->userAgent().empty()) properties->setUserAgent(client->userAgent().value_or(""));
+    // The request is the sending client's: no client speaks for another process.
+    properties->setClientAuditTokenData(client->auditTokenData());
 
     Ref<PSApplicationRecord> record = PSApplicationRecord::recordForBundleIdentifier(client->clientIdentifier());
     std::string container = record ? record->dataContainerPath() : std::string();

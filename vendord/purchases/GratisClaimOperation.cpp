@@ -151,6 +151,7 @@ OBData GratisClaimOperation::_bodyData() const {
 Ref<VSURLRequestProperties> GratisClaimOperation::_newDefaultRequestProperties() const {
     Ref<VSURLRequestProperties> properties = _defaultRequestProperties ? _defaultRequestProperties->copy() : VSURLRequestProperties::make();
     properties->setAllowedRetryCount(0);
+    properties->setClientAuditTokenData(clientAuditTokenData());
     properties->setMelodexStoreRequest(true);
     properties->setHTTPBody(OBValue(_bodyData()));
     properties->setHTTPMethod("POST");

@@ -67,6 +67,20 @@ TEST_F(GratisClaimOperationTest, FollowsTheSignInRedirectsUntilAnAnswerComesWith
     PurchaseOperationSeams::setShared(PurchaseOperationSeams::make());
 }
 
+TEST_F(GratisClaimOperationTest, TheClaimIsMadeForTheClientItsAuditTokenNames) {
+    start(scenarioWithRedirects("0"));
+    signIn();
+    auto purchase = VSPurchase::initWithBuyParameters("claim=1");
+    purchase->setAccountIdentifier(kSideStoreTestDSID);
+    auto operation = GratisClaimOperation::initWithPurchase(purchase.get(), {OBValue(int64_t(1001))});
+    operation->setClientAuditTokenData(registeredClientAuditToken("com.example.Claimant"));
+    operation->start();
+    ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
+    auto asked = requestsFor("/store/up-to-date-claim");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(header(asked[0], std::string(VSHTTPHeaderClientIdentifier)), "Claimant");
+}
+
 TEST_F(GratisClaimOperationTest, AServerThatKeepsRedirectingIsGivenUpOnAfterSixteenRequests) {
     start(scenarioWithRedirects("40"));
     signIn();

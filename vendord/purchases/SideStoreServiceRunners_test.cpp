@@ -105,7 +105,9 @@ TEST_F(SideStoreEndToEnd, AClientsLookupAndFamilyReachTheStoreThroughTheDaemon) 
 
     std::string family = send("143", R"({"fetchMelodexAccountNames": true})");
     EXPECT_NE(family.find("reader@example.com"), std::string::npos) << family;
-    EXPECT_EQ(requestsFor("/store/family-info").size(), 1u);
+    auto familyAsked = requestsFor("/store/family-info");
+    ASSERT_EQ(familyAsked.size(), 1u);
+    EXPECT_EQ(header(familyAsked[0], std::string(VSHTTPHeaderClientIdentifier)), "reader") << "asked for the client that sent 143";
 }
 
 }  // namespace

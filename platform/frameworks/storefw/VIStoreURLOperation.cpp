@@ -4,6 +4,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/storefw/VIClientIdentifier.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
@@ -11,6 +13,7 @@
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIProtocolDataProvider.h"
 #include "platform/frameworks/storefw/VIStoreURLLoad.h"
+#include "platform/frameworks/tradewell/VSAuditToken.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
@@ -183,6 +186,11 @@ bool VIStoreURLOperation::isTrustedHost(const OBURL* url) {
 
 OBDictionary VIStoreURLOperation::headerFields(bool trusted) const {
     Ref<VSURLRequestProperties> fields = _requestProperties->copy();
+    // A request made for a client names it by the process its audit token names, unless told otherwise.
+    if (fields->clientIdentifier().empty() && fields->clientAuditTokenData().length() > 0) {
+        std::string bundle = VSCopyBundleIdentifierForAuditToken(fields->clientAuditTokenData());
+        if (!bundle.empty()) fields->setClientIdentifier(VIClientIdentifierForBundleIdentifier(bundle));
+    }
     // Another server is told nothing about the device or the store client.
     if (!fields->isMelodexStoreRequest() || !trusted) return fields->HTTPHeaders().isDictionary() ? fields->HTTPHeaders().dictionary() : OBDictionary{};
     std::string guid = VIDevice::currentDevice()->guid();
