@@ -81,6 +81,25 @@ VSURLRequestBodyStream boundedStream(VSURLRequestBodyStream stream, int64_t leng
     };
 }
 
+// Failures of the way to the server, not of the request: another try may get through.
+bool isTransientTransportError(const OBError* error) {
+    if (!error || error->domain() != OBURLErrorDomain) return false;
+    switch (error->code()) {
+    case OBURLErrorTimedOut:
+    case OBURLErrorCannotFindHost:
+    case OBURLErrorCannotConnectToHost:
+    case OBURLErrorNetworkConnectionLost:
+    case OBURLErrorDNSLookupFailed:
+    case OBURLErrorNotConnectedToInternet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The statuses a server answers while it cannot serve for now.
+bool isTransientStatus(int64_t status) { return status == 502 || status == 503 || status == 504; }
+
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
@@ -277,6 +296,37 @@ VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, boo
     return loaded;
 }
 
+double VIStoreURLOperation::retryDelay(const Loaded& loaded, int64_t retry) const {
+    // A body stream is read once: it cannot go again.
+    if (_requestProperties->HTTPBodyStream()) return -1;
+    double backoff = std::min(kMaximumRetryBackoff, double(int64_t(1) << std::min<int64_t>(retry, 10)));
+    if (loaded.error) return isTransientTransportError(loaded.error.get()) ? backoff : -1;
+    if (!loaded.response || !isTransientStatus(loaded.response->statusCode())) return -1;
+    std::optional<std::string> after = loaded.response->valueForHTTPHeaderField("Retry-After");
+    if (!after || after->empty() || after->find_first_not_of("0123456789") != std::string::npos) return backoff;
+    // A server that asks for a long wait is not waited for inside one request.
+    double asked = after->size() > 6 ? kMaximumRetryAfter + 1 : std::stod(*after);
+    return asked > kMaximumRetryAfter ? -1 : asked;
+}
+
+bool VIStoreURLOperation::waitForRetry(double seconds) {
+    std::unique_lock guard(_lock);
+    return !obClockWait(guard, _retryWake, OBClock::shared().now() + seconds, [this] { return isCancelled(); });
+}
+
+VIStoreURLOperation::Loaded VIStoreURLOperation::loadRetrying(const Ref<OBURL>& url, bool trusted, int& pass,
+                                                              VIURLOperationDataProvider* provider) {
+    int64_t allowed = std::clamp<int64_t>(_requestProperties->allowedRetryCount(), 0, kMaximumRetries);
+    for (int64_t retry = 0;; ++retry) {
+        Loaded loaded = load(url, trusted, pass++, provider);
+        double delay = retry < allowed && !isCancelled() ? retryDelay(loaded, retry) : -1;
+        if (delay < 0) return loaded;
+        VSDebugLog(2, "%@: Retrying in %.0f s after %@", std::string("VIStoreURLOperation"), delay,
+                   loaded.error ? loaded.error->description() : "status " + std::to_string(loaded.response->statusCode()));
+        if (!waitForRetry(delay)) return loaded;
+    }
+}
+
 Ref<OBURL> VIStoreURLOperation::takeRedirect(VIURLOperationDataProvider* provider) {
     auto* protocol = dynamic_cast<VIProtocolDataProvider*>(provider);
     if (!protocol || protocol->errorHandlerResponseType() != kVIErrorHandlerResponseTypeRedirect) return nullptr;
@@ -296,8 +346,9 @@ void VIStoreURLOperation::run() {
     // The bag's own address and one the caller vouches for need no asking.
     bool fromBag = _requestProperties->URL().empty();
     bool trusted = !_requestProperties->isMelodexStoreRequest() || fromBag || URLIsTrusted() || isTrustedHost(url.get());
+    int pass = 0;
     for (int redirects = 0;; ++redirects) {
-        Loaded loaded = load(url, trusted, redirects, provider.get());
+        Loaded loaded = loadRetrying(url, trusted, pass, provider.get());
         if (loaded.error) return fail(loaded.error);
         {
             std::lock_guard guard(_lock);
@@ -362,6 +413,7 @@ void VIStoreURLOperation::cancelRunningWork() {
         std::lock_guard guard(_lock);
         task = _task;
     }
+    _retryWake.notify_all();
     if (task) task->cancel();
 }
 

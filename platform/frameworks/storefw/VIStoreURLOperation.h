@@ -29,6 +29,7 @@
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
+#include <condition_variable>
 #include <mutex>
 
 class OBRegistry;
@@ -58,6 +59,14 @@ public:
     // The last HTTP response, once one came.
     Ref<OBHTTPURLResponse> response() const;
     static constexpr int kMaximumRedirects = 3;
+    // A request is sent again, up to its properties' allowed retry count (at most kMaximumRetries),
+    // after a failure of the way to the server (time-out, no connection, connection lost, no host)
+    // or a status 502, 503 or 504: after 1, 2, 4 … seconds (at most kMaximumRetryBackoff) on the
+    // dispatch clock, or after the "Retry-After" seconds the server gives (one over
+    // kMaximumRetryAfter is not waited for). A cancel ends the wait; a body stream is never sent again.
+    static constexpr int64_t kMaximumRetries = 10;
+    static constexpr double kMaximumRetryBackoff = 16;
+    static constexpr double kMaximumRetryAfter = 60;
     // An answer kept in memory (all but a successful one a streaming provider takes) is at most this long.
     static constexpr size_t kMaximumBodyBytes = 32u << 20;
     // When the last request started (seconds since 1 January 2001), and how long after it its
@@ -94,6 +103,12 @@ private:
     OBValue bagValueForKey(const std::string& key, Ref<OBError>* outError);
     bool isTrustedHost(const OBURL* url);
     Loaded load(const Ref<OBURL>& url, bool trusted, int pass, VIURLOperationDataProvider* provider);
+    // The load, tried again as the properties allow; pass counts every request sent.
+    Loaded loadRetrying(const Ref<OBURL>& url, bool trusted, int& pass, VIURLOperationDataProvider* provider);
+    // Seconds to wait before the next try, or -1 when the load is not to be tried again.
+    double retryDelay(const Loaded& loaded, int64_t retry) const;
+    // False when a cancel ended the wait.
+    bool waitForRetry(double seconds);
     // The properties' body on the request; false with the error when it cannot be sent (again).
     bool setBody(OBMutableURLRequest* request, int pass, Ref<OBError>* outError) const;
     // The error handler's redirect the provider holds, taken from it; none without one.
@@ -105,6 +120,7 @@ private:
 
     Ref<VSURLRequestProperties> _requestProperties;
     mutable std::mutex _lock;
+    std::condition_variable _retryWake;  // with _lock: a cancel ends a wait for a retry
     Ref<VIURLOperationDataProvider> _dataProvider;
     OBValue _authenticationContext;
     Weak<OBObject> _delegate;
