@@ -260,6 +260,10 @@ VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, boo
     request->setHTTPShouldHandleCookies(_requestProperties->HTTPShouldHandleCookies());
     request->setAllHTTPHeaderFields(headerFields(trusted));
     if (!setBody(request.get(), pass, &loaded.error)) return loaded;
+    {
+        Ref<OBObject> hold;
+        if (auto* d = delegate(hold)) d->operation_willSendRequest(this, request.get());
+    }
 
     Ref<VIStoreURLLoad> loader = VIStoreURLLoad::make(provider, kMaximumBodyBytes);
     Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
@@ -337,10 +341,40 @@ Ref<OBURL> VIStoreURLOperation::takeRedirect(VIURLOperationDataProvider* provide
     return next ? VSWebURLWithString(next->absoluteString()) : nullptr;
 }
 
+bool VIStoreURLOperation::signInIfNeeded(Ref<OBError>* outError) {
+    if (!needsAuthentication()) return true;
+    OBValue context, dsid;
+    {
+        std::lock_guard guard(_lock);
+        context = _authenticationContext;
+    }
+    if (!copyAccountID_byAuthenticatingWithContext_returningError(&dsid, context, outError)) return false;
+    didAuthenticate(dsid);
+    return true;
+}
+
+void VIStoreURLOperation::didAuthenticate(const OBValue& dsid) {
+    {
+        std::lock_guard guard(_lock);
+        _authenticatedAccountDSID = dsid;
+    }
+    // Before anything more goes out: the delegate may make the request the new account's.
+    Ref<OBObject> hold;
+    if (auto* d = delegate(hold)) d->operation_didAuthenticateWithDSID(this, dsid);
+}
+
+void VIStoreURLOperation::noteProviderSignIn(VIURLOperationDataProvider* provider) {
+    auto* protocol = dynamic_cast<VIProtocolDataProvider*>(provider);
+    OBValue dsid = protocol ? protocol->authenticatedAccountDSID() : OBValue();
+    if (!dsid.isNumber() || dsid == authenticatedAccountDSID()) return;
+    didAuthenticate(dsid);
+}
+
 void VIStoreURLOperation::run() {
     Ref<OBError> error;
     Ref<OBURL> url = resolveURL(&error);
     if (!url) return fail(error);
+    if (!signInIfNeeded(&error)) return fail(error);
     Ref<VIURLOperationDataProvider> provider(dataProvider());
     if (!provider) provider = VIURLOperationDataProvider::make();
     // The bag's own address and one the caller vouches for need no asking.
@@ -364,6 +398,7 @@ void VIStoreURLOperation::run() {
             return finish(OBValue(loaded.body));
         }
         bool read = loaded.streamed ? provider->finishStream(&error) : provider->parseData_error(loaded.body, &error);
+        noteProviderSignIn(provider.get());
         if (!read) return fail(error);
         // An error handler may send the request elsewhere; a bounded number of times.
         Ref<OBURL> next = takeRedirect(provider.get());
@@ -385,6 +420,21 @@ void VIStoreURLOperation::finish(OBValue output) {
         Ref<OBObject> held;
         if (auto* d = self->delegate(held)) d->operation_finishedWithOutput(self.get(), output);
     });
+}
+
+void VIStoreURLOperation::setNeedsAuthentication(bool needs) {
+    std::lock_guard guard(_lock);
+    _needsAuthentication = needs;
+}
+
+bool VIStoreURLOperation::needsAuthentication() const {
+    std::lock_guard guard(_lock);
+    return _needsAuthentication;
+}
+
+OBValue VIStoreURLOperation::authenticatedAccountDSID() const {
+    std::lock_guard guard(_lock);
+    return _authenticatedAccountDSID;
 }
 
 void VIStoreURLOperation::setLoadsHTTPFailures(bool loads) {
@@ -428,5 +478,7 @@ Ref<OBHTTPURLResponse> VIStoreURLOperation::response() const {
 }
 
 void VIStoreURLOperation::obRegister(OBRegistry& r) {
-    r.def<VIStoreURLOperation, VIOperation>("VIStoreURLOperation").exposed("output", &VIStoreURLOperation::output);
+    r.def<VIStoreURLOperation, VIOperation>("VIStoreURLOperation")
+        .exposed("output", &VIStoreURLOperation::output)
+        .exposed("authenticatedAccountDSID", &VIStoreURLOperation::authenticatedAccountDSID);
 }

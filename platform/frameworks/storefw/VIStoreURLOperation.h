@@ -80,6 +80,12 @@ public:
     // Whether the request's own address may have the store's header fields without asking the bag.
     void setURLIsTrusted(bool trusted);
     bool URLIsTrusted() const;
+    // Whether the operation signs in (copyAccountID:byAuthenticatingWithContext:returningError: with its
+    // context) before its first request; a failed sign-in fails it with nothing sent.
+    void setNeedsAuthentication(bool needs);
+    bool needsAuthentication() const;
+    // The DSID the operation (or its protocol provider, for the server) signed in as; null when none.
+    OBValue authenticatedAccountDSID() const;
     // Seconds on the dispatch clock the bag may take to name the address.
     void setBagTimeoutInterval(double seconds) { _bagTimeout = seconds; }
 
@@ -117,6 +123,11 @@ private:
     OBDictionary headerFields(bool trusted) const;
     void fail(const Ref<OBError>& error);
     VIStoreURLOperationDelegate* delegate(Ref<OBObject>& hold) const;
+    // Signs in before the first request when asked; false with the error when that fails.
+    bool signInIfNeeded(Ref<OBError>* outError);
+    // A sign-in the provider made for the server's answer, told to the delegate once.
+    void noteProviderSignIn(VIURLOperationDataProvider* provider);
+    void didAuthenticate(const OBValue& dsid);
 
     Ref<VSURLRequestProperties> _requestProperties;
     mutable std::mutex _lock;
@@ -128,6 +139,8 @@ private:
     double _bagTimeout = 60;
     bool _loadsHTTPFailures = false;
     bool _URLIsTrusted = false;
+    bool _needsAuthentication = false;
+    OBValue _authenticatedAccountDSID;
     Ref<OBURLSessionDataTask> _task;  // the load under way
     Ref<OBHTTPURLResponse> _response;
     PerformanceMetrics _metrics;

@@ -12,9 +12,13 @@
 #include "platform/frameworks/storefw/VIHashedDownloadProvider.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIPropertyListDataProvider.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBMutableURLRequest.h"
 #include "platform/net/OBURLError.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -403,6 +407,80 @@ TEST_F(VIStoreURLOperationTest, ACancelEndsTheWaitForARetry) {
     EXPECT_FALSE(operation->success());
     EXPECT_EQ(server.requestsForPath("/busy").size(), 1u) << "the clock never moved: nothing more was sent";
     OBClock::shared().setAdvancesWhenIdle(true);
+}
+
+namespace {
+// The accounts of the device: one signed in, with its token.
+class TAccountStore : public VSAccountStore {
+public:
+    static Ref<TAccountStore> withAccount(int64_t dsid, std::string token) {
+        Ref<TAccountStore> store = adopt(new TAccountStore());
+        store->_account = VSAccount::make();
+        store->_account->setUniqueIdentifier(dsid);
+        store->_account->setActive(true);
+        store->_account->setSecureToken(std::move(token));
+        return store;
+    }
+    Ref<VSAccount> activeAccount() const override { return _account; }
+    Ref<VSAccount> accountWithUniqueIdentifier(int64_t identifier) const override {
+        return identifier == _account->uniqueIdentifier() ? _account : nullptr;
+    }
+    Ref<VSAccount> _account;
+};
+
+// Makes the request the signed-in account's, and stamps each request as it goes.
+class TRemakingDelegate : public OBObject, public VIStoreURLOperationDelegate {
+public:
+    void operation_didAuthenticateWithDSID(VIStoreURLOperation* operation, const OBValue& dsid) override {
+        operation->requestProperties()->setHTTPBody(OBValue(OBData::fromString("for=" + std::to_string(dsid.longLongValue()))));
+        ++signIns;
+    }
+    void operation_willSendRequest(VIStoreURLOperation*, OBMutableURLRequest* request) override {
+        request->setValue_forHTTPHeaderField(std::to_string(++sent), "X-Sent");
+    }
+    std::atomic<int> signIns{0}, sent{0};
+};
+}  // namespace
+
+TEST_F(VIStoreURLOperationTest, ASignInTheContextAsksForComesFirstAndTheDelegateMakesTheRequestTheAccounts) {
+    server.handle("/claim", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"ok", true}}))));
+    struct Case {
+        const char* what;
+        std::string token;
+        bool sent;
+    };
+    const Case cases[] = {{"signed in", "t0ken", true}, {"no token: no sign-in, nothing sent", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<TAccountStore> accounts = TAccountStore::withAccount(77, c.token);
+        VSAccountStore::setDefaultStore(accounts.get());
+        size_t before = server.requestsForPath("/claim").size();
+        auto properties = VSURLRequestProperties::initWithURL(server.URLString("/claim"));
+        properties->setHTTPMethod("POST");
+        properties->setHTTPBody(OBValue(OBData::fromString("for=nobody")));
+        auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        operation->setNeedsAuthentication(true);
+        operation->setAuthenticationContext(OBValue(OBDictionary{{"requiredUniqueIdentifier", int64_t(77)}}));
+        operation->setDataProvider(VIPropertyListDataProvider::make().get());
+        Ref<TRemakingDelegate> remaking = adopt(new TRemakingDelegate());
+        operation->setDelegate(remaking.get());
+        queue->addOperation(operation.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        VSAccountStore::setDefaultStore(nullptr);
+        EXPECT_EQ(operation->success(), c.sent);
+        auto asked = server.requestsForPath("/claim");
+        ASSERT_EQ(asked.size(), before + (c.sent ? 1 : 0));
+        if (!c.sent) {
+            ASSERT_TRUE(operation->error());
+            EXPECT_EQ(operation->error()->code(), VSErrorNoAccount);
+            EXPECT_EQ(remaking->signIns, 0);
+            continue;
+        }
+        EXPECT_EQ(asked.back().body, "for=77") << "the body the sign-in made";
+        EXPECT_EQ(asked.back().header("X-Sent"), "1");
+        EXPECT_EQ(operation->authenticatedAccountDSID(), OBValue(int64_t(77)));
+        EXPECT_EQ(remaking->signIns, 1);
+    }
 }
 
 TEST_F(VIStoreURLOperationTest, AFileDownloadIsWrittenAsItArrivesAndAppearsOnlyWhole) {
