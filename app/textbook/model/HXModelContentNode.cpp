@@ -162,18 +162,22 @@ void HXModelContentNode::startLoading() {
                 _loadOperation = nullptr;
             }
             root = Ref<HXDocumentRoot>(dynamic_cast<HXDocumentRoot*>(documentRoot().get()));
-            started = HXModelContentLoadOperation::
-                makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(this, this, root.get(),
-                                                                                        _packagePath, _entryPath);
-            if (started) {
-                _loadOperation = started;
-                setState(HXContentNodeLoadStateLoading);
-                clearAnchorTablesLocked();
-            } else {
-                // An entry the package cannot give is a failed load: waiters and completions are released.
-                setState(HXContentNodeLoadStateFailed);
-                if (root) root->setIsCorrupt(true);
-                due = takeDueCompletionsLocked();
+            // Outside a document there is no queue to load on yet: the node stays NotLoaded, so a
+            // read once it is in a document loads it.
+            if (root) {
+                started = HXModelContentLoadOperation::
+                    makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(this, this, root.get(),
+                                                                                            _packagePath, _entryPath);
+                if (started) {
+                    _loadOperation = started;
+                    setState(HXContentNodeLoadStateLoading);
+                    clearAnchorTablesLocked();
+                } else {
+                    // An entry the package cannot give is a failed load: waiters and completions are released.
+                    setState(HXContentNodeLoadStateFailed);
+                    root->setIsCorrupt(true);
+                    due = takeDueCompletionsLocked();
+                }
             }
         }
         if (_paginatedBodyStale && loadState() != HXContentNodeLoadStateFailed) pagination = beginPaginationLocked();
@@ -373,7 +377,7 @@ void HXModelContentNode::cancelLoading() {
 // before it could wait starts again: it returns with the content or a failure.
 void HXModelContentNode::willRead() {
     do {
-        if (loadState() == HXContentNodeLoadStateFailed) return;
+        if (loadState() == HXContentNodeLoadStateFailed || !documentRoot()) return;
         startLoading();
         waitForLoadAndPagination(false);
     } while (loadState() == HXContentNodeLoadStateNotLoaded);
@@ -381,7 +385,7 @@ void HXModelContentNode::willRead() {
 
 void HXModelContentNode::willReadJustLoad() {
     do {
-        if (loadState() == HXContentNodeLoadStateFailed) return;
+        if (loadState() == HXContentNodeLoadStateFailed || !documentRoot()) return;
         startLoading();
         waitForLoad(false);
     } while (loadState() == HXContentNodeLoadStateNotLoaded);
