@@ -496,6 +496,15 @@ Ref<OBObject> HXModelContentNode::infoForNodeUniqueID(const std::string& uniqueI
     return infoForNodeUniqueID_forPresentationType(uniqueID, paginatedPresentationType());
 }
 
+std::string HXModelContentNode::annotationIDForInfo(OBObject* info) {
+    return annotationIDForInfoID_contentNodeID(nodeUniqueIDForInfo(info), nodeGUID());
+}
+
+std::string HXModelContentNode::annotationIDForInfoID_contentNodeID(const std::string& infoID, const std::string& contentNodeID) {
+    if (infoID.empty() || contentNodeID.empty()) return {};
+    return contentNodeID + "-" + infoID;
+}
+
 std::string HXModelContentNode::nodeUniqueIDForInfo(OBObject* info) {
     if (!info) return {};
     willReadJustLoad();
@@ -574,5 +583,7 @@ void HXModelContentNode::obRegister(OBRegistry& r) {
         .exposed("nodeUniqueIDForInfo:forPresentationType:", &HXModelContentNode::nodeUniqueIDForInfo_forPresentationType)
         .exposed("infoForNodeUniqueID:forPresentationType:", &HXModelContentNode::infoForNodeUniqueID_forPresentationType)
         .exposed("infoForNodeUniqueID:", &HXModelContentNode::infoForNodeUniqueID)
-        .exposed("nodeUniqueIDForInfo:", &HXModelContentNode::nodeUniqueIDForInfo);
+        .exposed("nodeUniqueIDForInfo:", &HXModelContentNode::nodeUniqueIDForInfo)
+        .exposed("annotationIDForInfo:", &HXModelContentNode::annotationIDForInfo)
+        .classMethod("annotationIDForInfoID:contentNodeID:", &HXModelContentNode::annotationIDForInfoID_contentNodeID);
 }
