@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sys/time.h>
 #include <unistd.h>
@@ -78,6 +79,25 @@ protected:
         for (int i = 0; i < n; ++i) write(folder + "/f" + std::to_string(i), "book " + std::to_string(i));
         setTimes(folder, kOldTime);
     }
+    // Two books, and a media domain older than any backup; each domain's scan is noted with the number of
+    // upload passes begun before it, and `atUpload` runs as each pass starts sending (`pass` counts them).
+    void twoDomainsNotingScans(std::function<void()> atUpload) {
+        writeBooks(2);
+        write("/var/mobile/Media/elsewhere", "media file");
+        setTimes("/var/mobile/Media", kOldTime);
+        debug->setHook_forName([this](const OBValue&) { scanned.emplace_back(pass, debug->valueForName("DomainName").string()); },
+                               "Scanning");
+        debug->setHook_forName([this, atUpload = std::move(atUpload)](const OBValue&) { atUpload(), ++pass; }, "StartingUpload");
+    }
+    // After the first pass only the books domain was scanned again.
+    void expectOnlyBooksScannedAgain() {
+        for (const auto& [when, domain] : scanned)
+            if (when > 0) {
+                EXPECT_EQ(domain, "BooksDomain") << when;
+            }
+    }
+    int pass = 0;
+    std::vector<std::pair<int, std::string>> scanned;
     // Every host of a test serves the same drive folder.
     void startHost(std::vector<std::string> arguments = {}) {
         host.reset();
@@ -347,29 +367,14 @@ TEST_F(RKDriveBackupEngineTest, AFailedCheckOfTheLastBackupForcesAFullBackup) {
 }
 
 TEST_F(RKDriveBackupEngineTest, AFileChangedDuringTheUploadIsRetriedInItsDomainOnly) {
-    writeBooks(2);
-    write("/var/mobile/Media/elsewhere", "media file");
-    setTimes("/var/mobile/Media", kOldTime);
-    int pass = 0;
-    std::vector<std::pair<int, std::string>> scanned;
-    debug->setHook_forName([&](const OBValue&) { scanned.emplace_back(pass, debug->valueForName("DomainName").string()); },
-                           "Scanning");
-    debug->setHook_forName(
-        [&](const OBValue&) {
-            // Changed again while each pass sends it, later than every scan's start.
-            write(std::string(kBooks) + "/f0", "edition " + std::to_string(pass), kNow - 1);
-            ++pass;
-        },
-        "StartingUpload");
+    // Changed again while each pass sends it, later than every scan's start.
+    twoDomainsNotingScans([this] { write(std::string(kBooks) + "/f0", "edition " + std::to_string(pass), kNow - 1); });
     ASSERT_FALSE(run());
     EXPECT_EQ(engine->retryCount(), 3u);
     EXPECT_TRUE(engine->isFinalRetry());
     EXPECT_EQ(debug->integerForName("RetryCount"), 3);
     EXPECT_EQ(pass, 4);
-    for (const auto& [when, domain] : scanned)
-        if (when > 0) {
-            EXPECT_EQ(domain, "BooksDomain") << when;
-        }
+    expectOnlyBooksScannedAgain();
     EXPECT_EQ(backedUp("BooksDomain", "f0"), "edition 3");
     EXPECT_EQ(backedUp("MediaDomain", "elsewhere"), "media file");
     EXPECT_TRUE(engine->progress()->isFinished());
@@ -608,27 +613,15 @@ TEST_F(RKDriveBackupEngineTest, AnUploadsFailedItemsDecideTheRunsError) {
 }
 
 TEST_F(RKDriveBackupEngineTest, AFileDeletedAfterTheScanIsNoErrorAndItsDomainIsScannedAgain) {
-    writeBooks(2);
-    write("/var/mobile/Media/elsewhere", "media file");
-    setTimes("/var/mobile/Media", kOldTime);
-    int pass = 0;
-    std::vector<std::pair<int, std::string>> scanned;
-    debug->setHook_forName([&](const OBValue&) { scanned.emplace_back(pass, debug->valueForName("DomainName").string()); },
-                           "Scanning");
-    debug->setHook_forName(
-        [&](const OBValue&) {
-            if (pass++ == 0) {
-                ASSERT_EQ(::unlink(RKFileSystemRepresentation(std::string(kBooks) + "/f1").c_str()), 0);
-            }
-        },
-        "StartingUpload");
+    twoDomainsNotingScans([this] {
+        if (pass == 0) {
+            ASSERT_EQ(::unlink(RKFileSystemRepresentation(std::string(kBooks) + "/f1").c_str()), 0);
+        }
+    });
     EXPECT_FALSE(run());
     EXPECT_TRUE(debug->isFlagSet("FileDeletedWhileScanning"));
     EXPECT_EQ(engine->retryCount(), 1u) << "one more pass, over the file's domain";
-    for (const auto& [when, domain] : scanned)
-        if (when > 0) {
-            EXPECT_EQ(domain, "BooksDomain");
-        }
+    expectOnlyBooksScannedAgain();
     EXPECT_EQ(backedUp("BooksDomain", "f0"), "book 0");
     EXPECT_EQ(backedUp("BooksDomain", "f1"), "(missing)");
     EXPECT_EQ(backedUp("MediaDomain", "elsewhere"), "media file");
