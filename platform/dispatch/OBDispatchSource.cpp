@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchPool.h"
+#include "platform/dispatch/OBDispatchReactor.h"
 
 #include <asio/io_context.hpp>
 #include <asio/posix/stream_descriptor.hpp>
@@ -58,8 +59,10 @@ struct OBDispatchSource::Impl {
     bool hasPending = false;
     unsigned long pending = 0;
     unsigned long current = 0;
-    // descriptors and signals
-    std::unique_ptr<asio::posix::stream_descriptor> descriptor;
+    // descriptors: the reactor's registration, and whether the kernel may report it now
+    uint64_t registration = 0;
+    bool kernelArmed = false;
+    // signals
     std::unique_ptr<asio::signal_set> signals;
     // timers
     OBDispatchTime timerStart = OBDispatchTimeForever;
@@ -198,24 +201,32 @@ struct OBDispatchSourceAccess {
         // A descriptor is watched again only once its handler has had its turn, so a
         // readable descriptor nobody reads does not spin.
         std::unique_lock g(d->lock);
-        if (!d->cancelled && (s->_type == OBDispatchSourceType::Read || s->_type == OBDispatchSourceType::Write))
-            armDescriptor(s);
+        if (!d->cancelled && d->suspended == 0) armDescriptor(s);
         queueHandler(s, g);
     }
 
+    // With the source's lock held: the kernel reports the descriptor's next readiness.
     static void armDescriptor(OBDispatchSource* s) {
         auto* d = s->_impl;
-        if (!d->descriptor) return;
-        auto what = s->_type == OBDispatchSourceType::Read ? asio::posix::stream_descriptor::wait_read
-                                                           : asio::posix::stream_descriptor::wait_write;
-        Ref<OBDispatchSource> keep(s);
-        d->descriptor->async_wait(what, [keep](const asio::error_code& ec) {
-            if (ec) return;
-            int available = 0;
-            if (keep->_type == OBDispatchSourceType::Read) ioctl(int(keep->_handle), FIONREAD, &available);
-            else available = 1;
-            deliver(keep.get(), static_cast<unsigned long>(std::max(available, 0)), true);
-        });
+        if (!d->registration || d->kernelArmed) return;
+        d->kernelArmed = OBDispatchReactor::shared().arm(d->registration);
+    }
+
+    // With the source's lock held: a suspended descriptor wakes no reactor thread.
+    static void disarmDescriptor(OBDispatchSource* s) {
+        auto* d = s->_impl;
+        if (!std::exchange(d->kernelArmed, false)) return;
+        OBDispatchReactor::shared().disarm(d->registration);
+    }
+
+    // On the reactor thread that saw the descriptor ready, which may run the handler itself.
+    static void descriptorReady(OBObject* target) {
+        auto* s = static_cast<OBDispatchSource*>(target);
+        {
+            std::lock_guard g(s->_impl->lock);
+            s->_impl->kernelArmed = false;
+        }
+        deliver(s, 1, true);
     }
 
     static void armSignal(OBDispatchSource* s) {
@@ -337,7 +348,9 @@ struct OBDispatchSourceAccess {
         case OBDispatchSourceType::Write: {
             struct stat st;
             if (fstat(int(s->_handle), &st) != 0) return false;
-            d->descriptor = std::make_unique<asio::posix::stream_descriptor>(ctx, int(s->_handle));
+            d->registration = OBDispatchReactor::shared().add(int(s->_handle), s->_type == OBDispatchSourceType::Write, s,
+                                                              &descriptorReady);
+            if (!d->registration) return false;
             armDescriptor(s);
             break;
         }
@@ -358,11 +371,10 @@ struct OBDispatchSourceAccess {
 
     static void disarm(OBDispatchSource* s) {
         auto* d = s->_impl;
-        if (d->descriptor) {
-            asio::error_code ignored;
-            d->descriptor->cancel(ignored);
-            d->descriptor->release();  // the descriptor stays open: the cancel handler closes it
-            d->descriptor.reset();
+        if (d->registration) {
+            // The descriptor stays open: the cancel handler closes it.
+            OBDispatchReactor::shared().remove(std::exchange(d->registration, 0));
+            d->kernelArmed = false;
         }
         if (d->signals) {
             asio::error_code ignored;
@@ -486,6 +498,9 @@ void OBDispatchSource::resume() {
     if (!_impl->activated && !_impl->cancelled) {
         if (!OBDispatchSourceAccess::activate(this)) _impl->cancelled = true;
         _impl->activated = true;
+    } else if (!_impl->cancelled && !_impl->handlerQueued && !_impl->hasPending) {
+        // A handler still to run arms the descriptor once it has run.
+        OBDispatchSourceAccess::armDescriptor(this);
     }
     OBDispatchSourceAccess::queueCancelHandler(this, g);
     if (!g.owns_lock()) g.lock();
@@ -495,6 +510,7 @@ void OBDispatchSource::resume() {
 void OBDispatchSource::suspend() {
     std::lock_guard g(_impl->lock);
     ++_impl->suspended;
+    OBDispatchSourceAccess::disarmDescriptor(this);
 }
 
 void OBDispatchSource::cancel() {
@@ -513,6 +529,11 @@ bool OBDispatchSource::isCancelled() const {
 }
 
 unsigned long OBDispatchSource::data() const {
+    // Bytes readable are asked only when someone wants them, not at every event.
+    if (_type == OBDispatchSourceType::Read) {
+        int available = 0;
+        return ::ioctl(int(_handle), FIONREAD, &available) == 0 ? static_cast<unsigned long>(std::max(available, 0)) : 0;
+    }
     std::lock_guard g(_impl->lock);
     return _impl->current;
 }
