@@ -646,7 +646,8 @@ void VSWyreChannel::stalled() {
     _timerDeadline = Never;
     double due = now() + 1e-6;  // a deadline within a microsecond counts as due
     if (_inputDeadline <= due || outputDeadline() <= due) {
-        VSDebugLog(1, "VSWyreChannel: closing a connection that stalled (pid %d)", _peer ? _peer->pid() : 0);
+        VSDebugLog(1, "VSWyreChannel: closing a connection that stalled (pid %d, %zu bytes of output waiting)",
+                   _peer ? _peer->pid() : 0, queuedOutputBytes());
         return disconnect();
     }
     armStallTimer();
