@@ -208,12 +208,13 @@ std::optional<VSWyreChannel::Pending> VSWyreChannel::takePending(uint64_t serial
 bool VSWyreChannel::sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply) {
     // A reply made while the channel takes what it read joins the others made meanwhile: they
     // leave in one send once the read is taken. Anything else sent goes after them.
-    bool joins = fds.empty() && isReply && _takingThread == std::this_thread::get_id();
+    bool joins = fds.empty() && isReply && _takingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
     if (!_joined.empty() && (!joins || _joined.size() + bytes.size() > JoinedLength) &&
         !sendLocked(std::exchange(_joined, {}), {}))
         return false;
     if (!joins) return sendLocked(std::move(bytes), fds);
     _joined += bytes;
+    _joinedWhileTaking = true;
     return true;
 }
 
@@ -236,12 +237,15 @@ bool VSWyreChannel::sendLocked(std::string bytes, const std::vector<int>& fds) {
     return queueOutput(std::move(bytes), fds, 0);
 }
 
+// Only the taking thread sets and clears its mark, and only it joins: the write lock, which the
+// sends hold across their system call, is taken here only when something was joined.
 void VSWyreChannel::takingRead(bool taking) {
     if (taking) tTaking = this;
     else if (tTaking == this) tTaking = nullptr;
+    _takingThread.store(taking ? std::this_thread::get_id() : std::thread::id(), std::memory_order_relaxed);
+    if (taking || !std::exchange(_joinedWhileTaking, false)) return;
     std::lock_guard lock(_writeLock);
-    _takingThread = taking ? std::this_thread::get_id() : std::thread::id();
-    if (!taking) sendJoinedLocked();
+    sendJoinedLocked();
 }
 
 void VSWyreChannel::sendJoined() {

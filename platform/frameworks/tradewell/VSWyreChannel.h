@@ -197,8 +197,9 @@ private:
     std::mutex _pendingLock;  // the replies awaited
     bool _awaitsReplies = true;
     std::map<uint64_t, Pending> _pending;
-    std::thread::id _takingThread;  // the thread taking a read, while it does
-    std::string _joined;            // replies it made meanwhile, not sent yet
+    std::atomic<std::thread::id> _takingThread{};  // the thread taking a read, while it does
+    std::string _joined;                          // replies it made meanwhile, not sent yet
+    bool _joinedWhileTaking = false;              // the taking thread's own note
     // On the channel's queue: replies of one read, answered together once it is taken.
     struct Answered;
     std::vector<Answered> _taken;
