@@ -182,6 +182,9 @@ void BM_WyreRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WyreRoundTrip)->UseManualTime();
+// A fixed 100,000 round trips, the run a profile of the daemon's per-message cost is taken over
+// (--benchmark_filter=iterations:100000 under perf record).
+BENCHMARK(BM_WyreRoundTrip)->Iterations(100000)->UseManualTime();
 
 void BM_WyreThroughput(benchmark::State& state) {
     auto& d = daemon();

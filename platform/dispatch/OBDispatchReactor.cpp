@@ -68,17 +68,14 @@ void OBDispatchReactor::disarm(uint64_t id) {
     if (it != _registrations.end()) control(EPOLL_CTL_MOD, it->second, id, false);
 }
 
-void OBDispatchReactor::remove(uint64_t id) {
-    Ref<OBObject> target;
-    {
-        std::lock_guard guard(_lock);
-        auto it = _registrations.find(id);
-        if (it == _registrations.end()) return;
-        if (it->second.fd >= 0) ::epoll_ctl(_epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
-        target = std::move(it->second.target);
-        _registrations.erase(it);
-    }
-    // The target goes outside the lock: its last release may remove other registrations.
+Ref<OBObject> OBDispatchReactor::remove(uint64_t id) {
+    std::lock_guard guard(_lock);
+    auto it = _registrations.find(id);
+    if (it == _registrations.end()) return nullptr;
+    if (it->second.fd >= 0) ::epoll_ctl(_epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
+    Ref<OBObject> target = std::move(it->second.target);
+    _registrations.erase(it);
+    return target;
 }
 
 void OBDispatchReactor::handle(uint64_t id) {

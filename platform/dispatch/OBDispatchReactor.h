@@ -31,8 +31,9 @@ public:
     bool arm(uint64_t id);
     // No event until armed again (one already under way may still come).
     void disarm(uint64_t id);
-    // Leaves the set and lets the target go; an event already under way may still come.
-    void remove(uint64_t id);
+    // Leaves the set and hands back the target it held, for the caller to let go outside its own
+    // locks; an event already under way may still come.
+    [[nodiscard]] Ref<OBObject> remove(uint64_t id);
 
     size_t threadCount() const { return _threads.load(); }
 

@@ -369,11 +369,14 @@ struct OBDispatchSourceAccess {
         return true;
     }
 
-    static void disarm(OBDispatchSource* s) {
+    // Answers the reactor's hold on the source, for the caller to let go once it has let go of
+    // the source's lock (it may be the last).
+    [[nodiscard]] static Ref<OBObject> disarm(OBDispatchSource* s) {
         auto* d = s->_impl;
+        Ref<OBObject> held;
         if (d->registration) {
             // The descriptor stays open: the cancel handler closes it.
-            OBDispatchReactor::shared().remove(std::exchange(d->registration, 0));
+            held = OBDispatchReactor::shared().remove(std::exchange(d->registration, 0));
             d->kernelArmed = false;
         }
         if (d->signals) {
@@ -388,6 +391,7 @@ struct OBDispatchSourceAccess {
         if (d->watch >= 0 || d->parentWatch >= 0) Inotify::shared().remove(d->watch, d->parentWatch, s);
         d->watch = d->parentWatch = -1;
         if (d->activated && isExternal(s->_type)) --gArmedExternal;
+        return held;
     }
 
     static void queueCancelHandler(OBDispatchSource* s, std::unique_lock<std::mutex>& g) {
@@ -447,7 +451,8 @@ OBDispatchSource::OBDispatchSource(OBDispatchSourceType type, uintptr_t handle, 
 OBDispatchSource::~OBDispatchSource() {
     {
         std::lock_guard g(_impl->lock);
-        if (!_impl->cancelled) OBDispatchSourceAccess::disarm(this);
+        // Nothing is registered with the reactor any more: it would hold the source.
+        if (!_impl->cancelled) (void)OBDispatchSourceAccess::disarm(this);
     }
     delete _impl;
 }
@@ -471,7 +476,7 @@ Ref<OBDispatchSource> OBDispatchSource::make(OBDispatchSourceType type, uintptr_
     if (type == OBDispatchSourceType::Vnode && !OBDispatchSourceAccess::startVnode(source.get())) {
         std::lock_guard g(source->_impl->lock);
         source->_impl->cancelled = true;
-        OBDispatchSourceAccess::disarm(source.get());
+        (void)OBDispatchSourceAccess::disarm(source.get());
         return nullptr;
     }
     return source;
@@ -514,11 +519,12 @@ void OBDispatchSource::suspend() {
 }
 
 void OBDispatchSource::cancel() {
+    Ref<OBObject> released;  // let go after the lock
     std::unique_lock g(_impl->lock);
     if (_impl->cancelled && _impl->cancelHandlerDone) return;
     if (!_impl->cancelled) {
         _impl->cancelled = true;
-        OBDispatchSourceAccess::disarm(this);
+        released = OBDispatchSourceAccess::disarm(this);
     }
     OBDispatchSourceAccess::queueCancelHandler(this, g);
 }
