@@ -166,7 +166,7 @@ bool VSWyreChannel::isValid() const {
     return _open;
 }
 
-bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply, const Pending* waiter) {
+bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter) {
     if (!message) return false;
     VSWyreFrame frame{serial, message->replyTo(), wantsReply, message->dictionary()};
     std::vector<int> fds;
@@ -182,14 +182,16 @@ bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsRep
         std::lock_guard lock(_writeLock);
         if (_open && sendFrameLocked(std::move(*bytes), fds, message->isReply())) return true;
     }
-    if (waiter) takePending(serial);
+    // Back to the caller to answer, unless the connection's end took it and answered it already.
+    if (waiter) *waiter = takePending(serial).value_or(Pending{});
     return false;
 }
 
-bool VSWyreChannel::awaitReply(uint64_t serial, const Pending& waiter) {
+// Moves the waiter in, or leaves it as it was when the connection has ended.
+bool VSWyreChannel::awaitReply(uint64_t serial, Pending& waiter) {
     std::lock_guard lock(_pendingLock);
     if (!_awaitsReplies) return false;
-    _pending[serial] = waiter;
+    _pending.emplace(serial, std::move(waiter));
     return true;
 }
 
@@ -349,7 +351,7 @@ void VSWyreChannel::sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue
 
 void VSWyreChannel::request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler) {
     Pending waiter{std::move(queue), std::move(handler)};
-    if (!write(message, _nextSerial++, true, &waiter)) answer(waiter, nullptr);
+    if (!write(message, _nextSerial++, true, &waiter) && waiter.handler) answer(waiter, nullptr);
 }
 
 struct VSWyreChannel::Answered {

@@ -126,9 +126,10 @@ private:
     void request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler);
     static void answer(const Pending& pending, const Ref<VSWyreMessage>& reply);
     void answerTakenReplies();
-    // `waiter`: the request's reply is awaited from the moment it is sent.
-    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, const Pending* waiter = nullptr);
-    bool awaitReply(uint64_t serial, const Pending& waiter);
+    // `waiter`: the request's reply is awaited from the moment it is sent. When the write fails
+    // the waiter is the caller's again, or empty when the connection's end answered it.
+    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter = nullptr);
+    bool awaitReply(uint64_t serial, Pending& waiter);
     std::optional<Pending> takePending(uint64_t serial);
     bool sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply);
     bool sendLocked(std::string bytes, const std::vector<int>& fds);

@@ -503,6 +503,38 @@ TEST(VSWyreChannel, WorkForTheChannelWhileASynchronousSendWaitsIsNotHeldUp) {
     }
 }
 
+// Requests sent from several threads while the peer goes away are each answered once: with the
+// reply, or with the connection's end, whichever takes them first.
+TEST(VSWyreChannel, RequestsRacingTheConnectionsEndAreAnsweredOnceEach) {
+    constexpr int Threads = 6, Each = 500;
+    Ref<VSWyreEndpoint> endpoint;
+    auto server = echoingEnd(&endpoint);
+    auto client = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    client->resume();
+    std::vector<std::atomic<int>> answers(Threads * Each);
+    std::vector<std::thread> senders;
+    for (int t = 0; t < Threads; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < Each; ++i) {
+                int n = t * Each + i;
+                client->sendMessageWithReply(numbered(n).get(), nullptr,
+                                             [&answers, n](const Ref<VSWyreMessage>&, const Ref<OBError>&) { ++answers[size_t(n)]; });
+                if (t == 0 && i == Each / 2) server->cancel();
+            }
+        });
+    for (auto& sender : senders) sender.join();
+    auto answered = [&] {
+        for (auto& count : answers)
+            if (count.load() == 0) return false;
+        return true;
+    };
+    EXPECT_TRUE(OBTestPump::runUntil(answered));
+    OBTestPump::drain();
+    size_t twice = 0;
+    for (auto& count : answers) twice += count.load() > 1;
+    EXPECT_EQ(twice, 0u);
+}
+
 // A worker waiting on its socket for a reply is in one of the dispatch layer's waits: a test
 // pumping the main loop does not wait for it.
 TEST(VSWyreChannel, AWorkerWaitingForItsReplyDoesNotHoldUpTheTestPump) {
