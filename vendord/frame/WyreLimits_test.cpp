@@ -206,8 +206,8 @@ TEST_F(WyreLimits, ClientsPastTheConnectionCapAreRefusedAndTheDaemonAnswersOn) {
     bool refused = false;
     while (!refused && clients.size() < VSWyreMaximumConnectionsPerUser + 8) {
         clients.push_back(connectRaw());
-        ASSERT_TRUE(PSUnixSocket::writeAll(clients.back(), frame(134, true)));
-        int outcome = answeredOrClosed(clients.back());
+        // A refused client may find itself closed before it has written.
+        int outcome = PSUnixSocket::writeAll(clients.back(), frame(134, true)) ? answeredOrClosed(clients.back()) : -1;
         ASSERT_NE(outcome, 0) << "neither answered nor refused";
         if (outcome > 0) ++answered;
         else refused = true;
