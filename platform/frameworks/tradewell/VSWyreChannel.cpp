@@ -468,7 +468,8 @@ void VSWyreChannel::readable() {
         Taken taken = takeFrames();
         if (taken == Taken::Nonsense) return disconnect();
         if (taken == Taken::Busy) return pauseReading();
-        if (taken == Taken::Left) return;
+        // A caller that has its reply reads no more: what else came is the source's.
+        if (taken == Taken::Left || (_ownRead && _ownRead->isDone())) return;
         if (!holdsWithinBounds()) return disconnect();
         if (reads == ReadsPerEvent) break;  // others get their turn; the source comes back while bytes wait
         // Read until the socket is empty: bytes that come meanwhile are taken here, where
