@@ -1,7 +1,7 @@
 #include "platform/web/css/CSSStyleResolver.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBURL.h"
-#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/ComputedStyle.h"
 #include "platform/web/css/DOMCSSRule.h"
 #include "platform/web/css/DOMCSSStyleSheet.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -22,8 +22,8 @@ Ref<DOMDocument> page(const std::string& head, const std::string& body) {
 std::string computed(CSSStyleResolver* resolver, DOMElement* element, const std::string& property) {
     std::vector<DOMElement*> chain;
     for (DOMElement* e = element; e; e = e->parentElement()) chain.insert(chain.begin(), e);
-    Ref<CSSComputedStyle> style;
-    for (DOMElement* e : chain) style = resolver->styleFor(e, style.get());
+    std::optional<ComputedStyle> style;
+    for (DOMElement* e : chain) style = resolver->styleFor(e, style ? &*style : nullptr);
     return style->value(property);
 }
 
