@@ -18,7 +18,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMDocumentBuilder.h"
-#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/ComputedStyle.h"
 #include "platform/web/css/CSSStyleResolver.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMNode.h"
@@ -183,12 +183,12 @@ Ref<DOMDocument> parsedChapter(const std::string& text) {
 // The computed style of every element, each from its parent's, in document order.
 size_t styleEveryElement(CSSStyleResolver* resolver, DOMDocument* doc) {
     size_t count = 0;
-    std::vector<std::pair<DOMElement*, Ref<CSSComputedStyle>>> stack;
+    std::vector<std::pair<DOMElement*, ComputedStyle>> stack;
     for (DOMNode* n = doc->documentElement(); n; n = n->traverseNext()) {
         if (n->nodeType() != DOM_ELEMENT_NODE) continue;
         auto* e = static_cast<DOMElement*>(n);
         while (!stack.empty() && stack.back().first != e->parentNode()) stack.pop_back();
-        Ref<CSSComputedStyle> style = resolver->styleFor(e, stack.empty() ? nullptr : stack.back().second.get());
+        ComputedStyle style = resolver->styleFor(e, stack.empty() ? nullptr : &stack.back().second);
         stack.emplace_back(e, std::move(style));
         ++count;
     }
@@ -206,7 +206,7 @@ void BM_ComputeStyles(benchmark::State& state) {
     size_t elements = 0;
     for (auto _ : state) {
         Ref<DOMDocument> doc = parsedChapter(text);
-        Ref<CSSStyleResolver> resolver = CSSStyleResolver::make(doc.get(), bookSources());
+        auto resolver = CSSStyleResolver::make(doc.get(), bookSources());
         timer.ours([&] { elements = styleEveryElement(resolver.get(), doc.get()); });
         timer.peer([&] { benchmark::DoNotOptimize(parsedChapter(text).get()); });
     }

@@ -77,6 +77,7 @@ ComputedStyle CSSStyleBuilder::compute(const ComputedStyle* parent, double textZ
     }
     b.computeZoom(winners[size_t(P::Zoom)]);
     b.computeFontSize(winners[size_t(P::FontSize)]);
+    b.zoomInherited(winners);
     for (size_t i = 0; i < kCSSPropertyCount; ++i) {
         const auto id = CSSPropertyID(i);
         if (winners[i] && id != P::Zoom && id != P::FontSize) b.apply(id, *winners[i]);
@@ -97,10 +98,31 @@ void CSSStyleBuilder::computeZoom(const DOMCSSProperty* zoom) {
         factor = zoomOf(zoom->parsed), text = zoom->value;
     }
     _style._effectiveZoom = std::clamp(parentZoom * factor, kMinimumZoom, kMaximumZoom);
+    _ownZoom = _style._effectiveZoom / parentZoom;
+    _lengthZoom = _style._effectiveZoom;
     if (text != "1") {
         ComputedStyle::Rare& r = _style._rare.write();
         r.zoom = factor;
         r.texts.set(P::Zoom, text);
+    }
+}
+
+// Inherited px lengths were zoomed where they were given; an element with a zoom of its own
+// scales them by it, once (text zoom never applies to them again).
+void CSSStyleBuilder::zoomInherited(const Winners& winners) {
+    if (!_parent || _ownZoom == 1) return;
+    auto scaled = [&](double px) { return CSSLength::rounded(std::clamp(px * _ownZoom, -kMaximumLength, kMaximumLength)); };
+    const ComputedStyle::Text& t = *_style._text;
+    const bool indent = !winners[size_t(P::TextIndent)] && t.indent.kind == CSSLength::Kind::Px;
+    const bool spacing = !winners[size_t(P::LetterSpacing)] && t.letterSpacing.kind == CSSLength::Kind::Px;
+    if (indent || spacing) {
+        ComputedStyle::Text& w = _style._text.write();
+        if (indent) w.indent.value = scaled(w.indent.value);
+        if (spacing) w.letterSpacing.value = scaled(w.letterSpacing.value);
+    }
+    if (!winners[size_t(P::LineHeight)] && _style._font->lineHeight.kind == CSSLineHeight::Kind::Px) {
+        CSSLineHeight& h = _style._font.write().lineHeight;
+        h.value = std::max(0.0, scaled(h.value));
     }
 }
 
@@ -128,8 +150,12 @@ void CSSStyleBuilder::apply(CSSPropertyID id, const DOMCSSProperty& declared) {
         // An inherited property keeps its parent's value, shared; any other takes the parent's as given.
         if (isInheritedID(id)) return;
         if (_parent) {
+            // The parent's px are zoomed already: only this element's own zoom applies to them.
             const std::string text = _parent->text(id);
-            return apply(id, CSSParsedValue::parse(id, text), text);
+            _lengthZoom = _ownZoom;
+            apply(id, CSSParsedValue::parse(id, text), text);
+            _lengthZoom = _style._effectiveZoom;
+            return;
         }
         return apply(id, initialValue(id), initialString(id));
     case CSSParsedValue::Wide::Initial: return apply(id, initialValue(id), initialString(id));
@@ -139,7 +165,7 @@ void CSSStyleBuilder::apply(CSSPropertyID id, const DOMCSSProperty& declared) {
 
 CSSLength CSSStyleBuilder::length(const CSSParsedValue& v, const std::string& text) const {
     if (v.unit == CSSParsedValue::Unit::None) return rawLength(v, text);
-    const double px = v.lengthIn(_fontSize) * (v.unit == CSSParsedValue::Unit::Absolute ? _style._effectiveZoom : 1);
+    const double px = v.lengthIn(_fontSize) * (v.unit == CSSParsedValue::Unit::Absolute ? _lengthZoom : 1);
     return CSSLength::px(CSSLength::rounded(std::clamp(px, -kMaximumLength, kMaximumLength)));
 }
 

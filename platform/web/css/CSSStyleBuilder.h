@@ -25,6 +25,7 @@ private:
     CSSStyleBuilder(const ComputedStyle* parent, double textZoom) : _parent(parent), _textZoom(textZoom) {}
     void computeZoom(const DOMCSSProperty* zoom);
     void computeFontSize(const DOMCSSProperty* size);
+    void zoomInherited(const Winners& winners);
     void apply(CSSPropertyID id, const DOMCSSProperty& declared);
     void apply(CSSPropertyID id, const CSSParsedValue& v, const std::string& text);
     void finishBorders(const Winners& winners);
@@ -38,4 +39,6 @@ private:
     double _textZoom;
     ComputedStyle _style;
     double _fontSize = 16;  // unrounded: ems resolve against it
+    double _ownZoom = 1;     // the element's own zoom (its effective zoom over its parent's)
+    double _lengthZoom = 1;  // what absolute lengths being computed are scaled by
 };
