@@ -91,7 +91,7 @@ std::string nameAfter(const std::string& s, size_t from) {
 
 struct CSSStyleResolver::Index {
     struct Entry {
-        Ref<DOMSelector> selector;
+        std::shared_ptr<const DOMSelector> selector;
         const DOMCSSStyleDeclaration* style;
         int origin;
         uint32_t order;
@@ -107,7 +107,7 @@ struct CSSStyleResolver::Index {
         uint32_t order = next++;
         for (auto one : splitGroup(selectorText)) {
             const CSSPseudoElement pseudo = stripPseudoElement(one);
-            Ref<DOMSelector> selector = DOMSelector::parse(one);
+            std::shared_ptr<const DOMSelector> selector = DOMSelector::parse(one);
             if (!selector) continue;
             hasPseudo[size_t(pseudo)] = true;
             const std::string compound = rightmostCompound(one);

@@ -79,6 +79,32 @@ TEST(CSSStyleResolver, ComputedValuesAliasesAndTextZoom) {
     EXPECT_EQ(computed(resolver.get(), doc->querySelector("nav").get(), "display"), "block");
 }
 
+// Lengths given in px are zoomed where they are given; levels that inherit them zoom them no more.
+TEST(CSSStyleResolver, InheritedLengthsAreZoomedOnce) {
+    auto doc = page("<style>body { line-height: 20px; text-indent: 10px; letter-spacing: 2px }"
+                    " .half { zoom: 0.5 } .twice { zoom: 2 } .inh { line-height: inherit }</style>",
+                    "<ul><li><span id='a'>a</span></li></ul>"
+                    "<div class='half'><div><p id='b'>b</p><p id='c' class='twice'>c</p></div></div>"
+                    "<div class='half'><div><p id='d' class='inh'>d</p></div></div>");
+    CSSStyleResolverSources sources;
+    sources.textZoom = 1.5;
+    auto resolver = CSSStyleResolver::make(doc.get(), sources);
+    struct Case { const char* selector; const char* property; const char* expected; };
+    const Case cases[] = {
+        {"body", "line-height", "30px"},  // text zoom, where the length is given
+        {"#a", "line-height", "30px"},    // three levels down, not zoomed again
+        {"#a", "text-indent", "10px"},  // text zoom leaves indents
+        {".half", "line-height", "15px"},  // the element's own zoom, once
+        {"#b", "line-height", "15px"},
+        {"#b", "letter-spacing", "1px"},
+        {"#c", "line-height", "30px"},     // zooms multiply: 0.5 × 2
+        {"#d", "line-height", "15px"},     // an explicit inherit takes the parent's value the same way
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(computed(resolver.get(), doc->querySelector(c.selector).get(), c.property), c.expected)
+            << c.selector << " " << c.property;
+}
+
 TEST(CSSStyleResolver, MediaQueries) {
     CSSMediaEnvironment env{600, 800, 2};
     struct Case { const char* media; bool expected; };
