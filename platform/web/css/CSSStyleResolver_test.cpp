@@ -105,6 +105,23 @@ TEST(CSSStyleResolver, InheritedLengthsAreZoomedOnce) {
             << c.selector << " " << c.property;
 }
 
+// Font-family lists are interned: rules that name one list give every style the same object.
+TEST(CSSStyleResolver, FontFamilyListsAreInterned) {
+    auto doc = page("<style>p { font-family: \"DejaVu Sans\", serif } .x { font-family: \"DejaVu Sans\", serif }"
+                    " .y { font-family: monospace }</style>",
+                    "<p>a</p><div class='x'>b</div><div class='y'>c</div>");
+    auto resolver = CSSStyleResolver::make(doc.get(), {});
+    const ComputedStyle html = resolver->styleFor(doc->documentElement(), nullptr);
+    const ComputedStyle body = resolver->styleFor(doc->body(), &html);
+    auto style = [&](const char* selector) { return resolver->styleFor(doc->querySelector(selector).get(), &body); };
+    const ComputedStyle p = style("p"), x = style(".x"), y = style(".y");
+    EXPECT_EQ(p.font().family.get(), x.font().family.get());
+    EXPECT_EQ(p.font().family->first, "DejaVu Sans");
+    EXPECT_NE(p.font().family.get(), y.font().family.get());
+    EXPECT_EQ(CSSFontFamily::make("monospace").get(), y.font().family.get());
+    EXPECT_EQ(x.value("font-family"), "\"DejaVu Sans\", serif");
+}
+
 TEST(CSSStyleResolver, MediaQueries) {
     CSSMediaEnvironment env{600, 800, 2};
     struct Case { const char* media; bool expected; };

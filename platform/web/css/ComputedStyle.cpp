@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -59,7 +61,9 @@ double CSSLength::resolve(double base, double autoValue) const {
     return std::isfinite(n) ? std::clamp(n, -kMaximumLength, kMaximumLength) : autoValue;
 }
 
-std::shared_ptr<const CSSFontFamily> CSSFontFamily::make(const std::string& text) {
+namespace {
+
+std::shared_ptr<const CSSFontFamily> parseFontFamily(const std::string& text) {
     auto family = std::make_shared<CSSFontFamily>();
     family->text = text;
     // The first family of the list, whole ("DejaVu Sans", not "DejaVu") and without quotes.
@@ -68,6 +72,28 @@ std::shared_ptr<const CSSFontFamily> CSSFontFamily::make(const std::string& text
     for (const auto& w : CSSShorthands::splitWords(first)) joined += (joined.empty() ? "" : " ") + w;
     if (joined.size() > 1 && (joined.front() == '"' || joined.front() == '\'')) joined = joined.substr(1, joined.size() - 2);
     family->first = joined.empty() ? "serif" : joined;
+    return family;
+}
+
+}  // namespace
+
+// Interned: a book names a handful of lists in thousands of rules. The table holds them weakly and
+// drops the dead ones whenever it has doubled, so pages with endless distinct lists cost no more
+// than the lists they keep alive.
+std::shared_ptr<const CSSFontFamily> CSSFontFamily::make(const std::string& text) {
+    static std::mutex lock;
+    static auto* table = new std::unordered_map<std::string, std::weak_ptr<const CSSFontFamily>>;
+    static size_t pruneAt = 64;
+    std::lock_guard guard(lock);
+    auto [it, added] = table->try_emplace(text);
+    if (!added)
+        if (auto family = it->second.lock()) return family;
+    auto family = parseFontFamily(text);
+    it->second = family;
+    if (table->size() >= pruneAt) {
+        std::erase_if(*table, [](const auto& entry) { return entry.second.expired(); });
+        pruneAt = std::max<size_t>(64, table->size() * 2);
+    }
     return family;
 }
 

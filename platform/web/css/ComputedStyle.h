@@ -80,7 +80,7 @@ enum class CSSTextOrientation : uint8_t { Mixed, Upright, Sideways, Other = kNoK
 enum class CSSTextCombine : uint8_t { None, Horizontal, All, Other = kNoKeyword };
 
 // A font-family list as written, with its first family as fonts are asked for by ("DejaVu Sans",
-// whole and unquoted; "serif" when empty). Declarations parse it once; styles share it.
+// whole and unquoted; "serif" when empty). Interned: one object per text while any holds it.
 struct CSSFontFamily {
     std::string text;
     std::string first;
