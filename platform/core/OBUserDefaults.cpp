@@ -8,7 +8,10 @@
 #include "platform/core/OBRuntime.h"
 
 #include <cctype>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,8 +19,9 @@ int64_t stampOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
     // Unsigned, so the mix wraps where today's times in nanoseconds times 31 pass the signed range.
+    // A write replaces the file, so its inode tells two writes apart within the clock's tick.
     uint64_t nanoseconds = uint64_t(st.st_mtim.tv_sec) * 1000000000 + uint64_t(st.st_mtim.tv_nsec);
-    return int64_t(nanoseconds * 31 + uint64_t(st.st_size));
+    return int64_t((nanoseconds * 31 + uint64_t(st.st_size)) * 31 + uint64_t(st.st_ino));
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -40,6 +44,20 @@ OBDictionary readDomain(const std::string& path) {
     OBValue plist = OBPropertyListSerialization::propertyListWithContentsOfFile(path, OBPropertyListMutableContainers,
                                                                                nullptr, nullptr);
     return plist.isDictionary() ? plist.dictionary() : OBDictionary();
+}
+
+// Each change reads the domain, changes it and writes it whole; two instances or programs doing
+// so at once would lose one's change. A write replaces the file, so the lock is on its folder.
+int lockFolderOf(const std::string& path) {
+    std::string folder = path.substr(0, path.find_last_of('/'));
+    OBFileManager::defaultManager()->createDirectoryAtPath(folder, true);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+    return fd;
+}
+
+void unlockFolder(int fd) {
+    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace
@@ -90,11 +108,18 @@ void OBUserDefaults::setObject(const OBValue& value, std::string_view key) {
     obWillChangeValueForKey(this, key);
     {
         std::lock_guard lock(_lock);
-        reloadIfChanged();
+        std::string path = pathForDomain(_domain);
+        int folder = lockFolderOf(path);
+        if (!_dirty) {
+            // Read under the lock whatever the stamp says: the change goes onto what is written now.
+            _values = readDomain(path);
+            _loadedStamp = stampOf(path);
+        }
         if (value.isNull()) _values.erase(key);
         else _values.set(std::string(key), value.deepCopy());
         _dirty = true;
         write();
+        unlockFolder(folder);
     }
     obDidChangeValueForKey(this, key);
     notifyChange(key);
@@ -153,8 +178,6 @@ OBDictionary OBUserDefaults::persistentDomain() {
 
 bool OBUserDefaults::write() {
     std::string path = pathForDomain(_domain);
-    size_t slash = path.find_last_of('/');
-    OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, slash), true);
     if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(_values), path,
                                                                           OBPropertyListBinaryFormat_v1_0, nullptr))
         return false;
@@ -165,9 +188,14 @@ bool OBUserDefaults::write() {
 
 bool OBUserDefaults::synchronize() {
     std::lock_guard lock(_lock);
-    if (_dirty) return write();
-    reloadIfChanged();
-    return true;
+    if (!_dirty) {
+        reloadIfChanged();
+        return true;
+    }
+    int folder = lockFolderOf(pathForDomain(_domain));
+    bool written = write();
+    unlockFolder(folder);
+    return written;
 }
 
 void OBUserDefaults::notifyChange(std::string_view) {

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 TEST(OBUserDefaults, ValuesRoundTripThroughTheDomainFile) {
     OBTemporaryDeviceRoot root;
@@ -114,4 +118,40 @@ TEST(OBUserDefaults, DomainNamesStayInsideThePreferencesFolder) {
         EXPECT_EQ(path.rfind(folder + "/", 0), 0u) << name;
         EXPECT_EQ(path.find('/', folder.size() + 1), std::string::npos) << name;
     }
+}
+
+TEST(OBUserDefaults, AChangeIsMadeOnWhatAnotherInstanceWroteEvenWithinTheClocksTick) {
+    OBTemporaryDeviceRoot root;
+    Ref<OBUserDefaults> first = OBUserDefaults::makeWithSuiteName("com.orivane.vendord");
+    Ref<OBUserDefaults> second = OBUserDefaults::makeWithSuiteName("com.orivane.vendord");
+    first->setBool(true, "cellular");
+    ASSERT_TRUE(second->boolForKey("cellular"));
+    std::string path = OBUserDefaults::pathForDomain("com.orivane.vendord");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    // The same size and, as the file system's coarse clock may give, the same modification time.
+    first->setBool(false, "cellular");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_FALSE(second->boolForKey("cellular")) << "a read sees the other instance's write";
+    second->setObject(OBValue(7), "collected");
+
+    Ref<OBUserDefaults> reader = OBUserDefaults::makeWithSuiteName("com.orivane.vendord");
+    EXPECT_FALSE(reader->boolForKey("cellular")) << "the second instance's change kept the first's";
+    EXPECT_EQ(reader->integerForKey("collected"), 7);
+}
+
+TEST(OBUserDefaults, InstancesChangingOneDomainAtOnceLoseNoChange) {
+    OBTemporaryDeviceRoot root;
+    constexpr int kThreads = 4, kKeys = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            Ref<OBUserDefaults> d = OBUserDefaults::makeWithSuiteName("com.orivane.shared");
+            for (int k = 0; k < kKeys; ++k) d->setInteger(k, "t" + std::to_string(t) + "k" + std::to_string(k));
+        });
+    for (std::thread& t : threads) t.join();
+    OBDictionary all = OBUserDefaults::makeWithSuiteName("com.orivane.shared")->persistentDomain();
+    EXPECT_EQ(all.size(), size_t(kThreads * kKeys));
 }
