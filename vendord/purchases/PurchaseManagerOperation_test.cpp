@@ -297,20 +297,26 @@ TEST_F(PurchaseManagerOperationTest, TonePurchasesAreAddedThenMarkedBoughtOrRemo
 }
 
 TEST_F(PurchaseManagerOperationTest, AnInAppBuysPaymentsReachThePaymentQueue) {
-    size_t before = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size();
+    // The queue keeps only the latest payments, and other tests of this process fill it: read its end.
+    auto lastItems = [](size_t count) {
+        OBArray payments = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments();
+        std::vector<int64_t> items;
+        for (size_t i = payments.size() > count ? payments.size() - count : 0; i < payments.size(); ++i)
+            items.push_back(payments[i]["item-id"].longLongValue());
+        return items;
+    };
     script({true, 0, {{"chimroAction", "inAppBuy"}, {"dsid", "4242"}, {"app-list", OBArray{OBDictionary{{"item-id", 77}}, OBValue("junk")}}}});
     run(newPurchase(VSDownloadKindEBook).get());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size() == before + 1; }));
-    OBValue payment = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back();
-    EXPECT_EQ(payment["item-id"].longLongValue(), 77);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return lastItems(1) == std::vector<int64_t>{77}; }));
+    EXPECT_EQ(MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back()["dsid"].longLongValue(), 4242);
 
     // Any other answer leaves the queue alone.
     script({true, 0, {{"app-list", OBArray{OBDictionary{{"item-id", 78}}}}}});
     run(newPurchase(VSDownloadKindEBook).get());
     script({true, 0, {{"chimroAction", "inAppBuy"}, {"app-list", OBArray{OBDictionary{{"item-id", 79}}}}}});
     run(newPurchase(VSDownloadKindEBook).get());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size() == before + 2; }));
-    EXPECT_EQ(MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back()["item-id"].longLongValue(), 79);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return lastItems(1) == std::vector<int64_t>{79}; }));
+    EXPECT_EQ(lastItems(2), (std::vector<int64_t>{77, 79}));
 }
 
 TEST_F(PurchaseManagerOperationTest, ABoughtMusicServiceEnablesTheSubscriptionAndAFailedOneDoesNot) {
