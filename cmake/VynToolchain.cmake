@@ -17,6 +17,9 @@ endif()
 # Programs keep only the code and shared libraries they reach.
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections -Wl,--as-needed)
+# Debug information compressed in the linked programs: a third of the size on disk; debuggers
+# and the sanitizers' symbolizer read it as it is.
+add_link_options(-Wl,--compress-debug-sections=zlib)
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 option(VYN_WERROR "Treat warnings as errors" ON)
