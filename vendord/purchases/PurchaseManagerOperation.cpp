@@ -186,9 +186,6 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runPurchaseOperation(const P
     buy->setClientIdentifierHeader(request.clientIdentifierHeader);
     if (request.originalProductOwnerAccountDSID) buy->setOriginalProductOwnerAccountDSID(request.originalProductOwnerAccountDSID);
     if (!request.urlBagKey.empty()) buy->setUrlBagKey(request.urlBagKey);
-    // What the purchase carries beyond the buy's own initialiser.
-    buy->setRequestProperties(request.purchase->requestProperties().get());
-    buy->displaysOnLockScreen = request.purchase->displaysOnLockScreen();
     Outcome outcome;
     outcome.result = runSubOperation(buy.get(), &outcome.error);
     OBValue account = buy->authenticatedAccountDSID();
