@@ -12,7 +12,6 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
-#include "platform/frameworks/tradewell/VSFamilyMember.h"
 #include "platform/frameworks/tradewell/VSKinring.h"
 #include "platform/frameworks/tradewell/VSLookupProperties.h"
 #include "platform/frameworks/tradewell/VSLookupResponse.h"
@@ -40,6 +39,7 @@
 #include "vendord/subscriptions/RingtonePurchaseStore.h"
 #include "vendord/subscriptions/SubscriptionOperation.h"
 
+#include <algorithm>
 #include <condition_variable>
 
 OB_REGISTERS(PurchaseManagerOperation);
@@ -312,11 +312,12 @@ void PurchaseManagerOperation::_resolveOwnerAccountWithInstalledApplication(cons
     if (!(active && active->uniqueIdentifier() == owner)) {
         Ref<KinringOperation> kinring = KinringOperation::make();
         if (Ref<VSKinring> family = runSubOperation(kinring.get()) ? kinring->kinring() : nullptr) {
-            for (const auto& member : family->familyMembers())
-                if (member->newCacheRepresentation()["dsid"].longLongValue() == owner) {
-                    purchase->setBuyParameters(purchase->buyParameters() + "&ownerDsid=" + std::to_string(uint64_t(owner)));
-                    return;
-                }
+            std::vector<int64_t> members = family->allMelodexIdentifiers();
+            if (std::find(members.begin(), members.end(), owner) != members.end()) {
+                // Bought on the active account on the family member's behalf: the account stays unset.
+                purchase->setBuyParameters(purchase->buyParameters() + "&ownerDsid=" + std::to_string(uint64_t(owner)));
+                return;
+            }
         }
     }
     purchase->setAccountIdentifier(owner);
@@ -357,10 +358,8 @@ void PurchaseManagerOperation::_performTeardownWithResult_queueResponse(bool res
 
 OBValue PurchaseManagerOperation::_installedSoftwareApplicationForPurchase(VSPurchase* purchase) {
     Ref<VISoftwareMap> map = VISoftwareMap::loadedMap();
-    OBValue item = purchase->valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier);
-    if (!item.isNull())
-        for (const auto& application : map->applications())
-            if (application["itemIdentifier"].longLongValue() == item.longLongValue()) return application;
+    uint64_t item = VSGetItemIdentifierFromValue(purchase->valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier));
+    if (OBValue application = map->applicationForItemIdentifier(int64_t(item)); !application.isNull()) return application;
     OBValue bundle = purchase->valueForDownloadProperty(VSDownloadPropertyBundleIdentifier);
     return bundle.isString() ? map->applicationForBundleIdentifier(bundle.string()) : OBValue();
 }

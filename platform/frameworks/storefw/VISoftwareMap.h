@@ -2,7 +2,11 @@
 // The software on the device as the store sees it, from the application
 // records. Application types: 0 user applications, 1 system applications,
 // 2 internal ones. An application travels as a dictionary {"bundleIdentifier",
-// "applicationType", "bundlePath", "shortVersionString", "profileValidated"}.
+// "applicationType", "bundlePath", "shortVersionString", "profileValidated"}, with
+// what the installer kept of the store when it knows it: "itemIdentifier",
+// "accountDSID" (numbers), "accountIdentifier" (the account's name),
+// "storeFrontIdentifier", "contentRating" ({"rank"}) and
+// "deviceIdentifierForVendor" (a UUID string).
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -20,6 +24,8 @@ public:
     // Null when no such application is installed.
     OBValue applicationForBundleIdentifier(std::string_view bundleIdentifier) const;
     OBValue applicationForBundleIdentifier_applicationType(std::string_view bundleIdentifier, int64_t type) const;
+    // Null for 0 or when no application has that store item.
+    OBValue applicationForItemIdentifier(int64_t itemIdentifier) const;
     // Every application, in order of bundle identifier.
     const OBArray& applications() const noexcept { return _applications; }
 
