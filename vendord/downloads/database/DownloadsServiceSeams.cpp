@@ -8,6 +8,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
+#include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
 
@@ -172,6 +173,19 @@ void DownloadsServiceSeams::gallimartdDivertSoftwarePurchase(const VSPurchase* p
     }
     auto object = [](const OBObject* o) { return o ? OBValue(Ref<OBObject>(const_cast<OBObject*>(o))) : OBValue(); };
     obSendBoxed(helper.get(), selector, {object(purchase), object(downloadQueueResponse), clientID, divertedDownloadID});
+}
+
+void DownloadsServiceSeams::gallimartdDivertStoreQueueRequestWithItems(const std::vector<Ref<StoreDownload>>& items) {
+    static const OBSel selector = obSel("divertStoreQueueRequestWithItems:");
+    OBClass* helperClass = obClassNamed("GallimartdHelper");
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
+    if (!helper || !obRespondsToSelector(helper.get(), selector)) {
+        VSDebugLog(1, "DownloadsServiceSeams: the application-store hand-off is not part of this build");
+        return;
+    }
+    OBArray values;
+    for (const auto& item : items) values.push_back(OBValue(Ref<OBObject>(item)));
+    obSendBoxed(helper.get(), selector, {OBValue(std::move(values))});
 }
 
 void DownloadsServiceSeams::gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads,

@@ -21,6 +21,7 @@
 #include <vector>
 
 class OBError;
+class StoreDownload;
 class VSPurchase;
 class OBRegistry;
 class VIUserNotification;
@@ -76,6 +77,8 @@ public:
     // keeps the call.
     virtual void gallimartdDivertSoftwarePurchase(const VSPurchase* purchase, const OBObject* downloadQueueResponse,
                                                   const std::string& clientID, int64_t divertedDownloadID);
+    // Store-queue application downloads the application-store daemon takes instead, reached the same way.
+    virtual void gallimartdDivertStoreQueueRequestWithItems(const std::vector<Ref<StoreDownload>>& items);
     // The shared cookie store (built: these reach OBHTTPCookieStorage and are recorded).
     virtual OBArray cookieStoreCookiesForURL(const std::string& url);
     virtual void cookieStoreDeleteCookie(const OBValue& cookie);
