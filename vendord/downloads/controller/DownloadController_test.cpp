@@ -5,15 +5,24 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBKeyedUnarchiver.h"
+#include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBURLAuthenticationChallenge.h"
+#include "platform/net/OBURLProtectionSpace.h"
 #include "platform/system/PSDevice.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestSQLiteFile.h"
 #include "platform/testing/OBTestServiceLauncher.h"
+#include "vendord/downloads/controller/DownloadSessionProperties.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +31,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -506,6 +518,53 @@ TEST_F(DownloadControllerEndToEnd, OnlyAHandlersOwnConnectionSpeaksForItsHandler
 }
 
 
+// A handler that connects is given a session for each download that names it, and its session messages
+// reach that session: the edge cases of the finish types, the property messages and the read-back.
+TEST_F(DownloadControllerEndToEnd, AHandlersSessionMessagesReachTheSessionItWasGiven) {
+    auto logged = [](const std::string& line) {
+        return OBTestPump::runUntil([&] { return daemonLog().find(line) != std::string::npos; }, 10);
+    };
+    auto count = [](const std::string& line) {
+        std::string text = daemonLog();
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_EQ(addDownload(reader, {"--title", "Handled", "--handler", "9"}).status, 0);
+    ASSERT_EQ(addDownload(reader, {"--title", "Failed", "--handler", "10"}).status, 0);
+    auto downloads = rows("SELECT d.pid, a.pid FROM download d JOIN asset a ON a.download_id = d.pid ORDER BY d.pid");
+    ASSERT_EQ(downloads.size(), 2u);
+
+    // Handler 9: progress, properties of none of the keys and of one, a status, the read-back, then a
+    // credential that is no data; and the same handler connecting again on its connection.
+    auto handled = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "2", "9",
+                                       "--send", "4", "1=\"$session\"", "2=50.0",
+                                       "--send", "30", "1=\"$session\"", "2={\"9\":true}",
+                                       "--send", "30", "1=\"$session\"", "2={\"4\":true}",
+                                       "--send", "51", "1=\"$session\"", "2=\"Almost\"",
+                                       "--ask", "12", "1=\"$session\"",
+                                       "--send", "2", "1=\"$session\"", "2=1002", "3=\"no credential\"",
+                                       "--send", "3", "1=9", "2=\"$endpoint\"", "5=false"});
+    EXPECT_EQ(handled.status, 0) << handled.output;
+    std::string sessionStart = "{0=1000;1=";
+    EXPECT_NE(flat(handled.output).find(sessionStart), std::string::npos) << handled.output;
+    EXPECT_NE(flat(handled.output).find("2=" + downloads[0][0] + ";3=" + downloads[0][1] + ";}"), std::string::npos)
+        << "the session stands for the download and its asset: " << handled.output;
+    EXPECT_NE(flat(handled.output).find("reply:{0=" + downloads[0][0] + ";1=" + downloads[0][1] + ";}"), std::string::npos)
+        << "a session with neither phase nor challenge reads back its download and asset only: " << handled.output;
+    EXPECT_TRUE(logged("Use credential: (null) for session with ID"));
+    EXPECT_EQ(count("properties now"), 3u) << "a 30 with none of its keys changes nothing";
+    EXPECT_TRUE(logged("Updating download handler: 9"));
+    EXPECT_EQ(count("Adding download handler: 9"), 1u) << "a second 3 on the connection updates the handler";
+
+    // Handler 10: a failure without an error.
+    auto failed = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "1", "10",
+                                      "--send", "2", "1=\"$session\"", "2=0"});
+    EXPECT_EQ(failed.status, 0) << failed.output;
+    EXPECT_TRUE(logged("Fail session with ID: "));
+    EXPECT_NE(daemonLog().find("error: (null)"), std::string::npos) << "no error object";
+}
+
 TEST_F(DownloadControllerEndToEnd, AWatcherHearsOfPausesAndCancellations) {
     OBTestProcess watcher({reader, "--timeout", "10", "watch", "--count", "3", "VSDownloadKindEBook"});
     ASSERT_EQ(watcher.readLine(), "registered");
@@ -521,3 +580,56 @@ TEST_F(DownloadControllerEndToEnd, AWatcherHearsOfPausesAndCancellations) {
     EXPECT_EQ(watcher.wait(), 0);
 }
 }  // namespace
+
+// Message 12 in this process, for a session with an authentication challenge: the handler reads the
+// challenge back as a secure keyed archive.
+TEST(DownloadControllerSessions, ASessionWithAChallengeReadsItBackAsAKeyedArchive) {
+    OBTemporaryDeviceRoot root;
+    DownloadsServiceSeams::setShared(DownloadsServiceSeams::make());
+    Ref<VSWyreChannel> requests;
+    auto endpoint = VSWyreChannel::makeEndpointPair(&requests);
+    Ref<VSWyreChannel> served = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    served->setMessageHandler([](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
+        DownloadController::controller()->getSessionPropertiesWithMessage_connection(message.get(), channel);
+    });
+    served->resume();
+    requests->resume();
+
+    auto response = OBHTTPURLResponse::initWithURL_statusCode_HTTPVersion_headerFields(
+        OBURL::URLWithString("https://store.example/book.epub"), 401, "HTTP/1.1", OBDictionary{{"WWW-Authenticate", "Basic realm=\"Books\""}});
+    Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier("com.orivane.reader", 9);
+    properties->setDownloadIdentifier(21);
+    properties->setAssetIdentifier(22);
+    properties->setAuthenticationChallenge(OBURLAuthenticationChallenge::challengeFromResponse_previousFailureCount(response.get(), 1));
+    int64_t session = DownloadsServiceSeams::shared()->handlerManagerOpenSessionWithProperties_handlerID_owner(properties, 9, served.get());
+
+    auto ask = [&](int64_t sessionID) {
+        auto answer = std::make_shared<std::optional<OBValue>>();
+        auto lock = std::make_shared<std::mutex>();
+        Ref<VSWyreMessage> request = VSWyreMessage::make(OBValue(OBDictionary{{"0", 12}, {"1", sessionID}}));
+        requests->sendMessageWithReply(request.get(), nullptr, [answer, lock](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
+            std::lock_guard guard(*lock);
+            *answer = reply ? reply->dictionary() : OBValue();
+        });
+        EXPECT_TRUE(OBTestPump::runUntil([&] {
+            std::lock_guard guard(*lock);
+            return answer->has_value();
+        }));
+        std::lock_guard guard(*lock);
+        return answer->value_or(OBValue());
+    };
+    OBValue reply = ask(session);
+    EXPECT_EQ(reply["0"].longLongValue(), 21);
+    EXPECT_EQ(reply["1"].longLongValue(), 22);
+    ASSERT_TRUE(reply["2"].isData()) << reply.description();
+    auto challenge = OBKeyedUnarchiver::unarchivedObjectOfClasses_fromData_error({"OBURLAuthenticationChallenge"}, reply["2"].data(), nullptr)
+                         .objectAs<OBURLAuthenticationChallenge>();
+    ASSERT_TRUE(challenge);
+    EXPECT_EQ(challenge->protectionSpace()->realm(), "Books");
+    EXPECT_EQ(challenge->previousFailureCount(), 1);
+    // A session that ended reads back nothing.
+    DownloadsServiceSeams::shared()->handlerManagerSessionCommand("finishDownloadSessionWithID:", session, OBValue());
+    EXPECT_TRUE(ask(session).dictionary().empty());
+    requests->cancel();
+    served->cancel();
+}

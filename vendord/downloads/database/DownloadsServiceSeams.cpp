@@ -2,6 +2,7 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUUID.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
@@ -12,6 +13,7 @@
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
 
+#include <algorithm>
 #include <mutex>
 
 OB_REGISTERS(DownloadsServiceSeams);
@@ -116,17 +118,111 @@ void DownloadsServiceSeams::handlerManagerModifyDownloadHandlerWithID_usingBlock
     block(handler.get());
 }
 
+namespace {
+
+// What each end of a session leaves it in, and how the manager logs it.
+struct SessionEnd {
+    const char* selector;
+    int64_t state;
+    const char* line;
+};
+const SessionEnd kSessionEnds[] = {
+    {"failDownloadSessionWithID:error:", 8, "Fail session with ID: %lld error: %@"},
+    {"releaseDownloadSessionWithID:", 10, "Release session with ID: %lld"},
+    {"finishDownloadSessionWithID:", 9, "Finish session with ID: %lld"},
+    {"disavowDownloadSessionWithID:error:", 6, "Disavow session with ID: %lld error: %@"},
+    {"cancelAuthenticationSessionWithID:", 1, "Cancel authentication session with ID: %lld"},
+    {"continueAuthenticationSessionWithID:", 2, "Continue authentication session with ID: %lld"},
+    {"performDefaultForAuthenticationSessionWithID:", 3, "Perform default authentication for session with ID: %lld"},
+    {"rejectSpaceForAuthenticationSessionWithID:", 4, "Reject space for authentication session with ID: %lld"},
+    {"useCredential:forAuthenticationSessionWithID:", 5, "Use credential: %@ for session with ID: %lld"},
+};
+constexpr size_t kKeptEndedSessions = 256;
+
+int64_t newSessionIdentifier() {
+    for (;;) {
+        const auto& bytes = OBUUID::UUID()->UUIDBytes();
+        uint64_t value = 0;
+        for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[size_t(i)];
+        if (value != 0) return int64_t(value);
+    }
+}
+
+std::string oneLine(const OBValue& value) {
+    std::string text = value.isNull() ? std::string("(null)") : value.description();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+}  // namespace
+
+int64_t DownloadsServiceSeams::handlerManagerOpenSessionWithProperties_handlerID_owner(Ref<OBObject> properties, int64_t handlerID,
+                                                                                     const OBObject* owner) {
+    int64_t downloadID = properties ? obSend<int64_t>(properties.get(), OB_SEL("downloadIdentifier")) : 0;
+    std::lock_guard lock(_handlersLock);
+    int64_t sessionID = newSessionIdentifier();
+    while (_sessions.count(sessionID)) sessionID = newSessionIdentifier();
+    _sessions[sessionID] = HandlerSession{std::move(properties), handlerID, owner, downloadID, {}};
+    VSDebugLog(2, "DownloadHandlerManager: Opened session with ID: %lld for download: %lld handler: %lld", (long long)sessionID,
+               (long long)downloadID, (long long)handlerID);
+    record("-[DownloadHandlerManager openSessionWithProperties:]", {sessionID, downloadID, handlerID});
+    return sessionID;
+}
+
+bool DownloadsServiceSeams::handlerManagerHasSessionForDownloadID(int64_t downloadID) {
+    std::lock_guard lock(_handlersLock);
+    return std::any_of(_sessions.begin(), _sessions.end(),
+                       [&](const auto& entry) { return entry.second.record.state == -1 && entry.second.downloadID == downloadID; });
+}
+
 Ref<OBObject> DownloadsServiceSeams::handlerManagerSessionForSessionID(int64_t sessionID) {
     record("-[DownloadHandlerManager sessionForSessionID:]", {sessionID});
-    return nullptr;
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    return found != _sessions.end() && found->second.record.state == -1 ? found->second.properties : nullptr;
+}
+
+const OBObject* DownloadsServiceSeams::handlerManagerOwnerOfSessionWithID(int64_t sessionID) {
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    return found != _sessions.end() && found->second.record.state == -1 ? found->second.owner : nullptr;
 }
 
 void DownloadsServiceSeams::handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument) {
     record("-[DownloadHandlerManager " + selector + "]", {sessionID, argument});
+    const SessionEnd* end = nullptr;
+    for (const auto& candidate : kSessionEnds)
+        if (selector == candidate.selector) end = &candidate;
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    if (!end || found == _sessions.end() || found->second.record.state != -1) return;
+    // The line of the end, as the manager logs it (a credential is described without its password).
+    if (end->state == 5) VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, oneLine(argument), (long long)sessionID);
+    else if (end->state == 8 || end->state == 6) VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, (long long)sessionID, oneLine(argument));
+    else VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, (long long)sessionID);
+    found->second.record.state = end->state;
+    found->second.record.argument = argument;
+    _endedSessions.push_back(sessionID);
+    if (_endedSessions.size() > kKeptEndedSessions) {
+        _sessions.erase(_endedSessions.front());
+        _endedSessions.erase(_endedSessions.begin());
+    }
 }
 
 void DownloadsServiceSeams::handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID) {
     record("-[DownloadHandlerManager setSessionProperties:forSessionWithID:]", {properties, sessionID});
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    if (found == _sessions.end() || found->second.record.state != -1 || properties.empty()) return;
+    for (const auto& [key, value] : properties) found->second.record.values.set(key, value);
+    VSDebugLog(2, "DownloadHandlerManager: Session %lld properties now: %@", (long long)sessionID, oneLine(OBValue(found->second.record.values)));
+}
+
+std::optional<DownloadsServiceSeams::HandlerSessionRecord> DownloadsServiceSeams::handlerSessionRecordForTesting(int64_t sessionID) {
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    if (found == _sessions.end()) return std::nullopt;
+    return found->second.record;
 }
 
 void DownloadsServiceSeams::handlerManagerSetGlobalDownloadHandlerID_forClientID(int64_t handlerID, const std::string& clientID) {
