@@ -356,6 +356,49 @@ TEST_F(DownloadControllerEndToEnd, ClientsControlOnlyTheDownloadsTheyMayAccess) 
     runSteps(steps, state);
 }
 
+// Pausing leaves software alone (one id: false; with others: the others' result), "forced" counts only
+// for an entitled client, and a restart with a real array restarts what it may.
+TEST_F(DownloadControllerEndToEnd, PausesLeaveSoftwareAloneForceNeedsAnEntitledClientAndRestartsRestart) {
+    // A store client entitled to applications and e-books.
+    std::string store = root.makeFolder("/Applications/Store.app") + "/client";
+    fs::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", store);
+    ASSERT_TRUE(VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"))
+                    ->registerExecutable(store, "com.orivane.store", "1.0",
+                                         OBDictionary{{"com.orivane.vendord.private",
+                                                       OBDictionary{{"PrivateDownloadKinds", OBArray{"VSDownloadKindEBook", "VSDownloadKindSoftwareApplication"}}}}},
+                                         nullptr));
+    const std::string vendorctl = Bin + "vendorctl";
+    ASSERT_EQ(addDownload(store, {"--kind", "VSDownloadKindSoftwareApplication", "--title", "App"}).status, 0);  // 1
+    ASSERT_EQ(addDownload(store, {"--count", "2"}).status, 0);                                                  // 2, 3
+    ASSERT_EQ(addDownload(vendorctl, {"--kind", "VSDownloadKindInAppContent"}).status, 0);                       // 4
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    // 3 and 4 may not be paused unless forced.
+    ASSERT_TRUE(file.exec("INSERT INTO download_state (download_id, phase, can_pause) VALUES (3, NULL, 0), (4, NULL, 0)"));
+    auto state = [] {
+        return rows("SELECT download.pid, IFNULL(download_state.phase, 'VSDownloadPhaseWaiting') FROM download "
+                    "LEFT JOIN download_state ON download_id = download.pid ORDER BY download.pid");
+    };
+    const std::string w = "VSDownloadPhaseWaiting", p = "VSDownloadPhasePaused";
+    const std::vector<Step> steps = {
+        {"17 of the software download alone", store, {"17", "1=[1]"}, "{0=0;}", {{"1", w}, {"2", w}, {"3", w}, {"4", w}}},
+        {"17 of software and a pausable one pauses the second", store, {"17", "1=[1,2]"}, "{0=1;}", {{"1", w}, {"2", p}, {"3", w}, {"4", w}}},
+        {"17 forced by a client that is not entitled is not forced", vendorctl, {"17", "1=[4]", "2=true"}, "{0=0;}",
+         {{"1", w}, {"2", p}, {"3", w}, {"4", w}}},
+        {"17 forced by an entitled client", store, {"17", "1=[3]", "2=true"}, "{0=1;}", {{"1", w}, {"2", p}, {"3", p}, {"4", w}}},
+    };
+    runSteps(steps, state);
+
+    // 20 with a real array restarts the downloads it may (the followers hear their state changed) and
+    // leaves software alone.
+    OBTestProcess watcher({store, "--timeout", "10", "watch", "--count", "1", "VSDownloadKindEBook"});
+    ASSERT_EQ(watcher.readLine(), "registered");
+    EXPECT_EQ(flat(send(store, {"20", "1=[2,1]"}).output), "reply:{0=1;}");
+    std::string heard = flat(watcher.readLine());
+    EXPECT_NE(heard.find("0=1004;1=(2);"), std::string::npos) << heard;
+    EXPECT_EQ(watcher.wait(), 0);
+    EXPECT_NE(daemonLog().find("Unable to restart software downloadID: 1"), std::string::npos);
+}
+
 TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsTheyMay) {
     ASSERT_EQ(addDownload(reader, {"--count", "4"}).status, 0);
     ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
