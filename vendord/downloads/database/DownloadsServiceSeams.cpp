@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUUID.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
@@ -379,6 +380,13 @@ OBValue DownloadsServiceSeams::userNotificationCenterShowUserNotification_withCo
         _shownAlerts[handle] = std::move(completion);
     }
     record("-[UserNotificationCenter showUserNotification:withCompletionBlock:]", {OBValue(Ref<VIUserNotification>(notification)), handle});
+    static auto* timeouts = new Ref<OBDispatchQueue>(obDispatchQueueCreate("com.orivane.vendord.UserNotificationCenter.timeout"));
+    Weak<DownloadsServiceSeams> weak(this);
+    obDispatchAfterSeconds(userNotificationTimeout, timeouts->get(), [weak, handle] {
+        Ref<DownloadsServiceSeams> self = weak.lock();
+        if (self && self->_answerShownUserNotification(handle, VIUserNotificationResponseCancel))
+            VSDebugLog(2, "UserNotificationCenter: Alert %lld timed out unanswered", (long long)handle);
+    });
     return handle;
 }
 
@@ -396,10 +404,14 @@ void DownloadsServiceSeams::userNotificationCenterCancelUserNotifications(const 
 }
 
 bool DownloadsServiceSeams::answerUserNotificationForTesting(const OBValue& handle, int64_t responseFlags) {
+    return _answerShownUserNotification(handle.longLongValue(), responseFlags);
+}
+
+bool DownloadsServiceSeams::_answerShownUserNotification(int64_t handle, int64_t responseFlags) {
     UserNotificationCompletion completion;
     {
         std::lock_guard lock(_alertsLock);
-        auto shown = _shownAlerts.find(handle.longLongValue());
+        auto shown = _shownAlerts.find(handle);
         if (shown == _shownAlerts.end()) return false;
         completion = std::move(shown->second);
         _shownAlerts.erase(shown);

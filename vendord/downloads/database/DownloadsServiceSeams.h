@@ -121,8 +121,11 @@ public:
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
     virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);
     // The user notification centre: a shown alert's handle; the completion gets the user's response
-    // flags (tests answer with answerUserNotificationForTesting).
+    // flags (tests answer with answerUserNotificationForTesting). Until the alerts are shown for real,
+    // nobody answers, so an alert still shown after `userNotificationTimeout` (on the dispatch clock)
+    // is answered as dismissed (response 3), and its owner lets it go.
     using UserNotificationCompletion = std::function<void(int64_t responseFlags)>;
+    static constexpr double userNotificationTimeout = 60;
     virtual OBValue userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
                                                                                    UserNotificationCompletion completion);
     virtual void userNotificationCenterUpdateUserNotification_withUserNotification(const OBValue& handle, VIUserNotification* notification);
@@ -138,6 +141,7 @@ protected:
     DownloadsServiceSeams() = default;
 
 private:
+    bool _answerShownUserNotification(int64_t handle, int64_t responseFlags);
     std::mutex _handlersLock;
     std::map<int64_t, Ref<OBObject>> _handlers;
     struct HandlerSession {
