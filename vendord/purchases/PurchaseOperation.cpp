@@ -331,6 +331,8 @@ Ref<VSURLRequestProperties> PurchaseOperation::newRequestProperties(const OBDict
     if (PurchaseOperationSeams::shared()->isMultiUser()) properties->setValue_forHTTPHeaderField("true", std::string(VSHTTPHeaderMultiUser));
     if (std::optional<std::string> address = WiFiManager::sharedWiFiManager()->IPAddress())
         properties->setValue_forHTTPHeaderField(*address, "X-Orivane-Client-Address");
+    if (std::optional<std::string> variant = VSDevice::currentDevice()->thinnedApplicationVariantIdentifier())
+        properties->setValue_forHTTPHeaderField(*variant, std::string(VSHTTPHeaderXOrivaneTADevice));
     std::string token;
     {
         std::lock_guard guard(_lock);

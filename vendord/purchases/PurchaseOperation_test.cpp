@@ -147,6 +147,7 @@ TEST_F(PurchaseOperationTest, SendsTheBuyRequestAndKeepsWhatTheStoreAnswered) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].header("Content-Type").value_or(""), "application/x-orivane-plist");
+    EXPECT_EQ(sent[0].header("VSHTTPHeaderXOrivaneTADevice").value_or(""), "VynPhone12,1-3x") << "the device's thinning variant";
     OBValue body = parsed(sent[0].body);
     EXPECT_EQ(body["product"].stringValue(), "1001");
     EXPECT_TRUE(body["isUpdateAll"].isNull());
