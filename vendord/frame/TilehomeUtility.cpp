@@ -4,6 +4,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VISoftwareMap.h"
 #include "platform/frameworks/storefw/VISetApplicationBadgeOperation.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -14,6 +15,7 @@
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/system/PSApplicationLauncher.h"
 #include "platform/system/PSApplicationProxy.h"
+#include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/system/PSLockState.h"
 #include "platform/system/PSProcessAssertion.h"
@@ -348,10 +350,18 @@ void TilehomeUtility::resetEnabledRemoteNotificationTypes() {
 }
 
 void TilehomeUtility::removeDefaultPNGSnapshotsForIdentifier(std::string_view identifier) {
-    if (identifier.empty() || identifier.find('/') != std::string_view::npos || identifier == "..") return;
+    // The identifier names a folder: only a plain name is taken.
+    if (!PSApplicationRecord::isPlainIdentifier(identifier)) return;
+    // The two store applications keep theirs in the shared resources directory; any other application
+    // in its own container.
+    std::string base;
+    if (identifier == "com.orivane.Pocketmart" || identifier == "com.orivane.Gallimart") base = "/var/mobile";
+    else base = VISoftwareMap::loadedMap()->applicationForBundleIdentifier(identifier)["containerPath"].stringValue();
+    if (base.empty()) return;
+    std::string path = base + "/Library/Caches/Snapshots/" + std::string(identifier);
+    VSDebugLog(2, "%@: Removing snapshots at path: %@", kClassName, path);
     std::error_code ignored;
-    std::filesystem::remove_all(OBDeviceRoot::hostPath("/var/mobile/Library/Caches/Snapshots/" + std::string(identifier)),
-                                ignored);
+    std::filesystem::remove_all(OBDeviceRoot::hostPath(path), ignored);
 }
 
 // --- application states --------------------------------------------------------------

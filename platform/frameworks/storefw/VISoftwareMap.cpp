@@ -45,6 +45,8 @@ OBValue applicationFromRecord(const PSApplicationRecord& record) {
     setIfAny("storeFrontIdentifier", identifierValue(store[PSApplicationStoreFrontKey]));
     if (store[PSApplicationStoreRatingRankKey].isInteger())
         application.set("contentRating", OBDictionary{{"rank", store[PSApplicationStoreRatingRankKey]}});
+    const OBValue& container = stored[PSApplicationRecordDataContainerKey];
+    if (container.isString() && !container.string().empty()) application.set("containerPath", container);
     const OBValue& vendor = stored[PSApplicationRecordIdentifierForVendorKey];
     if (vendor.isString() && !vendor.string().empty()) application.set("deviceIdentifierForVendor", vendor);
     return OBValue(std::move(application));

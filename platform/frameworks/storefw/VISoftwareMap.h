@@ -6,7 +6,8 @@
 // what the installer kept of the store when it knows it: "itemIdentifier",
 // "accountDSID" (numbers), "accountIdentifier" (the account's name),
 // "storeFrontIdentifier", "contentRating" ({"rank"}) and
-// "deviceIdentifierForVendor" (a UUID string).
+// "deviceIdentifierForVendor" (a UUID string), and its data container's device
+// path as "containerPath".
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
