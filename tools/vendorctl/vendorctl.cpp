@@ -56,8 +56,9 @@
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
 //       of the kind, an e-book unless given) and prints a line per response, "purchase ID downloads
-//       IDS|none error DOMAIN CODE|none", until each purchase has its own (or the time-out). Status 1
-//       when one failed, none came in time, or the daemon refused ("error DOMAIN CODE").
+//       IDS|none error DOMAIN CODE: DESCRIPTION|none", until each purchase has its own (or the
+//       time-out). Status 1 when one failed, none came in time, or the daemon refused ("error DOMAIN
+//       CODE: DESCRIPTION").
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -605,9 +606,12 @@ int purchaseMessage(const std::string& service, double timeout, int64_t number, 
     return decoded["0"].boolValue() ? 0 : 1;
 }
 
-// "DOMAIN CODE" of the error, "none" without one.
+// "DOMAIN CODE: description" of the error, on one line; "none" without one.
 std::string errorText(const OBError* error) {
-    return error ? error->domain() + " " + std::to_string(error->code()) : std::string("none");
+    if (!error) return "none";
+    std::string description = error->localizedDescription();
+    std::replace(description.begin(), description.end(), '\n', ' ');
+    return error->domain() + " " + std::to_string(error->code()) + (description.empty() ? "" : ": " + description);
 }
 
 // One line per purchase response: the purchase, its downloads and its error. Whether it failed.
