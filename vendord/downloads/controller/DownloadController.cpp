@@ -1319,8 +1319,7 @@ bool DownloadController::_connection_ownsHandlerWithID(VSWyreChannel* connection
 }
 
 bool DownloadController::_connection_ownsSessionWithID(VSWyreChannel* connection, int64_t sessionID) {
-    const OBObject* owner = DownloadsServiceSeams::shared()->handlerManagerOwnerOfSessionWithID(sessionID);
-    return owner && owner == connection;
+    return DownloadsServiceSeams::shared()->handlerManagerSessionWithID_isOwnedBy(sessionID, connection);
 }
 
 // Until download preparation opens sessions as downloads reach a handler's phase, a handler that

@@ -158,12 +158,12 @@ std::string oneLine(const OBValue& value) {
 }  // namespace
 
 int64_t DownloadsServiceSeams::handlerManagerOpenSessionWithProperties_handlerID_owner(Ref<OBObject> properties, int64_t handlerID,
-                                                                                     const OBObject* owner) {
+                                                                                     OBObject* owner) {
     int64_t downloadID = properties ? obSend<int64_t>(properties.get(), OB_SEL("downloadIdentifier")) : 0;
     std::lock_guard lock(_handlersLock);
     int64_t sessionID = newSessionIdentifier();
     while (_sessions.count(sessionID)) sessionID = newSessionIdentifier();
-    _sessions[sessionID] = HandlerSession{std::move(properties), handlerID, owner, downloadID, {}};
+    _sessions[sessionID] = HandlerSession{std::move(properties), handlerID, Weak<OBObject>(owner), downloadID, {}};
     VSDebugLog(2, "DownloadHandlerManager: Opened session with ID: %lld for download: %lld handler: %lld", (long long)sessionID,
                (long long)downloadID, (long long)handlerID);
     record("-[DownloadHandlerManager openSessionWithProperties:]", {sessionID, downloadID, handlerID});
@@ -183,10 +183,12 @@ Ref<OBObject> DownloadsServiceSeams::handlerManagerSessionForSessionID(int64_t s
     return found != _sessions.end() && found->second.record.state == -1 ? found->second.properties : nullptr;
 }
 
-const OBObject* DownloadsServiceSeams::handlerManagerOwnerOfSessionWithID(int64_t sessionID) {
+bool DownloadsServiceSeams::handlerManagerSessionWithID_isOwnedBy(int64_t sessionID, const OBObject* connection) {
     std::lock_guard lock(_handlersLock);
     auto found = _sessions.find(sessionID);
-    return found != _sessions.end() && found->second.record.state == -1 ? found->second.owner : nullptr;
+    if (found == _sessions.end() || found->second.record.state != -1 || !connection) return false;
+    Ref<OBObject> owner = found->second.owner.lock();
+    return owner.get() == connection;
 }
 
 void DownloadsServiceSeams::handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument) {

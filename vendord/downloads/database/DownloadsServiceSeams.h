@@ -53,13 +53,13 @@ public:
     // properties (a `DownloadSessionProperties`), its handler and the connection that owns it. Opening
     // answers the new session's id (the first 8 bytes of a new UUID, little-endian; never 0).
     virtual int64_t handlerManagerOpenSessionWithProperties_handlerID_owner(Ref<OBObject> properties, int64_t handlerID,
-                                                                          const OBObject* owner);
+                                                                          OBObject* owner);
     // Whether an open session stands for the download.
     virtual bool handlerManagerHasSessionForDownloadID(int64_t downloadID);
     // The open session's properties, or none.
     virtual Ref<OBObject> handlerManagerSessionForSessionID(int64_t sessionID);
-    // The connection that owns the open session, or none (compared, never used).
-    virtual const OBObject* handlerManagerOwnerOfSessionWithID(int64_t sessionID);
+    // Whether the connection owns the open session (held weakly: a connection that went owns none).
+    virtual bool handlerManagerSessionWithID_isOwnedBy(int64_t sessionID, const OBObject* connection);
     // A session's end or authentication answer, by the manager's selector ("finishDownloadSessionWithID:"):
     // the open session ends with the state the selector gives (logged as the manager logs it).
     virtual void handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument);
@@ -147,7 +147,7 @@ private:
     struct HandlerSession {
         Ref<OBObject> properties;
         int64_t handlerID = 0;
-        const OBObject* owner = nullptr;
+        Weak<OBObject> owner;
         int64_t downloadID = 0;
         HandlerSessionRecord record;
     };
