@@ -676,3 +676,25 @@ TEST(DownloadControllerSessions, ASessionWithAChallengeReadsItBackAsAKeyedArchiv
     requests->cancel();
     served->cancel();
 }
+
+// A handler whose connection went has no session any more: the download is free for the handler that
+// comes back, and the old session ends as disconnected.
+TEST(DownloadControllerSessions, ASessionOfAConnectionThatWentEndsAsDisconnected) {
+    DownloadsServiceSeams::setShared(DownloadsServiceSeams::make());
+    auto* seams = DownloadsServiceSeams::shared();
+    Ref<VSWyreChannel> kept;
+    auto endpoint = VSWyreChannel::makeEndpointPair(&kept);
+    Ref<VSWyreChannel> connection = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier("com.orivane.reader", 9);
+    properties->setDownloadIdentifier(31);
+    int64_t session = seams->handlerManagerOpenSessionWithProperties_handlerID_owner(properties, 9, connection.get());
+    EXPECT_TRUE(seams->handlerManagerHasSessionForDownloadID(31));
+    EXPECT_TRUE(seams->handlerManagerSessionWithID_isOwnedBy(session, connection.get()));
+    EXPECT_FALSE(seams->handlerManagerSessionWithID_isOwnedBy(session, kept.get()));
+    connection = nullptr;
+    EXPECT_FALSE(seams->handlerManagerHasSessionForDownloadID(31));
+    ASSERT_TRUE(seams->handlerSessionRecordForTesting(session));
+    EXPECT_EQ(seams->handlerSessionRecordForTesting(session)->state, 7);
+    EXPECT_FALSE(seams->handlerManagerSessionForSessionID(session));
+    kept->cancel();
+}

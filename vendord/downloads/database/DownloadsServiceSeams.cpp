@@ -172,8 +172,32 @@ int64_t DownloadsServiceSeams::handlerManagerOpenSessionWithProperties_handlerID
 
 bool DownloadsServiceSeams::handlerManagerHasSessionForDownloadID(int64_t downloadID) {
     std::lock_guard lock(_handlersLock);
-    return std::any_of(_sessions.begin(), _sessions.end(),
-                       [&](const auto& entry) { return entry.second.record.state == -1 && entry.second.downloadID == downloadID; });
+    bool held = false;
+    std::vector<int64_t> ended;
+    for (auto& [sessionID, session] : _sessions) {
+        if (session.record.state != -1 || session.downloadID != downloadID) continue;
+        // A session whose handler's connection went is over: the handler that comes back gets a new one.
+        if (!session.owner.lock()) {
+            VSDebugLog(2, "DownloadHandlerManager: Session with ID: %lld disconnected", (long long)sessionID);
+            ended.push_back(sessionID);
+            continue;
+        }
+        held = true;
+    }
+    for (int64_t sessionID : ended) _endSession_state_argument_locked(sessionID, 7, OBValue());
+    return held;
+}
+
+void DownloadsServiceSeams::_endSession_state_argument_locked(int64_t sessionID, int64_t state, OBValue argument) {
+    auto found = _sessions.find(sessionID);
+    if (found == _sessions.end()) return;
+    found->second.record.state = state;
+    found->second.record.argument = std::move(argument);
+    _endedSessions.push_back(sessionID);
+    if (_endedSessions.size() > kKeptEndedSessions) {
+        _sessions.erase(_endedSessions.front());
+        _endedSessions.erase(_endedSessions.begin());
+    }
 }
 
 Ref<OBObject> DownloadsServiceSeams::handlerManagerSessionForSessionID(int64_t sessionID) {
@@ -203,13 +227,7 @@ void DownloadsServiceSeams::handlerManagerSessionCommand(const std::string& sele
     if (end->state == 5) VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, oneLine(argument), (long long)sessionID);
     else if (end->state == 8 || end->state == 6) VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, (long long)sessionID, oneLine(argument));
     else VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, (long long)sessionID);
-    found->second.record.state = end->state;
-    found->second.record.argument = argument;
-    _endedSessions.push_back(sessionID);
-    if (_endedSessions.size() > kKeptEndedSessions) {
-        _sessions.erase(_endedSessions.front());
-        _endedSessions.erase(_endedSessions.begin());
-    }
+    _endSession_state_argument_locked(sessionID, end->state, argument);
 }
 
 void DownloadsServiceSeams::handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID) {

@@ -54,7 +54,8 @@ public:
     // answers the new session's id (the first 8 bytes of a new UUID, little-endian; never 0).
     virtual int64_t handlerManagerOpenSessionWithProperties_handlerID_owner(Ref<OBObject> properties, int64_t handlerID,
                                                                           OBObject* owner);
-    // Whether an open session stands for the download.
+    // Whether an open session of a connected handler stands for the download (one whose connection went
+    // ends as disconnected, 7).
     virtual bool handlerManagerHasSessionForDownloadID(int64_t downloadID);
     // The open session's properties, or none.
     virtual Ref<OBObject> handlerManagerSessionForSessionID(int64_t sessionID);
@@ -142,6 +143,7 @@ protected:
 
 private:
     bool _answerShownUserNotification(int64_t handle, int64_t responseFlags);
+    void _endSession_state_argument_locked(int64_t sessionID, int64_t state, OBValue argument);
     std::mutex _handlersLock;
     std::map<int64_t, Ref<OBObject>> _handlers;
     struct HandlerSession {
