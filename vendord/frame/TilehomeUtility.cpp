@@ -318,7 +318,8 @@ void TilehomeUtility::_wakeApp(const Ref<AppWakeRequest>& request) {
             return end();
         }
     }
-    const OBValue& found = _stateMonitor()->applicationInfoForApplication(request->appIdentifier)[PSApplicationStateProcessIDKey];
+    OBDictionary information = _stateMonitor()->applicationInfoForApplication(request->appIdentifier);
+    const OBValue& found = information[PSApplicationStateProcessIDKey];
     int pid = found.isNumber() ? int(found.longLongValue()) : 0;
     if (pid <= 0) {
         VSDebugLog(1, "%@: No pid for display ID: %@", kClassName, request->appIdentifier);

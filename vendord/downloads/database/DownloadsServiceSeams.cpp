@@ -141,12 +141,8 @@ const SessionEnd kSessionEnds[] = {
 constexpr size_t kKeptEndedSessions = 256;
 
 int64_t newSessionIdentifier() {
-    for (;;) {
-        const auto& bytes = OBUUID::UUID()->UUIDBytes();
-        uint64_t value = 0;
-        for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[size_t(i)];
-        if (value != 0) return int64_t(value);
-    }
+    for (;;)
+        if (int64_t value = OBUUID::UUID()->firstEightBytesAsLittleEndianInteger(); value != 0) return value;
 }
 
 std::string oneLine(const OBValue& value) {

@@ -340,7 +340,8 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
     bool software = VSDownloadKindIsSoftwareKind(storeDownload->kind());
     bool compatible = true;
     if (software && !storeDownload->requiredDeviceCapabilities().isNull()) {
-        const OBValue& match = PSInstallerCapabilities::checkCapabilities(storeDownload->requiredDeviceCapabilities())[PSInstallerCapabilitiesMatchKey];
+        OBValue answer = PSInstallerCapabilities::checkCapabilities(storeDownload->requiredDeviceCapabilities());
+        const OBValue& match = answer[PSInstallerCapabilitiesMatchKey];
         compatible = match.isBool() && match.boolValue();
     }
     Ref<Download> download = Download::initWithStoreDownload(storeDownload);
