@@ -169,7 +169,7 @@ TEST_F(VIStoreURLOperationTest, AnotherServerGetsNoStoreHeaderFields) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
     EXPECT_TRUE(operation->success());
     ASSERT_EQ(server.requests().size(), 1u);
-    const auto& sent = server.requests()[0];
+    const auto sent = server.requests()[0];
     EXPECT_EQ(sent.header("X-Asked"), "yes");
     EXPECT_FALSE(sent.header("X-Guid"));
     EXPECT_FALSE(sent.header(VSHTTPHeaderClientIdentifier));
