@@ -25,6 +25,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
@@ -32,23 +33,27 @@ namespace {
 
 // The far end of a connection the daemon makes from an endpoint (the UI service, the plug-in).
 struct Peer {
+    struct Received {
+        std::mutex lock;
+        std::vector<OBValue> messages;
+    };
     Ref<VSWyreChannel> reading;
     Ref<VSWyreEndpoint> endpoint;
-    mutable std::mutex lock;
-    std::vector<OBValue> received;
+    // The handler holds what it fills: a cancel lands later, so a message may still arrive after the peer is gone.
+    std::shared_ptr<Received> received = std::make_shared<Received>();
 
     Peer() {
         endpoint = VSWyreChannel::makeEndpointPair(&reading);
-        reading->setMessageHandler([this](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
-            std::lock_guard guard(lock);
-            received.push_back(message->dictionary());
+        reading->setMessageHandler([received = received](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+            std::lock_guard guard(received->lock);
+            received->messages.push_back(message->dictionary());
         });
         reading->resume();
     }
     ~Peer() { reading->cancel(); }
     std::vector<OBValue> messages() const {
-        std::lock_guard guard(lock);
-        return received;
+        std::lock_guard guard(received->lock);
+        return received->messages;
     }
     bool heard(size_t count) {
         return OBTestPump::runUntil([&] { return messages().size() >= count; });
