@@ -6,6 +6,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSLaunchProtocol.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestServiceLauncher.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <poll.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -325,6 +327,31 @@ TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
         ASSERT_TRUE(error);
         EXPECT_NE(error->localizedDescription().find(path), std::string::npos) << error->localizedDescription();
         EXPECT_NE(error->localizedDescription().find(c.why), std::string::npos) << error->localizedDescription();
+    }
+}
+
+// Control clients still talking as the launcher is let go: its queue is reading and answering them,
+// and must be done with them before the launcher goes.
+TEST(PSServiceLauncher, LetGoWhileItsClientsTalkReachesIntoNothing) {
+    OBTemporaryDeviceRoot root;
+    std::string lines;
+    for (int i = 0; i < 100; ++i) lines += "STATUS nobody\n";
+    for (int round = 0; round < 10; ++round) {
+        Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(false);
+        Ref<OBError> error;
+        ASSERT_TRUE(launcher->start(&error)) << (error ? error->localizedDescription() : "");
+        std::vector<int> clients;
+        for (int i = 0; i < 4; ++i) {
+            int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+            ASSERT_GE(fd, 0);
+            clients.push_back(fd);
+            ASSERT_TRUE(PSUnixSocket::writeAll(fd, lines));
+        }
+        // An answer on the last says the launcher is at work on them.
+        pollfd answered{clients.back(), POLLIN, 0};
+        ASSERT_EQ(::poll(&answered, 1, 10000), 1);
+        launcher = nullptr;
+        for (int fd : clients) ::close(fd);
     }
 }
 
