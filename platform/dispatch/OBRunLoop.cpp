@@ -58,6 +58,12 @@ struct OBRunLoop::Impl {
     ModeItems commonItems;
     std::deque<Perform> performs;
     std::vector<std::string> runStack;
+    std::vector<std::string> modal;  // entered modes, innermost last
+
+    // The mode a run asked for runs: the innermost entered mode in place of the default one.
+    std::string effectiveMode(std::string_view mode) const {
+        return mode == OBDefaultRunLoopMode && !modal.empty() ? modal.back() : std::string(mode);
+    }
 
     bool isCommon(std::string_view mode) const {
         return std::find(common.begin(), common.end(), mode) != common.end();
@@ -278,9 +284,36 @@ OBRunLoop::Access::Pass OBRunLoop::Access::pass(OBRunLoop* rl, std::string_view 
     return result;
 }
 
-bool OBRunLoop::runReady(std::string_view mode) { return Access::pass(this, mode).ran; }
+bool OBRunLoop::runReady(std::string_view asked) {
+    std::string mode;
+    {
+        std::lock_guard g(_impl->lock);
+        mode = _impl->effectiveMode(asked);
+        _impl->runStack.push_back(mode);
+    }
+    const bool ran = Access::pass(this, mode).ran;
+    std::lock_guard g(_impl->lock);
+    _impl->runStack.pop_back();
+    return ran;
+}
 
-OBRunLoopRunResult OBRunLoop::runInMode(std::string_view mode, double seconds, bool returnAfterSourceHandled) {
+void OBRunLoop::enterModalMode(std::string_view mode) {
+    std::lock_guard g(_impl->lock);
+    _impl->modal.emplace_back(mode);
+}
+
+void OBRunLoop::leaveModalMode(std::string_view mode) {
+    std::lock_guard g(_impl->lock);
+    auto it = std::find(_impl->modal.rbegin(), _impl->modal.rend(), mode);
+    if (it != _impl->modal.rend()) _impl->modal.erase(std::next(it).base());
+}
+
+OBRunLoopRunResult OBRunLoop::runInMode(std::string_view asked, double seconds, bool returnAfterSourceHandled) {
+    std::string mode;
+    {
+        std::lock_guard g(_impl->lock);
+        mode = _impl->effectiveMode(asked);
+    }
     auto& clock = OBClock::shared();
     double deadline = clock.now() + (std::isnan(seconds) ? 0.0 : std::max(0.0, seconds));
     // A run "until the distant future" has no deadline to wake for, nor to jump to.

@@ -85,6 +85,12 @@ public:
     // anything ran. Test pumps use it.
     bool runReady(std::string_view mode);
 
+    // While a mode is entered (counted, innermost last), runs asked of the default mode run it
+    // instead, as the main loop runs in the tracking mode while a finger tracks: what is only in
+    // the default mode waits, what is in the common modes goes on.
+    void enterModalMode(std::string_view mode);
+    void leaveModalMode(std::string_view mode);
+
     static void obRegister(OBRegistry&);
 
 private:

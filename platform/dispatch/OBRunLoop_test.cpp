@@ -81,6 +81,45 @@ TEST_F(RunLoopTest, TimersFireOnceOrRepeatOnlyInTheirModes) {
     EXPECT_EQ(repeats, before);
 }
 
+TEST_F(RunLoopTest, AnEnteredModeRunsInPlaceOfTheDefaultOneUntilItIsLeft) {
+    main->addCommonMode("TModalMode");
+    int plain = 0, modal = 0, common = 0;
+    std::vector<std::string> modes;
+    auto defaultOnly = OBTimer::timerWithTimeInterval_repeats_block(0.1, true, [&](OBTimer*) { plain++; });
+    main->addTimer_forMode(defaultOnly.get(), OBDefaultRunLoopMode);
+    auto modalOnly = OBTimer::timerWithTimeInterval_repeats_block(0.1, true, [&](OBTimer*) { modal++; });
+    main->addTimer_forMode(modalOnly.get(), "TModalMode");
+    auto inCommon = OBTimer::timerWithTimeInterval_repeats_block(0.1, true, [&](OBTimer*) {
+        common++;
+        modes.push_back(main->currentMode());
+    });
+    main->addTimer_forMode(inCommon.get(), OBRunLoopCommonModes);
+    std::atomic<int> mainBlocks = 0;
+
+    main->enterModalMode("TModalMode");
+    main->enterModalMode("TModalMode");  // entered twice: left twice
+    OBTestPump::runFor(0.55);
+    obDispatchAsync(obDispatchGetMainQueue(), [&] { ++mainBlocks; });
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(plain, 0) << "the default mode waits";
+    EXPECT_GE(modal, 5);
+    EXPECT_GE(common, 5);
+    EXPECT_EQ(mainBlocks, 1) << "the main queue is served in a common mode";
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.back(), "TModalMode");
+    main->leaveModalMode("TModalMode");
+    OBTestPump::runFor(0.25);
+    EXPECT_EQ(plain, 0);
+    main->leaveModalMode("TModalMode");
+    const int modalBefore = modal;
+    OBTestPump::runFor(0.25);
+    EXPECT_GE(plain, 1);
+    EXPECT_EQ(modal, modalBefore);
+    EXPECT_EQ(modes.back(), std::string(OBDefaultRunLoopMode));
+    main->leaveModalMode("TModalMode");  // not entered: nothing changes
+    for (auto* t : {defaultOnly.get(), modalOnly.get(), inCommon.get()}) t->invalidate();
+}
+
 TEST_F(RunLoopTest, DelayedPerformsAreCancelledByTargetSelectorAndArgument) {
     auto a = make<TRecorder>();
     auto b = make<TRecorder>();

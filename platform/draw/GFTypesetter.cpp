@@ -16,15 +16,34 @@ namespace {
 
 constexpr GFFloat kDefaultFontSize = 12;
 
+// The glyphs [first, last) of the piece that may hold the range's clusters: found by bisection when the
+// clusters are ordered, so a line of a long run costs its own glyphs, not the run's.
+using ClusterOrder = GFTypesetter::ClusterOrder;
+
+std::pair<size_t, size_t> glyphSpan(const std::vector<int64_t>& clusters, GFRange range, ClusterOrder order) {
+    if (order == ClusterOrder::Ascending) {
+        auto first = std::lower_bound(clusters.begin(), clusters.end(), range.location);
+        auto last = std::lower_bound(first, clusters.end(), range.end());
+        return {size_t(first - clusters.begin()), size_t(last - clusters.begin())};
+    }
+    if (order == ClusterOrder::Descending) {
+        auto first = std::partition_point(clusters.begin(), clusters.end(), [&](int64_t c) { return c >= range.end(); });
+        auto last = std::partition_point(first, clusters.end(), [&](int64_t c) { return c >= range.location; });
+        return {size_t(first - clusters.begin()), size_t(last - clusters.begin())};
+    }
+    return {0, clusters.size()};
+}
+
 // The glyphs of the piece whose characters lie in the range, less the break characters (they draw nothing).
-GFShapedGlyphs slice(const GFShapedGlyphs& shaped, GFRange range, const std::u16string& text, GFFloat rise) {
+GFShapedGlyphs slice(const GFShapedGlyphs& shaped, ClusterOrder order, GFRange range, const std::u16string& text, GFFloat rise) {
     GFShapedGlyphs out;
     out.font = shaped.font;
     out.drawing = shaped.drawing;
     out.rightToLeft = shaped.rightToLeft;
     out.location = std::max(shaped.location, range.location);
     out.length = std::min(shaped.location + shaped.length, range.end()) - out.location;
-    for (size_t g = 0; g < shaped.glyphs.size(); ++g) {
+    const auto [from, to] = glyphSpan(shaped.clusters, range, order);
+    for (size_t g = from; g < to; ++g) {
         int64_t c = shaped.clusters[g];
         if (c < range.location || c >= range.end() || GFTypesetter::isBreakCharacter(text[size_t(c)])) continue;
         out.glyphs.push_back(shaped.glyphs[g]);
@@ -67,7 +86,11 @@ void GFTypesetter::shapeRuns() {
                 _clusterStart[c] = 1;
                 if (!isBreakCharacter(text[c])) advance[c] += shaped.advances[g] + kern;
             }
-            _pieces.push_back({std::move(shaped), attributes, kern, attributes[GFBaselineOffsetAttributeName].doubleValue()});
+            const ClusterOrder order =
+                std::is_sorted(shaped.clusters.begin(), shaped.clusters.end())                        ? ClusterOrder::Ascending
+                : std::is_sorted(shaped.clusters.begin(), shaped.clusters.end(), std::greater<int64_t>()) ? ClusterOrder::Descending
+                                                                                                         : ClusterOrder::Unordered;
+            _pieces.push_back({std::move(shaped), attributes, kern, attributes[GFBaselineOffsetAttributeName].doubleValue(), order});
         }
     });
     for (size_t i = 1; i < n; ++i)
@@ -76,17 +99,35 @@ void GFTypesetter::shapeRuns() {
     for (size_t i = 0; i < n; ++i) _prefix[i + 1] = _prefix[i] + advance[i];
 }
 
+size_t GFTypesetter::firstPieceEndingAfter(int64_t index) const {
+    return size_t(std::partition_point(_pieces.begin(), _pieces.end(),
+                                       [&](const Piece& p) { return p.shaped.location + p.shaped.length <= index; }) -
+                  _pieces.begin());
+}
+
+GFFloat GFTypesetter::adjustmentBefore(int64_t index) const {
+    GFFloat sum = 0;
+    for (size_t i = size_t(index); i > 0; i &= i - 1) sum += _adjustments[i];
+    return sum;
+}
+
 void GFTypesetter::setAdvanceOfClusterAtIndex(int64_t index, GFFloat advance) {
     if (!isClusterBoundary(index) || index >= length()) return;
     bool first = true;
-    for (Piece& piece : _pieces)
-        for (size_t g = 0; g < piece.shaped.glyphs.size(); ++g) {
+    for (size_t p = firstPieceEndingAfter(index); p < _pieces.size() && _pieces[p].shaped.location <= index; ++p) {
+        Piece& piece = _pieces[p];
+        const auto [from, to] = glyphSpan(piece.shaped.clusters, {index, 1}, piece.order);
+        for (size_t g = from; g < to; ++g) {
             if (piece.shaped.clusters[g] != index) continue;
             piece.shaped.advances[g] = first ? advance - piece.kern : -piece.kern;  // the kern still comes after
             first = false;
         }
+    }
     const GFFloat delta = advance - widthOfRange({index, 1});
-    for (size_t i = size_t(index) + 1; i < _prefix.size(); ++i) _prefix[i] += delta;
+    if (delta == 0) return;
+    if (!_adjusted) _adjustments.assign(_prefix.size(), 0);
+    _adjusted = true;
+    for (size_t i = size_t(index) + 1; i < _adjustments.size(); i += i & (~i + 1)) _adjustments[i] += delta;
 }
 
 GFRange GFTypesetter::clipped(GFRange range) const {
@@ -98,7 +139,8 @@ GFRange GFTypesetter::clipped(GFRange range) const {
 
 GFFloat GFTypesetter::widthOfRange(GFRange range) const {
     GFRange r = clipped(range);
-    return _prefix[size_t(r.end())] - _prefix[size_t(r.location)];
+    const GFFloat shaped = _prefix[size_t(r.end())] - _prefix[size_t(r.location)];
+    return _adjusted ? shaped + adjustmentBefore(r.end()) - adjustmentBefore(r.location) : shaped;
 }
 
 int64_t GFTypesetter::lastWhitespaceStart(GFRange range) const {
@@ -154,10 +196,11 @@ Ref<GFLine> GFTypesetter::createLine(GFRange range) const {
     line->_string = _string;
     line->_range = r;
     GFFloat x = 0;
-    for (const Piece& piece : _pieces) {
+    for (size_t p = firstPieceEndingAfter(r.location); p < _pieces.size() && _pieces[p].shaped.location < r.end(); ++p) {
+        const Piece& piece = _pieces[p];
         const GFRange shaped{piece.shaped.location, piece.shaped.length};
         if (shaped.end() <= r.location || shaped.location >= r.end()) continue;
-        GFShapedGlyphs glyphs = slice(piece.shaped, r, _string->utf16(), piece.baselineOffset);
+        GFShapedGlyphs glyphs = slice(piece.shaped, piece.order, r, _string->utf16(), piece.baselineOffset);
         Ref<GFFont> font = glyphs.font;
         if (!glyphs.glyphs.empty()) {
             Ref<GFRun> run = GFRun::make(std::move(glyphs), piece.attributes, x, piece.kern);

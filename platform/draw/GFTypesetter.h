@@ -49,21 +49,31 @@ public:
     static bool isBreakCharacter(char16_t c) noexcept;
     static void obRegister(OBRegistry&);
 
+    // How a run's glyphs are ordered by cluster, so the glyphs of a range are found by bisection.
+    enum class ClusterOrder : uint8_t { Ascending, Descending, Unordered };
+
 private:
     struct Piece {
         GFShapedGlyphs shaped;
         OBDictionary attributes;
         GFFloat kern = 0;
         GFFloat baselineOffset = 0;
+        ClusterOrder order = ClusterOrder::Unordered;
     };
     GFTypesetter() = default;
     void shapeRuns();
     GFRange clipped(GFRange range) const;
     int64_t lastWhitespaceStart(GFRange range) const;
+    // The first piece whose text ends after the index (pieces lie in text order).
+    size_t firstPieceEndingAfter(int64_t index) const;
+    // The sum of the advances set over the shaped ones, before the unit.
+    GFFloat adjustmentBefore(int64_t index) const;
 
     Ref<GFAttributedString> _string;
     std::vector<Piece> _pieces;                       // in text order
     std::vector<GFFloat> _prefix;                     // advance sums before each unit; one more than the units
+    std::vector<GFFloat> _adjustments;                // set advances less shaped ones, as a Fenwick tree (1-based)
+    bool _adjusted = false;
     std::vector<uint8_t> _clusterStart;               // 1 where a cluster starts (and at the end)
     std::vector<OBLineBreakOpportunity> _breaks;      // ascending
 };

@@ -72,4 +72,25 @@ TEST(GFTypesetter, AttributeRunsMakeRunsOfTheirFonts) {
     EXPECT_EQ(line->ascent(), 15);
 }
 
+TEST(GFTypesetter, SetAdvancesMeasureEveryRangeAndLinesOfALongRunHoldTheirOwnGlyphs) {
+    auto t = typesetter(std::u16string(1000, u'a'));
+    // Advances set in any order: every range measures its shaped width plus the changes inside it.
+    const std::pair<int64_t, GFFloat> set[] = {{500, 40}, {3, 0}, {999, 12.5}, {500, 7}, {0, 1}};
+    std::vector<GFFloat> advance(1000, 5);
+    for (const auto& [at, value] : set) {
+        t->setAdvanceOfClusterAtIndex(at, value);
+        advance[size_t(at)] = value;
+    }
+    for (const GFRange r : {GFRange{0, 1000}, GFRange{0, 1}, GFRange{1, 3}, GFRange{499, 2}, GFRange{501, 499}, GFRange{998, 2}}) {
+        GFFloat expected = 0;
+        for (int64_t i = r.location; i < r.end(); ++i) expected += advance[size_t(i)];
+        EXPECT_DOUBLE_EQ(t->widthOfRange(r), expected) << r.location << " " << r.length;
+    }
+    // A line cut from the middle of the run has its glyphs only, with the set advances.
+    Ref<GFLine> line = t->createLine({498, 4});
+    ASSERT_EQ(line->glyphRuns().size(), 1u);
+    EXPECT_EQ(line->glyphRuns()[0]->stringIndices(), (std::vector<int64_t>{498, 499, 500, 501}));
+    EXPECT_DOUBLE_EQ(line->width(), 5 + 5 + 7 + 5);
+}
+
 }  // namespace

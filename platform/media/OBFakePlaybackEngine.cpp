@@ -134,6 +134,11 @@ void OBFakePlaybackEngine::reached(double target, uint64_t generation) {
     if (_nextStall < _d.stalls.size() && _d.stalls[_nextStall].at <= target && target < _d.duration) {
         const double lasting = _d.stalls[_nextStall++].lasting;
         _stalled = true;
+        // The rate drops before the buffer says it is empty, so a listener sees a player that stopped.
+        if (_d.stallStopsRate) {
+            _rate = 0;
+            if (_events.rateChanged) _events.rateChanged(0);
+        }
         if (_events.buffering) _events.buffering(true, false);
         const uint64_t stallGeneration = ++_generation;
         after(lasting, [stallGeneration](OBFakePlaybackEngine* self) { self->stallEnded(stallGeneration); });

@@ -23,6 +23,7 @@ struct OBFakeMediaDescription {
     double timeToReady = 0;   // clock seconds from start to ready (or to the failure)
     Ref<OBError> failure;     // fails instead of becoming ready
     std::vector<Stall> stalls;
+    bool stallStopsRate = false;  // a stall sets the rate to 0, as a platform that leaves resuming to its user
     double seekLatency = 0;   // clock seconds a seek takes
     double keyFrameInterval = 0;  // seeks with tolerance land on multiples of it
     GFPixel frameColor{0, 0, 0, 255};

@@ -90,22 +90,32 @@ std::optional<std::string> MIMETypeForExtension(std::string_view extension) {
     return it == types.end() ? std::nullopt : std::optional(it->second);
 }
 
-OBURLSchemeAnswer fileURLAnswer(const OBURL* url) {
+// A file's bytes: opened without following a link and without waiting (a pipe would hang),
+// only a regular file, and no more than the caller takes (a device or a growing file never ends).
+OBURLSchemeAnswer fileURLAnswer(const OBURL* url, size_t maximumLength) {
     auto path = url->filePath();
     if (!path) return failure(OBURLErrorBadURL, url);
-    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         int e = errno;
-        return failure(e == EACCES || e == EPERM ? OBURLErrorNoPermissionsToReadFile : OBURLErrorFileDoesNotExist, url,
-                       std::strerror(e));
+        const bool refused = e == EACCES || e == EPERM || e == ELOOP;
+        return failure(refused ? OBURLErrorNoPermissionsToReadFile : OBURLErrorFileDoesNotExist, url,
+                       e == ELOOP ? "a link is not followed" : std::strerror(e));
     }
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return failure(OBURLErrorFileIsDirectory, url);
+        if (known && S_ISDIR(st.st_mode)) return failure(OBURLErrorFileIsDirectory, url);
+        return failure(OBURLErrorNoPermissionsToReadFile, url, "not a regular file");
+    }
+    if (uint64_t(st.st_size) > maximumLength) {
+        ::close(fd);
+        return failure(OBURLErrorDataLengthExceedsMaximum, url, "the file is too large");
     }
     OBURLSchemeAnswer a;
     auto& bytes = a.data.mutableVector();
+    bytes.reserve(size_t(st.st_size));
     uint8_t buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -116,6 +126,10 @@ OBURLSchemeAnswer fileURLAnswer(const OBURL* url) {
             return failure(OBURLErrorCannotOpenFile, url, std::strerror(e));
         }
         if (n == 0) break;
+        if (bytes.size() + size_t(n) > maximumLength) {
+            ::close(fd);
+            return failure(OBURLErrorDataLengthExceedsMaximum, url, "the file is too large");
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
@@ -166,13 +180,13 @@ bool OBURLSchemeHandlerRegistry::canLoadURL(const OBURL* url) const {
     return scheme && (isBuiltIn(lowerScheme(*scheme)) || hasHandlerForScheme(*scheme));
 }
 
-OBURLSchemeAnswer OBURLSchemeHandlerRegistry::answer(OBURLRequest* request) const {
+OBURLSchemeAnswer OBURLSchemeHandlerRegistry::answer(OBURLRequest* request, size_t maximumLength) const {
     const OBURL* url = request->URL().get();
     auto scheme = url ? url->scheme() : std::nullopt;
     if (!scheme) return failure(OBURLErrorBadURL, url);
     std::string key = lowerScheme(*scheme);
     if (key == "data") return dataURLAnswer(url);
-    if (key == "file") return fileURLAnswer(url);
+    if (key == "file") return fileURLAnswer(url, maximumLength);
     Handler handler;
     {
         std::lock_guard g(_lock);
@@ -183,8 +197,10 @@ OBURLSchemeAnswer OBURLSchemeHandlerRegistry::answer(OBURLRequest* request) cons
     return handler(request);
 }
 
-void OBURLSchemeHandlerRegistry::respond(OBURLRequest* request, const Completion& completion) const {
-    OBURLSchemeAnswer a = answer(request);
+void OBURLSchemeHandlerRegistry::respond(OBURLRequest* request, const Completion& completion, size_t maximumLength) const {
+    OBURLSchemeAnswer a = answer(request, maximumLength);
+    if (!a.error && a.data.length() > maximumLength)
+        a.error = obURLError(OBURLErrorDataLengthExceedsMaximum, request->URL().get(), "the resource is too large");
     if (a.error) return completion(nullptr, OBData(), a.error);
     auto response = OBURLResponse::make(request->URL(), a.MIMEType, int64_t(a.data.length()), a.textEncodingName);
     completion(response, a.data, nullptr);
@@ -197,7 +213,7 @@ void OBURLSchemeHandlerRegistry::loadRequest_completionHandler(const Ref<OBURLRe
 
 OBData OBURLSchemeHandlerRegistry::sendSynchronousRequest_returningResponse_error(const Ref<OBURLRequest>& request,
                                                                                  Ref<OBURLResponse>* outResponse,
-                                                                                 Ref<OBError>* outError) {
+                                                                                 Ref<OBError>* outError, size_t maximumLength) {
     OBData data;
     Ref<OBURLResponse> response;
     Ref<OBError> error;
@@ -206,8 +222,8 @@ OBData OBURLSchemeHandlerRegistry::sendSynchronousRequest_returningResponse_erro
         data = d;
         error = std::move(e);
     };
-    if (OBDispatchQueue::current() == loadingQueue()) respond(request.get(), take);
-    else obDispatchSync(loadingQueue(), [&] { respond(request.get(), take); });
+    if (OBDispatchQueue::current() == loadingQueue()) respond(request.get(), take, maximumLength);
+    else obDispatchSync(loadingQueue(), [&] { respond(request.get(), take, maximumLength); });
     if (outResponse) *outResponse = response;
     if (error) obSetError(outError, error);
     return data;

@@ -9,6 +9,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -48,9 +49,11 @@ public:
 
     // Answers on the loading thread.
     void loadRequest_completionHandler(const Ref<OBURLRequest>& request, Completion completion);
-    // Waits for the answer (on the loading thread itself, runs at once).
+    // Waits for the answer (on the loading thread itself, runs at once). An answer longer than
+    // maximumLength fails with -1103; a file is not read past it.
     OBData sendSynchronousRequest_returningResponse_error(const Ref<OBURLRequest>& request,
-                                                         Ref<OBURLResponse>* outResponse, Ref<OBError>* outError);
+                                                         Ref<OBURLResponse>* outResponse, Ref<OBError>* outError,
+                                                         size_t maximumLength = SIZE_MAX);
 
     static OBDispatchQueue* loadingQueue();
 
@@ -59,8 +62,8 @@ public:
 private:
     OBURLSchemeHandlerRegistry() = default;
     // On the loading thread.
-    OBURLSchemeAnswer answer(OBURLRequest* request) const;
-    void respond(OBURLRequest* request, const Completion& completion) const;
+    OBURLSchemeAnswer answer(OBURLRequest* request, size_t maximumLength) const;
+    void respond(OBURLRequest* request, const Completion& completion, size_t maximumLength = SIZE_MAX) const;
 
     mutable std::mutex _lock;
     std::map<std::string, Handler> _handlers;  // by lower-case scheme

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 
 namespace {
@@ -146,6 +147,43 @@ TEST(OBURLSchemeHandlerRegistry, FileURLsAreBuiltIn) {
         ASSERT_EQ(l.error, nullptr);
         EXPECT_EQ(l.data.toString(), R"({"toc":[]})");
         EXPECT_EQ(l.response->MIMEType(), "application/json");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Only regular files are read, never through a link, never past the caller's bound: a device
+// would never end and a pipe would never answer.
+TEST(OBURLSchemeHandlerRegistry, FileURLsReadOnlyRegularFilesWithinTheBound) {
+    auto folder = std::filesystem::temp_directory_path() / ("ob-scheme-special-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "page.html") << "<p>hello</p>";
+    std::filesystem::create_symlink(folder / "page.html", folder / "link.html");
+    ASSERT_EQ(::mkfifo((folder / "pipe.html").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        size_t bound;
+        int64_t code;
+    };
+    const Case cases[] = {{"/dev/zero", SIZE_MAX, OBURLErrorNoPermissionsToReadFile},
+                          {"/dev/urandom", SIZE_MAX, OBURLErrorNoPermissionsToReadFile},
+                          {(folder / "pipe.html").string(), SIZE_MAX, OBURLErrorNoPermissionsToReadFile},
+                          {(folder / "link.html").string(), SIZE_MAX, OBURLErrorNoPermissionsToReadFile},
+                          {(folder / "page.html").string(), 4, OBURLErrorDataLengthExceedsMaximum},
+                          {"/proc/self/status", 8, OBURLErrorDataLengthExceedsMaximum},  // its size says 0
+                          {(folder / "page.html").string(), 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Ref<OBError> error;
+        OBData data = OBURLSchemeHandlerRegistry::sharedRegistry()->sendSynchronousRequest_returningResponse_error(
+            OBURLRequest::requestWithURL(OBURL::fileURLWithPath(c.path)), nullptr, &error, c.bound);
+        if (!c.code) {
+            EXPECT_EQ(error, nullptr);
+            EXPECT_EQ(data.toString(), "<p>hello</p>");
+            continue;
+        }
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_EQ(data.length(), 0u);
     }
     std::filesystem::remove_all(folder);
 }

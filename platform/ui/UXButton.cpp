@@ -6,6 +6,7 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXToolkitArt.h"
 
 OB_REGISTERS(UXButton);
 
@@ -123,8 +124,24 @@ GFSize UXButton::titleSize() const {
 }
 
 GFSize UXButton::imageSize() const {
-    Ref<UXImage> image = currentImage();
+    Ref<UXImage> image = shownImage();
     return image ? image->size() : GFSize{};
+}
+
+// An image of its own, else the art of its type, in the colour its title would take.
+Ref<UXImage> UXButton::shownImage() const {
+    if (Ref<UXImage> own = currentImage()) return own;
+    const char* art = nullptr;
+    switch (_type) {
+        case UXButtonTypeDetailDisclosure:
+        case UXButtonTypeInfoLight:
+        case UXButtonTypeInfoDark: art = "UXButtonInfo"; break;
+        case UXButtonTypeContactAdd: art = "UXButtonContactAdd"; break;
+        default: return nullptr;
+    }
+    Ref<UXImage> shape = UXToolkitArt::imageNamed(art);
+    Ref<UXColor> color = currentTitleColor();
+    return shape && color ? shape->imageMaskWithColor(color.get()) : shape;
 }
 
 GFFloat UXButton::contentStartX(GFRect content) const {
@@ -156,7 +173,7 @@ void UXButton::refreshContent() {
     _titleLabel->setText(currentTitle());
     _titleLabel->setTextColor(currentTitleColor());
     _titleLabel->setShadowColor(titleShadowColorForState(state()));
-    _imageView->setImage(currentImage());
+    _imageView->setImage(shownImage());
     _imageView->setAlpha(isHighlighted() && _adjustsImageWhenHighlighted && _type == UXButtonTypeCustom ? 0.6 : 1);
     _backgroundView->setImage(currentBackgroundImage());
 }

@@ -48,6 +48,9 @@ public:
     std::string currentTitle() const { return titleForState(state()); }
     Ref<UXColor> currentTitleColor() const;
     Ref<UXImage> currentImage() const { return imageForState(state()); }
+    // What the image view shows: the current image, else for the info, detail-disclosure and contact-add
+    // types their drawn art in the title's colour (the tint, faded when highlighted, grey when disabled).
+    Ref<UXImage> shownImage() const;
     Ref<UXImage> currentBackgroundImage() const { return backgroundImageForState(state()); }
 
     UXLabel* titleLabel() const;

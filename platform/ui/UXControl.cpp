@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXWindow.h"
 
@@ -164,8 +165,18 @@ bool UXControl::isInside(UXTouch* touch) const {
     return GFRectContainsPoint(grown, touch->locationInView(this));
 }
 
+UXControl::~UXControl() { setTracking(false); }
+
+// The main run loop is in the tracking mode while a control tracks its finger.
+void UXControl::setTracking(bool tracking) {
+    if (tracking == _tracking) return;
+    _tracking = tracking;
+    if (tracking) UXEnterTrackingRunLoopMode();
+    else UXLeaveTrackingRunLoopMode();
+}
+
 void UXControl::stopTracking() {
-    _tracking = false;
+    setTracking(false);
     _trackedTouch = nullptr;
     setHighlighted(false);
 }
@@ -175,7 +186,7 @@ void UXControl::impl_touchesBegan(const UXTouchSet& touches, UXEvent* event) {
     UXTouch* touch = touches.front().get();
     _touchInside = true;
     if (!beginTrackingWithTouch_withEvent(touch, event)) return;
-    _tracking = true;
+    setTracking(true);
     _trackedTouch = Weak<UXTouch>(touch);
     setHighlighted(true);
     uint64_t events = UXControlEventTouchDown;

@@ -65,6 +65,7 @@ public:
 
     static Ref<UXControl> make(GFRect frame = GFRectZero) { return makeWithFrame<UXControl>(frame); }
     UXControl() = default;
+    ~UXControl() override;
 
     // --- States --------------------------------------------------------------------------
     bool isEnabled() const noexcept { return _enabled; }
@@ -137,6 +138,7 @@ private:
     void impl_touchesCancelled(const UXTouchSet& touches, UXEvent* event);
     bool isInside(UXTouch* touch) const;
     void stopTracking();
+    void setTracking(bool tracking);
 
     bool _enabled = true;
     bool _selected = false;

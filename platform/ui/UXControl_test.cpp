@@ -2,7 +2,11 @@
 
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXSegmentedControl.h"
 #include "platform/ui/UXSwitch.h"
 #include "platform/ui/UXTesting.h"
@@ -140,6 +144,38 @@ TEST_F(UXControlTest, ButtonStatesFallBackToNormal) {
     button->layoutIfNeeded();
     EXPECT_EQ(button->titleLabel()->text(), "Buy");
     EXPECT_DOUBLE_EQ(button->titleLabel()->frame().origin.x, 8);
+}
+
+TEST_F(UXControlTest, InfoAndContactAddButtonsShowTheirArtInTheTint) {
+    auto inkAt = [](UXButton* b, size_t x, size_t y) {
+        Ref<UXImage> image = b->shownImage();
+        return image ? image->gfImage()->pixelAt(size_t(double(x) * image->scale()), size_t(double(y) * image->scale()))
+                     : GFPixel{};
+    };
+    struct Case {
+        UXButtonType type;
+        bool plus;  // the plus's bar crosses the middle; the "i" has a gap there above its stem
+    };
+    for (const Case& c : {Case{UXButtonTypeInfoLight, false}, Case{UXButtonTypeInfoDark, false},
+                          Case{UXButtonTypeDetailDisclosure, false}, Case{UXButtonTypeContactAdd, true}}) {
+        Ref<UXButton> button = UXButton::buttonWithType(c.type);
+        button->setTintColor(UXColor::colorWithRed_green_blue_alpha(1, 0, 0, 1));
+        button->sizeToFit();
+        EXPECT_EQ(button->frame().size, (GFSize{22, 22})) << c.type;
+        EXPECT_GT(inkAt(button.get(), 11, 0).red, 100) << "the ring, in the tint";
+        EXPECT_EQ(inkAt(button.get(), 11, 0).green, 0);
+        EXPECT_EQ(inkAt(button.get(), 7, 11).alpha > 0, c.plus) << c.type;
+        EXPECT_GT(inkAt(button.get(), 11, 13).alpha, 0) << "the stem or the bar";
+        button->setEnabled(false);
+        EXPECT_EQ(inkAt(button.get(), 11, 13).red, inkAt(button.get(), 11, 13).green) << "grey when disabled";
+    }
+    // A button of its own image, or a plain one, shows no art.
+    Ref<UXButton> custom = UXButton::buttonWithType(UXButtonTypeCustom);
+    EXPECT_FALSE(custom->shownImage());
+    Ref<UXButton> info = UXButton::buttonWithType(UXButtonTypeInfoDark);
+    Ref<UXImage> own = UXImage::imageWithGFImage(GFImage::makeByDrawing({5, 5}, 1, false, [](GFContext&) {}));
+    info->setImage_forState(own, UXControlStateNormal);
+    EXPECT_EQ(info->shownImage(), own);
 }
 
 TEST_F(UXControlTest, SegmentsSelectOnTouchAndMomentaryOnesGoBackToNone) {

@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
@@ -51,8 +52,21 @@ bool delegateSays(UXGestureRecognizer* r, std::string_view selector, Ask ask) {
     return held && ask(held.view);
 }
 
+// Whether the scroll view the content view lies in lets the touches begin there; touches it refuses
+// reach the content no more (the scroll view's own recognizers still see them).
+bool contentMayBegin(UXView* view, const UXTouchSet& touches, UXEvent* event) {
+    for (UXView* above = view->superview(); above; above = above->superview())
+        if (auto* scroll = dynamic_cast<UXScrollView*>(above)) {
+            if (scroll->touchesShouldBegin_withEvent_inContentView(touches, event, view)) return true;
+            for (const auto& t : touches) t->cancelledForView = true;
+            return false;
+        }
+    return true;
+}
+
 // Tells the view of the touches' phase, marking what it has been told.
 void tellView(UXView* view, UXTouchPhase phase, const UXTouchSet& touches, UXEvent* event) {
+    if (phase == UXTouchPhaseBegan && !contentMayBegin(view, touches, event)) return;
     for (const auto& t : touches) {
         if (phase == UXTouchPhaseBegan) t->viewBegan = true;
         if (phase == UXTouchPhaseEnded || phase == UXTouchPhaseCancelled) t->viewFinished = true;

@@ -10,6 +10,7 @@
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/core/OBCoder.h"
+#include "platform/ui/UXAnimationGroup.h"
 #include "platform/ui/UXLayerArchive.h"
 #include "platform/ui/UXLayerRenderer.h"
 #include "platform/ui/UXLayerTransition.h"
@@ -222,6 +223,9 @@ void UXLayer::setBackgroundColor(Ref<GFColor> color) {
     changeProperty("backgroundColor", [&] { _p.backgroundColor = std::move(color); });
 }
 void UXLayer::setCornerRadius(GFFloat radius) { changeProperty("cornerRadius", [&] { _p.cornerRadius = radius; }); }
+void UXLayer::setMaskedCorners(uint32_t corners) {
+    changeProperty("maskedCorners", [&] { _p.maskedCorners = corners & UXLayerAllCorners; });
+}
 void UXLayer::setBorderWidth(GFFloat width) { changeProperty("borderWidth", [&] { _p.borderWidth = width; }); }
 void UXLayer::setBorderColor(Ref<GFColor> color) {
     changeProperty("borderColor", [&] { _p.borderColor = std::move(color); });
@@ -242,6 +246,9 @@ void UXLayer::setShadowRadius(GFFloat radius) { changeProperty("shadowRadius", [
 void UXLayer::setShadowPath(Ref<GFPath> path) { changeProperty("shadowPath", [&] { _p.shadowPath = std::move(path); }); }
 void UXLayer::setFilters(OBValue filters) { changeProperty("filters", [&] { _p.filters = std::move(filters); }); }
 void UXLayer::setShouldRasterize(bool on) { changeProperty("shouldRasterize", [&] { _p.shouldRasterize = on; }); }
+void UXLayer::setRasterizationScale(GFFloat scale) {
+    changeProperty("rasterizationScale", [&] { _p.rasterizationScale = scale; });
+}
 void UXLayer::setAllowsGroupOpacity(bool on) {
     changeProperty("allowsGroupOpacity", [&] { _p.allowsGroupOpacity = on; });
 }
@@ -871,6 +878,8 @@ bool UXLayer::initWithCoder(OBCoder* coder) {
     for (size_t i = 0; i < keys.array().size(); ++i) {
         Ref<UXAnimation> a = animations.array()[i].objectAs<UXAnimation>();
         if (!a || !keys.array()[i].isString()) return UXLayerArchive::fail(coder, "an animation is not one");
+        // Counted before anything is copied for it.
+        if (!UXLayerArchive::countDecodedAnimations(coder, UXAnimationGroup::animationCountOf(*a))) return false;
         addArchivedAnimation(a.get(), keys.array()[i].stringValue());
     }
     return true;
@@ -915,6 +924,7 @@ void UXLayer::obRegister(OBRegistry& r) {
         .property("masksToBounds", &UXLayer::masksToBounds, &UXLayer::setMasksToBounds)
         .property("backgroundColor", &UXLayer::backgroundColor, &UXLayer::setBackgroundColor)
         .property("cornerRadius", &UXLayer::cornerRadius, &UXLayer::setCornerRadius)
+        .property("maskedCorners", &UXLayer::maskedCorners, &UXLayer::setMaskedCorners)
         .property("borderWidth", &UXLayer::borderWidth, &UXLayer::setBorderWidth)
         .property("borderColor", &UXLayer::borderColor, &UXLayer::setBorderColor)
         .property("contents", &UXLayer::contents, &UXLayer::setContents)

@@ -30,6 +30,15 @@ class UXAnimation;
 // The dispatch clock's time, in seconds: the time animations run on.
 double UXCurrentMediaTime();
 
+// Corners of a layer's bounds, y down from the top: min y is the top edge.
+enum UXLayerCornerMask : uint32_t {
+    UXLayerMinXMinYCorner = 1,
+    UXLayerMaxXMinYCorner = 2,
+    UXLayerMinXMaxYCorner = 4,
+    UXLayerMaxXMaxYCorner = 8,
+    UXLayerAllCorners = 15,
+};
+
 class UXLayer : public OBObject, public OBSecureCoding {
 public:
     static Ref<UXLayer> layer() { return make(); }
@@ -76,6 +85,9 @@ public:
     void setBackgroundColor(Ref<GFColor> color);
     GFFloat cornerRadius() const noexcept { return _p.cornerRadius; }
     void setCornerRadius(GFFloat radius);
+    // The corners the radius rounds: UXLayerCornerMask bits, all four by default.
+    uint32_t maskedCorners() const noexcept { return _p.maskedCorners; }
+    void setMaskedCorners(uint32_t corners);
     GFFloat borderWidth() const noexcept { return _p.borderWidth; }
     void setBorderWidth(GFFloat width);
     const Ref<GFColor>& borderColor() const noexcept { return _p.borderColor; }
@@ -115,6 +127,8 @@ public:
     void setMinificationFilterBias(float bias);
     bool shouldRasterize() const noexcept { return _p.shouldRasterize; }
     void setShouldRasterize(bool on);
+    GFFloat rasterizationScale() const noexcept { return _p.rasterizationScale; }
+    void setRasterizationScale(GFFloat scale);
     bool allowsGroupOpacity() const noexcept { return _p.allowsGroupOpacity; }
     void setAllowsGroupOpacity(bool on);
     const Ref<UXLayer>& mask() const noexcept { return _mask; }

@@ -255,6 +255,7 @@ const std::map<std::string, Accessor, std::less<>>& accessors() {
         {"filters", valueField(&UXLayerProperties::filters)},
         {"compositingFilter", valueField(&UXLayerProperties::compositingFilter)},
         {"edgeAntialiasingMask", numberField(&UXLayerProperties::edgeAntialiasingMask)},
+        {"maskedCorners", numberField(&UXLayerProperties::maskedCorners)},
         {"minificationFilter", stringField(&UXLayerProperties::minificationFilter)},
         {"magnificationFilter", stringField(&UXLayerProperties::magnificationFilter)},
         {"minificationFilterBias", numberField(&UXLayerProperties::minificationFilterBias)},

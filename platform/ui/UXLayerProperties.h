@@ -85,6 +85,7 @@ struct UXLayerProperties {
     OBValue compositingFilter;
     // Kept for those who read them; drawing does not depend on them here.
     uint32_t edgeAntialiasingMask = 15;
+    uint32_t maskedCorners = 15;  // the corners the corner radius rounds (UXLayerCornerMask bits)
     std::string minificationFilter{UXFilterLinear};
     std::string magnificationFilter{UXFilterLinear};
     float minificationFilterBias = 0;

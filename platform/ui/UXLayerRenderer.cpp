@@ -50,13 +50,27 @@ std::vector<UXLayer*> sublayersInDrawingOrder(UXLayer* layer) {
     return order;
 }
 
-void addRoundedRect(GFContext& c, GFRect r, GFFloat radius) {
-    if (radius <= 0) {
+// The rectangle with the masked corners rounded (y down: min y is the top).
+void addRoundedRect(GFContext& c, GFRect r, GFFloat radius, uint32_t corners = UXLayerAllCorners) {
+    if (radius <= 0 || corners == 0) {
         c.addRect(r);
         return;
     }
     radius = std::min({radius, r.size.width / 2, r.size.height / 2});
-    c.addPath(*GFPath::makeWithRoundedRect(r, radius, radius));
+    if (corners == UXLayerAllCorners) {
+        c.addPath(*GFPath::makeWithRoundedRect(r, radius, radius));
+        return;
+    }
+    auto at = [&](uint32_t corner) { return corners & corner ? radius : 0; };
+    const GFFloat minX = GFRectGetMinX(r), minY = GFRectGetMinY(r), maxX = GFRectGetMaxX(r), maxY = GFRectGetMaxY(r);
+    Ref<GFPath> path = GFPath::make();
+    path->moveToPoint({minX + at(UXLayerMinXMinYCorner), minY});
+    path->addArcToPoint({maxX, minY}, {maxX, maxY}, at(UXLayerMaxXMinYCorner));
+    path->addArcToPoint({maxX, maxY}, {minX, maxY}, at(UXLayerMaxXMaxYCorner));
+    path->addArcToPoint({minX, maxY}, {minX, minY}, at(UXLayerMinXMaxYCorner));
+    path->addArcToPoint({minX, minY}, {maxX, minY}, at(UXLayerMinXMinYCorner));
+    path->closeSubpath();
+    c.addPath(*path);
 }
 
 // Draws an image upright into a rectangle of a space with y growing down.
@@ -284,12 +298,12 @@ void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     if (p.backgroundColor && p.backgroundColor->alpha() > 0) {
         c.setFillColor(p.backgroundColor);
         c.beginPath();
-        addRoundedRect(c, b, p.cornerRadius);
+        addRoundedRect(c, b, p.cornerRadius, p.maskedCorners);
         c.fillPath();
     }
     if (p.masksToBounds) {
         c.beginPath();
-        addRoundedRect(c, b, p.cornerRadius);
+        addRoundedRect(c, b, p.cornerRadius, p.maskedCorners);
         c.clip();
     }
     drawContents(c, p);
@@ -316,7 +330,7 @@ void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
         GFRect inset = GFRectInset(b, p.borderWidth / 2, p.borderWidth / 2);
         if (!GFRectIsNull(inset)) {
             c.beginPath();
-            addRoundedRect(c, inset, std::max<GFFloat>(0, p.cornerRadius - p.borderWidth / 2));
+            addRoundedRect(c, inset, std::max<GFFloat>(0, p.cornerRadius - p.borderWidth / 2), p.maskedCorners);
             c.strokePath();
         }
         c.restoreGState();

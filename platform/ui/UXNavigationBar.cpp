@@ -17,6 +17,11 @@ void UXNavigationBar::impl_initWithFrame(GFRect frame) {
     _titleLabel->setFont(UXFont::boldSystemFontOfSize(17));
     _titleLabel->setTextAlignment(UXTextAlignmentCenter);
     addSubview(_titleLabel.get());
+    _promptLabel = UXLabel::make();
+    _promptLabel->setFont(UXFont::systemFontOfSize(13));
+    _promptLabel->setTextAlignment(UXTextAlignmentCenter);
+    _promptLabel->setHidden(true);
+    addSubview(_promptLabel.get());
     _backButton = UXButton::buttonWithType(UXButtonTypeSystem);
     _backButton->setImage_forState(UXToolkitArt::imageNamed("UXNavigationBarBackArrow"), UXControlStateNormal);
     _backButton->titleLabel()->setFont(UXFont::systemFontOfSize(17));
@@ -29,6 +34,18 @@ void UXNavigationBar::impl_initWithFrame(GFRect frame) {
 
 
 
+// A new top item may bring or take a prompt: the container places a bar of a new height again.
+void UXNavigationBar::itemsChanged() {
+    setNeedsLayout();
+    if (bounds().size.height != preferredHeight())
+        if (UXView* container = superview()) container->setNeedsLayout();
+}
+
+GFFloat UXNavigationBar::preferredHeight() const {
+    UXNavigationItem* top = topItem();
+    return height + (top && !top->prompt().empty() ? promptHeight : 0);
+}
+
 UXBarPosition UXNavigationBar::barPosition() {
     return uxAskDelegate(_delegate, OB_SEL("positionForBar:"), UXBarPositionTop,
                          [&](UXNavigationBarDelegate* d) { return d->positionForBar(this); });
@@ -39,7 +56,7 @@ void UXNavigationBar::setItems_animated(std::vector<Ref<UXNavigationItem>> items
     std::erase(items, nullptr);
     _items = std::move(items);
     for (auto& i : _items) i->setNavigationBar(this);
-    setNeedsLayout();
+    itemsChanged();
 }
 
 bool UXNavigationBar::pushNavigationItem_animated(Ref<UXNavigationItem> item, bool) {
@@ -55,7 +72,7 @@ bool UXNavigationBar::pushNavigationItem_animated(Ref<UXNavigationItem> item, bo
     if (!allowed) return false;
     item->setNavigationBar(this);
     _items.push_back(item);
-    setNeedsLayout();
+    itemsChanged();
     uxTellDelegate(_delegate, OB_SEL("navigationBar:didPushItem:"),
                    [&](UXNavigationBarDelegate* d) { d->navigationBar_didPushItem(this, item.get()); });
     return true;
@@ -70,7 +87,7 @@ Ref<UXNavigationItem> UXNavigationBar::popNavigationItemAnimated(bool) {
     if (!allowed) return nullptr;
     _items.pop_back();
     top->setNavigationBar(nullptr);
-    setNeedsLayout();
+    itemsChanged();
     uxTellDelegate(_delegate, OB_SEL("navigationBar:didPopItem:"),
                    [&](UXNavigationBarDelegate* d) { d->navigationBar_didPopItem(this, top.get()); });
     return top;
@@ -97,8 +114,8 @@ void UXNavigationBar::retireItemViews(const std::vector<Ref<UXView>>& before) {
             v->removeFromSuperview();
 }
 
-// Places the item's view with its near edge at x; answers the far edge.
-GFFloat UXNavigationBar::placeItem(UXBarButtonItem* item, GFFloat x, bool fromRight) {
+// Places the item's view with its near edge at x, in the 44 points from top; answers the far edge.
+GFFloat UXNavigationBar::placeItem(UXBarButtonItem* item, GFFloat x, bool fromRight, GFFloat top) {
     UXView* shown = item->view();
     Ref<UXView> view = shown && shown->superview() == this ? Ref<UXView>(shown) : item->makeView();
     if (!view) {
@@ -108,7 +125,7 @@ GFFloat UXNavigationBar::placeItem(UXBarButtonItem* item, GFFloat x, bool fromRi
     GFFloat w = item->width() > 0 ? item->width() : view->sizeThatFits({0, height}).width;
     if (item->customView()) w = item->width() > 0 ? item->width() : view->frame().size.width;
     GFFloat h = item->customView() ? std::min(height, view->frame().size.height) : height;
-    view->setFrame({{fromRight ? x - w : x, (height - h) / 2}, {w, h}});
+    view->setFrame({{fromRight ? x - w : x, top + (height - h) / 2}, {w, h}});
     if (view->superview() != this) addSubview(view.get());
     item->setView(view.get());
     _itemViews.push_back(view);
@@ -123,17 +140,24 @@ void UXNavigationBar::impl_layoutSubviews() {
     std::vector<Ref<UXView>> before = std::move(_itemViews);
     _itemViews.clear();
     UXNavigationItem* top = topItem();
+    // A prompt takes the top of the bar; the items and the title stand in the 44 points below it.
+    const bool prompts = top && !top->prompt().empty();
+    const GFFloat y = prompts ? promptHeight : 0;
+    _promptLabel->setHidden(!prompts);
+    _promptLabel->setText(prompts ? top->prompt() : std::string());
+    _promptLabel->setTextColor(barStyle() == UXBarStyleBlack ? UXColor::lightGrayColor() : UXColor::darkGrayColor());
+    _promptLabel->setFrame({{margin, 0}, {std::max<GFFloat>(0, b.size.width - 2 * margin), prompts ? promptHeight : 0}});
     GFFloat left = margin, right = b.size.width - margin;
     _backButton->setHidden(!showsBackButton());
     if (showsBackButton()) {
         _backButton->setTitle_forState(backButtonTitle(), UXControlStateNormal);
         GFFloat w = _backButton->sizeThatFits({0, height}).width + 6;
-        _backButton->setFrame({{left, 0}, {w, height}});
+        _backButton->setFrame({{left, y}, {w, height}});
         left += w + gap;
     }
     if (top) {
-        for (const auto& item : top->leftBarButtonItems()) left = placeItem(item.get(), left, false) + gap;
-        for (const auto& item : top->rightBarButtonItems()) right = placeItem(item.get(), right, true) - gap;
+        for (const auto& item : top->leftBarButtonItems()) left = placeItem(item.get(), left, false, y) + gap;
+        for (const auto& item : top->rightBarButtonItems()) right = placeItem(item.get(), right, true, y) - gap;
     }
     UXView* title = top && top->titleView() ? top->titleView() : static_cast<UXView*>(_titleLabel.get());
     _titleLabel->setHidden(title != _titleLabel.get());
@@ -150,7 +174,10 @@ void UXNavigationBar::impl_layoutSubviews() {
     GFFloat w = std::min(want.width, room);
     GFFloat x = std::clamp((b.size.width - w) / 2, left, std::max(left, right - w));
     GFFloat h = std::min(want.height, height);
-    title->setFrame({{x, (height - h) / 2}, {w, h}});
+    title->setFrame({{x, y + (height - h) / 2}, {w, h}});
+    // A bar whose height the prompt changed has its container place it again.
+    if (b.size.height != preferredHeight())
+        if (UXView* container = superview()) container->setNeedsLayout();
 }
 
 void UXNavigationBar::obRegister(OBRegistry& r) {

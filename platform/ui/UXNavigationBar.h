@@ -5,7 +5,8 @@
 // The back button shows the item below the top: its back bar button item's title,
 // else its title, else "Back"; a tap on it pops.
 //
-// Layout (44 points high): 8 points in from each side and 8 between items. The
+// Layout (44 points high, 74 while the top item has a prompt: the prompt, system 13 in
+// grey, centred on one line in the top 30 points, and the rest below it): 8 points in from each side and 8 between items. The
 // back button (unless hidden, or when the left items supplement it) and then the
 // left items go from the left; the right items go from the right, the first one
 // rightmost. Each item's view fills the bar's height at the width that fits it
@@ -37,6 +38,7 @@ public:
 class UXNavigationBar : public UXView {
 public:
     static constexpr GFFloat height = 44;
+    static constexpr GFFloat promptHeight = 30;
     static constexpr GFFloat margin = 8;
     static constexpr GFFloat gap = 8;
 
@@ -66,6 +68,9 @@ public:
     // The shown parts, for tests and those who anchor at them.
     UXButton* backButton() const noexcept { return _backButton.get(); }
     UXLabel* titleLabel() const noexcept { return _titleLabel.get(); }
+    UXLabel* promptLabel() const noexcept { return _promptLabel.get(); }
+    // The height the bar takes: 44, and the prompt's 30 more when the top item has one.
+    GFFloat preferredHeight() const;
     // The back button's title for the current stack ("" when none shows).
     std::string backButtonTitle() const;
 
@@ -74,16 +79,18 @@ public:
 private:
     void impl_initWithFrame(GFRect frame);
     void impl_layoutSubviews();
-    GFSize impl_sizeThatFits(GFSize size) { return {size.width, height}; }
+    GFSize impl_sizeThatFits(GFSize size) { return {size.width, preferredHeight()}; }
     void backTapped(UXButton* button);
     void retireItemViews(const std::vector<Ref<UXView>>& before);
     bool showsBackButton() const;
-    GFFloat placeItem(UXBarButtonItem* item, GFFloat x, bool fromRight);
+    void itemsChanged();
+    GFFloat placeItem(UXBarButtonItem* item, GFFloat x, bool fromRight, GFFloat top);
 
     OBWeakDelegate<UXNavigationBarDelegate> _delegate;
     std::vector<Ref<UXNavigationItem>> _items;
     Ref<UXBarBackground> _background;
     Ref<UXLabel> _titleLabel;
+    Ref<UXLabel> _promptLabel;
     Ref<UXButton> _backButton;
     std::vector<Ref<UXView>> _itemViews;
     Ref<UXView> _shownTitleView;

@@ -169,9 +169,15 @@ void UXNavigationController::placeChild(UXViewController* child) {
     UXView* v = child->view();
     v->setFrame(_containerView->bounds());
     v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-    GFFloat top = _barHidden ? 0 : UXNavigationBar::height;
+    keepChildClearOfBars(child);
+}
+
+// The bars (the navigation bar as tall as its prompt makes it) add to the child's safe area.
+void UXNavigationController::keepChildClearOfBars(UXViewController* child) {
+    GFFloat top = _barHidden ? 0 : navigationBar()->preferredHeight();
     GFFloat bottom = _toolbarHidden ? 0 : UXNavigationBar::height;
-    child->setAdditionalSafeAreaInsets({top, 0, bottom, 0});
+    const GFEdgeInsets insets{top, 0, bottom, 0};
+    if (!(child->additionalSafeAreaInsets() == insets)) child->setAdditionalSafeAreaInsets(insets);
 }
 
 void UXNavigationController::syncBars(bool animated) {
@@ -210,11 +216,12 @@ void UXNavigationController::impl_loadView() {
 void UXNavigationController::impl_viewWillLayoutSubviews() {
     if (!_barHidden) _bar->setFrame(barFrame());
     if (!_toolbarHidden) _toolbar->setFrame(toolbarFrame());
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) keepChildClearOfBars(top);
 }
 
 GFRect UXNavigationController::barFrame() const {
     GFRect b = viewIfLoaded()->bounds();
-    return {{0, viewIfLoaded()->safeAreaInsets().top}, {b.size.width, UXNavigationBar::height}};
+    return {{0, viewIfLoaded()->safeAreaInsets().top}, {b.size.width, _bar ? _bar->preferredHeight() : UXNavigationBar::height}};
 }
 
 GFRect UXNavigationController::toolbarFrame() const {

@@ -86,6 +86,7 @@ private:
     void impl_viewDidDisappear(bool animated);
     bool refuseWhileTransitioning(const char* call) const;
     void placeChild(UXViewController* child);
+    void keepChildClearOfBars(UXViewController* child);
     void syncBars(bool animated);
     void transition(UXViewController* from, UXViewController* to, Operation op, bool animated,
                     std::function<void(bool)> done);

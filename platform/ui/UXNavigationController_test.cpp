@@ -244,4 +244,34 @@ TEST_F(UXNavigationControllerTest, BarsHideAndShowWithAnimation) {
     EXPECT_EQ(nav->toolbar()->frame().origin.y + 44, 480 - nav->view()->safeAreaInsets().bottom);
 }
 
+TEST_F(UXNavigationControllerTest, APromptTakesThirtyPointsAboveTheTitleAndTheChildKeepsClearOfIt) {
+    UXNavigationBar* bar = nav->navigationBar();
+    const GFFloat barTop = bar->frame().origin.y;
+    a->navigationItem()->setPrompt("Choose a book");
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->frame(), (GFRect{{0, barTop}, {320, 74}}));
+    ASSERT_FALSE(bar->promptLabel()->isHidden());
+    EXPECT_EQ(bar->promptLabel()->text(), "Choose a book");
+    EXPECT_EQ(bar->promptLabel()->frame(), (GFRect{{8, 0}, {304, 30}}));
+    const GFRect title = bar->titleLabel()->frame();
+    EXPECT_GE(title.origin.y, 30);
+    EXPECT_DOUBLE_EQ(title.origin.y + title.size.height / 2, 30 + 22);  // centred in the 44 points below
+    EXPECT_EQ(a->additionalSafeAreaInsets().top, 74);
+    EXPECT_EQ(a->view()->safeAreaInsets().top, barTop + 74);
+
+    // A pushed controller without a prompt gives the room back; popping to the prompt takes it again.
+    nav->pushViewController_animated(b.get(), false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->frame().size.height, 44);
+    EXPECT_TRUE(bar->promptLabel()->isHidden());
+    EXPECT_EQ(b->additionalSafeAreaInsets().top, 44);
+    nav->popViewControllerAnimated(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->frame().size.height, 74);
+    a->navigationItem()->setPrompt("");
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->frame().size.height, 44);
+    EXPECT_EQ(a->additionalSafeAreaInsets().top, 44);
+}
+
 }  // namespace

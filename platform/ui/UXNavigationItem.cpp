@@ -28,6 +28,8 @@ void UXNavigationItem::setTitleView(Ref<UXView> view) {
 void UXNavigationItem::setPrompt(std::string prompt) {
     _prompt = std::move(prompt);
     changed();
+    // The prompt changes the bar's height: whatever holds the bar places it again.
+    if (Ref<UXView> bar = _bar.lock(); bar && bar->superview()) bar->superview()->setNeedsLayout();
 }
 
 void UXNavigationItem::setBackBarButtonItem(Ref<UXBarButtonItem> item) {

@@ -3,7 +3,10 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFPath.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
+
+#include <algorithm>
 
 OB_REGISTERS(UXPopoverBackgroundView);
 
@@ -29,30 +32,61 @@ GFRect UXPopoverBackgroundView::panelRect() const {
     }
 }
 
+void UXPopoverBackgroundView::impl_initWithFrame(GFRect frame) {
+    obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
+    setOpaque(false);  // only the panel and its arrow are drawn
+}
+
+void UXPopoverBackgroundView::setFillColor(Ref<UXColor> color) {
+    _fill = std::move(color);
+    setNeedsDisplay();
+}
+
+std::vector<GFPoint> UXPopoverBackgroundView::arrowPoints() const {
+    const GFRect panel = panelRect();
+    const GFFloat half = arrowBase() / 2, h = arrowHeight();
+    const GFFloat minX = panel.origin.x, minY = panel.origin.y;
+    const GFFloat maxX = minX + panel.size.width, maxY = minY + panel.size.height;
+    // Along its side the arrow stays off the rounded corners.
+    auto along = [&](GFFloat low, GFFloat length) {
+        const GFFloat mid = low + length / 2 + _arrowOffset;
+        return std::max(low + cornerRadius + half, std::min(mid, low + length - cornerRadius - half));
+    };
+    switch (_direction) {
+        case UXPopoverArrowDirectionUp: {
+            const GFFloat x = along(minX, panel.size.width);
+            return {{x - half, minY}, {x, minY - h}, {x + half, minY}};
+        }
+        case UXPopoverArrowDirectionDown: {
+            const GFFloat x = along(minX, panel.size.width);
+            return {{x - half, maxY}, {x, maxY + h}, {x + half, maxY}};
+        }
+        case UXPopoverArrowDirectionLeft: {
+            const GFFloat y = along(minY, panel.size.height);
+            return {{minX, y - half}, {minX - h, y}, {minX, y + half}};
+        }
+        case UXPopoverArrowDirectionRight: {
+            const GFFloat y = along(minY, panel.size.height);
+            return {{maxX, y - half}, {maxX + h, y}, {maxX, y + half}};
+        }
+        default: return {};
+    }
+}
+
 void UXPopoverBackgroundView::impl_drawRect(GFRect) {
     GFContext* context = UXGraphicsGetCurrentContext();
     if (!context) return;
-    GFRect panel = panelRect();
     Ref<GFPath> path = GFPath::make();
-    path->addRoundedRect(panel, cornerRadius, cornerRadius);
-    GFFloat half = arrowBase() / 2, h = arrowHeight();
-    GFFloat midX = panel.origin.x + panel.size.width / 2 + _arrowOffset;
-    GFFloat midY = panel.origin.y + panel.size.height / 2 + _arrowOffset;
-    GFFloat maxX = panel.origin.x + panel.size.width, maxY = panel.origin.y + panel.size.height;
-    auto triangle = [&](GFPoint a, GFPoint tip, GFPoint b) {
-        path->moveToPoint(a);
-        path->addLineToPoint(tip);
-        path->addLineToPoint(b);
+    path->addRoundedRect(panelRect(), cornerRadius, cornerRadius);
+    const std::vector<GFPoint> arrow = arrowPoints();
+    if (arrow.size() == 3) {
+        path->moveToPoint(arrow[0]);
+        path->addLineToPoint(arrow[1]);
+        path->addLineToPoint(arrow[2]);
         path->closeSubpath();
-    };
-    switch (_direction) {
-        case UXPopoverArrowDirectionUp: triangle({midX - half, panel.origin.y}, {midX, panel.origin.y - h}, {midX + half, panel.origin.y}); break;
-        case UXPopoverArrowDirectionDown: triangle({midX - half, maxY}, {midX, maxY + h}, {midX + half, maxY}); break;
-        case UXPopoverArrowDirectionLeft: triangle({panel.origin.x, midY - half}, {panel.origin.x - h, midY}, {panel.origin.x, midY + half}); break;
-        case UXPopoverArrowDirectionRight: triangle({maxX, midY - half}, {maxX + h, midY}, {maxX, midY + half}); break;
-        default: break;
     }
-    context->setFillColorRGBA(0.97f, 0.97f, 0.97f, 1);
+    if (_fill) context->setFillColor(_fill->gfColor());
+    else context->setFillColorRGBA(0.97f, 0.97f, 0.97f, 1);
     context->addPath(*path);
     context->fillPath();
 }
@@ -61,5 +95,6 @@ void UXPopoverBackgroundView::obRegister(OBRegistry& r) {
     r.def<UXPopoverBackgroundView, UXView>("UXPopoverBackgroundView")
         .property("arrowOffset", &UXPopoverBackgroundView::arrowOffset, &UXPopoverBackgroundView::setArrowOffset)
         .property("arrowDirection", &UXPopoverBackgroundView::arrowDirection, &UXPopoverBackgroundView::setArrowDirection)
+        .dispatched("initWithFrame:", &UXPopoverBackgroundView::impl_initWithFrame)
         .dispatched("drawRect:", &UXPopoverBackgroundView::impl_drawRect);
 }

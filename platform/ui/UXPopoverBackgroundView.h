@@ -1,9 +1,13 @@
 #pragma once
 // The popover's chrome: a rounded panel with an arrow on the side facing its
-// anchor. The arrow is 13 points high and 37 at its base; its offset moves it
-// along its side from the centre. Subclasses answer the class values.
+// anchor, filled with the popover's colour (a light grey unless set), around it
+// nothing. The arrow is 13 points high and 37 at its base; its offset moves it
+// along its side from the centre, kept clear of the panel's rounded corners.
+// Subclasses answer the class values.
 
 #include "platform/ui/UXView.h"
+
+#include <vector>
 
 enum UXPopoverArrowDirection : uint64_t {
     UXPopoverArrowDirectionUp = 1,
@@ -31,11 +35,18 @@ public:
     static bool wantsDefaultContentAppearance() { return true; }
     // The panel without the arrow, in the view's bounds.
     GFRect panelRect() const;
+    // The panel's and the arrow's colour; none: the light grey.
+    const Ref<UXColor>& fillColor() const noexcept { return _fill; }
+    void setFillColor(Ref<UXColor> color);
+    // The arrow's outline: base, tip, base, in the view's bounds (empty without a direction).
+    std::vector<GFPoint> arrowPoints() const;
 
     static void obRegister(OBRegistry&);
 
 private:
     void impl_drawRect(GFRect rect);
+    void impl_initWithFrame(GFRect frame);
     GFFloat _arrowOffset = 0;
+    Ref<UXColor> _fill;
     UXPopoverArrowDirection _direction = UXPopoverArrowDirectionUp;
 };

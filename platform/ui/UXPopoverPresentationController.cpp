@@ -1,5 +1,7 @@
 #include "platform/ui/UXPopoverPresentationController.h"
 
+#include "platform/ui/UXLayer.h"
+
 #include "platform/core/OBException.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXAlertController.h"
@@ -27,7 +29,8 @@ UXPopoverPresentationControllerDelegate* UXPopoverPresentationController::popove
 
 void UXPopoverPresentationController::setBackgroundColor(Ref<UXColor> color) {
     _backgroundColor = std::move(color);
-    if (_background) _background->setBackgroundColor(_backgroundColor);
+    if (_background) _background->setFillColor(_backgroundColor);
+    if (UXView* v = _background ? presentedView() : nullptr) v->setBackgroundColor(_backgroundColor);
 }
 
 UXPopoverPresentationController::Placement UXPopoverPresentationController::place(GFRect anchor, GFSize content,
@@ -91,7 +94,7 @@ Ref<UXView> UXPopoverPresentationController::makeContainerView(GFRect bounds) {
     if (_isAdapted()) return container;
     _background = UXPopoverBackgroundView::make(GFRectZero);
     placeBackground(bounds);
-    if (_backgroundColor) _background->setBackgroundColor(_backgroundColor);
+    _background->setFillColor(_backgroundColor);
     container->addSubview(_background.get());
     return container;
 }
@@ -111,6 +114,15 @@ void UXPopoverPresentationController::impl_childContentSize(UXViewController*) {
     if (!_background || !containerView()) return;
     placeBackground(containerView()->bounds());
     if (UXView* v = presentedView()) v->setFrame(frameOfPresentedViewInContainerView());
+}
+
+// The content is cut to the panel's rounded corners, and takes the popover's colour when it has one.
+void UXPopoverPresentationController::impl_presentationTransitionWillBegin() {
+    UXView* content = _background ? presentedView() : nullptr;
+    if (!content) return;
+    content->layer()->setCornerRadius(UXPopoverBackgroundView::cornerRadius);
+    content->setClipsToBounds(true);
+    if (_backgroundColor) content->setBackgroundColor(_backgroundColor);
 }
 
 GFRect UXPopoverPresentationController::impl_frameOfPresented() {
@@ -162,6 +174,7 @@ void UXPopoverPresentationController::obRegister(OBRegistry& r) {
         .property("backgroundColor", &UXPopoverPresentationController::backgroundColor,
                   &UXPopoverPresentationController::setBackgroundColor)
         .dispatched("frameOfPresentedViewInContainerView", &UXPopoverPresentationController::impl_frameOfPresented)
+        .dispatched("presentationTransitionWillBegin", &UXPopoverPresentationController::impl_presentationTransitionWillBegin)
         .dispatched("shouldRemovePresentersView", &UXPopoverPresentationController::impl_shouldRemovePresentersView)
         .dispatched("preferredContentSizeDidChangeForChildContentContainer:",
                     &UXPopoverPresentationController::impl_childContentSize);

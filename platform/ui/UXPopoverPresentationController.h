@@ -69,6 +69,7 @@ protected:
 
 private:
     GFRect impl_frameOfPresented();
+    void impl_presentationTransitionWillBegin();
     bool impl_shouldRemovePresentersView() { return false; }
     // A shown popover takes the new size at once, placed again from the same anchor.
     void impl_childContentSize(UXViewController* child);

@@ -181,3 +181,30 @@ TEST_F(UXPopoverPresentationControllerTest, ACompactWidthAdaptsToFullScreenWithT
 }
 
 }  // namespace
+
+TEST_F(UXPopoverPresentationControllerTest, ItsPanelAndArrowAreDrawnInItsColourAndNothingAroundThem) {
+    popover->setSourceView(anchor.get());
+    popover->setBackgroundColor(UXColor::colorWithRed_green_blue_alpha(0.9, 0.2, 0.2, 1));
+    a->view()->setBackgroundColor(UXColor::colorWithWhite_alpha(0.5, 1));
+    a->presentViewController_animated_completion(b.get(), false);
+    window->layoutIfNeeded();
+    Ref<UXImage> shot = window->snapshotImage(1);
+    UXPopoverBackgroundView* chrome = popover->backgroundView();
+    ASSERT_TRUE(chrome);
+    const std::vector<GFPoint> arrow = chrome->arrowPoints();
+    ASSERT_EQ(arrow.size(), 3u);
+    auto pixel = [&](GFPoint inChrome) {
+        GFPoint p = chrome->convertPoint_toView(inChrome, window.get());
+        return shot->gfImage()->pixelAt(size_t(p.x), size_t(p.y));
+    };
+    const GFPoint tip = arrow[1];
+    EXPECT_EQ(tip.x, 120 - chrome->frame().origin.x) << "the tip points at the anchor's centre";
+    EXPECT_GT(pixel({tip.x, tip.y + 4}).red, 200) << "inside the arrow, the popover's colour";
+    EXPECT_LT(pixel({tip.x, tip.y + 4}).green, 80);
+    EXPECT_EQ(pixel({tip.x + 25, tip.y + 4}).red, pixel({tip.x + 25, tip.y + 4}).green) << "beside it, the presenter";
+    // The content is cut to the panel's rounded corners: its corner shows what is behind.
+    const GFRect content = b->view()->convertRect_toView(b->view()->bounds(), window.get());
+    const GFPixel corner = shot->gfImage()->pixelAt(size_t(content.origin.x) + 1, size_t(content.origin.y) + 1);
+    EXPECT_EQ(corner.red, corner.green);
+    EXPECT_TRUE(b->view()->clipsToBounds());
+}

@@ -11,6 +11,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXTouch.h"
+#include "platform/ui/UXViewController.h"
 #include "platform/ui/UXWindow.h"
 
 #include <cmath>
@@ -77,14 +78,30 @@ void UXScrollViewPanGestureRecognizer::obRegister(OBRegistry& r) {
 
 UXScrollView::~UXScrollView() {
     if (_frameTimer) _frameTimer->invalidate();
+    if (_holdsTrackingMode) UXLeaveTrackingRunLoopMode();
 }
 
-void UXScrollView::impl_initWithFrame(GFRect frame) {
+namespace {
+
+void makeTrackingModeCommon() {
     static bool trackingIsCommon = [] {
         OBRunLoop::mainRunLoop()->addCommonMode(UXTrackingRunLoopMode);
         return true;
     }();
     (void)trackingIsCommon;
+}
+
+}  // namespace
+
+void UXEnterTrackingRunLoopMode() {
+    makeTrackingModeCommon();
+    OBRunLoop::mainRunLoop()->enterModalMode(UXTrackingRunLoopMode);
+}
+
+void UXLeaveTrackingRunLoopMode() { OBRunLoop::mainRunLoop()->leaveModalMode(UXTrackingRunLoopMode); }
+
+void UXScrollView::impl_initWithFrame(GFRect frame) {
+    makeTrackingModeCommon();
     obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
     setClipsToBounds(true);
     _pan = UXGestureRecognizer::makeWithTarget_action<UXScrollViewPanGestureRecognizer>(this, obSel("handlePan:"));
@@ -129,9 +146,18 @@ bool UXScrollView::touchesShouldCancelInContentView(UXView* view) {
 
 bool UXScrollView::impl_touchesShouldCancel(UXView* view) { return !dynamic_cast<UXControl*>(view); }
 
+bool UXScrollView::touchesShouldBegin_withEvent_inContentView(const UXTouchSet& touches, UXEvent* event, UXView* view) {
+    static const OBSel sel = obSel("touchesShouldBegin:withEvent:inContentView:");
+    return obSend<bool>(this, sel, touches, event, view);
+}
+
+bool UXScrollView::impl_touchesShouldBegin(const UXTouchSet&, UXEvent*, UXView*) { return true; }
+
 bool UXScrollView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
     if (recognizer == _pan.get() && !_pan->delaysTouchesBegan() && !_pan->trackedTouches().empty()) {
-        UXView* touched = _pan->trackedTouches().front()->view();
+        const auto& touch = _pan->trackedTouches().front();
+        // Content keeps only a touch that began in it (not one it was refused).
+        UXView* touched = touch->viewBegan && !touch->cancelledForView ? touch->view() : nullptr;
         if (touched && touched != this && touched->isDescendantOfView(this) &&
             (!canCancelContentTouches() || !touchesShouldCancelInContentView(touched)))
             return false;
@@ -141,13 +167,66 @@ bool UXScrollView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recogn
 
 // --- Content -------------------------------------------------------------------------------------------
 
-GFPoint UXScrollView::minimumContentOffset() const { return {-_contentInset.left, -_contentInset.top}; }
+GFPoint UXScrollView::minimumContentOffset() const { return {-_adjustedInset.left, -_adjustedInset.top}; }
 
 GFPoint UXScrollView::maximumContentOffset() const {
     GFPoint min = minimumContentOffset();
     GFSize b = bounds().size;
-    return {std::max(min.x, _contentSize.width + _contentInset.right - b.width),
-            std::max(min.y, _contentSize.height + _contentInset.bottom - b.height)};
+    return {std::max(min.x, _contentSize.width + _adjustedInset.right - b.width),
+            std::max(min.y, _contentSize.height + _adjustedInset.bottom - b.height)};
+}
+
+void UXScrollView::setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentBehavior behavior) {
+    if (behavior < UXScrollViewContentInsetAdjustmentAutomatic || behavior > UXScrollViewContentInsetAdjustmentAlways) {
+        scrollLog()->error("UXScrollView: refused the content inset adjustment behaviour %lld", (long long)behavior);
+        return;
+    }
+    _insetAdjustment = behavior;
+    updateAdjustedContentInset();
+}
+
+void UXScrollView::updateAdjustedContentInset() {
+    const GFEdgeInsets safe = safeAreaInsets();
+    GFSize b = bounds().size;
+    // Whether the content scrolls on an axis, with the content inset alone.
+    const bool sideways = _alwaysBounceHorizontal || _contentSize.width + _contentInset.left + _contentInset.right > b.width;
+    const bool upAndDown = _alwaysBounceVertical || _contentSize.height + _contentInset.top + _contentInset.bottom > b.height;
+    // A controller's view shown in a navigation or tab bar controller always keeps clear of their bars.
+    UXViewController* owner = viewController();
+    const bool inBars = owner && (owner->navigationController() || owner->tabBarController());
+    bool vertical = false, horizontal = false;
+    switch (_insetAdjustment) {
+        case UXScrollViewContentInsetAdjustmentAutomatic: vertical = upAndDown || inBars, horizontal = sideways; break;
+        case UXScrollViewContentInsetAdjustmentScrollableAxes: vertical = upAndDown, horizontal = sideways; break;
+        case UXScrollViewContentInsetAdjustmentNever: break;
+        case UXScrollViewContentInsetAdjustmentAlways: vertical = horizontal = true; break;
+    }
+    const GFEdgeInsets adjusted{_contentInset.top + (vertical ? safe.top : 0), _contentInset.left + (horizontal ? safe.left : 0),
+                                _contentInset.bottom + (vertical ? safe.bottom : 0), _contentInset.right + (horizontal ? safe.right : 0)};
+    if (adjusted == _adjustedInset) return;
+    const GFPoint oldMinimum = minimumContentOffset(), offset = contentOffset();
+    _adjustedInset = adjusted;
+    // Content that stood at its leading edge stays there, below what now covers it.
+    const GFPoint newMinimum = minimumContentOffset();
+    const GFPoint moved{offset.x <= oldMinimum.x + 0.5 ? newMinimum.x : offset.x, offset.y <= oldMinimum.y + 0.5 ? newMinimum.y : offset.y};
+    if (!_dragging && !GFPointEqualToPoint(moved, offset)) setContentOffset(moved);
+    setNeedsLayout();
+    adjustedContentInsetDidChange();
+}
+
+void UXScrollView::adjustedContentInsetDidChange() {
+    static const OBSel sel = obSel("adjustedContentInsetDidChange");
+    obSend<void>(this, sel);
+}
+
+void UXScrollView::impl_adjustedContentInsetDidChange() {
+    uxTellDelegate(_delegate, OB_SEL("scrollViewDidChangeAdjustedContentInset:"),
+                   [&](UXScrollViewDelegate* d) { d->scrollViewDidChangeAdjustedContentInset(this); });
+}
+
+void UXScrollView::impl_safeAreaInsetsDidChange() {
+    obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("safeAreaInsetsDidChange"));
+    updateAdjustedContentInset();
 }
 
 GFPoint UXScrollView::clampedOffset(GFPoint p) const {
@@ -188,12 +267,14 @@ void UXScrollView::setContentSize(GFSize size) {
     GFSize kept{std::max<GFFloat>(0, size.width), std::max<GFFloat>(0, size.height)};
     if (GFSizeEqualToSize(kept, _contentSize)) return;
     _contentSize = kept;
+    updateAdjustedContentInset();
     setNeedsLayout();
 }
 
 void UXScrollView::setContentInset(GFEdgeInsets inset) {
     if (refuse("content inset", {inset.top, inset.left, inset.bottom, inset.right}) || inset == _contentInset) return;
     _contentInset = inset;
+    updateAdjustedContentInset();
     setNeedsLayout();
 }
 
@@ -241,9 +322,23 @@ GFPoint UXScrollView::rubberBanded(GFPoint desired) const {
 void UXScrollView::fingersDidTouchDown() {
     _tracking = true;
     if (_motion == Motion::Deceleration) stopMotion(false);
+    updateTrackingMode();
 }
 
-void UXScrollView::fingersDidLift() { _tracking = false; }
+void UXScrollView::fingersDidLift() {
+    _tracking = false;
+    updateTrackingMode();
+}
+
+// The main run loop runs in the tracking mode from the finger's touch until the drag it made has
+// decelerated: what is scheduled only in the default mode waits for the scroll to settle.
+void UXScrollView::updateTrackingMode() {
+    const bool tracks = _tracking || _dragging || _decelerating;
+    if (tracks == _holdsTrackingMode) return;
+    _holdsTrackingMode = tracks;
+    if (tracks) UXEnterTrackingRunLoopMode();
+    else UXLeaveTrackingRunLoopMode();
+}
 
 void UXScrollView::handlePan(UXPanGestureRecognizer* pan) {
     UXGestureRecognizerState state = pan->state();
@@ -331,11 +426,15 @@ void UXScrollView::endDrag(GFPoint velocity) {
     _dragging = false;
     uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndDragging:willDecelerate:"),
                    [&](UXScrollViewDelegate* d) { d->scrollViewDidEndDragging_willDecelerate(this, decelerate); });
-    if (!decelerate) return showIndicators(false);
+    if (!decelerate) {
+        updateTrackingMode();
+        return showIndicators(false);
+    }
     _decelerating = true;
     uxTellDelegate(_delegate, OB_SEL("scrollViewWillBeginDecelerating:"),
                    [&](UXScrollViewDelegate* d) { d->scrollViewWillBeginDecelerating(this); });
     startMotion(target, duration, std::move(progress), Motion::Deceleration);
+    updateTrackingMode();
 }
 
 // --- Motion --------------------------------------------------------------------------------------------------
@@ -363,13 +462,15 @@ void UXScrollView::startMotion(GFPoint to, double duration, Progress progress, M
 void UXScrollView::stepMotion() {
     if (_motion == Motion::None) return;
     double elapsed = now() - _motionStart;
-    if (elapsed >= _motionDuration - 1e-9) {
-        setContentOffset(_motionTo);
-        return stopMotion(true);
-    }
-    double p = _progress(elapsed);
-    setContentOffset({_motionFrom.x + GFFloat((_motionTo.x - _motionFrom.x) * p),
-                      _motionFrom.y + GFFloat((_motionTo.y - _motionFrom.y) * p)});
+    const bool done = elapsed >= _motionDuration - 1e-9;
+    const double p = done ? 1 : _progress(elapsed);
+    if (_motion == Motion::Zoom) applyZoom(done ? _zoomToScale : _zoomFromScale + GFFloat((_zoomToScale - _zoomFromScale) * p));
+    setContentOffset(done ? _motionTo
+                          : GFPoint{_motionFrom.x + GFFloat((_motionTo.x - _motionFrom.x) * p),
+                                    _motionFrom.y + GFFloat((_motionTo.y - _motionFrom.y) * p)});
+    if (_motion == Motion::Zoom)
+        uxTellDelegate(_delegate, OB_SEL("scrollViewDidZoom:"), [&](UXScrollViewDelegate* d) { d->scrollViewDidZoom(this); });
+    if (done) stopMotion(true);
 }
 
 void UXScrollView::stopMotion(bool finished) {
@@ -380,6 +481,7 @@ void UXScrollView::stopMotion(bool finished) {
     if (kind == Motion::None) return;
     Ref<UXScrollView> keep(this);
     if (kind == Motion::Deceleration) _decelerating = false;
+    updateTrackingMode();
     if (!finished) return;
     showIndicators(false);
     if (kind == Motion::Deceleration)
@@ -388,6 +490,10 @@ void UXScrollView::stopMotion(bool finished) {
     else if (kind == Motion::Animation)
         uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndScrollingAnimation:"),
                        [&](UXScrollViewDelegate* d) { d->scrollViewDidEndScrollingAnimation(this); });
+    else if (kind == Motion::Zoom)
+        uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndZooming:withView:atScale:"), [&](UXScrollViewDelegate* d) {
+            d->scrollViewDidEndZooming_withView_atScale(this, zoomingView(), _zoomScale);
+        });
     else
         uxTellDelegate(_delegate, OB_SEL("scrollViewDidScrollToTop:"),
                        [&](UXScrollViewDelegate* d) { d->scrollViewDidScrollToTop(this); });
@@ -423,21 +529,45 @@ void UXScrollView::applyZoom(GFFloat scale) {
     setNeedsLayout();
 }
 
-void UXScrollView::setZoomScale_animated(GFFloat scale, bool) {
+GFPoint UXScrollView::offsetClampedAtScale(GFPoint offset, GFFloat scale) const {
+    GFSize content = _contentSize;
+    if (UXView* view = zoomingView()) content = {view->bounds().size.width * scale, view->bounds().size.height * scale};
+    GFPoint min = minimumContentOffset();
+    GFSize b = bounds().size;
+    GFPoint max{std::max(min.x, content.width + _adjustedInset.right - b.width),
+                std::max(min.y, content.height + _adjustedInset.bottom - b.height)};
+    return {std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y)};
+}
+
+// Zooms to the scale with the offset; animated, both move together over 0.3 s, easing in and out, the
+// delegate hearing "scrollViewDidZoom:" at each frame and "scrollViewDidEndZooming:withView:atScale:"
+// at the end.
+void UXScrollView::zoomTo(GFFloat scale, GFPoint offset, bool animated) {
+    stopMotion(false);
+    if (!animated) {
+        applyZoom(scale);
+        setContentOffset(clampedOffset(offset));
+        uxTellDelegate(_delegate, OB_SEL("scrollViewDidZoom:"), [&](UXScrollViewDelegate* d) { d->scrollViewDidZoom(this); });
+        return;
+    }
+    _zoomFromScale = _zoomScale;
+    _zoomToScale = scale;
+    startMotion(offset, animationDuration, curveProgress(UXMediaTimingFunctionEaseInEaseOut, animationDuration), Motion::Zoom);
+}
+
+void UXScrollView::setZoomScale_animated(GFFloat scale, bool animated) {
     if (refuse("zoom scale", {scale})) return;
-    applyZoom(std::clamp(scale, _minimumZoom, _maximumZoom));
-    setContentOffset(clampedOffset(contentOffset()));
-    uxTellDelegate(_delegate, OB_SEL("scrollViewDidZoom:"), [&](UXScrollViewDelegate* d) { d->scrollViewDidZoom(this); });
+    const GFFloat kept = std::clamp(scale, _minimumZoom, _maximumZoom);
+    zoomTo(kept, offsetClampedAtScale(contentOffset(), kept), animated);
 }
 
 void UXScrollView::zoomToRect_animated(GFRect rect, bool animated) {
     if (refuse("rectangle", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}) || GFRectIsEmpty(rect)) return;
     GFSize b = bounds().size;
     GFFloat scale = std::clamp(std::min(b.width / rect.size.width, b.height / rect.size.height), _minimumZoom, _maximumZoom);
-    GFFloat ratio = scale / _zoomScale;
-    setZoomScale(scale);
-    GFPoint centre{GFRectGetMidX(rect) * ratio, GFRectGetMidY(rect) * ratio};
-    setContentOffset_animated(clampedOffset({centre.x - b.width / 2, centre.y - b.height / 2}), animated);
+    // The rectangle is in the zooming view's own points (the content's at scale 1).
+    GFPoint centre{GFRectGetMidX(rect) * scale, GFRectGetMidY(rect) * scale};
+    zoomTo(scale, offsetClampedAtScale({centre.x - b.width / 2, centre.y - b.height / 2}, scale), animated);
 }
 
 void UXScrollView::handlePinch(UXPinchGestureRecognizer* pinch) {
@@ -544,7 +674,10 @@ void UXScrollView::updateIndicators() {
     }
 }
 
-void UXScrollView::impl_layoutSubviews() { updateIndicators(); }
+void UXScrollView::impl_layoutSubviews() {
+    updateAdjustedContentInset();  // the bounds' size decides which axes scroll
+    updateIndicators();
+}
 
 // --- Scroll to top ---------------------------------------------------------------------------------------------
 
@@ -598,9 +731,12 @@ void UXScrollView::obRegister(OBRegistry& r) {
         .exposed("handlePan:", &UXScrollView::handlePan)
         .exposed("handlePinch:", &UXScrollView::handlePinch)
         .dispatched("initWithFrame:", &UXScrollView::impl_initWithFrame)
+        .dispatched("safeAreaInsetsDidChange", &UXScrollView::impl_safeAreaInsetsDidChange)
+        .dispatched("adjustedContentInsetDidChange", &UXScrollView::impl_adjustedContentInsetDidChange)
         .dispatched("setContentOffset:", &UXScrollView::impl_setContentOffset)
         .dispatched("setDelegate:", &UXScrollView::impl_setDelegate)
         .dispatched("layoutSubviews", &UXScrollView::impl_layoutSubviews)
         .dispatched("touchesShouldCancelInContentView:", &UXScrollView::impl_touchesShouldCancel)
+        .dispatched("touchesShouldBegin:withEvent:inContentView:", &UXScrollView::impl_touchesShouldBegin)
         .dispatched("gestureRecognizerShouldBegin:", &UXScrollView::impl_gestureRecognizerShouldBegin);
 }

@@ -26,11 +26,25 @@
 #include <functional>
 #include <string_view>
 
-// The mode the main run loop is in while a scroll view tracks a finger (one of the common modes).
+// The mode the main run loop is in while a scroll view or a control tracks a finger, and while a drag
+// decelerates (one of the common modes): a timer of the default mode alone waits until it is over.
 inline constexpr std::string_view UXTrackingRunLoopMode = "UXTrackingRunLoopMode";
+// Enter and leave it in pairs; it is made one of the common modes first, so the main queue is served.
+void UXEnterTrackingRunLoopMode();
+void UXLeaveTrackingRunLoopMode();
 
 inline constexpr GFFloat UXScrollViewDecelerationRateNormal = 0.998;
 inline constexpr GFFloat UXScrollViewDecelerationRateFast = 0.99;
+
+// How the safe area adds to the content inset: scrollable axes adds it along the axes the content scrolls
+// on; automatic does too, and above and below always for a controller's view in a navigation or tab bar
+// controller.
+enum UXScrollViewContentInsetAdjustmentBehavior : int64_t {
+    UXScrollViewContentInsetAdjustmentAutomatic = 0,
+    UXScrollViewContentInsetAdjustmentScrollableAxes = 1,
+    UXScrollViewContentInsetAdjustmentNever = 2,
+    UXScrollViewContentInsetAdjustmentAlways = 3,
+};
 
 enum UXScrollViewIndicatorStyle : int64_t {
     UXScrollViewIndicatorStyleDefault = 0,
@@ -83,8 +97,15 @@ public:
     void setContentSize(GFSize size);
     GFEdgeInsets contentInset() const noexcept { return _contentInset; }
     void setContentInset(GFEdgeInsets inset);
-    // The inset the offset limits come from (the content inset here).
-    GFEdgeInsets adjustedContentInset() const noexcept { return _contentInset; }
+    // The inset the offset limits come from: the content inset plus the safe area as the behaviour
+    // says, so content starts below a navigation bar above the view and can scroll clear of it. When
+    // it changes, an offset that stood at the top (or left) edge moves with the edge.
+    GFEdgeInsets adjustedContentInset() const noexcept { return _adjustedInset; }
+    UXScrollViewContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const noexcept { return _insetAdjustment; }
+    void setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentBehavior behavior);
+    // Dispatched: after the adjusted inset changed; tells the delegate
+    // "scrollViewDidChangeAdjustedContentInset:".
+    void adjustedContentInsetDidChange();
     void scrollRectToVisible_animated(GFRect rect, bool animated);
     // The smallest and largest offsets the content allows.
     GFPoint minimumContentOffset() const;
@@ -116,6 +137,9 @@ public:
     void setCanCancelContentTouches(bool on) { _pan->setCancelsTouchesInView(on); }
     // Dispatched: YES unless the view is a control.
     bool touchesShouldCancelInContentView(UXView* view);
+    // Dispatched, asked as touches are about to begin in a view of the content: NO keeps them (and
+    // what follows of them) from that view; the scroll view's drag still sees them. YES here.
+    bool touchesShouldBegin_withEvent_inContentView(const UXTouchSet& touches, UXEvent* event, UXView* view);
 
     // --- State --------------------------------------------------------------------------------
     bool isTracking() const noexcept { return _tracking; }
@@ -135,6 +159,8 @@ public:
     GFFloat zoomScale() const noexcept { return _zoomScale; }
     void setZoomScale(GFFloat scale) { setZoomScale_animated(scale, false); }
     void setZoomScale_animated(GFFloat scale, bool animated);
+    // The rectangle of the zooming view (in its own points) fills the bounds as far as the limits let it,
+    // its centre in the middle.
     void zoomToRect_animated(GFRect rect, bool animated);
     bool bouncesZoom() const noexcept { return _bouncesZoom; }
     void setBouncesZoom(bool on) { _bouncesZoom = on; }
@@ -172,12 +198,17 @@ protected:
 
 private:
     using Progress = std::function<double(double elapsed)>;  // 0…1 of the way, given seconds since the start
-    enum class Motion { None, Deceleration, Animation, ToTop };
+    enum class Motion { None, Deceleration, Animation, ToTop, Zoom };
 
     void impl_initWithFrame(GFRect frame);
+    void impl_safeAreaInsetsDidChange();
+    void impl_adjustedContentInsetDidChange();
+    void updateAdjustedContentInset();
+    void updateTrackingMode();
     void impl_setContentOffset(GFPoint offset);
     void impl_setDelegate(OBObject* delegate);
     bool impl_touchesShouldCancel(UXView* view);
+    bool impl_touchesShouldBegin(const UXTouchSet& touches, UXEvent* event, UXView* view);
     bool impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer);
     void startMotion(GFPoint to, double duration, Progress progress, Motion kind);
     void stepMotion();
@@ -189,6 +220,9 @@ private:
     GFPoint pageTarget(GFPoint velocity) const;
     GFPoint freeTarget(GFPoint velocity, double* duration) const;
     void applyZoom(GFFloat scale);
+    // The offset the content allows when the zooming view is at the scale.
+    GFPoint offsetClampedAtScale(GFPoint offset, GFFloat scale) const;
+    void zoomTo(GFFloat scale, GFPoint offset, bool animated);
     UXView* zoomingView() const;
     void showIndicators(bool visible);
     void updateIndicators();
@@ -197,6 +231,8 @@ private:
     OBWeakDelegate<UXScrollViewDelegate> _delegate;
     GFSize _contentSize{};
     GFEdgeInsets _contentInset{};
+    GFEdgeInsets _adjustedInset{};
+    UXScrollViewContentInsetAdjustmentBehavior _insetAdjustment = UXScrollViewContentInsetAdjustmentAutomatic;
     bool _scrollEnabled = true;
     bool _pagingEnabled = false;
     bool _bounces = true;
@@ -210,12 +246,14 @@ private:
     bool _dragging = false;
     bool _decelerating = false;
     bool _zooming = false;
+    bool _holdsTrackingMode = false;  // the main run loop runs in the tracking mode for this view
     int _lockedAxis = 0;  // 0 none, 1 horizontal, 2 vertical
     GFPoint _dragStartOffset{};
     Ref<UXScrollViewPanGestureRecognizer> _pan;
     Ref<UXPinchGestureRecognizer> _pinch;
     GFFloat _minimumZoom = 1, _maximumZoom = 1, _zoomScale = 1;
     GFFloat _zoomStartScale = 1;
+    GFFloat _zoomFromScale = 1, _zoomToScale = 1;  // an animated zoom's
     GFPoint _zoomAnchorContent{}, _zoomAnchorInView{};
     Weak<UXView> _zoomView;
     bool _showsVertical = true, _showsHorizontal = true;

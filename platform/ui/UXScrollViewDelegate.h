@@ -38,4 +38,6 @@ public:
     virtual bool scrollViewShouldScrollToTop(UXScrollView*) { return true; }
     // "scrollViewDidScrollToTop:"
     virtual void scrollViewDidScrollToTop(UXScrollView*) {}
+    // "scrollViewDidChangeAdjustedContentInset:"
+    virtual void scrollViewDidChangeAdjustedContentInset(UXScrollView*) {}
 };

@@ -1,6 +1,8 @@
 #include "platform/ui/UXScrollView.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/dispatch/OBTimer.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
@@ -69,6 +71,7 @@ protected:
         registerTestClasses();
         window = makeVisibleWindow({320, 480});
         scroll = UXScrollView::make({{0, 0}, {320, 480}});
+        scroll->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);  // offsets as the content's
         scroll->setContentSize({320, 5000});
         window->addSubview(scroll.get());
         recorder = adopt(new TScrollRecorder());
@@ -99,6 +102,52 @@ TEST_F(UXScrollViewTest, APanCallsBackInOrderAndDeceleratesToItsTarget) {
                                       "willBeginDecelerating", "scroll", "didEndDecelerating"}));
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, proposed);
     EXPECT_FALSE(scroll->isDecelerating());
+}
+
+TEST_F(UXScrollViewTest, TheMainLoopRunsInTheTrackingModeFromTheTouchUntilTheDragHasSettled) {
+    int plain = 0;
+    std::vector<std::string> modes;
+    auto defaultOnly = OBTimer::timerWithTimeInterval_repeats_block(0.05, true, [&](OBTimer*) { plain++; });
+    OBRunLoop::mainRunLoop()->addTimer_forMode(defaultOnly.get(), OBDefaultRunLoopMode);
+    auto inCommon = OBTimer::timerWithTimeInterval_repeats_block(0.05, true, [&](OBTimer*) {
+        modes.push_back(OBRunLoop::mainRunLoop()->currentMode());
+    });
+    OBRunLoop::mainRunLoop()->addTimer_forMode(inCommon.get(), OBRunLoopCommonModes);
+
+    const size_t finger = driver->touchDown({160, 400});
+    plain = 0;
+    modes.clear();
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(plain, 0) << "a finger is down on the scroll view";
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.back(), std::string(UXTrackingRunLoopMode));
+    for (int i = 1; i <= 10; ++i) {
+        driver->touchMove(finger, {160, 400 - 30.0 * i});
+        OBTestPump::runFor(0.03);
+    }
+    driver->touchUp(finger);
+    ASSERT_TRUE(scroll->isDecelerating());
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(plain, 0) << "still decelerating";
+    settle();
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_GT(plain, 0) << "settled: the default mode runs again";
+    EXPECT_EQ(modes.back(), std::string(OBDefaultRunLoopMode));
+
+    // A control that tracks a finger holds the mode too, and gives it back when the finger lifts.
+    Ref<UXControl> control = UXControl::make({{0, 0}, {100, 44}});
+    window->addSubview(control.get());
+    const size_t press = driver->touchDown({50, 22});
+    modes.clear();
+    OBTestPump::runFor(0.1);
+    EXPECT_TRUE(control->isTracking());
+    EXPECT_EQ(modes.back(), std::string(UXTrackingRunLoopMode));
+    driver->touchUp(press);
+    modes.clear();
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(modes.back(), std::string(OBDefaultRunLoopMode));
+    defaultOnly->invalidate();
+    inCommon->invalidate();
 }
 
 TEST_F(UXScrollViewTest, WillEndDraggingMayMoveTheTargetWithinTheContent) {
@@ -169,6 +218,41 @@ TEST_F(UXScrollViewTest, PinchZoomsWithinTheLimits) {
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
 }
 
+TEST_F(UXScrollViewTest, AnimatedZoomsMoveTheScaleAndOffsetTogetherAndEndWithTheirCallback) {
+    recorder->zoomView = UXView::make({{0, 0}, {320, 480}});
+    scroll->addSubview(recorder->zoomView.get());
+    scroll->setContentSize({320, 480});
+    scroll->setMinimumZoomScale(1);
+    scroll->setMaximumZoomScale(4);
+    scroll->setZoomScale_animated(2, true);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1) << "nothing moves before the first frame";
+    OBTestPump::runFor(UXScrollView::animationDuration / 2);
+    EXPECT_GT(scroll->zoomScale(), 1);
+    EXPECT_LT(scroll->zoomScale(), 2);
+    EXPECT_TRUE(recorder->calls.empty() || recorder->calls.back() != "didEndZooming");
+    OBTestPump::runFor(UXScrollView::animationDuration / 2);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 2);
+    EXPECT_DOUBLE_EQ(scroll->contentSize().width, 640);
+    EXPECT_DOUBLE_EQ(recorder->zoomView->transform().a, 2);
+    ASSERT_FALSE(recorder->calls.empty());
+    EXPECT_EQ(recorder->calls.back(), "didEndZooming");
+
+    // Zooming to a rectangle lands with its centre in the middle, at the scale that fits it; past the
+    // limits the scale stops at them.
+    recorder->calls.clear();
+    scroll->zoomToRect_animated({{100, 200}, {80, 120}}, true);  // in the view's own points
+    OBTestPump::runFor(UXScrollView::animationDuration);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 4);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 140 * 4 - 160);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 260 * 4 - 240);
+    EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "didEndZooming"), 1);
+
+    // Not animated, at once.
+    scroll->setZoomScale_animated(1, false);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+    EXPECT_EQ(scroll->contentOffset(), (GFPoint{0, 0}));
+}
+
 TEST_F(UXScrollViewTest, AnimatedOffsetsEndWithTheirCallback) {
     scroll->setContentOffset_animated({0, 500}, true);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
@@ -225,4 +309,78 @@ TEST_F(UXScrollViewTest, ContentThatHasTheTouchKeepsItWhereItSaysSo) {
         settle();
         EXPECT_EQ(scroll->contentOffset().y > 0, c.scrolls) << c.y << (c.canCancel ? " cancels" : " keeps");
     }
+}
+
+namespace {
+
+// Lets touches begin anywhere in its content but in one view.
+class TChoosyScroll : public UXScrollView {
+public:
+    TChoosyScroll() = default;
+    bool impl_touchesShouldBegin(const UXTouchSet& touches, UXEvent*, UXView* view) {
+        asked.push_back({touches.size(), view});
+        return view != refused;
+    }
+    UXView* refused = nullptr;
+    std::vector<std::pair<size_t, UXView*>> asked;
+};
+
+}  // namespace
+
+TEST_F(UXScrollViewTest, ContentTouchesBeginOnlyWhereTheScrollViewLetsThem) {
+    static bool once = [] {
+        OBRegistry::shared().def<TChoosyScroll, UXScrollView>("TChoosyScroll")
+            .dispatched("touchesShouldBegin:withEvent:inContentView:", &TChoosyScroll::impl_touchesShouldBegin);
+        return true;
+    }();
+    (void)once;
+    scroll->removeFromSuperview();
+    Ref<TChoosyScroll> choosy = UXView::makeWithFrame<TChoosyScroll>({{0, 0}, {320, 480}});
+    choosy->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
+    choosy->setContentSize({320, 5000});
+    choosy->setDelaysContentTouches(false);
+    window->addSubview(choosy.get());
+    Ref<UXControl> refused = UXControl::make({{0, 0}, {320, 100}});
+    Ref<UXControl> allowed = UXControl::make({{0, 100}, {320, 100}});
+    choosy->addSubview(refused.get());
+    choosy->addSubview(allowed.get());
+    choosy->refused = refused.get();
+
+    size_t finger = driver->touchDown({160, 50});
+    EXPECT_FALSE(refused->isTracking()) << "the touch never began in it";
+    driver->touchUp(finger);
+    finger = driver->touchDown({160, 150});
+    EXPECT_TRUE(allowed->isTracking());
+    driver->touchUp(finger);
+    ASSERT_EQ(choosy->asked.size(), 2u);
+    EXPECT_EQ(choosy->asked[0], std::make_pair(size_t(1), static_cast<UXView*>(refused.get())));
+    EXPECT_EQ(choosy->asked[1], std::make_pair(size_t(1), static_cast<UXView*>(allowed.get())));
+
+    // A drag from the refused view still scrolls.
+    driver->pan({160, 60}, {160, 10}, 1.0, 8);
+    settle();
+    EXPECT_GT(choosy->contentOffset().y, 0);
+}
+
+TEST(UXScrollViewInsets, ScrollableAxesAdjustOnlyWhereTheContentScrolls) {
+    OBTemporaryDeviceRoot root;
+    OBManualClockScope clock{1000};
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
+    window->makeKeyAndVisible();
+    Ref<UXScrollView> scroll = UXScrollView::make({{0, 0}, {320, 480}});
+    window->addSubview(scroll.get());
+    scroll->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentScrollableAxes);
+    scroll->setContentSize({320, 100});
+    scroll->layoutIfNeeded();
+    const GFEdgeInsets safe = scroll->safeAreaInsets();
+    ASSERT_GT(safe.top, 0);
+    EXPECT_EQ(scroll->adjustedContentInset().top, 0) << "nothing scrolls up and down";
+    scroll->setContentSize({320, 2000});
+    EXPECT_EQ(scroll->adjustedContentInset().top, safe.top);
+    EXPECT_EQ(scroll->adjustedContentInset().bottom, safe.bottom);
+    EXPECT_EQ(scroll->maximumContentOffset().y, 2000 + safe.bottom - 480);
+    scroll->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentAlways);
+    scroll->setContentInset({10, 0, 0, 0});
+    EXPECT_EQ(scroll->adjustedContentInset().top, 10 + safe.top);
+    window->setHidden(true);
 }

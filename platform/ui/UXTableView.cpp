@@ -21,6 +21,9 @@ namespace {
 constexpr GFFloat plainTitledHeight = 28;
 constexpr GFFloat groupedTitledHeight = 38;
 constexpr GFFloat groupedUntitledHeight = 18;
+constexpr GFFloat insetGroupedCompactInset = 16;
+constexpr GFFloat insetGroupedRegularInset = 20;
+constexpr GFFloat insetGroupedCornerRadius = 10;
 
 [[noreturn]] void inconsistent(const char* format, long long a, long long b = 0, long long c = 0, long long d = 0,
                                long long e = 0, long long f = 0, long long g = 0) {
@@ -41,7 +44,7 @@ Ref<UXTableView> UXTableView::makeWithFrame_style(GFRect frame, UXTableViewStyle
 void UXTableView::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<UXScrollView>(), OB_SEL("initWithFrame:"), frame);
     setAlwaysBounceVertical(true);
-    setBackgroundColor(_style == UXTableViewStyleGrouped ? UXColor::colorWithWhite_alpha(0.94, 1) : UXColor::whiteColor());
+    setBackgroundColor(isGrouped() ? UXColor::colorWithWhite_alpha(0.94, 1) : UXColor::whiteColor());
     _swipe = UXGestureRecognizer::makeWithTarget_action<UXSwipeGestureRecognizer>(this, obSel("_swipedToDelete:"));
     _swipe->setDirection(UXSwipeGestureRecognizerDirectionLeft);
     addGestureRecognizer(_swipe.get());
@@ -92,7 +95,7 @@ GFFloat UXTableView::headerHeightFor(int64_t section, const std::string& title, 
     if (h >= 0 && std::isfinite(h)) return h;
     OBSel viewSel = footer ? OB_SEL("tableView:viewForFooterInSection:") : OB_SEL("tableView:viewForHeaderInSection:");
     bool shows = !title.empty() || _tableDelegate.respondsToSelector(viewSel);
-    if (_style == UXTableViewStyleGrouped) return title.empty() ? groupedUntitledHeight : groupedTitledHeight;
+    if (isGrouped()) return title.empty() ? groupedUntitledHeight : groupedTitledHeight;
     return shows ? plainTitledHeight : 0;
 }
 
@@ -251,7 +254,28 @@ void UXTableView::setSeparatorInset(GFEdgeInsets inset) {
 
 GFRect UXTableView::rowRect(Row r) const {
     const Section& s = _sections[size_t(r.section)];
-    return {{0, s.y + s.header + s.tops[size_t(r.row)]}, {bounds().size.width, s.heights[size_t(r.row)]}};
+    const GFFloat inset = sectionInset();
+    return {{inset, s.y + s.header + s.tops[size_t(r.row)]},
+            {std::max<GFFloat>(0, bounds().size.width - 2 * inset), s.heights[size_t(r.row)]}};
+}
+
+GFFloat UXTableView::sectionInset() const {
+    if (_style != UXTableViewStyleInsetGrouped) return 0;
+    return traitCollection()->horizontalSizeClass() == UXUserInterfaceSizeClassRegular ? insetGroupedRegularInset
+                                                                                        : insetGroupedCompactInset;
+}
+
+void UXTableView::shapeCell(UXTableViewCell* cell, Row r) const {
+    if (_style != UXTableViewStyleInsetGrouped) return;
+    const int64_t rows = int64_t(_sections[size_t(r.section)].rows);
+    uint32_t corners = 0;
+    if (r.row == 0) corners |= UXLayerMinXMinYCorner | UXLayerMaxXMinYCorner;
+    if (r.row == rows - 1) corners |= UXLayerMinXMaxYCorner | UXLayerMaxXMaxYCorner;
+    cell->layer()->setCornerRadius(corners ? insetGroupedCornerRadius : 0);
+    cell->layer()->setMaskedCorners(corners);
+    cell->setClipsToBounds(corners != 0);
+    // The card's edge ends the last row: no separator below it.
+    cell->setSeparatorHidden(_separatorStyle == UXTableViewCellSeparatorStyleNone || r.row == rows - 1);
 }
 
 GFRect UXTableView::rectForSection(int64_t section) {
@@ -559,6 +583,7 @@ void UXTableView::updateCells() {
                 d->tableView_willDisplayCell_forRowAtIndexPath(this, cell.get(), pathOf(r).get());
             });
         }
+        shapeCell(cell.get(), r);
         if (_reordering && *_reordering == r) continue;
         cell->setFrame(rowRect(r));
     }
@@ -576,9 +601,12 @@ Ref<UXView> UXTableView::makeSupplementary(int64_t section, bool footer) {
     Ref<UXTableViewHeaderFooterView> v = dequeueReusableHeaderFooterViewWithIdentifier("");
     if (!v) v = UXTableViewHeaderFooterView::makeWithReuseIdentifier("");
     std::string shown = title;
-    if (_style == UXTableViewStyleGrouped && !footer)
+    if (isGrouped() && !footer)
         std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     v->textLabel()->setText(shown);
+    // Above an inset section's card its title stands on the table's own background.
+    if (UXView* band = v->backgroundView())
+        band->setBackgroundColor(_style == UXTableViewStyleInsetGrouped ? UXColor::clearColor() : UXColor::colorWithWhite_alpha(0.97, 1));
     return v;
 }
 
@@ -607,7 +635,8 @@ void UXTableView::updateHeadersAndFooters() {
                 }
                 addSubview(view.get());
             }
-            view->setFrame({{0, y}, {b.size.width, h}});
+            const GFFloat inset = sectionInset();
+            view->setFrame({{inset, y}, {std::max<GFFloat>(0, b.size.width - 2 * inset), h}});
         }
         for (auto it = shown.begin(); it != shown.end();) {
             if (wanted.count(it->first)) {

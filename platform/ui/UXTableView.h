@@ -42,9 +42,12 @@
 class OBClass;
 class UXTableViewIndex;
 
+// Inset grouped: grouped, each section's rows a card inset from the sides (16 points, 20 in a regular
+// width), its first and last rows' outer corners rounded by 10.
 enum UXTableViewStyle : int64_t {
     UXTableViewStylePlain = 0,
     UXTableViewStyleGrouped = 1,
+    UXTableViewStyleInsetGrouped = 2,
 };
 
 enum UXTableViewRowAnimation : int64_t {
@@ -239,6 +242,11 @@ private:
     bool measureRows(const std::vector<Row>& rows);
     std::vector<Row> rowsInRect(GFRect rect) const;
     GFRect rowRect(Row r) const;
+    bool isGrouped() const noexcept { return _style != UXTableViewStylePlain; }
+    // How far an inset grouped table's sections stand in from each side (0 for the other styles).
+    GFFloat sectionInset() const;
+    // An inset grouped table rounds the outer corners of its sections' first and last cells.
+    void shapeCell(UXTableViewCell* cell, Row r) const;
     void updateCells();
     void updateHeadersAndFooters();
     Ref<UXView> makeSupplementary(int64_t section, bool footer);

@@ -114,6 +114,7 @@ void UXTableViewCell::setShowsReorderControl(bool on) {
 
 void UXTableViewCell::setSeparatorColor(Ref<UXColor> color) { _separatorView->setBackgroundColor(std::move(color)); }
 void UXTableViewCell::setSeparatorHidden(bool hidden) { _separatorView->setHidden(hidden); }
+bool UXTableViewCell::isSeparatorHidden() const { return _separatorView->isHidden(); }
 
 void UXTableViewCell::setEditingStyle(UXTableViewCellEditingStyle style) {
     _editingStyle = style;

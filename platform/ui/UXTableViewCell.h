@@ -126,6 +126,7 @@ public:
     void setShouldIndentWhileEditing(bool on);
     void setSeparatorColor(Ref<UXColor> color);
     void setSeparatorHidden(bool hidden);
+    bool isSeparatorHidden() const;
     // The multi-select circle of a table that selects several rows while editing.
     void setShowsMultiselectCircle(bool on);
     // Shows or hides the delete confirmation button with its title.

@@ -1,6 +1,9 @@
 #include "platform/ui/UXTableViewController.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXNavigationBar.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
 
@@ -22,7 +25,9 @@ public:
 
 class UXTableViewControllerTest : public UXToolkitTest {};
 
-TEST_F(UXTableViewControllerTest, ItsTableAsksItAndAppearingClearsTheSelection) {
+namespace {
+
+Ref<TRowsController> makeRowsController() {
     static bool once = [] {
         OBRegistry::shared()
             .def<TRowsController, UXTableViewController>("TRowsController")
@@ -31,7 +36,13 @@ TEST_F(UXTableViewControllerTest, ItsTableAsksItAndAppearingClearsTheSelection) 
         return true;
     }();
     (void)once;
-    Ref<TRowsController> c = UXViewController::makeController<TRowsController>();
+    return UXViewController::makeController<TRowsController>();
+}
+
+}  // namespace
+
+TEST_F(UXTableViewControllerTest, ItsTableAsksItAndAppearingClearsTheSelection) {
+    Ref<TRowsController> c = makeRowsController();
     Ref<UXWindow> window = makeVisibleWindow({320, 480});
     window->setRootViewController(c.get());
     UXTableView* table = c->tableView();
@@ -45,4 +56,36 @@ TEST_F(UXTableViewControllerTest, ItsTableAsksItAndAppearingClearsTheSelection) 
     EXPECT_FALSE(table->indexPathForSelectedRow());
     c->setEditing_animated(true, false);
     EXPECT_TRUE(table->isEditing());
+}
+
+TEST_F(UXTableViewControllerTest, ATableUnderANavigationBarStartsBelowItAndScrollsClearOfIt) {
+    Ref<TRowsController> c = makeRowsController();
+    Ref<UXNavigationController> nav = UXNavigationController::makeWithRootViewController(c.get());
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    window->setRootViewController(nav.get());
+    window->layoutIfNeeded();
+    UXTableView* table = c->tableView();
+    table->layoutIfNeeded();
+    const GFFloat barBottom = GFRectGetMaxY(nav->navigationBar()->frame());
+    ASSERT_GT(barBottom, UXNavigationBar::height);  // the status bar above the bar
+    EXPECT_EQ(table->adjustedContentInset().top, barBottom);
+    EXPECT_EQ(table->contentInset().top, 0) << "the inset set stays the caller's";
+    EXPECT_EQ(table->contentOffset().y, -barBottom);
+    // The first row shows whole just below the bar.
+    UXTableViewCell* first = table->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, 0).get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->convertRect_toView(first->bounds(), window.get()).origin.y, barBottom);
+
+    // Hiding the bar gives its room back, and the table stays at its top.
+    nav->setNavigationBarHidden_animated(true, false);
+    window->layoutIfNeeded();
+    table->layoutIfNeeded();
+    const GFFloat statusBar = window->safeAreaInsets().top;
+    EXPECT_EQ(table->adjustedContentInset().top, statusBar);
+    EXPECT_EQ(table->contentOffset().y, -statusBar);
+
+    // A table that asks for none is not adjusted.
+    table->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
+    EXPECT_EQ(table->adjustedContentInset().top, 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
 }

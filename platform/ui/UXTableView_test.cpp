@@ -1,5 +1,8 @@
 #include "platform/ui/UXTableView.h"
 
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXLayer.h"
+
 #include "platform/core/OBException.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXTesting.h"
@@ -110,6 +113,7 @@ protected:
     }
     Ref<UXTableView> makeTable() {
         Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStylePlain);
+        t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);  // offsets as the content's
         t->setDataSource(source.get());
         t->setDelegate(source.get());
         window->addSubview(t.get());
@@ -168,6 +172,7 @@ TEST_F(UXTableViewTest, EstimatedHeightsAreAskedOnlyForRowsThatShow) {
     registerTestClasses(true);
     rows(1000);
     Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStylePlain);
+    t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
     t->setEstimatedRowHeight(44);
     t->setDataSource(source.get());
     t->setDelegate(source.get());
@@ -341,6 +346,7 @@ TEST_F(UXTableViewTest, SingleAndMultipleSelection) {
 TEST_F(UXTableViewTest, MultiSelectEditingAsksTheTableForTheCircle) {
     rows(3);
     Ref<TTintedTable> t = UXView::makeWithFrame<TTintedTable>({{0, 0}, {320, 480}});
+    t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
     t->setDataSource(source.get());
     t->setDelegate(source.get());
     t->setAllowsMultipleSelectionDuringEditing(true);
@@ -379,6 +385,7 @@ TEST_F(UXTableViewTest, PlainHeadersFloatAndTheIndexJumpsToItsSection) {
     Ref<TIndexedSource> indexed = adopt(new TIndexedSource());
     indexed->model = {std::vector<std::string>(20, "a"), std::vector<std::string>(20, "b")};
     Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStylePlain);
+    t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
     t->setDataSource(indexed.get());
     window->addSubview(t.get());
     t->layoutIfNeeded();
@@ -409,4 +416,40 @@ TEST_F(UXTableViewTest, GroupedTablesAskEveryHeightAtReload) {
     EXPECT_EQ(source->heightAsked.size(), 30u);
     EXPECT_DOUBLE_EQ(t->rectForRowAtIndexPath(ip(0).get()).origin.y, 18);  // an untitled grouped header
     EXPECT_DOUBLE_EQ(t->contentSize().height, 18 + 30 * 50 + 18);
+}
+
+TEST_F(UXTableViewTest, InsetGroupedSectionsAreRoundedCardsStandingInFromTheSides) {
+    source->model = {{"a", "b", "c"}, {"alone"}};
+    Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStyleInsetGrouped);
+    t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
+    t->setDataSource(source.get());
+    t->setDelegate(source.get());
+    window->addSubview(t.get());
+    t->layoutIfNeeded();
+    const uint32_t top = UXLayerMinXMinYCorner | UXLayerMaxXMinYCorner, bottom = UXLayerMinXMaxYCorner | UXLayerMaxXMaxYCorner;
+    struct Case {
+        int64_t section, row;
+        uint32_t corners;
+        bool separator;
+    };
+    const Case cases[] = {{0, 0, top, true}, {0, 1, 0, true}, {0, 2, bottom, false}, {1, 0, top | bottom, false}};
+    for (const Case& c : cases) {
+        Ref<OBIndexPath> p = OBIndexPath::indexPathForRow_inSection(c.row, c.section);
+        EXPECT_EQ(t->rectForRowAtIndexPath(p.get()).origin.x, 16);
+        EXPECT_EQ(t->rectForRowAtIndexPath(p.get()).size.width, 320 - 32);
+        UXTableViewCell* cell = t->cellForRowAtIndexPath(p.get());
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->frame().origin.x, 16);
+        EXPECT_EQ(cell->layer()->maskedCorners(), c.corners) << c.section << "." << c.row;
+        EXPECT_EQ(cell->layer()->cornerRadius(), c.corners ? 10 : 0);
+        EXPECT_EQ(cell->isSeparatorHidden(), !c.separator) << c.section << "." << c.row;
+    }
+    // Drawn: the first card's outer corner shows the table's grey, a little way in the cell's white.
+    t->setBackgroundColor(UXColor::colorWithWhite_alpha(0.5, 1));
+    Ref<UXImage> shot = t->snapshotImage(1);
+    const GFRect first = t->rectForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, 0).get());
+    const GFPixel corner = shot->gfImage()->pixelAt(size_t(first.origin.x) + 1, size_t(first.origin.y) + 1);
+    const GFPixel inside = shot->gfImage()->pixelAt(size_t(first.origin.x) + 12, size_t(first.origin.y) + 12);
+    EXPECT_LT(corner.red, 160) << "rounded away";
+    EXPECT_GT(inside.red, 240);
 }

@@ -5,8 +5,9 @@
 //     rvwp-layout TEXT --width W --height H [--columns N --gap G] [--metrics test|pango] [--size S]
 //                 [--hints-out F] [--hints-in F --page K] [--png F --page K]
 //
-// The file is one storage; line feeds break paragraphs. Pages count from 1.
-// Bad arguments exit 2, an unreadable file (text or hints) 1.
+// The file is one storage; line feeds break paragraphs. Pages count from 1, and every page printed
+// carries its number ("page"), so a listed page and the same page rebuilt from its hint read alike.
+// Bad arguments exit 2, an unreadable file (text or hints) or a page too large to draw 1.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -28,7 +29,9 @@
 #include "tools/support/ToolArguments.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 void obRegisterAllLibraries(OBRegistry& r);
@@ -80,10 +83,13 @@ OBValue linesOf(RVWPBoxTarget& target) {
     return OBValue(lines);
 }
 
-OBValue pageOf(RVWPBoxTarget& target) {
+// A page as listed and as rebuilt alone: its number (from 1, as --page takes it), range and lines.
+OBValue pageOf(RVWPBoxTarget& target, int64_t number) {
     const OBRange r = target.columnRange();
     const OBRange range = r.location == OBNotFound ? OBRange{0, 0} : r;
-    return OBValue::dictionary({{"range", OBValue::array({OBValue(range.location), OBValue(range.length)})}, {"lines", linesOf(target)}});
+    return OBValue::dictionary({{"page", OBValue(number)},
+                                {"range", OBValue::array({OBValue(range.location), OBValue(range.length)})},
+                                {"lines", linesOf(target)}});
 }
 
 bool print(const OBValue& value) {
@@ -94,12 +100,24 @@ bool print(const OBValue& value) {
     return true;
 }
 
-int drawPage(RVWPBoxTarget& target, const Options& o) {
+// The bitmap a page is drawn into; none, with the message, past the drawing limits.
+Ref<GFContext> pageContext(const Options& o) {
     Ref<GFContext> context = GFContext::makeBitmap(GFSize{o.width, o.height}, 1, GFBitmapFormat::RGBA, true);
+    if (!context) {
+        std::fprintf(stderr, "rvwp-layout: a %g x %g page is past the drawing limits and cannot be drawn\n", o.width, o.height);
+        return nullptr;
+    }
     context->setFillColor(GFColor::white());
     context->fillRect(GFRectMake(0, 0, o.width, o.height));
-    for (const Ref<RVWPColumn>& column : target.columns()) column->drawInContext(*context);
-    if (!context->makeImage()->writeToFile(o.png, GFImageFileType::PNG)) {
+    return context;
+}
+
+void drawInto(GFContext& context, RVWPBoxTarget& target) {
+    for (const Ref<RVWPColumn>& column : target.columns()) column->drawInContext(context);
+}
+
+int writePNG(GFContext& context, const Options& o) {
+    if (!context.makeImage()->writeToFile(o.png, GFImageFileType::PNG)) {
         std::fprintf(stderr, "rvwp-layout: cannot write %s\n", o.png.c_str());
         return 1;
     }
@@ -147,45 +165,111 @@ int inflateOne(const Book& b, const Options& o) {
         std::fprintf(stderr, "rvwp-layout: the hint of page %lld does not fit the text\n", (long long)o.page);
         return 1;
     }
-    OBValue out = pageOf(*target);
-    out.mutableDictionary().set("page", OBValue(o.page));
-    if (!print(out)) return 1;
-    return o.png.empty() ? 0 : drawPage(*target, o);
+    if (!print(pageOf(*target, o.page))) return 1;
+    if (o.png.empty()) return 0;
+    Ref<GFContext> context = pageContext(o);
+    if (!context) return 1;
+    drawInto(*context, *target);
+    return writePNG(*context, o);
 }
 
-// Deflates every page into its hint and writes them as a JSON array.
-int writeHints(const Book& b, const std::vector<Ref<RVWPBoxTarget>>& pages, const std::string& path) {
-    std::vector<Ref<RVWPTargetHint>> hints;
-    for (const Ref<RVWPBoxTarget>& p : pages)
-        b.manager->deflateTarget_intoHints_childHints_anchoredAttachmentPositions_topicNumbers_layoutState(
-            p.get(), &hints, nullptr, nullptr, nullptr, nullptr);
-    OBArray coded;
-    for (const Ref<RVWPTargetHint>& h : hints) coded.push_back(OBValue(h->dictionaryRepresentation()));
-    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(coded), 0, nullptr);
-    if (!data || !data->writeToFile_atomically(path, true)) {
-        std::fprintf(stderr, "rvwp-layout: cannot write %s\n", path.c_str());
-        return 1;
+// A JSON array written entry by entry into a file beside the path, which takes its place once complete.
+class JSONArrayFile {
+public:
+    explicit JSONArrayFile(std::string path) : _path(std::move(path)), _partial(_path + ".partial") {}
+    ~JSONArrayFile() {
+        if (_file) std::fclose(_file);
+        if (!_done) std::remove(_partial.c_str());
     }
-    return 0;
-}
+    bool open() {
+        _file = std::fopen(_partial.c_str(), "w");
+        return _file && std::fputc('[', _file) != EOF;
+    }
+    bool add(const OBValue& entry) {
+        std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(entry, 0, nullptr);
+        if (!data || (_count++ && std::fputc(',', _file) == EOF)) return false;
+        return std::fwrite(data->bytes(), 1, data->length(), _file) == data->length();
+    }
+    bool close() {
+        const bool written = std::fputc(']', _file) != EOF && std::fclose(std::exchange(_file, nullptr)) == 0;
+        _done = written && std::rename(_partial.c_str(), _path.c_str()) == 0;
+        return _done;
+    }
+
+private:
+    std::string _path, _partial;
+    std::FILE* _file = nullptr;
+    uint64_t _count = 0;
+    bool _done = false;
+};
+
+// Pages go out as they become final: a page is final once the next one is laid out (which may have pulled
+// its last line down to keep a widow company). It is then printed, drawn when it is the page asked for,
+// written as its hint when hints are wanted, and let go, so a million pages cost one page's memory.
+class PageStream {
+public:
+    PageStream(const Book& b, const Options& o) : _book(b), _options(o) {}
+    // False, with the message, when the page cannot be drawn or the hints cannot be written.
+    bool begin() {
+        if (!_options.png.empty() && !(_context = pageContext(_options))) return false;
+        if (!_options.hintsOut.empty()) {
+            _hints.emplace(_options.hintsOut);
+            if (!_hints->open()) return cannotWriteHints();
+        }
+        return std::fputs("{\"pages\":[", stdout) >= 0;
+    }
+    bool add(const Ref<RVWPBoxTarget>& page) {
+        std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(pageOf(*page, int64_t(++_count)), 0, nullptr);
+        if (!data) return false;
+        if (_count > 1) std::fputc(',', stdout);
+        std::fwrite(data->bytes(), 1, data->length(), stdout);
+        if (_context && _count == uint64_t(_options.page)) drawInto(*_context, *page);
+        std::vector<Ref<RVWPTargetHint>> hint;
+        _book.manager->deflateTarget_intoHints_childHints_anchoredAttachmentPositions_topicNumbers_layoutState(
+            page.get(), &hint, nullptr, nullptr, nullptr, nullptr);  // the page keeps no columns
+        if (_hints)
+            for (const Ref<RVWPTargetHint>& h : hint)
+                if (!_hints->add(OBValue(h->dictionaryRepresentation()))) return cannotWriteHints();
+        return true;
+    }
+    int end() {
+        std::printf("],\"pageCount\":%llu}\n", (unsigned long long)_count);
+        if (_context) {
+            if (uint64_t(_options.page) > _count) ToolArguments::fail("--page is past the " + std::to_string(_count) + " pages");
+            if (int status = writePNG(*_context, _options)) return status;
+        }
+        return !_hints || _hints->close() ? 0 : (cannotWriteHints(), 1);
+    }
+
+private:
+    bool cannotWriteHints() {
+        std::fprintf(stderr, "rvwp-layout: cannot write %s\n", _options.hintsOut.c_str());
+        return false;
+    }
+
+    const Book& _book;
+    const Options& _options;
+    uint64_t _count = 0;
+    Ref<GFContext> _context;
+    std::optional<JSONArrayFile> _hints;
+};
 
 int layOutAll(const Book& b, const Options& o) {
-    std::vector<Ref<RVWPBoxTarget>> pages;
+    PageStream out(b, o);
+    if (!out.begin()) return 1;
+    Ref<RVWPBoxTarget> previous;
     Ref<RVWPLayoutState> state;
+    uint64_t laidOut = 0;
     do {
         Ref<RVWPBoxTarget> target = page(b, o);
-        if (!pages.empty()) target->setPreviousTarget(pages.back().get());
+        if (previous) target->setPreviousTarget(previous.get());
         state = b.manager->layoutIntoTarget_withLayoutState_outSync(target.get(), state.get(), nullptr);
-        pages.push_back(target);
-    } while (state && pages.size() < kMaxPages);
-    OBArray out;
-    for (const Ref<RVWPBoxTarget>& p : pages) out.push_back(pageOf(*p));
-    if (!print(OBValue::dictionary({{"pageCount", OBValue(uint64_t(pages.size()))}, {"pages", OBValue(out)}}))) return 1;
-    if (!o.png.empty()) {
-        if (uint64_t(o.page) > pages.size()) ToolArguments::fail("--page is past the " + std::to_string(pages.size()) + " pages");
-        if (int status = drawPage(*pages[size_t(o.page - 1)], o)) return status;
-    }
-    return o.hintsOut.empty() ? 0 : writeHints(b, pages, o.hintsOut);
+        ++laidOut;
+        if (previous && !out.add(previous)) return 1;
+        previous = target;
+    } while (state && laidOut < kMaxPages);
+    if (!out.add(previous)) return 1;
+    return out.end();
 }
 
 }  // namespace

@@ -8,25 +8,29 @@
 // "frame" [x, y, width, height], "backgroundColor" and "borderColor" ("#RRGGBB" or
 // "#RRGGBBAA"), "alpha", "hidden", "clipsToBounds", "cornerRadius", "borderWidth",
 // "autoresizingMask", "contentMode", "transform" [a, b, c, d, tx, ty], "image" (a PNG or JPEG
-// path, relative to the tree's file), "text" with "textColor" and "fontSize" (drawn text),
+// file, relative to the tree's file; only a regular file is read), "text" with "textColor" and
+// "fontSize" (drawn text),
 // and "subviews", an array of views. Layer effects: "shadowColor", "shadowOpacity", "shadowRadius",
 // "shadowOffset" [width, height], "perspective" (the m34 of the sublayer transform, e.g. -0.002),
 // "rotationY" (degrees about y), "doubleSided", "compositingFilter" (a blend-mode name), "dimmed"
 // (a multiply filter of that grey level). "backdropStyle" (a private style number, with "graphicsQuality")
 // makes a backdrop view and "blurEffect" (0 extra light, 1 light, 2 dark) a visual effect view.
 // Bars and tables: a "UXNavigationBar" shows "title" (with the back button of
-// "back") and "items" as its right buttons, a "UXToolbar" its "items" spread by
+// "back", and above them the "prompt") and "items" as its right buttons, a "UXToolbar" its "items" spread by
 // flexible spaces, a "UXTabBar" its "items" (the first selected), a "UXTableView"
-// its "sections", each with a "header" and "rows" of titles. The top level is the
+// its "sections", each with a "header" and "rows" of titles, in its "style" ("plain",
+// "grouped" or "insetGrouped"). The top level is the
 // window's root view, sized to the window when it has no frame.
 //
 // A top level with "rootViewController" makes the window's root controller instead: a
 // dictionary with "class" (a registered controller class, UXViewController when absent),
-// "title", "viewControllers" (the children of tab bar controllers and the stack of
+// "title", "prompt" (its navigation item's), "viewControllers" (the children of tab bar controllers and the stack of
 // navigation controllers), "sections" (the table of a table view controller) and "view"
 // (a view tree as above, for a plain controller).
 //
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
+//
+// A tree, image or colour it cannot read is one line on standard error and status 1.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -101,6 +105,9 @@ public:
 };
 
 namespace {
+
+// A tree is a file a person wrote; nothing larger is read.
+constexpr size_t kMaximumTreeBytes = size_t(16) << 20;
 
 struct Options {
     std::string device = "phone";
@@ -183,6 +190,7 @@ void applyBarsAndTables(UXView* view, const OBValue& d) {
         std::vector<Ref<UXNavigationItem>> stack;
         if (d["back"].isString()) stack.push_back(UXNavigationItem::makeWithTitle(d["back"].string()));
         Ref<UXNavigationItem> top = UXNavigationItem::makeWithTitle(d["title"].isString() ? d["title"].string() : "");
+        if (d["prompt"].isString()) top->setPrompt(d["prompt"].string());
         std::vector<Ref<UXBarButtonItem>> buttons;
         for (const auto& t : items)
             buttons.push_back(UXBarButtonItem::makeWithTitle_style_target_action(t, UXBarButtonItemStylePlain, nullptr, {}));
@@ -245,9 +253,24 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
         std::fprintf(stderr, "ux-render: a view must be a dictionary\n");
         return nullptr;
     }
+    for (const char* key : {"backgroundColor", "borderColor", "textColor", "shadowColor"}) {
+        if (d.dictionary().contains(key) && !color(d[key])) {
+            std::fprintf(stderr, "ux-render: %s is not #RRGGBB or #RRGGBBAA\n", key);
+            return nullptr;
+        }
+    }
     Ref<UXView> view;
     if (d["text"].isString()) {
         view = textLabel(d);
+    } else if (d["class"].isString() && d["class"].string() == "UXTableView" && d["style"].isString()) {
+        const std::string style = d["style"].string();
+        if (style != "plain" && style != "grouped" && style != "insetGrouped") {
+            std::fprintf(stderr, "ux-render: a table's style is plain, grouped or insetGrouped, not %s\n", style.c_str());
+            return nullptr;
+        }
+        view = UXTableView::makeWithFrame_style(GFRectZero, style == "plain"     ? UXTableViewStylePlain
+                                                            : style == "grouped" ? UXTableViewStyleGrouped
+                                                                                 : UXTableViewStyleInsetGrouped);
     } else if (d["class"].isString()) {
         OBClass* cls = obClassNamed(d["class"].string());
         view = cls && cls->isSubclassOf(obClassOf<UXView>()) ? obCast<UXView>(cls->makeInstance()) : nullptr;
@@ -317,6 +340,7 @@ Ref<UXViewController> buildController(const OBValue& d, const std::string& folde
     }
     vc->initWithNibName_bundle({}, nullptr);
     if (d["title"].isString()) vc->setTitle(d["title"].string());
+    if (d["prompt"].isString()) vc->navigationItem()->setPrompt(d["prompt"].string());
     std::vector<Ref<UXViewController>> children;
     for (const auto& child : d["viewControllers"].array()) {
         Ref<UXViewController> c = buildController(child, folder);
@@ -442,11 +466,10 @@ int render(ToolArguments& args) {
     } else {
         Ref<OBError> error;
         OBValue tree;
-        if (o.tree.size() > 5 && o.tree.compare(o.tree.size() - 5, 5, ".json") == 0) {
-            std::optional<OBData> data = OBData::dataWithContentsOfFile(o.tree);
-            if (data) tree = OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, &error);
-        } else {
-            tree = OBPropertyListSerialization::propertyListWithContentsOfFile(o.tree, 0, nullptr, &error);
+        const bool json = o.tree.size() > 5 && o.tree.compare(o.tree.size() - 5, 5, ".json") == 0;
+        if (std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(o.tree, kMaximumTreeBytes, &error)) {
+            tree = json ? OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, &error)
+                        : OBPropertyListSerialization::propertyListWithData_options_format_error(*data, 0, nullptr, &error);
         }
         if (tree.isNull()) {
             std::fprintf(stderr, "ux-render: cannot read %s%s%s\n", o.tree.c_str(), error ? ": " : "",

@@ -54,7 +54,7 @@ void writePlist(const OBValue& value, const std::string& path) {
 struct PersistentStoreFiles : ::testing::Test {
     OBTemporaryDeviceRoot root;
     std::string bundle = root.makeFolder("/test-bundle");
-    Ref<OBBundle> previous{OBBundle::mainBundle()};
+    Ref<OBBundle> previous = OBBundle::mainBundle();
     Ref<PersistentStoreConfiguration> configuration = PersistentStoreConfiguration::initWithStoreType(0);
     std::string database = OBDeviceRoot::mobileHome() + "/Library/com.orivane.vendord/vendord2.sqlitedb";
 
@@ -112,7 +112,7 @@ TEST(PersistentStoreConfiguration, NamesTheTwoStoresAndNoOther) {
 
 TEST(PersistentStore, TheDaemonsBundleModelsHoldTheirEntitiesAndOnlyTwoTypesAreShared) {
     OBTemporaryDeviceRoot root;
-    Ref<OBBundle> previous(OBBundle::mainBundle());
+    Ref<OBBundle> previous = OBBundle::mainBundle();
     OBBundle::setMainBundle(OBBundle::bundleWithPath(VYN_BINARY_DIR "/bin/vendord.bundle"));
     struct Case { int type; std::vector<std::string> entities; };
     const Case cases[] = {{0, {"MicroPaymentClient", "MicroPayment", "MicroPaymentDownload"}},

@@ -318,8 +318,7 @@ void TilehomeUtility::_wakeApp(const Ref<AppWakeRequest>& request) {
             return end();
         }
     }
-    OBDictionary information = _stateMonitor()->applicationInfoForApplication(request->appIdentifier);
-    const OBValue& found = information[PSApplicationStateProcessIDKey];
+    OBValue found = _stateMonitor()->applicationInfoForApplication(request->appIdentifier)[PSApplicationStateProcessIDKey];
     int pid = found.isNumber() ? int(found.longLongValue()) : 0;
     if (pid <= 0) {
         VSDebugLog(1, "%@: No pid for display ID: %@", kClassName, request->appIdentifier);

@@ -33,27 +33,27 @@ namespace {
 
 // The far end of a connection the daemon makes from an endpoint (the UI service, the plug-in).
 struct Peer {
-    struct Received {
+    // Shared with the handler: a message still being delivered as the peer goes lands here.
+    struct Inbox {
         std::mutex lock;
-        std::vector<OBValue> messages;
+        std::vector<OBValue> received;
     };
     Ref<VSWyreChannel> reading;
     Ref<VSWyreEndpoint> endpoint;
-    // The handler holds what it fills: a cancel lands later, so a message may still arrive after the peer is gone.
-    std::shared_ptr<Received> received = std::make_shared<Received>();
+    std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
 
     Peer() {
         endpoint = VSWyreChannel::makeEndpointPair(&reading);
-        reading->setMessageHandler([received = received](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
-            std::lock_guard guard(received->lock);
-            received->messages.push_back(message->dictionary());
+        reading->setMessageHandler([inbox = inbox](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+            std::lock_guard guard(inbox->lock);
+            inbox->received.push_back(message->dictionary());
         });
         reading->resume();
     }
     ~Peer() { reading->cancel(); }
     std::vector<OBValue> messages() const {
-        std::lock_guard guard(received->lock);
-        return received->messages;
+        std::lock_guard guard(inbox->lock);
+        return inbox->received;
     }
     bool heard(size_t count) {
         return OBTestPump::runUntil([&] { return messages().size() >= count; });

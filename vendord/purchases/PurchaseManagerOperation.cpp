@@ -358,8 +358,9 @@ void PurchaseManagerOperation::_performTeardownWithResult_queueResponse(bool res
 
 OBValue PurchaseManagerOperation::_installedSoftwareApplicationForPurchase(VSPurchase* purchase) {
     Ref<VISoftwareMap> map = VISoftwareMap::loadedMap();
-    uint64_t item = VSGetItemIdentifierFromValue(purchase->valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier));
-    if (OBValue application = map->applicationForItemIdentifier(int64_t(item)); !application.isNull()) return application;
+    OBValue item = purchase->valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier);
+    if (OBValue application = map->applicationForItemIdentifier(VSGetItemIdentifierFromValue(item)); !application.isNull())
+        return application;
     OBValue bundle = purchase->valueForDownloadProperty(VSDownloadPropertyBundleIdentifier);
     return bundle.isString() ? map->applicationForBundleIdentifier(bundle.string()) : OBValue();
 }

@@ -645,19 +645,25 @@ void FLLibraryDataSourcePlist::q_plistWasChangedOnDisk() {
     if (handler) handler();
 }
 
+// Sets giveUp when no later attempt can do better: the generation moved or the entry is gone.
 bool FLLibraryDataSourcePlist::q_writeAttempt(const BooksChange& change, bool notify, int64_t startGeneration,
-                                              bool* generationMoved) {
+                                              bool* giveUp) {
     bool nothingToWrite = false;
     Ref<OBError> error;
     const bool written = _plist->updateContentsWithBlock_error(
         [&](OBDictionary& contents) {
             // The store daemon changed the plists since this write was asked for: what we read is stale.
             if (_currentQueueGeneration.load() != startGeneration) {
-                *generationMoved = true;
+                *giveUp = true;
                 return false;
             }
             OBArray books = VXLibraryPlist::booksArrayFromContents(contents);
-            if (!change(books)) {
+            const BooksChangeOutcome outcome = change(books);
+            if (outcome == BooksChangeOutcome::Gone) {
+                *giveUp = true;
+                return false;
+            }
+            if (outcome == BooksChangeOutcome::NothingToWrite) {
                 nothingToWrite = true;
                 return false;
             }
@@ -683,11 +689,11 @@ void FLLibraryDataSourcePlist::q_asyncWriteBooksChange(BooksChange change, bool 
             });
         obDispatchAsync(self->_ioQueue.get(), [self, change, notify, completion, task, start] {
             self->_backgroundTaskCancelled = false;
-            bool ok = false, generationMoved = false;
-            for (int attempt = 0; attempt < kWriteAttempts && !ok && !generationMoved; ++attempt) {
+            bool ok = false, giveUp = false;
+            for (int attempt = 0; attempt < kWriteAttempts && !ok && !giveUp; ++attempt) {
                 if (self->_backgroundTaskCancelled) break;
                 if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                ok = self->q_writeAttempt(change, notify, start, &generationMoved);
+                ok = self->q_writeAttempt(change, notify, start, &giveUp);
             }
             obDispatchAsync(obDispatchGetMainQueue(), [self, ok, completion, task] {
                 OBBackgroundTaskManager::shared()->endBackgroundTask(task);
@@ -707,7 +713,7 @@ void FLLibraryDataSourcePlist::q_removeEntriesMatching(std::function<bool(const 
             const bool hidden = books.size() < unfiltered;
             const size_t before = books.size();
             books.erase(std::remove_if(books.begin(), books.end(), matches), books.end());
-            return hidden || books.size() != before;
+            return hidden || books.size() != before ? BooksChangeOutcome::Write : BooksChangeOutcome::NothingToWrite;
         },
         notify, std::move(completion));
 }
@@ -751,7 +757,7 @@ void FLLibraryDataSourcePlist::p_addPlistAssets(const FLAssetArray& assets, bool
         self->q_asyncWriteBooksChange(
             [entries](OBArray& books) {
                 books.insert(books.end(), entries.begin(), entries.end());
-                return true;
+                return BooksChangeOutcome::Write;
             },
             true,
             [self, paths, completion](bool ok) {
@@ -882,6 +888,8 @@ void FLLibraryDataSourcePlist::updateAsset_userEditedTitle_completion(FLLibraryA
         const std::string uniqueID = VXLibraryPlist::uniqueIdFromPlistEntry(found);
         const std::string storeID = VXLibraryPlist::storeIdFromPlistEntry(found);
         // One rewrite that replaces the entry in place: a failed write leaves the old entry, never none.
+        // An entry another writer removed since the read is no rename: the write fails and the
+        // metadata cache keeps the old title.
         self->q_asyncWriteBooksChange(
             [uniqueID, storeID, title](OBArray& books) {
                 for (OBValue& entry : books) {
@@ -890,18 +898,30 @@ void FLLibraryDataSourcePlist::updateAsset_userEditedTitle_completion(FLLibraryA
                         continue;
                     entry.set(VXLibraryPlist::keyNameForTitle(), title);
                     entry.set(VXLibraryPlist::keyNameForSortTitle(), title);
-                    return true;
+                    return BooksChangeOutcome::Write;
                 }
-                return false;
+                return BooksChangeOutcome::Gone;
             },
             true,
-            [completion](bool ok) {
-                if (completion) completion(ok, nullptr);
+            [self, assetID, title, completion](bool ok) {
+                if (!ok) {
+                    if (completion) completion(false, nullptr);
+                    return;
+                }
+                obDispatchAsync(self->_assetsQueue.get(), [self, assetID, title, completion] {
+                    self->q_saveTitle(assetID, title);
+                    obDispatchAsync(obDispatchGetMainQueue(), [completion] {
+                        if (completion) completion(true, nullptr);
+                    });
+                });
             });
-        Ref<OBObject> cacheObject = self->_assetMetadataCache.lock();
-        if (auto* cache = dynamic_cast<FLAssetMetadataCaching*>(cacheObject.get()))
-            cache->saveTitle_author_genre_language_pageProgressionDirection_forAssetID(title, {}, {}, {}, {}, assetID);
     });
+}
+
+void FLLibraryDataSourcePlist::q_saveTitle(const std::string& assetID, const std::string& title) {
+    Ref<OBObject> cacheObject = _assetMetadataCache.lock();
+    if (auto* cache = dynamic_cast<FLAssetMetadataCaching*>(cacheObject.get()))
+        cache->saveTitle_author_genre_language_pageProgressionDirection_forAssetID(title, {}, {}, {}, {}, assetID);
 }
 
 // --- Reloading and the kinds ----------------------------------------------------------------

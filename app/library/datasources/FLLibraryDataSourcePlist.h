@@ -121,8 +121,10 @@ public:
     void updateAsset_userEditedTitle_completion(FLLibraryAsset* asset, const std::string& title,
                                                 FLSuccessCompletion completion) override;
     // A change of the books list, written under the sync lock in up to 5 tries; the
-    // change answers whether anything needs writing. Completes on the main queue.
-    using BooksChange = std::function<bool(OBArray& books)>;
+    // change answers whether anything needs writing, or that what it was to change
+    // is no longer in the file (the write fails at once). Completes on the main queue.
+    enum class BooksChangeOutcome { Write, NothingToWrite, Gone };
+    using BooksChange = std::function<BooksChangeOutcome(OBArray& books)>;
     void q_asyncWriteBooksChange(BooksChange change, bool notify, std::function<void(bool)> completion);
     void q_asyncRemovePlistPaths_completion(const std::set<std::string>& folderNames, std::function<void(bool)> completion);
 
@@ -222,7 +224,9 @@ private:
     std::mutex _digestLock;
     std::string _lastFetchDigest;
     void p_addPlistAssets(const FLAssetArray& assets, bool checkForDuplicates, FLSuccessCompletion completion);
-    bool q_writeAttempt(const BooksChange& change, bool notify, int64_t startGeneration, bool* generationMoved);
+    // The asset metadata cache takes a title the file took.
+    void q_saveTitle(const std::string& assetID, const std::string& title);
+    bool q_writeAttempt(const BooksChange& change, bool notify, int64_t startGeneration, bool* giveUp);
     void q_plistWasChangedOnDisk();
     void deleteAssetIDs_assetIDToPath_completion(const std::vector<std::string>& ids,
                                                  const std::map<std::string, std::string>& paths,

@@ -2,6 +2,10 @@
 
 #include "FLLibraryDataSourcePlistTesting.h"
 
+#include "FLAssetMetadataCache.h"
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -127,7 +131,8 @@ TEST_F(PlistSourceTest, IndependentlyWrittenPurchasesListsItsBooksAndDropsTheEnt
 }
 
 TEST_F(PlistSourceTest, RecordsTakeTheirAssetIdentifierByContentType) {
-    makeBook("Scan.pdf");
+    // Both books carry an identifier of their own: only the EPUB takes it.
+    makeBook("Scan.pdf", "urn:uuid:6fa459ea-ee8a-3ca4-894e-db77e160355e");
     makeBook("Novel.epub", "urn:uuid:1b4e28ba-2fa1-11d2-883f-0016d3cca427");
     writePlain(path, OBValue::dictionary(
                          {{"Books", OBValue::array({OBValue::dictionary({{"Path", "Scan.pdf"}, {"Unique Identifier", "PDF-1"}}),
@@ -135,9 +140,8 @@ TEST_F(PlistSourceTest, RecordsTakeTheirAssetIdentifierByContentType) {
                                                                         {"Scroll Direction", "sideways"}})})}}));
     auto ids = fetchIDs(source().get());
     ASSERT_EQ(ids.size(), 2u);
-    EXPECT_EQ(ids[0], "PDF-1");
-    EXPECT_NE(ids[1], "U-2");  // the file's own identifier wins for an EPUB
-    EXPECT_FALSE(ids[1].empty());
+    EXPECT_EQ(ids[0], "PDF-1") << "a PDF keeps the entry's unique identifier over its file's";
+    EXPECT_EQ(ids[1], "1b4e28ba-2fa1-11d2-883f-0016d3cca427") << "the file's own identifier wins for an EPUB";
 }
 
 TEST_F(PlistSourceTest, TieBreaksKeepOneEntryPerStoreItem) {
@@ -291,6 +295,25 @@ TEST_F(PlistSourceTest, AddsSkipKnownBooksOnlyWhenAskedAndReportTheWrite) {
     EXPECT_EQ(readPlain(path)["Books"].count(), 2u);
 }
 
+namespace {
+
+// A library that loaded the source, with the library asset of one of its books.
+struct LoadedLibrary {
+    Ref<FLLibrary> library;
+    Ref<FLLibraryAsset> asset;
+    LoadedLibrary(FLLibraryDataSourcePlist* source, const std::string& rootPath, const std::string& assetID) {
+        source->setRank(260);
+        library = FLLibrary::makeWithPersistentStorePath(rootPath + "/l.sqlite");
+        library->sortAndInitializeDataSources({Ref<FLLibraryDataSourcePlist>(source)});
+        bool loaded = false;
+        library->reloadWithCompletion([&] { loaded = true; });
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return loaded && !library->isProcessing(); }));
+        asset = library->libraryAssetOnMainQueueWithAssetID(assetID);
+    }
+};
+
+}  // namespace
+
 TEST_F(PlistSourceTest, ATitleChangeIsOneRewriteInPlace) {
     makeBook("One.epub");
     makeBook("Two.epub");
@@ -300,13 +323,9 @@ TEST_F(PlistSourceTest, ATitleChangeIsOneRewriteInPlace) {
     auto s = source();
     int writes = 0;
     s->setDidWritePlistHandler([&] { ++writes; });
-    s->setRank(260);
-    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(root.path() + "/l.sqlite");
-    library->sortAndInitializeDataSources({s});
-    bool loaded = false;
-    library->reloadWithCompletion([&] { loaded = true; });
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded && !library->isProcessing(); }));
-    Ref<FLLibraryAsset> libraryAsset = library->libraryAssetOnMainQueueWithAssetID("11");
+    LoadedLibrary loaded(s.get(), root.path(), "11");
+    Ref<FLLibrary> library = loaded.library;
+    Ref<FLLibraryAsset> libraryAsset = loaded.asset;
     ASSERT_TRUE(libraryAsset);
     EXPECT_EQ(libraryAsset->title(), "Old");
     EXPECT_TRUE(wait([&](FLSuccessCompletion c) { s->updateAsset_userEditedTitle_completion(libraryAsset.get(), "New", c); }));
@@ -430,4 +449,92 @@ TEST_F(PlistSourceTest, AGenerationMovedSinceTheWriteWasAskedForLeavesTheFileAlo
         if (!c.written) EXPECT_EQ(readPlain(path), before) << "not a byte changed";
         else EXPECT_EQ(readPlain(path)["Books"].count(), 2u);
     }
+}
+
+TEST(PlistSourceTitleChange, AnEntryASecondWriterRemovedIsNoRenameAndTheMetadataCacheKeepsItsTitle) {
+    bookdbtest::BookDatabase db;
+    db.library->entries[bookdbtest::fixture("F1-reflowable")] = OBDictionary{{"s", std::string("11")}};
+    Ref<DXBookInfo> book = db.openFixture("F1-reflowable");
+    ASSERT_TRUE(book);
+    const std::string bookTitle = book->bookTitle();
+    auto titleInCache = [&] {
+        std::string title;
+        db.source->readableBookInfoForDatabaseKey_sync_block("11", [&](DXBookInfo* b) { title = b ? b->bookTitle() : ""; });
+        return title;
+    };
+    const std::string path = OBDeviceRoot::hostPath(kPurchases);
+    fs::create_directories(fs::path(OBDeviceRoot::hostPath(kVXMelodexSyncLockFilePath)).parent_path());
+    makeBook("One.epub");
+    makeBook("Two.epub");
+    const OBValue two = OBValue::dictionary({{"s", 12}, {"Path", "Two.epub"}});
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 11}, {"Path", "One.epub"},
+                                                                                        {"Name", "Old"}}),
+                                                                   two})}}));
+    Ref<FLAssetMetadataCache> cache = FLAssetMetadataCache::makeWithInfoSource_registry(db.source, DXPluginRegistry::make());
+    auto s = FLLibraryDataSourcePlist::initWithTestPlist(VXLibraryPlist::makeWithPath(path).get(),
+                                                         "com.orivane.folians.plist.untethered", nullptr, nullptr, cache.get());
+    LoadedLibrary loaded(s.get(), db.root.path(), "11");
+    ASSERT_TRUE(loaded.asset);
+
+    std::optional<bool> outcome;
+    s->updateAsset_userEditedTitle_completion(loaded.asset.get(), "New", [&](bool ok, Ref<OBError>) { outcome = ok; });
+    // The change has read the entry and asked for its write, which reaches the file only through the
+    // main queue: another program removes the entry meanwhile.
+    while (s->pendingWrites() == 0) std::this_thread::yield();
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({two})}}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_EQ(readPlain(path)["Books"], OBValue::array({two})) << "the entry is not brought back";
+    // The cache saves on the assets queue; a fetch queued after it has run once it answers.
+    fetchIDs(s.get());
+    EXPECT_EQ(titleInCache(), bookTitle);
+
+    // The same change with the entry in place renames the book in the file and in the cache.
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 11}, {"Path", "One.epub"},
+                                                                                        {"Name", "Old"}}),
+                                                                   two})}}));
+    outcome.reset();
+    s->updateAsset_userEditedTitle_completion(loaded.asset.get(), "New", [&](bool ok, Ref<OBError>) { outcome = ok; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    EXPECT_EQ(readPlain(path)["Books"][0]["Name"].string(), "New");
+    EXPECT_EQ(titleInCache(), "New");
+}
+
+TEST_F(PlistSourceTest, RemovalsRewriteOnlyWhatTheyChangeAndReportTheWrite) {
+    for (const char* name : {"A.epub", "B.epub", "C.epub"}) makeBook(name);
+    const OBValue a = OBValue::dictionary({{"Unique Identifier", "UA"}, {"Path", "A.epub"}});
+    const OBValue b = OBValue::dictionary({{"Unique Identifier", "UB"}, {"Path", "B.epub"}});
+    const OBValue c = OBValue::dictionary({{"Unique Identifier", "UC"}, {"Path", "C.epub"}});
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({a, b, c})}}));
+    auto s = source();
+    int writes = 0;
+    s->setDidWritePlistHandler([&] { ++writes; });
+    auto remove = [&](const std::string& id) {
+        return wait([&](FLSuccessCompletion done) { s->removePlistAssets_completion({recordAt("X.epub", id)}, done); });
+    };
+
+    // Nothing matches and nothing is hidden: the file is not touched.
+    const auto stamp = fs::last_write_time(path);
+    const OBValue before = readPlain(path);
+    EXPECT_TRUE(remove("nobody"));
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(readPlain(path), before);
+    EXPECT_EQ(fs::last_write_time(path), stamp);
+
+    // Nothing matches, but a read marked B deleted: the rewrite keeps only what is visible.
+    s->plist()->addDeletedFiles({"B.epub"});
+    EXPECT_TRUE(remove("nobody"));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(readPlain(path)["Books"], OBValue::array({a, c}));
+
+    // A match goes; with the lock held elsewhere every try fails and the removal says so.
+    EXPECT_TRUE(remove("UA"));
+    EXPECT_EQ(readPlain(path)["Books"], OBValue::array({c}));
+    Ref<VXLockFile> holder = VXLockFile::MelodexSyncLockFile();
+    ASSERT_TRUE(holder->tryLock(true));
+    EXPECT_FALSE(remove("UC"));
+    holder->unlock();
+    EXPECT_EQ(readPlain(path)["Books"], OBValue::array({c}));
+    EXPECT_EQ(writes, 2);
 }

@@ -824,13 +824,14 @@ void VXAVPlayer::onPrefernceChanged(OBNotification* n) {
 }
 
 Ref<UXImage> VXAVPlayer::stillFrameAt_maxSize_scale(double time, GFSize maxSize, GFFloat scale) {
-    if (!_asset) return nullptr;
     GFFloat screenScale = UXScreen::mainScreen()->scale();
     if (scale < 1) scale = screenScale;
     const GFSize pixels{maxSize.width * scale, maxSize.height * scale};
     Ref<OBError> error;
     Ref<GFImage> frame;
-    if (!fitsImageLimits(pixels)) {
+    if (!_asset) {
+        error = OBError::make("VXAVPlayer", 2, "There is no asset to take a still frame of.");
+    } else if (!fitsImageLimits(pixels)) {
         error = OBError::make("VXAVPlayer", 1, "The still frame is larger than an image can be.");
     } else {
         Ref<OBAssetImageGenerator> generator = OBAssetImageGenerator::assetImageGeneratorWithAsset(_asset);

@@ -4,6 +4,7 @@
 #include "platform/media/OBAudioSession.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBKeyValueCoding.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBMethod.h"
 #include "platform/media/OBNowPlayingInfoCenter.h"
@@ -325,3 +326,88 @@ TEST_F(AVPlayer, RegistersWhatIsFoundByName) {
 }
 
 }  // namespace
+
+TEST_F(AVPlayer, AStallIsLoadStateTwoAndRefillingResumesOnlyWhatWasPlaying) {
+    for (bool pausedDuringStall : {false, true}) {
+        SCOPED_TRACE(pausedDuringStall);
+        player->stop();
+        OBFakeMediaDescription d = lasting(60);
+        d.stalls = {{3, 2}};
+        d.stallStopsRate = true;
+        player->setAssetURL(fakeURL(pausedDuringStall ? "stall-paused" : "stall", d));
+        waitReady(player.get());
+        player->play();
+        OBTestPump::runFor(3.5);
+        EXPECT_EQ(player->loadState(), VXAVPlayerLoadStateStalled);
+        EXPECT_EQ(player->state(), VXAVPlayerStatePaused);
+        if (pausedDuringStall) player->pause();
+        recorder->lines.clear();
+        OBTestPump::runFor(2);  // the buffer refills at 5
+        EXPECT_EQ(player->loadState(), VXAVPlayerLoadStatePlayable);
+        EXPECT_EQ(player->isPlaying(), !pausedDuringStall);
+        EXPECT_EQ(recorder->heard("load"), Strings{"load 1"});
+        OBTestPump::runFor(1);
+        EXPECT_NEAR(platformTime(player.get()), pausedDuringStall ? 3 : 4.5, 0.02);
+    }
+}
+
+TEST_F(AVPlayer, AnItemEndingWhileScrubbingStaysAndEndingTheScrubResumesOnlyWhatWasPlaying) {
+    for (bool wasPlaying : {true, false}) {
+        SCOPED_TRACE(wasPlaying);
+        player->stop();
+        load(lasting(2));
+        TNotificationCount stopped(VXAVPlayerNotification_PlaybackStopped, player.get());
+        player->play();
+        OBTestPump::runFor(1);
+        if (!wasPlaying) player->pause();
+        player->setScrubbing(true);
+        player->setCurrentTime(2);  // the scrubber drags to the end
+        OBTestPump::runFor(0.5);
+        EXPECT_NE(player->asset(), nullptr) << "the end does nothing while scrubbing";
+        EXPECT_EQ(stopped.count, 0);
+        EXPECT_TRUE(recorder->heard("ended").empty());
+        player->setCurrentTime(0.5);
+        OBTestPump::runFor(0.6);
+        player->setScrubbing(false);
+        OBTestPump::drain();
+        EXPECT_EQ(player->isPlaying(), wasPlaying);
+    }
+}
+
+TEST_F(AVPlayer, TheCurrentURLWithAStartTimeIsNoNewLoadAndTheTimeIsDropped) {
+    Ref<OBURL> url = fakeURL("same", lasting(60));
+    player->setAssetURL_withStartTime(url, 5);
+    waitReady(player.get());
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(platformTime(player.get()), 5);
+    Ref<OBPlayerItem> item = player->currentItem();
+    player->setAssetURL_withStartTime(OBURL::URLWithString(url->absoluteString()), 20);
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(player->currentItem(), item);
+    EXPECT_EQ(platformTime(player.get()), 5);
+    // The dropped start time does not reach the next asset either.
+    player->setAssetURL(fakeURL("other", lasting(60)));
+    waitReady(player.get());
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(platformTime(player.get()), 0);
+}
+
+TEST_F(AVPlayer, ARateSetWhilePlayingAppliesAtOnceAndOnlyAtThePlayOtherwise) {
+    load(lasting(60));
+    player->setPlaybackRate(1.5f);
+    EXPECT_EQ(player->platformPlayer()->rate(), 0) << "not playing: only stored";
+    player->play();
+    EXPECT_EQ(player->platformPlayer()->rate(), 1.5f);
+    OBTestPump::drain();
+    player->setPlaybackRate(2.0f);
+    EXPECT_EQ(player->platformPlayer()->rate(), 2.0f);
+    EXPECT_EQ(nowPlaying(OBNowPlayingInfoPropertyPlaybackRate), 2.0);
+    OBTestPump::runFor(1);
+    EXPECT_NEAR(platformTime(player.get()), 2, 0.02);
+}
+
+TEST_F(AVPlayer, AStillFrameWithNoAssetWritesTheLogLineAndAnswersNone) {
+    OBLogCapture log;
+    EXPECT_EQ(player->stillFrameAt_maxSize_scale(0, {32, 18}, 1), nullptr);
+    EXPECT_TRUE(log.contains("VXAVPlayer::stillFrameAt error: "));
+}

@@ -2,6 +2,7 @@
 
 #include "app/mediacore/media/VXMediaChapter.h"
 #include "app/mediacore/media/VXMediaItem.h"
+#include "app/mediacore/media/VXMediaProtocols.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBNotification.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UXImage.h"
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 
 OB_REGISTERS(VXMediaPlayer);
@@ -125,6 +127,7 @@ void VXMediaPlayer::setManifest(const Ref<VXPlayerManifest>& manifest) {
 
 void VXMediaPlayer::setCurrentMediaItem(const Ref<OBObject>& object) {
     if (object == _currentMediaItem) return;
+    checkAnswersProtocols(object.get());
     Ref<VXMediaPlayer> keep(this);
     _currentMediaItem = object;
     _seekingChapterIndex = -1;
@@ -141,6 +144,17 @@ void VXMediaPlayer::setCurrentMediaItem(const Ref<OBObject>& object) {
     }
     tellMedia(_mediaDelegateFlags.delegateCurrentItemChanged, "mediaPlayer:currentItemChanged:", object.get());
     if (_currentMediaItem) tellMedia(_mediaDelegateFlags.delegateStateChanged, "mediaPlayerStateChanged:");
+}
+
+// An item and its chapters, of each class once, are held to the messages their protocols require.
+void VXMediaPlayer::checkAnswersProtocols(const OBObject* object) {
+    static const char* method = "-[VXMediaPlayer setCurrentMediaItem:]";
+    auto* i = dynamic_cast<const VXMediaItem*>(object);
+    if (!i) return;
+    VXCheckAnswersProtocol(object, VXMediaItemProtocol, method);
+    std::set<const OBClass*> seen;
+    for (const Ref<OBObject>& chapter : i->chapters())
+        if (chapter && seen.insert(chapter->obClass()).second) VXCheckAnswersProtocol(chapter.get(), VXMediaChapterProtocol, method);
 }
 
 // Chapters of the loaded file.
@@ -441,8 +455,7 @@ void VXMediaPlayer::obRegister(OBRegistry& r) {
         .dispatched("rewindFollowingInterruption", &VXMediaPlayer::impl_rewindFollowingInterruption)
         .dispatched("playbackFailedWithError:", &VXMediaPlayer::impl_playbackFailedWithError)
         .dispatched("resetPlayer:", &VXMediaPlayer::impl_resetPlayer);
-    r.protocol("VXMediaItem");
-    r.protocol("VXMediaChapter");
+    VXRegisterMediaProtocols(r);
     r.protocol("VXMediaPlayerDelegate")
         .inherits("VXAVPlayerDelegate")
         .optional<void(VXMediaPlayer*, OBObject*)>("mediaPlayer:chapterStarted:")

@@ -82,6 +82,7 @@ public:
 private:
     VXMediaPlayer() = default;
     void initMediaPlayer();
+    static void checkAnswersProtocols(const OBObject* item);
     VXMediaItem* item() const;
     std::vector<Ref<OBObject>> timeChapters() const;
     // A chapter's file: its own, or the item's when it names none.

@@ -42,6 +42,13 @@ bool isPlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// An asset type is a plain name or a media type of two ("application/ePub"), each part plain.
+bool isAssetType(const std::string& type) {
+    const size_t slash = type.find('/');
+    if (slash == std::string::npos) return isPlainName(type);
+    return isPlainName(type.substr(0, slash)) && isPlainName(type.substr(slash + 1));
+}
+
 // The first two characters, never half of one.
 std::string shardOf(const std::string& assetID) {
     size_t end = 0;
@@ -69,7 +76,7 @@ std::string DXAssetEngine::cachePathForAssetType_withAssetID(const std::string& 
                                                              const std::string& assetID) {
     static const char* method = "+[DXAssetEngine cachePathForAssetType:withAssetID:]";
     if (!OB_CHECK(isPlainName(assetID), method, "Invalid parameter not satisfying: %s", "[assetID length]")) return {};
-    if (!OB_CHECK(isPlainName(assetType), method, "Invalid parameter not satisfying: %s", "[assetType length]"))
+    if (!OB_CHECK(isAssetType(assetType), method, "Invalid parameter not satisfying: %s", "[assetType length]"))
         return {};
     OBFileManager* files = OBFileManager::defaultManager();
     const std::string path =

@@ -18,9 +18,10 @@ public:
     static Ref<OBObject> libraryMgr();
     static void setLibraryMgr(Ref<OBObject> manager);
 
-    // "cachePathForAssetType:withAssetID:": the folder, made when missing. A type
-    // or identifier that is empty or not one plain file name is reported and
-    // answers "". Raises when the folder cannot be made.
+    // "cachePathForAssetType:withAssetID:": the folder, made when missing. An
+    // identifier that is not one plain file name, or a type that is neither one
+    // nor two of them joined by "/" ("application/ePub"), is reported and answers
+    // "". Raises when the folder cannot be made.
     static std::string cachePathForAssetType_withAssetID(const std::string& assetType, const std::string& assetID);
     // "cachePathForAssetID:": the same under the type "DX".
     static std::string cachePathForAssetID(const std::string& assetID);

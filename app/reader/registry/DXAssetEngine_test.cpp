@@ -16,8 +16,7 @@ TEST(DXAssetEngine, CacheFoldersAreShardedByTheFirstTwoCharactersAndMade) {
         {"DX", "123456", "/AssetInfo/DX/12/123456"},
         {"application/ePub", "12", "/AssetInfo/application/ePub/12/12"},
     };
-    // An asset type with a "/" is no plain name: refused below.
-    for (const Case& c : {cases[0], cases[1]}) {
+    for (const Case& c : cases) {
         const std::string path = DXAssetEngine::cachePathForAssetType_withAssetID(c.type, c.id);
         EXPECT_EQ(path, caches + c.expected);
         bool isDirectory = false;
@@ -34,7 +33,10 @@ TEST(DXAssetEngine, ATypeOrIdentifierThatIsNoPlainNameIsRefused) {
     const Case cases[] = {
         {"DX", "", "[assetID length]"},         {"DX", "..", "[assetID length]"},
         {"DX", "../../x", "[assetID length]"},  {"", "1234", "[assetType length]"},
-        {"a/b", "1234", "[assetType length]"},  {"..", "1234", "[assetType length]"},
+        {"..", "1234", "[assetType length]"},   {"a/b/c", "1234", "[assetType length]"},
+        {"a/", "1234", "[assetType length]"},   {"/b", "1234", "[assetType length]"},
+        {"../b", "1234", "[assetType length]"}, {"a/..", "1234", "[assetType length]"},
+        {std::string("a/b\0c", 5), "1234", "[assetType length]"},
     };
     for (const Case& c : cases) {
         capture.clear();

@@ -6,8 +6,40 @@
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelFlowPageInfo.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The lifecycle calls body boxes hear, as a category adding them to the class would.
+std::vector<std::pair<const OBObject*, std::string>>& heardByBoxes() {
+    static auto* heard = new std::vector<std::pair<const OBObject*, std::string>>();
+    static bool once = [] {
+        auto note = [](const char* what) {
+            return std::function<void(OBObject*, RVKDocumentRoot*)>(
+                [what](OBObject* box, RVKDocumentRoot*) { heard->emplace_back(box, what); });
+        };
+        OBRegistry::shared()
+            .extend<HXModelBodyTextInfo>()
+            .method("willBeAddedToDocumentRoot:", note("willAdd"))
+            .method("wasAddedToDocumentRoot:", note("wasAdded"))
+            .method("willBeRemovedFromDocumentRoot:", note("willRemove"))
+            .method("wasRemovedFromDocumentRoot:", note("wasRemoved"));
+        return true;
+    }();
+    (void)once;
+    return *heard;
+}
+
+std::vector<std::string> heardBy(const OBObject* box) {
+    std::vector<std::string> out;
+    for (const auto& [who, what] : heardByBoxes())
+        if (who == box) out.push_back(what);
+    return out;
+}
+
+}  // namespace
 
 TEST(HXModelPageInfo, BodyStorageRangeNeedsBothIndexes) {
     auto context = RVPObjectContext::make();
@@ -32,12 +64,23 @@ TEST(HXModelPageInfo, BodyBoxesJoinTheRootThroughThePageAndFlowPagesCountInThePa
     body->addPageInfo(page);
     page->setParent(node.get());
     node->setPageCount_forPresentationType(2, node->paginatedPresentationType());
+    heardByBoxes();
     auto box = HXModelBodyTextInfo::makeWithContext_geometry(context.get(), nullptr);
     page->addBodyBoxInfo_insertContext(box);  // not in a root: no lifecycle calls
     EXPECT_EQ(box->parentInfo(), page.get());
+    EXPECT_TRUE(heardBy(box.get()).empty());
     EXPECT_FALSE(page->floatingDrawableStorage()->isInDocumentRoot(root.get()));
     RVKAddToDocumentRoot(page.get(), root.get());
     EXPECT_TRUE(page->floatingDrawableStorage()->isInDocumentRoot(root.get()));
+    EXPECT_EQ(heardBy(box.get()), (std::vector<std::string>{"willAdd", "wasAdded"})) << "the root's add reaches it through the page";
+    // A box added to the page now it is in the root hears the add itself, around its joining.
+    auto late = HXModelBodyTextInfo::makeWithContext_geometry(context.get(), nullptr);
+    page->addBodyBoxInfo_insertContext(late);
+    EXPECT_EQ(heardBy(late.get()), (std::vector<std::string>{"willAdd", "wasAdded"}));
+    RVKRemoveFromDocumentRoot(page.get(), root.get());
+    EXPECT_EQ(heardBy(box.get()), (std::vector<std::string>{"willAdd", "wasAdded", "willRemove", "wasRemoved"}));
+    EXPECT_EQ(heardBy(late.get()), (std::vector<std::string>{"willAdd", "wasAdded", "willRemove", "wasRemoved"}));
+    RVKAddToDocumentRoot(page.get(), root.get());
     EXPECT_EQ(page->relativePageIndexInParent(), 1u);
     EXPECT_EQ(page->absolutePageIndex(), 1u);
     EXPECT_EQ(box->bodyStorage(), nullptr);

@@ -77,10 +77,11 @@ OBValue VISoftwareMap::applicationForBundleIdentifier_applicationType(std::strin
     return application["applicationType"].longLongValue() == type ? application : OBValue();
 }
 
-OBValue VISoftwareMap::applicationForItemIdentifier(int64_t itemIdentifier) const {
-    if (itemIdentifier == 0) return {};
+OBValue VISoftwareMap::applicationForItemIdentifier(uint64_t itemIdentifier) const {
+    if (!itemIdentifier) return {};
     for (const auto& application : _applications)
-        if (application["itemIdentifier"].isInteger() && application["itemIdentifier"].longLongValue() == itemIdentifier) return application;
+        if (application["itemIdentifier"].isInteger() && uint64_t(application["itemIdentifier"].longLongValue()) == itemIdentifier)
+            return application;
     return {};
 }
 

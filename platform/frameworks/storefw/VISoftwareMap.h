@@ -25,8 +25,8 @@ public:
     // Null when no such application is installed.
     OBValue applicationForBundleIdentifier(std::string_view bundleIdentifier) const;
     OBValue applicationForBundleIdentifier_applicationType(std::string_view bundleIdentifier, int64_t type) const;
-    // Null for 0 or when no application has that store item.
-    OBValue applicationForItemIdentifier(int64_t itemIdentifier) const;
+    // Null when no installed application is that store item (0 is none).
+    OBValue applicationForItemIdentifier(uint64_t itemIdentifier) const;
     // Every application, in order of bundle identifier.
     const OBArray& applications() const noexcept { return _applications; }
 

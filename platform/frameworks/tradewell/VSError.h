@@ -25,3 +25,8 @@ inline constexpr int64_t VSErrorMalformedMessage = 1001;
 inline constexpr int64_t VSErrorConnectionInvalid = 1002;
 
 Ref<OBError> VSError(int64_t code, std::string_view description = {});
+
+// Whether the error is one of reaching the network (no connection, the host not found or not
+// answering, the connection lost or timed out), in the URL loading or POSIX domain, or with such
+// an error underneath it. Callers retry these later rather than fail.
+bool VSErrorIsNetworkError(const OBError* error);

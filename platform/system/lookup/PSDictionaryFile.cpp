@@ -12,14 +12,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <set>
 
 OB_REGISTERS(PSDictionaryFile);
 
 namespace {
 
+// Opened without following a link and without waiting, so a pipe or a device named like a
+// dictionary file is "not a file" rather than a read that never ends.
 struct Descriptor {
     int fd;
-    explicit Descriptor(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+    explicit Descriptor(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {}
     ~Descriptor() { if (fd >= 0) ::close(fd); }
     bool isRegularFile(uint64_t* size = nullptr) const {
         struct stat st {};
@@ -58,6 +62,20 @@ std::string lowered(std::string s) {
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
+// The offset of the first zero byte from `at`, within kMaximumHeaderText bytes; none past it or at the end.
+constexpr size_t kMaximumHeaderText = 64 * 1024;
+
+std::optional<uint64_t> zeroAfter(const Descriptor& d, uint64_t at) {
+    char block[4096];
+    for (uint64_t read = 0; read < kMaximumHeaderText;) {
+        const ssize_t n = ::pread(d.fd, block, sizeof block, off_t(at + read));
+        if (n <= 0) return std::nullopt;
+        if (const void* zero = std::memchr(block, 0, size_t(n))) return at + read + uint64_t(static_cast<const char*>(zero) - block);
+        read += uint64_t(n);
+    }
+    return std::nullopt;
+}
+
 // The chunk table of a random-access gzip file: where the chunks start and how long each is.
 struct ChunkTable {
     uint32_t chunkLength = 0;
@@ -87,11 +105,12 @@ std::optional<ChunkTable> readChunkTable(const Descriptor& d) {
     }
     if (table.sizes.empty()) return std::nullopt;
     uint64_t at = 12 + extraLength;
-    // The optional name and comment end with a zero byte each.
+    // The optional name and comment end with a zero byte each: read in blocks, each held to a bound.
     for (uint8_t flag : {uint8_t(8), uint8_t(16)}) {
         if (!(header[3] & flag)) continue;
-        for (uint8_t c = 1; c != 0; ++at)
-            if (!d.readAt(&c, 1, at)) return std::nullopt;
+        auto end = zeroAfter(d, at);
+        if (!end) return std::nullopt;
+        at = *end + 1;
     }
     if (header[3] & 2) at += 2;
     table.dataStart = at;
@@ -145,61 +164,96 @@ std::vector<Ref<PSDictionaryFile>> PSDictionaryFile::installedDictionaries() {
     return all;
 }
 
-std::optional<std::string> PSDictionaryFile::read(uint64_t offset, uint64_t length) const {
-    if (length > kMaximumDefinitionBytes) return std::nullopt;
-    if (_compressed) return readCompressed(offset, length);
-    Descriptor d(_dataPath);
-    uint64_t size = 0;
-    if (!d.isRegularFile(&size) || offset > size || length > size - offset) return std::nullopt;
-    std::string out(size_t(length), '\0');
-    if (!d.readAt(out.data(), out.size(), offset)) return std::nullopt;
-    return out;
-}
+namespace {
 
-std::optional<std::string> PSDictionaryFile::readCompressed(uint64_t offset, uint64_t length) const {
-    Descriptor d(_dataPath);
-    uint64_t fileSize = 0;
-    if (!d.isRegularFile(&fileSize)) return std::nullopt;
-    auto table = readChunkTable(d);
-    if (!table) return std::nullopt;
-    const uint64_t first = offset / table->chunkLength;
-    const uint64_t last = (offset + std::max<uint64_t>(length, 1) - 1) / table->chunkLength;
-    if (last >= table->sizes.size()) return std::nullopt;
-    uint64_t at = table->dataStart;
-    for (uint64_t i = 0; i < first; ++i) at += table->sizes[i];
-    std::string text;
-    for (uint64_t i = first; i <= last; ++i) {
-        std::vector<uint8_t> compressed(table->sizes[i]);
-        if (at + compressed.size() > fileSize || !d.readAt(compressed.data(), compressed.size(), at)) return std::nullopt;
-        auto chunk = inflateChunk(compressed, table->chunkLength);
-        if (!chunk) return std::nullopt;
-        text += *chunk;
-        at += compressed.size();
+// The dictionary's data file, opened once for a look-up (and its chunk table read once).
+class DictionaryData {
+public:
+    DictionaryData(const std::string& path, bool compressed) : _d(path) {
+        _open = _d.isRegularFile(&_size) && (!compressed || (_table = readChunkTable(_d)));
     }
-    const uint64_t skip = offset - first * table->chunkLength;
-    if (skip > text.size() || length > text.size() - skip) return std::nullopt;
-    return text.substr(size_t(skip), size_t(length));
+
+    std::optional<std::string> read(uint64_t offset, uint64_t length) const {
+        if (!_open || length > PSDictionaryFile::kMaximumDefinitionBytes) return std::nullopt;
+        return _table ? readCompressed(offset, length) : readPlain(offset, length);
+    }
+
+private:
+    std::optional<std::string> readPlain(uint64_t offset, uint64_t length) const {
+        if (offset > _size || length > _size - offset) return std::nullopt;
+        std::string out(size_t(length), '\0');
+        if (!_d.readAt(out.data(), out.size(), offset)) return std::nullopt;
+        return out;
+    }
+
+    std::optional<std::string> readCompressed(uint64_t offset, uint64_t length) const {
+        const ChunkTable& table = *_table;
+        const uint64_t first = offset / table.chunkLength;
+        const uint64_t last = (offset + std::max<uint64_t>(length, 1) - 1) / table.chunkLength;
+        if (last >= table.sizes.size()) return std::nullopt;
+        uint64_t at = table.dataStart;
+        for (uint64_t i = 0; i < first; ++i) at += table.sizes[i];
+        std::string text;
+        for (uint64_t i = first; i <= last; ++i) {
+            std::vector<uint8_t> compressed(table.sizes[i]);
+            if (at + compressed.size() > _size || !_d.readAt(compressed.data(), compressed.size(), at)) return std::nullopt;
+            auto chunk = inflateChunk(compressed, table.chunkLength);
+            if (!chunk) return std::nullopt;
+            text += *chunk;
+            at += compressed.size();
+        }
+        const uint64_t skip = offset - first * table.chunkLength;
+        if (skip > text.size() || length > text.size() - skip) return std::nullopt;
+        return text.substr(size_t(skip), size_t(length));
+    }
+
+    Descriptor _d;
+    uint64_t _size = 0;
+    std::optional<ChunkTable> _table;
+    bool _open = false;
+};
+
+}  // namespace
+
+std::optional<std::string> PSDictionaryFile::readIndex() const {
+    Descriptor d(_indexPath);
+    uint64_t size = 0;
+    if (!d.isRegularFile(&size) || size > kMaximumIndexBytes) return std::nullopt;
+    std::string text(size_t(size), '\0');
+    if (!d.readAt(text.data(), text.size(), 0)) return std::nullopt;
+    return text;
 }
 
 std::vector<std::string> PSDictionaryFile::definitionsForTerm(const std::string& term) const {
     std::vector<std::string> found;
-    auto index = OBFileManager::defaultManager()->contentsAtPath(_indexPath);
-    if (!index || index->length() > kMaximumIndexBytes || term.empty()) return found;
+    auto index = term.empty() ? std::nullopt : readIndex();
+    if (!index) return found;
     const std::string wanted = lowered(term);
-    std::string_view text = index->view();
-    for (size_t start = 0; start < text.size();) {
+    const std::string_view text = *index;
+    // Where the term's definitions are, each once: an index that names one place again and
+    // again defines it once, and a term holds at most so many definitions and bytes.
+    std::vector<std::pair<uint64_t, uint64_t>> places;
+    std::set<std::pair<uint64_t, uint64_t>> seen;
+    uint64_t bytes = 0;
+    for (size_t start = 0; start < text.size() && places.size() < kMaximumDefinitionsPerTerm;) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         const size_t tab1 = line.find('\t');
         const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos || lowered(std::string(line.substr(0, tab1))) != wanted) continue;
+        if (tab2 == std::string_view::npos || tab1 != wanted.size() || lowered(std::string(line.substr(0, tab1))) != wanted) continue;
         auto offset = decodeNumber(line.substr(tab1 + 1, tab2 - tab1 - 1));
         auto length = decodeNumber(line.substr(tab2 + 1));
-        if (!offset || !length) continue;
-        if (auto definition = read(*offset, *length)) found.push_back(*definition);
+        if (!offset || !length || *length > kMaximumDefinitionBytes || !seen.insert({*offset, *length}).second) continue;
+        if (bytes + *length > kMaximumTermBytes) break;
+        bytes += *length;
+        places.emplace_back(*offset, *length);
     }
+    if (places.empty()) return found;
+    const DictionaryData data(_dataPath, _compressed);
+    for (const auto& [offset, length] : places)
+        if (auto definition = data.read(offset, length)) found.push_back(std::move(*definition));
     return found;
 }
 

@@ -29,14 +29,17 @@ public:
     static constexpr size_t kMaximumIndexBytes = 64u << 20;
     static constexpr size_t kMaximumDefinitionBytes = 1u << 20;
     static constexpr size_t kMaximumDataBytes = size_t(1) << 32;
+    // A term's definitions: each place in the data once, at most so many and so many bytes.
+    static constexpr size_t kMaximumDefinitionsPerTerm = 256;
+    static constexpr size_t kMaximumTermBytes = 4u << 20;
 
     static void obRegister(OBRegistry&);
 
 private:
     PSDictionaryFile(std::string name, std::string indexPath, std::string dataPath, bool compressed)
         : _name(std::move(name)), _indexPath(std::move(indexPath)), _dataPath(std::move(dataPath)), _compressed(compressed) {}
-    std::optional<std::string> read(uint64_t offset, uint64_t length) const;
-    std::optional<std::string> readCompressed(uint64_t offset, uint64_t length) const;
+    // The index's bytes: a regular file of at most kMaximumIndexBytes.
+    std::optional<std::string> readIndex() const;
 
     std::string _name, _indexPath, _dataPath;
     bool _compressed;

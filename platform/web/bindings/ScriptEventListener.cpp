@@ -12,22 +12,10 @@ namespace {
 
 constexpr const char* kListenerKey = "\xff" "vynListener";
 
-const Ref<OBLog>& listenerLog() {
-    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.web", "script");
-    return log;
-}
+const Ref<OBLog>& listenerLog() { return WebScriptBindings::scriptLog(); }
 
 // The page's functions, by listener, kept where the engine's collector sees them.
-void pushListenerTable(duk_context* duk) {
-    duk_push_heap_stash(duk);
-    if (!duk_get_prop_string(duk, -1, "listeners")) {
-        duk_pop(duk);
-        duk_push_object(duk);
-        duk_dup(duk, -1);
-        duk_put_prop_string(duk, -3, "listeners");
-    }
-    duk_remove(duk, -2);
-}
+void pushListenerTable(duk_context* duk) { WebScriptBindings::pushStashTable(duk, "listeners"); }
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "platform/web/bindings/WebScriptBindings.h"
 #include "platform/core/OBException.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/web/bindings/DOMWindow.h"
 #include "platform/web/bindings/ScriptEventListener.h"
 #include "platform/web/bindings/WebScriptBridge.h"
+#include "platform/web/bindings/WebScriptTimers.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/bindings/WebXMLHttpRequest.h"
 #include "platform/web/dom/DOMComment.h"
@@ -187,7 +189,7 @@ void installCharacterData(duk_context* duk) {
         [](duk_context* d) { self<DOMCharacterData>(d)->setData(stringArg(d, 0)); return 0; });
     Bindings::defineAccessor(duk, "length", [](duk_context* d) { duk_push_number(d, double(self<DOMCharacterData>(d)->length())); return 1; }, nullptr);
     Bindings::defineFunction(duk, "splitText", [](duk_context* d) {
-        return returnNode(d, self<DOMText>(d)->splitText(uint64_t(duk_to_number(d, 0))).get());
+        return returnNode(d, self<DOMText>(d)->splitText(duk_to_uint32(d, 0)).get());
     }, 1);
 }
 
@@ -244,7 +246,7 @@ void installStyleDeclaration(duk_context* duk) {
     Bindings::defineAccessor(duk, "cssText",
         [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->cssText()); },
         [](duk_context* d) { self<DOMCSSStyleDeclaration>(d)->setCssText(stringArg(d, 0)); return 0; });
-    Bindings::defineFunction(duk, "item", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->item(uint64_t(duk_to_number(d, 0)))); }, 1);
+    Bindings::defineFunction(duk, "item", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->item(duk_to_uint32(d, 0))); }, 1);
     Bindings::defineFunction(duk, "getPropertyValue", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->getPropertyValue(stringArg(d, 0))); }, 1);
     Bindings::defineFunction(duk, "getPropertyPriority", [](duk_context* d) { return returnString(d, self<DOMCSSStyleDeclaration>(d)->getPropertyPriority(stringArg(d, 0))); }, 1);
     Bindings::defineFunction(duk, "getPropertyCSSValue", [](duk_context* d) {
@@ -267,7 +269,7 @@ void installCSSValue(duk_context* duk) {
     Bindings::defineFunction(duk, "getStringValue", [](duk_context* d) { return returnString(d, self<DOMCSSValue>(d)->getStringValue()); }, 0);
     Bindings::defineFunction(duk, "getFloatValue", [](duk_context* d) { duk_push_number(d, self<DOMCSSValue>(d)->getFloatValue()); return 1; }, 1);
     Bindings::defineFunction(duk, "item", [](duk_context* d) {
-        bindings(d)->pushWrapper(d, self<DOMCSSValue>(d)->item(uint64_t(duk_to_number(d, 0))), "CSSValue", "v");
+        bindings(d)->pushWrapper(d, self<DOMCSSValue>(d)->item(duk_to_uint32(d, 0)), "CSSValue", "v");
         return 1;
     }, 1);
 }
@@ -286,6 +288,10 @@ void installStyleSheet(duk_context* duk) {
     Bindings::defineAccessor(duk, "href", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->href()); }, nullptr);
     Bindings::defineAccessor(duk, "ownerNode", [](duk_context* d) { return returnNode(d, self<DOMCSSStyleSheet>(d)->ownerNode()); }, nullptr);
     Bindings::defineAccessor(duk, "type", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->type()); }, nullptr);
+    Bindings::defineAccessor(duk, "media", [](duk_context* d) {
+        bindings(d)->pushWrapper(d, self<DOMCSSStyleSheet>(d), "MediaList", "m");
+        return 1;
+    }, nullptr);
     Bindings::defineFunction(duk, "insertRule", [](duk_context* d) {
         const double index = duk_is_number(d, 1) ? duk_get_number(d, 1) : 0;
         if (!(index >= 0)) DOMRaise(DOM_INDEX_SIZE_ERR);
@@ -298,6 +304,23 @@ void installStyleSheet(duk_context* duk) {
         self<DOMCSSStyleSheet>(d)->deleteRule(uint64_t(std::min(index, 1e15)));
         return 0;
     }, 1);
+}
+
+// A sheet's media list: the sheet itself under another face.
+void installMediaList(duk_context* duk) {
+    Bindings::defineAccessor(duk, "mediaText",
+        [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->mediaText()); },
+        [](duk_context* d) { self<DOMCSSStyleSheet>(d)->setMediaText(stringArg(d, 0)); return 0; });
+    Bindings::defineAccessor(duk, "length", [](duk_context* d) { duk_push_number(d, double(self<DOMCSSStyleSheet>(d)->media().size())); return 1; }, nullptr);
+    Bindings::defineFunction(duk, "item", [](duk_context* d) {
+        const auto& media = self<DOMCSSStyleSheet>(d)->media();
+        const uint32_t i = duk_to_uint32(d, 0);
+        if (i < media.size()) pushString(d, media[i]); else duk_push_null(d);
+        return 1;
+    }, 1);
+    Bindings::defineFunction(duk, "appendMedium", [](duk_context* d) { self<DOMCSSStyleSheet>(d)->appendMedium(stringArg(d, 0)); return 0; }, 1);
+    Bindings::defineFunction(duk, "deleteMedium", [](duk_context* d) { self<DOMCSSStyleSheet>(d)->deleteMedium(stringArg(d, 0)); return 0; }, 1);
+    Bindings::defineFunction(duk, "toString", [](duk_context* d) { return returnString(d, self<DOMCSSStyleSheet>(d)->mediaText()); }, 0);
 }
 
 void installRule(duk_context* duk) {
@@ -533,8 +556,8 @@ void installRange(duk_context* duk) {
     Bindings::defineAccessor(duk, "startOffset", [](duk_context* d) { duk_push_number(d, double(self<DOMRange>(d)->startOffset())); return 1; }, nullptr);
     Bindings::defineAccessor(duk, "endOffset", [](duk_context* d) { duk_push_number(d, double(self<DOMRange>(d)->endOffset())); return 1; }, nullptr);
     Bindings::defineAccessor(duk, "collapsed", [](duk_context* d) { duk_push_boolean(d, self<DOMRange>(d)->collapsed()); return 1; }, nullptr);
-    Bindings::defineFunction(duk, "setStart", [](duk_context* d) { self<DOMRange>(d)->setStart_offset(argument<DOMNode>(d, 0), uint64_t(duk_to_number(d, 1))); return 0; }, 2);
-    Bindings::defineFunction(duk, "setEnd", [](duk_context* d) { self<DOMRange>(d)->setEnd_offset(argument<DOMNode>(d, 0), uint64_t(duk_to_number(d, 1))); return 0; }, 2);
+    Bindings::defineFunction(duk, "setStart", [](duk_context* d) { self<DOMRange>(d)->setStart_offset(argument<DOMNode>(d, 0), duk_to_uint32(d, 1)); return 0; }, 2);
+    Bindings::defineFunction(duk, "setEnd", [](duk_context* d) { self<DOMRange>(d)->setEnd_offset(argument<DOMNode>(d, 0), duk_to_uint32(d, 1)); return 0; }, 2);
     Bindings::defineFunction(duk, "selectNode", [](duk_context* d) { self<DOMRange>(d)->selectNode(argument<DOMNode>(d, 0)); return 0; }, 1);
     Bindings::defineFunction(duk, "selectNodeContents", [](duk_context* d) { self<DOMRange>(d)->selectNodeContents(argument<DOMNode>(d, 0)); return 0; }, 1);
     Bindings::defineFunction(duk, "collapse", [](duk_context* d) { self<DOMRange>(d)->collapse(duk_to_boolean(d, 0)); return 0; }, 1);
@@ -679,7 +702,10 @@ const char* prototypeFor(const DOMNode* node) {
 WebScriptBindings::WebScriptBindings(ScriptGlobalContextRef ctx, DOMWindow* window, WebScriptEnvironment environment)
     : _ctx(ctx), _window(window), _environment(std::move(environment)) {}
 
-WebScriptBindings::~WebScriptBindings() { *_alive = false; }
+WebScriptBindings::~WebScriptBindings() {
+    *_alive = false;
+    if (_timers) _timers->invalidateAll();
+}
 
 Ref<WebScriptBindings> WebScriptBindings::install(ScriptGlobalContextRef ctx, DOMWindow* window, WebScriptEnvironment environment) {
     if (!ctx || !window) return nullptr;
@@ -715,6 +741,7 @@ void WebScriptBindings::installAll() {
     definePrototype(duk, "CSSStyleDeclaration", nullptr, installStyleDeclaration);
     definePrototype(duk, "CSSValue", nullptr, installCSSValue);
     definePrototype(duk, "CSSStyleSheet", nullptr, installStyleSheet);
+    definePrototype(duk, "MediaList", nullptr, installMediaList);
     definePrototype(duk, "CSSRule", nullptr, installRule);
     definePrototype(duk, "CSSComputedStyle", nullptr, installComputedStyle);
     // The location object, made once; the global object is the window.
@@ -725,6 +752,8 @@ void WebScriptBindings::installAll() {
     duk_pop(duk);
     duk_push_global_object(duk);
     installWindow(duk);
+    _timers = WebScriptTimers::make(this);
+    WebScriptTimers::installFunctions(duk);
     duk_push_object(duk);
     pushString(duk, _environment.userAgent);
     duk_put_prop_string(duk, -2, "userAgent");
@@ -738,7 +767,26 @@ void WebScriptBindings::installAll() {
     WebXMLHttpRequest::installConstructor(duk);
 }
 
-void WebScriptBindings::invalidate() { *_alive = false; }
+void WebScriptBindings::pushStashTable(duk_context* duk, const char* name) {
+    duk_push_heap_stash(duk);
+    if (!duk_get_prop_string(duk, -1, name)) {
+        duk_pop(duk);
+        duk_push_object(duk);
+        duk_dup(duk, -1);
+        duk_put_prop_string(duk, -3, name);
+    }
+    duk_remove(duk, -2);
+}
+
+const Ref<OBLog>& WebScriptBindings::scriptLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.web", "script");
+    return log;
+}
+
+void WebScriptBindings::invalidate() {
+    *_alive = false;
+    if (_timers) _timers->invalidateAll();
+}
 
 WebScriptBindings* WebScriptBindings::of(duk_context* duk) {
     duk_push_heap_stash(duk);
@@ -748,8 +796,14 @@ WebScriptBindings* WebScriptBindings::of(duk_context* duk) {
 }
 
 int WebScriptBindings::callGuarded(duk_context* duk, Body body) {
+    // The page's time budget holds across native calls too: none starts past it, and one that
+    // ran past it (a layout, a large query) ends the script there.
+    ScriptContextRef ctx = ScriptContextFromEngine(duk);
+    if (ScriptContextCheckTimeLimit(ctx)) return duk_range_error(duk, "execution timeout");
     try {
-        return body(duk);
+        const int answer = body(duk);
+        if (ScriptContextCheckTimeLimit(ctx)) return duk_range_error(duk, "execution timeout");
+        return answer;
     } catch (const OBException& error) {
         // DOM exceptions reach script as errors with their code.
         duk_push_error_object(duk, DUK_ERR_ERROR, "%s", error.reason().c_str());

@@ -16,7 +16,9 @@ struct duk_hthread;
 class DOMEvent;
 class DOMNode;
 class DOMWindow;
+class OBLog;
 class OBRegistry;
+class WebScriptTimers;
 
 class WebScriptBindings : public OBObject {
 public:
@@ -29,6 +31,8 @@ public:
     // The frame is letting go of the context: listeners made from its script stop answering.
     void invalidate();
     bool isValid() const noexcept { return *_alive; }
+    // The page's timers (setTimeout and the others).
+    WebScriptTimers* timers() const noexcept { return _timers.get(); }
     std::shared_ptr<bool> aliveFlag() const { return _alive; }
 
     // Native and script values, both ways: nodes and events to their wrappers, other objects
@@ -63,6 +67,11 @@ public:
     static std::string wrapperName(const char* key, const void* object);
     // Makes a prototype (under the parent given) and keeps it by name for wrappers.
     static void definePrototype(duk_hthread* duk, const char* name, const char* parent, void (*install)(duk_hthread*));
+    // A table in the engine's heap stash, made when first asked for (pushed): where native code keeps
+    // page functions (listeners, timers) for the collector to see.
+    static void pushStashTable(duk_hthread* duk, const char* name);
+    // The log of page script's own failures (listeners, timers, scripts).
+    static const Ref<OBLog>& scriptLog();
     // Script listeners live as long as the bindings; bridged objects are known by their proxies.
     void keepListener(Ref<OBObject> listener) { _listeners.push_back(std::move(listener)); }
     void noteBridged(void* proxy, OBObject* object) { _bridged[proxy] = object; }
@@ -80,4 +89,5 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<Ref<OBObject>> _listeners;
     std::unordered_map<void*, OBObject*> _bridged;
+    Ref<WebScriptTimers> _timers;
 };

@@ -12,6 +12,10 @@
 #include "platform/web/dom/DOMEvent.h"
 #include "platform/web/dom/DOMScriptedGeometry.h"
 #include "platform/web/script/Script.h"
+#include "platform/core/OBLog.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/web/bindings/WebScriptTimers.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -221,4 +225,40 @@ TEST(WebScriptBindings, ALocationChangeNavigates) {
     page.run("window.location = '../cover.xhtml';");
     EXPECT_EQ(page.navigations, (std::vector<std::string>{"xbook://b/OPS/next.xhtml#top", "xbook://b/cover.xhtml"}));
     EXPECT_EQ(page.eval("location.pathname + location.hash"), "/OPS/c.xhtml");
+}
+
+// Timers run on the main run loop at their time on the dispatch clock, in order, with their
+// arguments; intervals repeat until cleared; a cleared or invalidated page runs none.
+TEST(WebScriptBindings, TimersRunAtTheirTimeOnTheDispatchClock) {
+    OBManualClockScope clock;
+    Page page;
+    EXPECT_EQ(page.eval("var log = [];"
+             "var a = setTimeout(function (x, y) { log.push('a' + x + y); }, 20, 1, 2);"
+             "var b = setTimeout(function () { log.push('b'); }, 10);"
+             "var c = setTimeout(function () { log.push('never'); }, 15); clearTimeout(c);"
+             "setTimeout(\"log.push('code')\", 30);"
+             "var n = 0, i = setInterval(function () { log.push('i' + (++n)); if (n == 3) clearInterval(i); }, 25);"
+             "setTimeout(function () { setTimeout(function () { log.push('inner'); }, -5); log.push('outer'); }, 5);"
+             "[a > 0, b != a, setTimeout() === 0].join()"), "true,true,true");
+    EXPECT_EQ(page.eval("log.join()"), "");  // nothing runs at once
+    OBTestPump::runFor(0.006);
+    EXPECT_EQ(page.eval("log.join()"), "outer,inner");
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(page.eval("log.join()"), "outer,inner,b,a12,i1,code,i2,i3");
+    OBTestPump::runFor(1);
+    EXPECT_EQ(page.eval("log.length"), "8");  // the interval was cleared from its own callback
+    // A throwing callback is logged and the others go on; an endless one meets the budget.
+    ScriptContextSetTimeLimit(page.ctx, 0.05);
+    page.run("setTimeout(function () { throw new Error('x'); }, 1); setTimeout(function () { for (;;) {} }, 2);"
+             "setTimeout(function () { log.push('after'); }, 3); setInterval(function () { log.push('tick'); }, 0);");
+    {
+        OBLogCapture quiet;
+        OBTestPump::runFor(0.0035);
+    }
+    EXPECT_EQ(page.eval("log.slice(8).join()"), "after");
+    OBTestPump::runFor(0.004);
+    EXPECT_EQ(page.eval("log.slice(8).join()"), "after,tick");  // an interval waits at least 4 ms
+    page.bindings->invalidate();
+    OBTestPump::runFor(1);
+    EXPECT_EQ(page.bindings->timers()->count(), 0u);
 }

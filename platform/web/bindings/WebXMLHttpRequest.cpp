@@ -5,6 +5,7 @@
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBMutableURLRequest.h"
 #include "platform/web/bindings/DOMWindow.h"
+#include "platform/web/bindings/WebFileOrigin.h"
 #include "platform/web/bindings/WebScriptBindings.h"
 #include "platform/web/bindings/WebScriptEnvironment.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -116,7 +117,7 @@ bool WebXMLHttpRequest::mayLoad(const OBURL* page, const OBURL* url) {
     if (!page || !url) return false;
     const std::string pageScheme = lower(page->scheme().value_or(""));
     const std::string scheme = lower(url->scheme().value_or(""));
-    if (scheme == "file") return pageScheme == "file";
+    if (scheme == "file") return WebFileOrigin::pageMayLoad(page, url);
     if (scheme == "data") return true;
     return pageScheme == scheme && lower(page->host().value_or("")) == lower(url->host().value_or("")) &&
            page->port() == url->port();

@@ -1,13 +1,23 @@
 #include "platform/web/css/CSSComputedStyle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/web/css/DOMCSSStyleDeclaration.h"
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 OB_REGISTERS(CSSComputedStyle);
 
+namespace {
+
+// Lengths layout reads are held as the cascade holds them, percentages too.
+constexpr double kMaximumLength = 1e6;
+
+}  // namespace
+
 CSSComputedStyle::CSSComputedStyle(std::map<std::string, std::string> values, double effectiveZoom)
     : _values(std::move(values)), _effectiveZoom(effectiveZoom) {
     _fontSize = std::strtod(value("font-size").c_str(), nullptr);
+    if (!std::isfinite(_fontSize)) _fontSize = 16;
 }
 
 Ref<CSSComputedStyle> CSSComputedStyle::make(std::map<std::string, std::string> values, double effectiveZoom) {
@@ -24,9 +34,9 @@ double CSSComputedStyle::length(const std::string& name, double percentBase, dou
     const std::string& v = value(name);
     char* end = nullptr;
     double n = std::strtod(v.c_str(), &end);
-    if (end == v.c_str()) return autoValue;
-    if (*end == '%') return n * percentBase / 100;
-    return n;
+    if (end == v.c_str() || !std::isfinite(n)) return autoValue;
+    if (*end == '%') n = n * percentBase / 100;
+    return std::isfinite(n) ? std::clamp(n, -kMaximumLength, kMaximumLength) : autoValue;
 }
 
 bool CSSComputedStyle::isAuto(const std::string& name) const {
@@ -38,7 +48,7 @@ double CSSComputedStyle::lineHeight(double normal) const {
     const std::string& v = value("line-height");
     char* end = nullptr;
     double n = std::strtod(v.c_str(), &end);
-    if (end == v.c_str()) return normal;
+    if (end == v.c_str() || !std::isfinite(n)) return normal;
     if (*end == '\0') return n * _fontSize;  // a number scales with the element's own font
     if (*end == '%') return n * _fontSize / 100;
     return n;

@@ -251,10 +251,12 @@ void CSSStyleResolver::sheetsDidChange() {
     const bool foldCase = _index->foldCase;
     _index = std::make_unique<Index>();
     _index->foldCase = foldCase;
+    _importsTaken = _importBytesTaken = 0;
+    _importsRefused = false;
     std::vector<std::string> chain;
     for (size_t i = 0; i < _otherSheets.size(); ++i) addSheet(_otherSheets[i].get(), i == 0 ? UserAgent : User, 0, chain);
     for (const auto& sheet : _authorSheets) {
-        if (sheet->ownerNode() && !CSSStyleResolver::mediaMatches(sheet->ownerNode()->getAttribute("media"), _sources.media)) continue;
+        if (!CSSStyleResolver::mediaMatches(sheet->mediaText(), _sources.media)) continue;
         chain = {sheet->href().empty() ? _baseURL : sheet->href()};
         addSheet(sheet.get(), Author, 0, chain);
     }
@@ -295,7 +297,9 @@ void CSSStyleResolver::addSheet(DOMCSSStyleSheet* sheet, int origin, int depth, 
                 // A sheet indexed again keeps the imports it loaded (and what script changed in them).
                 Ref<DOMCSSStyleSheet> imported(rule->styleSheet());
                 if (!imported) imported = loadImport(url->absoluteString(), depth + 1, chain);
-                if (imported) {
+                if (imported && mediaMatches(imported->mediaText(), _sources.media) && depth + 1 <= kMaximumImportDepth &&
+                    std::find(chain.begin(), chain.end(), url->absoluteString()) == chain.end() &&
+                    admitImport(_importedBytes[url->absoluteString()])) {
                     rule->setStyleSheet(imported);
                     chain.push_back(url->absoluteString());
                     addSheet(imported.get(), origin, depth + 1, chain);
@@ -314,9 +318,32 @@ Ref<DOMCSSStyleSheet> CSSStyleResolver::loadImport(const std::string& href, int 
         log->notice("Style sheet import of %@ refused: %@", href, std::string(depth > kMaximumImportDepth ? "too deep" : "a cycle"));
         return nullptr;
     }
-    if (!_sources.importedSheet) return nullptr;
+    if (auto known = _importedSheets.find(href); known != _importedSheets.end()) return known->second;
+    // What is loaded is held for the document's life: as bounded as what is taken.
+    if (!_sources.importedSheet || _importedSheets.size() >= kMaximumImports || _importedBytesHeld >= kMaximumImportBytes)
+        return nullptr;
     auto text = _sources.importedSheet(href);
-    return text ? DOMCSSStyleSheet::makeWithText(*text, href) : nullptr;
+    if (text && text->size() > kMaximumImportBytes - _importedBytesHeld) text.reset();
+    Ref<DOMCSSStyleSheet> sheet = text ? DOMCSSStyleSheet::makeWithText(*text, href) : nullptr;
+    _importedSheets[href] = sheet;  // one that did not load is not asked for again either
+    _importedBytes[href] = text ? text->size() : 0;
+    _importedBytesHeld += text ? text->size() : 0;
+    return sheet;
+}
+
+bool CSSStyleResolver::admitImport(size_t bytes) {
+    if (_importsTaken < kMaximumImports && bytes <= kMaximumImportBytes - _importBytesTaken) {
+        ++_importsTaken;
+        _importBytesTaken += bytes;
+        return true;
+    }
+    if (!_importsRefused) {
+        static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.web", "style");
+        log->notice("Style sheet imports past the document's bound (%d sheets, %d bytes) are skipped", int(kMaximumImports),
+                    int(kMaximumImportBytes));
+    }
+    _importsRefused = true;
+    return false;
 }
 
 bool CSSStyleResolver::hasRulesFor(CSSPseudoElement pseudo) const { return _index->hasPseudo[size_t(pseudo)]; }

@@ -39,6 +39,10 @@ struct CSSStyleResolverSources {
 class CSSStyleResolver : public OBObject {
 public:
     static constexpr int kMaximumImportDepth = 8;
+    // Imports a document's cascade takes in all, counting each time a sheet is imported (a sheet
+    // that imports itself under other names would otherwise make factorial work), and their bytes.
+    static constexpr size_t kMaximumImports = 256;
+    static constexpr size_t kMaximumImportBytes = size_t(16) << 20;
 
     static Ref<CSSStyleResolver> make(DOMDocument* document, CSSStyleResolverSources sources);
     ~CSSStyleResolver() override;
@@ -65,7 +69,15 @@ private:
     CSSStyleResolver(DOMDocument* document, CSSStyleResolverSources sources);
     void addSheet(DOMCSSStyleSheet* sheet, int origin, int depth, std::vector<std::string>& chain);
     Ref<DOMCSSStyleSheet> loadImport(const std::string& href, int depth, std::vector<std::string>& chain);
+    // Takes one more import of `bytes` into this pass of the cascade; false past the bounds.
+    bool admitImport(size_t bytes);
     CSSStyleResolverSources _sources;
+    // Each imported resource is loaded once and its sheet shared by every rule importing it.
+    std::map<std::string, Ref<DOMCSSStyleSheet>> _importedSheets;
+    std::map<std::string, size_t> _importedBytes;
+    size_t _importedBytesHeld = 0;
+    size_t _importsTaken = 0, _importBytesTaken = 0;
+    bool _importsRefused = false;
     std::vector<Ref<DOMCSSStyleSheet>> _authorSheets, _otherSheets;
     std::unique_ptr<Index> _index;
     std::string _baseURL;

@@ -120,3 +120,39 @@ TEST(CSSStyleResolver, ImportsLoadRelativeBoundedAndWithoutCycles) {
     CSSStyleResolver::make(deep.get(), sources);
     EXPECT_EQ(chainLoads.size(), size_t(CSSStyleResolver::kMaximumImportDepth));
 }
+
+// A sheet importing itself under twenty names passes the depth and chain checks at every step;
+// each resource loads once and the imports taken stop at the document's bound.
+TEST(CSSStyleResolver, SelfImportingSheetsCostBoundedWork) {
+    std::string imports;
+    for (int i = 0; i < 20; ++i) imports += "@import \"f.css?" + std::to_string(i) + "\"; ";
+    std::map<std::string, int> loads;
+    CSSStyleResolverSources sources;
+    sources.importedSheet = [&](const std::string& url) -> std::optional<std::string> {
+        ++loads[url];
+        return imports + "p { color: red }";
+    };
+    auto doc = page("<style>@import 'f.css';</style>", "<p>x</p>");
+    auto resolver = CSSStyleResolver::make(doc.get(), sources);
+    EXPECT_EQ(computed(resolver.get(), doc->querySelector("p").get(), "color"), "red");
+    EXPECT_EQ(loads.size(), 21u);
+    for (const auto& [url, count] : loads) EXPECT_EQ(count, 1) << url;
+    // Indexed again (as after insertRule), nothing loads again and the bound holds again.
+    resolver->sheetsDidChange();
+    for (const auto& [url, count] : loads) EXPECT_EQ(count, 1) << url;
+    EXPECT_EQ(computed(resolver.get(), doc->querySelector("p").get(), "color"), "red");
+
+    // Bytes count too: sheets of a megabyte each stop at the document's total.
+    loads.clear();
+    const std::string big(1 << 20, ' ');
+    sources.importedSheet = [&](const std::string& url) -> std::optional<std::string> {
+        ++loads[url];
+        return big + (url.ends_with("b40.css") ? "p { color: blue }" : "");
+    };
+    std::string many;
+    for (int i = 0; i <= 40; ++i) many += "@import 'b" + std::to_string(i) + ".css'; ";
+    auto heavy = page("<style>" + many + "</style>", "<p>x</p>");
+    auto bounded = CSSStyleResolver::make(heavy.get(), sources);
+    EXPECT_EQ(computed(bounded.get(), heavy->querySelector("p").get(), "color"), "black");
+    EXPECT_LE(loads.size(), CSSStyleResolver::kMaximumImportBytes / big.size() + 1);
+}

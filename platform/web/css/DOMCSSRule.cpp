@@ -9,7 +9,7 @@ DOMCSSRule::DOMCSSRule(DOMCSSRuleType type) : _type(type), _style(DOMCSSStyleDec
 
 Ref<DOMCSSRule> DOMCSSRule::make(DOMCSSRuleType type) { return adopt(new DOMCSSRule(type)); }
 
-void DOMCSSRule::setStyleSheet(Ref<DOMCSSStyleSheet> sheet) { _sheet = std::move(sheet); }
+void DOMCSSRule::setStyleSheet(Ref<DOMCSSStyleSheet> sheet) { _sheet = sheet.get(); }
 
 void DOMCSSRule::setParentStyleSheet(DOMCSSStyleSheet* sheet) {
     _parent = sheet;

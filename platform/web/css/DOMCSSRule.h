@@ -26,8 +26,10 @@ public:
     DOMCSSStyleDeclaration* style() const noexcept { return _style.get(); }
     const std::vector<Ref<DOMCSSRule>>& cssRules() const noexcept { return _rules; }
     void appendRule(Ref<DOMCSSRule> rule) { _rules.push_back(std::move(rule)); }
-    // An import's sheet, once the cascade has loaded it.
-    DOMCSSStyleSheet* styleSheet() const noexcept { return _sheet.get(); }
+    // An import's sheet, once the cascade has loaded it. The cascade owns it (one sheet serves
+    // every rule that imports its resource, and such sheets may import one another): the rule
+    // holds it weakly.
+    DOMCSSStyleSheet* styleSheet() const noexcept { return _sheet.lock().get(); }
     void setStyleSheet(Ref<DOMCSSStyleSheet> sheet);
     DOMCSSStyleSheet* parentStyleSheet() const { return _parent.lock().get(); }
     void setParentStyleSheet(DOMCSSStyleSheet* sheet);
@@ -41,6 +43,6 @@ private:
     std::string _text, _media;
     Ref<DOMCSSStyleDeclaration> _style;
     std::vector<Ref<DOMCSSRule>> _rules;
-    Ref<DOMCSSStyleSheet> _sheet;
+    Weak<DOMCSSStyleSheet> _sheet;
     Weak<DOMCSSStyleSheet> _parent;
 };

@@ -20,6 +20,14 @@ public:
     void deleteRule(uint64_t index);
     // Called after a rule is inserted or deleted.
     void setChangeHandler(std::function<void()> handler) { _changed = std::move(handler); }
+    // The media the sheet applies to (its media list): "" for all. A sheet of a style or link
+    // element starts with the element's `media`; a change is told to the change handler.
+    std::string mediaText() const;
+    void setMediaText(const std::string& text);
+    const std::vector<std::string>& media() const noexcept { return _media; }
+    void appendMedium(const std::string& medium);
+    // NOT_FOUND_ERR (8) when the list does not hold it.
+    void deleteMedium(const std::string& medium);
     const std::string& href() const noexcept { return _href; }
     DOMElement* ownerNode() const noexcept { return _owner; }
     bool disabled() const noexcept { return _disabled; }
@@ -30,7 +38,9 @@ public:
 
 private:
     DOMCSSStyleSheet(std::string href, DOMElement* owner) : _href(std::move(href)), _owner(owner) {}
+    void changed();
     std::vector<Ref<DOMCSSRule>> _rules;
+    std::vector<std::string> _media;  // its queries
     std::string _href;
     DOMElement* _owner;  // the element lives as long as its document, which outlives its sheets
     bool _disabled = false;

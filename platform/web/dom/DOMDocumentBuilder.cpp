@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/web/dom/DOMCDATASection.h"
+#include "platform/web/dom/DOMCharset.h"
 #include "platform/web/dom/DOMComment.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMDocumentType.h"
@@ -14,8 +15,11 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -34,13 +38,37 @@ Ref<OBError> failure(int64_t code, const std::string& message) {
 
 std::string text(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
-// An attribute's value: most are one piece of text, read in place.
-std::string attributeValue(xmlDocPtr xml, xmlAttrPtr a) {
+// An attribute's value: most are one piece of text, read in place. Entity references in it are
+// expanded here, in a loop, with the bytes counted: one entity named many times cannot make a
+// value of gigabytes. None past the bound.
+std::optional<std::string> attributeValue(xmlDocPtr xml, xmlAttrPtr a, bool& expanded) {
+    expanded = false;
     if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) return text(a->children->content);
-    xmlChar* value = xmlNodeListGetString(xml, a->children, 1);
-    std::string answer = text(value);
-    xmlFree(value);
-    return answer;
+    std::string value;
+    std::vector<xmlNodePtr> pending;
+    for (xmlNodePtr n = a->children; n; n = n->next) pending.push_back(n);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        xmlNodePtr n = pending.back();
+        pending.pop_back();
+        if (n->type == XML_TEXT_NODE) {
+            value += text(n->content);
+        } else if (n->type == XML_ENTITY_REF_NODE) {
+            xmlEntityPtr entity = xmlGetDocEntity(xml, n->name);
+            if (!entity) continue;
+            expanded = true;
+            if (!entity->children) {
+                value += text(entity->content);
+            } else {
+                const size_t mark = pending.size();
+                for (xmlNodePtr c = entity->children; c; c = c->next) pending.push_back(c);
+                std::reverse(pending.begin() + ptrdiff_t(mark), pending.end());
+            }
+        }
+        if (value.size() > DOMDocumentBuilder::kMaximumExpandedAttributeBytes || pending.size() > DOMDocumentBuilder::kMaximumEntityNodes)
+            return std::nullopt;
+    }
+    return value;
 }
 
 // What an XML conversion walks: a libxml2 node to copy under a parent of ours, at a depth.
@@ -52,10 +80,14 @@ struct XMLStep {
 };
 
 // Copies libxml2's tree into ours, in a loop; answers the error that stopped it, or none.
-Ref<OBError> copyXMLTree(xmlDocPtr xml, DOMDocument* doc) {
+Ref<OBError> copyXMLTree(xmlDocPtr xml, DOMDocument* doc, size_t documentBytes) {
     std::vector<XMLStep> pending;
     for (xmlNodePtr n = xml->last; n; n = n->prev) pending.push_back({n, doc, 1, false});
     size_t nodes = 0, entityNodes = 0;
+    // The document's own bytes, and what entity references add to them.
+    size_t expandedBytes = documentBytes;
+    auto expands = [&](size_t bytes) { return (expandedBytes += bytes) > DOMDocumentBuilder::kMaximumExpandedBytes; };
+    const auto tooLarge = [] { return failure(DOMDocumentBuilderErrorTooLarge, "the document's entities expand too far"); };
     while (!pending.empty()) {
         XMLStep step = pending.back();
         pending.pop_back();
@@ -73,16 +105,27 @@ Ref<OBError> copyXMLTree(xmlDocPtr xml, DOMDocument* doc) {
                 for (xmlNsPtr d = n->nsDef; d; d = d->next)
                     DOMDocumentBuilder::addParsedAttribute(e.get(), {std::string(DOMXMLNSNamespace), d->prefix ? "xmlns" : "",
                                                                      d->prefix ? text(d->prefix) : "xmlns", text(d->href)});
-                for (xmlAttrPtr a = n->properties; a; a = a->next)
+                for (xmlAttrPtr a = n->properties; a; a = a->next) {
+                    bool expanded = false;
+                    std::optional<std::string> value = attributeValue(xml, a, expanded);
+                    if (!value || ((expanded || step.fromEntity) && expands(value->size()))) return tooLarge();
                     DOMDocumentBuilder::addParsedAttribute(e.get(), {a->ns ? text(a->ns->href) : "",
                                                                      a->ns && a->ns->prefix ? text(a->ns->prefix) : "",
-                                                                     text(a->name), attributeValue(xml, a)});
+                                                                     text(a->name), std::move(*value)});
+                }
                 made = e;
                 break;
             }
-            case XML_TEXT_NODE: made = doc->createTextNode(text(n->content)); break;
-            case XML_CDATA_SECTION_NODE: made = doc->createCDATASection(text(n->content)); break;
-            case XML_COMMENT_NODE: made = doc->createComment(text(n->content)); break;
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+            case XML_COMMENT_NODE: {
+                std::string content = text(n->content);
+                if (step.fromEntity && expands(content.size())) return tooLarge();
+                if (n->type == XML_TEXT_NODE) made = doc->createTextNode(std::move(content));
+                else if (n->type == XML_CDATA_SECTION_NODE) made = doc->createCDATASection(std::move(content));
+                else made = doc->createComment(std::move(content));
+                break;
+            }
             case XML_PI_NODE: made = doc->createProcessingInstruction_data(text(n->name), text(n->content)); break;
             case XML_DTD_NODE: {
                 auto* dtd = reinterpret_cast<xmlDtdPtr>(n);
@@ -200,66 +243,262 @@ Ref<OBError> copyGumboTree(const GumboNode* root, DOMDocument* doc) {
     return nullptr;
 }
 
-// Gumbo's tree building costs time in proportion to the nesting for each tag, so a hostile
-// page nested a hundred thousand deep would take minutes. Before it runs, a quick scan of the
-// tags finds how deep the page can nest at most (end tags close to their match; void and
-// raw-text elements never nest; implied ends only make it shallower) and refuses what is far
-// past the bound that the built tree is held to.
+// Gumbo's tree building costs time in proportion to the nesting for each tag, and both parsers
+// check each new attribute against all the element's earlier ones, so a hostile page nested a
+// hundred thousand deep, or one element with a hundred thousand attributes, would take minutes.
+// Before they run, a quick scan of the tags finds how deep the tree can nest (closing what HTML
+// closes implicitly, skipping attribute values, comments and raw text) and how many attributes
+// an element has, and refuses what is far past the bounds that the built tree is held to.
 constexpr size_t kMaximumScannedDepth = DOMDocumentBuilder::kMaximumDepth * 4;
+// How far down the open elements an implied end looks for what it closes.
+constexpr size_t kScopeSearchLimit = 64;
 
-bool isVoidTag(std::string_view name) {
-    static const std::string_view kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                                             "param", "source", "track", "wbr", "keygen", "basefont", "bgsound", "frame"};
-    for (auto v : kVoid)
-        if (name == v) return true;
-    return false;
+enum class ScanVerdict { Fine, TooDeep, TooManyAttributes };
+
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool nestsTooDeeply(std::string_view html) {
-    std::vector<std::string> open;
-    size_t i = 0;
-    auto name = [&](size_t at) {
-        size_t end = at;
-        while (end < html.size() && (std::isalnum(static_cast<unsigned char>(html[end])) || html[end] == '-' || html[end] == ':')) ++end;
-        std::string n(html.substr(at, end - at));
-        for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return n;
-    };
-    while ((i = html.find('<', i)) != std::string_view::npos) {
-        ++i;
-        if (i >= html.size()) break;
-        if (html[i] == '!') {
-            const size_t end = html.compare(i, 3, "!--") == 0 ? html.find("-->", i) : html.find('>', i);
-            if (end == std::string_view::npos) break;
-            i = end;
-            continue;
+bool isVoidTag(std::string_view name) {
+    return isOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source",
+                          "track", "wbr", "keygen", "basefont", "bgsound", "frame", "image"});
+}
+
+bool isRawTextTag(std::string_view name) {
+    return isOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"});
+}
+
+// Start tags that end an open paragraph.
+bool closesParagraph(std::string_view name) {
+    return isOneOf(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+                          "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6",
+                          "header", "hgroup", "hr", "main", "menu", "nav", "ol", "p", "pre", "listing", "section",
+                          "summary", "ul", "li", "dd", "dt", "xmp", "plaintext"});
+}
+
+// The elements an implied end of a list item or a definition stops at.
+bool isSpecial(std::string_view name) {
+    return isOneOf(name, {"address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote",
+                          "body", "br", "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div",
+                          "dl", "dt", "embed", "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset",
+                          "h1", "h2", "h3", "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img",
+                          "input", "li", "link", "listing", "main", "marquee", "menu", "meta", "nav", "noembed",
+                          "noframes", "noscript", "object", "ol", "p", "param", "plaintext", "pre", "script", "section",
+                          "select", "source", "style", "summary", "table", "tbody", "td", "template", "textarea",
+                          "tfoot", "th", "thead", "title", "tr", "track", "ul", "wbr", "xmp"});
+}
+
+bool isHeading(std::string_view name) { return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6'; }
+
+// One tag as the HTML tokenizer reads it.
+struct ScannedTag {
+    std::string name;
+    bool closing = false;
+    bool selfClosing = false;
+    size_t attributes = 0;
+};
+
+class MarkupScan {
+public:
+    explicit MarkupScan(std::string_view text) : _text(text) {}
+
+    ScanVerdict run(bool html) {
+        while ((_at = _text.find('<', _at)) != std::string_view::npos) {
+            ++_at;
+            std::optional<ScannedTag> tag = readTag();
+            if (!tag) continue;
+            if (tag->attributes > DOMDocumentBuilder::kMaximumAttributes) return ScanVerdict::TooManyAttributes;
+            if (!html) continue;
+            if (tag->closing) close(tag->name);
+            else if (!open(*tag)) break;  // the rest is text
+            if (_open.size() > kMaximumScannedDepth) return ScanVerdict::TooDeep;
         }
-        const bool closing = html[i] == '/';
-        if (closing) ++i;
-        if (i >= html.size() || !std::isalpha(static_cast<unsigned char>(html[i]))) continue;
-        std::string tag = name(i);
-        const size_t end = html.find('>', i);
-        if (end == std::string_view::npos) break;
-        const bool selfClosing = end > 0 && html[end - 1] == '/';
-        i = end + 1;
-        if (closing) {
-            for (size_t k = open.size(); k-- > 0;)
-                if (open[k] == tag) {
-                    open.resize(k);
-                    break;
-                }
-            continue;
-        }
-        if (isVoidTag(tag) || selfClosing) continue;
-        if (tag == "script" || tag == "style" || tag == "textarea" || tag == "title" || tag == "xmp" || tag == "plaintext") {
-            const size_t close = html.find("</", i);  // raw text: nothing nests inside
-            i = close == std::string_view::npos ? html.size() : close;
-            continue;
-        }
-        open.push_back(std::move(tag));
-        if (open.size() > kMaximumScannedDepth) return true;
+        return ScanVerdict::Fine;
     }
-    return false;
+
+private:
+    bool atEnd() const { return _at >= _text.size(); }
+    bool isSpace(char c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+    void skipPast(std::string_view end) {
+        const size_t found = _text.find(end, _at);
+        _at = found == std::string_view::npos ? _text.size() : found + end.size();
+    }
+
+    // After "<": a tag, or none for a comment, a declaration or text.
+    std::optional<ScannedTag> readTag() {
+        if (atEnd()) return std::nullopt;
+        const char c = _text[_at];
+        if (c == '!') {
+            if (_text.compare(_at, 3, "!--") == 0) skipPast("-->");
+            else if (_text.compare(_at, 8, "![CDATA[") == 0) skipPast("]]>");
+            else skipPast(">");
+            return std::nullopt;
+        }
+        if (c == '?') {
+            skipPast(">");
+            return std::nullopt;
+        }
+        ScannedTag tag;
+        tag.closing = c == '/';
+        if (tag.closing) ++_at;
+        if (atEnd() || !std::isalpha(static_cast<unsigned char>(_text[_at]))) return std::nullopt;
+        const size_t start = _at;
+        while (!atEnd() && !isSpace(_text[_at]) && _text[_at] != '/' && _text[_at] != '>') ++_at;
+        tag.name.assign(_text.substr(start, _at - start));
+        for (char& ch : tag.name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        readAttributes(tag);
+        return tag;
+    }
+
+    // Attributes up to the tag's ">": names counted, values (quoted ones may hold "<" and ">") skipped.
+    void readAttributes(ScannedTag& tag) {
+        while (!atEnd()) {
+            const char c = _text[_at];
+            if (c == '>') {
+                ++_at;
+                return;
+            }
+            if (isSpace(c)) {
+                ++_at;
+                continue;
+            }
+            if (c == '/') {
+                ++_at;
+                tag.selfClosing = !atEnd() && _text[_at] == '>';
+                continue;
+            }
+            ++tag.attributes;
+            ++_at;  // the first character belongs to the name, even "="
+            while (!atEnd() && !isSpace(_text[_at]) && _text[_at] != '/' && _text[_at] != '>' && _text[_at] != '=') ++_at;
+            while (!atEnd() && isSpace(_text[_at])) ++_at;
+            if (atEnd() || _text[_at] != '=') continue;
+            ++_at;
+            while (!atEnd() && isSpace(_text[_at])) ++_at;
+            if (!atEnd() && (_text[_at] == '"' || _text[_at] == '\'')) {
+                const char quote = _text[_at++];
+                skipPast(std::string_view(&quote, 1));
+            } else {
+                while (!atEnd() && !isSpace(_text[_at]) && _text[_at] != '>') ++_at;
+            }
+        }
+    }
+
+    // The open element nearest the top that `wanted` accepts, within the search limit and below
+    // no element `stop` accepts; npos for none.
+    template <class Wanted, class Stop>
+    size_t findOpen(Wanted wanted, Stop stop) const {
+        for (size_t k = _open.size(), looked = 0; k-- > 0 && looked < kScopeSearchLimit; ++looked) {
+            if (wanted(_open[k])) return k;
+            if (stop(_open[k])) return std::string::npos;
+        }
+        return std::string::npos;
+    }
+
+    void popTo(size_t k) {
+        if (k != std::string::npos) _open.resize(k);
+    }
+
+    bool inForeignContent() const { return _foreign > 0; }
+
+    void push(std::string name) {
+        if (name == "svg" || name == "math") ++_foreign;
+        ++_openCount[name];
+        _open.push_back(std::move(name));
+    }
+
+    void resize(size_t size) {
+        while (_open.size() > size) {
+            if (_open.back() == "svg" || _open.back() == "math") --_foreign;
+            --_openCount[_open.back()];
+            _open.pop_back();
+        }
+    }
+
+    // An end tag closes its nearest match, with all above it (each element goes once: linear).
+    void close(const std::string& name) {
+        auto it = _openCount.find(name);
+        if (it == _openCount.end() || it->second == 0) return;
+        size_t k = _open.size();
+        while (_open[--k] != name) {}
+        resize(k);
+    }
+
+    // Ends what the start tag ends implicitly, then opens it; false once the rest is text.
+    bool open(const ScannedTag& tag) {
+        const std::string& name = tag.name;
+        if (inForeignContent() && tag.selfClosing) return true;
+        if (isVoidTag(name)) return true;
+        if (name == "html" || name == "head" || name == "body" || name == "frameset") {
+            // These merge into the ones already open.
+            if (_openCount[name] == 0) push(name);
+            return true;
+        }
+        auto none = [](const std::string&) { return false; };
+        auto buttonScope = [](const std::string& n) {
+            return isOneOf(n, {"html", "table", "td", "th", "caption", "marquee", "object", "applet", "button", "template"});
+        };
+        auto is = [](std::initializer_list<std::string_view> names) {
+            return [names](const std::string& n) { return isOneOf(n, names); };
+        };
+        auto listStop = [](const std::string& n) { return isSpecial(n) && !isOneOf(n, {"address", "div", "p"}); };
+        if (name == "li") resize(indexOr(findOpen(is({"li"}), listStop)));
+        else if (name == "dd" || name == "dt") resize(indexOr(findOpen(is({"dd", "dt"}), listStop)));
+        else if (name == "option" || name == "optgroup") resize(indexOr(findOpen(is({"option"}), none)));
+        if (name == "optgroup") resize(indexOr(findOpen(is({"optgroup"}), is({"select"}))));
+        if (name == "a" || name == "nobr" || name == "button" || name == "select" || name == "form")
+            resize(indexOr(findOpen([&](const std::string& n) { return n == name; }, buttonScope)));
+        if (closesParagraph(name)) resize(indexOr(findOpen(is({"p"}), buttonScope)));
+        if (isHeading(name) && !_open.empty() && isHeading(_open.back())) resize(_open.size() - 1);
+        if (name == "tr") {
+            resize(indexOr(findOpen(is({"tr"}), is({"table", "tbody", "thead", "tfoot"}))));
+            if (!_open.empty() && _open.back() == "table") push("tbody");  // the row group it implies
+        } else if (name == "td" || name == "th") {
+            resize(indexOr(findOpen(is({"td", "th"}), is({"tr", "table", "tbody", "thead", "tfoot"}))));
+            if (!_open.empty() && _open.back() != "tr") push("tr");
+        } else if (isOneOf(name, {"tbody", "thead", "tfoot", "caption", "colgroup"})) {
+            const size_t table = findOpen(is({"table"}), none);
+            if (table != std::string::npos) resize(table + 1);
+        }
+        if (name == "plaintext") return false;
+        if (isRawTextTag(name)) {
+            skipRawText(name);
+            return true;
+        }
+        push(name);
+        return true;
+    }
+
+    // The index to cut the open elements at to close the one found (none: as they are).
+    size_t indexOr(size_t found) const { return found == std::string::npos ? _open.size() : found; }
+
+    // Raw text runs to its own end tag, whatever else it holds.
+    void skipRawText(const std::string& name) {
+        for (size_t at = _at; (at = _text.find("</", at)) != std::string_view::npos; at += 2) {
+            if (at + 2 + name.size() > _text.size()) break;
+            bool same = true;
+            for (size_t i = 0; i < name.size() && same; ++i)
+                same = std::tolower(static_cast<unsigned char>(_text[at + 2 + i])) == name[i];
+            if (same) {
+                _at = at;
+                return;
+            }
+        }
+        _at = _text.size();
+    }
+
+    std::string_view _text;
+    size_t _at = 0;
+    std::vector<std::string> _open;
+    std::unordered_map<std::string, size_t> _openCount;  // by name
+    size_t _foreign = 0;  // open svg and math elements
+};
+
+Ref<OBError> scanFailure(ScanVerdict verdict) {
+    if (verdict == ScanVerdict::TooDeep) return failure(DOMDocumentBuilderErrorTooDeep, "the document nests too deeply");
+    if (verdict == ScanVerdict::TooManyAttributes)
+        return failure(DOMDocumentBuilderErrorTooManyAttributes, "an element has too many attributes");
+    return nullptr;
 }
 
 bool contentTypeIs(std::string_view MIMEType, std::string_view wanted) {
@@ -278,19 +517,28 @@ bool DOMDocumentBuilder::isXMLType(std::string_view MIMEType) {
 }
 
 Ref<DOMDocument> DOMDocumentBuilder::documentWithData(const OBData& data, const std::string& MIMEType, Ref<OBURL> url,
-                                                      Ref<OBError>* outError) {
+                                                      Ref<OBError>* outError, const std::string& textEncodingName) {
     std::string_view bytes(reinterpret_cast<const char*>(data.bytes()), data.length());
     if (isXMLType(MIMEType)) return documentWithXML(bytes, MIMEType, std::move(url), outError);
-    return documentWithHTML(bytes, std::move(url), outError);
+    return documentWithHTML(bytes, std::move(url), outError, textEncodingName);
 }
 
-Ref<DOMDocument> DOMDocumentBuilder::documentWithHTML(std::string_view html, Ref<OBURL> url, Ref<OBError>* outError) {
+Ref<DOMDocument> DOMDocumentBuilder::documentWithHTML(std::string_view bytes, Ref<OBURL> url, Ref<OBError>* outError,
+                                                      const std::string& textEncodingName) {
+    if (bytes.size() > kMaximumDocumentSize) {
+        if (outError) *outError = failure(DOMDocumentBuilderErrorTooLarge, "the document is too large");
+        return nullptr;
+    }
+    const std::string encoding = DOMCharset::sniffHTML(bytes, textEncodingName);
+    std::optional<std::string> decoded;
+    if (encoding != "UTF-8") decoded = DOMCharset::decodeToUTF8(bytes, encoding);
+    const std::string_view html = decoded ? std::string_view(*decoded) : bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     if (html.size() > kMaximumDocumentSize) {
         if (outError) *outError = failure(DOMDocumentBuilderErrorTooLarge, "the document is too large");
         return nullptr;
     }
-    if (nestsTooDeeply(html)) {
-        if (outError) *outError = failure(DOMDocumentBuilderErrorTooDeep, "the document nests too deeply");
+    if (Ref<OBError> refused = scanFailure(MarkupScan(html).run(true))) {
+        if (outError) *outError = refused;
         return nullptr;
     }
     GumboArena arena;
@@ -301,6 +549,7 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithHTML(std::string_view html, Ref
     options.max_errors = 100;
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     Ref<DOMDocument> doc = DOMDocument::make(std::move(url), "text/html", true);
+    doc->setCharacterSet(decoded ? encoding : "UTF-8");
     Ref<OBError> error = output ? copyGumboTree(output->document, doc.get())
                                 : failure(DOMDocumentBuilderErrorNotWellFormed, "the document could not be read");
     // The arena frees what gumbo made when it goes.
@@ -315,6 +564,10 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithXML(std::string_view xml, const
                                                      Ref<OBError>* outError) {
     if (xml.size() > kMaximumDocumentSize || xml.size() > size_t(std::numeric_limits<int>::max())) {
         if (outError) *outError = failure(DOMDocumentBuilderErrorTooLarge, "the document is too large");
+        return nullptr;
+    }
+    if (Ref<OBError> refused = scanFailure(MarkupScan(xml).run(false))) {
+        if (outError) *outError = refused;
         return nullptr;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
@@ -343,7 +596,7 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithXML(std::string_view xml, const
     }
     Ref<DOMDocument> doc = DOMDocument::make(std::move(url), MIMEType.substr(0, MIMEType.find(';')), false);
     if (parsed->encoding) doc->setCharacterSet(text(parsed->encoding));
-    Ref<OBError> error = copyXMLTree(parsed, doc.get());
+    Ref<OBError> error = copyXMLTree(parsed, doc.get(), xml.size());
     xmlFreeDoc(parsed);
     if (error) {
         if (outError) *outError = error;

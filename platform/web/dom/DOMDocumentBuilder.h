@@ -25,6 +25,7 @@ enum DOMDocumentBuilderError : int64_t {
     DOMDocumentBuilderErrorTooManyNodes = 3,
     DOMDocumentBuilderErrorNotWellFormed = 4,
     DOMDocumentBuilderErrorExternalEntity = 5,
+    DOMDocumentBuilderErrorTooManyAttributes = 6,
 };
 
 class DOMDocumentBuilder : public OBObject {
@@ -34,11 +35,20 @@ public:
     static constexpr size_t kMaximumNodes = size_t(1024) * 1024;
     // Nodes that entity references may add in all: a small document cannot expand into a huge one.
     static constexpr size_t kMaximumEntityNodes = 64 * 1024;
+    // Bytes entities may expand to: a document in all (its own bytes with each reference's
+    // replacement), and any one attribute value.
+    static constexpr size_t kMaximumExpandedBytes = kMaximumDocumentSize;
+    static constexpr size_t kMaximumExpandedAttributeBytes = size_t(1) << 20;
+    // Attributes on one element (the parsers check each new one against all before it).
+    static constexpr size_t kMaximumAttributes = 4096;
 
     // By MIME type: "text/html" as HTML, XML types ("…/xml", "…+xml") as XML; others as HTML.
+    // HTML is decoded from its encoding (`DOMCharset`: a byte order mark, the transport's
+    // encoding given here, the page's own declaration, else UTF-8); XML declares its own.
     static Ref<DOMDocument> documentWithData(const OBData& data, const std::string& MIMEType, Ref<OBURL> url,
-                                             Ref<OBError>* outError);
-    static Ref<DOMDocument> documentWithHTML(std::string_view html, Ref<OBURL> url, Ref<OBError>* outError);
+                                             Ref<OBError>* outError, const std::string& textEncodingName = {});
+    static Ref<DOMDocument> documentWithHTML(std::string_view html, Ref<OBURL> url, Ref<OBError>* outError,
+                                             const std::string& textEncodingName = {});
     static Ref<DOMDocument> documentWithXML(std::string_view xml, const std::string& MIMEType, Ref<OBURL> url,
                                             Ref<OBError>* outError);
     static bool isXMLType(std::string_view MIMEType);

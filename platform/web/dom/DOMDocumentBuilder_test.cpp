@@ -103,3 +103,132 @@ TEST(DOMDocumentBuilder, HostileDocumentsFailCleanly) {
         EXPECT_FALSE(error->localizedDescription().empty());
     }
 }
+
+// Valid HTML whose ends are implied stays flat, whatever its length: paragraphs, list items,
+// rows and cells, definitions, options, and tags that are only text inside attribute values.
+TEST(DOMDocumentBuilder, FlatHTMLWithImpliedEndsIsRead) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case { std::string body; const char* tag; size_t count; };
+    const Case cases[] = {
+        {repeat("<p>text ", 3000), "p", 3000},
+        {"<ul>" + repeat("<li>item", 3000) + "</ul>", "li", 3000},
+        {"<ol>" + repeat("<li><p>item<div>more</div>", 3000) + "</ol>", "li", 3000},
+        {"<table>" + repeat("<tr><td>a<td>b", 3000) + "</table>", "tr", 3000},
+        {"<table><tbody>" + repeat("<tr><th>a<td>b", 3000) + "</tbody></table>", "td", 3000},
+        {"<dl>" + repeat("<dt>term<dd>definition", 3000) + "</dl>", "dd", 3000},
+        {"<select>" + repeat("<option>choice", 3000) + "</select>", "option", 3000},
+        {repeat("<a title='<div><div><div>' href=\"<span>\">link</a>", 3000), "a", 3000},
+        {repeat("<h2>one<h3>two", 3000), "h3", 3000},
+        {"<script>var s = '" + repeat("<div>", 3000) + "';</script>", "script", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 40));
+        Ref<OBError> error;
+        auto doc = parse("<!DOCTYPE html><html><body>" + c.body + "</body></html>", "text/html", &error);
+        ASSERT_TRUE(doc) << (error ? error->localizedDescription() : "");
+        EXPECT_EQ(doc->getElementsByTagName(c.tag)->length(), c.count);
+    }
+}
+
+TEST(DOMDocumentBuilder, NestingThatHTMLKeepsIsStillRefusedBeforeItIsBuilt) {
+    std::string selfClosed, formatting;
+    for (int i = 0; i < 100000; ++i) selfClosed += "<div/>", formatting += "<b>";
+    for (const std::string& text : {selfClosed, formatting}) {
+        Ref<OBError> error;
+        EXPECT_FALSE(parse(text, "text/html", &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), DOMDocumentBuilderErrorTooDeep);
+    }
+}
+
+TEST(DOMDocumentBuilder, EntityExpansionIsBoundedByBytes) {
+    const std::string entity(60000, 'e');
+    auto document = [&](const std::string& body) {
+        return "<?xml version='1.0'?><!DOCTYPE html [<!ENTITY big '" + entity + "'><!ENTITY nb '&#160;'>]>"
+               "<html xmlns='http://www.w3.org/1999/xhtml'><body>" + body + "</body></html>";
+    };
+    std::string manyInText, manyInAttribute;
+    for (int i = 0; i < 1200; ++i) manyInText += "<p>&big;</p>";  // 72 MB expanded, from 15 KB
+    for (int i = 0; i < 20; ++i) manyInAttribute += "&big;";      // 1.2 MB in one value
+    for (const std::string& body : {manyInText, "<p title='" + manyInAttribute + "'>x</p>"}) {
+        Ref<OBError> error;
+        EXPECT_FALSE(parse(document(body), "application/xhtml+xml", &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), DOMDocumentBuilderErrorTooLarge);
+    }
+    // Entities used as books use them still expand, in text and in attributes.
+    auto doc = parse(document("<p id='a' title='x&nb;&big;'>&big;&nb;&amp;</p>"), "application/xhtml+xml");
+    ASSERT_TRUE(doc);
+    DOMElement* p = doc->getElementById("a");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->textContent(), entity + "\u00A0&");
+    EXPECT_EQ(p->getAttribute("title"), "x\u00A0" + entity);
+}
+
+TEST(DOMDocumentBuilder, ElementsWithHundredsOfThousandsOfAttributesAreRefused) {
+    std::string attributes;
+    for (int i = 0; i < 200000; ++i) attributes += " a" + std::to_string(i) + "='v'";
+    for (const auto& [text, type] : {std::pair{"<p" + attributes + ">x</p>", "text/html"},
+                                     std::pair{"<x xmlns='urn:x'" + attributes + "/>", "application/xml"}}) {
+        Ref<OBError> error;
+        EXPECT_FALSE(parse(text, type, &error)) << type;
+        ASSERT_TRUE(error) << type;
+        EXPECT_EQ(error->code(), DOMDocumentBuilderErrorTooManyAttributes) << type;
+    }
+    // Hundreds are an element's own.
+    std::string some;
+    for (int i = 0; i < 500; ++i) some += " data-a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    auto doc = parse("<p id='p'" + some + ">x</p>", "text/html");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->getElementById("p")->getAttribute("data-a499"), "499");
+}
+
+// Pages in the encodings books declare read as their authors wrote them.
+TEST(DOMDocumentBuilder, HTMLIsDecodedFromTheEncodingItDeclares) {
+    auto utf16 = [](const std::string& ascii, bool bigEndian, bool mark) {
+        std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    const std::string latin = "<p id='t'>caf\xE9 \x93quoted\x94</p>";  // é and curly quotes in Windows-1252
+    struct Case {
+        std::string bytes, type, transport;
+        const char* text;
+        const char* charset;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE html><html><head><meta charset='ISO-8859-1'></head><body>" + latin, "text/html", "", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+        {"<html><head><!-- <meta charset=utf-8> --><meta http-equiv='Content-Type' content='text/html; charset=windows-1252'/></head><body>" + latin,
+         "text/html", "", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+        {"<?xml version='1.0' encoding='iso-8859-1'?><html><body>" + latin, "text/html", "", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+        {"<html><head><meta charset='utf-8'></head><body>" + latin, "text/html", "Windows-1252", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+        {utf16("<html><body><p id='t'>utf sixteen</p>", false, true), "text/html", "", "utf sixteen", "UTF-16LE"},
+        {utf16("<html><body><p id='t'>big end</p>", true, false), "text/html", "", "big end", "UTF-16BE"},
+        {"<meta charset='utf-16'><p id='t'>ascii \xC3\xA9</p>", "text/html", "", "ascii \u00E9", "UTF-8"},
+        {"\xEF\xBB\xBF<meta charset='windows-1252'><p id='t'>marked \xC3\xA9</p>", "text/html", "", "marked \u00E9", "UTF-8"},
+        {"<p id='t'>plain \xC3\xA9</p>", "text/html", "", "plain \u00E9", "UTF-8"},
+        // Ill-formed XHTML read again as HTML keeps its declared encoding.
+        {"<?xml version='1.0' encoding='windows-1252'?><html xmlns='http://www.w3.org/1999/xhtml'><body>" + latin + "<br></body></html>",
+         "application/xhtml+xml", "", "caf\u00E9 \u201Cquoted\u201D", "windows-1252"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charset + std::string(" ") + c.text);
+        OBLogCapture quiet;
+        Ref<OBError> error;
+        auto doc = DOMDocumentBuilder::documentWithData(OBData::fromString(c.bytes), c.type, OBURL::URLWithString("book://b/c.html"),
+                                                        &error, c.transport);
+        ASSERT_TRUE(doc) << (error ? error->localizedDescription() : "");
+        ASSERT_TRUE(doc->getElementById("t"));
+        EXPECT_EQ(doc->getElementById("t")->textContent(), c.text);
+        EXPECT_EQ(doc->characterSet(), c.charset);
+    }
+    // Well-formed XHTML declares its own, and libxml2 reads it.
+    auto xhtml = parse("<?xml version='1.0' encoding='windows-1252'?><html xmlns='http://www.w3.org/1999/xhtml'><body>" + latin +
+                       "</body></html>", "application/xhtml+xml");
+    ASSERT_TRUE(xhtml);
+    EXPECT_EQ(xhtml->getElementById("t")->textContent(), "caf\u00E9 \u201Cquoted\u201D");
+}

@@ -48,23 +48,70 @@ std::string DOMElement::tagName() const {
     return name;
 }
 
+namespace {
+
+std::string expandedName(const std::string& namespaceURI, const std::string& localName) {
+    std::string key = namespaceURI;
+    key += '\0';
+    key += localName;
+    return key;
+}
+
+}  // namespace
+
+const DOMAttributeIndex* DOMElement::attributeIndex() const {
+    if (_attributeIndex || _attributes.size() <= kIndexedAttributeCount) return _attributeIndex.get();
+    _attributeIndex = std::make_unique<DOMAttributeIndex>();
+    for (size_t i = 0; i < _attributes.size(); ++i) {
+        const DOMAttribute& a = _attributes[i];
+        _attributeIndex->byQualifiedName.emplace(a.qualifiedName(), i);
+        _attributeIndex->byExpandedName.emplace(expandedName(a.namespaceURI, a.localName), i);
+    }
+    return _attributeIndex.get();
+}
+
+size_t DOMElement::findQualifiedName(const std::string& qualifiedName) const {
+    if (const DOMAttributeIndex* index = attributeIndex()) {
+        auto it = index->byQualifiedName.find(qualifiedName);
+        return it == index->byQualifiedName.end() ? std::string::npos : it->second;
+    }
+    for (size_t i = 0; i < _attributes.size(); ++i)
+        if (_attributes[i].qualifiedName() == qualifiedName) return i;
+    return std::string::npos;
+}
+
+size_t DOMElement::findExpandedName(const std::string& namespaceURI, const std::string& localName) const {
+    if (const DOMAttributeIndex* index = attributeIndex()) {
+        auto it = index->byExpandedName.find(expandedName(namespaceURI, localName));
+        return it == index->byExpandedName.end() ? std::string::npos : it->second;
+    }
+    for (size_t i = 0; i < _attributes.size(); ++i)
+        if (_attributes[i].namespaceURI == namespaceURI && _attributes[i].localName == localName) return i;
+    return std::string::npos;
+}
+
+void DOMElement::appendAttribute(DOMAttribute attribute) {
+    if (_attributeIndex) {
+        _attributeIndex->byQualifiedName.emplace(attribute.qualifiedName(), _attributes.size());
+        _attributeIndex->byExpandedName.emplace(expandedName(attribute.namespaceURI, attribute.localName), _attributes.size());
+    }
+    _attributes.push_back(std::move(attribute));
+}
+
 std::optional<std::string> DOMElement::attribute(std::string_view qualifiedName) const {
     const bool fold = isHTMLElementOfHTMLDocument();
-    const std::string wanted = fold ? lower(qualifiedName) : std::string(qualifiedName);
-    for (const DOMAttribute& a : _attributes)
-        if (a.qualifiedName() == wanted) return a.value;
-    return std::nullopt;
+    const size_t i = findQualifiedName(fold ? lower(qualifiedName) : std::string(qualifiedName));
+    if (i == std::string::npos) return std::nullopt;
+    return _attributes[i].value;
 }
 
 std::string DOMElement::getAttributeNS_localName(const std::string& namespaceURI, const std::string& localName) const {
-    for (const DOMAttribute& a : _attributes)
-        if (a.namespaceURI == namespaceURI && a.localName == localName) return a.value;
-    return {};
+    const size_t i = findExpandedName(namespaceURI, localName);
+    return i == std::string::npos ? std::string() : _attributes[i].value;
 }
 
 bool DOMElement::hasAttributeNS_localName(const std::string& namespaceURI, const std::string& localName) const {
-    return std::any_of(_attributes.begin(), _attributes.end(),
-                       [&](const DOMAttribute& a) { return a.namespaceURI == namespaceURI && a.localName == localName; });
+    return findExpandedName(namespaceURI, localName) != std::string::npos;
 }
 
 void DOMElement::attributeDidChange(const std::string& qualifiedName) {
@@ -74,13 +121,8 @@ void DOMElement::attributeDidChange(const std::string& qualifiedName) {
 void DOMElement::setAttribute_value(const std::string& name, const std::string& value) {
     checkName(name);
     const std::string key = isHTMLElementOfHTMLDocument() ? lower(name) : name;
-    for (DOMAttribute& a : _attributes)
-        if (a.qualifiedName() == key) {
-            a.value = value;
-            attributeDidChange(key);
-            return;
-        }
-    _attributes.push_back({"", "", key, value});
+    if (const size_t i = findQualifiedName(key); i != std::string::npos) _attributes[i].value = value;
+    else appendAttribute({"", "", key, value});
     attributeDidChange(key);
 }
 
@@ -91,14 +133,14 @@ void DOMElement::setAttributeNS_qualifiedName_value(const std::string& namespace
     std::string prefix = colon == std::string::npos ? "" : qualifiedName.substr(0, colon);
     std::string local = colon == std::string::npos ? qualifiedName : qualifiedName.substr(colon + 1);
     if (!prefix.empty() && namespaceURI.empty()) DOMRaise(DOM_NAMESPACE_ERR);
-    for (DOMAttribute& a : _attributes)
-        if (a.namespaceURI == namespaceURI && a.localName == local) {
-            a.prefix = prefix;
-            a.value = value;
-            attributeDidChange(qualifiedName);
-            return;
-        }
-    _attributes.push_back({namespaceURI, std::move(prefix), std::move(local), value});
+    if (const size_t i = findExpandedName(namespaceURI, local); i != std::string::npos) {
+        DOMAttribute& a = _attributes[i];
+        if (a.prefix != prefix) _attributeIndex.reset();  // its qualified name changes
+        a.prefix = prefix;
+        a.value = value;
+    } else {
+        appendAttribute({namespaceURI, std::move(prefix), std::move(local), value});
+    }
     attributeDidChange(qualifiedName);
 }
 
@@ -109,13 +151,17 @@ void DOMElement::setBooleanAttribute(const std::string& name, bool on) {
 
 void DOMElement::removeAttribute(const std::string& name) {
     const std::string key = isHTMLElementOfHTMLDocument() ? lower(name) : name;
-    if (std::erase_if(_attributes, [&](const DOMAttribute& a) { return a.qualifiedName() == key; })) attributeDidChange(key);
+    if (findQualifiedName(key) == std::string::npos) return;
+    std::erase_if(_attributes, [&](const DOMAttribute& a) { return a.qualifiedName() == key; });
+    _attributeIndex.reset();
+    attributeDidChange(key);
 }
 
 void DOMElement::removeAttributeNS_localName(const std::string& namespaceURI, const std::string& localName) {
-    if (std::erase_if(_attributes,
-                      [&](const DOMAttribute& a) { return a.namespaceURI == namespaceURI && a.localName == localName; }))
-        attributeDidChange(localName);
+    if (findExpandedName(namespaceURI, localName) == std::string::npos) return;
+    std::erase_if(_attributes, [&](const DOMAttribute& a) { return a.namespaceURI == namespaceURI && a.localName == localName; });
+    _attributeIndex.reset();
+    attributeDidChange(localName);
 }
 
 bool DOMElement::webkitMatchesSelector(const std::string& selectors) const {

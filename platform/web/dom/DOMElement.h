@@ -4,7 +4,9 @@
 // document the names of HTML elements and their attributes match without
 // regard to case; in XML documents they match exactly.
 #include "platform/web/dom/DOMNode.h"
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 class DOMNodeList;
 
@@ -23,8 +25,19 @@ struct DOMAttribute {
     std::string qualifiedName() const { return prefix.empty() ? localName : prefix + ":" + localName; }
 };
 
+// Beside an element's ordered attributes when it has many: the position of each by qualified
+// name and by namespace and local name, so each look-up or insertion costs the same however
+// many there are. Made when first needed, dropped when an attribute goes.
+struct DOMAttributeIndex {
+    std::unordered_map<std::string, size_t> byQualifiedName;
+    std::unordered_map<std::string, size_t> byExpandedName;  // the namespace, a NUL, the local name
+};
+
 class DOMElement : public DOMNode {
 public:
+    // Elements with more attributes than this look them up through an index.
+    static constexpr size_t kIndexedAttributeCount = 16;
+
     std::string nodeName() const override { return tagName(); }
     // Upper case for HTML elements of an HTML document, as written otherwise.
     std::string tagName() const;
@@ -65,7 +78,12 @@ protected:
     Ref<DOMNode> cloneShallow(DOMDocument* document) const override;
     // What a click does once no listener prevented it (nothing for most elements).
     virtual void activate(DOMEvent* event);
-    void appendParsedAttribute(DOMAttribute attribute) { _attributes.push_back(std::move(attribute)); }
+    void appendParsedAttribute(DOMAttribute attribute) { appendAttribute(std::move(attribute)); }
+    void appendAttribute(DOMAttribute attribute);
+    // The position of the first attribute of the name, or of the namespace and local name; npos for none.
+    size_t findQualifiedName(const std::string& qualifiedName) const;
+    size_t findExpandedName(const std::string& namespaceURI, const std::string& localName) const;
+    const DOMAttributeIndex* attributeIndex() const;
     void attributeDidChange(const std::string& qualifiedName);
     // A boolean attribute: present (with its own name as its value) or absent.
     void setBooleanAttribute(const std::string& name, bool on);
@@ -73,4 +91,5 @@ protected:
     std::string resolvedURLAttribute(std::string_view name) const;
 
     std::vector<DOMAttribute> _attributes;
+    mutable std::unique_ptr<DOMAttributeIndex> _attributeIndex;
 };

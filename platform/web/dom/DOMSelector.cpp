@@ -1,4 +1,5 @@
 #include "platform/web/dom/DOMSelector.h"
+#include "platform/core/OBString.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
@@ -20,13 +21,18 @@ enum class SimpleKind { Id, Class, Attribute, Pseudo, Nth, Not, Never };
 enum class AttributeMatch { Exists, Equals, Includes, DashMatch, Prefix, Suffix, Substring };
 enum class Pseudo { Root, Empty, FirstChild, LastChild, OnlyChild, FirstOfType, LastOfType, OnlyOfType, Lang, Enabled, Disabled, Checked };
 
+// An+B's numbers are held far past any element's position, so the arithmetic on them never overflows.
+constexpr int64_t kMaximumNthCoefficient = 1000000000;
+
+int64_t nthCoefficient(std::string_view digits) { return std::min(obLongLongValue(digits), kMaximumNthCoefficient); }
+
 struct Simple {
     SimpleKind kind = SimpleKind::Never;
     std::string name;   // id, class, attribute name, lang
     std::string value;  // attribute value
     AttributeMatch match = AttributeMatch::Exists;
     Pseudo pseudo = Pseudo::Root;
-    int a = 0, b = 0;  // an+b
+    int64_t a = 0, b = 0;  // an+b, each held to ±kMaximumNthCoefficient
     bool fromEnd = false, ofType = false;
     std::vector<Simple> negated;  // :not(): one simple selector (or a type selector)
     std::optional<std::string> negatedType;
@@ -186,7 +192,7 @@ private:
         while (std::isdigit(static_cast<unsigned char>(peek()))) digits += _s[_i++];
         if (peek() == 'n' || peek() == 'N') {
             ++_i;
-            s.a = sign * (digits.empty() ? 1 : std::atoi(digits.c_str()));
+            s.a = sign * (digits.empty() ? 1 : nthCoefficient(digits));
             skipSpace();
             int bsign = 0;
             if (eat('+')) bsign = 1;
@@ -196,13 +202,13 @@ private:
                 std::string bd;
                 while (std::isdigit(static_cast<unsigned char>(peek()))) bd += _s[_i++];
                 if (bd.empty()) return false;
-                s.b = bsign * std::atoi(bd.c_str());
+                s.b = bsign * nthCoefficient(bd);
             }
             return true;
         }
         if (digits.empty()) return false;
         s.a = 0;
-        s.b = sign * std::atoi(digits.c_str());
+        s.b = sign * nthCoefficient(digits);
         return true;
     }
 

@@ -57,6 +57,11 @@ TEST(DOMSelector, LevelThreeSelectorsMatchInDocumentOrder) {
         {"a:link, a:hover, a:visited, a:focus, p::first-line", ""},
         {"input:disabled", "input"},
         {"li:nth-of-type(odd):not(:first-child)", "li(3),li(5)"},
+        // Numbers past any position are held, never overflowed.
+        {"li:nth-child(n-2147483648)", "li(1),li(2),li(3),li(4),li(5)"},
+        {"li:nth-child(-n+99999999999999999999)", "li(1),li(2),li(3),li(4),li(5)"},
+        {"li:nth-child(-99999999999999999999n+2)", "li(2)"},
+        {"li:nth-last-child(9223372036854775808)", ""},
     };
     for (bool html : {false, true}) {
         auto doc = make(html);

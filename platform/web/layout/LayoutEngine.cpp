@@ -105,6 +105,14 @@ std::optional<std::string> generatedContent(const CSSComputedStyle* style, const
     return any ? std::optional<std::string>(out) : std::nullopt;
 }
 
+// List numbers (a list's start, an item's value) are held to a 32-bit integer's range, as pages
+// expect, and counting on from the largest stays there.
+constexpr int64_t kMaximumListNumber = 2147483647, kMinimumListNumber = -2147483648LL;
+
+int64_t listNumber(const std::string& text) { return std::clamp(obLongLongValue(text), kMinimumListNumber, kMaximumListNumber); }
+
+int64_t nextListNumber(int64_t n) { return n < kMaximumListNumber ? n + 1 : kMaximumListNumber; }
+
 std::string alphabetic(int64_t n, char first) {
     std::string out;
     for (; n > 0; n = (n - 1) / 26) out.insert(out.begin(), char(first + (n - 1) % 26));
@@ -347,7 +355,7 @@ Ref<LayoutEngine> LayoutEngine::make(CSSStyleResolver* resolver, LayoutSettings 
 Ref<GFFont> LayoutEngine::fontFor(const CSSComputedStyle* style) {
     const double size = style->fontSize();
     const std::string& weight = style->value("font-weight");
-    const bool bold = weight == "bold" || weight == "bolder" || std::atoi(weight.c_str()) >= 600;
+    const bool bold = weight == "bold" || weight == "bolder" || obIntValue(weight) >= 600;
     const bool italic = !style->is("font-style", "normal");
     std::string family;
     if (_settings.pangoMetrics) {
@@ -393,17 +401,17 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
     auto kind = atomic ? LayoutBox::Kind::InlineBlock : inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block;
     auto box = LayoutBox::make(kind, node, style);
     node->setLayoutObject(box);
-    if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? std::atoll(element->getAttribute("value").c_str()) : _listOrdinal;
+    if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? listNumber(element->getAttribute("value")) : _listOrdinal;
     applyCounters(style.get(), node->parentNode());
     if (isReplaced(node)) return box;  // replaced content is sized, not laid out
     Ref<LayoutBox> before = pseudoBox(element, style.get(), CSSPseudoElement::Before, "before");
     // List items count from their list's start, or from a value of their own.
-    int64_t ordinal = element->hasAttribute("start") ? std::atoll(element->getAttribute("start").c_str()) : 1;
+    int64_t ordinal = element->hasAttribute("start") ? listNumber(element->getAttribute("start")) : 1;
     for (DOMNode* child = node->firstChild(); child; child = child->nextSibling()) {
         _listOrdinal = ordinal;
         auto c = build(child, style.get(), depth + 1);
         if (!c) continue;
-        if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = c->ordinal + 1;
+        if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = nextListNumber(c->ordinal);
         box->children.push_back(std::move(c));
     }
     Ref<LayoutBox> after = pseudoBox(element, style.get(), CSSPseudoElement::After, "after");
@@ -766,8 +774,8 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
     auto spanOf = [](LayoutBox* cell, const char* name, size_t ifZero, size_t most) {
         auto* e = dynamic_cast<DOMElement*>(cell->node());
         const bool given = e && cell->kind() != LayoutBox::Kind::Anonymous && e->hasAttribute(name);
-        const long long asked = given ? std::atoll(e->getAttribute(name).c_str()) : 1;
-        return asked == 0 ? ifZero : size_t(std::clamp<long long>(asked, 1, (long long)most));
+        const int64_t asked = given ? obLongLongValue(e->getAttribute(name)) : 1;
+        return asked == 0 ? ifZero : size_t(std::clamp<int64_t>(asked, 1, int64_t(most)));
     };
     auto addRow = [&](LayoutBox* row) {
         TableGrid::Row r{row, {}};
@@ -1176,7 +1184,7 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
 double LayoutEngine::keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom) {
     auto& lines = box->lines;
     const double f = _settings.fragmentLength;
-    auto count = [&](const char* name) { return size_t(std::clamp(std::atoll(box->style()->value(name).c_str()), 1LL, 100LL)); };
+    auto count = [&](const char* name) { return size_t(std::clamp<int64_t>(obLongLongValue(box->style()->value(name)), 1, 100)); };
     const size_t orphans = count("orphans"), widows = count("widows");
     auto fragmentOf = [&](size_t i) { return std::floor(lines[i].rect.origin.y / f + 1e-9); };
     // Lines from k on, placed again from the start of the fragment of line `at`.
@@ -1276,6 +1284,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     const std::string& align = s->value("text-align");
     bool firstLine = true;
     std::vector<std::vector<const LayoutAtomic*>> lineAtomics;  // per line, the atomic inlines on it
+    size_t firstRun = 0, firstAtomic = 0;  // the first run and atomic not wholly before the line
     while (start < p.text.size()) {
         double top = y;
         placeAnchors(start, top, top);
@@ -1310,13 +1319,15 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             const double leading = (lh - run.font->ascent() - run.font->descent()) / 2;
             return std::pair(leading + run.font->ascent(), lh - leading - run.font->ascent());
         };
-        for (const auto& run : p.runs) {
-            if (run.from >= to || run.to <= from) continue;
-            const auto [up, down] = runExtent(run);
-            include(up, down, run.shift, run.lineEdge);
+        // Runs and atomics are in paragraph order and lines move forward: each line looks at its own.
+        while (firstRun < p.runs.size() && p.runs[firstRun].to <= from) ++firstRun;
+        while (firstAtomic < p.atomics.size() && p.atomics[firstAtomic].at < from) ++firstAtomic;
+        for (size_t r = firstRun; r < p.runs.size() && p.runs[r].from < to; ++r) {
+            const auto [up, down] = runExtent(p.runs[r]);
+            include(up, down, p.runs[r].shift, p.runs[r].lineEdge);
         }
-        for (const auto& a : p.atomics)
-            if (a.at >= from && a.at < to) include(a.above, a.below, a.shift, a.lineEdge);
+        for (size_t k = firstAtomic; k < p.atomics.size() && p.atomics[k].at < to; ++k)
+            include(p.atomics[k].above, p.atomics[k].below, p.atomics[k].shift, p.atomics[k].lineEdge);
         for (const auto& [height, edge] : edgeItems)
             if (height > above + below) (edge == 1 ? below : above) = height - (edge == 1 ? above : below);
         const double lineHeight = above + below;
@@ -1352,7 +1363,8 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         LayoutLine line;
         line.rect = GFRect{{left, top}, {right - left, lineHeight}};
         line.baseline = baseline;
-        for (const auto& run : p.runs) {
+        for (size_t r = firstRun; r < p.runs.size() && p.runs[r].from < visibleEnd; ++r) {
+            const Run& run = p.runs[r];
             const size_t runFrom = std::max(from, run.from), runTo = std::min(visibleEnd, run.to);
             // A piece per stretch of one direction, so that each is one visual stretch.
             for (size_t a = runFrom, b = runFrom; a < runTo; a = b) {
@@ -1379,8 +1391,8 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             last.size.width += hyphenWidth;
         }
         lineAtomics.emplace_back();
-        for (const auto& a : p.atomics) {
-            if (a.at < from || a.at >= visibleEnd) continue;
+        for (size_t k = firstAtomic; k < p.atomics.size() && p.atomics[k].at < visibleEnd; ++k) {
+            const LayoutAtomic& a = p.atomics[k];
             const double atomicTop = a.lineEdge == 1 ? top : a.lineEdge == 2 ? top + lineHeight - a.above - a.below : baseline - a.shift - a.above;
             moveBox(a.box, unitLeft[a.at - from], atomicTop, a.positionedFrom, a.positionedTo);
             offsetRelative(a.box, width, a.positionedFrom, a.positionedTo);

@@ -4,6 +4,7 @@
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/layout/LayoutTestSupport.h"
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -380,4 +381,16 @@ TEST(LayoutEngine, RubyStandsItsAnnotationOverItsBase) {
     EXPECT_EQ(after.origin, (GFPoint{24, a.origin.y}));
     EXPECT_TRUE(laid.lines("rp").empty());
     EXPECT_EQ(laid.box("ruby").size.width, 16);
+}
+
+// List numbers from outside are held to a 32-bit integer's range, and counting on saturates there.
+TEST(LayoutEngine, ListNumbersPastTheirRangeAreHeld) {
+    auto laid = layOut("ol { margin: 0 }",
+                       "<ol><li value='9223372036854775807'>a</li><li>b</li></ol>"
+                       "<ol start='-99999999999999999999999'><li>c</li></ol><ol start='2147483646'><li>d</li><li>e</li><li>f</li></ol>");
+    std::vector<std::string> markers;
+    const std::string dump = laid.geometry->renderTreeDump();
+    const std::regex marker("text \"(-?[0-9]+)\\.\u00A0\"");
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), marker); it != std::sregex_iterator(); ++it) markers.push_back((*it)[1]);
+    EXPECT_EQ(markers, (std::vector<std::string>{"2147483647", "2147483647", "-2147483648", "2147483646", "2147483647", "2147483647"}));
 }

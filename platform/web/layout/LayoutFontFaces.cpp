@@ -1,4 +1,5 @@
 #include "platform/web/layout/LayoutFontFaces.h"
+#include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFFont.h"
@@ -23,7 +24,7 @@ std::string unquoted(std::string s) {
 
 int weightOf(const std::string& v) {
     if (v == "bold" || v == "bolder") return 700;
-    const int n = std::atoi(v.c_str());
+    const int n = obIntValue(v);
     return n >= 100 && n <= 1000 ? n : 400;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFFont.h"
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 
 OB_REGISTERS(LayoutGeometry);
@@ -131,6 +132,11 @@ void LayoutGeometry::characterDataReplaced(DOMCharacterData* node, uint64_t, uin
 void LayoutGeometry::attributeChanged(DOMElement* element, const std::string&) { invalidateFor(element); }
 
 CSSStyleResolver* LayoutGeometry::resolver() {
+    if (_resolver && _sheetsChanged) {
+        _sheetsChanged = false;
+        _resolver->sheetsDidChange();
+        watchSheets();
+    }
     if (_resolver) return _resolver.get();
     _sources.media.width = _viewSize.width;
     _sources.media.height = _viewSize.height;
@@ -140,15 +146,18 @@ CSSStyleResolver* LayoutGeometry::resolver() {
 }
 
 // Rules edited through the object model are read live by the cascade: lay out again; rules
-// inserted or deleted are indexed again (the sheets stay the ones script holds).
+// inserted or deleted are indexed again (the sheets stay the ones script holds) when the
+// cascade is next asked, so many insertions in a row cost one indexing. Each sheet is watched
+// once, however many rules import it.
 void LayoutGeometry::watchSheets() {
     Weak<LayoutGeometry> weakSelf(this);
     std::vector<DOMCSSRule*> rules;
+    std::unordered_set<const DOMCSSStyleSheet*> watched;
     auto watch = [&](DOMCSSStyleSheet* sheet) {
+        if (!watched.insert(sheet).second) return;
         sheet->setChangeHandler([weakSelf] {
             if (Ref<LayoutGeometry> self = weakSelf.lock(); self && self->_resolver) {
-                self->_resolver->sheetsDidChange();
-                self->watchSheets();
+                self->_sheetsChanged = true;
                 self->invalidate();
             }
         });
@@ -535,6 +544,9 @@ std::optional<std::string> LayoutGeometry::computedStyle(const DOMElement* e, co
 std::string LayoutGeometry::renderTreeDump() {
     std::string out;
     if (!ensureLayout()) return out;
+    // A node's pieces follow one another: its text is turned to UTF-16 once, not once a piece.
+    const DOMNode* converted = nullptr;
+    std::u16string data;
     std::vector<std::pair<LayoutBox*, int>> stack = {{_root.get(), 0}};
     while (!stack.empty()) {
         auto [box, level] = stack.back();
@@ -552,7 +564,7 @@ std::string LayoutGeometry::renderTreeDump() {
         for (const auto& line : box->lines) {
             out += indent + "  line " + rectText(fragments(line.rect).front()) + "\n";
             for (const auto& piece : line.pieces) {
-                const std::u16string data = obUTF16String(piece.node->data());
+                if (piece.node != converted) converted = piece.node, data = obUTF16String(piece.node->data());
                 const std::string text = obUTF8String(std::u16string_view(data).substr(piece.start, piece.end - piece.start));
                 out += indent + "    text \"" + escaped(text) + "\" " + rectText(fragments(piece.rect).front()) + "\n";
             }

@@ -69,7 +69,7 @@ public:
 private:
     LayoutGeometry(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize);
     void invalidate() { _valid = false; }
-    void invalidateStyle() { _valid = false, _resolver = nullptr; }
+    void invalidateStyle() { _valid = false, _resolver = nullptr, _sheetsChanged = false; }
     // A change to a style or link element, or inside one, changes the sheets; any other only the layout.
     void invalidateFor(const DOMNode* node);
     CSSStyleResolver* resolver();
@@ -103,6 +103,7 @@ private:
     WritingMode _writingMode = WritingMode::Horizontal;
     Ref<LayoutBox> _root;
     Ref<CSSStyleResolver> _resolver;
+    bool _sheetsChanged = false;  // rules were inserted or deleted: index the sheets again when next asked
     Ref<LayoutFontFaces> _fontFaces;  // with the resolver: the sheets' @font-face rules
     Ref<LayoutBookFonts> _bookFonts;  // the document's own font files, for its life (or its loader's)
     double _flowHeight = 0;

@@ -512,3 +512,40 @@ TEST(LayoutGeometry, TableOfContentsStylesReadAsTheReaderAsks) {
         EXPECT_EQ(geometry->computedStyle(element, "display"), e.display) << e.id;
     }
 }
+
+// Paragraphs of very many lines and pieces, as code listings, long words broken anywhere and
+// mixed-direction text make them: each line, and each piece of the dump, costs its own length
+// (these took minutes when a piece cost its whole text node).
+TEST(LayoutGeometry, ParagraphsOfManyLinesAndPiecesCostTheirLength) {
+    std::string listing, word, mixed;
+    for (int i = 0; i < 100000; ++i) listing += "ab\n";
+    word.assign(1000000, 'x');
+    for (int i = 0; i < 50000; ++i) mixed += "\u05D0\u05D1 abc ";
+    struct Case {
+        const char* name;
+        std::string style, body;
+        size_t lines, pieces;
+    };
+    // 400 px lines of 8 px units: 50 units a line.
+    const Case cases[] = {
+        {"pre", "pre { margin: 0 }", "<pre>" + listing + "</pre>", 100000, 100000},
+        {"break-all", "p { margin: 0; word-break: break-all }", "<p>" + word + "</p>", 20000, 20000},
+        {"bidi", "p { margin: 0 }", "<p>" + mixed + "</p>", 7143, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = page(std::string(kOneParagraph) + " " + c.style, c.body);
+        auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{400, 600});
+        const std::string dump = geometry->renderTreeDump();
+        size_t lines = 0, pieces = 0;
+        for (size_t at = 0; (at = dump.find('\n', at)) != std::string::npos; ++at) {
+            const size_t next = dump.find_first_not_of(' ', at + 1);
+            if (next == std::string::npos) break;
+            lines += dump.compare(next, 5, "line ") == 0;
+            pieces += dump.compare(next, 5, "text ") == 0;
+        }
+        EXPECT_EQ(lines, c.lines);
+        if (c.pieces) EXPECT_EQ(pieces, c.pieces);
+        else EXPECT_GE(pieces, 2 * lines);  // a right-to-left and a left-to-right stretch on each
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/web/script/ScriptContextInternal.h"
 #include "platform/web/script/ScriptObject.h"
 #include "platform/web/script/ScriptString.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,12 +65,35 @@ void heapFatal(void*, const char* message) {
 
 }  // namespace
 
+namespace {
+
+// The interval adapts so that about this much time passes between two checks at most: a loop of
+// a few instructions that each call a costly builtin or binding is checked after each of them.
+constexpr auto kInterruptSpacing = std::chrono::microseconds(500);
+constexpr long kMaximumInterruptInterval = 16 * 1024;
+
+bool pastDeadline(OpaqueScriptContext* ctx) {
+    if (ctx->timedOut) return true;  // keeps failing until the outermost call has unwound
+    if (ctx->timeLimit > 0 && std::chrono::steady_clock::now() > ctx->deadline) ctx->timedOut = true;
+    return ctx->timedOut;
+}
+
+}  // namespace
+
 int vynScriptExecutionTimedOut(void* udata) {
     auto* ctx = static_cast<OpaqueScriptContext*>(udata);
     if (!ctx || ctx->entryDepth == 0) return 0;
-    if (ctx->timedOut) return 1;  // keeps failing until the outermost call has unwound
-    if (ctx->timeLimit > 0 && std::chrono::steady_clock::now() > ctx->deadline) ctx->timedOut = true;
-    return ctx->timedOut ? 1 : 0;
+    return pastDeadline(ctx) ? 1 : 0;
+}
+
+long vynScriptInterruptInterval(void* udata) {
+    auto* ctx = static_cast<OpaqueScriptContext*>(udata);
+    if (!ctx || ctx->entryDepth == 0) return kMaximumInterruptInterval;
+    const auto now = std::chrono::steady_clock::now();
+    const bool slow = now - ctx->lastInterrupt > kInterruptSpacing;
+    ctx->lastInterrupt = now;
+    ctx->interruptInterval = slow ? 1 : std::min(ctx->interruptInterval * 2, kMaximumInterruptInterval);
+    return ctx->interruptInterval;
 }
 
 double vynScriptDateNow(void) { return (OBClock::shared().now() + kReferenceDateSince1970) * 1000.0; }
@@ -128,8 +152,13 @@ Entry::Entry(OpaqueScriptContext* ctx) : _ctx(ctx) {
     ctx->lock.lock();
     if (ctx->entryDepth++ == 0) {
         ctx->timedOut = false;
+        const auto now = std::chrono::steady_clock::now();
         const auto budget = std::chrono::duration<double>(ctx->timeLimit > 0 ? ctx->timeLimit : 0);
-        ctx->deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
+        ctx->deadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
+        // A new call starts checking soon and often, whatever the last one left in the counter.
+        ctx->lastInterrupt = now;
+        ctx->interruptInterval = 1;
+        if (ctx->duk) vynScriptCheckTimeSoon(ctx->duk);
     }
 }
 
@@ -219,6 +248,12 @@ void ScriptGlobalContextRelease(ScriptGlobalContextRef ctx) {
 }
 
 ScriptObjectRef ScriptContextGetGlobalObject(ScriptContextRef ctx) { return ctx ? ctx->global : nullptr; }
+
+bool ScriptContextCheckTimeLimit(ScriptContextRef ctx) {
+    if (!ctx || ctx->entryDepth == 0 || !pastDeadline(ctx)) return false;
+    vynScriptCheckTimeSoon(ctx->duk);
+    return true;
+}
 
 ScriptGlobalContextRef ScriptContextGetGlobalContext(ScriptContextRef ctx) { return ctx; }
 

@@ -24,6 +24,11 @@ ScriptGlobalContextRef ScriptContextGetGlobalContext(ScriptContextRef ctx);
 // less: no limit.
 void ScriptContextSetTimeLimit(ScriptContextRef ctx, double seconds);
 double ScriptContextGetTimeLimit(ScriptContextRef ctx);
+// For native code that script calls and that can run long (layout, geometry, large DOM work):
+// true once the running call is past its time limit; the engine then fails at its next
+// instruction, uncatchably, and the native code should raise the time-out ("RangeError:
+// execution timeout") itself rather than start or go on with its work.
+bool ScriptContextCheckTimeLimit(ScriptContextRef ctx);
 void ScriptContextSetHeapLimit(ScriptContextRef ctx, size_t bytes);
 size_t ScriptContextGetHeapSize(ScriptContextRef ctx);
 

@@ -33,6 +33,9 @@ struct OpaqueScriptContext {
     OpaqueScriptValue* global = nullptr;
     double timeLimit = 0;
     std::chrono::steady_clock::time_point deadline;
+    // Instructions between interrupts: few while what script calls is costly, more while it is not.
+    long interruptInterval = 1;
+    std::chrono::steady_clock::time_point lastInterrupt;
     int entryDepth = 0;
     bool timedOut = false;
     size_t heapLimit = 0;

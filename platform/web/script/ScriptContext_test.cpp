@@ -1,6 +1,7 @@
 #include "platform/web/script/ScriptTestSupport.h"
 #include "platform/dispatch/OBClock.h"
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 
 TEST(ScriptContext, EvaluatesAndReportsErrorsWithTheirSourceAndLine) {
@@ -26,6 +27,24 @@ TEST(ScriptContext, AnEndlessScriptIsStoppedAndTheContextGoesOn) {
     EXPECT_EQ(scriptEval(c, "for (;;) { try { while (true) {} } catch (e) {} }", &exception), nullptr);
     ASSERT_NE(exception, nullptr);
     EXPECT_NE(scriptText(c, exception).find("timeout"), std::string::npos);
+    EXPECT_EQ(scriptText(c, scriptEval(c, "1 + 1")), "2");
+}
+
+// A loop of a few instructions that each call a costly builtin reaches few interrupts of a
+// fixed interval: the interval adapts, so the budget holds whatever the script calls, also in a
+// second call of the same context (whatever the first left of the counter).
+TEST(ScriptContext, TheBudgetHoldsAcrossCostlyBuiltins) {
+    ScriptTestContext c;
+    ScriptContextSetTimeLimit(c, 0.2);
+    for (int round = 0; round < 2; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        ScriptValueRef exception = nullptr;
+        EXPECT_EQ(scriptEval(c, "while (1) { new Array(100000).join('x'); }", &exception), nullptr);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ASSERT_NE(exception, nullptr);
+        EXPECT_NE(scriptText(c, exception).find("timeout"), std::string::npos);
+        EXPECT_LT(took.count(), 5.0);  // a guard against a hang, not a measure: it stops near 0.2 s
+    }
     EXPECT_EQ(scriptText(c, scriptEval(c, "1 + 1")), "2");
 }
 

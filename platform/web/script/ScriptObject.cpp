@@ -1,5 +1,6 @@
 #include "platform/web/script/ScriptObject.h"
 #include "platform/web/script/ScriptClass.h"
+#include "platform/web/script/ScriptContext.h"
 #include "platform/web/script/ScriptClassInternal.h"
 #include "platform/web/script/ScriptContextInternal.h"
 #include "platform/web/script/ScriptString.h"
@@ -20,9 +21,14 @@ ScriptObjectRef takeTop(OpaqueScriptContext* ctx) {
     return handle;
 }
 
-// Hands a callback's answer back to the engine: its value, or its exception thrown.
-// The handles of the callback go first, so nothing of ours runs while the throw unwinds.
+// Hands a callback's answer back to the engine: its value, or its exception thrown; past the
+// time limit, the time-out. The handles of the callback go first, so nothing of ours runs while
+// the throw unwinds.
 duk_ret_t finishCallback(OpaqueScriptContext* ctx, HandleScope& scope, ScriptValueRef result, ScriptValueRef exception) {
+    if (ScriptContextCheckTimeLimit(ctx)) {
+        scope.close();
+        return duk_range_error(ctx->duk, "execution timeout");
+    }
     pushHandle(ctx, exception ? exception : result);
     scope.close();
     if (exception) return duk_throw(ctx->duk);

@@ -8,6 +8,7 @@
 #include "platform/net/OBURLRequest.h"
 #include "platform/net/OBURLResponse.h"
 #include "platform/web/bindings/DOMWindow.h"
+#include "platform/web/bindings/WebFileOrigin.h"
 #include "platform/web/bindings/WebScriptBindings.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -40,7 +41,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string schemeOf(const OBURL* url) { return url ? lower(url->scheme().value_or("")) : std::string(); }
 
 // Sends a delegate message only when the delegate answers it.
 template <class P, class F>
@@ -74,6 +74,7 @@ bool isScriptType(std::string type) {
 
 struct WebFrame::PendingLoad {
     Ref<OBURLRequest> request;
+    Ref<OBURL> initiator;  // the page that asked for it; none for the app's own loads
     std::optional<OBData> data;  // loadData: the bytes themselves
     std::string MIMEType;
     std::string encoding;
@@ -200,25 +201,26 @@ void WebFrame::runLoad(const std::shared_ptr<PendingLoad>& load) {
     tell(view->frameLoad(), "webView:didStartProvisionalLoadForFrame:",
          [&](WebFrameLoadDelegate* d) { d->webView_didStartProvisionalLoadForFrame(view, this); });
     OBData bytes;
-    std::string type = load->MIMEType;
+    std::string type = load->MIMEType, encoding = load->encoding;
     if (load->data) {
         bytes = *load->data;
     } else {
         Ref<OBURLResponse> response;
         Ref<OBError> error;
-        bytes = loadResource(load->request, &response, &error);
+        bytes = loadResource(load->request, &response, &error, load->initiator.get());
         if (load->generation != _generation) return;
         if (error) {
             failProvisional(error);
             return;
         }
         if (response && response->MIMEType()) type = lower(*response->MIMEType());
+        if (response && response->textEncodingName()) encoding = *response->textEncodingName();
         if (type.empty() || type == "application/octet-stream") type = typeForURL(load->request->URL().get());
         _provisionalDataSource->setResponse(response);
     }
     _provisionalDataSource->setData(bytes, type, load->encoding);
     Ref<OBError> parseError;
-    Ref<::DOMDocument> document = DOMDocumentBuilder::documentWithData(bytes, type, load->request->URL(), &parseError);
+    Ref<::DOMDocument> document = DOMDocumentBuilder::documentWithData(bytes, type, load->request->URL(), &parseError, encoding);
     if (!document) {
         failProvisional(parseError);
         return;
@@ -278,10 +280,12 @@ std::optional<OBData> WebFrame::resourceAt(const std::string& url) {
     Ref<OBURL> u = OBURL::URLWithString(url);
     if (!u) return std::nullopt;
     Ref<OBError> error;
-    OBData bytes = loadResource(OBURLRequest::requestWithURL(u), nullptr, &error);
+    OBData bytes = loadResource(OBURLRequest::requestWithURL(u), nullptr, &error, documentURL());
     if (error) return std::nullopt;
     return bytes;
 }
+
+const OBURL* WebFrame::documentURL() const { return _document ? _document->URL().get() : nullptr; }
 
 void WebFrame::makeScriptWorld() {
     WebView* view = webView();
@@ -297,7 +301,7 @@ void WebFrame::makeScriptWorld() {
     WebScriptEnvironment environment;
     environment.loadSynchronously = [weakSelf](const Ref<OBURLRequest>& request, Ref<OBURLResponse>* response, Ref<OBError>* error) {
         Ref<WebFrame> frame = weakSelf.lock();
-        return frame ? frame->loadResource(request, response, error) : OBData();
+        return frame ? frame->loadResource(request, response, error, frame->documentURL()) : OBData();
     };
     environment.navigate = [weakSelf](const std::string& url) {
         if (Ref<WebFrame> frame = weakSelf.lock()) frame->navigate(url, WebNavigationTypeOther, nullptr, "");
@@ -345,7 +349,7 @@ void WebFrame::loadSubresources() {
             if (lower(e->getAttribute("rel")) != "stylesheet" || !e->hasAttribute("href")) continue;
             if (Ref<OBURLRequest> request = requestFor(e->getAttribute("href"))) {
                 Ref<OBError> error;
-                OBData css = loadResource(request, nullptr, &error);
+                OBData css = loadResource(request, nullptr, &error, documentURL());
                 if (!error) _styleSheets[e.get()] = std::string(reinterpret_cast<const char*>(css.bytes()), css.length());
             }
         } else if (name == "iframe") {
@@ -356,12 +360,13 @@ void WebFrame::loadSubresources() {
             _children.push_back(child);
             auto load = std::make_shared<PendingLoad>();
             load->request = request;
+            load->initiator = _document->URL();
             load->generation = ++child->_generation;
             child->runLoad(load);  // within the parent's load: the child finishes before it
         } else if (view->preferences()->loadsImagesAutomatically()) {
             std::string src = name == "img" ? e->getAttribute("src") : e->getAttributeNS_localName(std::string(DOMXLinkNamespace), "href");
             if (src.empty()) src = e->getAttribute("href");
-            if (Ref<OBURLRequest> request = src.empty() ? nullptr : requestFor(src)) loadResource(request, nullptr, nullptr);
+            if (Ref<OBURLRequest> request = src.empty() ? nullptr : requestFor(src)) loadResource(request, nullptr, nullptr, documentURL());
         }
     }
     if (generation == _generation) runScripts(scripts);
@@ -379,7 +384,7 @@ void WebFrame::runScripts(const std::vector<Ref<DOMElement>>& scripts) {
                                   : OBURL::URLWithString(script->getAttribute("src"));
             if (!url) continue;
             Ref<OBError> error;
-            OBData bytes = loadResource(OBURLRequest::requestWithURL(url), nullptr, &error);
+            OBData bytes = loadResource(OBURLRequest::requestWithURL(url), nullptr, &error, documentURL());
             if (error) continue;
             source.assign(reinterpret_cast<const char*>(bytes.bytes()), bytes.length());
             name = url->absoluteString();
@@ -410,13 +415,8 @@ void WebFrame::finishLoad() {
     tell(view->frameLoad(), "webView:didFinishLoadForFrame:", [&](WebFrameLoadDelegate* d) { d->webView_didFinishLoadForFrame(view, this); });
 }
 
-bool WebFrame::pageMayLoad(const OBURL* url) const {
-    // A page that is not a file cannot reach files.
-    if (schemeOf(url) != "file" || !_document || !_document->URL()) return true;
-    return schemeOf(_document->URL().get()) == "file";
-}
-
-OBData WebFrame::loadResource(const Ref<OBURLRequest>& initial, Ref<OBURLResponse>* response, Ref<OBError>* error) {
+OBData WebFrame::loadResource(const Ref<OBURLRequest>& initial, Ref<OBURLResponse>* response, Ref<OBError>* error,
+                              const OBURL* initiator) {
     WebView* view = webView();
     WebDataSource* source = _provisionalDataSource ? _provisionalDataSource.get() : _dataSource.get();
     OBValue identifier = view->nextResourceIdentifier();
@@ -434,9 +434,9 @@ OBData WebFrame::loadResource(const Ref<OBURLRequest>& initial, Ref<OBURLRespons
     OBData data;
     if (!request) {
         failure = cancelledError(initial->URL());  // dropped: it still ends, as a failure
-    } else if (!pageMayLoad(request->URL().get())) {
+    } else if (initiator && !WebFileOrigin::pageMayLoad(initiator, request->URL().get())) {
         failure = OBError::make(std::string(OBURLErrorDomain), OBURLErrorNoPermissionsToReadFile,
-                                "a page that is not a file cannot load files");
+                                "a page reaches only the files of its own folder");
     } else {
         if (source && source->request() == initial.get()) source->setRequest(request);
         data = WebResourceLoader::load(request, response, &failure);
@@ -458,7 +458,7 @@ void WebFrame::navigate(const std::string& urlString, int32_t type, DOMElement* 
     WebView* view = webView();
     Ref<OBURL> url = OBURL::URLWithString(urlString);
     if (!view || !url) return;
-    if (!pageMayLoad(url.get())) {
+    if (documentURL() && !WebFileOrigin::pageMayLoad(documentURL(), url.get())) {
         loadLog()->error("A page tried to navigate to %@: refused", urlString);
         return;
     }
@@ -483,6 +483,7 @@ void WebFrame::navigate(const std::string& urlString, int32_t type, DOMElement* 
             frame = named;
     auto load = std::make_shared<PendingLoad>();
     load->request = request;
+    load->initiator = _document ? _document->URL() : nullptr;
     frame->startLoad(load, true, information);
 }
 

@@ -84,11 +84,13 @@ private:
     void loadSubresources();
     void runScripts(const std::vector<Ref<DOMElement>>& scripts);
     void finishLoad();
-    // Loads a subresource through the resource delegate: identifier, will-send, then finish or fail.
-    OBData loadResource(const Ref<OBURLRequest>& request, Ref<OBURLResponse>* response, Ref<OBError>* error);
+    // Loads a resource through the resource delegate: identifier, will-send, then finish or fail.
+    // A page that asks (the initiator) reaches files only within its own folder tree.
+    OBData loadResource(const Ref<OBURLRequest>& request, Ref<OBURLResponse>* response, Ref<OBError>* error,
+                        const OBURL* initiator);
+    const OBURL* documentURL() const;
     // A subresource's bytes by absolute URL, none when it does not load.
     std::optional<OBData> resourceAt(const std::string& url);
-    bool pageMayLoad(const OBURL* url) const;
     void navigate(const std::string& url, int32_t type, DOMElement* element, const std::string& target);
 
     Weak<WebView> _view;

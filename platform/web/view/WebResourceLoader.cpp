@@ -49,7 +49,8 @@ OBData WebResourceLoader::load(const Ref<OBURLRequest>& request, Ref<OBURLRespon
     Ref<OBURLResponse> answered;
     OBData data = isHTTP(request->URL().get())
                       ? loadOverHTTP(request, &answered, &failure)
-                      : OBURLSchemeHandlerRegistry::sharedRegistry()->sendSynchronousRequest_returningResponse_error(request, &answered, &failure);
+                      : OBURLSchemeHandlerRegistry::sharedRegistry()->sendSynchronousRequest_returningResponse_error(request, &answered, &failure,
+                                                                                                                     kMaximumResourceSize);
     if (!failure && data.length() > kMaximumResourceSize) {
         failure = OBError::make(std::string(OBURLErrorDomain), OBURLErrorDataLengthExceedsMaximum, "the resource is too large");
         data = OBData();

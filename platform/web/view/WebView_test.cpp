@@ -18,8 +18,12 @@
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -128,6 +132,11 @@ const std::map<std::string, std::pair<std::string, std::string>> kBook = {
      {"application/xhtml+xml",
       "<html xmlns='http://www.w3.org/1999/xhtml'><body><script>for (;;) {}</script><script>document.body.id = 'after';</script>"
       "</body></html>"}},
+    {"/OPS/layoutloop.xhtml",
+     {"application/xhtml+xml",
+      "<html xmlns='http://www.w3.org/1999/xhtml'><body><script>for (;;) { try { for (var k = 0; k &lt; 50; ++k)"
+      " document.body.appendChild(document.createElement('p')).textContent = 'para'; document.body.offsetHeight; } catch (e) {} }"
+      "</script><script>document.body.id = 'after';</script></body></html>"}},
     {"/OPS/paged.xhtml",
      {"application/xhtml+xml",
       "<html xmlns='http://www.w3.org/1999/xhtml'><head><link rel='stylesheet' href='paged.css'/></head>"
@@ -263,12 +272,17 @@ TEST(WebView, AStoppedOrReplacedLoadEndsAsCancelled) {
                                          "finish main"}));
 }
 
+// The budget holds in a plain loop and across the layouts a script asks for, and script cannot
+// swallow its end.
 TEST(WebView, AnEndlessPageScriptIsStoppedAndTheLoadGoesOn) {
-    Loaded page;
-    page.view->preferences()->setScriptTimeLimit(0.05);
-    page.load("xtbook://b/OPS/endless.xhtml");
-    EXPECT_EQ(page.recorder->events.back(), "finish main");
-    EXPECT_EQ(page.view->mainFrame()->DOMDocument()->body()->getAttribute("id"), "after");
+    for (const auto& [path, limit] : {std::pair{"xtbook://b/OPS/endless.xhtml", 0.05}, std::pair{"xtbook://b/OPS/layoutloop.xhtml", 0.2}}) {
+        SCOPED_TRACE(path);
+        Loaded page;
+        page.view->preferences()->setScriptTimeLimit(limit);
+        page.load(path);
+        EXPECT_EQ(page.recorder->events.back(), "finish main");
+        EXPECT_EQ(page.view->mainFrame()->DOMDocument()->body()->getAttribute("id"), "after");
+    }
 }
 
 TEST(WebView, HostileDocumentsAndFilesFailCleanly) {
@@ -282,6 +296,68 @@ TEST(WebView, HostileDocumentsAndFilesFailCleanly) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return page.recorder->finished; }));
     const auto& e = page.recorder->events;
     EXPECT_NE(std::find(e.begin(), e.end(), "resource fail /etc/hostname -1102"), e.end());
+}
+
+// A book unpacked in a folder, a loose page beside it, and what neither may read.
+struct FileBook {
+    OBTemporaryDeviceRoot root;
+    std::filesystem::path book = std::filesystem::path(root.path()) / "Books" / "b";
+    FileBook() {
+        auto write = [](const std::filesystem::path& path, const std::string& text) {
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << text;
+        };
+        write(book / "META-INF" / "container.xml", "<container/>");
+        write(book / "OEBPS" / "Styles" / "s.css", "p { color: red }");
+        write(book / "OEBPS" / "Text" / "other.xhtml", "<p>other</p>");
+        write(book / "OEBPS" / "Text" / "ch.xhtml",
+              "<html xmlns='http://www.w3.org/1999/xhtml'><head><link rel='stylesheet' href='../Styles/s.css'/></head><body>"
+              "<iframe name='f' src='../../../secret.txt'></iframe><p>chapter</p></body></html>");
+        write(std::filesystem::path(root.path()) / "Books" / "secret.txt", "another book's");
+        write(std::filesystem::path(root.path()) / "loose" / "page.html", "<p>loose</p>");
+        write(std::filesystem::path(root.path()) / "loose" / "sub" / "x.txt", "x");
+        std::filesystem::create_symlink(std::filesystem::path(root.path()) / "Books" / "secret.txt", book / "OEBPS" / "Text" / "link.txt");
+        std::filesystem::create_directory_symlink(std::filesystem::path(root.path()) / "loose", book / "OEBPS" / "out");
+        ::mkfifo((book / "OEBPS" / "Text" / "pipe.txt").c_str(), 0600);
+    }
+    std::string url(const std::filesystem::path& path) const { return OBURL::fileURLWithPath(path.string())->absoluteString(); }
+};
+
+// What page script gets from a synchronous request: the text's length, or the error's code.
+std::string fetch(WebView* view, const std::string& url) {
+    return view->mainFrame()
+        ->evaluate("(function () { try { var x = new XMLHttpRequest(); x.open('GET', '" + url +
+                       "', false); x.send(); return 'ok ' + x.responseText.length; } catch (e) { return 'error ' + e.code; } })()",
+                   nullptr)
+        .value_or("none");
+}
+
+TEST(WebView, AFilePageReachesOnlyItsOwnFolderTree) {
+    FileBook files;
+    Loaded page;
+    page.load(files.url(files.book / "OEBPS" / "Text" / "ch.xhtml"));
+    const auto& e = page.recorder->events;
+    EXPECT_NE(std::find(e.begin(), e.end(), "resource " + (files.book / "OEBPS" / "Styles" / "s.css").string()), e.end());
+    EXPECT_NE(std::find(e.begin(), e.end(), "resource fail " + (files.book.parent_path() / "secret.txt").string() + " -1102"), e.end());
+    WebView* view = page.view.get();
+    EXPECT_EQ(fetch(view, "other.xhtml"), "ok 12");
+    EXPECT_EQ(fetch(view, "../../META-INF/container.xml"), "ok 12");
+    EXPECT_EQ(fetch(view, "data:text/plain,hi"), "ok 2");
+    for (const char* outside : {"file:///etc/passwd", "file:///proc/self/environ", "../../../secret.txt", "../out/page.html"})
+        EXPECT_EQ(fetch(view, outside), "error 18") << outside;
+    // Inside the tree, what is not a regular file does not load, and nothing waits for it.
+    for (const char* special : {"link.txt", "pipe.txt", "file:///dev/zero"})
+        EXPECT_EQ(fetch(view, special), std::string(special) == "file:///dev/zero" ? "error 18" : "error 19") << special;
+    // Links and script out of the tree go nowhere.
+    page.recorder->events.clear();
+    view->mainFrame()->evaluate("location.href = 'file:///etc/passwd'", nullptr);
+    OBTestPump::drain();
+    EXPECT_TRUE(page.recorder->events.empty());
+
+    // A loose page reaches its own folder and below, not its neighbours.
+    page.load(files.url(std::filesystem::path(files.root.path()) / "loose" / "page.html"));
+    EXPECT_EQ(fetch(view, "sub/x.txt"), "ok 1");
+    EXPECT_EQ(fetch(view, "../Books/secret.txt"), "error 18");
 }
 
 TEST(WebView, DocumentsAreLaidOutWithTheirSheetsAndPaginated) {
@@ -336,6 +412,14 @@ TEST(WebView, ScriptReadsAndWritesStyleAndGeometry) {
     EXPECT_EQ(eval("try { s[0].insertRule('p {}', 9) } catch (e) { e.code + ' ' + e.name }"), "1 DOMException");
     EXPECT_EQ(eval("try { s[0].insertRule('p {} q {}', 0) } catch (e) { e.code }"), "12");
     EXPECT_EQ(eval("try { s[0].deleteRule(-1) } catch (e) { e.code }"), "1");
+    // A sheet's media list: read, changed and kept by the cascade (print never matches).
+    EXPECT_EQ(eval("var m = s[0].media; m.length + ' [' + m.mediaText + '] ' + (m === s[0].media)"), "0 [] true");
+    EXPECT_EQ(eval("m.mediaText = 'print'; m.length + ' ' + m.item(0) + ' ' + getComputedStyle(p).getPropertyValue('line-height')"),
+              "1 print normal");
+    EXPECT_EQ(eval("m.appendMedium('screen and (min-width: 10px)'); m.mediaText + ' | ' + getComputedStyle(p).getPropertyValue('line-height')"),
+              "print, screen and (min-width: 10px) | 30px");
+    EXPECT_EQ(eval("m.deleteMedium('screen and (min-width: 10px)'); m.mediaText + ' ' + String(m.item(1))"), "print null");
+    EXPECT_EQ(eval("try { m.deleteMedium('tv') } catch (e) { e.code }"), "8");
 }
 
 TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {

@@ -56,7 +56,9 @@ std::vector<std::string> prefetchedProperties() {
           VSDownloadPropertyStoreAccountIdentifier, VSDownloadPropertyStoreCollectionIdentifier,
           VSDownloadPropertyCollectionName, VSDownloadPropertyCollectionArtistName,
           VSDownloadPropertyDownloadPermalink, VSDownloadPropertyPurchaseDate, VSDownloadPropertyStoreURL,
-          VSDownloadPropertyIsExplicit})
+          VSDownloadPropertyIsExplicit,
+          // The manager's can-cancel test reads it; unfetched, every download would count as cancellable.
+          VSDownloadPropertyCanCancel})
         names.emplace_back(name);
     return names;
 }
@@ -83,7 +85,15 @@ bool isWebAddress(OBURL* url) {
     return scheme == "http" || scheme == "https";
 }
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, "", ""); }
+// The app's text for the key, else the one this library brings, else nothing (never the key).
+std::string localized(std::string_view key) {
+    static constexpr std::string_view kMissing = "\x1f";
+    for (OBBundle* bundle : {OBBundle::mainBundle(), OBBundle::bundleForClass(obClassOf<FLLibraryDataSourceVSDownload>())}) {
+        std::string text = bundle->localizedStringForKey(key, kMissing, "");
+        if (text != kMissing) return text;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -632,7 +642,7 @@ void FLLibraryDataSourceVSDownload::p_addFailedIdentifier_download_forError(cons
 bool FLLibraryDataSourceVSDownload::p_canErrorBeDeferred(OBError* error) {
     if (!error) return false;
     if (error->domain() == VSErrorDomain) return error->code() < 101 || error->code() > 104;
-    return error->domain() == OBURLErrorDomain;
+    return VSErrorIsNetworkError(error) || error->domain() == OBURLErrorDomain;
 }
 
 void FLLibraryDataSourceVSDownload::p_removeFailedIdentifier(const std::string& key) {
@@ -692,7 +702,8 @@ void FLLibraryDataSourceVSDownload::p_downloadsFailureDialogFinished(OBNotificat
     auto* dialog = dynamic_cast<VIDialog*>(notification->object());
     if (!dialog) return;
     std::vector<Ref<VSDownload>> downloads;
-    for (const OBValue& value : dialog->valueForUserInfoKey(std::string(kFLDialogDownloadsKey)).array())
+    OBValue values = dialog->valueForUserInfoKey(std::string(kFLDialogDownloadsKey));
+    for (const OBValue& value : values.array())
         if (Ref<VSDownload> d = value.objectAs<VSDownload>()) downloads.push_back(d);
     if (!downloads.empty()) {
         for (const auto& d : downloads) p_removeFailedIdentifier(FLVSDownloadAsset::primaryIdentifierStringForVSDownload(d.get()));

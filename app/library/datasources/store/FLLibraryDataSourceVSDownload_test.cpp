@@ -33,6 +33,9 @@
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestServiceLauncher.h"
 
+#include "platform/net/OBURLError.h"
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -60,6 +63,15 @@ OBValue ebook(int64_t id, int64_t item, const std::string& phase = Downloading, 
 OBValue chapter(int64_t id, int64_t item, const std::string& phase = Downloading) {
     return listed(id, {{Item, item}, {Kind, Audiobook}, {Collection, int64_t(900)}, {CollectionName, "Whole Book"},
                        {Title, "Part " + std::to_string(item)}, {Phase, phase}});
+}
+
+// A failed download carrying its error, as the daemon lists it.
+OBValue failedWith(int64_t id, int64_t item, const Ref<OBError>& error, bool purchase, const std::string& title = "Book",
+                   OBDictionary more = {}) {
+    OBDictionary properties{{Item, item}, {Kind, EBook}, {Title, title}, {Phase, Failed}, {Purchase, purchase},
+                            {ErrorData, *VSCodingCreateArchivableData(OBValue(Ref<OBObject>(error)))}};
+    for (auto& [key, value] : more) properties.set(key, value);
+    return listed(id, properties);
 }
 
 std::vector<int64_t> ids(const OBValue& request) {
@@ -172,6 +184,14 @@ protected:
         OBTestPump::runUntil([&] { return daemon->requestCount(number) >= count; });
         drain();
         return daemon->requestCount(number);
+    }
+    // The downloads the daemon was asked to cancel, in order of identifier.
+    std::vector<int64_t> cancelledIDs() {
+        std::vector<int64_t> cancelled;
+        for (const auto& request : daemon->requests(1))
+            for (int64_t id : ids(request)) cancelled.push_back(id);
+        std::sort(cancelled.begin(), cancelled.end());
+        return cancelled;
     }
     std::vector<Ref<FLLibraryDownloadStatus>> statusesFor(const std::string& assetID) {
         std::lock_guard hold(lock);
@@ -412,20 +432,12 @@ TEST_F(StoreDownloadsTest, TheServerReloadComesAtMostOnceInFourHours) {
 }
 
 TEST_F(StoreDownloadsTest, FailedStoreDownloadsWaitForOneDialogOnceTheQueueIsIdle) {
-    auto failed = [](int64_t id, int64_t item, int64_t code, bool purchase) {
-        Ref<OBError> error = VSError(code);
-        return listed(id, {{Item, item}, {Kind, EBook}, {Title, "Book"}, {Phase, Failed}, {Purchase, purchase},
-                           {ErrorData, *VSCodingCreateArchivableData(OBValue(Ref<OBObject>(error)))}});
-    };
+    auto failed = [](int64_t id, int64_t item, int64_t code, bool purchase) { return failedWith(id, item, VSError(code), purchase); };
     // Codes 101 to 104 and downloads the store did not start are cancelled at once.
     start({failed(11, 5001, 100, true), failed(12, 5002, 105, true), failed(13, 5003, 101, true),
            failed(14, 5004, 100, false), ebook(15, 5005)});
     ASSERT_EQ(waitForRequests(1, 2), 2u);
-    std::vector<int64_t> cancelled;
-    for (const auto& request : daemon->requests(1))
-        for (int64_t id : ids(request)) cancelled.push_back(id);
-    std::sort(cancelled.begin(), cancelled.end());
-    EXPECT_EQ(cancelled, (std::vector<int64_t>{13, 14}));
+    EXPECT_EQ(cancelledIDs(), (std::vector<int64_t>{13, 14}));
     EXPECT_EQ(source->failedIdentifiersCount(), 2u);
     EXPECT_TRUE(VUDialogManager::sharedInstance()->presentedDialogs().empty());
 
@@ -462,6 +474,75 @@ TEST_F(StoreDownloadsTest, AFailedCancelShowsOneDialogPerDownloadUntilTheQueueEm
     source->cancelDownloadForAssetID("5001");
     waitForRequests(1, 3);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return VUDialogManager::sharedInstance()->presentedDialogs().size() == 2; }));
+}
+
+TEST_F(StoreDownloadsTest, TheFailureDialogSpeaksTheAppsTextsAndItsButtonsActOnTheDeferredOnes) {
+    Ref<VUDialogManager> dialogs = VUDialogManager::sharedInstance();
+    // Network errors of any domain wait with the store's own: a POSIX reset, a URL loading failure.
+    const std::string canCancel(VSDownloadPropertyCanCancel);
+    start({failedWith(11, 5001, VSError(100), true, "First"),
+           failedWith(12, 5002, OBError::make(std::string(OBPOSIXErrorDomain), ECONNRESET), true, "Second"),
+           failedWith(13, 5003, obURLError(OBURLErrorNotConnectedToInternet), true, "Third", {{canCancel, false}}),
+           ebook(15, 5005)});
+    EXPECT_EQ(source->failedIdentifiersCount(), 3u);
+    EXPECT_EQ(daemon->requestCount(1), 0u) << "nothing cancelled";
+    relist({failedWith(11, 5001, VSError(100), true, "First"),
+            failedWith(12, 5002, OBError::make(std::string(OBPOSIXErrorDomain), ECONNRESET), true, "Second"),
+            failedWith(13, 5003, obURLError(OBURLErrorNotConnectedToInternet), true, "Third", {{canCancel, false}})});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return dialogs->presentedDialogs().size() == 1; }));
+    Ref<VIDialog> dialog = dialogs->presentedDialogs()[0];
+    EXPECT_EQ(dialog->title(), "3 Books Could Not Be Downloaded");
+    EXPECT_FALSE(dialog->message().empty());
+    ASSERT_EQ(dialog->buttons().size(), 2u);
+    EXPECT_EQ(dialog->buttons()[0]->title(), "Later");
+    EXPECT_EQ(dialog->buttons()[1]->title(), "Retry");
+    // Button 0 cancels the two the manager may cancel, and resumes nothing.
+    const size_t resumes = daemon->requestCount(19);
+    ASSERT_TRUE(dialogs->finishDialog_withButtonIndex(dialog.get(), 0));
+    ASSERT_EQ(waitForRequests(1, 2), 2u);
+    EXPECT_EQ(cancelledIDs(), (std::vector<int64_t>{11, 12}));
+    EXPECT_EQ(daemon->requestCount(19), resumes);
+
+    // One failure without a title: the "more" form with 1; one with a title names it.
+    relist({failedWith(21, 6001, VSError(105), true, "")});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return dialogs->presentedDialogs().size() == 1; }));
+    EXPECT_EQ(dialogs->presentedDialogs()[0]->title(), "1 Books Could Not Be Downloaded");
+    ASSERT_TRUE(dialogs->finishDialog_withButtonIndex(dialogs->presentedDialogs()[0].get(), 1));
+    relist({failedWith(22, 6002, VSError(105), true, "Middlemarch")});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return dialogs->presentedDialogs().size() == 1; }));
+    EXPECT_EQ(dialogs->presentedDialogs()[0]->title(), "“Middlemarch” Could Not Be Downloaded");
+}
+
+TEST_F(StoreDownloadsTest, DeferredFailuresAreForgottenWithoutADialogWhenNothingIsLeft) {
+    Ref<VUDialogManager> dialogs = VUDialogManager::sharedInstance();
+    const OBValue document = listed(31, {{Item, int64_t(7001)}, {Kind, Document}, {Phase, Downloading}});
+    const OBValue failed = failedWith(32, 7002, VSError(100), true);
+    // Nothing else is downloading: the failure is shown at once and taken.
+    start({document, failed});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return dialogs->presentedDialogs().size() == 1; }));
+    // Heard again as a state change beside the document (which has no record), it waits.
+    changeStates({document, failed}, {32});
+    // The listing the state change asks for may come back after the drain.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return source->failedIdentifiersCount() == 1; }));
+    // Then nothing is listed and no record is held: it is forgotten, with no second dialog.
+    relist({});
+    EXPECT_EQ(source->failedIdentifiersCount(), 0u);
+    OBTestPump::drain();
+    EXPECT_EQ(dialogs->presentedDialogs().size(), 1u);
+}
+
+TEST_F(StoreDownloadsTest, ACancelFailingInTheMediaSyncDomainShowsAndRecordsNothing) {
+    daemon->answer(1, {{"0", false}, {"1", OBValue(Ref<OBObject>(OBError::make("YFError", 5)))}});
+    start({ebook(11, 5001), ebook(12, 5002)});
+    source->cancelDownloadForAssetID("5001");
+    waitForRequests(1, 1);
+    OBTestPump::drain();
+    EXPECT_TRUE(VUDialogManager::sharedInstance()->presentedDialogs().empty());
+    // Nothing was recorded for the download: its next failed cancel shows.
+    daemon->answer(1, {{"0", false}});
+    source->cancelDownloadForAssetID("5001");
+    waitForRequests(1, 2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return VUDialogManager::sharedInstance()->presentedDialogs().size() == 1; }));
 }
 
 TEST_F(StoreDownloadsTest, CoversLoadOnlyFromWebAddresses) {

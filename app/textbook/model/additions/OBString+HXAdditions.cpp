@@ -16,7 +16,7 @@ std::string stringFromOBIndexPath(const OBIndexPath* indexPath) {
 }
 
 GFSize sizeWithParagraphStyle(std::string_view string, RVSStyle* paragraphStyle) {
-    if (string.empty() || !paragraphStyle) return {};
+    if (!paragraphStyle) return {};
     Ref<RVWPStorageMeasurer> measurer = RVWPStorageMeasurer::makeWithString_paragraphStyle(string, paragraphStyle);
     if (!measurer) return {};
     double ascent = 0, descent = 0;

@@ -6,6 +6,9 @@
 #include "platform/core/OBIndexSet.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFFont.h"
+#include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,19 @@ TEST(OBStringHXAdditions, IndexPathsAsDottedStrings) {
     EXPECT_EQ(stringFromOBIndexPath(OBIndexPath::indexPathWithIndex(4).get()), "4");
     EXPECT_EQ(stringFromOBIndexPath(OBIndexPath::make().get()), "");
     EXPECT_EQ(sizeWithParagraphStyle("text", nullptr), (GFSize{0, 0}));
+}
+
+TEST(OBStringHXAdditions, SizeAsOneLineAndAnEmptyLineStillHasItsFontsHeight) {
+    GFFont::setUsesTestMetrics(true);
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Body", nullptr, false);
+    style->setValue_forProperty(OBValue(10.0), 17);
+    const GFSize word = sizeWithParagraphStyle("word", style.get());
+    const GFSize none = sizeWithParagraphStyle("", style.get());
+    GFFont::setUsesTestMetrics(false);
+    EXPECT_GT(word.width, 0);
+    EXPECT_GT(word.height, 0);
+    EXPECT_EQ(none, (GFSize{0, word.height}));
 }
 
 TEST(OBStringHXAdditions, ListsAndIndexSends) {

@@ -85,6 +85,7 @@ void setHidden_animated_completion(UXView* view, bool hidden, bool animated, std
     view->setHidden(false);
     const bool rasterized = view->layer()->shouldRasterize();
     view->layer()->setShouldRasterize(true);
+    view->layer()->setRasterizationScale(RVUScreenScale());  // a fade at 1x would blur on a 2x screen
     Ref<UXView> held(view);
     UXView::animateWithDuration_delay_options_animations_completion(
         kHideDuration, 0, kAnimationBeginFromCurrentState, [held, hidden] { held->setAlpha(hidden ? 0 : 1); },

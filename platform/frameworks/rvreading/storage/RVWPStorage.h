@@ -56,8 +56,8 @@ enum RVWPAttributeKind : int32_t {
 
 inline constexpr char16_t RVWPParagraphBreak = 10;
 inline constexpr char16_t RVWPLineBreak = 8232;
-inline constexpr char16_t RVWPPageBreak = 12;
-inline constexpr char16_t RVWPColumnBreak = 5;
+inline constexpr char16_t RVWPColumnBreak = 12;  // U+000C: the text goes on in the next column
+inline constexpr char16_t RVWPPageBreak = 5;     // U+0005: the text goes on in the next target
 inline constexpr char16_t RVWPAttachmentCharacter = 0xFFFC;
 
 class RVWPStorage : public RVPObject {

@@ -82,7 +82,7 @@ TEST_F(RVWPStorageTest, EditsAtTheEdgesAcrossBreaksAndSurrogatePairs) {
         {"ab\n", {3, 0}, "cd", "ab\ncd", {{0, 3}, {3, 2}}},
         {"ab\ncd", {5, 0}, "\n", "ab\ncd\n", {{0, 3}, {3, 3}}},
         {"ab\ncd\nef", {1, 5}, "", "aef", {{0, 3}}},              // across two breaks
-        {"ab\ncd", {2, 1}, "X\nY\fZ", "abX\nY\fZcd", {{0, 4}, {4, 2}, {6, 3}}},  // page breaks end paragraphs too
+        {"ab\ncd", {2, 1}, "X\nY\fZ", "abX\nY\fZcd", {{0, 4}, {4, 2}, {6, 3}}},  // column breaks end paragraphs too
         {"a\u2028b", {0, 0}, "", "a\u2028b", {{0, 3}}},           // a line break does not
         {"x\U0001F600y", {1, 2}, "\U0001F601", "x\U0001F601y", {{0, 4}}},
         {"ab\n", {0, 3}, "", "", {{0, 0}}},

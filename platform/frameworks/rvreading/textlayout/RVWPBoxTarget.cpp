@@ -18,8 +18,9 @@ void RVWPBoxTarget::setColumnMetrics(OBObject* metrics) {
 }
 
 RVWPOffscreenColumn* RVWPBoxTarget::previousTargetLastColumn() {
-    if (!_previous || _previous->_columns.empty()) return nullptr;
-    return _previous->_columns.back().get();
+    Ref<RVWPBoxTarget> previous = _previous.lock();
+    if (!previous || previous->_columns.empty()) return nullptr;
+    return previous->_columns.back().get();  // the column lives with the target its owner keeps
 }
 
 void RVWPBoxTarget::setLayoutForDrawable(const RVWPDrawableAttachment* drawable, OBObject* layout) {

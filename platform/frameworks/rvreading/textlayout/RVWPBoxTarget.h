@@ -33,8 +33,9 @@ public:
     bool isLastTarget() override { return _isLast; }
     void setIsLastTarget(bool last) { _isLast = last; }
 
-    // The target before this one: its last column stands for it.
-    void setPreviousTarget(RVWPBoxTarget* previous) { _previous = Ref<RVWPBoxTarget>(previous); }
+    // The target before this one: its last column stands for it. Held weakly: whoever lays the
+    // targets out keeps them, and a long chain is never freed one target inside the next.
+    void setPreviousTarget(RVWPBoxTarget* previous) { _previous = Weak<RVWPBoxTarget>(previous); }
     RVWPOffscreenColumn* previousTargetLastColumn() override;
 
     void setLayoutForDrawable(const RVWPDrawableAttachment* drawable, OBObject* layout);
@@ -58,6 +59,6 @@ private:
     bool _isLast = false;
     Ref<OBObject> _metrics;
     std::vector<Ref<RVWPColumn>> _columns;
-    Ref<RVWPBoxTarget> _previous;
+    Weak<RVWPBoxTarget> _previous;
     std::map<const RVWPDrawableAttachment*, Ref<OBObject>> _layouts;
 };

@@ -273,6 +273,7 @@ void RVWPColumn::drawInContext(GFContext& context) const {
     };
     for (const RVWPLineFragment& line : _lines) {
         for (const RVWPLineRun& run : line.runs) drawAt(*run.line, run.x, line.origin.y + run.baselineOffset);
+        for (const RVWPLineRun& leader : line.leaders) drawAt(*leader.line, leader.x, line.origin.y);
         if (line.label) drawAt(*line.label, line.labelX, line.origin.y);
     }
 }

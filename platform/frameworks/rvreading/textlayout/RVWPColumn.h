@@ -40,6 +40,7 @@ struct RVWPLineFragment {
     double ascent = 0, descent = 0, leading = 0, xHeight = 0;
     double top = 0, height = 0;           // the line's box, spacing included
     std::vector<RVWPLineRun> runs;
+    std::vector<RVWPLineRun> leaders;     // tab leaders across their tabs' room: drawn, never hit
     std::vector<GFRect> segments;         // the free parts of the line the wrapper gave (one when nothing floats)
     bool floatingCausedWrap = false;
     Ref<GFLine> label;                    // a list item's label, at labelX on the baseline

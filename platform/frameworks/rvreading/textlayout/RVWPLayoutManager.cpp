@@ -44,6 +44,8 @@ constexpr double kMaxLength = 10000;     // indents, spacing, sizes from books
 constexpr uint64_t kMaxDropCapLines = 10;
 constexpr double kAutosizeHeight = 1.0e7;  // a height that grows has this much room
 constexpr int kMaxSkips = 100000;          // wrap skips a column may take before it gives up
+constexpr size_t kMaxLeaderBytes = 16;     // a tab leader from a book is a short pattern
+constexpr double kMinLeaderWidth = 0.5;    // narrower leaders are not drawn (they would take endless copies)
 
 // A book's length: NaN is unset, the rest within bounds.
 double length(const OBValue& v, double low = 0) {
@@ -82,8 +84,13 @@ struct RVWPLayoutManager::Paragraph {
     std::string labelText;  // a bullet; numbers are made per layout
     double labelX = 0, textIndent = 0;
     Ref<GFFont> font;       // the first character's, for lines without glyphs
-    std::vector<double> tabStops;          // ascending, from the column's left edge
-    double tabInterval = 36;               // the stops after them
+    struct TabStop {
+        double position = 0;                // from the column's left edge
+        int32_t alignment = RVWPTabAlignmentLeft;
+        std::string leader;                 // drawn across the tab's room; none when empty
+    };
+    std::vector<TabStop> tabStops;          // ascending
+    double tabInterval = 36;                // left stops after them
     std::vector<uint64_t> tabs;            // where the paragraph's tab characters are, from its start
     bool hasAttachments = false;
     std::vector<std::pair<uint64_t, Ref<RVWPDrawableAttachment>>> attachments;  // storage index
@@ -192,10 +199,13 @@ void readTabs(RVWPLayoutManager::Paragraph& p, const RVSStyle* style) {
     if (std::isfinite(interval) && interval >= 1) p.tabInterval = std::min(interval, kMaxLength);
     if (Ref<RVWPTabs> tabs = style->valueForProperty(kTabs).objectAs<RVWPTabs>())
         for (uint64_t i = 0; i < tabs->count(); ++i) {
-            const double at = tabs->tabAtIndex(i).position;
-            if (std::isfinite(at) && at >= 0 && at <= kMaxLength) p.tabStops.push_back(at);
+            const RVWPTab& tab = tabs->tabAtIndex(i);
+            if (!std::isfinite(tab.position) || tab.position < 0 || tab.position > kMaxLength) continue;
+            const bool known = tab.alignment >= RVWPTabAlignmentLeft && tab.alignment <= RVWPTabAlignmentDecimal;
+            p.tabStops.push_back({tab.position, known ? tab.alignment : RVWPTabAlignmentLeft,
+                                  tab.leader.substr(0, kMaxLeaderBytes)});
         }
-    std::sort(p.tabStops.begin(), p.tabStops.end());
+    std::stable_sort(p.tabStops.begin(), p.tabStops.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
 }
 
 void readParagraphProperties(RVWPLayoutManager::Paragraph& p, const RVSStyle* style) {
@@ -456,22 +466,75 @@ void measureLine(RVWPLineFragment& line, const Paragraph& p) {
 
 namespace {
 
-// The next tab stop after x: the paragraph's stops, then every interval.
-double nextTabStop(const Paragraph& p, double x) {
-    for (double stop : p.tabStops)
-        if (stop > x) return stop;
-    return (std::floor(x / p.tabInterval) + 1) * p.tabInterval;
+// A stop a tab goes to; the leader, when it has one, is the paragraph's.
+struct StopAt {
+    double position;
+    int32_t alignment;
+    const std::string* leader;
+};
+
+// The next tab stop after x: the paragraph's stops, then a left one at every interval.
+StopAt nextTabStop(const Paragraph& p, double x) {
+    for (const Paragraph::TabStop& stop : p.tabStops)
+        if (stop.position > x) return {stop.position, stop.alignment, stop.leader.empty() ? nullptr : &stop.leader};
+    return {(std::floor(x / p.tabInterval) + 1) * p.tabInterval, RVWPTabAlignmentLeft, nullptr};
 }
 
-// Gives each tab that starts within the segment the advance to its stop, in order, since each
-// moves what follows it (left-aligned stops, measured from the column's left edge).
-void setTabs(const Paragraph& p, int64_t at, double offset, double width) {
+// What an aligned stop lines up: the text after the tab up to the next tab or the paragraph's end,
+// less trailing white space; for a decimal stop only up to its first decimal point (all of it
+// when it has none, so a whole number ends at the stop).
+double alignedWidth(const Paragraph& p, uint64_t tab, uint64_t nextTab, int32_t alignment) {
+    const GFTypesetter& t = *p.typesetter;
+    const std::u16string& text = t.attributedString().utf16();
+    uint64_t end = std::min<uint64_t>(nextTab, uint64_t(t.length()));
+    while (end > tab + 1 && GFTypesetter::isBreakCharacter(text[size_t(end - 1)])) --end;
+    const GFRange after{int64_t(tab + 1), int64_t(end - tab - 1)};
+    if (alignment == RVWPTabAlignmentDecimal) {
+        const auto point = std::find(text.begin() + after.location, text.begin() + after.end(), u'.');
+        if (point != text.begin() + after.end()) return t.widthOfRange({after.location, int64_t(point - text.begin()) - after.location});
+    }
+    return t.widthOfRange(after) - t.trailingWhitespaceWidth(after);
+}
+
+// Gives each tab that starts within the segment the advance to its stop, in order, since each moves what
+// follows it (positions from the column's left edge). A left stop starts the text after it there; a right
+// one ends it there, a centred one centres it on it and a decimal one puts its decimal point there; text
+// that cannot reach an aligned stop follows the tab at once. The tabs whose stops draw a leader are noted.
+void setTabs(const Paragraph& p, int64_t at, double offset, double width, std::vector<std::pair<uint64_t, const std::string*>>* leaders) {
     GFTypesetter& t = *p.typesetter;
-    for (uint64_t tab : p.tabs) {
-        if (int64_t(tab) < at) continue;
+    for (auto it = std::lower_bound(p.tabs.begin(), p.tabs.end(), uint64_t(at)); it != p.tabs.end(); ++it) {
+        const uint64_t tab = *it;
         const double x = offset + t.widthOfRange({at, int64_t(tab) - at});
         if (x > offset + width) break;
-        t.setAdvanceOfClusterAtIndex(int64_t(tab), nextTabStop(p, x) - x);
+        const StopAt stop = nextTabStop(p, x);
+        double advance = stop.position - x;
+        if (stop.alignment != RVWPTabAlignmentLeft) {
+            const uint64_t next = it + 1 != p.tabs.end() ? *(it + 1) : uint64_t(t.length());
+            const double aligned = alignedWidth(p, tab, next, stop.alignment);
+            advance -= stop.alignment == RVWPTabAlignmentCenter ? aligned / 2 : aligned;
+        }
+        t.setAdvanceOfClusterAtIndex(int64_t(tab), std::max(0.0, advance));
+        if (stop.leader) leaders->push_back({tab, stop.leader});
+    }
+}
+
+// Copies of the leader across the tab's room, ending where the text after it starts.
+void addLeader(RVWPLineFragment& line, const GFTypesetter& t, int64_t tab, const std::string& leader) {
+    const GFFloat room = t.widthOfRange({tab, 1});
+    for (const RVWPLineRun& run : line.runs) {
+        const GFRange r = run.line->stringRange();
+        if (tab < r.location || tab >= r.end()) continue;
+        const OBDictionary attributes = t.attributedString().attributesAtIndex(tab);
+        const GFFloat width = GFLine::makeWithAttributedString(*GFAttributedString::make(leader, attributes))->width();
+        if (!(width >= kMinLeaderWidth)) return;
+        const auto copies = size_t(std::floor(room / width));
+        if (copies == 0) return;
+        std::string text;
+        text.reserve(copies * leader.size());
+        for (size_t i = 0; i < copies; ++i) text += leader;
+        const double x = run.x + run.line->offsetForStringIndex(tab) + room - double(copies) * width;
+        line.leaders.push_back({GFLine::makeWithAttributedString(*GFAttributedString::make(text, attributes)), x, 0});
+        return;
     }
 }
 
@@ -482,9 +545,10 @@ uint64_t setLine(RVWPLineFragment& line, const LineRequest& request, const Slot&
     const uint64_t ps = p.range.location;
     int64_t at = int64_t(start - ps);
     const RVWPLineHint* hint = request.hints ? request.hints->hintForLineStartingAt(request.index) : nullptr;
+    std::vector<std::pair<uint64_t, const std::string*>> leaders;
     for (const GFRect& segment : slot.segments) {
         if (at >= t.length()) break;
-        if (!p.tabs.empty()) setTabs(p, at, segment.origin.x - request.columnLeft, segment.size.width);
+        if (!p.tabs.empty()) setTabs(p, at, segment.origin.x - request.columnLeft, segment.size.width, &leaders);
         int64_t n = t.suggestLineBreak(at, segment.size.width);
         if (hint && hint->range.end() <= p.range.end() && hint->range.end() > ps + uint64_t(at))
             n = int64_t(hint->range.end() - ps) - at;  // the book's line
@@ -506,6 +570,8 @@ uint64_t setLine(RVWPLineFragment& line, const LineRequest& request, const Slot&
         const GFRange r = end.line->stringRange();
         line.width = std::max(0.0, end.x + end.line->width() - t.trailingWhitespaceWidth(r) - line.runs.front().x);
     }
+    for (const auto& [tab, leader] : leaders)
+        if (int64_t(tab) < at) addLeader(line, t, int64_t(tab), *leader);
     return ps + uint64_t(at);
 }
 
@@ -526,6 +592,7 @@ void truncate(RVWPLineFragment& line, const Paragraph& p, double width) {
     if (!cut) return;
     const double x = line.runs.front().x;
     line.runs = {{cut, x, 0}};
+    line.leaders.clear();
     line.paragraphStart = line.range.location;
     line.width = cut->width();
     line.truncated = true;

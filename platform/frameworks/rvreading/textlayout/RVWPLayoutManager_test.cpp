@@ -4,6 +4,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
 #include "platform/draw/GFRun.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/styles/RVWPDropCap.h"
@@ -31,7 +32,7 @@ TEST_F(RVWPLayoutManagerTest, BreaksMakeLinesAndTargets) {
         {"aaa bbb ccc\ndd", {{{0, 8, 0, 6, 28}, {8, 4, 0, 15, 12}, {12, 2, 0, 24, 8}}}},
         // A line separator ends the line inside the paragraph.
         {"aa\u2028bb", {{{0, 3, 0, 6, 8}, {3, 2, 0, 15, 8}}}},
-        // A column break in a one-column target and a page break both start the next target.
+        // A page break and a column break in a one-column target both start the next target.
         {"aa\x05" "bb\x0C" "cc", {{{0, 3, 0, 6, 8}}, {{3, 3, 0, 6, 8}}, {{6, 2, 0, 6, 8}}}},
         // An overlong word breaks between characters.
         {"abcdefghijklm", {{{0, 10, 0, 6, 40}, {10, 3, 0, 15, 12}}}},
@@ -48,6 +49,64 @@ TEST_F(RVWPLayoutManagerTest, BreaksMakeLinesAndTargets) {
 }  // namespace
 
 namespace {
+
+TEST_F(RVWPLayoutManagerTest, TabStopsAlignTheTextAfterThem) {
+    auto stops = [](std::initializer_list<RVWPTab> tabs) {
+        Ref<RVWPTabs> t = RVWPTabs::make();
+        for (const RVWPTab& tab : tabs) t->insertTab(tab);
+        return t;
+    };
+    const RVWPTabAlignment L = RVWPTabAlignmentLeft, C = RVWPTabAlignmentCenter, R = RVWPTabAlignmentRight,
+                           D = RVWPTabAlignmentDecimal;
+    struct Case {
+        const char* name;
+        Ref<RVWPTabs> tabs;
+        std::string text;
+        std::vector<double> carets;  // where the text after each tab starts (4 points a unit)
+    };
+    const Case cases[] = {
+        {"right: ends at the stop", stops({{100, R, ""}}), "a	bbb", {88}},
+        {"centre: centred on it", stops({{100, C, ""}}), "a	bbbb", {92}},
+        {"decimal: the point at it", stops({{100, D, ""}}), "a	12.5", {92}},
+        {"decimal without a point: ends at it", stops({{100, D, ""}}), "a	125", {88}},
+        {"aligned up to the next tab", stops({{60, R, ""}, {80, L, ""}}), "a	bb	c", {52, 80}},
+        {"trailing spaces do not count", stops({{60, R, ""}}), "a	bb  ", {52}},
+        {"too wide to reach the stop: right after the tab", stops({{20, R, ""}}), "a	bbbbbb", {4}},
+        {"left then right", stops({{20, L, ""}, {100, R, ""}}), "a	b	cc", {20, 92}},
+        {"past every stop: the interval", stops({{10, R, ""}}), "aaaa	b", {36}},
+    };
+    for (const Case& c : cases) {
+        auto target = laidOut(c.text, {200, 100}, variation({{84, OBValue(c.tabs)}}).get());
+        const RVWPLineFragment& line = target->columns()[0]->lineFragments()[0];
+        std::vector<double> carets;
+        for (size_t i = 0; i < c.text.size(); ++i)
+            if (c.text[i] == '\t') carets.push_back(RVWPColumn::caretXInLine(line, i + 1));
+        EXPECT_EQ(carets, c.carets) << c.name;
+        EXPECT_TRUE(line.leaders.empty()) << c.name;
+    }
+}
+
+TEST_F(RVWPLayoutManagerTest, ATabLeaderFillsTheTabsRoomUpToTheText) {
+    Ref<RVWPTabs> tabs = RVWPTabs::make();
+    tabs->insertTab({60, RVWPTabAlignmentLeft, "."});
+    tabs->insertTab({120, RVWPTabAlignmentRight, "-="});
+    auto target = laidOut("a\tb\tcc", {200, 100}, variation({{84, OBValue(tabs)}}).get());
+    const RVWPLineFragment& line = target->columns()[0]->lineFragments()[0];
+    ASSERT_EQ(line.leaders.size(), 2u);
+    // From 4 to 60: fourteen dots. From 64 to 112 (cc ends at 120): six pairs, 48 points.
+    EXPECT_EQ(line.leaders[0].x, 4);
+    EXPECT_EQ(line.leaders[0].line->width(), 56);
+    EXPECT_EQ(line.leaders[1].x, 64);
+    EXPECT_EQ(line.leaders[1].line->width(), 48);
+    EXPECT_EQ(line.runs.size(), 1u) << "leaders are no runs: carets and hits pass over them";
+    // They are drawn: the room after the first tab has ink where the dots stand.
+    auto context = GFContext::makeBitmap(GFSize{200, 20}, 1, GFBitmapFormat::RGBA, false);
+    target->columns()[0]->drawInContext(*context);
+    size_t inked = 0;
+    for (size_t x = 4; x < 60; ++x)
+        for (size_t y = 0; y < 20; ++y) inked += context->pixelAt(x, y).alpha > 0;
+    EXPECT_GT(inked, 0u);
+}
 
 TEST_F(RVWPLayoutManagerTest, AlignmentsAndIndents) {
     struct Case {
@@ -162,6 +221,39 @@ TEST_F(RVWPLayoutManagerTest, ListNumbersContinueAcrossTargets) {
     auto alone = RVWPBoxTarget::makeWithSize({80, 18});
     ASSERT_TRUE(m->inflateTarget_fromHints_childHint_anchoredAttachmentPositions_topicNumbers(alone.get(), hints, nullptr, nullptr, nullptr));
     EXPECT_EQ(labels(*alone), (std::vector<std::string>{"3.", "4."}));
+}
+
+TEST_F(RVWPLayoutManagerTest, AColumnBreakMovesToTheNextColumnAndAPageBreakToTheNextTarget) {
+    struct Case {
+        std::string text;
+        std::vector<std::vector<std::vector<TRVWPLine>>> targets;  // targets, their columns, their lines
+    };
+    const Case cases[] = {
+        // 12 ends the column: "bb" opens the second column of the same target.
+        {"aa\x0C" "bb\x0C" "cc", {{{{0, 3, 0, 6, 8}}, {{3, 3, 48, 6, 8}}}, {{{6, 2, 0, 6, 8}}}}},
+        // 5 ends the target: no second column is begun.
+        {"aa\x05" "bb\x0C" "cc\x05" "dd", {{{{0, 3, 0, 6, 8}}}, {{{3, 3, 0, 6, 8}}, {{6, 3, 48, 6, 8}}}, {{{9, 2, 0, 6, 8}}}}},
+    };
+    auto metrics = RVWPColumnStyleMetrics::makeWithColumnCount_gap_insets(2, 8, {});
+    for (const Case& c : cases) {
+        auto s = storage(c.text);
+        auto m = manager(s.get());
+        std::vector<std::vector<std::vector<TRVWPLine>>> got;
+        Ref<RVWPLayoutState> state;
+        do {
+            auto target = RVWPBoxTarget::makeWithSize({88, 100});
+            target->setColumnMetrics(metrics.get());
+            state = m->layoutIntoTarget_withLayoutState_outSync(target.get(), state.get(), nullptr);
+            std::vector<std::vector<TRVWPLine>> columns;
+            for (const Ref<RVWPColumn>& column : target->columns()) {
+                columns.emplace_back();
+                for (const RVWPLineFragment& l : column->lineFragments())
+                    columns.back().push_back({l.range.location, l.range.length, l.origin.x, l.origin.y, l.width});
+            }
+            got.push_back(columns);
+        } while (state && got.size() < 10);
+        EXPECT_EQ(got, c.targets) << c.text;
+    }
 }
 
 TEST_F(RVWPLayoutManagerTest, ColumnsAndAutosizedTargets) {

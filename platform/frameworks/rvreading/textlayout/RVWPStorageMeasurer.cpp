@@ -2,7 +2,9 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPFontCache.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPText.h"
 
 OB_REGISTERS(RVWPStorageMeasurer);
@@ -38,7 +40,13 @@ GFSize RVWPStorageMeasurer::sizeForWidth(double width) {
 double RVWPStorageMeasurer::oneLineTypographicBounds(double* ascent, double* descent) {
     if (ascent) *ascent = 0;
     if (descent) *descent = 0;
-    if (_storage->length() == 0) return 0;
+    if (_storage->length() == 0) {
+        // An empty line, as tall as the style's font: what a line of glyphs would stand on.
+        Ref<GFFont> font = _paragraphStyle ? RVWPFastCreateFontForStyle(nullptr, _paragraphStyle.get()) : nullptr;
+        if (font && ascent) *ascent = font->ascent();
+        if (font && descent) *descent = font->descent();
+        return 0;
+    }
     Ref<RVWPText> text = RVWPText::makeWithParagraphStyle_columnStyle(_paragraphStyle.get(), nullptr);
     Ref<RVWPColumn> column = text->layoutTextStorage_minSize_maxSize_anchor_pageNumber_pageCount_flags(
         _storage.get(), {0, 0}, {kOneLineWidth, 1.0e7}, {0, 0}, 0, 0, RVWPTextFlagAutosizeHeight);

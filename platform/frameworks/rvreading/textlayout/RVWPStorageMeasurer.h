@@ -21,7 +21,7 @@ public:
     // The size the text takes at the width, as tall as its lines.
     GFSize sizeForWidth(double width);
     // The text as one line (its first line when it has breaks): the width; ascent and descent through
-    // the pointers. 0 (and zero measures) for no text.
+    // the pointers. No text is an empty line: width 0, the style's font's ascent and descent.
     double oneLineTypographicBounds(double* ascent, double* descent);
 
     static void obRegister(OBRegistry&);

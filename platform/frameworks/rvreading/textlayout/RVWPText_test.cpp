@@ -68,7 +68,10 @@ TEST_F(RVWPTextTest, MeasuresAStringAsOneLine) {
     EXPECT_EQ(ascent, 6);
     EXPECT_EQ(descent, 2);
     EXPECT_EQ(measurer->sizeForWidth(24), (GFSize{20, 18}));
+    ascent = descent = 0;
     EXPECT_EQ(RVWPStorageMeasurer::makeWithString_paragraphStyle("", body.get())->oneLineTypographicBounds(&ascent, &descent), 0);
+    EXPECT_EQ(ascent, 6);  // an empty line still stands on the font
+    EXPECT_EQ(descent, 2);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// A page's timers: setTimeout, setInterval, clearTimeout and clearInterval. Each runs on the
+// main run loop (the web thread) on the dispatch clock, so tests move them with manual time,
+// and each callback is an outermost script call with its own time budget. They end with the
+// page's script world.
+#include "platform/core/OBObject.h"
+#include "platform/dispatch/OBTimer.h"
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct duk_hthread;
+class OBRegistry;
+class WebScriptBindings;
+
+class WebScriptTimers : public OBObject {
+public:
+    // Timers a page may have waiting at once; past it a new one is not made (and answers 0).
+    static constexpr size_t kMaximumTimers = 10000;
+    // Repeating timers, and timers set from timers nested more than 5 deep, wait at least this.
+    static constexpr double kMinimumNestedInterval = 0.004;
+
+    static Ref<WebScriptTimers> make(WebScriptBindings* bindings);
+    ~WebScriptTimers() override;
+    // The window's four functions, on the object on top of the engine's stack.
+    static void installFunctions(duk_hthread* duk);
+    // Stops every timer: the page's script world is going.
+    void invalidateAll();
+    // A set call's arguments on the engine's stack: the callback (0: a function, or code as a
+    // string), the delay in ms (1), the callback's arguments (2 on). The new timer's identifier,
+    // 0 for none.
+    int32_t add(duk_hthread* duk, bool repeats);
+    // Stops the timer and lets go of its callback (an identifier of no timer does nothing).
+    void forget(duk_hthread* duk, int32_t identifier);
+    size_t count() const noexcept { return _timers.size(); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    struct Timer {
+        Ref<OBTimer> timer;
+        bool repeats = false;
+        int nesting = 0;
+        std::string code;  // a string given instead of a function
+    };
+    explicit WebScriptTimers(WebScriptBindings* bindings) : _bindings(bindings) {}
+    void fire(int32_t identifier);
+
+    WebScriptBindings* _bindings;  // raw: the bindings own these timers and invalidate them first
+    std::map<int32_t, Timer> _timers;
+    int32_t _next = 1;
+    int _firingNesting = 0;  // the nesting of the timer whose callback is running
+};
