@@ -157,6 +157,7 @@ class MetricsControllerMessagesTest : public RequestQueueTest {
 protected:
     // The fixture's server, claiming the controller's numbers before it starts.
     void SetUp() override {
+        openRegistry();
         FrameServiceSeams::setShared(seams);
         server = VSWyreServer::makeWithServiceName(std::string(Service));
         controller->observeWyreServer(server.get());

@@ -367,9 +367,22 @@ void TilehomeUtility::removeDefaultPNGSnapshotsForIdentifier(std::string_view id
 // --- application states --------------------------------------------------------------
 
 PSApplicationStateMonitor* TilehomeUtility::_stateMonitor() {
+    // The monitor watches the states of one device root: a process that moves to another (one test
+    // after another) gets a monitor of that root, interested in what the old one was.
+    std::string root = OBDeviceRoot::path();
+    if (_applicationStateMonitor && _applicationStateMonitorRoot != root) {
+        _applicationStateMonitor->invalidate();
+        _applicationStateMonitor = nullptr;
+    }
     if (!_applicationStateMonitor) {
+        _applicationStateMonitorRoot = root;
         _applicationStateMonitor = PSApplicationStateMonitor::make();
-        _applicationStateMonitor->updateInterestedBundleIdentifiers(std::vector<std::string>{});
+        std::optional<std::vector<std::string>> interested;
+        if (_observeAllIdentifiersCount == 0) {
+            interested.emplace();
+            for (const auto& identifier : _observedApplicationIdentifiers->allObjects()) interested->push_back(identifier.string());
+        }
+        _applicationStateMonitor->updateInterestedBundleIdentifiers(std::move(interested));
         Weak<TilehomeUtility> weak(this);
         _applicationStateMonitor->setApplicationStateChangedHandler([weak](const OBDictionary& change) {
             const OBValue& identifier = change[PSApplicationStateDisplayIDKey];

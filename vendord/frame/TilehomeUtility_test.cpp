@@ -367,6 +367,8 @@ TEST(TilehomeUtility, TheFirstAllApplicationsObservationReadsEveryStateAndTheLas
     EXPECT_TRUE(OBTestPump::runUntil([&] { return opened == 101; })) << "the count did not go below zero";
     OBTestPump::runUntilIdle();
     EXPECT_EQ(opened, 101) << "the second opener's block never runs";
+    utility()->endGeneratingStateChangeNotifications();  // the utility outlives the case: leave none open
+    EXPECT_EQ(utility()->frontmostClientIdentifier(), "");
 }
 
 TEST(TilehomeUtility, IdentifiersAreObservedWhileCountedAndAMissAsksTheMonitor) {
