@@ -7,6 +7,7 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
 #include "platform/system/PSLaunchProtocol.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestServiceLauncher.h"
@@ -29,6 +30,9 @@ const std::string Control = "com.orivane.test.launch-helper";
 
 class LaunchedHelper : public ::testing::Test {
 protected:
+    // The launcher is another process: this one's notifications must go device-wide, whatever an
+    // earlier case of the program chose.
+    void SetUp() override { PSNotifyCenter::setUsesInProcessHub(false); }
     // The helper's job, with `extra` entries merged in.
     OBValue helperJob(const OBDictionary& extra = {}) const {
         OBValue job = OBValue::dictionary({{"Label", Label},
