@@ -11,7 +11,8 @@
 #       under the prefix "<target>.".
 #   vyn_test_helper(NAME name SOURCES files... [LINKS targets...])
 #       A small executable that tests start as a separate process; built into
-#       ${VYN_HELPERS_DIR}, whose path tests receive as VYN_HELPERS_DIR.
+#       ${VYN_HELPERS_DIR}, whose path tests receive as VYN_HELPERS_DIR. The tests of
+#       its folder depend on it; tests of other folders name it in add_dependencies.
 #   vyn_executable(NAME name SOURCES files... [LINKS targets...])
 #       A program for people (tools, daemons); runs every linked library's registration.
 #   vyn_benchmark(NAME name SOURCES files... [LINKS targets...])
@@ -75,6 +76,26 @@ function(vyn_write_link_graph)
   file(REMOVE ${VYN_LINK_GRAPH}.new)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_write_link_graph)
+
+# A folder's tests start its test helpers, so building the tests alone builds those too.
+function(vyn_tests_build_their_helpers)
+  get_property(targets GLOBAL PROPERTY VYN_RECORDED_TARGETS)
+  foreach(helper IN LISTS targets)
+    get_target_property(kind ${helper} VYN_KIND)
+    if(NOT kind STREQUAL "helper")
+      continue()
+    endif()
+    get_target_property(folder ${helper} VYN_FOLDER)
+    foreach(t IN LISTS targets)
+      get_target_property(tkind ${t} VYN_KIND)
+      get_target_property(tfolder ${t} VYN_FOLDER)
+      if(tkind STREQUAL "tests" AND tfolder STREQUAL folder)
+        add_dependencies(${t} ${helper})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_tests_build_their_helpers)
 
 function(vyn_folder_target out)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -147,7 +168,7 @@ function(vyn_link_registration exe)
 "// Generated: runs the runtime registration of every library ${exe} links.
 #include \"platform/core/OBRuntime.h\"
 ${decls}
-void obRegisterAllLibraries(OBRegistry& r) {
+void obRegisterAllLibraries([[maybe_unused]] OBRegistry& r) {
 ${calls}}
 " @ONLY)
   target_sources(${exe} PRIVATE ${out})

@@ -1,5 +1,9 @@
 # Compiler launcher, linker and warnings shared by every target.
 
+# Each source compiles once per change through the shared cache. No precompiled headers: one of
+# the runtime's headers and gtest saves a quarter of a test's compile, but it is 100 MB and differs
+# in every checkout, so every checkout's compiles would miss the cache. No unity builds: files
+# share names in their unnamed namespaces.
 find_program(VYN_CCACHE ccache)
 if(VYN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${VYN_CCACHE})
@@ -8,18 +12,30 @@ endif()
 
 find_program(VYN_MOLD mold)
 find_program(VYN_LLD ld.lld)
+set(vyn_linker_option)
 if(VYN_MOLD)
-  add_link_options(-fuse-ld=mold)
+  set(vyn_linker_option -fuse-ld=mold)
 elseif(VYN_LLD)
-  add_link_options(-fuse-ld=lld)
+  set(vyn_linker_option -fuse-ld=lld)
 endif()
+add_link_options(${vyn_linker_option})
 
 # Programs keep only the code and shared libraries they reach.
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections -Wl,--as-needed)
-# Debug information compressed in the linked programs: a third of the size on disk; debuggers
-# and the sanitizers' symbolizer read it as it is.
-add_link_options(-Wl,--compress-debug-sections=zlib)
+
+# Debug information compressed in the linked programs: a third of the size on disk. zstd packs it
+# a sixth smaller than zlib and gdb and addr2line read both; the sanitizers' in-process symbolizer
+# reads only zlib, so their build keeps that.
+include(CheckLinkerFlag)
+set(CMAKE_REQUIRED_LINK_OPTIONS ${vyn_linker_option})
+check_linker_flag(CXX "-Wl,--compress-debug-sections=zstd" VYN_LINK_COMPRESS_ZSTD)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(VYN_LINK_COMPRESS_ZSTD AND NOT VYN_SANITIZE)
+  add_link_options(-Wl,--compress-debug-sections=zstd)
+else()
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 option(VYN_WERROR "Treat warnings as errors" ON)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The layer check: every quoted #include of a source names a folder its target reaches
-through its links, the top-level folders keep their order, and no libraries link in a
-cycle, save for the exceptions tests/layers/README.md records.
+through its links, every link is used by an include of the target's sources, a library
+passes on only the links its headers need, the top-level folders keep their order, and no
+libraries link in a cycle, save for the exceptions tests/layers/README.md records.
 
 Usage: check_layers.py SOURCE_DIR LINK_GRAPH
 The link graph is the file cmake/VynTargets.cmake writes at configure time."""
@@ -18,7 +19,7 @@ PEERS = {"vendord", "arkivo", "pairchatd", "pairchatprefs"}
 TREES = list(RANKS)
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 INTERNAL_MARK = "// vyn: internal"
-ALLOWED = re.compile(r"^- (include|cycle) `([^`]+)`(?: -> `([^`]+)`)?: \S")
+ALLOWED = re.compile(r"^- (include|link|cycle) `([^`]+)`(?: -> `([^`]+)`)?: \S")
 
 
 class Target:
@@ -51,7 +52,7 @@ def reach(targets, name):
 
 
 def read_allowed(readme):
-    includes, cycles = set(), []
+    includes, links, cycles = set(), set(), []
     with open(readme) as f:
         for line in f:
             m = ALLOWED.match(line)
@@ -59,9 +60,11 @@ def read_allowed(readme):
                 continue
             if m.group(1) == "include":
                 includes.add((m.group(2), m.group(3)))
+            elif m.group(1) == "link":
+                links |= {(m.group(2), used) for used in m.group(3).split()}
             else:
                 cycles.append(frozenset(m.group(2).split()))
-    return includes, cycles
+    return includes, links, cycles
 
 
 def tree_of(folder):
@@ -130,15 +133,18 @@ def included_path(root, source, spelled):
     return None
 
 
-def read_includes(root, source):
-    """(line number, the name as written, the repository path) of each quoted include found in the tree."""
+def read_includes(root, source, unresolved=None):
+    """(line number, the name as written, the repository path) of each quoted include found in the tree;
+    the names of the others (generated or third-party headers) go to unresolved."""
     found = []
     with open(os.path.join(root, source), errors="replace") as f:
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
             path = m and included_path(root, source, m.group(1))
-            if path:  # else a generated or third-party header
+            if path:
                 found.append((number, m.group(1), path))
+            elif m and unresolved is not None:
+                unresolved.add(m.group(1))
     return found
 
 
@@ -173,25 +179,134 @@ def test_support_headers(includes, compiled_by, targets):
     return support
 
 
-def users_of(source, folder, compiled_by, test_only, library_of, folder_targets, targets):
+def reached_by(includes, compiled_by):
+    """For every header, the targets that compile a source including it, directly or through other headers."""
+    sources_of = {}
+    for source, users in compiled_by.items():
+        for u in users:
+            sources_of.setdefault(u, []).append(source)
+    reached = {}
+    for target, sources in sources_of.items():
+        seen, todo = set(), list(sources)
+        while todo:
+            f = todo.pop()
+            if f in seen:
+                continue
+            seen.add(f)
+            todo += [path for _, _, path in includes.get(f, ())]
+        for f in seen:
+            if f.endswith(".h"):
+                reached.setdefault(f, set()).add(target)
+    return reached
+
+
+def users_of(source, folder, compiled_by, test_only, library_of, folder_targets, targets, reached):
     """The targets whose links a source's includes are checked against: those that compile it;
-    for a header its folder's library, or for a test-support header its folder's tests."""
+    for a header its folder's library; for a test-support header, or a header of a folder without
+    a library, the targets that include it (else its folder's tests, or its folder's targets)."""
     if source in compiled_by:
         return compiled_by[source]
+    includers = sorted(reached.get(source, ()))
     if source in test_only:
-        tests = [t for t in folder_targets.get(folder, []) if targets[t].kind in TEST_KINDS]
+        tests = [t for t in includers if targets[t].kind in TEST_KINDS]
+        tests = tests or [t for t in folder_targets.get(folder, []) if targets[t].kind in TEST_KINDS]
         if tests:
             return tests
     if folder in library_of:
         return [library_of[folder]]
+    if includers and folder in folder_targets:
+        return includers
     return folder_targets.get(folder, [])
+
+
+def generated_headers(root, targets, includes):
+    """The headers beside a library's generated sources (made at configure time, outside the
+    tree's folders), by name: including one of them uses the library."""
+    owners = {}
+    for t in targets.values():
+        if t.kind != "library":
+            continue
+        for source in t.sources:
+            d = os.path.dirname(source)
+            if not os.path.isabs(source) or os.path.relpath(os.path.realpath(source), root) in includes:
+                continue
+            for name in os.listdir(d) if os.path.isdir(d) else ():
+                if name.endswith((".h", ".hpp")):
+                    owners[name] = t.name
+    return owners
+
+
+class Uses:
+    """What a target's sources include, following headers of its own folder, test fixtures and headers
+    of folders without a library (which belong to whoever includes them): the folders they name, and
+    the generated headers among the names that are not in the tree."""
+
+    def __init__(self, root, includes, library_of, test_only):
+        self.root, self.includes, self.library_of, self.test_only = root, includes, library_of, test_only
+        self.unresolved = {}
+
+    def names_outside(self, source):
+        if source not in self.unresolved:
+            found = set()
+            read_includes(self.root, source, found)
+            self.unresolved[source] = found
+        return self.unresolved[source]
+
+    def of(self, folder, roots):
+        folders, outside, seen, todo = set(), set(), set(), list(roots)
+        while todo:
+            f = todo.pop()
+            if f in seen or f not in self.includes:
+                continue
+            seen.add(f)
+            outside |= self.names_outside(f)
+            for _, _, path in self.includes[f]:
+                used = os.path.dirname(path)
+                folders.add(used)
+                if path.endswith(".h") and (used == folder or used not in self.library_of or path in self.test_only):
+                    todo.append(path)
+        return folders, outside
+
+
+def link_problems(targets, includes, test_only, compiled_by, library_of, allowed_links, used_links, root):
+    """Links that no include of the target's sources uses, and links a library passes on
+    that none of its headers needs."""
+    uses = Uses(root, includes, library_of, test_only)
+    generated = generated_headers(root, targets, includes)
+    problems = []
+    own_sources = {}
+    for source, users in compiled_by.items():
+        for u in users:
+            own_sources.setdefault(u, []).append(source)
+    for t in targets.values():
+        headers = [f for f in includes if os.path.dirname(f) == t.folder and f.endswith(".h")
+                   and f not in test_only and t.kind == "library"]
+        folders, outside = uses.of(t.folder, own_sources.get(t.name, []) + headers)
+        used = {library_of.get(f) for f in folders} | {generated[n] for n in outside if n in generated}
+        own = library_of.get(t.folder) if t.kind == "tests" else None  # the tests link their library themselves
+        for l in dict.fromkeys(t.links):
+            if l not in targets or targets[l].kind != "library" or l in used or l == own or l == t.name:
+                continue
+            if (t.name, l) in allowed_links:
+                used_links.add((t.name, l))
+                continue
+            problems.append(f"{t.folder}: {t.name} links {l}, which none of its sources includes")
+        if t.kind != "library":
+            continue
+        public_folders, public_outside = uses.of(t.folder, headers)
+        public = {library_of.get(f) for f in public_folders} | {generated[n] for n in public_outside if n in generated}
+        for l in dict.fromkeys(t.passed):
+            if l in targets and targets[l].kind == "library" and l not in public:
+                problems.append(f"{t.folder}: {t.name} passes on {l}, which none of its headers includes: "
+                                "link it privately")
+    return problems
 
 
 def main(root, graph_path):
     root = os.path.realpath(root)
     targets = read_graph(graph_path)
-    allowed_includes, allowed_cycles = read_allowed(os.path.join(root, "tests/layers/README.md"))
-    used_includes, used_cycles = set(), set()
+    allowed_includes, allowed_links, allowed_cycles = read_allowed(os.path.join(root, "tests/layers/README.md"))
+    used_includes, used_links, used_cycles = set(), set(), set()
     problems = []
 
     library_of = {t.folder: t.name for t in targets.values() if t.kind == "library"}
@@ -226,9 +341,10 @@ def main(root, graph_path):
     # Includes.
     includes = {source: read_includes(root, source) for source in source_files(root)}
     test_only = test_support_headers(includes, compiled_by, targets)
+    reached = reached_by(includes, compiled_by)
     for source, found in includes.items():
         folder = os.path.dirname(source)
-        users = users_of(source, folder, compiled_by, test_only, library_of, folder_targets, targets)
+        users = users_of(source, folder, compiled_by, test_only, library_of, folder_targets, targets, reached)
         for number, spelled, path in found:
             used = os.path.dirname(path)
             if used == folder:
@@ -252,10 +368,15 @@ def main(root, graph_path):
                 if lacking:
                     problems.append(f"{where}: {', '.join(lacking)} does not link {owner}")
 
+    problems += link_problems(targets, includes, test_only, compiled_by, library_of, allowed_links, used_links, root)
+
     for folders in sorted(set(allowed_cycles) - used_cycles, key=sorted):
         problems.append("tests/layers/README.md allows a cycle that is no more: " + " ".join(sorted(folders)))
     for user, used in sorted(allowed_includes - used_includes):
         problems.append(f"tests/layers/README.md allows {user} -> {used}, which nothing includes any more")
+    for user, used in sorted(allowed_links - used_links):
+        problems.append(f"tests/layers/README.md allows the link {user} -> {used}, which its sources include "
+                        "or it no longer makes")
 
     for p in problems:
         print(p)
