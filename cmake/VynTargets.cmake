@@ -174,8 +174,10 @@ ${calls}}
   target_sources(${exe} PRIVATE ${out})
 endfunction()
 
+# ONE_PROCESS: ctest runs the test program whole, all its cases in one process, as one test
+# (the cases share the process's shared objects, and a case that leaves them broken shows).
 function(vyn_tests)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS" "" "LINKS" ${ARGN})
   if(NOT VYN_BUILD_TESTS)
     return()
   endif()
@@ -198,6 +200,11 @@ function(vyn_tests)
     VYN_HELPERS_DIR="${VYN_HELPERS_DIR}"
     VYN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VYN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(ARG_ONE_PROCESS)
+    add_test(NAME ${target} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES TIMEOUT 900)
+    return()
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX ${target}.

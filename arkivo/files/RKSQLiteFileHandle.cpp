@@ -128,14 +128,21 @@ bool openDestination(CopyState& s, int protectionClass, Ref<OBError>* outError) 
     return true;
 }
 
+// Busy and locked in any of their extended forms: a writer's lock, and a WAL index another connection is
+// recovering or restarting (SQLITE_BUSY_RECOVERY, _SNAPSHOT, …) only mean "try again".
+int busyOr(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? SQLITE_BUSY : rc;
+}
+
 // One step of the online backup: the source's committed contents in one read.
 int backupOnce(CopyState& s) {
     sqlite3_backup* backup = sqlite3_backup_init(s.destination, "main", s.source, "main");
-    if (!backup) return sqlite3_errcode(s.destination);
+    if (!backup) return busyOr(sqlite3_extended_errcode(s.destination));
     int rc = sqlite3_backup_step(backup, -1);
     int finished = sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE) return finished == SQLITE_OK ? SQLITE_OK : finished;
-    return rc == SQLITE_LOCKED ? SQLITE_BUSY : rc;
+    if (rc == SQLITE_DONE) return finished == SQLITE_OK ? SQLITE_OK : busyOr(finished);
+    return busyOr(rc);
 }
 
 bool replaceDestination(CopyState& s, double timeout, Ref<OBError>* outError) {

@@ -26,6 +26,12 @@ Ref<OBUUID> OBUUID::makeWithUUIDString(std::string_view text) {
 
 Ref<OBUUID> OBUUID::makeWithUUIDBytes(const Bytes& bytes) { return adopt(new OBUUID(bytes)); }
 
+int64_t OBUUID::firstEightBytesAsLittleEndianInteger() const noexcept {
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = (value << 8) | _bytes[size_t(i)];
+    return int64_t(value);
+}
+
 std::string OBUUID::UUIDString() const {
     char buf[37];
     uuid_unparse_upper(_bytes.data(), buf);

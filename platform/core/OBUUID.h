@@ -24,6 +24,8 @@ public:
 
     std::string UUIDString() const;
     const Bytes& UUIDBytes() const noexcept { return _bytes; }
+    // The first eight bytes read as a little-endian signed integer: the store daemon's new identifiers.
+    int64_t firstEightBytesAsLittleEndianInteger() const noexcept;
     // Orders by bytes.
     int compare(const OBUUID& other) const;
 

@@ -14,6 +14,8 @@ TEST(OBUUID, StringsBothWays) {
     EXPECT_EQ(u->UUIDBytes()[15], 0x5F);
     EXPECT_TRUE(u->isEqual(OBUUID::makeWithUUIDString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F").get()));
     EXPECT_EQ(OBUUID::makeWithUUIDBytes(u->UUIDBytes())->UUIDString(), u->UUIDString());
+    // E6 21 E1 F8 C3 6C 49 5A read from the last byte to the first.
+    EXPECT_EQ(u->firstEightBytesAsLittleEndianInteger(), int64_t(0x5A496CC3F8E121E6));
     for (const char* bad : {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F",
                             "E621E1F8-C36C-495A-93FC-0C247A3E6E5F0", "E621E1F8_C36C-495A-93FC-0C247A3E6E5F"})
         EXPECT_FALSE(OBUUID::makeWithUUIDString(bad)) << bad;

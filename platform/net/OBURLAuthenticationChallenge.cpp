@@ -1,5 +1,7 @@
 #include "platform/net/OBURLAuthenticationChallenge.h"
 
+#include "platform/core/OBCoder.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -98,6 +100,43 @@ Ref<OBURLAuthenticationChallenge> OBURLAuthenticationChallenge::challengeFromRes
     return challenge;
 }
 
+Ref<OBURLAuthenticationChallenge> OBURLAuthenticationChallenge::initWithProtectionSpace_previousFailureCount(Ref<OBURLProtectionSpace> space,
+                                                                                                          int64_t previousFailureCount) {
+    Ref<OBURLAuthenticationChallenge> challenge = adopt(new OBURLAuthenticationChallenge());
+    challenge->_space = std::move(space);
+    challenge->_previousFailureCount = previousFailureCount;
+    return challenge;
+}
+
+void OBURLAuthenticationChallenge::encodeWithCoder(OBCoder* coder) {
+    if (_space) {
+        coder->encodeObject_forKey(_space->host(), "host");
+        coder->encodeInt64_forKey(_space->port(), "port");
+        coder->encodeObject_forKey(_space->protocol(), "protocol");
+        coder->encodeObject_forKey(_space->realm(), "realm");
+        coder->encodeObject_forKey(_space->authenticationMethod(), "authenticationMethod");
+    }
+    coder->encodeInt64_forKey(_previousFailureCount, "previousFailureCount");
+    OBDictionary parameters;
+    for (const auto& [name, value] : _parameters) parameters.set(name, value);
+    coder->encodeObject_forKey(OBValue(std::move(parameters)), "parameters");
+}
+
+bool OBURLAuthenticationChallenge::initWithCoder(OBCoder* coder) {
+    auto text = [&](const char* key) { return coder->decodeObjectOfClasses_forKey({"OBString"}, key).stringValue(); };
+    std::string method = text("authenticationMethod");
+    // Only the methods a challenge can be of: anything else is no challenge.
+    if (method != OBURLAuthenticationMethodHTTPBasic && method != OBURLAuthenticationMethodHTTPDigest) return false;
+    _space = OBURLProtectionSpace::initWithHost_port_protocol_realm_authenticationMethod(text("host"), coder->decodeInt64ForKey("port"),
+                                                                                         text("protocol"), text("realm"), method);
+    _previousFailureCount = coder->decodeInt64ForKey("previousFailureCount");
+    OBValue parameters = coder->decodeObjectOfClasses_forKey({"OBDictionary", "OBString"}, "parameters");
+    if (parameters.isDictionary())
+        for (const auto& [name, value] : parameters.dictionary())
+            if (value.isString()) _parameters[name] = value.string();
+    return coder->error() == nullptr;
+}
+
 std::string OBURLAuthenticationChallenge::authorizationForCredential_method_path(const OBURLCredential* credential,
                                                                                   const std::string& method,
                                                                                   const std::string& path) const {
@@ -129,5 +168,10 @@ std::string OBURLAuthenticationChallenge::authorizationForCredential_method_path
 
 void OBURLAuthenticationChallenge::obRegister(OBRegistry& r) {
     r.def<OBURLAuthenticationChallenge, OBObject>("OBURLAuthenticationChallenge")
+        .adopts("OBSecureCoding")
+        .factory([] { return Ref<OBObject>(adopt(new OBURLAuthenticationChallenge())); })
+        .exposed("encodeWithCoder:", &OBURLAuthenticationChallenge::encodeWithCoder)
+        .exposed("initWithCoder:", &OBURLAuthenticationChallenge::initWithCoder)
+        .classMethod("supportsSecureCoding", &OBURLAuthenticationChallenge::supportsSecureCoding)
         .exposed("previousFailureCount", &OBURLAuthenticationChallenge::previousFailureCount);
 }

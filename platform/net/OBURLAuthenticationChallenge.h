@@ -2,8 +2,10 @@
 // A server's request for a login (an HTTP 401 with Basic or Digest): the
 // protection space, how many answers it refused before, and its response.
 // The server's Digest parameters travel with it, so an answered credential
-// can be sent the way it asked.
+// can be sent the way it asked. It keyed-archives (securely) without its
+// response: a download handler hears it so.
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
@@ -22,11 +24,14 @@ enum OBURLSessionAuthChallengeDisposition : int64_t {
     OBURLSessionAuthChallengeRejectProtectionSpace = 3,
 };
 
-class OBURLAuthenticationChallenge : public OBObject {
+class OBURLAuthenticationChallenge : public OBObject, public OBSecureCoding {
 public:
     // From a 401's "WWW-Authenticate": none when it asks for neither Basic nor Digest.
     static Ref<OBURLAuthenticationChallenge> challengeFromResponse_previousFailureCount(OBHTTPURLResponse* response,
                                                                                        int64_t previousFailureCount);
+    // A challenge of the space with no response (one read back from an archive is such a one).
+    static Ref<OBURLAuthenticationChallenge> initWithProtectionSpace_previousFailureCount(Ref<OBURLProtectionSpace> space,
+                                                                                        int64_t previousFailureCount);
 
     OBURLProtectionSpace* protectionSpace() const noexcept { return _space.get(); }
     int64_t previousFailureCount() const noexcept { return _previousFailureCount; }
@@ -36,6 +41,8 @@ public:
     std::string authorizationForCredential_method_path(const OBURLCredential* credential, const std::string& method,
                                                        const std::string& path) const;
 
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
 private:

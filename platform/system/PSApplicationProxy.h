@@ -21,7 +21,9 @@ enum PSApplicationInstallType : int64_t {
 };
 
 // The store's values of an application (a record's "StoreValues" dictionary).
+// The account's identifier (its DSID) and its name.
 inline constexpr std::string_view PSApplicationStoreAccountIdentifierKey = "AccountIdentifier";
+inline constexpr std::string_view PSApplicationStoreAccountNameKey = "AccountName";
 inline constexpr std::string_view PSApplicationStoreDownloaderIdentifierKey = "DownloaderIdentifier";
 inline constexpr std::string_view PSApplicationStoreExternalVersionIdentifierKey = "ExternalVersionIdentifier";
 inline constexpr std::string_view PSApplicationStoreFamilyIdentifierKey = "FamilyIdentifier";
@@ -29,6 +31,8 @@ inline constexpr std::string_view PSApplicationStoreItemIdentifierKey = "ItemIde
 inline constexpr std::string_view PSApplicationStorePurchaserIdentifierKey = "PurchaserIdentifier";
 inline constexpr std::string_view PSApplicationStoreFrontKey = "StoreFront";
 inline constexpr std::string_view PSApplicationStoreBetaKey = "IsBeta";
+// The rank of the application's content rating (a number).
+inline constexpr std::string_view PSApplicationStoreRatingRankKey = "RatingRank";
 
 class PSApplicationProxy : public OBObject {
 public:

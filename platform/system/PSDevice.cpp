@@ -61,6 +61,8 @@ OBValue PSDevice::propertyForKey(std::string_view key) const {
     if (key == "InternalBuild") return OBValue(m.internalBuild);
     if (key == "ProductType") return OBValue(m.productType);
     if (key == "CompatibleProductType") return m.compatibleProductType.empty() ? OBValue() : OBValue(m.compatibleProductType);
+    if (key == "ThinningVariantIdentifier")
+        return m.thinningVariantIdentifier.empty() ? OBValue() : OBValue(m.thinningVariantIdentifier);
     if (key == "BuildVersion") return OBValue(m.buildVersion);
     if (key == "ProductVersion") return OBValue(m.systemVersion);
     if (key == "UniqueDeviceID") return OBValue(m.hostUUID);

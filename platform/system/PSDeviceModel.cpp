@@ -8,6 +8,7 @@ PSDeviceModel PSDeviceModel::phone() {
     m.scale = 3;
     m.modelName = "Vyn Phone";
     m.productType = "VynPhone12,1";
+    m.thinningVariantIdentifier = "VynPhone12,1-3x";
     m.deviceClassNumber = 1;
     m.systemVersion = "15.2";
     m.buildVersion = "19C56";
@@ -23,6 +24,7 @@ PSDeviceModel PSDeviceModel::tablet() {
     m.scale = 2;
     m.modelName = "Vyn Tablet";
     m.productType = "VynTablet8,1";
+    m.thinningVariantIdentifier = "VynTablet8,1-2x";
     m.deviceClassNumber = 3;
     m.systemVersion = "15.2";
     m.buildVersion = "19C56";
@@ -36,6 +38,7 @@ PSDeviceModel PSDeviceModel::largePhone() {
     m.screenHeight = 926;
     m.modelName = "Vyn Phone Max";
     m.productType = "VynPhone12,3";
+    m.thinningVariantIdentifier = "VynPhone12,3-3x";
     m.hostUUID = "0E5B7C2A-94D1-4F36-8B2E-5A7C1D9F3E40";
     return m;
 }

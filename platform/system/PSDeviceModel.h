@@ -22,6 +22,8 @@ struct PSDeviceModel {
     // The older product type whose store variants this device also runs ("" for none).
     std::string compatibleProductType;
     int64_t deviceClassNumber = 1;
+    // The variant of the store's thinned applications that fits this device ("" for none).
+    std::string thinningVariantIdentifier;
     std::string systemName = "Vyn";
     std::string systemVersion;  // the release version, "15.2"
     std::string buildVersion;   // "19C56"

@@ -150,6 +150,36 @@ struct PSServiceLauncher::Impl {
     std::set<PeerRef> peers;
     std::function<void()> stopped;
     bool stopping = false;
+    std::vector<int> notifyTokens;
+    // Blocks on the queue outlive nothing: the destructor lets this go on the queue, and a block that
+    // finds it gone does nothing.
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
+
+    template <typename Block>
+    auto whileAlive(Block block) {
+        return [alive = std::weak_ptr<int>(lifetime), block = std::move(block)](auto&&... arguments) {
+            if (alive.lock()) block(std::forward<decltype(arguments)>(arguments)...);
+        };
+    }
+
+    // Run on the queue: what is running has finished, and no source, timer or notification reaches in again.
+    void quiesce() {
+        lifetime.reset();
+        for (int token : notifyTokens) PSNotifyCenter::shared()->cancel(token);
+        notifyTokens.clear();
+        for (const auto& peer : peers) {
+            peer->source->cancel();
+            if (peer->fd >= 0) ::close(peer->fd);
+            peer->fd = -1;
+        }
+        peers.clear();
+        if (controlSource) controlSource->cancel();
+        for (auto& [label, job] : jobs) {
+            if (job->exitSource) job->exitSource->cancel();
+            for (auto& socket : job->sockets)
+                if (socket.source) socket.source->cancel();
+        }
+    }
 
     struct Advance {
         uint64_t id = 0;
@@ -248,7 +278,7 @@ struct PSServiceLauncher::Impl {
         if (job.pidfd >= 0) {
             job.exitSource = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(job.pidfd), 0, queue.get());
             Job* target = &job;
-            job.exitSource->setEventHandler([this, target] { reap(*target); });
+            job.exitSource->setEventHandler(whileAlive([this, target] { reap(*target); }));
             job.exitSource->resume();
         }
     }
@@ -287,12 +317,12 @@ struct PSServiceLauncher::Impl {
         if (job.pid == 0 || !job.checkedIn || job.transactions > 0 || hasBusyActivity(job)) return;
         uint64_t generation = job.idleGeneration;
         Job* target = &job;
-        obDispatchAfterSeconds(job.idleInterval, queue.get(), [this, target, generation] {
+        obDispatchAfterSeconds(job.idleInterval, queue.get(), whileAlive([target, generation] {
             if (target->idleGeneration != generation || target->pid == 0) return;
             launcherLog()->notice("%@: idle, ending pid %d", target->label, int(target->pid));
             target->ending = true;
             ::kill(target->pid, SIGTERM);
-        });
+        }));
     }
 
     void queueEvent(Job& job, QueuedEvent event) {
@@ -326,11 +356,11 @@ struct PSServiceLauncher::Impl {
         activity.nextDue = OBClock::shared().now() + delay;
         uint64_t generation = ++activity.generation;
         Job* target = &job;
-        obDispatchAfterSeconds(delay, queue.get(), [this, target, name, generation] {
+        obDispatchAfterSeconds(delay, queue.get(), whileAlive([this, target, name, generation] {
             auto it = target->activities.find(name);
             if (stopping || it == target->activities.end() || it->second.generation != generation) return;
             fallDue(*target, name);
-        });
+        }));
     }
 
     void fallDue(Job& job, const std::string& name) {
@@ -432,9 +462,9 @@ struct PSServiceLauncher::Impl {
         uint64_t generation = ++job.jobsGeneration;
         if (next == std::numeric_limits<double>::infinity()) return;
         Job* target = &job;
-        obDispatchAfterSeconds(std::max(0.0, next - now), queue.get(), [this, target, generation] {
+        obDispatchAfterSeconds(std::max(0.0, next - now), queue.get(), whileAlive([this, target, generation] {
             if (target->jobsGeneration == generation) lookAtBackgroundJobs(*target);
-        });
+        }));
     }
 
     Job* jobOfService(const std::string& service) {
@@ -478,11 +508,12 @@ struct PSServiceLauncher::Impl {
             Job* target = &job;
             Job::Match matched = match;
             int token = 0;
-            PSNotifyCenter::shared()->registerDispatch(match.notification, &token, queue.get(), [this, target, matched](int) {
+            PSNotifyCenter::shared()->registerDispatch(match.notification, &token, queue.get(), whileAlive([this, target, matched](int) {
                 queueEvent(*target, {matched.stream, matched.event,
                                      PSLaunchProtocol::encodePayload(OBValue::dictionary(
                                          {{std::string(PSLaunchEventNotificationKey), matched.notification}}))});
-            });
+            }));
+            notifyTokens.push_back(token);
         }
     }
 
@@ -524,9 +555,9 @@ struct PSServiceLauncher::Impl {
         peer->fd = fd;
         peer->source = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(fd), 0, queue.get());
         std::weak_ptr<Peer> weak = peer;
-        peer->source->setEventHandler([this, weak] {
+        peer->source->setEventHandler(whileAlive([this, weak] {
             if (auto p = weak.lock()) readable(p);
-        });
+        }));
         peer->source->resume();
         peers.insert(peer);
     }
@@ -722,7 +753,10 @@ Ref<PSServiceLauncher> PSServiceLauncher::make(bool manualClock) {
     return launcher;
 }
 
-PSServiceLauncher::~PSServiceLauncher() = default;
+PSServiceLauncher::~PSServiceLauncher() {
+    if (!_impl) return;
+    obDispatchSync(_impl->queue.get(), [impl = _impl.get()] { impl->quiesce(); });
+}
 
 namespace {
 
@@ -816,14 +850,15 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
     if (impl.controlFd < 0) return fail(PSLaunchProtocol::socketPath());
     impl.controlSource = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(impl.controlFd), 0, impl.queue.get());
     Impl* raw = &impl;
-    impl.controlSource->setEventHandler([raw] { raw->accept(); });
+    impl.controlSource->setEventHandler(impl.whileAlive([raw] { raw->accept(); }));
     int control = impl.controlFd;
     impl.controlSource->setCancelHandler([control] { ::close(control); });
     impl.controlSource->resume();
     // Conditions another program changes count as the launcher's own.
     int conditionsToken = 0;
     PSNotifyCenter::shared()->registerDispatch(PSDeviceConditionsDidChangeNotification, &conditionsToken, impl.queue.get(),
-                                               [raw](int) { raw->conditionsChanged(); });
+                                               impl.whileAlive([raw](int) { raw->conditionsChanged(); }));
+    impl.notifyTokens.push_back(conditionsToken);
     for (auto& [label, job] : impl.jobs) {
         for (auto& socket : job->sockets) {
             socket.fd = PSUnixSocket::listenAt(socket.path);
@@ -831,12 +866,12 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
             socket.source = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(socket.fd), 0, impl.queue.get());
             Job* target = job.get();
             int watched = socket.fd;
-            socket.source->setEventHandler([raw, target, watched] {
+            socket.source->setEventHandler(impl.whileAlive([raw, target, watched] {
                 // A readiness noticed before the daemon took the socket over may come late: only a
                 // connection still waiting starts it.
                 pollfd pending{watched, POLLIN, 0};
                 if (::poll(&pending, 1, 0) > 0) raw->spawn(*target);
-            });
+            }));
             int fd = socket.fd;
             socket.source->setCancelHandler([fd] { ::close(fd); });
             socket.source->resume();
@@ -844,14 +879,14 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
         for (auto& [name, activity] : job->activities) impl.schedule(*job, name, firstDelay(activity.criteria));
         impl.observeMatches(*job);
         Job* target = job.get();
-        obDispatchAsync(impl.queue.get(), [raw, target] { raw->lookAtBackgroundJobs(*target); });
+        obDispatchAsync(impl.queue.get(), impl.whileAlive([raw, target] { raw->lookAtBackgroundJobs(*target); }));
     }
     return true;
 }
 
 void PSServiceLauncher::stop() {
     Impl* raw = _impl.get();
-    obDispatchAsync(_impl->queue.get(), [raw] { raw->beginStop(); });
+    obDispatchAsync(_impl->queue.get(), _impl->whileAlive([raw] { raw->beginStop(); }));
 }
 
 void PSServiceLauncher::setStoppedHandler(std::function<void()> handler) { _impl->stopped = std::move(handler); }

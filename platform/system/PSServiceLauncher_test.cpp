@@ -6,6 +6,8 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSLaunchProtocol.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestServiceLauncher.h"
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <poll.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -27,6 +30,9 @@ const std::string Control = "com.orivane.test.launch-helper";
 
 class LaunchedHelper : public ::testing::Test {
 protected:
+    // The launcher is another process: this one's notifications must go device-wide, whatever an
+    // earlier case of the program chose.
+    void SetUp() override { PSNotifyCenter::setUsesInProcessHub(false); }
     // The helper's job, with `extra` entries merged in.
     OBValue helperJob(const OBDictionary& extra = {}) const {
         OBValue job = OBValue::dictionary({{"Label", Label},
@@ -325,6 +331,31 @@ TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
         ASSERT_TRUE(error);
         EXPECT_NE(error->localizedDescription().find(path), std::string::npos) << error->localizedDescription();
         EXPECT_NE(error->localizedDescription().find(c.why), std::string::npos) << error->localizedDescription();
+    }
+}
+
+// Control clients still talking as the launcher is let go: its queue is reading and answering them,
+// and must be done with them before the launcher goes.
+TEST(PSServiceLauncher, LetGoWhileItsClientsTalkReachesIntoNothing) {
+    OBTemporaryDeviceRoot root;
+    std::string lines;
+    for (int i = 0; i < 100; ++i) lines += "STATUS nobody\n";
+    for (int round = 0; round < 10; ++round) {
+        Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(false);
+        Ref<OBError> error;
+        ASSERT_TRUE(launcher->start(&error)) << (error ? error->localizedDescription() : "");
+        std::vector<int> clients;
+        for (int i = 0; i < 4; ++i) {
+            int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+            ASSERT_GE(fd, 0);
+            clients.push_back(fd);
+            ASSERT_TRUE(PSUnixSocket::writeAll(fd, lines));
+        }
+        // An answer on the last says the launcher is at work on them.
+        pollfd answered{clients.back(), POLLIN, 0};
+        ASSERT_EQ(::poll(&answered, 1, 10000), 1);
+        launcher = nullptr;
+        for (int fd : clients) ::close(fd);
     }
 }
 

@@ -98,7 +98,9 @@ TEST_F(SFXStoreTest, BagPointsTheKeysItsClientsReadAtThisStore) {
     // The store's shared domain in the device root now names this bag.
     auto defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
     defaults->synchronize();
+    // For every bag type: production, and the sandbox a client neither entitled nor signed by the maker buys through.
     EXPECT_EQ(defaults->stringForKey("URLBagURL"), store->URLString("/bag"));
+    EXPECT_EQ(defaults->stringForKey("URLBagURL-1"), store->URLString("/bag"));
 }
 
 TEST_F(SFXStoreTest, SignInThenBuyAnswersTheBookInTradewellsMetadataKeys) {

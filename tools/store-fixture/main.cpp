@@ -8,6 +8,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSURLBagType.h"
 #include "platform/net/OBTLSTrustStore.h"
 #include "tools/store-fixture/SFXScenario.h"
 #include "tools/store-fixture/SFXServer.h"
@@ -55,7 +56,8 @@ constexpr const char* kUsage =
     "  --port N         listen at N (0, the default: a port the system picks)\n"
     "  --scenario FILE  accounts, items, queues, preorders and scripted answers (JSON); else one account and one book\n"
     "  --file NAME=PATH serve the file at PATH as /files/NAME (the only files served are the scenario's and these)\n"
-    "  --set-bag-url    write the bag's address as \"URLBagURL\" into the store's preferences of the device root\n"
+    "  --set-bag-url    write the bag's address for every bag type (\"URLBagURL\", \"URLBagURL-1\") into the store's\n"
+    "                   preferences of the device root\n"
     "  --tls            also serve over HTTPS, with a certificate for 127.0.0.1 and localhost made at start;\n"
     "                   prints \"store-fixture: https://127.0.0.1:PORT\" second\n"
     "  --tls-port N     the HTTPS listener's port (0, the default: a port the system picks)\n"
@@ -172,7 +174,8 @@ int serve(const Options& o) {
     }
     if (o.setBagURL) {
         Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
-        defaults->setObject(OBValue(server->baseURL() + "/bag"), "URLBagURL");
+        // Every type a purchase may go through: production, and the sandbox of a developer's client.
+        for (int64_t type : VSURLBagTypes) defaults->setObject(OBValue(server->baseURL() + "/bag"), VSURLBagURLPreferenceKeyForBagType(type));
         defaults->synchronize();
     }
     std::printf("store-fixture: %s\n", server->baseURL().c_str());

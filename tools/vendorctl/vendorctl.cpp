@@ -9,19 +9,22 @@
 //       connection's messages in order).
 //   vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]
 //       Adds the executable, as it is now, to the entitlement registry.
-//   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--store-id ID] [--count N] [--before ID] [--after ID]
+//   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--store-id ID] [--handler ID] [--count N] [--before ID] [--after ID]
 //       Adds N (at least 1) downloads of the kind through a download manager of the kind (message
 //       15), each with the title (numbered when N > 1), one media asset at the URL and, with
-//       --store-id, that store item identifier (counted up from it when N > 1), and prints the
-//       reply ("0": success, "1": error code).
+//       --store-id, that store item identifier (counted up from it when N > 1), with --handler that
+//       download handler's id, and prints the reply ("0": success, "1": error code).
 //   vendorctl watch [--count N] KIND...
 //       Follows the kinds with a download manager (message 18) and prints each message the daemon
 //       sends it, one line each, until N of them came after the first (or the time-out).
 //   add-download and watch speak to the device's store daemon whatever --service names.
-//   vendorctl handle [--count N] HANDLER-ID [--send NUMBER [KEY=JSON ...]]...
+//   vendorctl handle [--count N] HANDLER-ID [--send|--ask NUMBER [KEY=JSON ...]]...
 //       Connects as the download handler of the id (message 3), prints "connected" when the daemon
-//       takes it, then sends the --send messages on the same connection (no reply awaited) and
-//       prints each message the daemon sends, until N came after the first (or the time-out).
+//       takes it, then sends the --send messages (no reply awaited) and the --ask ones (each reply
+//       printed, "reply: …") on the same connection, in order, and prints each message the daemon
+//       sends, until N came after the first (or the time-out). A value "$session" is the id of the
+//       first session the daemon opens for the handler (the messages then wait for it, and it counts
+//       as one of the N); "$endpoint" the endpoint of another callback connection, heard alike.
 //   vendorctl monitor [--count N]
 //       Connects as an event monitor (message 50, its endpoint under "1"), prints "monitoring" when
 //       the daemon takes it and each event after, until N came (or the time-out). An unentitled
@@ -53,8 +56,9 @@
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
 //       of the kind, an e-book unless given) and prints a line per response, "purchase ID downloads
-//       IDS|none error DOMAIN CODE|none", until each purchase has its own (or the time-out). Status 1
-//       when one failed, none came in time, or the daemon refused ("error DOMAIN CODE").
+//       IDS|none error DOMAIN CODE: DESCRIPTION|none", until each purchase has its own (or the
+//       time-out). Status 1 when one failed, none came in time, or the daemon refused ("error DOMAIN
+//       CODE: DESCRIPTION").
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -220,13 +224,14 @@ Ref<VSDownloadManager> downloadManager(const std::vector<std::string>& kinds, do
 
 int addDownload(double timeout, ToolArguments& args) {
     std::string kind(VSDownloadKindEBook), title = "Download", url = "https://store.example/book.epub";
-    int64_t count = 1, before = 0, after = 0, storeID = 0;
+    int64_t count = 1, before = 0, after = 0, storeID = 0, handlerID = 0;
     while (!args.atEnd()) {
         if (args.take("--kind")) kind = args.takeWord("--kind");
         else if (args.take("--title")) title = args.takeWord("--title");
         else if (args.take("--url")) url = args.takeWord("--url");
         else if (args.take("--store-id")) storeID = args.takeInteger("--store-id", 1);
         else if (args.take("--count")) count = args.takeInteger("--count", 1);
+        else if (args.take("--handler")) handlerID = args.takeInteger("--handler", 1);
         else if (args.take("--before")) before = args.takeInteger("--before");
         else if (args.take("--after")) after = args.takeInteger("--after");
         else args.failUnexpected();
@@ -236,6 +241,7 @@ int addDownload(double timeout, ToolArguments& args) {
         OBDictionary properties{{std::string(VSDownloadPropertyKind), kind},
                                 {std::string(VSDownloadPropertyTitle), count > 1 ? title + " " + std::to_string(n) : title}};
         if (storeID) properties.set(std::string(VSDownloadPropertyStoreItemIdentifier), storeID + n - 1);
+        if (handlerID) properties.set(std::string(VSDownloadPropertyHandlerID), handlerID);
         OBDictionary asset{{"1", OBDictionary{{std::string(VSDownloadAssetPropertyURL), url}}}};
         downloads.push_back(OBDictionary{{"0", int64_t(0)}, {"1", properties},
                                          {"2", OBDictionary{{std::string(VSDownloadAssetTypeMedia), OBArray{asset}}}}});
@@ -258,11 +264,37 @@ int addDownload(double timeout, ToolArguments& args) {
 // What to send on the connection for a message that came after the first (null: nothing).
 using Answerer = std::function<Ref<VSWyreMessage>(const OBValue& message)>;
 
+// A message to send once the daemon took the request; an asked one waits for its reply, printed
+// "reply: …". A value "$session" stands for the first session the daemon opens (1000 or 1005) and
+// makes the message wait for it; "$endpoint" for the endpoint of another callback connection, which
+// is heard as the first one is.
+struct AfterMessage {
+    Ref<VSWyreMessage> message;
+    bool ask = false;
+};
+
+bool namesSession(const AfterMessage& after) {
+    OBValue values = after.message->dictionary();
+    for (const auto& [key, value] : values.dictionary())
+        if (value.isString() && value.string() == "$session") return true;
+    return false;
+}
+
+void substitute(VSWyreMessage* message, int64_t sessionID, const std::function<Ref<VSWyreEndpoint>()>& newEndpoint) {
+    OBValue values = message->dictionary();
+    for (const auto& [key, value] : values.dictionary()) {
+        if (!value.isString()) continue;
+        if (value.string() == "$session") message->setValue(key, sessionID);
+        if (value.string() == "$endpoint") message->setValue(key, OBValue(newEndpoint()));
+    }
+}
+
 // Sends the request with a callback endpoint under "2" and prints each message that comes on it, one
 // line each ("first" for the first), until `count` came after the first or the time-out. The `after`
-// messages go on the same connection once the first has come; the answerer's after each later one.
+// messages go on the same connection once the first has come (or the first session, when one names
+// it); the answerer's after each later one.
 int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyreMessage> request, const char* first,
-           const std::vector<Ref<VSWyreMessage>>& after = {}, const std::string& endpointKey = "2", Answerer answerer = {}) {
+           const std::vector<AfterMessage>& after = {}, const std::string& endpointKey = "2", Answerer answerer = {}) {
     auto channel = connect(service);
     if (!channel) return 1;
     auto callback = VSWyreConnection::make();
@@ -270,15 +302,20 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
     struct Heard {
         std::mutex lock;
         int64_t received = 0;
+        int64_t sessionID = 0;
         Ref<OBDispatchSemaphore> messages = OBDispatchSemaphore::make(0);
         Ref<VSWyreChannel> channel;
     };
     auto heard = std::make_shared<Heard>();
     heard->channel = channel;
-    Weak<VSWyreConnection> weakCallback(callback.get());
-    callback->setMessageBlock([heard, weakCallback, first, answerer](const Ref<VSWyreMessage>& message) {
+    // Every callback connection of the request (the first, and one per "$endpoint") hears alike.
+    auto hear = [heard, first, answerer](VSWyreConnection* connection) {
+    Weak<VSWyreConnection> weakCallback(connection);
+    connection->setMessageBlock([heard, weakCallback, first, answerer](const Ref<VSWyreMessage>& message) {
         {
             std::lock_guard guard(heard->lock);
+            int64_t number = message->dictionary()["0"].longLongValue();
+            if (!heard->sessionID && (number == 1000 || number == 1005)) heard->sessionID = message->dictionary()["1"].longLongValue();
             // The first message says the daemon took the request; its news come after it.
             if (heard->received++ == 0) std::printf("%s\n", first);
             else {
@@ -294,15 +331,55 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
             if (auto reply = message->createReply()) self->wyreConnection()->sendMessage(reply.get());
         heard->messages->signal();
     });
+    };
+    hear(callback.get());
+    std::vector<Ref<VSWyreConnection>> more;
+    auto newEndpoint = [&] {
+        more.push_back(VSWyreConnection::make());
+        hear(more.back().get());
+        return more.back()->createWyreEndpoint();
+    };
     request->setValue(endpointKey, OBValue(callback->createWyreEndpoint()));
     channel->resume();
     channel->sendMessage(request.get());
     int status = 0;
+    bool waitsForSession = std::any_of(after.begin(), after.end(), namesSession), sent = after.empty();
+    auto replies = obDispatchQueueCreate("com.orivane.vendorctl.replies", OBDispatchQueueSerial);
+    std::vector<std::shared_ptr<Waiter>> asked;
     for (int64_t n = 0; n <= count && status == 0; ++n) {
-        if (heard->messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) status = 1;
-        else if (n == 0)
-            for (const auto& message : after) channel->sendMessage(message.get());
+        if (heard->messages->wait(obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9))) != 0) {
+            status = 1;
+            break;
+        }
+        int64_t sessionID = 0;
+        {
+            std::lock_guard guard(heard->lock);
+            sessionID = heard->sessionID;
+        }
+        if (sent || (waitsForSession && !sessionID)) continue;
+        sent = true;
+        for (const auto& message : after) {
+            substitute(message.message.get(), sessionID, newEndpoint);
+            if (!message.ask) {
+                channel->sendMessage(message.message.get());
+                continue;
+            }
+            auto waiter = std::make_shared<Waiter>();
+            asked.push_back(waiter);
+            channel->sendMessageWithReply(message.message.get(), replies.get(), [heard, waiter](const Ref<VSWyreMessage>& r, const Ref<OBError>&) {
+                {
+                    std::lock_guard guard(heard->lock);
+                    std::string text = r ? show(r->dictionary()) : std::string("none");
+                    std::replace(text.begin(), text.end(), '\n', ' ');
+                    std::printf("reply: %s\n", text.c_str());
+                    std::fflush(stdout);
+                }
+                waiter->put(OBValue(true));
+            });
+        }
     }
+    for (const auto& waiter : asked)
+        if (!waiter->take(timeout)) status = 1;
     // The daemon takes one connection's messages in order: once it answers a question sent after
     // our answers, they are in its hands, and closing the endpoint cannot overtake them.
     if (answerer && status == 0) {
@@ -313,6 +390,7 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
         taken->take(timeout);
     }
     callback->cancel();
+    for (const auto& connection : more) connection->cancel();
     return status;
 }
 
@@ -355,8 +433,12 @@ int handle(const std::string& service, double timeout, ToolArguments& args) {
     int64_t count = 0;
     if (args.take("--count")) count = args.takeInteger("--count", 0);
     int64_t handlerID = args.takeInteger("HANDLER-ID", 1);
-    std::vector<Ref<VSWyreMessage>> after;
-    while (args.take("--send")) after.push_back(takeMessage(args));
+    std::vector<AfterMessage> after;
+    for (;;) {
+        if (args.take("--send")) after.push_back({takeMessage(args), false});
+        else if (args.take("--ask")) after.push_back({takeMessage(args), true});
+        else break;
+    }
     if (!args.atEnd()) args.failUnexpected();
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(3));
     request->setValue("1", handlerID);
@@ -524,9 +606,12 @@ int purchaseMessage(const std::string& service, double timeout, int64_t number, 
     return decoded["0"].boolValue() ? 0 : 1;
 }
 
-// "DOMAIN CODE" of the error, "none" without one.
+// "DOMAIN CODE: description" of the error, on one line; "none" without one.
 std::string errorText(const OBError* error) {
-    return error ? error->domain() + " " + std::to_string(error->code()) : std::string("none");
+    if (!error) return "none";
+    std::string description = error->localizedDescription();
+    std::replace(description.begin(), description.end(), '\n', ' ');
+    return error->domain() + " " + std::to_string(error->code()) + (description.empty() ? "" : ": " + description);
 }
 
 // One line per purchase response: the purchase, its downloads and its error. Whether it failed.

@@ -99,7 +99,15 @@ bool AnalyticsReportingOperation::reportBatch(const std::string& URL, Ref<OBErro
     bool written = stream->open() && session->writeEventsToStream(stream.get());
     written = stream->close() && written;
     bool more = false;
-    if (!written || stream->contentLength() == 0) {
+    if (!written) {
+        // The batch is not sent and its events stay unreported for a later report.
+        std::filesystem::remove(path, ignored);
+        Ref<OBError> error = VSError(VSErrorUnknown, "The batch of metrics events could not be written to " + path);
+        VSDebugLog(0, "[%@] Error Reporting Events: %@", kClassName, error->localizedDescription());
+        if (outError) *outError = error;
+        return false;
+    }
+    if (stream->contentLength() == 0) {
         std::filesystem::remove(path, ignored);
         return false;
     }

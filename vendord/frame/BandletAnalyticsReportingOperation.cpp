@@ -8,6 +8,7 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
@@ -52,7 +53,8 @@ Ref<VSURLRequestProperties> BandletAnalyticsReportingOperation::requestPropertie
     if (std::optional<std::string> address = WiFiManager::sharedWiFiManager()->IPAddress())
         properties->setValue_forHTTPHeaderField(*address, "X-Orivane-Client-Address");
     PSDevice* device = PSDevice::currentDevice();
-    setHeaderWhenKnown(properties.get(), device->propertyForKey("ProductType"), VSHTTPHeaderXOrivaneTADevice);
+    if (std::optional<std::string> variant = VSDevice::currentDevice()->thinnedApplicationVariantIdentifier())
+        properties->setValue_forHTTPHeaderField(*variant, std::string(VSHTTPHeaderXOrivaneTADevice));
     setHeaderWhenKnown(properties.get(), device->propertyForKey("UniqueDeviceID"), VSHTTPHeaderXOrivaneCUID);
     if (std::optional<int64_t> dsid = event->userDSID()) setHeaderWhenKnown(properties.get(), OBValue(*dsid), VSHTTPHeaderXOrivaneDSID);
     return properties;

@@ -65,6 +65,8 @@ TEST_F(BandletAnalyticsReportingOperationTest, PostsEachEventAsAPlistAndMarksWha
     EXPECT_EQ(sent[0].header(std::string(VSHTTPHeaderXOrivaneDSID)), "1234");
     EXPECT_FALSE(sent[1].header(std::string(VSHTTPHeaderXOrivaneDSID))) << "an event without an account";
     EXPECT_EQ(sent[0].header(std::string(VSHTTPHeaderXOrivaneCUID)), PSDevice::currentDevice()->propertyForKey("UniqueDeviceID").stringValue());
+    // The thinned-application header names the device's variant, not its product type.
+    EXPECT_EQ(sent[0].header(std::string(VSHTTPHeaderXOrivaneTADevice)), "VynPhone12,1-3x");
     // Marked as going to a trusted address, so the store's own fields go with it.
     ASSERT_FALSE(VIDevice::currentDevice()->guid().empty());
     EXPECT_EQ(sent[1].header("X-Guid"), VIDevice::currentDevice()->guid());

@@ -1,6 +1,7 @@
 #include "vendord/frame/MetricsController.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/dispatch/OBClock.h"
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -155,6 +157,7 @@ class MetricsControllerMessagesTest : public RequestQueueTest {
 protected:
     // The fixture's server, claiming the controller's numbers before it starts.
     void SetUp() override {
+        openRegistry();
         FrameServiceSeams::setShared(seams);
         server = VSWyreServer::makeWithServiceName(std::string(Service));
         controller->observeWyreServer(server.get());
@@ -216,6 +219,24 @@ TEST_F(MetricsControllerTest, WithFileCleanupDisabledTheReportFilesStay) {
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(operation->directory())) files += entry.path().extension() == ".gzip";
     EXPECT_EQ(files, 1u);
+    EXPECT_EQ(store->eventCount(), 0);
+}
+
+TEST_F(MetricsControllerTest, ABatchThatCannotBeWrittenFailsItsUploadAndWaitsForTheNextReport) {
+    server.handle("/fine", OBTestHTTPResponse::text("{}"));
+    controller->_insertEvents_clientIdentifier(summaries("/fine", 2), "reader");
+    auto operation = AnalyticsReportingOperation::initWithController(store.get());
+    // Where the batch file goes is no folder: the gzip stream cannot open.
+    std::filesystem::remove_all(operation->directory());
+    { std::ofstream(operation->directory()) << "not a folder"; }
+    OBLogCapture log;
+    operation->start();
+    EXPECT_TRUE(log.contains("Error Reporting Events: The batch of metrics events could not be written"));
+    EXPECT_TRUE(server.requests().empty()) << "nothing is sent";
+    EXPECT_EQ(store->eventCount(), 2) << "the batch stays for a later report";
+    std::filesystem::remove(operation->directory());
+    AnalyticsReportingOperation::initWithController(store.get())->start();
+    EXPECT_EQ(posts("/fine"), 1u);
     EXPECT_EQ(store->eventCount(), 0);
 }
 

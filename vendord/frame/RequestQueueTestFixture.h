@@ -112,7 +112,7 @@ protected:
     static constexpr std::string_view Service = "com.orivane.vendord.requestqueue-test";
 
     void SetUp() override {
-        registryFolder();
+        openRegistry();
         FrameServiceSeams::setShared(seams);
         server = VSWyreServer::makeWithServiceName(std::string(Service));
         TradewellRequestQueue::sharedInstance()->observeWyreServer(server.get());
@@ -122,6 +122,9 @@ protected:
         for (auto& channel : channels) channel->cancel();
         server->stop();
         FrameServiceSeams::setShared(nullptr);
+        ::unsetenv("VYN_ENTITLEMENTS_DIR");
+        std::error_code ignored;
+        if (!registryParent.empty()) std::filesystem::remove_all(registryParent, ignored);
     }
 
     // A new connection of this process, holding the entitlements (none: not registered at all).
@@ -204,19 +207,15 @@ private:
         channels.push_back(reading);
         return endpoint;
     }
-    // The process's shared registry: its folder is fixed before anything reads it.
-    static const std::string& registryFolder() {
-        static const std::string folder = [] {
-            char pattern[] = "/tmp/vyn-requestqueue-XXXXXX";
-            static std::string parent = ::mkdtemp(pattern);
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(parent, ignored);
-            });
-            std::string registry = parent + "/registry";
-            ::setenv("VYN_ENTITLEMENTS_DIR", registry.c_str(), 1);
-            return registry;
-        }();
-        return folder;
+protected:
+    // The registry this case's clients are checked against; unset again at the end, so no later
+    // case of the process, nor a program it starts, reads it.
+    void openRegistry() {
+        char pattern[] = "/tmp/vyn-requestqueue-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(pattern));
+        registryParent = pattern;
+        ::setenv("VYN_ENTITLEMENTS_DIR", registryFolder().c_str(), 1);
     }
+    std::string registryFolder() const { return registryParent + "/registry"; }
+    std::string registryParent;
 };

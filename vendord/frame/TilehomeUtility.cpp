@@ -4,6 +4,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VISoftwareMap.h"
 #include "platform/frameworks/storefw/VISetApplicationBadgeOperation.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -14,6 +15,7 @@
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/system/PSApplicationLauncher.h"
 #include "platform/system/PSApplicationProxy.h"
+#include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/system/PSLockState.h"
 #include "platform/system/PSProcessAssertion.h"
@@ -348,18 +350,39 @@ void TilehomeUtility::resetEnabledRemoteNotificationTypes() {
 }
 
 void TilehomeUtility::removeDefaultPNGSnapshotsForIdentifier(std::string_view identifier) {
-    if (identifier.empty() || identifier.find('/') != std::string_view::npos || identifier == "..") return;
+    // The identifier names a folder: only a plain name is taken.
+    if (!PSApplicationRecord::isPlainIdentifier(identifier)) return;
+    // The two store applications keep theirs in the shared resources directory; any other application
+    // in its own container.
+    std::string base;
+    if (identifier == "com.orivane.Pocketmart" || identifier == "com.orivane.Gallimart") base = "/var/mobile";
+    else base = VISoftwareMap::loadedMap()->applicationForBundleIdentifier(identifier)["containerPath"].stringValue();
+    if (base.empty()) return;
+    std::string path = base + "/Library/Caches/Snapshots/" + std::string(identifier);
+    VSDebugLog(2, "%@: Removing snapshots at path: %@", kClassName, path);
     std::error_code ignored;
-    std::filesystem::remove_all(OBDeviceRoot::hostPath("/var/mobile/Library/Caches/Snapshots/" + std::string(identifier)),
-                                ignored);
+    std::filesystem::remove_all(OBDeviceRoot::hostPath(path), ignored);
 }
 
 // --- application states --------------------------------------------------------------
 
 PSApplicationStateMonitor* TilehomeUtility::_stateMonitor() {
+    // The monitor watches the states of one device root: a process that moves to another (one test
+    // after another) gets a monitor of that root, interested in what the old one was.
+    std::string root = OBDeviceRoot::path();
+    if (_applicationStateMonitor && _applicationStateMonitorRoot != root) {
+        _applicationStateMonitor->invalidate();
+        _applicationStateMonitor = nullptr;
+    }
     if (!_applicationStateMonitor) {
+        _applicationStateMonitorRoot = root;
         _applicationStateMonitor = PSApplicationStateMonitor::make();
-        _applicationStateMonitor->updateInterestedBundleIdentifiers(std::vector<std::string>{});
+        std::optional<std::vector<std::string>> interested;
+        if (_observeAllIdentifiersCount == 0) {
+            interested.emplace();
+            for (const auto& identifier : _observedApplicationIdentifiers->allObjects()) interested->push_back(identifier.string());
+        }
+        _applicationStateMonitor->updateInterestedBundleIdentifiers(std::move(interested));
         Weak<TilehomeUtility> weak(this);
         _applicationStateMonitor->setApplicationStateChangedHandler([weak](const OBDictionary& change) {
             const OBValue& identifier = change[PSApplicationStateDisplayIDKey];

@@ -149,5 +149,6 @@ private:
     std::atomic<int64_t> _observeAllIdentifiersCount = 0;
     // On the tilehome queue.
     Ref<PSApplicationStateMonitor> _applicationStateMonitor;
+    std::string _applicationStateMonitorRoot;  // the device root the monitor watches
     Ref<OBCountedSet> _observedApplicationIdentifiers = OBCountedSet::make();
 };

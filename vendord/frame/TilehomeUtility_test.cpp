@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
@@ -366,6 +367,8 @@ TEST(TilehomeUtility, TheFirstAllApplicationsObservationReadsEveryStateAndTheLas
     EXPECT_TRUE(OBTestPump::runUntil([&] { return opened == 101; })) << "the count did not go below zero";
     OBTestPump::runUntilIdle();
     EXPECT_EQ(opened, 101) << "the second opener's block never runs";
+    utility()->endGeneratingStateChangeNotifications();  // the utility outlives the case: leave none open
+    EXPECT_EQ(utility()->frontmostClientIdentifier(), "");
 }
 
 TEST(TilehomeUtility, IdentifiersAreObservedWhileCountedAndAMissAsksTheMonitor) {
@@ -444,4 +447,28 @@ TEST(TilehomeUtility, AFamilyContentWakeLaunchesTheApplicationSuspendedWithThePa
     EXPECT_TRUE(OBTestPump::runUntil([&] { return Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup") == 0; }));
     EXPECT_TRUE(log.contains("Releasing power assertion: com.orivane.vendord.deletefamilycontent"));
     PSApplicationLauncher::sharedLauncher()->terminateApplication_reason_reportCrash_description(App, 0, false, "test over");
+}
+
+// Launch snapshots go from where each application keeps them: the two store applications in the
+// shared resources directory, any other in its own data container.
+TEST(TilehomeUtility, SnapshotsAreRemovedFromEachApplicationsOwnCaches) {
+    OBTemporaryDeviceRoot root;
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "org.example.Reader"},
+                                                     {"ApplicationType", "User"},
+                                                     {std::string(PSApplicationRecordDataContainerKey), "/var/mobile/Containers/Data/Application/READER"}}));
+    const std::string reader = "/var/mobile/Containers/Data/Application/READER/Library/Caches/Snapshots/org.example.Reader";
+    const std::string store = "/var/mobile/Library/Caches/Snapshots/com.orivane.Pocketmart";
+    const std::string elsewhere = "/var/mobile/Library/Caches/Snapshots/org.example.Reader";
+    for (const auto& folder : {reader, store, elsewhere}) std::ofstream(root.makeFolder(folder) + "/Default.png") << "png";
+    OBLogCapture log;
+    utility()->removeDefaultPNGSnapshotsForIdentifier("org.example.Reader");
+    utility()->removeDefaultPNGSnapshotsForIdentifier("com.orivane.Pocketmart");
+    EXPECT_FALSE(std::filesystem::exists(OBDeviceRoot::hostPath(reader)));
+    EXPECT_FALSE(std::filesystem::exists(OBDeviceRoot::hostPath(store)));
+    EXPECT_TRUE(std::filesystem::exists(OBDeviceRoot::hostPath(elsewhere))) << "not the reader's own folder";
+    EXPECT_TRUE(log.contains("TilehomeUtility: Removing snapshots at path: " + reader));
+    // An application the device does not have, or an identifier that is no plain name, removes nothing.
+    utility()->removeDefaultPNGSnapshotsForIdentifier("org.example.Gone");
+    utility()->removeDefaultPNGSnapshotsForIdentifier("../..");
+    EXPECT_TRUE(std::filesystem::exists(OBDeviceRoot::hostPath(elsewhere)));
 }

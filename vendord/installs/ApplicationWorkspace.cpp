@@ -11,6 +11,9 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "vendord/downloads/database/ApplicationHandle.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsSession.h"
 
 #include <filesystem>
 
@@ -36,6 +39,29 @@ std::string writePlaceholderBundle(int64_t downloadID, const std::string& bundle
         return {};
     return bundle;
 }
+// The store's values of the application, from the row of the download the placeholder stands for (the
+// purchase's placeholder download): its item, account and store front. Empty without such a row, so a
+// placeholder installed again keeps what an earlier install wrote.
+OBDictionary storeValuesForDownload(int64_t downloadID) {
+    OBDictionary values;
+    if (!downloadID) return values;
+    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        Ref<DownloadEntity> row = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database());
+        if (!row || !row->existsInDatabase()) return;
+        OBArray stored = row->getValues_forProperties({"store_item_id", "store_account_id", "store_account_name", "store_front_id"});
+        const std::pair<std::string_view, size_t> keys[] = {{PSApplicationStoreItemIdentifierKey, 0},
+                                                            {PSApplicationStoreAccountIdentifierKey, 1},
+                                                            {PSApplicationStoreAccountNameKey, 2},
+                                                            {PSApplicationStoreFrontKey, 3}};
+        for (const auto& [key, index] : keys) {
+            const OBValue& value = stored[index];
+            bool usable = value.isString() ? !value.string().empty() : value.isInteger() && value.longLongValue() != 0;
+            if (usable) values.set(std::string(key), value);
+        }
+    });
+    return values;
+}
+
 }  // namespace
 
 ApplicationWorkspace::ApplicationWorkspace()
@@ -62,14 +88,13 @@ bool ApplicationWorkspace::installPlaceholderForApplicationHandle(const Applicat
     }
     std::string staging;
     std::string bundle = writePlaceholderBundle(handle->downloadID(), bundleID, staging);
+    OBDictionary options{{std::string(PSInstallOptionPackageType), std::string(PSInstallPackageTypePlaceholder)},
+                         {std::string(PSInstallOptionInstallType), int64_t(1)},
+                         {std::string(PSInstallOptionBundleIdentifier), bundleID}};
+    if (OBDictionary store = storeValuesForDownload(handle->downloadID()); !store.empty())
+        options.set(std::string(PSInstallOptionStoreValues), std::move(store));
     Ref<OBError> error;
-    bool installed = !bundle.empty() &&
-                     PSApplicationWorkspace::defaultWorkspace()->installApplication_withOptions_error(
-                         bundle,
-                         {{std::string(PSInstallOptionPackageType), std::string(PSInstallPackageTypePlaceholder)},
-                          {std::string(PSInstallOptionInstallType), int64_t(1)},
-                          {std::string(PSInstallOptionBundleIdentifier), bundleID}},
-                         &error);
+    bool installed = !bundle.empty() && PSApplicationWorkspace::defaultWorkspace()->installApplication_withOptions_error(bundle, options, &error);
     std::error_code ignored;
     fs::remove_all(staging, ignored);
     if (installed)

@@ -6,7 +6,10 @@
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
 #include "vendord/downloads/database/ApplicationHandle.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsTransaction.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,34 @@ TEST(ApplicationWorkspace, InstallsThePlaceholderAtOnceWithAVendorIdentifierAndL
     std::string vendorID = proxy->deviceIdentifierForVendor();
     ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(13, "com.example.bought").get()));
     EXPECT_EQ(PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.bought", true)->deviceIdentifierForVendor(), vendorID);
+}
+
+TEST(ApplicationWorkspace, ThePlaceholderKeepsTheStoreValuesOfItsPurchasesDownload) {
+    OBTemporaryDeviceRoot root;
+    // The purchase's placeholder download, as the purchase queue writes it.
+    ASSERT_TRUE(DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([](DownloadsTransaction* transaction) {
+        return transaction->database()->executeSQL(
+            "INSERT INTO download (pid, kind, bundle_id, store_item_id, store_account_id, store_account_name, store_front_id) "
+            "VALUES (30, 'VSDownloadKindSoftwareApplication', 'com.example.family', 4001, 77, 'kid@example.com', 143441)");
+    }));
+    ApplicationWorkspace* workspace = ApplicationWorkspace::defaultWorkspace();
+    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(30, "com.example.family").get()));
+    auto storeValues = [] {
+        return PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.family", true)->record()[PSApplicationRecordStoreValuesKey];
+    };
+    OBValue written = storeValues();
+    EXPECT_EQ(written[PSApplicationStoreItemIdentifierKey].longLongValue(), 4001);
+    EXPECT_EQ(written[PSApplicationStoreAccountIdentifierKey].longLongValue(), 77);
+    EXPECT_EQ(written[PSApplicationStoreAccountNameKey].stringValue(), "kid@example.com");
+    EXPECT_EQ(written[PSApplicationStoreFrontKey].longLongValue(), 143441);
+
+    // Installed again for a download the database does not hold, it keeps them.
+    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(31, "com.example.family").get()));
+    EXPECT_EQ(storeValues().description(), written.description());
+    // A placeholder of a download without store values has none.
+    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(32, "com.example.other").get()));
+    EXPECT_TRUE(PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.other", true)
+                    ->record()[PSApplicationRecordStoreValuesKey].isNull());
 }
 
 TEST(ApplicationWorkspace, NeverReplacesAnInstalledApplicationNorTakesAnUnusableIdentifier) {

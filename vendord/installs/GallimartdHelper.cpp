@@ -63,10 +63,18 @@ void GallimartdHelper::divertStoreQueueRequestWithItems(const std::vector<Ref<St
     recordHandOff("-[GallimartdHelper divertStoreQueueRequestWithItems:]", {OBValue(GallimartdJobActivities(items, OBValue()))});
 }
 
+void GallimartdHelper::divertStoreQueueRequestWithItemValues(const OBArray& items) {
+    std::vector<Ref<StoreDownload>> downloads;
+    for (const OBValue& item : items)
+        if (Ref<StoreDownload> download = item.objectAs<StoreDownload>()) downloads.push_back(download);
+    divertStoreQueueRequestWithItems(downloads);
+}
+
 void GallimartdHelper::obRegister(OBRegistry& r) {
     r.def<GallimartdHelper, ServiceCallRecord>("GallimartdHelper")
         .classMethod("divertSoftwareClaimPurchase:", &GallimartdHelper::divertSoftwareClaimPurchase)
         .exposed("divertSoftwarePurchase:withDownloadQueueResponse:withClientIdenfier:withDivertedDownloadID:",
                  &GallimartdHelper::divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier_withDivertedDownloadID)
+        .exposed("divertStoreQueueRequestWithItems:", &GallimartdHelper::divertStoreQueueRequestWithItemValues)
         .exposed("shouldUseGallimartdForUpdates", &GallimartdHelper::shouldUseGallimartdForUpdates);
 }

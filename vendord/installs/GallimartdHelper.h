@@ -32,6 +32,8 @@ public:
         const VSPurchase* purchase, const StoreDownloadQueueResponse* response, const std::string& clientIdentifier,
         int64_t divertedDownloadID);
     void divertStoreQueueRequestWithItems(const std::vector<Ref<StoreDownload>>& items);
+    // The same reached by name ("divertStoreQueueRequestWithItems:"): the items as held objects; others are skipped.
+    void divertStoreQueueRequestWithItemValues(const OBArray& items);
     bool shouldUseGallimartdForUpdates() const { return false; }
 
     static void obRegister(OBRegistry&);

@@ -11,6 +11,7 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSURLConnectionResponse.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSVGratisRequestBody.h"
 #include "platform/net/OBHTTPURLResponse.h"
@@ -24,7 +25,6 @@ OB_REGISTERS(GratisClaimOperation);
 namespace {
 
 constexpr std::string_view kClaimKey = "up-to-date-claim";
-constexpr std::string_view kThinningHeader = "VSHTTPHeaderXOrivaneTADevice";
 constexpr int64_t kPromptStyleNone = 1000;
 
 Ref<VSVGratisRequestBody> bodyForAccount(const VSVGratisRequestBody* body, int64_t account) {
@@ -157,8 +157,8 @@ Ref<VSURLRequestProperties> GratisClaimOperation::_newDefaultRequestProperties()
     properties->setHTTPMethod("POST");
     properties->setURLBagKey(std::string(kClaimKey));
     properties->setValue_forHTTPHeaderField("application/x-orivane-plist", "Content-Type");
-    if (auto variant = LookupServiceSeams::shared()->thinningVariantIdentifier())
-        properties->setValue_forHTTPHeaderField(*variant, std::string(kThinningHeader));
+    if (auto variant = VSDevice::currentDevice()->thinnedApplicationVariantIdentifier())
+        properties->setValue_forHTTPHeaderField(*variant, std::string(VSHTTPHeaderXOrivaneTADevice));
     return properties;
 }
 

@@ -156,7 +156,7 @@ TEST_F(GratisClaimOperationTest, TheBodyNamesItemsOrBundlesByTheIdentifiersKind)
     ASSERT_EQ(asked.size(), 1u);
     for (const char* key : {"bundleIds", "salableAdamIds"})
         EXPECT_TRUE(asked[0]["parameters"][key].isNull() || asked[0]["parameters"][key].array().empty()) << key;
-    EXPECT_TRUE(header(asked[0], "VSHTTPHeaderXOrivaneTADevice").empty());
+    EXPECT_EQ(header(asked[0], "VSHTTPHeaderXOrivaneTADevice"), "VynPhone12,1-3x") << "the device's thinning variant";
 }
 
 }  // namespace

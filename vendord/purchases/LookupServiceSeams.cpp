@@ -81,9 +81,4 @@ std::optional<std::string> LookupServiceSeams::primaryCloudAccountPersonIdentifi
     return std::nullopt;
 }
 
-std::optional<std::string> LookupServiceSeams::thinningVariantIdentifier() {
-    record("-[VSDevice thinningVariantIdentifier]");
-    return std::nullopt;
-}
-
 void LookupServiceSeams::obRegister(OBRegistry& r) { r.def<LookupServiceSeams, ServiceCallRecord>("LookupServiceSeams"); }

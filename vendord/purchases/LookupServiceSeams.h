@@ -45,8 +45,6 @@ public:
     virtual Ref<OBObject> newPassWithData(const OBData& data, Ref<OBError>* outError);
     // The person identifier of the device's primary cloud account: none here.
     virtual std::optional<std::string> primaryCloudAccountPersonIdentifier();
-    // The current device's application thinning variant identifier: none here.
-    virtual std::optional<std::string> thinningVariantIdentifier();
 
     static void obRegister(OBRegistry&);
 

@@ -122,9 +122,10 @@ void PurchaseController::_dispatchAsync(std::function<void()> block) {
     Daemon::daemon()->takeKeepAliveAssertion(assertion);
     Ref<PurchaseController> self(this);
     obDispatchAsync(_dispatchQueue.get(), [self, block = std::move(block), assertion] {
-        if (!self->_didGarbageCollect) {
+        // Once per database: a test process moves from one device root's database to the next.
+        if (self->_garbageCollectedDatabase != database()) {
             self->_garbageCollectInflightPurchases();
-            self->_didGarbageCollect = true;
+            self->_garbageCollectedDatabase = database();
         }
         block();
         Daemon::daemon()->releaseKeepAliveAssertion(assertion);
@@ -187,10 +188,17 @@ void PurchaseController::_registerPurchaseManager(PurchaseManagerClient* client,
     });
 }
 
+// A manager may be connected more than once (it came back before its old connection was seen to
+// go): the newest connection that is still there hears the answer.
 Ref<PurchaseManagerClient> PurchaseController::_clientForUniqueIdentifier(int64_t identifier) {
-    for (const auto& client : _clients)
-        if (client->uniqueIdentifier() == identifier) return client;
-    return nullptr;
+    Ref<PurchaseManagerClient> found;
+    for (auto client = _clients.rbegin(); client != _clients.rend(); ++client) {
+        if ((*client)->uniqueIdentifier() != identifier) continue;
+        Ref<VSWyreChannel> input = (*client)->copyInputConnection();
+        if (input && input->isValid()) return *client;
+        if (!found) found = *client;
+    }
+    return found;
 }
 
 // A client whose connection has gone leaves once nothing of it waits or runs: a persistent one

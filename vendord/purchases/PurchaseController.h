@@ -15,6 +15,7 @@
 #include <vector>
 
 class DaemonPurchaseResponse;
+class DownloadsDatabase;
 class OBNotification;
 class OBRegistry;
 class PurchaseDownloadsTransaction;
@@ -97,6 +98,6 @@ private:
     std::set<int64_t> _purchasingIdentifiers;
     std::set<int64_t> _inflightCanceledIdentifiers;
     Ref<VIOperationQueue> _purchaseOperationQueue;
-    bool _didGarbageCollect = false;
+    DownloadsDatabase* _garbageCollectedDatabase = nullptr;
     Ref<OBObject> _disconnectObservation;
 };

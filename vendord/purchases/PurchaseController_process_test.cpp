@@ -1,8 +1,9 @@
 // The purchase queue end to end: the real daemon under the launcher, clients
 // known to the entitlement registry (or not), vendorctl's buy as the client and
-// the loopback store fixture as the store the daemon's bag names. These clients
-// buy through the sandbox bag, which names no store here: each buy fails with
-// VSErrorDomain 100 (the bought case is PurchaseManagerOperation_process_test).
+// the loopback store fixture as the store the daemon's bag names. The fixture's
+// own scenario asks a buyer to sign in, which the daemon cannot do yet, so those
+// buys fail at the store; the README's steps buy through a scenario that asks no
+// sign-in (the bought case in depth is PurchaseManagerOperation_process_test).
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -70,9 +71,17 @@ protected:
         words.insert(words.begin(), {as, "--timeout", "10"});
         return OBTestProcess::run(words);
     }
-    OBValue storeState() {
-        auto r = httplib::Client("127.0.0.1", storePort).Get("/_fixture/state");
+    OBValue fixture(const std::string& path) {
+        auto r = httplib::Client("127.0.0.1", storePort).Get(path);
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    }
+    OBValue storeState() { return fixture("/_fixture/state"); }
+    // The buys that reached the store.
+    size_t buyRequests() {
+        size_t count = 0;
+        OBValue requests = fixture("/_fixture/requests");
+        for (size_t i = 0; i < requests.count(); ++i) count += requests[i]["path"].stringValue() == "/store/buyProduct";
+        return count;
     }
 
     OBTemporaryDeviceRoot root;
@@ -87,7 +96,7 @@ protected:
 TEST_F(PurchaseControllerProcess, AnUnentitledBuyIsRefusedWith107AndNothingIsStored) {
     auto refused = run(stranger, {"buy", "--item", "1001", "--count", "2", "--manager", "reader"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.output, "error VSErrorDomain 107\n");
+    EXPECT_EQ(refused.output.rfind("error VSErrorDomain 107: ", 0), 0u) << refused.output;
     auto listed = run(stranger, {"purchases", "--manager", "reader"});
     EXPECT_EQ(listed.status, 1);
     EXPECT_NE(listed.output.find("107"), std::string::npos) << listed.output;
@@ -101,7 +110,8 @@ TEST_F(PurchaseControllerProcess, AnEntitledBuyPrintsAFailedLinePerPurchaseAndEx
     EXPECT_EQ(run(buyer, {"buy", "--count", "3"}).status, 2) << "the item is wanted";
     auto bought = run(buyer, {"buy", "--item", "1001", "--kind", "VSDownloadKindPodcast", "--count", "3", "--manager", "reader"});
     EXPECT_EQ(bought.status, 1);
-    const std::regex failed(R"(purchase (\d+) downloads none error VSErrorDomain 100)");
+    // The store refused each buy for want of a sign-in: the line names the failure and says what it is.
+    const std::regex failed(R"(purchase (\d+) downloads none error (\w+) (\d+): (.+))");
     std::set<std::string> ids;
     for (const auto& line : lines(bought.output)) {
         std::smatch m;
@@ -109,6 +119,7 @@ TEST_F(PurchaseControllerProcess, AnEntitledBuyPrintsAFailedLinePerPurchaseAndEx
         ids.insert(m[1]);
     }
     EXPECT_EQ(ids.size(), 3u) << bought.output;
+    EXPECT_EQ(buyRequests(), 3u) << "the buys reached the store the bag names";
     // Each went in as a purchase of the item showing as a download of the kind.
     for (const auto& row : rows("SELECT LOWER(HEX(encoded_data)) FROM purchase")) {
         Ref<VSPurchase> stored = VSPurchase::newPurchaseWithDatabaseEncoding(OBData::fromHexadecimalString(row[0]).value_or(OBData()));
@@ -152,4 +163,34 @@ TEST_F(PurchaseControllerProcess, WrongTypesUndecodablePurchasesAndUnknownIdsAre
     EXPECT_EQ(run(buyer, {"purchases", "--manager", "m"}).output, "purchase 91 salableAdamId=1001\n");
     EXPECT_EQ(run(buyer, {"finish-purchases", "--manager", "m", "91"}).status, 0);
     EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
+}
+
+// The README's buy, step by step with the tools: the store fixture with a scenario that asks no sign-in,
+// vendorctl registered with the entitlement it needs, the buy, and the download in the daemon's queue.
+TEST(PurchaseFromTheCommandLine, TheReadmesStepsBuyABookAndQueueItsDownload) {
+    OBTemporaryDeviceRoot root;
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario",
+                         std::string(VYN_SOURCE_DIR) + "/tools/store-fixture/scenarios/buy-without-sign-in.json"});
+    ASSERT_EQ(store.readLine().rfind("store-fixture: http://127.0.0.1:", 0), 0u);
+    // The tool writes the device's registry, not the one this test process uses for itself.
+    const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+    std::string saved = own ? own : "";
+    ::unsetenv("VYN_ENTITLEMENTS_DIR");
+    auto registered = OBTestProcess::run({bin + "vendorctl", "register", bin + "vendorctl", "com.example.reader",
+                                          R"({"com.orivane.vendord.private": {"PrivateDownloadKinds": ["VSDownloadKindEBook"]}})"});
+    if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+    ASSERT_EQ(registered.status, 0) << registered.output;
+    auto launcher = PurchasesTestLaunchDaemon();
+    ASSERT_TRUE(launcher->isReady());
+
+    auto bought = OBTestProcess::run({bin + "vendorctl", "--timeout", "20", "buy", "--item", "1001", "--manager", "reader"});
+    ASSERT_EQ(bought.status, 0) << bought.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(bought.output, m, std::regex(R"(purchase (\d+) downloads (\d+) error none\n)"))) << bought.output;
+    const std::string download = m[2];
+    auto listed = OBTestProcess::run({bin + "vendorctl", "--timeout", "10", "send", "14", "2=[" + download + "]"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.output.find("0 = " + download + ";"), std::string::npos) << "the download is in the queue: " << listed.output;
+    EXPECT_EQ(rows("SELECT store_item_id FROM download WHERE pid = " + download), (Rows{{"1001"}}));
 }

@@ -45,6 +45,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,12 @@ public:
         _served->resume();
         _requests->resume();
     }
+    // Gone as a process's connections go when it ends.
+    ~Client() {
+        _requests->cancel();
+        _served->cancel();
+        for (const auto& output : _outputs) output->cancel();
+    }
     // As the daemon's server hands each message to the controller's handler.
     static void serve(VSWyreMessage* message, VSWyreChannel* channel) {
         switch (message->number()) {
@@ -180,9 +187,10 @@ public:
     void connectOutput() {
         Ref<VSWyreChannel> reading;
         auto endpoint = VSWyreChannel::makeEndpointPair(&reading);
-        reading->setMessageHandler([this](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
-            std::lock_guard guard(_lock);
-            _heard.push_back(message->dictionary());
+        // A message may still arrive as the channel closes: the handler keeps what it writes to.
+        reading->setMessageHandler([heard = _heard](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+            std::lock_guard guard(heard->lock);
+            heard->messages.push_back(message->dictionary());
         });
         reading->resume();
         _outputs.push_back(reading);
@@ -193,9 +201,9 @@ public:
     }
     // The responses heard so far, each message's "0" array in turn.
     std::vector<OBArray> heard() {
-        std::lock_guard guard(_lock);
+        std::lock_guard guard(_heard->lock);
         std::vector<OBArray> responses;
-        for (const auto& message : _heard)
+        for (const auto& message : _heard->messages)
             if (message["0"].isArray()) responses.push_back(message["0"].array());
         return responses;
     }
@@ -205,8 +213,11 @@ private:
     std::optional<std::string> _manager;
     Ref<VSWyreChannel> _requests, _served;
     std::vector<Ref<VSWyreChannel>> _outputs;
-    std::mutex _lock;
-    std::vector<OBValue> _heard;
+    struct Heard {
+        std::mutex lock;
+        std::vector<OBValue> messages;
+    };
+    std::shared_ptr<Heard> _heard = std::make_shared<Heard>();
 };
 
 class PurchaseControllerTest : public ::testing::Test {

@@ -11,13 +11,7 @@
 OB_REGISTERS(PurchaseManagerClient);
 
 namespace {
-// The first 8 bytes of a new UUID, read little-endian.
-int64_t newUniqueIdentifier() {
-    auto bytes = OBUUID::UUID()->UUIDBytes();
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[size_t(i)];
-    return int64_t(value);
-}
+int64_t newUniqueIdentifier() { return OBUUID::UUID()->firstEightBytesAsLittleEndianInteger(); }
 }  // namespace
 
 Ref<PurchaseManagerClient> PurchaseManagerClient::initWithInputConnection(VSWyreChannel* connection) {

@@ -9,6 +9,7 @@
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/system/PSApplicationRecord.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/purchases/PurchasesTestProcess.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,10 +61,34 @@ protected:
 }  // namespace
 
 TEST_F(PurchaseManagerClientTest, OnlyAClientNeitherEntitledNorSignedByTheMakerUsesTheSandboxBag) {
-    EXPECT_EQ(clientWith(OBDictionary{{"com.orivane.vendord.private", OBDictionary{}}})->URLBagType(), 0);
-    Ref<PurchaseManagerClient> plain = clientWith(OBDictionary{{"com.orivane.vendord.purchase", true}});
-    EXPECT_FALSE(plain->hasEntitlements());
-    EXPECT_EQ(plain->URLBagType(), plain->isOrivaneSigned() ? 0 : 1);
+    // Who the client is: its entitlements, and the device's record of its application (the maker's
+    // applications are not profile-validated; a developer's are).
+    struct Case {
+        const char* name;
+        OBDictionary entitlements;
+        std::optional<bool> profileValidated;  // none: no application record
+        int64_t bagType;
+    };
+    const OBDictionary purchase{{"com.orivane.vendord.purchase", true}};
+    const Case cases[] = {
+        {"privately entitled, no record", OBDictionary{{"com.orivane.vendord.private", OBDictionary{}}}, std::nullopt, 0},
+        {"privately entitled, a developer's application", OBDictionary{{"com.orivane.vendord.private", OBDictionary{}}}, true, 0},
+        {"the maker's application", purchase, false, 0},
+        {"a developer's application", purchase, true, 1},
+        {"no application record", purchase, std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PSApplicationRecord::unregisterRecord("com.example.buyer");
+        if (c.profileValidated) {
+            root.makeFolder("/Applications/Buyer.app");
+            ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.buyer"},
+                                                             {"BundlePath", "/Applications/Buyer.app"},
+                                                             {"ApplicationType", std::string(PSApplicationTypeUser)},
+                                                             {"ProfileValidated", *c.profileValidated}}));
+        }
+        EXPECT_EQ(clientWith(c.entitlements)->URLBagType(), c.bagType);
+    }
 }
 
 TEST_F(PurchaseManagerClientTest, OneErrorForThreePurchasesIsOneMessageOfThreeResponses) {

@@ -12,7 +12,6 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
-#include "platform/frameworks/tradewell/VSFamilyMember.h"
 #include "platform/frameworks/tradewell/VSKinring.h"
 #include "platform/frameworks/tradewell/VSLookupProperties.h"
 #include "platform/frameworks/tradewell/VSLookupResponse.h"
@@ -40,6 +39,7 @@
 #include "vendord/subscriptions/RingtonePurchaseStore.h"
 #include "vendord/subscriptions/SubscriptionOperation.h"
 
+#include <algorithm>
 #include <condition_variable>
 
 OB_REGISTERS(PurchaseManagerOperation);
@@ -186,9 +186,6 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runPurchaseOperation(const P
     buy->setClientIdentifierHeader(request.clientIdentifierHeader);
     if (request.originalProductOwnerAccountDSID) buy->setOriginalProductOwnerAccountDSID(request.originalProductOwnerAccountDSID);
     if (!request.urlBagKey.empty()) buy->setUrlBagKey(request.urlBagKey);
-    // What the purchase carries beyond the buy's own initialiser.
-    buy->setRequestProperties(request.purchase->requestProperties().get());
-    buy->displaysOnLockScreen = request.purchase->displaysOnLockScreen();
     Outcome outcome;
     outcome.result = runSubOperation(buy.get(), &outcome.error);
     OBValue account = buy->authenticatedAccountDSID();
@@ -315,11 +312,12 @@ void PurchaseManagerOperation::_resolveOwnerAccountWithInstalledApplication(cons
     if (!(active && active->uniqueIdentifier() == owner)) {
         Ref<KinringOperation> kinring = KinringOperation::make();
         if (Ref<VSKinring> family = runSubOperation(kinring.get()) ? kinring->kinring() : nullptr) {
-            for (const auto& member : family->familyMembers())
-                if (member->newCacheRepresentation()["dsid"].longLongValue() == owner) {
-                    purchase->setBuyParameters(purchase->buyParameters() + "&ownerDsid=" + std::to_string(uint64_t(owner)));
-                    return;
-                }
+            std::vector<int64_t> members = family->allMelodexIdentifiers();
+            if (std::find(members.begin(), members.end(), owner) != members.end()) {
+                // Bought on the active account on the family member's behalf: the account stays unset.
+                purchase->setBuyParameters(purchase->buyParameters() + "&ownerDsid=" + std::to_string(uint64_t(owner)));
+                return;
+            }
         }
     }
     purchase->setAccountIdentifier(owner);

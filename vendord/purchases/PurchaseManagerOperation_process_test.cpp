@@ -54,11 +54,6 @@ protected:
         std::string line = store->readLine();
         ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
         storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
-        // A client neither privately entitled nor signed by the maker buys through the sandbox bag: the same store.
-        Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
-        defaults->synchronize();
-        defaults->setObject(defaults->objectForKey("URLBagURL"), "URLBagURL-1");
-        ASSERT_TRUE(defaults->synchronize());
         launcher = PurchasesTestLaunchDaemon();
         ASSERT_TRUE(launcher->isReady());
     }

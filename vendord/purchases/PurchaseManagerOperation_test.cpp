@@ -26,6 +26,7 @@
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/system/PSApplicationProxy.h"
+#include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -297,20 +298,26 @@ TEST_F(PurchaseManagerOperationTest, TonePurchasesAreAddedThenMarkedBoughtOrRemo
 }
 
 TEST_F(PurchaseManagerOperationTest, AnInAppBuysPaymentsReachThePaymentQueue) {
-    size_t before = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size();
+    // The queue keeps only the latest payments, and other tests of this process fill it: read its end.
+    auto lastItems = [](size_t count) {
+        OBArray payments = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments();
+        std::vector<int64_t> items;
+        for (size_t i = payments.size() > count ? payments.size() - count : 0; i < payments.size(); ++i)
+            items.push_back(payments[i]["item-id"].longLongValue());
+        return items;
+    };
     script({true, 0, {{"chimroAction", "inAppBuy"}, {"dsid", "4242"}, {"app-list", OBArray{OBDictionary{{"item-id", 77}}, OBValue("junk")}}}});
     run(newPurchase(VSDownloadKindEBook).get());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size() == before + 1; }));
-    OBValue payment = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back();
-    EXPECT_EQ(payment["item-id"].longLongValue(), 77);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return lastItems(1) == std::vector<int64_t>{77}; }));
+    EXPECT_EQ(MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back()["dsid"].longLongValue(), 4242);
 
     // Any other answer leaves the queue alone.
     script({true, 0, {{"app-list", OBArray{OBDictionary{{"item-id", 78}}}}}});
     run(newPurchase(VSDownloadKindEBook).get());
     script({true, 0, {{"chimroAction", "inAppBuy"}, {"app-list", OBArray{OBDictionary{{"item-id", 79}}}}}});
     run(newPurchase(VSDownloadKindEBook).get());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().size() == before + 2; }));
-    EXPECT_EQ(MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back()["item-id"].longLongValue(), 79);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return lastItems(1) == std::vector<int64_t>{79}; }));
+    EXPECT_EQ(lastItems(2), (std::vector<int64_t>{77, 79}));
 }
 
 TEST_F(PurchaseManagerOperationTest, ABoughtMusicServiceEnablesTheSubscriptionAndAFailedOneDoesNot) {
@@ -451,4 +458,61 @@ TEST_F(PurchaseManagerOperationStoreTest, AFreeClaimIsClaimedAtTheStoreInsteadOf
     EXPECT_TRUE(seams->callsNamed(kBuy).empty());
     EXPECT_TRUE(operation->success()) << (heard->error() ? heard->error()->description() : "");
     EXPECT_FALSE(heard->error());
+}
+
+// An update of an installed application: the installer kept its item, account, rating and vendor id,
+// and the family lookup (from the loopback store) says whose account the copy came from.
+TEST_F(PurchaseManagerOperationStoreTest, AnInstalledApplicationsOwnerDecidesTheAccountOfItsUpdate) {
+    start(R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+              "services": {"family": {"members": [{"MelodexPreferredDsid": 1234567890, "firstName": "Robin"},
+                                                  {"MelodexPreferredDsid": 55, "firstName": "Alex"}]}}})");
+    signIn();
+    const std::string vendor = "6F1A3C52-0D4B-4E8A-9B7C-2D5E8F1A3C52";
+    struct Case {
+        const char* name;
+        int64_t owner;
+        const char* ownerName;
+        std::string parameters;  // appended to the purchase's
+        int64_t account;         // the purchase's account for the buy
+        bool asksFamily;
+    };
+    const Case cases[] = {
+        {"a family member's copy is bought on the active account for its owner", 55, "alex@example.com",
+         "&installedSoftwareRating=300&vid=" + vendor + "&ownerDsid=55", 0, true},
+        {"a copy from an account outside the family is bought on that account", 99, "other@example.com",
+         "&installedSoftwareRating=300&vid=" + vendor, 99, true},
+        {"the active account's own copy is bought on it", kSideStoreTestDSID, "reader@example.com",
+         "&installedSoftwareRating=300&vid=" + vendor, kSideStoreTestDSID, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams->clearCalls();
+        ASSERT_TRUE(PSApplicationRecord::registerRecord(
+            {{"BundleIdentifier", "org.example.Chess"},
+             {"ApplicationType", "User"},
+             {std::string(PSApplicationRecordIdentifierForVendorKey), vendor},
+             {std::string(PSApplicationRecordStoreValuesKey),
+              OBDictionary{{std::string(PSApplicationStoreItemIdentifierKey), int64_t(4001)},
+                           {std::string(PSApplicationStoreAccountIdentifierKey), c.owner},
+                           {std::string(PSApplicationStoreAccountNameKey), c.ownerName},
+                           {std::string(PSApplicationStoreFrontKey), int64_t(143444)},
+                           {std::string(PSApplicationStoreRatingRankKey), int64_t(300)}}}}));
+        size_t askedFamily = requestsFor("/store/family-info").size();
+        Ref<VSPurchase> update = newPurchase(VSDownloadKindSoftwareApplication);
+        update->setValue_forDownloadProperty(int64_t(4001), VSDownloadPropertyStoreItemIdentifier);
+        Ref<DaemonPurchaseResponse> heard;
+        Ref<PurchaseManagerOperation> operation = runToEnd(queue.get(), update.get(), 0, &heard);
+        auto bought = seams->callsNamed(kBuy);
+        ASSERT_EQ(bought.size(), 1u);
+        EXPECT_EQ(bought[0].arguments[0]["buyParameters"].string(), "salableAdamId=7" + c.parameters);
+        EXPECT_EQ(bought[0].arguments[0]["accountIdentifier"].longLongValue(), c.account);
+        EXPECT_EQ(bought[0].arguments[3].longLongValue(), c.owner) << "the first owner, for a retry the store asks for";
+        EXPECT_EQ(operation->applicationOwnerAccountDSID(), c.owner);
+        EXPECT_EQ(requestsFor("/store/family-info").size() - askedFamily, c.asksFamily ? 1u : 0u);
+    }
+    // The account the purchase went to is known to the daemon now, with the installed copy's name and store front.
+    Ref<VSAccount> outsider = accounts->accountWithUniqueIdentifier(99);
+    ASSERT_TRUE(outsider);
+    EXPECT_EQ(outsider->accountName(), "other@example.com");
+    EXPECT_EQ(outsider->storeFrontIdentifier(), "143444");
 }

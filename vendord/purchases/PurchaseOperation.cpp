@@ -103,6 +103,13 @@ Ref<PurchaseOperation> PurchaseOperation::initWithPurchase(VSPurchase* purchase)
             operation->_authenticationContext = OBDictionary{{std::string(kVIAuthenticationContextRequiredUniqueIdentifierKey), OBValue(purchase->accountIdentifier())}};
         operation->downloadKind = purchase->valueForDownloadProperty(VSDownloadPropertyKind).stringValue();
         operation->suppressDialogs = purchase->valueForDownloadProperty(VSDownloadPropertyShouldSuppressErrorDialogs).boolValue();
+        operation->_affiliateIdentifier = purchase->affiliateIdentifier();
+        operation->_isPlaybackRequest = purchase->isPlaybackRequest();
+        operation->preauthenticated = purchase->isPreauthenticated();
+        operation->ignoresForcedPasswordRestriction = purchase->ignoresForcedPasswordRestriction();
+        operation->displaysOnLockScreen = purchase->displaysOnLockScreen();
+        // Read before the move-to-Vyn test below, which looks at its user agent.
+        operation->_requestProperties = purchase->requestProperties();
     }
     operation->_setMoveToVyn();
     return operation;
@@ -202,7 +209,7 @@ void PurchaseOperation::_runPurchaseRequest() {
     // An answer that names its failure is read as the store meant it, whether or not the request counted it a success.
     bool answered = output.isDictionary() && (succeeded || output.dictionary().contains(kVIFailureTypeKey));
     if (answered) {
-        handleAnswer(request.get(), provider.get(), output.dictionary());
+        handleAnswer(request.get(), provider.get(), output.dictionary(), succeeded);
     } else {
         _handleFailureForOperation(provider.get());
         setError(requestError);
@@ -211,7 +218,8 @@ void PurchaseOperation::_runPurchaseRequest() {
     request->setDelegate(nullptr);
 }
 
-void PurchaseOperation::handleAnswer(VIStoreURLOperation* request, PurchaseProtocolDataProvider* provider, const OBDictionary& output) {
+void PurchaseOperation::handleAnswer(VIStoreURLOperation* request, PurchaseProtocolDataProvider* provider, const OBDictionary& output,
+                                     bool requestSucceeded) {
     if (output.contains(kVIFailureTypeKey)) {
         _handleFailureForOperation(provider);
     } else {
@@ -220,6 +228,9 @@ void PurchaseOperation::handleAnswer(VIStoreURLOperation* request, PurchaseProto
         if (output["DelayedGoto"].isDictionary()) _performDelayedGotoForOperation(output, provider);
         else setSuccess(true);
     }
+    // A failed request's answer is read for its failure only: a token, pings or entitlements in it
+    // stand for nothing the store did.
+    if (!requestSucceeded) return;
     if (output["set-auth-token"].isDictionary())
         _setAuthTokenWithDictionary_shouldSave(output["set-auth-token"].dictionary(),
                                                request->requestProperties()->valueForHTTPHeaderField(VSHTTPHeaderXTokenType) != "M");
@@ -321,6 +332,8 @@ Ref<VSURLRequestProperties> PurchaseOperation::newRequestProperties(const OBDict
     if (PurchaseOperationSeams::shared()->isMultiUser()) properties->setValue_forHTTPHeaderField("true", std::string(VSHTTPHeaderMultiUser));
     if (std::optional<std::string> address = WiFiManager::sharedWiFiManager()->IPAddress())
         properties->setValue_forHTTPHeaderField(*address, "X-Orivane-Client-Address");
+    if (std::optional<std::string> variant = VSDevice::currentDevice()->thinnedApplicationVariantIdentifier())
+        properties->setValue_forHTTPHeaderField(*variant, std::string(VSHTTPHeaderXOrivaneTADevice));
     std::string token;
     {
         std::lock_guard guard(_lock);

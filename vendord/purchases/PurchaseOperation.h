@@ -107,7 +107,7 @@ private:
     // Whether another pass follows the one that just ended.
     bool prepareNextPass(bool& ownerRetried);
     void _runPurchaseRequest();
-    void handleAnswer(VIStoreURLOperation* request, PurchaseProtocolDataProvider* provider, const OBDictionary& output);
+    void handleAnswer(VIStoreURLOperation* request, PurchaseProtocolDataProvider* provider, const OBDictionary& output, bool requestSucceeded);
     void recordLastRequest(VIStoreURLOperation* request, const OBValue& output);
     Ref<VIStoreURLOperation> _newPurchaseRequestOperation();
     OBValue newRequestContext(bool& needsAuthentication);

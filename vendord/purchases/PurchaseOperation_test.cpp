@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -84,11 +85,15 @@ protected:
         PSNotifyCenter::setUsesInProcessHub(false);
     }
 
-    Ref<PurchaseOperation> operationFor(std::string buyParameters) {
-        Ref<PurchaseOperation> operation = PurchaseOperation::initWithPurchase(VSPurchase::initWithBuyParameters(std::move(buyParameters)).get());
+    // The buy of a purchase made as a client makes it: its request properties name the store's address,
+    // and `prepare` sets what else the client gives.
+    Ref<PurchaseOperation> operationFor(std::string buyParameters,
+                                        const std::function<void(VSPurchase*, VSURLRequestProperties*)>& prepare = {}) {
+        Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters(std::move(buyParameters));
         Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(server.URLString("/buy"));
-        operation->setRequestProperties(properties.get());
-        return operation;
+        if (prepare) prepare(purchase.get(), properties.get());
+        purchase->setValue_forBuyAttribute(properties->copyWyreEncoding(), "requestProperties");
+        return PurchaseOperation::initWithPurchase(VSPurchase::newPurchaseWithWyreEncoding(purchase->copyWyreEncoding()).get());
     }
     // Runs it on a thread of its own; each dialog it shows gets the next of `responses`.
     void run(const Ref<PurchaseOperation>& operation, std::vector<uint64_t> responses = {}) {
@@ -128,13 +133,13 @@ TEST_F(PurchaseOperationTest, SendsTheBuyRequestAndKeepsWhatTheStoreAnswered) {
     OBDictionary answer = kBought;
     answer.set("newsEntitlements", OBValue(OBDictionary{{"plan", OBValue("family")}}));
     script({answer});
-    Ref<PurchaseOperation> operation = operationFor("product=1001&isUpdateAll=1&generateBuyParams=true&caller=shelf");
-    operation->setAffiliateIdentifier("partner");
-    operation->setBackgroundPurchase(true);
-    operation->setPlaybackRequest(true);
-    Ref<VSURLRequestProperties> properties = operation->requestProperties();
-    properties->setRequestParameters(OBValue(OBDictionary{{"extra", OBValue("x")}, {"product", OBValue("9999")}}));
-    operation->setRequestProperties(properties.get());
+    Ref<PurchaseOperation> operation =
+        operationFor("product=1001&isUpdateAll=1&generateBuyParams=true&caller=shelf", [](VSPurchase* purchase, VSURLRequestProperties* properties) {
+            purchase->setAffiliateIdentifier("partner");
+            purchase->setBackgroundPurchase(true);
+            purchase->setPlaybackRequest(true);
+            properties->setRequestParameters(OBValue(OBDictionary{{"extra", OBValue("x")}, {"product", OBValue("9999")}}));
+        });
     run(operation);
 
     ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
@@ -142,6 +147,7 @@ TEST_F(PurchaseOperationTest, SendsTheBuyRequestAndKeepsWhatTheStoreAnswered) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].header("Content-Type").value_or(""), "application/x-orivane-plist");
+    EXPECT_EQ(sent[0].header("VSHTTPHeaderXOrivaneTADevice").value_or(""), "VynPhone12,1-3x") << "the device's thinning variant";
     OBValue body = parsed(sent[0].body);
     EXPECT_EQ(body["product"].stringValue(), "1001");
     EXPECT_TRUE(body["isUpdateAll"].isNull());
@@ -308,12 +314,9 @@ TEST_F(PurchaseOperationTest, AnAuthTokenIsKeptInMemoryUnlessTheRequestSentAnMTo
         SCOPED_TRACE(sentM ? "token type M" : "no token type");
         store->accountWithUniqueIdentifier(42)->setSecureToken("");
         script({answer});
-        Ref<PurchaseOperation> operation = operationFor("product=1001");
-        if (sentM) {
-            Ref<VSURLRequestProperties> properties = operation->requestProperties();
-            properties->setValue_forHTTPHeaderField("M", "VSHTTPHeaderXTokenType");
-            operation->setRequestProperties(properties.get());
-        }
+        Ref<PurchaseOperation> operation = operationFor("product=1001", [sentM](VSPurchase*, VSURLRequestProperties* properties) {
+            if (sentM) properties->setValue_forHTTPHeaderField("M", "VSHTTPHeaderXTokenType");
+        });
         run(operation);
         ASSERT_TRUE(operation->success());
         EXPECT_EQ(store->accountWithUniqueIdentifier(42)->secureToken(), sentM ? "" : "tok-s3cret");
@@ -322,6 +325,46 @@ TEST_F(PurchaseOperationTest, AnAuthTokenIsKeptInMemoryUnlessTheRequestSentAnMTo
     std::string bytes((std::istreambuf_iterator<char>(file)), {});
     EXPECT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.find("tok-s3cret"), std::string::npos);
+}
+
+TEST_F(PurchaseOperationTest, APurchasesAuthenticationFlagsReachTheBuy) {
+    Ref<PurchaseOperation> plain = operationFor("product=1001");
+    EXPECT_FALSE(plain->isPreauthenticated());
+    EXPECT_FALSE(plain->ignoresForcedPasswordRestriction);
+    EXPECT_FALSE(plain->displaysOnLockScreen);
+    Ref<PurchaseOperation> flagged = operationFor("product=1001", [](VSPurchase* purchase, VSURLRequestProperties*) {
+        purchase->setPreauthenticated(true);
+        purchase->setIgnoresForcedPasswordRestriction(true);
+        purchase->setValue_forBuyAttribute(true, "displaysOnLockScreen");
+    });
+    EXPECT_TRUE(flagged->isPreauthenticated());
+    EXPECT_TRUE(flagged->ignoresForcedPasswordRestriction);
+    EXPECT_TRUE(flagged->displaysOnLockScreen);
+    // A move-to-Vyn client is known from the purchase's own user agent.
+    Ref<PurchaseOperation> moving = operationFor("product=1001", [](VSPurchase*, VSURLRequestProperties* properties) {
+        properties->setUserAgent("VIClientIdentifierMoveToVyn/1.0");
+    });
+    EXPECT_TRUE(moving->isMoveToVyn());
+}
+
+TEST_F(PurchaseOperationTest, AFailedRequestsAnswerIsReadForItsFailureOnly) {
+    Ref<DaemonAccountStore> store = DaemonAccountStore::defaultStore();
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(44);
+    store->addAccount(account);
+    store->accountWithUniqueIdentifier(44)->setSecureToken("");
+    // The store's message fails the request; what else the answer holds stands for nothing done.
+    script({{{"failureType", OBValue("2002")},
+             {"customerMessage", OBValue("Not bought")},
+             {"set-auth-token", OBValue(OBDictionary{{"dsid", OBValue(int64_t(44))}, {"token", OBValue("tok-never")}})},
+             {"newsEntitlements", OBValue(OBDictionary{{"plan", OBValue("never")}})}}});
+    Ref<PurchaseOperation> operation = operationFor("product=1001");
+    run(operation);
+    EXPECT_FALSE(operation->success());
+    ASSERT_TRUE(operation->error());
+    EXPECT_EQ(operation->error()->code(), 13);
+    EXPECT_EQ(store->accountWithUniqueIdentifier(44)->secureToken(), "");
+    EXPECT_NE(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements()["entitlements"]["plan"].stringValue(), "never");
 }
 
 TEST_F(PurchaseOperationTest, AnonymousPingsGoToWebAddressesOnly) {

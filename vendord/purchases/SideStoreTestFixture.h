@@ -9,6 +9,7 @@
 #include "platform/frameworks/storefw/VIPropertyListDataProvider.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
@@ -27,6 +28,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,10 @@ protected:
         VSAccountStore::setDefaultStore(accounts.get());
     }
     void TearDown() override {
+        if (savedRegistry) {
+            if (savedRegistry->empty()) ::unsetenv("VYN_ENTITLEMENTS_DIR");
+            else ::setenv("VYN_ENTITLEMENTS_DIR", savedRegistry->c_str(), 1);
+        }
         VSSetIsDaemon(false);
         VSAccountStore::setDefaultStore(nullptr);
         OBDate::setNowForTesting(std::nullopt);
@@ -97,8 +103,15 @@ protected:
         return {};
     }
     size_t callsNamed(std::string_view name) { return LookupServiceSeams::shared()->callsNamed(name).size(); }
-    // This test program as a client the entitlement registry names, and its audit token.
-    static OBData registeredClientAuditToken(const std::string& bundleIdentifier) {
+    // This test program as a client the entitlement registry names, and its audit token. The entry
+    // goes into the case's own device's registry, not the process's, where it would shadow the
+    // entitlements later cases give this program.
+    OBData registeredClientAuditToken(const std::string& bundleIdentifier) {
+        if (!savedRegistry) {
+            const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+            savedRegistry = own ? own : "";
+        }
+        ::setenv("VYN_ENTITLEMENTS_DIR", OBDeviceRoot::hostPath("/etc/vyn/entitlements").c_str(), 1);
         char path[PATH_MAX];
         ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
         EXPECT_GT(length, 0);
@@ -113,6 +126,7 @@ protected:
     }
 
     OBTemporaryDeviceRoot root;
+    std::optional<std::string> savedRegistry;  // the process's registry ("" none), while the case uses its own
     std::unique_ptr<SideStoreTestProcess> store;
     Ref<DaemonAccountStore> accounts;
 };

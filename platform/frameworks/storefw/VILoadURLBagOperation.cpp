@@ -16,6 +16,7 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/VSURLBagType.h"
 
 OB_REGISTERS(VILoadURLBagOperation);
 
@@ -47,7 +48,7 @@ Ref<VIURLBag> VILoadURLBagOperation::URLBag() const {
 std::string VILoadURLBagOperation::URLBagURLStringForBagType(int64_t bagType) {
     auto defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
     defaults->synchronize();
-    return defaults->objectForKey(bagType == 0 ? std::string("URLBagURL") : "URLBagURL-" + std::to_string(bagType)).string();
+    return defaults->objectForKey(VSURLBagURLPreferenceKeyForBagType(bagType)).string();
 }
 
 void VILoadURLBagOperation::run() {

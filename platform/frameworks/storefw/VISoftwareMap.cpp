@@ -1,9 +1,10 @@
 #include "platform/frameworks/storefw/VISoftwareMap.h"
 
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
+
+#include <charconv>
 
 OB_REGISTERS(VISoftwareMap);
 
@@ -15,21 +16,47 @@ int64_t typeNumber(const std::string& type) {
     return 0;
 }
 
+// A store identifier as the installer may have kept it (a number, or its digits); null otherwise.
+OBValue identifierValue(const OBValue& value) {
+    if (value.isInteger()) return value;
+    if (!value.isString()) return {};
+    const std::string& digits = value.string();
+    int64_t number = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || digits[0] == '-') return {};
+    return OBValue(number);
+}
+
+// The record as the map gives it: its own facts, then the store's where the install kept them.
+OBValue applicationFromRecord(const PSApplicationRecord& record) {
+    OBDictionary application{{"bundleIdentifier", record.bundleIdentifier()},
+                             {"applicationType", typeNumber(record.applicationType())},
+                             {"bundlePath", record.bundlePath()},
+                             {"shortVersionString", record.shortVersionString()},
+                             {"profileValidated", record.isProfileValidated()}};
+    const OBDictionary& stored = record.dictionary();
+    const OBValue& store = stored[PSApplicationRecordStoreValuesKey];
+    auto setIfAny = [&](const char* key, OBValue value) {
+        if (!value.isNull()) application.set(key, std::move(value));
+    };
+    setIfAny("itemIdentifier", identifierValue(store[PSApplicationStoreItemIdentifierKey]));
+    setIfAny("accountDSID", identifierValue(store[PSApplicationStoreAccountIdentifierKey]));
+    if (store[PSApplicationStoreAccountNameKey].isString()) setIfAny("accountIdentifier", store[PSApplicationStoreAccountNameKey]);
+    setIfAny("storeFrontIdentifier", identifierValue(store[PSApplicationStoreFrontKey]));
+    if (store[PSApplicationStoreRatingRankKey].isInteger())
+        application.set("contentRating", OBDictionary{{"rank", store[PSApplicationStoreRatingRankKey]}});
+    const OBValue& container = stored[PSApplicationRecordDataContainerKey];
+    if (container.isString() && !container.string().empty()) application.set("containerPath", container);
+    const OBValue& vendor = stored[PSApplicationRecordIdentifierForVendorKey];
+    if (vendor.isString() && !vendor.string().empty()) application.set("deviceIdentifierForVendor", vendor);
+    return OBValue(std::move(application));
+}
+
 }  // namespace
 
 Ref<VISoftwareMap> VISoftwareMap::loadedMap() {
     Ref<VISoftwareMap> map = adopt(new VISoftwareMap());
-    for (const auto& record : PSApplicationRecord::allRecords()) {
-        OBValue application = OBValue::dictionary({{"bundleIdentifier", record->bundleIdentifier()},
-                                                   {"applicationType", typeNumber(record->applicationType())},
-                                                   {"bundlePath", record->bundlePath()},
-                                                   {"shortVersionString", record->shortVersionString()},
-                                                   {"profileValidated", record->isProfileValidated()}});
-        uint64_t item = VSGetItemIdentifierFromValue(
-            record->dictionary()[PSApplicationRecordStoreValuesKey][PSApplicationStoreItemIdentifierKey]);
-        if (item) application.set("itemIdentifier", int64_t(item));
-        map->_applications.push_back(std::move(application));
-    }
+    for (const auto& record : PSApplicationRecord::allRecords()) map->_applications.push_back(applicationFromRecord(*record));
     return map;
 }
 
@@ -53,7 +80,8 @@ OBValue VISoftwareMap::applicationForBundleIdentifier_applicationType(std::strin
 OBValue VISoftwareMap::applicationForItemIdentifier(uint64_t itemIdentifier) const {
     if (!itemIdentifier) return {};
     for (const auto& application : _applications)
-        if (uint64_t(application["itemIdentifier"].longLongValue()) == itemIdentifier) return application;
+        if (application["itemIdentifier"].isInteger() && uint64_t(application["itemIdentifier"].longLongValue()) == itemIdentifier)
+            return application;
     return {};
 }
 

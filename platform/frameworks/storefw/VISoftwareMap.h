@@ -2,9 +2,12 @@
 // The software on the device as the store sees it, from the application
 // records. Application types: 0 user applications, 1 system applications,
 // 2 internal ones. An application travels as a dictionary {"bundleIdentifier",
-// "applicationType", "bundlePath", "shortVersionString", "profileValidated",
-// and "itemIdentifier" (the store's item, from the record's store values) when
-// it came from the store}.
+// "applicationType", "bundlePath", "shortVersionString", "profileValidated"}, with
+// what the installer kept of the store when it knows it: "itemIdentifier",
+// "accountDSID" (numbers), "accountIdentifier" (the account's name),
+// "storeFrontIdentifier", "contentRating" ({"rank"}) and
+// "deviceIdentifierForVendor" (a UUID string), and its data container's device
+// path as "containerPath".
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"

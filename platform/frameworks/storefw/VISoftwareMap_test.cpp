@@ -1,5 +1,6 @@
 #include "platform/frameworks/storefw/VISoftwareMap.h"
 
+#include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
@@ -33,6 +34,45 @@ TEST(VISoftwareMap, ListsTheInstalledApplicationsByTypeAndIdentifier) {
     EXPECT_TRUE(map->applicationForBundleIdentifier("com.example.None").isNull());
     for (int64_t type : {0, 1, 2}) EXPECT_TRUE(map->haveApplicationsOfType(type)) << type;
     EXPECT_FALSE(map->haveApplicationsOfType(3));
+}
+
+TEST(VISoftwareMap, GivesTheStoresValuesTheInstallKeptAndFindsAnApplicationByItsItem) {
+    OBTemporaryDeviceRoot root;
+    // Numbers may have been kept as their digits; anything else is no identifier.
+    ASSERT_TRUE(PSApplicationRecord::registerRecord(
+        {{"BundleIdentifier", "org.example.Chess"},
+         {"ApplicationType", "User"},
+         {std::string(PSApplicationRecordIdentifierForVendorKey), "6F1A3C52-0D4B-4E8A-9B7C-2D5E8F1A3C52"},
+         {std::string(PSApplicationRecordStoreValuesKey),
+          OBDictionary{{std::string(PSApplicationStoreItemIdentifierKey), "4001"},
+                       {std::string(PSApplicationStoreAccountIdentifierKey), int64_t(77)},
+                       {std::string(PSApplicationStoreAccountNameKey), "kid@example.com"},
+                       {std::string(PSApplicationStoreFrontKey), "143441"},
+                       {std::string(PSApplicationStoreRatingRankKey), int64_t(300)}}}}));
+    ASSERT_TRUE(PSApplicationRecord::registerRecord(
+        {{"BundleIdentifier", "org.example.Plain"},
+         {"ApplicationType", "User"},
+         {std::string(PSApplicationRecordStoreValuesKey),
+          OBDictionary{{std::string(PSApplicationStoreItemIdentifierKey), "40x1"},
+                       {std::string(PSApplicationStoreAccountIdentifierKey), "-5"},
+                       {std::string(PSApplicationStoreRatingRankKey), "high"}}}}));
+    Ref<VISoftwareMap> map = VISoftwareMap::loadedMap();
+    OBValue chess = map->applicationForItemIdentifier(4001);
+    ASSERT_TRUE(chess.isDictionary());
+    EXPECT_EQ(chess["bundleIdentifier"].string(), "org.example.Chess");
+    EXPECT_EQ(chess["itemIdentifier"].longLongValue(), 4001);
+    EXPECT_EQ(chess["accountDSID"].longLongValue(), 77);
+    EXPECT_EQ(chess["accountIdentifier"].string(), "kid@example.com");
+    EXPECT_EQ(chess["storeFrontIdentifier"].longLongValue(), 143441);
+    EXPECT_EQ(chess["contentRating"]["rank"].longLongValue(), 300);
+    EXPECT_EQ(chess["deviceIdentifierForVendor"].string(), "6F1A3C52-0D4B-4E8A-9B7C-2D5E8F1A3C52");
+
+    OBValue plain = map->applicationForBundleIdentifier("org.example.Plain");
+    for (const char* key : {"itemIdentifier", "accountDSID", "accountIdentifier", "storeFrontIdentifier", "contentRating",
+                            "deviceIdentifierForVendor"})
+        EXPECT_TRUE(plain[key].isNull()) << key;
+    EXPECT_TRUE(map->applicationForItemIdentifier(0).isNull());
+    EXPECT_TRUE(map->applicationForItemIdentifier(4002).isNull());
 }
 
 TEST(VISoftwareMap, FindsAStoreApplicationByItsItemIdentifier) {

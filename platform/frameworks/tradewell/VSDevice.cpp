@@ -44,6 +44,12 @@ bool VSDevice::supportsDeviceCapability(int64_t capability) const {
     return capability == VSDeviceCapabilityWiFi;
 }
 
+std::optional<std::string> VSDevice::thinnedApplicationVariantIdentifier() const {
+    OBValue variant = PSDevice::currentDevice()->propertyForKey("ThinningVariantIdentifier");
+    if (!variant.isString() || variant.string().empty()) return std::nullopt;
+    return variant.string();
+}
+
 std::string VSDevice::userAgentWithBundleIdentifier_version(std::string_view bundleIdentifier, std::string_view version) const {
     PSDevice* device = PSDevice::currentDevice();
     return std::string(bundleIdentifier) + "/" + std::string(version.empty() ? "1.0" : version) + " Vyn/" +

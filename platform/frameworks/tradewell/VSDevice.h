@@ -7,6 +7,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ public:
     bool supportsDeviceCapability(int64_t capability) const;
 
     std::string userAgentWithBundleIdentifier_version(std::string_view bundleIdentifier, std::string_view version) const;
+    // The variant of thinned applications that fits the device (its "ThinningVariantIdentifier"), or none.
+    std::optional<std::string> thinnedApplicationVariantIdentifier() const;
 
     static void obRegister(OBRegistry&);
 

@@ -81,6 +81,8 @@ inline constexpr std::string_view VSDownloadMetadataKeyPublicationVersion = "VSD
 inline constexpr std::string_view VSDownloadMetadataKeyPurchaseDate = "VSDownloadMetadataKeyPurchaseDate";
 inline constexpr std::string_view VSDownloadMetadataKeyPurchaserAccountIdentifier = "VSDownloadMetadataKeyPurchaserAccountIdentifier";
 inline constexpr std::string_view VSDownloadMetadataKeyRedownloadActionParameters = "VSDownloadMetadataKeyRedownloadActionParameters";
+// What an application needs of the device, as the installer's capability check reads it.
+inline constexpr std::string_view VSDownloadMetadataKeyRequiredDeviceCapabilities = "VSDownloadMetadataKeyRequiredDeviceCapabilities";
 inline constexpr std::string_view VSDownloadMetadataKeyReleaseDate = "VSDownloadMetadataKeyReleaseDate";
 inline constexpr std::string_view VSDownloadMetadataKeyReleaseYear = "VSDownloadMetadataKeyReleaseYear";
 inline constexpr std::string_view VSDownloadMetadataKeyRequiresPluggedIn = "VSDownloadMetadataKeyRequiresPluggedIn";
@@ -163,6 +165,7 @@ public:
     void setItemIdentifier(uint64_t identifier);
     uint64_t preOrderIdentifier() const;
     OBValue transactionIdentifier() const { return valueForMetadataKey(VSDownloadMetadataKeyTransactionIdentifier); }
+    OBValue requiredDeviceCapabilities() const { return valueForMetadataKey(VSDownloadMetadataKeyRequiredDeviceCapabilities); }
     Ref<VSItemImageCollection> thumbnailImageCollection() const;
     bool isSoftwareKind() const;
     bool isVideosKind() const;

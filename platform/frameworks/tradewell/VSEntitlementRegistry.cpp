@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +28,15 @@ std::string canonical(std::string_view path) {
 }  // namespace
 
 VSEntitlementRegistry* VSEntitlementRegistry::shared() {
-    static VSEntitlementRegistry* registry = [] {
-        const char* folder = std::getenv("VYN_ENTITLEMENTS_DIR");
-        return makeWithFolder(folder && *folder ? folder : OBDeviceRoot::hostPath("/etc/vyn/entitlements")).leak();
-    }();
+    // One per folder: a process that moves to another device root (one test after another) reads and
+    // writes that root's entitlements, never those of a root it left. Each is kept for the process.
+    static std::mutex lock;
+    static auto* registries = new std::map<std::string, VSEntitlementRegistry*>();
+    const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+    std::string folder = own && *own ? own : OBDeviceRoot::hostPath("/etc/vyn/entitlements");
+    std::lock_guard guard(lock);
+    VSEntitlementRegistry*& registry = (*registries)[folder];
+    if (!registry) registry = makeWithFolder(folder).leak();
     return registry;
 }
 

@@ -25,6 +25,13 @@ Ref<VSKinring> VSKinring::initWithCacheRepresentation(const OBValue& representat
     return initWithMembers(std::move(members), std::move(names));
 }
 
+std::vector<int64_t> VSKinring::allMelodexIdentifiers() const {
+    std::vector<int64_t> identifiers;
+    for (const auto& member : _members)
+        if (member->storeAccountIdentifier != 0) identifiers.push_back(member->storeAccountIdentifier);
+    return identifiers;
+}
+
 OBValue VSKinring::newCacheRepresentation() const {
     OBArray members, names;
     for (const auto& member : _members) members.push_back(member->newCacheRepresentation());

@@ -20,6 +20,8 @@ public:
 
     const std::vector<Ref<VSFamilyMember>>& familyMembers() const noexcept { return _members; }
     const std::vector<std::string>& storeAccountNames() const noexcept { return _storeAccountNames; }
+    // The members' store account identifiers (DSIDs), in member order; members without one are left out.
+    std::vector<int64_t> allMelodexIdentifiers() const;
 
     static void obRegister(OBRegistry&);
 

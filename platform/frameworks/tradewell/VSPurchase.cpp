@@ -49,6 +49,10 @@ Ref<VSPurchase> VSPurchase::newPurchaseWithWyreEncoding(const OBValue& encoding)
     purchase->_accountIdentifier = encoding["accountIdentifier"].longLongValue();
     if (encoding["downloadProperties"].isDictionary()) purchase->_downloadProperties = encoding["downloadProperties"].dictionary();
     if (encoding["createsDownloads"].isBool()) purchase->_createsDownloads = encoding["createsDownloads"].boolValue();
+    if (encoding["affiliateIdentifier"].isString()) purchase->_affiliateIdentifier = encoding["affiliateIdentifier"].string();
+    purchase->_playbackRequest = encoding["isPlaybackRequest"].boolValue();
+    purchase->_preauthenticated = encoding["isPreauthenticated"].boolValue();
+    purchase->_ignoresForcedPasswordRestriction = encoding["ignoresForcedPasswordRestriction"].boolValue();
     for (std::string_view name : kBuyAttributeNames)
         if (!encoding[name].isNull()) purchase->_buyAttributes.set(std::string(name), encoding[name]);
     return purchase;
@@ -84,6 +88,11 @@ OBValue VSPurchase::copyWyreEncoding() const {
     if (_accountIdentifier) encoding.set("accountIdentifier", _accountIdentifier);
     if (!_downloadProperties.empty()) encoding.set("downloadProperties", _downloadProperties);
     encoding.set("createsDownloads", _createsDownloads);
+    // Only what is set, so a purchase that uses none of them reads as before.
+    if (!_affiliateIdentifier.empty()) encoding.set("affiliateIdentifier", _affiliateIdentifier);
+    if (_playbackRequest) encoding.set("isPlaybackRequest", true);
+    if (_preauthenticated) encoding.set("isPreauthenticated", true);
+    if (_ignoresForcedPasswordRestriction) encoding.set("ignoresForcedPasswordRestriction", true);
     for (const auto& [name, value] : _buyAttributes) encoding.set(name, value);
     return OBValue(encoding);
 }
@@ -113,5 +122,9 @@ void VSPurchase::obRegister(OBRegistry& r) {
         .exposed("uniqueIdentifier", &VSPurchase::uniqueIdentifier)
         .exposed("buyParameters", &VSPurchase::buyParameters)
         .exposed("batchIdentifier", &VSPurchase::batchIdentifier)
-        .exposed("createsDownloads", &VSPurchase::createsDownloads);
+        .exposed("createsDownloads", &VSPurchase::createsDownloads)
+        .exposed("affiliateIdentifier", &VSPurchase::affiliateIdentifier)
+        .exposed("isPlaybackRequest", &VSPurchase::isPlaybackRequest)
+        .exposed("isPreauthenticated", &VSPurchase::isPreauthenticated)
+        .exposed("ignoresForcedPasswordRestriction", &VSPurchase::ignoresForcedPasswordRestriction);
 }

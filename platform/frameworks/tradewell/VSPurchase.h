@@ -3,9 +3,10 @@
 // gave, whether it runs without the user watching, the account, and the
 // identifier the client picks for it (the daemon keeps it as the purchase's
 // row id). Travels as {"uniqueIdentifier", "buyParameters", "isBackgroundPurchase",
-// "accountIdentifier", "downloadProperties", "createsDownloads"} and the buy's
-// attributes by name; the daemon keeps it
-// as a keyed archive of that dictionary with its "batchIdentifier".
+// "accountIdentifier", "downloadProperties", "createsDownloads", "affiliateIdentifier",
+// "isPlaybackRequest", "isPreauthenticated", "ignoresForcedPasswordRestriction"} and the
+// buy's attributes by name; the daemon keeps it as a keyed archive of that dictionary with
+// its "batchIdentifier". A key left out (an older client's, an older row's) is its default.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -48,6 +49,17 @@ public:
     bool createsDownloads() const noexcept { return _createsDownloads; }
     void setCreatesDownloads(bool creates) { _createsDownloads = creates; }
     void setBuyParameters(std::string buyParameters) { _buyParameters = std::move(buyParameters); }
+    // Who referred the buy; the store hears it as "caller".
+    const std::string& affiliateIdentifier() const noexcept { return _affiliateIdentifier; }
+    void setAffiliateIdentifier(std::string identifier) { _affiliateIdentifier = std::move(identifier); }
+    bool isPlaybackRequest() const noexcept { return _playbackRequest; }
+    void setPlaybackRequest(bool playback) { _playbackRequest = playback; }
+    // The client signed the user in for this buy already.
+    bool isPreauthenticated() const noexcept { return _preauthenticated; }
+    void setPreauthenticated(bool preauthenticated) { _preauthenticated = preauthenticated; }
+    // A restriction that asks for the password at every buy does not force it for this one.
+    bool ignoresForcedPasswordRestriction() const noexcept { return _ignoresForcedPasswordRestriction; }
+    void setIgnoresForcedPasswordRestriction(bool ignores) { _ignoresForcedPasswordRestriction = ignores; }
 
     // What the buy reads besides the parameters; each travels under its own name.
     OBValue requiredDeviceCapabilities() const { return _buyAttributes["requiredDeviceCapabilities"]; }
@@ -79,5 +91,9 @@ private:
     int64_t _batchIdentifier = 0;
     OBDictionary _downloadProperties;
     bool _createsDownloads = true;
+    std::string _affiliateIdentifier;
+    bool _playbackRequest = false;
+    bool _preauthenticated = false;
+    bool _ignoresForcedPasswordRestriction = false;
     OBDictionary _buyAttributes;
 };

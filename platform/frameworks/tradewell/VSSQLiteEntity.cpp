@@ -142,7 +142,7 @@ bool VSSQLiteEntity::setValuesWithDictionary(const OBDictionary& values) {
 }
 
 int64_t VSSQLiteEntity::insertRowWithPropertyValues(const VSSQLiteEntityDescription* entityClass, const OBDictionary& values,
-                                                    VSSQLiteDatabase* database) {
+                                                    VSSQLiteDatabase* database, int64_t chosenPersistentID) {
     if (!entityClass || !database) return 0;
     OBDictionary kept = values;
     kept.erase(VSSQLEntityPropertyPersistentID);
@@ -154,12 +154,16 @@ int64_t VSSQLiteEntity::insertRowWithPropertyValues(const VSSQLiteEntityDescript
         const auto& own = split[""];
         std::string columns;
         OBArray bindings;
+        if (chosenPersistentID > 0) {
+            columns = entityClass->persistentIDColumn();
+            bindings.push_back(chosenPersistentID);
+        }
         for (const auto& [column, value] : own) {
             columns += (columns.empty() ? "" : ", ") + column;
             bindings.push_back(value);
         }
         std::string sql = "INSERT INTO " + entityClass->databaseTable() +
-                          (own.empty() ? " DEFAULT VALUES" : " (" + columns + ") VALUES (" + placeholders(own.size()) + ")");
+                          (bindings.empty() ? " DEFAULT VALUES" : " (" + columns + ") VALUES (" + placeholders(bindings.size()) + ")");
         if (!database->executeSQL_bindings(sql, bindings)) return false;
         persistentID = database->lastInsertRowID();
         Ref<VSSQLiteEntity> entity = entityClass->newEntity(persistentID, database);

@@ -42,9 +42,10 @@ public:
     virtual bool deleteFromDatabase();
 
     // Inserts a row (own columns first, then the joined rows); its id, or 0 on failure.
-    // A "pid" among the values is not taken: a new row gets a new id.
+    // A "pid" among the values is not taken: a new row gets a new id, or the chosen one when it is
+    // given (above 0), and then an id another row has fails the insert.
     static int64_t insertRowWithPropertyValues(const VSSQLiteEntityDescription* entityClass, const OBDictionary& values,
-                                               VSSQLiteDatabase* database);
+                                               VSSQLiteDatabase* database, int64_t chosenPersistentID = 0);
     static Ref<VSSQLiteQuery> queryWithDatabase_predicate_orderingProperties(const VSSQLiteEntityDescription* entityClass,
                                                                             VSSQLiteDatabase* database,
                                                                             Ref<VSSQLitePredicate> predicate,
@@ -84,8 +85,9 @@ public:
     static Ref<Derived> initWithPersistentID_inDatabase(int64_t persistentID, VSSQLiteDatabase* database) {
         return adopt(new Derived(persistentID, database));
     }
-    static Ref<Derived> initWithPropertyValues_inDatabase(const OBDictionary& values, VSSQLiteDatabase* database) {
-        int64_t persistentID = insertRowWithPropertyValues(Derived::entityClass(), values, database);
+    static Ref<Derived> initWithPropertyValues_inDatabase(const OBDictionary& values, VSSQLiteDatabase* database,
+                                                         int64_t chosenPersistentID = 0) {
+        int64_t persistentID = insertRowWithPropertyValues(Derived::entityClass(), values, database, chosenPersistentID);
         return persistentID ? initWithPersistentID_inDatabase(persistentID, database) : nullptr;
     }
     static Ref<VSSQLiteQuery> queryWithDatabase_predicate(VSSQLiteDatabase* database, Ref<VSSQLitePredicate> predicate,

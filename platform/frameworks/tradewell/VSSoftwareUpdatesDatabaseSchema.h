@@ -23,6 +23,8 @@ class VSSQLiteDatabase;
 inline constexpr std::string_view VSSoftwareUpdatesDatabaseName = "software_updates_db";
 inline constexpr int64_t VSSoftwareUpdateStateAvailable = 0;
 inline constexpr int64_t VSSoftwareUpdateStateInstalled = 1;
+// A purchase of the update is queued or being bought; its row's "purchase_id" names it.
+inline constexpr int64_t VSSoftwareUpdateStatePurchasing = 3;
 
 class VSSoftwareUpdatesDatabaseSchema {
 public:

@@ -5,3 +5,5 @@ std::string VSGetStringForURLBagType(int64_t type) {
 }
 
 int64_t VSURLBagTypeForString(std::string_view text) { return text == VSURLBagTypeSandboxString ? 1 : 0; }
+
+std::string VSURLBagURLPreferenceKeyForBagType(int64_t type) { return type == 0 ? "URLBagURL" : "URLBagURL-" + std::to_string(type); }

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBCountedSet.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -1315,8 +1316,49 @@ bool DownloadController::_connection_ownsHandlerWithID(VSWyreChannel* connection
 }
 
 bool DownloadController::_connection_ownsSessionWithID(VSWyreChannel* connection, int64_t sessionID) {
-    auto session = dynamic_cast<DownloadSessionProperties*>(DownloadsServiceSeams::shared()->handlerManagerSessionForSessionID(sessionID).get());
-    return session && _connection_ownsHandlerWithID(connection, session->handlerIdentifier());
+    return DownloadsServiceSeams::shared()->handlerManagerSessionWithID_isOwnedBy(sessionID, connection);
+}
+
+// Until download preparation opens sessions as downloads reach a handler's phase, a handler that
+// connects is given a session for each unfinished download that names it, in the download's phase
+// (none when it has no state yet) and for its first asset; a download in a phase the handler ignores,
+// or already in a session, gets none. Each opened session is announced to the handler (1000).
+void DownloadController::_openSessionsForHandler(DownloadHandlerClient* handler) {
+    struct Waiting {
+        int64_t downloadID;
+        OBValue phase;
+        int64_t assetID;
+    };
+    std::vector<Waiting> waiting;
+    int64_t handlerID = handler->handlerIdentifier();
+    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(
+            session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("handler_id", handlerID));
+        query->enumeratePersistentIDsAndProperties_usingBlock({std::string(DownloadEntityPropertyPhase)}, [&](int64_t id, const OBArray& values, bool*) {
+            if (values[0].isString() && VSDownloadPhaseIsFinishedPhase(values[0].string())) return;
+            auto assets = DownloadAssetEntity::queryWithDatabase_predicate(
+                session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("download_id", id), {"asset_order"});
+            std::vector<int64_t> assetIDs = assets->copyEntityIdentifiers();
+            waiting.push_back({id, values[0], assetIDs.empty() ? 0 : assetIDs.front()});
+        });
+    });
+    auto* seams = DownloadsServiceSeams::shared();
+    std::optional<DownloadHandlerClient::PhaseSet> ignored = handler->downloadPhasesToIgnore();
+    Ref<VSWyreConnection> output = handler->outputConnection();
+    Ref<VSWyreChannel> owner = handler->copyInputConnection();
+    for (const auto& download : waiting) {
+        if (seams->handlerManagerHasSessionForDownloadID(download.downloadID)) continue;
+        if (download.phase.isString() && ignored && ignored->count(download.phase.string())) continue;
+        Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier(
+            handler->clientIdentifier(), handlerID);
+        properties->setDownloadIdentifier(download.downloadID);
+        properties->setAssetIdentifier(download.assetID);
+        if (download.phase.isString()) properties->setDownloadPhase(download.phase.string());
+        int64_t sessionID = seams->handlerManagerOpenSessionWithProperties_handlerID_owner(properties, handlerID, owner.get());
+        OBDictionary start{{"0", int64_t(1000)}, {"1", sessionID}, {"2", download.downloadID}, {"3", download.assetID}};
+        if (download.phase.isString()) start.set("4", download.phase);
+        if (output) output->sendMessage(OBValue(std::move(start)));
+    }
 }
 
 void DownloadController::_handleOwnedSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
@@ -1374,19 +1416,33 @@ void DownloadController::connectDownloadHandlerWithMessage_connection(VSWyreMess
         }
         client->setHandlerIdentifier(handlerID);
         client->setOutputConnectionWithConnection(output.get());
+        // The same handler connecting again over the same connection changes its settings: it stays the
+        // handler the daemon has, with its sessions.
+        Ref<DownloadHandlerClient> registered;
+        DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
+            auto held = handlerOf(object);
+            if (held && held->copyInputConnection().get() == channel.get()) registered = held;
+        });
+        DownloadHandlerClient* handler = registered ? registered.get() : client.get();
         OBValue block = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBNumber");
-        if (block.isBool()) client->setSessionsShouldBlockOtherDownloads(block.boolValue());
+        if (block.isBool()) handler->setSessionsShouldBlockOtherDownloads(block.boolValue());
         OBValue phases = VSWyreDictionaryCopyObjectWithClass(request.get(), "4", "OBArray");
         if (phases.isArray()) {
             DownloadHandlerClient::PhaseSet set;
             for (const auto& phase : phases.array())
                 if (phase.isString()) set.insert(phase.string());
-            client->setDownloadPhasesToIgnore(set);
+            handler->setDownloadPhasesToIgnore(set);
         }
         OBValue power = VSWyreDictionaryCopyObjectWithClass(request.get(), "5", "OBNumber");
-        if (power.isBool()) client->setSessionsNeedPowerAssertion(power.boolValue());
-        DownloadsServiceSeams::shared()->handlerManagerAddDownloadHandler(client, handlerID);
+        if (power.isBool()) handler->setSessionsNeedPowerAssertion(power.boolValue());
+        if (registered) {
+            VSDebugLog(2, "%@: Updating download handler: %lld", kClassName, (long long)handlerID);
+        } else {
+            VSDebugLog(2, "%@: Adding download handler: %lld, %@", kClassName, (long long)handlerID, client->clientIdentifier());
+            DownloadsServiceSeams::shared()->handlerManagerAddDownloadHandler(client, handlerID);
+        }
         if (auto connection = client->outputConnection()) connection->sendMessage(OBValue(OBDictionary{}));
+        _openSessionsForHandler(handler);
     });
 }
 
@@ -1439,10 +1495,16 @@ void DownloadController::getSessionPropertiesWithMessage_connection(VSWyreMessag
             VSDebugLog(1, "%@: Refusing the properties of session %lld to a connection that does not own it", kClassName, (long long)sessionID);
             return;
         }
-        auto session = dynamic_cast<DownloadSessionProperties*>(DownloadsServiceSeams::shared()->handlerManagerSessionForSessionID(sessionID).get());
+        auto session = obCast<DownloadSessionProperties>(DownloadsServiceSeams::shared()->handlerManagerSessionForSessionID(sessionID));
+        if (!session) return;
         reply->setValue("0", session->downloadIdentifier());
         reply->setValue("1", session->assetIdentifier());
-        if (session->downloadPhase()) reply->setValue("2", *session->downloadPhase());
+        if (session->downloadPhase()) {
+            reply->setValue("2", *session->downloadPhase());
+        } else if (session->authenticationChallenge()) {
+            auto archived = OBKeyedArchiver::archivedDataWithRootObject_requiringSecureCoding_error(OBValue(session->authenticationChallenge()), true, nullptr);
+            if (archived) reply->setValue("2", *archived);
+        }
     });
 }
 

@@ -20,6 +20,7 @@
 
 class DownloadManagerClient;
 class DownloadsChangeset;
+class DownloadHandlerClient;
 class DownloadsSession;
 class DownloadsTransaction;
 class OBError;
@@ -132,6 +133,7 @@ public:
                                                            std::function<void(int64_t handlerID)> block);
     static bool _connection_ownsHandlerWithID(VSWyreChannel* connection, int64_t handlerID);
     static bool _connection_ownsSessionWithID(VSWyreChannel* connection, int64_t sessionID);
+    static void _openSessionsForHandler(DownloadHandlerClient* handler);
     void _handleOrderedIDsMessage_connection_operation(VSWyreMessage* message, VSWyreChannel* connection, IDsOperation operation);
 
     static void obRegister(OBRegistry&);

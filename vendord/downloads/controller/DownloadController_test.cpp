@@ -5,8 +5,15 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBKeyedUnarchiver.h"
+#include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBURLAuthenticationChallenge.h"
+#include "platform/net/OBURLProtectionSpace.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
@@ -14,7 +21,9 @@
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestSQLiteFile.h"
 #include "platform/testing/OBTestServiceLauncher.h"
+#include "vendord/downloads/controller/DownloadSessionProperties.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
 #include "vendord/downloads/database/PersistentDownloadEntity.h"
@@ -28,6 +37,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -350,6 +362,49 @@ TEST_F(DownloadControllerEndToEnd, ClientsControlOnlyTheDownloadsTheyMayAccess) 
     runSteps(steps, state);
 }
 
+// Pausing leaves software alone (one id: false; with others: the others' result), "forced" counts only
+// for an entitled client, and a restart with a real array restarts what it may.
+TEST_F(DownloadControllerEndToEnd, PausesLeaveSoftwareAloneForceNeedsAnEntitledClientAndRestartsRestart) {
+    // A store client entitled to applications and e-books.
+    std::string store = root.makeFolder("/Applications/Store.app") + "/client";
+    fs::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", store);
+    ASSERT_TRUE(VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"))
+                    ->registerExecutable(store, "com.orivane.store", "1.0",
+                                         OBDictionary{{"com.orivane.vendord.private",
+                                                       OBDictionary{{"PrivateDownloadKinds", OBArray{"VSDownloadKindEBook", "VSDownloadKindSoftwareApplication"}}}}},
+                                         nullptr));
+    const std::string vendorctl = Bin + "vendorctl";
+    ASSERT_EQ(addDownload(store, {"--kind", "VSDownloadKindSoftwareApplication", "--title", "App"}).status, 0);  // 1
+    ASSERT_EQ(addDownload(store, {"--count", "2"}).status, 0);                                                  // 2, 3
+    ASSERT_EQ(addDownload(vendorctl, {"--kind", "VSDownloadKindInAppContent"}).status, 0);                       // 4
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    // 3 and 4 may not be paused unless forced.
+    ASSERT_TRUE(file.exec("INSERT INTO download_state (download_id, phase, can_pause) VALUES (3, NULL, 0), (4, NULL, 0)"));
+    auto state = [] {
+        return rows("SELECT download.pid, IFNULL(download_state.phase, 'VSDownloadPhaseWaiting') FROM download "
+                    "LEFT JOIN download_state ON download_id = download.pid ORDER BY download.pid");
+    };
+    const std::string w = "VSDownloadPhaseWaiting", p = "VSDownloadPhasePaused";
+    const std::vector<Step> steps = {
+        {"17 of the software download alone", store, {"17", "1=[1]"}, "{0=0;}", {{"1", w}, {"2", w}, {"3", w}, {"4", w}}},
+        {"17 of software and a pausable one pauses the second", store, {"17", "1=[1,2]"}, "{0=1;}", {{"1", w}, {"2", p}, {"3", w}, {"4", w}}},
+        {"17 forced by a client that is not entitled is not forced", vendorctl, {"17", "1=[4]", "2=true"}, "{0=0;}",
+         {{"1", w}, {"2", p}, {"3", w}, {"4", w}}},
+        {"17 forced by an entitled client", store, {"17", "1=[3]", "2=true"}, "{0=1;}", {{"1", w}, {"2", p}, {"3", p}, {"4", w}}},
+    };
+    runSteps(steps, state);
+
+    // 20 with a real array restarts the downloads it may (the followers hear their state changed) and
+    // leaves software alone.
+    OBTestProcess watcher({store, "--timeout", "10", "watch", "--count", "1", "VSDownloadKindEBook"});
+    ASSERT_EQ(watcher.readLine(), "registered");
+    EXPECT_EQ(flat(send(store, {"20", "1=[2,1]"}).output), "reply:{0=1;}");
+    std::string heard = flat(watcher.readLine());
+    EXPECT_NE(heard.find("0=1004;1=(2);"), std::string::npos) << heard;
+    EXPECT_EQ(watcher.wait(), 0);
+    EXPECT_NE(daemonLog().find("Unable to restart software downloadID: 1"), std::string::npos);
+}
+
 TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsTheyMay) {
     ASSERT_EQ(addDownload(reader, {"--count", "4"}).status, 0);
     ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
@@ -634,6 +689,53 @@ TEST_F(DownloadControllerEndToEnd, OnlyAHandlersOwnConnectionSpeaksForItsHandler
 }
 
 
+// A handler that connects is given a session for each download that names it, and its session messages
+// reach that session: the edge cases of the finish types, the property messages and the read-back.
+TEST_F(DownloadControllerEndToEnd, AHandlersSessionMessagesReachTheSessionItWasGiven) {
+    auto logged = [](const std::string& line) {
+        return OBTestPump::runUntil([&] { return daemonLog().find(line) != std::string::npos; }, 10);
+    };
+    auto count = [](const std::string& line) {
+        std::string text = daemonLog();
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_EQ(addDownload(reader, {"--title", "Handled", "--handler", "9"}).status, 0);
+    ASSERT_EQ(addDownload(reader, {"--title", "Failed", "--handler", "10"}).status, 0);
+    auto downloads = rows("SELECT d.pid, a.pid FROM download d JOIN asset a ON a.download_id = d.pid ORDER BY d.pid");
+    ASSERT_EQ(downloads.size(), 2u);
+
+    // Handler 9: progress, properties of none of the keys and of one, a status, the read-back, then a
+    // credential that is no data; and the same handler connecting again on its connection.
+    auto handled = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "2", "9",
+                                       "--send", "4", "1=\"$session\"", "2=50.0",
+                                       "--send", "30", "1=\"$session\"", "2={\"9\":true}",
+                                       "--send", "30", "1=\"$session\"", "2={\"4\":true}",
+                                       "--send", "51", "1=\"$session\"", "2=\"Almost\"",
+                                       "--ask", "12", "1=\"$session\"",
+                                       "--send", "2", "1=\"$session\"", "2=1002", "3=\"no credential\"",
+                                       "--send", "3", "1=9", "2=\"$endpoint\"", "5=false"});
+    EXPECT_EQ(handled.status, 0) << handled.output;
+    std::string sessionStart = "{0=1000;1=";
+    EXPECT_NE(flat(handled.output).find(sessionStart), std::string::npos) << handled.output;
+    EXPECT_NE(flat(handled.output).find("2=" + downloads[0][0] + ";3=" + downloads[0][1] + ";}"), std::string::npos)
+        << "the session stands for the download and its asset: " << handled.output;
+    EXPECT_NE(flat(handled.output).find("reply:{0=" + downloads[0][0] + ";1=" + downloads[0][1] + ";}"), std::string::npos)
+        << "a session with neither phase nor challenge reads back its download and asset only: " << handled.output;
+    EXPECT_TRUE(logged("Use credential: (null) for session with ID"));
+    EXPECT_EQ(count("properties now"), 3u) << "a 30 with none of its keys changes nothing";
+    EXPECT_TRUE(logged("Updating download handler: 9"));
+    EXPECT_EQ(count("Adding download handler: 9"), 1u) << "a second 3 on the connection updates the handler";
+
+    // Handler 10: a failure without an error.
+    auto failed = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "1", "10",
+                                      "--send", "2", "1=\"$session\"", "2=0"});
+    EXPECT_EQ(failed.status, 0) << failed.output;
+    EXPECT_TRUE(logged("Fail session with ID: "));
+    EXPECT_NE(daemonLog().find("error: (null)"), std::string::npos) << "no error object";
+}
+
 TEST_F(DownloadControllerEndToEnd, AWatcherHearsOfPausesAndCancellations) {
     OBTestProcess watcher({reader, "--timeout", "10", "watch", "--count", "3", "VSDownloadKindEBook"});
     ASSERT_EQ(watcher.readLine(), "registered");
@@ -649,3 +751,78 @@ TEST_F(DownloadControllerEndToEnd, AWatcherHearsOfPausesAndCancellations) {
     EXPECT_EQ(watcher.wait(), 0);
 }
 }  // namespace
+
+// Message 12 in this process, for a session with an authentication challenge: the handler reads the
+// challenge back as a secure keyed archive.
+TEST(DownloadControllerSessions, ASessionWithAChallengeReadsItBackAsAKeyedArchive) {
+    OBTemporaryDeviceRoot root;
+    DownloadsServiceSeams::setShared(DownloadsServiceSeams::make());
+    Ref<VSWyreChannel> requests;
+    auto endpoint = VSWyreChannel::makeEndpointPair(&requests);
+    Ref<VSWyreChannel> served = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    served->setMessageHandler([](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
+        DownloadController::controller()->getSessionPropertiesWithMessage_connection(message.get(), channel);
+    });
+    served->resume();
+    requests->resume();
+
+    auto response = OBHTTPURLResponse::initWithURL_statusCode_HTTPVersion_headerFields(
+        OBURL::URLWithString("https://store.example/book.epub"), 401, "HTTP/1.1", OBDictionary{{"WWW-Authenticate", "Basic realm=\"Books\""}});
+    Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier("com.orivane.reader", 9);
+    properties->setDownloadIdentifier(21);
+    properties->setAssetIdentifier(22);
+    properties->setAuthenticationChallenge(OBURLAuthenticationChallenge::challengeFromResponse_previousFailureCount(response.get(), 1));
+    int64_t session = DownloadsServiceSeams::shared()->handlerManagerOpenSessionWithProperties_handlerID_owner(properties, 9, served.get());
+
+    auto ask = [&](int64_t sessionID) {
+        auto answer = std::make_shared<std::optional<OBValue>>();
+        auto lock = std::make_shared<std::mutex>();
+        Ref<VSWyreMessage> request = VSWyreMessage::make(OBValue(OBDictionary{{"0", 12}, {"1", sessionID}}));
+        requests->sendMessageWithReply(request.get(), nullptr, [answer, lock](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
+            std::lock_guard guard(*lock);
+            *answer = reply ? reply->dictionary() : OBValue();
+        });
+        EXPECT_TRUE(OBTestPump::runUntil([&] {
+            std::lock_guard guard(*lock);
+            return answer->has_value();
+        }));
+        std::lock_guard guard(*lock);
+        return answer->value_or(OBValue());
+    };
+    OBValue reply = ask(session);
+    EXPECT_EQ(reply["0"].longLongValue(), 21);
+    EXPECT_EQ(reply["1"].longLongValue(), 22);
+    ASSERT_TRUE(reply["2"].isData()) << reply.description();
+    auto challenge = OBKeyedUnarchiver::unarchivedObjectOfClasses_fromData_error({"OBURLAuthenticationChallenge"}, reply["2"].data(), nullptr)
+                         .objectAs<OBURLAuthenticationChallenge>();
+    ASSERT_TRUE(challenge);
+    EXPECT_EQ(challenge->protectionSpace()->realm(), "Books");
+    EXPECT_EQ(challenge->previousFailureCount(), 1);
+    // A session that ended reads back nothing.
+    DownloadsServiceSeams::shared()->handlerManagerSessionCommand("finishDownloadSessionWithID:", session, OBValue());
+    EXPECT_TRUE(ask(session).dictionary().empty());
+    requests->cancel();
+    served->cancel();
+}
+
+// A handler whose connection went has no session any more: the download is free for the handler that
+// comes back, and the old session ends as disconnected.
+TEST(DownloadControllerSessions, ASessionOfAConnectionThatWentEndsAsDisconnected) {
+    DownloadsServiceSeams::setShared(DownloadsServiceSeams::make());
+    auto* seams = DownloadsServiceSeams::shared();
+    Ref<VSWyreChannel> kept;
+    auto endpoint = VSWyreChannel::makeEndpointPair(&kept);
+    Ref<VSWyreChannel> connection = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier("com.orivane.reader", 9);
+    properties->setDownloadIdentifier(31);
+    int64_t session = seams->handlerManagerOpenSessionWithProperties_handlerID_owner(properties, 9, connection.get());
+    EXPECT_TRUE(seams->handlerManagerHasSessionForDownloadID(31));
+    EXPECT_TRUE(seams->handlerManagerSessionWithID_isOwnedBy(session, connection.get()));
+    EXPECT_FALSE(seams->handlerManagerSessionWithID_isOwnedBy(session, kept.get()));
+    connection = nullptr;
+    EXPECT_FALSE(seams->handlerManagerHasSessionForDownloadID(31));
+    ASSERT_TRUE(seams->handlerSessionRecordForTesting(session));
+    EXPECT_EQ(seams->handlerSessionRecordForTesting(session)->state, 7);
+    EXPECT_FALSE(seams->handlerManagerSessionForSessionID(session));
+    kept->cancel();
+}

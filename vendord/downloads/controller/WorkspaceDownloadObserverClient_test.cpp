@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <vector>
+
 namespace {
 
 // What the workspace hands over: an application proxy by its identifier.
@@ -107,6 +111,52 @@ TEST_F(WorkspaceEventsTest, PrioritisingMovesLiveDownloadsUpResetsStoppedOnesAnd
     ASSERT_EQ(rescues.size(), 1u);
     EXPECT_EQ(rescues[0].arguments[0].stringValue(), "com.example.gone");
     EXPECT_TRUE(controller->rescuingBundleIdentifiersForTesting().empty()) << "an answered rescue is no longer pending";
+}
+
+// A rescue that answers when the test says, as a restore that takes its time would.
+class HeldRescueSeams : public DownloadsServiceSeams {
+public:
+    static Ref<HeldRescueSeams> make() { return adopt(new HeldRescueSeams()); }
+    void rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion) override {
+        record("-[RescueAbandonedPlaceholderOperation initWithBundleIdentifier:]", {bundleID});
+        std::lock_guard guard(lock);
+        held.push_back(std::move(completion));
+    }
+    void answerAll() {
+        std::vector<RescueCompletion> answering;
+        {
+            std::lock_guard guard(lock);
+            answering.swap(held);
+        }
+        for (auto& completion : answering) completion(false, nullptr);
+    }
+    std::mutex lock;
+    std::vector<RescueCompletion> held;
+};
+
+TEST_F(WorkspaceEventsTest, OneRescueAtATimePerApplicationAndNoneForSeveralApplications) {
+    Ref<HeldRescueSeams> seams = HeldRescueSeams::make();
+    DownloadsServiceSeams::setShared(seams);
+    auto* controller = DownloadController::controller();
+    const std::string rescue = "-[RescueAbandonedPlaceholderOperation initWithBundleIdentifier:]";
+    // Several applications, none with a download: no single stuck placeholder to rescue.
+    controller->applicationInstallsDidPrioritize(proxies({"com.example.one", "com.example.two"}));
+    settle();
+    EXPECT_TRUE(seams->callsNamed(rescue).empty());
+    // The same lone application twice while its rescue runs: one rescue.
+    controller->applicationInstallsDidPrioritize(proxies({"com.example.stuck"}));
+    controller->applicationInstallsDidPrioritize(proxies({"com.example.stuck"}));
+    settle();
+    EXPECT_EQ(seams->callsNamed(rescue).size(), 1u);
+    EXPECT_EQ(controller->rescuingBundleIdentifiersForTesting(), std::set<std::string>{"com.example.stuck"});
+    // Once it reported, the next prioritise rescues again.
+    seams->answerAll();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->rescuingBundleIdentifiersForTesting().empty(); }));
+    controller->applicationInstallsDidPrioritize(proxies({"com.example.stuck"}));
+    settle();
+    EXPECT_EQ(seams->callsNamed(rescue).size(), 2u);
+    seams->answerAll();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->rescuingBundleIdentifiersForTesting().empty(); }));
 }
 
 TEST_F(WorkspaceEventsTest, TheWorkspacesEventsReachTheDownloadsThroughTheObserver) {

@@ -38,8 +38,16 @@ std::map<const VSSQLiteDatabase*, Weak<DownloadsDatabase>>& registry() {
 }  // namespace
 
 DownloadsDatabase* DownloadsDatabase::downloadsDatabase() {
-    static DownloadsDatabase* shared = makeWithPath(DownloadDatabaseSchema::databasePath()).leak();
-    return shared;
+    // One per device root: a program keeps its root for life, and a process that moves to another
+    // root (one test after another) must not go on writing the file of the root it left. Each is kept
+    // for the process, since queued work may still reach it.
+    static std::mutex lock;
+    static auto* shared = new std::map<std::string, DownloadsDatabase*>();
+    std::string path = DownloadDatabaseSchema::databasePath();
+    std::lock_guard guard(lock);
+    DownloadsDatabase*& database = (*shared)[path];
+    if (!database) database = makeWithPath(path).leak();
+    return database;
 }
 
 Ref<DownloadsDatabase> DownloadsDatabase::makeWithPath(const std::string& path) {

@@ -2,15 +2,19 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUUID.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
+#include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
 
+#include <algorithm>
 #include <mutex>
 
 OB_REGISTERS(DownloadsServiceSeams);
@@ -115,17 +119,127 @@ void DownloadsServiceSeams::handlerManagerModifyDownloadHandlerWithID_usingBlock
     block(handler.get());
 }
 
+namespace {
+
+// What each end of a session leaves it in, and how the manager logs it.
+struct SessionEnd {
+    const char* selector;
+    int64_t state;
+    const char* line;
+};
+const SessionEnd kSessionEnds[] = {
+    {"failDownloadSessionWithID:error:", 8, "Fail session with ID: %lld error: %@"},
+    {"releaseDownloadSessionWithID:", 10, "Release session with ID: %lld"},
+    {"finishDownloadSessionWithID:", 9, "Finish session with ID: %lld"},
+    {"disavowDownloadSessionWithID:error:", 6, "Disavow session with ID: %lld error: %@"},
+    {"cancelAuthenticationSessionWithID:", 1, "Cancel authentication session with ID: %lld"},
+    {"continueAuthenticationSessionWithID:", 2, "Continue authentication session with ID: %lld"},
+    {"performDefaultForAuthenticationSessionWithID:", 3, "Perform default authentication for session with ID: %lld"},
+    {"rejectSpaceForAuthenticationSessionWithID:", 4, "Reject space for authentication session with ID: %lld"},
+    {"useCredential:forAuthenticationSessionWithID:", 5, "Use credential: %@ for session with ID: %lld"},
+};
+constexpr size_t kKeptEndedSessions = 256;
+
+int64_t newSessionIdentifier() {
+    for (;;)
+        if (int64_t value = OBUUID::UUID()->firstEightBytesAsLittleEndianInteger(); value != 0) return value;
+}
+
+std::string oneLine(const OBValue& value) {
+    std::string text = value.isNull() ? std::string("(null)") : value.description();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+}  // namespace
+
+int64_t DownloadsServiceSeams::handlerManagerOpenSessionWithProperties_handlerID_owner(Ref<OBObject> properties, int64_t handlerID,
+                                                                                     OBObject* owner) {
+    int64_t downloadID = properties ? obSend<int64_t>(properties.get(), OB_SEL("downloadIdentifier")) : 0;
+    std::lock_guard lock(_handlersLock);
+    int64_t sessionID = newSessionIdentifier();
+    while (_sessions.count(sessionID)) sessionID = newSessionIdentifier();
+    _sessions[sessionID] = HandlerSession{std::move(properties), handlerID, Weak<OBObject>(owner), downloadID, {}};
+    VSDebugLog(2, "DownloadHandlerManager: Opened session with ID: %lld for download: %lld handler: %lld", (long long)sessionID,
+               (long long)downloadID, (long long)handlerID);
+    record("-[DownloadHandlerManager openSessionWithProperties:]", {sessionID, downloadID, handlerID});
+    return sessionID;
+}
+
+bool DownloadsServiceSeams::handlerManagerHasSessionForDownloadID(int64_t downloadID) {
+    std::lock_guard lock(_handlersLock);
+    bool held = false;
+    std::vector<int64_t> ended;
+    for (auto& [sessionID, session] : _sessions) {
+        if (session.record.state != -1 || session.downloadID != downloadID) continue;
+        // A session whose handler's connection went is over: the handler that comes back gets a new one.
+        if (!session.owner.lock()) {
+            VSDebugLog(2, "DownloadHandlerManager: Session with ID: %lld disconnected", (long long)sessionID);
+            ended.push_back(sessionID);
+            continue;
+        }
+        held = true;
+    }
+    for (int64_t sessionID : ended) _endSession_state_argument_locked(sessionID, 7, OBValue());
+    return held;
+}
+
+void DownloadsServiceSeams::_endSession_state_argument_locked(int64_t sessionID, int64_t state, OBValue argument) {
+    auto found = _sessions.find(sessionID);
+    if (found == _sessions.end()) return;
+    found->second.record.state = state;
+    found->second.record.argument = std::move(argument);
+    _endedSessions.push_back(sessionID);
+    if (_endedSessions.size() > kKeptEndedSessions) {
+        _sessions.erase(_endedSessions.front());
+        _endedSessions.erase(_endedSessions.begin());
+    }
+}
+
 Ref<OBObject> DownloadsServiceSeams::handlerManagerSessionForSessionID(int64_t sessionID) {
     record("-[DownloadHandlerManager sessionForSessionID:]", {sessionID});
-    return nullptr;
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    return found != _sessions.end() && found->second.record.state == -1 ? found->second.properties : nullptr;
+}
+
+bool DownloadsServiceSeams::handlerManagerSessionWithID_isOwnedBy(int64_t sessionID, const OBObject* connection) {
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    if (found == _sessions.end() || found->second.record.state != -1 || !connection) return false;
+    Ref<OBObject> owner = found->second.owner.lock();
+    return owner.get() == connection;
 }
 
 void DownloadsServiceSeams::handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument) {
     record("-[DownloadHandlerManager " + selector + "]", {sessionID, argument});
+    const SessionEnd* end = nullptr;
+    for (const auto& candidate : kSessionEnds)
+        if (selector == candidate.selector) end = &candidate;
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    if (!end || found == _sessions.end() || found->second.record.state != -1) return;
+    // The line of the end, as the manager logs it (a credential is described without its password).
+    if (end->state == 5) VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, oneLine(argument), (long long)sessionID);
+    else if (end->state == 8 || end->state == 6) VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, (long long)sessionID, oneLine(argument));
+    else VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, (long long)sessionID);
+    _endSession_state_argument_locked(sessionID, end->state, argument);
 }
 
 void DownloadsServiceSeams::handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID) {
     record("-[DownloadHandlerManager setSessionProperties:forSessionWithID:]", {properties, sessionID});
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    if (found == _sessions.end() || found->second.record.state != -1 || properties.empty()) return;
+    for (const auto& [key, value] : properties) found->second.record.values.set(key, value);
+    VSDebugLog(2, "DownloadHandlerManager: Session %lld properties now: %@", (long long)sessionID, oneLine(OBValue(found->second.record.values)));
+}
+
+std::optional<DownloadsServiceSeams::HandlerSessionRecord> DownloadsServiceSeams::handlerSessionRecordForTesting(int64_t sessionID) {
+    std::lock_guard lock(_handlersLock);
+    auto found = _sessions.find(sessionID);
+    if (found == _sessions.end()) return std::nullopt;
+    return found->second.record;
 }
 
 void DownloadsServiceSeams::handlerManagerSetGlobalDownloadHandlerID_forClientID(int64_t handlerID, const std::string& clientID) {
@@ -172,6 +286,19 @@ void DownloadsServiceSeams::gallimartdDivertSoftwarePurchase(const VSPurchase* p
     }
     auto object = [](const OBObject* o) { return o ? OBValue(Ref<OBObject>(const_cast<OBObject*>(o))) : OBValue(); };
     obSendBoxed(helper.get(), selector, {object(purchase), object(downloadQueueResponse), clientID, divertedDownloadID});
+}
+
+void DownloadsServiceSeams::gallimartdDivertStoreQueueRequestWithItems(const std::vector<Ref<StoreDownload>>& items) {
+    static const OBSel selector = obSel("divertStoreQueueRequestWithItems:");
+    OBClass* helperClass = obClassNamed("GallimartdHelper");
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
+    if (!helper || !obRespondsToSelector(helper.get(), selector)) {
+        VSDebugLog(1, "DownloadsServiceSeams: the application-store hand-off is not part of this build");
+        return;
+    }
+    OBArray values;
+    for (const auto& item : items) values.push_back(OBValue(Ref<OBObject>(item)));
+    obSendBoxed(helper.get(), selector, {OBValue(std::move(values))});
 }
 
 void DownloadsServiceSeams::gallimartdDivertExternalDownloads(const std::vector<Ref<OBObject>>& downloads,
@@ -269,6 +396,13 @@ OBValue DownloadsServiceSeams::userNotificationCenterShowUserNotification_withCo
         _shownAlerts[handle] = std::move(completion);
     }
     record("-[UserNotificationCenter showUserNotification:withCompletionBlock:]", {OBValue(Ref<VIUserNotification>(notification)), handle});
+    static auto* timeouts = new Ref<OBDispatchQueue>(obDispatchQueueCreate("com.orivane.vendord.UserNotificationCenter.timeout"));
+    Weak<DownloadsServiceSeams> weak(this);
+    obDispatchAfterSeconds(userNotificationTimeout, timeouts->get(), [weak, handle] {
+        Ref<DownloadsServiceSeams> self = weak.lock();
+        if (self && self->_answerShownUserNotification(handle, VIUserNotificationResponseCancel))
+            VSDebugLog(2, "UserNotificationCenter: Alert %lld timed out unanswered", (long long)handle);
+    });
     return handle;
 }
 
@@ -286,10 +420,14 @@ void DownloadsServiceSeams::userNotificationCenterCancelUserNotifications(const 
 }
 
 bool DownloadsServiceSeams::answerUserNotificationForTesting(const OBValue& handle, int64_t responseFlags) {
+    return _answerShownUserNotification(handle.longLongValue(), responseFlags);
+}
+
+bool DownloadsServiceSeams::_answerShownUserNotification(int64_t handle, int64_t responseFlags) {
     UserNotificationCompletion completion;
     {
         std::lock_guard lock(_alertsLock);
-        auto shown = _shownAlerts.find(handle.longLongValue());
+        auto shown = _shownAlerts.find(handle);
         if (shown == _shownAlerts.end()) return false;
         completion = std::move(shown->second);
         _shownAlerts.erase(shown);

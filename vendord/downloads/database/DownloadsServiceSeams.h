@@ -16,11 +16,13 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 class OBError;
+class StoreDownload;
 class VSPurchase;
 class OBRegistry;
 class VIUserNotification;
@@ -47,11 +49,30 @@ public:
     // Handlers by id: adding one of an id already held replaces it; a block gets the handler of an id, or none.
     virtual void handlerManagerAddDownloadHandler(Ref<OBObject> handler, int64_t handlerID);
     virtual void handlerManagerModifyDownloadHandlerWithID_usingBlock(int64_t handlerID, const std::function<void(OBObject* handler)>& block);
-    // A copy of the open session's properties; none here, since only the pipeline opens sessions.
+    // Sessions, until the handler manager is built: a small table of the open ones, each with its
+    // properties (a `DownloadSessionProperties`), its handler and the connection that owns it. Opening
+    // answers the new session's id (the first 8 bytes of a new UUID, little-endian; never 0).
+    virtual int64_t handlerManagerOpenSessionWithProperties_handlerID_owner(Ref<OBObject> properties, int64_t handlerID,
+                                                                          OBObject* owner);
+    // Whether an open session of a connected handler stands for the download (one whose connection went
+    // ends as disconnected, 7).
+    virtual bool handlerManagerHasSessionForDownloadID(int64_t downloadID);
+    // The open session's properties, or none.
     virtual Ref<OBObject> handlerManagerSessionForSessionID(int64_t sessionID);
-    // A session's end or authentication answer, by the manager's selector ("finishDownloadSessionWithID:").
+    // Whether the connection owns the open session (held weakly: a connection that went owns none).
+    virtual bool handlerManagerSessionWithID_isOwnedBy(int64_t sessionID, const OBObject* connection);
+    // A session's end or authentication answer, by the manager's selector ("finishDownloadSessionWithID:"):
+    // the open session ends with the state the selector gives (logged as the manager logs it).
     virtual void handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument);
+    // Merged into the open session ("percent", "status", "blocks", "pausable", "needspowerassert").
     virtual void handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID);
+    // What the table holds of a session: its values and, once ended, its end state (-1 while open).
+    struct HandlerSessionRecord {
+        OBDictionary values;
+        int64_t state = -1;
+        OBValue argument;  // the error or credential it ended with
+    };
+    std::optional<HandlerSessionRecord> handlerSessionRecordForTesting(int64_t sessionID);
     virtual void handlerManagerSetGlobalDownloadHandlerID_forClientID(int64_t handlerID, const std::string& clientID);
     virtual void handlerManagerResetDisavowedSessionsForHandlerWithID(int64_t handlerID);
     // Application installs.
@@ -76,6 +97,8 @@ public:
     // keeps the call.
     virtual void gallimartdDivertSoftwarePurchase(const VSPurchase* purchase, const OBObject* downloadQueueResponse,
                                                   const std::string& clientID, int64_t divertedDownloadID);
+    // Store-queue application downloads the application-store daemon takes instead, reached the same way.
+    virtual void gallimartdDivertStoreQueueRequestWithItems(const std::vector<Ref<StoreDownload>>& items);
     // The shared cookie store (built: these reach OBHTTPCookieStorage and are recorded).
     virtual OBArray cookieStoreCookiesForURL(const std::string& url);
     virtual void cookieStoreDeleteCookie(const OBValue& cookie);
@@ -99,8 +122,11 @@ public:
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
     virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);
     // The user notification centre: a shown alert's handle; the completion gets the user's response
-    // flags (tests answer with answerUserNotificationForTesting).
+    // flags (tests answer with answerUserNotificationForTesting). Until the alerts are shown for real,
+    // nobody answers, so an alert still shown after `userNotificationTimeout` (on the dispatch clock)
+    // is answered as dismissed (response 3), and its owner lets it go.
     using UserNotificationCompletion = std::function<void(int64_t responseFlags)>;
+    static constexpr double userNotificationTimeout = 60;
     virtual OBValue userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
                                                                                    UserNotificationCompletion completion);
     virtual void userNotificationCenterUpdateUserNotification_withUserNotification(const OBValue& handle, VIUserNotification* notification);
@@ -116,8 +142,20 @@ protected:
     DownloadsServiceSeams() = default;
 
 private:
+    bool _answerShownUserNotification(int64_t handle, int64_t responseFlags);
+    void _endSession_state_argument_locked(int64_t sessionID, int64_t state, OBValue argument);
     std::mutex _handlersLock;
     std::map<int64_t, Ref<OBObject>> _handlers;
+    struct HandlerSession {
+        Ref<OBObject> properties;
+        int64_t handlerID = 0;
+        Weak<OBObject> owner;
+        int64_t downloadID = 0;
+        HandlerSessionRecord record;
+    };
+    // Open and ended sessions (ended ones keep their record; the latest 256 are kept).
+    std::map<int64_t, HandlerSession> _sessions;
+    std::vector<int64_t> _endedSessions;
     std::mutex _alertsLock;
     int64_t _lastAlertHandle = 0;
     std::map<int64_t, UserNotificationCompletion> _shownAlerts;

@@ -207,7 +207,8 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
             }
         }
         download->setValue_forProperty(OBValue(), "application_id.bundle_id");
-        auto row = DownloadEntity::initWithPropertyValues_inDatabase(download->propertyValues(), database());
+        int64_t chosen = _keepsDownloadIdentifiers ? download->databaseID() : 0;
+        auto row = DownloadEntity::initWithPropertyValues_inDatabase(download->propertyValues(), database(), chosen);
         if (!row) break;
         int64_t id = row->persistentID();
         download->setDatabaseID(id);
@@ -245,6 +246,13 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
     }
     transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
     if (added.size() != downloads.size()) return std::nullopt;
+    return added;
+}
+
+std::optional<DownloadIDOrderedSet> DownloadsTransaction::addDownloadsWithTheirIdentifiers(const std::vector<Ref<Download>>& downloads) {
+    _keepsDownloadIdentifiers = true;
+    auto added = addDownloads(downloads);
+    _keepsDownloadIdentifiers = false;
     return added;
 }
 

@@ -70,6 +70,9 @@ public:
 
 protected:
     DownloadsTransaction() = default;
+    // As addDownloads, but each download whose database id is set gets that row id (one another row
+    // has fails the add): for rows the daemon itself names, never for a client's download.
+    std::optional<DownloadIDOrderedSet> addDownloadsWithTheirIdentifiers(const std::vector<Ref<Download>>& downloads);
 
 private:
     enum class Side { Before, After };
@@ -98,4 +101,6 @@ private:
     // An in-memory download's own policy, unless its external values name one, stored as its "policy_id".
     void _storeDownloadPolicyOfDownload(Download* download);
     void _updateSoftwareDownloadAfterRewrite(DownloadEntity* row, int64_t downloadID);
+
+    bool _keepsDownloadIdentifiers = false;  // only while addDownloadsWithTheirIdentifiers runs
 };

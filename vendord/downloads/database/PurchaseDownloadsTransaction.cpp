@@ -5,7 +5,10 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSSoftwareUpdateEntity.h"
+#include "platform/frameworks/tradewell/VSSoftwareUpdatesDatabaseSchema.h"
+#include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/system/PSInstallerCapabilities.h"
 #include "platform/system/PSInstallTransactionLog.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
@@ -15,6 +18,7 @@
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -74,22 +78,58 @@ bool PurchaseDownloadsTransaction::cancelPurchaseWithIdentifier_applyingProperti
     if (!_cancelDownloadForPurchaseIdentifier(purchaseID)) return false;
     OBDictionary values = properties;
     values.set("state", 2);
+    // The update it was buying is on offer again.
     return PurchaseEntity::initWithPersistentID_inDatabase(purchaseID, database())->setValuesWithDictionary(values) &&
-           setUpdateState_forUpdateWithPurchaseIdentifier(0, purchaseID);
+           setUpdateState_forUpdateWithPurchaseIdentifier(VSSoftwareUpdateStateAvailable, purchaseID);
 }
 
 bool PurchaseDownloadsTransaction::deletePurchaseWithIdentifier(int64_t purchaseID) {
     if (!_cancelDownloadForPurchaseIdentifier(purchaseID)) return false;
     return PurchaseEntity::initWithPersistentID_inDatabase(purchaseID, database())->deleteFromDatabase() &&
-           setUpdateState_forUpdateWithPurchaseIdentifier(0, purchaseID);
+           setUpdateState_forUpdateWithPurchaseIdentifier(VSSoftwareUpdateStateAvailable, purchaseID);
 }
 
 bool PurchaseDownloadsTransaction::setUpdateState_forUpdateWithPurchaseIdentifier(int64_t state, int64_t purchaseID) {
-    if (purchaseID == 0 || DownloadsServiceSeams::shared()->gallimartdShouldUseGallimartdForUpdates()) return true;
-    Ref<VSSoftwareUpdateEntity> update = VSSoftwareUpdateEntity::anyInDatabase_predicate(database(), equal("purchase_id", purchaseID));
+    if (DownloadsServiceSeams::shared()->gallimartdShouldUseGallimartdForUpdates() || purchaseID == 0) return true;
+    Ref<VSSoftwareUpdateEntity> update = VSSoftwareUpdateEntity::anyInDatabase_predicate(
+        database(), equal(std::string(VSUpdateEntityPropertyPurchaseIdentifier), purchaseID));
     if (!update) return true;
     transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeSoftwareUpdate);
-    return update->setValuesWithDictionary(OBDictionary{{"purchase_id", int64_t(0)}, {"update_state", state}});
+    return update->setValuesWithDictionary(OBDictionary{{std::string(VSUpdateEntityPropertyPurchaseIdentifier), int64_t(0)},
+                                                        {std::string(VSUpdateEntityPropertyUpdateState), state}});
+}
+
+bool PurchaseDownloadsTransaction::_markUpdateForPurchase(const VSPurchase* purchase) {
+    uint64_t item = VSGetItemIdentifierFromValue(purchase->valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier));
+    std::string kind = purchase->valueForDownloadProperty(VSDownloadPropertyKind).stringValue();
+    if (!item || DownloadsServiceSeams::shared()->gallimartdShouldUseGallimartdForUpdates() || !VSDownloadKindIsSoftwareKind(kind))
+        return true;
+    Ref<VSSoftwareUpdateEntity> update = VSSoftwareUpdateEntity::anyInDatabase_predicate(
+        database(), equal(std::string(VSUpdateEntityPropertyStoreItemIdentifier), int64_t(item)));
+    if (!update) return true;
+    transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeSoftwareUpdate);
+    return update->setValuesWithDictionary(OBDictionary{{std::string(VSUpdateEntityPropertyPurchaseIdentifier), purchase->uniqueIdentifier()},
+                                                        {std::string(VSUpdateEntityPropertyUpdateState), VSSoftwareUpdateStatePurchasing}});
+}
+
+bool PurchaseDownloadsTransaction::resetPurchasedAutoUpdateForStoreItemID(int64_t storeItemID) {
+    auto query = DownloadEntity::queryWithDatabase_predicate(
+        database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                        {equal("is_private", 1), equal("is_automatic", 2), equal("store_item_id", storeItemID)}));
+    // The newest by its automatic update's time; a row without one is older than any with one.
+    int64_t newest = 0;
+    double newestTime = 0;
+    query->enumeratePersistentIDsAndProperties_usingBlock({"auto_update_time"}, [&](int64_t downloadID, const OBArray& values, bool*) {
+        double time = values[0].isNull() ? -1 : values[0].doubleValue();
+        if (!newest || time > newestTime) {
+            newest = downloadID;
+            newestTime = time;
+        }
+    });
+    if (!newest) return false;
+    DownloadIDOrderedSet ids;
+    ids.add(newest);
+    return resetDownloadsWithIdentifiers(ids, false);
 }
 
 Ref<DownloadEntity> PurchaseDownloadsTransaction::existingDownloadForPurchase(const VSPurchase* purchase) {
@@ -121,6 +161,7 @@ bool PurchaseDownloadsTransaction::_insertPurchases_forClient_orderIdentifier_or
         if (purchase->createsDownloads() && !preorder &&
             !_addPlaceholderDownloadForPurchase_clientIdentifier(purchase.get(), clientIdentifier))
             return false;
+        if (!_markUpdateForPurchase(purchase.get())) return false;
         order += orderSpacing;
     }
     return true;
@@ -141,16 +182,20 @@ bool PurchaseDownloadsTransaction::_addEntityForPurchase_managerIdentifier_order
 
 bool PurchaseDownloadsTransaction::_addPlaceholderDownloadForPurchase_clientIdentifier(const VSPurchase* purchase,
                                                                                       const std::string& clientIdentifier) {
-    // The placeholder always gets a row of its own: a download id the client names is never taken.
+    // The row is the one the purchase names as its placeholder, so its client and the application's
+    // placeholder find it (no client property names a row, so the values never do); an id another row
+    // has fails the add and never replaces that row.
     OBDictionary values = DownloadEntity::copyDatabaseDictionaryToSetClientDictionary(purchase->downloadProperties());
-    values.erase(VSSQLEntityPropertyPersistentID);
     values.set("is_purchase", 1);
     values.set("is_from_store", 1);
     values.set("purchase_id", purchase->uniqueIdentifier());
     if (!clientIdentifier.empty()) values.set("client_id", clientIdentifier);
+    int64_t rowID = std::max<int64_t>(purchase->placeholderDownloadIdentifier(), 0);
+    values.erase(VSSQLEntityPropertyPersistentID);
     Ref<Download> download = Download::make();
     download->setPropertyValues(std::move(values));
-    auto added = addDownloads({download});
+    download->setDatabaseID(rowID);
+    auto added = addDownloadsWithTheirIdentifiers({download});
     return added && added->size() == 1;
 }
 
@@ -265,6 +310,93 @@ int64_t PurchaseDownloadsTransaction::_writeStoreDownload_context_isNew(const St
     if (!storeDownload->writeToFile_options_error(folder + "/MelodexMetadata.plist", 0, &error))
         VSDebugLog(1, "%@: Could not write metadata of download %lld: %@", kClassName, (long long)downloadID, error);
     return downloadID;
+}
+
+bool PurchaseDownloadsTransaction::replaceDownloadsInQuery_withStoreDownloads_accountID(VSSQLiteQuery* query,
+                                                                                       const std::vector<Ref<StoreDownload>>& storeDownloads,
+                                                                                       const OBValue& accountID) {
+    std::vector<int64_t> selected = query ? query->copyEntityIdentifiers() : std::vector<int64_t>();
+    std::set<int64_t> prune(selected.begin(), selected.end());
+    std::vector<Ref<StoreDownload>> divert;
+    bool succeeded = true;
+    for (const auto& storeDownload : storeDownloads)
+        if (!(succeeded = _mergeStoreQueueDownload_accountID_pruning_diverting(storeDownload.get(), accountID, prune, divert))) break;
+    if (!divert.empty()) {
+        VSDebugLog(2, "%@: Diverting store queue request with %lu items", kClassName, (unsigned long)divert.size());
+        DownloadsServiceSeams::shared()->gallimartdDivertStoreQueueRequestWithItems(divert);
+    }
+    if (succeeded && !prune.empty()) {
+        VSDebugLog(2, "%@: Pruning %lu removed downloads", kClassName, (unsigned long)prune.size());
+        DownloadIDOrderedSet ids;
+        for (int64_t id : prune) ids.add(id);
+        finishDownloadsWithIdentifiers_finalPhase(ids, VSDownloadPhaseCanceled);
+    }
+    return succeeded;
+}
+
+bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_diverting(const StoreDownload* storeDownload,
+                                                                                       const OBValue& accountID, std::set<int64_t>& prune,
+                                                                                       std::vector<Ref<StoreDownload>>& divert) {
+    bool software = VSDownloadKindIsSoftwareKind(storeDownload->kind());
+    bool compatible = true;
+    if (software && !storeDownload->requiredDeviceCapabilities().isNull()) {
+        OBValue answer = PSInstallerCapabilities::checkCapabilities(storeDownload->requiredDeviceCapabilities());
+        const OBValue& match = answer[PSInstallerCapabilitiesMatchKey];
+        compatible = match.isBool() && match.boolValue();
+    }
+    Ref<Download> download = Download::initWithStoreDownload(storeDownload);
+    // The row is chosen here, never by an id the list carries.
+    OBDictionary values = download->propertyValues();
+    values.erase(VSSQLEntityPropertyPersistentID);
+    download->setPropertyValues(std::move(values));
+    download->setDatabaseID(0);
+    download->setValue_forProperty(false, "is_purchase");
+    download->setValue_forProperty(true, "is_from_store");
+    if (!accountID.isNull()) download->setValue_forProperty(accountID, "store_account_id");
+    if (download->valueForProperty("is_store_queued").isNull()) download->setValue_forProperty(true, "is_store_queued");
+    if (VSDebugShouldUseGallimartd() && software && compatible) {
+        divert.push_back(Ref<StoreDownload>(const_cast<StoreDownload*>(storeDownload)));
+        return true;
+    }
+    int64_t downloadID = 0;
+    if (Ref<DownloadEntity> existing = downloadForStoreDownload(storeDownload)) {
+        downloadID = existing->persistentID();
+        std::string phase = existing->valueForProperty(DownloadEntityPropertyPhaseOrWaiting).stringValue();
+        if (phase == VSDownloadPhaseDownloading || phase == VSDownloadPhaseProcessing || phase == VSDownloadPhaseDataRestore ||
+            phase == VSDownloadPhaseInstalling) {
+            // Still wanted, so not pruned; what it is doing is left alone.
+            VSDebugLog(2, "%@: Skipping queue update to in flight download: %llu with downloadPhase: %@", kClassName,
+                       (unsigned long long)downloadID, phase);
+        } else {
+            VSDebugLog(2, "%@: Resetting existing download: %llu phase: %@ with store queue download", kClassName,
+                       (unsigned long long)downloadID, phase);
+            if (!updateDownloadEntityWithIdentifier_withDownload(downloadID, download.get())) return false;
+            DownloadIDOrderedSet ids;
+            ids.add(downloadID);
+            bool restarted = restartDownloadsWithIdentifiers(ids);
+            VSDebugLog(2, "%@: Restart existing download: %llu phase: %@ with store queue download with result: %d", kClassName,
+                       (unsigned long long)downloadID, phase, restarted);
+            if (!restarted) return false;
+        }
+    } else {
+        VSDebugLog(2, "%@: Insert new store queue download: %llu", kClassName, (unsigned long long)storeDownload->itemIdentifier());
+        if (storeDownload->preOrderIdentifier()) download->setValue_forProperty(std::string(VSDownloadPhasePaused), DownloadEntityPropertyPhase);
+        auto added = addDownloads({download});
+        if (!added || added->size() != 1) return false;
+        downloadID = added->ids().front();
+        VSDebugLog(2, "%@: Inserted new store queue download with downloadID: %llu", kClassName, (unsigned long long)downloadID);
+    }
+    if (!compatible) {
+        VSDebugLog(2, "%@: Pruning incompatible app download: %llu", kClassName, (unsigned long long)storeDownload->itemIdentifier());
+        prune.insert(downloadID);
+        return true;
+    }
+    prune.erase(downloadID);
+    Ref<OBError> error;
+    std::string folder = DownloadDirectoryPathForDownloadID(downloadID, true);
+    if (!storeDownload->writeToFile_options_error(folder + "/MelodexMetadata.plist", 0, &error))
+        VSDebugLog(1, "%@: Could not write metadata of download %lld: %@", kClassName, (long long)downloadID, error);
+    return true;
 }
 
 void PurchaseDownloadsTransaction::_divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(

@@ -8,6 +8,7 @@
 #include "vendord/downloads/database/DownloadsTransaction.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class DownloadEntity;
 class StoreDownload;
 class StoreDownloadQueueResponse;
 class VSPurchase;
+class VSSQLiteQuery;
 
 class PurchaseDownloadsTransaction : public DownloadsTransaction {
 public:
@@ -44,6 +46,14 @@ public:
     }
     std::optional<DownloadIDOrderedSet> replacePurchase_withDownloadQueueResponse_withClientIdentifier(
         const VSPurchase* purchase, const StoreDownloadQueueResponse* response, const std::string& clientIdentifier);
+    // The store queue's list for an account merged into the downloads the query selects: new items are
+    // added as store-queued downloads, known ones not in flight are refreshed and restarted, ones in
+    // flight are left as they are (and kept), and the query's downloads the list no longer names end
+    // cancelled, as do items the device cannot run.
+    bool replaceDownloadsInQuery_withStoreDownloads_accountID(VSSQLiteQuery* query, const std::vector<Ref<StoreDownload>>& storeDownloads,
+                                                             const OBValue& accountID);
+    // The newest private automatic update of the item is reset so that it runs again.
+    bool resetPurchasedAutoUpdateForStoreItemID(int64_t storeItemID);
 
     static void obRegister(OBRegistry&);
 
@@ -54,6 +64,11 @@ private:
     bool _addEntityForPurchase_managerIdentifier_orderIdentifier(const VSPurchase* purchase, int64_t managerIdentifier,
                                                                  double orderIdentifier);
     bool _addPlaceholderDownloadForPurchase_clientIdentifier(const VSPurchase* purchase, const std::string& clientIdentifier);
+    // A software purchase of an item with an update record marks the record as being bought by it.
+    bool _markUpdateForPurchase(const VSPurchase* purchase);
+    // One store download of the queue's list; false on a failure that ends the merge.
+    bool _mergeStoreQueueDownload_accountID_pruning_diverting(const StoreDownload* storeDownload, const OBValue& accountID,
+                                                              std::set<int64_t>& prune, std::vector<Ref<StoreDownload>>& divert);
     void _getInsertOrderID_nextOrderID_afterPurchaseID(double* insert, double* next, int64_t purchaseID);
     double _maxOrderIdentifier();
     int64_t _nextBatchIdentifier();

@@ -3,6 +3,9 @@
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
+#include "platform/frameworks/tradewell/VSSQLitePredicate.h"
+#include "platform/frameworks/tradewell/VSSoftwareUpdateEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
@@ -11,6 +14,7 @@
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 class PurchaseDownloadsTransactionTest : public DownloadsTestFixture {
@@ -64,19 +68,55 @@ TEST_F(PurchaseDownloadsTransactionTest, AddsAppendInStepsOfHundredAndInsertsDiv
 
 TEST_F(PurchaseDownloadsTransactionTest, EachPurchaseShowsAsAPlaceholderOfItsOwnUnlessItMakesNoDownloads) {
     Ref<VSPurchase> shown = purchase(42);
-    // A download id the client names is never taken for the placeholder.
-    Ref<DownloadEntity> other = DownloadEntity::initWithPersistentID_inDatabase(add({download("VSDownloadKindEBook")})[0], sql());
-    shown->setValue_forDownloadProperty(other->persistentID(), VSSQLEntityPropertyPersistentID);
     Ref<VSPurchase> silent = purchase(43, false);
     Ref<VSPurchase> preorder = purchase(44);
     preorder->setValue_forDownloadProperty(9, VSDownloadPropertyStorePreorderIdentifier);
     ASSERT_TRUE(write([&](auto* t) { return t->addPurchases_forClient({shown, silent, preorder}, nullptr); }));
     EXPECT_EQ(placeholderValue(shown.get(), "is_purchase").longLongValue(), 1);
     EXPECT_EQ(placeholderValue(shown.get(), "store_item_id").longLongValue(), 42);
-    EXPECT_NE(placeholderValue(shown.get(), "pid").longLongValue(), other->persistentID());
-    EXPECT_EQ(other->valueForProperty("purchase_id").longLongValue(), 0);
     EXPECT_TRUE(placeholderValue(silent.get(), "pid").isNull());
     EXPECT_TRUE(placeholderValue(preorder.get(), "pid").isNull());
+}
+
+// The placeholder's row is the one the purchase names, so its client and the application's
+// placeholder find it; an id another row has fails the add and changes nothing.
+TEST_F(PurchaseDownloadsTransactionTest, ThePlaceholderTakesTheIdThePurchaseNamesButNeverAnotherRows) {
+    int64_t taken = add({download("VSDownloadKindEBook", {{"title", "Someone else's"}})})[0];
+    struct Case {
+        const char* name;
+        int64_t downloadID;     // the purchase's download property "pid", 0 for none
+        int64_t placeholderID;  // its placeholder download identifier, 0 for none
+        bool added;
+        int64_t row;            // the placeholder's row, 0: the database's choice
+    };
+    const Case cases[] = {
+        {"its placeholder id", 0, 9002, true, 9002},
+        {"its placeholder id, whatever its download properties say", 9003, 9004, true, 9004},
+        {"a row id among its download properties is no client property: the database chooses", 9001, 0, true, 0},
+        {"another row's id among its download properties is not taken either", taken, 0, true, 0},
+        {"another row's id as its placeholder fails the add", 0, taken, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<VSPurchase> p = purchase(70);
+        if (c.downloadID) p->setValue_forDownloadProperty(c.downloadID, VSSQLEntityPropertyPersistentID);
+        if (c.placeholderID) p->setValue_forBuyAttribute(c.placeholderID, "placeholderDownloadIdentifier");
+        EXPECT_EQ(write([&](auto* t) { return t->addPurchases_forClient({p}, nullptr); }), c.added);
+        OBValue row = placeholderValue(p.get(), "pid");
+        if (!c.added) {
+            EXPECT_TRUE(row.isNull());
+            EXPECT_FALSE(PurchaseEntity::initWithPersistentID_inDatabase(p->uniqueIdentifier(), sql())->existsInDatabase());
+        } else if (c.row) {
+            EXPECT_EQ(row.longLongValue(), c.row);
+        } else {
+            EXPECT_FALSE(row.isNull());
+            EXPECT_NE(row.longLongValue(), taken);
+            EXPECT_NE(row.longLongValue(), c.downloadID);
+        }
+    }
+    OBArray untouched = DownloadEntity::initWithPersistentID_inDatabase(taken, sql())->getValues_forProperties({"title", "purchase_id"});
+    EXPECT_EQ(untouched[0].stringValue(), "Someone else's");
+    EXPECT_TRUE(untouched[1].isNull() || untouched[1].longLongValue() == 0);
 }
 
 TEST_F(PurchaseDownloadsTransactionTest, AnIdentifierAlreadyQueuedFailsTheAddAndReplacesNothing) {
@@ -109,6 +149,61 @@ TEST_F(PurchaseDownloadsTransactionTest, CancelKeepsTheRowFinishedAndDeleteRemov
         OBValue phase = placeholderValue(p.get(), std::string(DownloadEntityPropertyPhaseOrWaiting));
         EXPECT_TRUE(phase.isNull() || phase.stringValue() == VSDownloadPhaseCanceled) << phase.stringValue();
     }
+}
+
+// An application's update record follows the purchase that buys it: marked as being bought while the
+// purchase is queued, on offer again when it is cancelled or deleted.
+TEST_F(PurchaseDownloadsTransactionTest, AnUpdatesRecordIsMarkedByItsPurchaseUntilTheQueueGivesItUp) {
+    ASSERT_TRUE(write([](auto* t) {
+        return t->database()->executeSQL("INSERT INTO software_update (bundle_id, store_item_id) VALUES ('com.example.a', 11), "
+                                         "('com.example.b', 12), ('com.example.c', 13)");
+    }));
+    auto update = [&](int64_t item) {
+        OBArray values = VSSoftwareUpdateEntity::anyInDatabase_predicate(
+                             sql(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", item))
+                             ->getValues_forProperties({"purchase_id", "update_state"});
+        return std::vector<std::string>{std::to_string(values[0].longLongValue()), std::to_string(values[1].longLongValue())};
+    };
+    auto app = [&](int64_t item) {
+        Ref<VSPurchase> p = purchase(item);
+        p->setValue_forDownloadProperty(std::string(VSDownloadKindSoftwareApplication), VSDownloadPropertyKind);
+        return p;
+    };
+    Ref<VSPurchase> cancelled = app(11), deleted = app(12), book = purchase(13);
+    Ref<DownloadsChangeset> changes = database->modifyUsingPurchaseTransactionBlock(
+        [&](PurchaseDownloadsTransaction* t) { return t->addPurchases_forClient({cancelled, deleted, book}, nullptr); });
+    ASSERT_TRUE(changes);
+    EXPECT_TRUE(changes->downloadChangeTypes() & DownloadChangeTypeSoftwareUpdate);
+    EXPECT_EQ(update(11), (std::vector<std::string>{std::to_string(cancelled->uniqueIdentifier()), "3"}));
+    EXPECT_EQ(update(12), (std::vector<std::string>{std::to_string(deleted->uniqueIdentifier()), "3"}));
+    EXPECT_EQ(update(13), (std::vector<std::string>{"0", "0"})) << "a book buys no application update";
+
+    changes = database->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* t) {
+        return t->cancelPurchaseWithIdentifier_applyingProperties(cancelled->uniqueIdentifier(), {}) &&
+               t->deletePurchaseWithIdentifier(deleted->uniqueIdentifier());
+    });
+    ASSERT_TRUE(changes);
+    EXPECT_TRUE(changes->downloadChangeTypes() & DownloadChangeTypeSoftwareUpdate);
+    EXPECT_EQ(update(11), (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(update(12), (std::vector<std::string>{"0", "0"}));
+    // A purchase that names no record changes none.
+    EXPECT_TRUE(write([](auto* t) { return t->setUpdateState_forUpdateWithPurchaseIdentifier(1, 987654); }));
+}
+
+TEST_F(PurchaseDownloadsTransactionTest, ABoughtAutomaticUpdateRunsAgainFromItsNewestPrivateRow) {
+    auto automatic = [&](int64_t item, int64_t time, int64_t isPrivate) {
+        return add({download(VSDownloadKindSoftwareApplication,
+                             {{"store_item_id", item}, {"is_automatic", 2}, {"is_private", isPrivate}, {"auto_update_time", time}})})[0];
+    };
+    int64_t older = automatic(21, 100, 1), newer = automatic(21, 200, 1), shared = automatic(21, 300, 0), other = automatic(22, 400, 1);
+    for (int64_t id : {older, newer, shared, other})
+        ASSERT_TRUE(DownloadEntity::initWithPersistentID_inDatabase(id, sql())->setValue_forProperty(
+            std::string(VSDownloadPhaseFailed), DownloadEntityPropertyPhase));
+    EXPECT_TRUE(write([](auto* t) { return t->resetPurchasedAutoUpdateForStoreItemID(21); }));
+    auto phase = [&](int64_t id) { return DownloadEntity::initWithPersistentID_inDatabase(id, sql())->valueForProperty(DownloadEntityPropertyPhaseOrWaiting).stringValue(); };
+    EXPECT_EQ(phase(newer), VSDownloadPhaseWaiting);
+    for (int64_t id : {older, shared, other}) EXPECT_EQ(phase(id), VSDownloadPhaseFailed) << id;
+    EXPECT_FALSE(write([](auto* t) { return t->resetPurchasedAutoUpdateForStoreItemID(23); })) << "no such update";
 }
 
 TEST_F(PurchaseDownloadsTransactionTest, ExistingDownloadIsAnUnfinishedOneOfTheSameItem) {
@@ -219,17 +314,73 @@ TEST_F(PurchaseReplaceTest, AnExistingDownloadOfTheItemIsUpdatedAndAPreorderGets
     EXPECT_EQ(valuesOf(ids->ids()[0], {"store_item_id"})[0].longLongValue(), 6);
 }
 
-TEST_F(PurchaseReplaceTest, ClientChosenIdsNeverReplaceARow) {
+TEST_F(PurchaseReplaceTest, AnIdInTheAnswerNeverPicksTheRowWritten) {
     std::vector<int64_t> other = add({download("VSDownloadKindEBook", {{"title", "Someone else's"}})});
-    Ref<VSPurchase> pointing = purchase(3);
-    // The purchase names the other row as its placeholder, through both of the client's ways of naming one.
-    pointing->setValue_forDownloadProperty(other[0], VSSQLEntityPropertyPersistentID);
-    pointing->setValue_forBuyAttribute(other[0], "placeholderDownloadIdentifier");
-    auto ids = queueAndReplace(pointing, answer({{3, 30}}));
+    Ref<VSPurchase> bought = purchase(3);
+    OBArray listed{OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), 3},
+                                {std::string(VSDownloadMetadataKeyTransactionIdentifier), "30"},
+                                {std::string(VSDownloadMetadataKeyKind), "VSDownloadKindEBook"},
+                                {std::string(VSSQLEntityPropertyPersistentID), other[0]}}};
+    auto ids = queueAndReplace(bought, StoreDownloadQueueResponse::initWithDictionary_userIdentifier(OBValue(OBDictionary{{"items", listed}}),
+                                                                                                       OBValue(int64_t(4242))));
     ASSERT_TRUE(ids);
-    EXPECT_NE(placeholder, other[0]);
     EXPECT_EQ(ids->ids(), std::vector<int64_t>{placeholder});
     OBArray untouched = valuesOf(other[0], {"title", "store_item_id"});
     EXPECT_EQ(untouched[0].stringValue(), "Someone else's");
     EXPECT_TRUE(untouched[1].isNull());
+}
+
+// The store queue's list for an account merged into the account's store-queued downloads.
+TEST_F(PurchaseReplaceTest, TheStoreQueuesListIsMergedLeavingDownloadsInFlightAlone) {
+    auto queued = [&](int64_t item, std::string_view phase) {
+        int64_t id = add({download("VSDownloadKindEBook", {{"store_item_id", item},
+                                                           {"store_transaction_id", std::to_string(item * 10)},
+                                                           {"store_account_id", 4242},
+                                                           {"is_store_queued", 1},
+                                                           {"title", "Old"}})})[0];
+        if (!phase.empty()) {
+            EXPECT_TRUE(DownloadEntity::initWithPersistentID_inDatabase(id, sql())->setValue_forProperty(std::string(phase), DownloadEntityPropertyPhase));
+        }
+        return id;
+    };
+    int64_t waiting = queued(31, ""), downloading = queued(32, VSDownloadPhaseDownloading), gone = queued(33, "");
+    auto item = [](int64_t itemID, OBDictionary extra = {}) {
+        OBDictionary d{{std::string(VSDownloadMetadataKeyItemIdentifier), itemID},
+                       {std::string(VSDownloadMetadataKeyTransactionIdentifier), std::to_string(itemID * 10)},
+                       {std::string(VSDownloadMetadataKeyKind), "VSDownloadKindEBook"},
+                       {std::string(VSDownloadMetadataKeyTitle), "New"}};
+        for (const auto& [key, value] : extra) d.set(key, value);
+        return StoreDownload::initWithDictionary(std::move(d));
+    };
+    std::vector<Ref<StoreDownload>> listed{
+        item(31), item(32), item(34), item(35, {{std::string(VSDownloadMetadataKeyPreOrderIdentifier), 3500}}),
+        item(36, {{std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindSoftwareApplication)},
+                  {std::string(VSDownloadMetadataKeyRequiredDeviceCapabilities), OBArray{OBValue("no-such-capability")}}})};
+    seams()->clearCalls();
+    ASSERT_TRUE(write([&](auto* t) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(
+            t->database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                               {VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_store_queued", 1),
+                                VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_account_id", 4242)}));
+        return t->replaceDownloadsInQuery_withStoreDownloads_accountID(query.get(), listed, OBValue(int64_t(4242)));
+    }));
+    auto row = [&](int64_t itemID) {
+        return DownloadEntity::anyInDatabase_predicate(sql(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", itemID));
+    };
+    auto phaseOf = [&](int64_t id) {
+        return DownloadEntity::initWithPersistentID_inDatabase(id, sql())->valueForProperty(DownloadEntityPropertyPhaseOrWaiting).stringValue();
+    };
+    EXPECT_EQ(valuesOf(waiting, {"title"})[0].stringValue(), "New") << "a known download not in flight is refreshed";
+    EXPECT_FALSE(seams()->callsNamed("-[DownloadPipeline restartDownloadsWithIdentifiers:]").empty()) << "and restarted";
+    EXPECT_EQ(valuesOf(downloading, {"title"})[0].stringValue(), "Old") << "one in flight is left as it is";
+    EXPECT_EQ(phaseOf(downloading), VSDownloadPhaseDownloading) << "and is not pruned";
+    EXPECT_TRUE(ended(gone)) << "one the list no longer names ends";
+    Ref<DownloadEntity> added = row(34);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(valuesOf(added->persistentID(), {"is_store_queued", "store_account_id"})[0].longLongValue(), 1);
+    EXPECT_EQ(valuesOf(added->persistentID(), {"store_account_id"})[0].longLongValue(), 4242);
+    EXPECT_EQ(phaseOf(row(35)->persistentID()), VSDownloadPhasePaused) << "a preorder waits paused";
+    Ref<DownloadEntity> incompatible = row(36);
+    EXPECT_TRUE(!incompatible || ended(incompatible->persistentID())) << "an application the device cannot run is pruned";
+    EXPECT_TRUE(std::filesystem::is_regular_file(DownloadDirectoryPathForDownloadID(added->persistentID(), false) + "/MelodexMetadata.plist"));
 }

@@ -2,12 +2,18 @@
 
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
+#include "platform/net/OBReachability.h"
+#include "platform/system/PSDevice.h"
+#include "platform/system/PSDeviceModel.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/pipeline/DownloadDiskSpaceError.h"
+#include "vendord/downloads/pipeline/DownloadFatalError.h"
 #include "vendord/downloads/pipeline/DownloadGenericError.h"
 #include "vendord/frame/Daemon.h"
 #include "platform/system/PSApplicationWorkspace.h"
@@ -155,3 +161,85 @@ TEST_F(DownloadErrorControllerTest, TheSpaceAlertsDefaultButtonOpensTheStorageSe
 }
 
 }  // namespace
+
+namespace {
+
+// An error that stops being worth an alert once the device is on a network again.
+class TNetworkOnlyError : public DownloadFatalError {
+public:
+    static Ref<TNetworkOnlyError> make() {
+        static bool registered = [] {
+            OBRegistry::shared().def<TNetworkOnlyError, DownloadFatalError>("TNetworkOnlyError");
+            return true;
+        }();
+        (void)registered;
+        return adopt(new TNetworkOnlyError());
+    }
+    bool isValidError() const override { return false; }
+
+protected:
+    Ref<DownloadError> _newInstance() const override { return make(); }
+};
+
+}  // namespace
+
+// Nobody answers the alerts yet: one left unanswered is taken as dismissed after the centre's time-out,
+// and the controller lets it go.
+TEST_F(DownloadErrorControllerTest, AnAlertNobodyAnswersIsDismissedAfterTheTimeOutAndLetGo) {
+    controller()->showDownloadError(generic(11, "Emma").get());
+    passTheDisplayDelay();
+    ASSERT_EQ(shown().size(), 1u);
+    ASSERT_EQ(controller()->errorsForTesting().size(), 1u);
+    OBClock::shared().advance(DownloadsServiceSeams::userNotificationTimeout - 1);
+    settle();
+    EXPECT_EQ(controller()->errorsForTesting().size(), 1u) << "still shown before the time-out";
+    OBClock::shared().advance(1);
+    EXPECT_TRUE(OBTestPump::runUntil([] { return controller()->errorsForTesting().empty(); }));
+    // A later failure of the same sort is an alert of its own, not an update of the dismissed one.
+    controller()->showDownloadError(generic(12, "Persuasion").get());
+    passTheDisplayDelay();
+    EXPECT_EQ(shown().size(), 2u);
+    EXPECT_TRUE(seams()->callsNamed(kUpdate).empty());
+}
+
+TEST_F(DownloadErrorControllerTest, TheAlternateButtonCancelsOnlyOnTheDeviceClassThatOffersIt) {
+    for (bool offers : {false, true}) {
+        SCOPED_TRACE(offers ? "device class 4" : "a phone");
+        PSDeviceModel model = PSDeviceModel::phone();
+        if (offers) model.deviceClassNumber = 4;
+        PSDevice::currentDevice()->setModel(model);
+        auto ids = add({download(VSDownloadKindEBook)});
+        seams()->clearCalls();
+        controller()->showDownloadError(generic(ids[0], "Book").get());
+        passTheDisplayDelay();
+        auto calls = seams()->callsNamed(kShow);
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_TRUE(seams()->answerUserNotificationForTesting(calls[0].arguments[1], VIUserNotificationResponseAlternate));
+        settle();
+        EXPECT_TRUE(controller()->errorsForTesting().empty());
+        bool cancelled = false;
+        database->readUsingTransactionBlock([&](DownloadsSession* s) {
+            Ref<DownloadEntity> row = DownloadEntity::initWithPersistentID_inDatabase(ids[0], s->database());
+            cancelled = !row->existsInDatabase() || row->valueForProperty(DownloadEntityPropertyPhase).stringValue() == VSDownloadPhaseCanceled;
+        });
+        EXPECT_EQ(cancelled, offers);
+    }
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+}
+
+TEST_F(DownloadErrorControllerTest, ANetworkComingBackWithdrawsTheErrorsNoLongerWorthAnAlert) {
+    OBReachability* reachability = OBReachability::reachabilityForInternetConnection();
+    reachability->setTestingStatus(OBNotReachable);
+    ASSERT_TRUE(OBTestPump::runUntil([] { return VINetworkObserver::sharedObserver()->networkType() == 0; }));
+    auto networkOnly = TNetworkOnlyError::make();
+    networkOnly->addDownloadIdentifier(21);
+    controller()->showDownloadError(networkOnly.get());
+    controller()->showDownloadError(generic(22, "Kept").get());
+    passTheDisplayDelay();
+    ASSERT_EQ(shown().size(), 2u);
+    reachability->setTestingStatus(OBReachableViaWiFi);
+    ASSERT_TRUE(OBTestPump::runUntil([] { return controller()->errorsForTesting().size() == 1; }));
+    EXPECT_TRUE(controller()->errorsForTesting()[0]->representsDownloadWithIdentifier(22));
+    EXPECT_EQ(seams()->callsNamed(kCancel).size(), 1u);
+    reachability->setTestingStatus(std::nullopt);
+}

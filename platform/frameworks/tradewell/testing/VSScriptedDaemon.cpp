@@ -71,7 +71,14 @@ void VSScriptedDaemon::stop() {
         endpoints.swap(_endpoints);
     }
     for (auto& channel : endpoints) channel->cancel();
-    if (_server) _server->stop();
+    // The server holds this daemon as its observer: letting go of it breaks the circle, so neither is left behind.
+    Ref<VSWyreServer> server;
+    {
+        std::lock_guard guard(_lock);
+        server = std::move(_server);
+        _server = nullptr;
+    }
+    if (server) server->stop();
 }
 
 std::vector<OBValue> VSScriptedDaemon::requests(int64_t number) const {
