@@ -206,6 +206,54 @@ TEST(OBManagedObjectContext, DidSaveNotificationListsExactlyTheChangedObjects) {
     EXPECT_EQ(ctx->countForFetchRequest_error(request.get(), nullptr), 4u);
 }
 
+TEST(OBManagedObjectContext, ObjectsDidChangeNamesEachChangeOnceAndOnlyWhileSomeoneListens) {
+    TempDir dir;
+    auto c = openStore(makeModel(), dir.file("changes.sqlite"));
+    auto seed = makeContext(c.get());
+    for (const char* id : {"1", "2", "3"}) insert(seed.get(), "Item", {{"storeID", OBValue(id)}, {"title", OBValue(id)}});
+    ASSERT_TRUE(seed->save(nullptr));
+
+    auto ctx = makeContext(c.get());
+    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
+    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("storeID", true)});
+    OBValue items = ctx->executeFetchRequest_error(request.get(), nullptr);
+    auto item = [&](int i) { return items.array()[size_t(i)].objectAs<OBManagedObject>(); };
+    // Heard by nobody, these are forgotten: the next notice names none of them.
+    item(0)->setValue_forKey(OBValue("unheard"), "title");
+    insert(ctx.get(), "Item", {{"storeID", OBValue("unheard")}});
+    ctx->processPendingChanges();
+
+    std::vector<OBDictionary> notes;
+    auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextObjectsDidChangeNotification, ctx.get(), nullptr,
+        [&](OBNotification* n) { notes.push_back(n->userInfo()); });
+    item(1)->setValue_forKey(OBValue("changed"), "title");
+    item(1)->setValue_forKey(OBValue("again"), "title");
+    item(2)->setValue_forKey(OBValue("changed"), "title");
+    ctx->deleteObject(item(2).get());  // changed, then deleted: deleted only
+    insert(ctx.get(), "Item", {{"storeID", OBValue("4")}});
+    auto gone = insert(ctx.get(), "Item", {{"storeID", OBValue("5")}});
+    ctx->deleteObject(gone.get());  // inserted and deleted unheard: nothing happened
+    ctx->processPendingChanges();
+    ctx->processPendingChanges();  // nothing new: no second notice
+    item(0)->setValue_forKey(OBValue("heard"), "title");  // forgotten before, so it may be named again
+    ctx->processPendingChanges();
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+
+    ASSERT_EQ(notes.size(), 2u);
+    auto ids = [&](size_t note, std::string_view key) {
+        std::vector<std::string> out;
+        for (const auto& o : notes[note][key].array())
+            out.push_back(o.objectAs<OBManagedObject>()->valueForKeyAs<std::string>("storeID"));
+        return out;
+    };
+    EXPECT_EQ(ids(0, OBInsertedObjectsKey), std::vector<std::string>{"4"});
+    EXPECT_EQ(ids(0, OBUpdatedObjectsKey), std::vector<std::string>{"2"});
+    EXPECT_EQ(ids(0, OBDeletedObjectsKey), std::vector<std::string>{"3"});
+    EXPECT_EQ(ids(1, OBUpdatedObjectsKey), std::vector<std::string>{"1"});
+    EXPECT_TRUE(ids(1, OBInsertedObjectsKey).empty());
+}
+
 TEST(OBManagedObjectContext, MergedInsertionsAndDeletionsReachListsAlreadyRead) {
     TempDir dir;
     auto c = openStore(makeModel(), dir.file("lists.sqlite"));

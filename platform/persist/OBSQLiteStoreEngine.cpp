@@ -157,7 +157,10 @@ bool OBSQLiteStoreEngine::openFile(const std::string& path, const OBDictionary& 
                                                            "The SQLite pragma '" + name + "' cannot be set to '" +
                                                                value.stringValue() + "'"));
     try {
-        int flags = readOnly ? SQLite::OPEN_READONLY : (SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // The coordinator's lock already keeps the connection to one thread at a time: SQLite's
+        // own lock around every call (each column read, each bind) would only repeat it.
+        int flags = (readOnly ? SQLite::OPEN_READONLY : (SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)) |
+                    SQLITE_OPEN_NOMUTEX;
         _db = std::make_unique<SQLite::Database>(path.empty() ? std::string(":memory:") : path, flags, kBusyTimeoutMs);
         sqlite3_create_function_v2(_db->getHandle(), "ob_fold", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFold,
                                    nullptr, nullptr, nullptr);
