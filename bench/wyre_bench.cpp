@@ -5,7 +5,8 @@
 // same number of bytes back over a socketpair, with no queue, thread or frame
 // in the way. The Wyre rows take turns with the raw peer (the round trip in runs
 // of 64, the thousand in flight each time), so both see the same load, and print
-// both figures and the ratio.
+// both figures, the ratio and the machine's load average over the last minute
+// (the ratio is asked of a quiet and of a loaded machine alike).
 #include "bench/VynBenchDaemon.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -122,6 +124,16 @@ double median(std::vector<double>& samples) {
     return samples[samples.size() / 2];
 }
 
+// The machine's load average over the last minute, as the kernel gives it.
+double loadAverage() {
+    double load = 0;
+    if (FILE* file = std::fopen("/proc/loadavg", "re")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
+        std::fclose(file);
+    }
+    return load;
+}
+
 // The Wyre figure, the raw figure and their ratio (medians of the turns, so a burst of load
 // on the machine during one turn does not decide it).
 void report(benchmark::State& state, std::vector<double>& wyre, std::vector<double>& raw, size_t messages) {
@@ -132,6 +144,7 @@ void report(benchmark::State& state, std::vector<double>& wyre, std::vector<doub
     state.counters["wyre_msg/s"] = w > 0 ? double(messages) / w : 0;
     state.counters["raw_msg/s"] = r > 0 ? double(messages) / r : 0;
     state.counters["bytes"] = double(rawPeer().messageLength);
+    state.counters["load1"] = loadAverage();
 }
 
 void BM_RawSocketRoundTrip(benchmark::State& state) {
@@ -169,6 +182,9 @@ void BM_WyreRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WyreRoundTrip)->UseManualTime();
+// A fixed 100,000 round trips, the run a profile of the daemon's per-message cost is taken over
+// (--benchmark_filter=iterations:100000 under perf record).
+BENCHMARK(BM_WyreRoundTrip)->Iterations(100000)->UseManualTime();
 
 void BM_WyreThroughput(benchmark::State& state) {
     auto& d = daemon();

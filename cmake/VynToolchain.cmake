@@ -32,7 +32,29 @@ if(VYN_SANITIZE)
   # The sanitizers' instrumentation makes GCC's flow analysis see uninitialised reads that are not there.
   add_compile_options(-Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
+  # The undefined-behaviour checks keep a record with pointers per check site: position-dependent
+  # programs need no relocation for each, a third of every program's size.
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+  # Every program the build makes reads its leak suppressions from one file, built into it, so a
+  # test's child processes are held to the same list as the test and a run by hand needs no options.
+  set(vyn_suppressions ${CMAKE_SOURCE_DIR}/tests/sanitizer/leak-suppressions.txt)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${vyn_suppressions})
+  file(READ ${vyn_suppressions} VYN_LEAK_SUPPRESSIONS)
+  set(VYN_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/vyn_sanitizer_defaults.cpp)
+  file(CONFIGURE OUTPUT ${VYN_SANITIZER_DEFAULTS} CONTENT
+"// Generated from tests/sanitizer/leak-suppressions.txt.
+extern \"C\" const char* __lsan_default_suppressions() {
+    return R\"vyn(@VYN_LEAK_SUPPRESSIONS@)vyn\";
+}
+" @ONLY)
 endif()
+
+# Adds what the sanitizer build puts into every program (nothing in other builds).
+function(vyn_sanitizer_defaults exe)
+  if(VYN_SANITIZER_DEFAULTS)
+    target_sources(${exe} PRIVATE ${VYN_SANITIZER_DEFAULTS})
+  endif()
+endfunction()
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)

@@ -24,12 +24,15 @@
 #include "platform/system/PSPairingValueStore.h"
 #include "platform/system/keychain/Vaultry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestSQLiteFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,25 @@ protected:
         for (int i = 0; i < n; ++i) write(folder + "/f" + std::to_string(i), "book " + std::to_string(i));
         setTimes(folder, kOldTime);
     }
+    // Two books, and a media domain older than any backup; each domain's scan is noted with the number of
+    // upload passes begun before it, and `atUpload` runs as each pass starts sending (`pass` counts them).
+    void twoDomainsNotingScans(std::function<void()> atUpload) {
+        writeBooks(2);
+        write("/var/mobile/Media/elsewhere", "media file");
+        setTimes("/var/mobile/Media", kOldTime);
+        debug->setHook_forName([this](const OBValue&) { scanned.emplace_back(pass, debug->valueForName("DomainName").string()); },
+                               "Scanning");
+        debug->setHook_forName([this, atUpload = std::move(atUpload)](const OBValue&) { atUpload(), ++pass; }, "StartingUpload");
+    }
+    // After the first pass only the books domain was scanned again.
+    void expectOnlyBooksScannedAgain() {
+        for (const auto& [when, domain] : scanned)
+            if (when > 0) {
+                EXPECT_EQ(domain, "BooksDomain") << when;
+            }
+    }
+    int pass = 0;
+    std::vector<std::pair<int, std::string>> scanned;
     // Every host of a test serves the same drive folder.
     void startHost(std::vector<std::string> arguments = {}) {
         host.reset();
@@ -345,29 +367,14 @@ TEST_F(RKDriveBackupEngineTest, AFailedCheckOfTheLastBackupForcesAFullBackup) {
 }
 
 TEST_F(RKDriveBackupEngineTest, AFileChangedDuringTheUploadIsRetriedInItsDomainOnly) {
-    writeBooks(2);
-    write("/var/mobile/Media/elsewhere", "media file");
-    setTimes("/var/mobile/Media", kOldTime);
-    int pass = 0;
-    std::vector<std::pair<int, std::string>> scanned;
-    debug->setHook_forName([&](const OBValue&) { scanned.emplace_back(pass, debug->valueForName("DomainName").string()); },
-                           "Scanning");
-    debug->setHook_forName(
-        [&](const OBValue&) {
-            // Changed again while each pass sends it, later than every scan's start.
-            write(std::string(kBooks) + "/f0", "edition " + std::to_string(pass), kNow - 1);
-            ++pass;
-        },
-        "StartingUpload");
+    // Changed again while each pass sends it, later than every scan's start.
+    twoDomainsNotingScans([this] { write(std::string(kBooks) + "/f0", "edition " + std::to_string(pass), kNow - 1); });
     ASSERT_FALSE(run());
     EXPECT_EQ(engine->retryCount(), 3u);
     EXPECT_TRUE(engine->isFinalRetry());
     EXPECT_EQ(debug->integerForName("RetryCount"), 3);
     EXPECT_EQ(pass, 4);
-    for (const auto& [when, domain] : scanned)
-        if (when > 0) {
-            EXPECT_EQ(domain, "BooksDomain") << when;
-        }
+    expectOnlyBooksScannedAgain();
     EXPECT_EQ(backedUp("BooksDomain", "f0"), "edition 3");
     EXPECT_EQ(backedUp("MediaDomain", "elsewhere"), "media file");
     EXPECT_TRUE(engine->progress()->isFinished());
@@ -572,4 +579,91 @@ TEST_F(RKDriveBackupEngineTest, TheDebugContextsFaultsEndTheRunWhereTheySay) {
     debug->setFlag("SimulateException");
     startHost();
     EXPECT_THROW(run(), OBException);
+}
+
+// What the host answers for single files of an upload: lack of space and other failures end the run,
+// the first in the results' order deciding its code. The scan meets f1 before f0 (names in descending
+// order), and the batch and the host's results keep that order.
+TEST_F(RKDriveBackupEngineTest, AnUploadsFailedItemsDecideTheRunsError) {
+    struct Case {
+        const char* what;
+        int f0, f1;  // the host's status for each file, 0 for none
+        int64_t code;
+    };
+    const Case cases[] = {
+        {"no space, then another failure", -1, -15, RKErrorCodeNoSpace},
+        {"another failure, then no space", -15, -1, RKErrorCodeDriveWrite},
+        {"two other failures", -1, -11, RKErrorCodeDriveWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OBTemporaryDeviceRoot caseRoot;
+        writeBooks(2);
+        OBFileManager::defaultManager()->removeItemAtPath(drive);
+        OBFileManager::defaultManager()->createDirectoryAtPath(drive, true);
+        std::vector<std::string> faults;
+        for (auto [file, status] : {std::pair{"f0", c.f0}, {"f1", c.f1}})
+            if (status) faults.insert(faults.end(), {"--fault-path", std::string(kBooks) + "/" + file + "=" + std::to_string(status)});
+        startHost(faults);
+        Ref<OBError> error = run();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), c.code) << error->description();
+        EXPECT_FALSE(driveStatus() && driveStatus()->isFinished());
+    }
+}
+
+TEST_F(RKDriveBackupEngineTest, AFileDeletedAfterTheScanIsNoErrorAndItsDomainIsScannedAgain) {
+    twoDomainsNotingScans([this] {
+        if (pass == 0) {
+            ASSERT_EQ(::unlink(RKFileSystemRepresentation(std::string(kBooks) + "/f1").c_str()), 0);
+        }
+    });
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(debug->isFlagSet("FileDeletedWhileScanning"));
+    EXPECT_EQ(engine->retryCount(), 1u) << "one more pass, over the file's domain";
+    expectOnlyBooksScannedAgain();
+    EXPECT_EQ(backedUp("BooksDomain", "f0"), "book 0");
+    EXPECT_EQ(backedUp("BooksDomain", "f1"), "(missing)");
+    EXPECT_EQ(backedUp("MediaDomain", "elsewhere"), "media file");
+    EXPECT_TRUE(driveStatus()->isFinished());
+}
+
+// Until the final retry a live database goes as a consistent copy; the final retry sends it as it is.
+TEST_F(RKDriveBackupEngineTest, TheFinalRetrySendsLiveDatabasesWithoutCopyingThem) {
+    writeBooks(1);
+    const std::string library = std::string(kBooks) + "/library.db";
+    {
+        OBTestSQLiteFile db(RKFileSystemRepresentation(library));
+        ASSERT_TRUE(db.exec("CREATE TABLE shelf (title TEXT); INSERT INTO shelf VALUES ('Emma');"));
+    }
+    setTimes(library, kOldTime);
+    setTimes(kBooks, kOldTime);
+    int pass = 0;
+    std::vector<bool> copied;  // by the pass before each upload
+    bool touched = false;
+    debug->setHook_forName(
+        [&](const OBValue&) {
+            // The final pass finds the database changed, so it is sent again there.
+            if (pass == 3 && !touched) {
+                touched = true;
+                OBTestSQLiteFile(RKFileSystemRepresentation(library)).exec("INSERT INTO shelf VALUES ('Persuasion');");
+                setTimes(library, kNow - 1);
+            }
+        },
+        "Scanning");
+    debug->setHook_forName(
+        [&](const OBValue&) {
+            copied.push_back(debug->isFlagSet("CopiedSQLiteFile"));
+            debug->clearFlag("CopiedSQLiteFile");
+            write(std::string(kBooks) + "/f0", "edition " + std::to_string(pass), kNow - 1);
+            ++pass;
+        },
+        "StartingUpload");
+    ASSERT_FALSE(run());
+    ASSERT_TRUE(engine->isFinalRetry());
+    EXPECT_EQ(copied, (std::vector<bool>{false, true, false, false})) << "the first pass copied the database";
+    EXPECT_FALSE(debug->isFlagSet("CopiedSQLiteFile")) << "the final pass sent it as it is";
+    std::string sent = backedUp("BooksDomain", "library.db");
+    EXPECT_EQ(sent, OBData::dataWithContentsOfFile(RKFileSystemRepresentation(library))->toString());
+    EXPECT_NE(sent.find("Persuasion"), std::string::npos);
 }

@@ -6,15 +6,18 @@
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKProgress.h"
 #include "arkivo/files/RKDomainManager.h"
+#include "arkivo/files/RKExtendedAttributes.h"
 #include "arkivo/files/RKFile.h"
 #include "arkivo/files/RKFileID.h"
 #include "arkivo/files/RKManifestDB.h"
 #include "arkivo/files/RKManifestLike.h"
+#include "arkivo/files/RKRestoreDirectoryAnnotator.h"
 #include "arkivo/plugins/RKPlugin.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
@@ -33,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
@@ -546,4 +550,154 @@ TEST_F(RKDriveRestoreEngineTest, RestoreSystemFilesDecidesWhetherMoreThanAppDoma
         EXPECT_EQ(contents(restored(systemRestored)), systemFiles ? "system state" : "(missing)") << systemFiles;
         finishHost();
     }
+}
+
+namespace {
+// The item counts of the downloads the host served, in order.
+std::vector<int> downloadSizes(const std::string& out) {
+    std::regex re("DownloadFiles \\((\\d+) items\\)");
+    std::vector<int> sizes;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it) sizes.push_back(std::stoi((*it)[1]));
+    return sizes;
+}
+}  // namespace
+
+// A file of 64 MiB or more is downloaded alone: the batch before it closes first (empty when it is the
+// first file), and the file after it starts a new one. The manifest gives the records by relative path;
+// the first download is the manifest's own.
+TEST_F(RKDriveRestoreEngineTest, AFileOf64MiBIsDownloadedAloneBetweenTheBatchesAroundIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> small;
+        std::vector<int> downloads;
+    };
+    const Case cases[] = {
+        {"after three small files", {"a1", "a2", "a3", "z"}, {1, 3, 1, 1}},
+        {"as the first file", {"z"}, {1, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OBTemporaryDeviceRoot caseRoot;
+        OBFileManager::defaultManager()->removeItemAtPath(drive);
+        OBFileManager::defaultManager()->createDirectoryAtPath(drive, true);
+        for (const std::string& name : c.small) write(std::string(kBooks) + "/" + name, "small " + name);
+        // Sparse, so the test writes little; its size is what counts.
+        write(std::string(kBooks) + "/m", "");
+        ASSERT_EQ(::truncate(host(std::string(kBooks) + "/m").c_str(), off_t(64) << 20), 0);
+        backup();
+        ASSERT_FALSE(restore());
+        EXPECT_EQ(downloadSizes(finishHost()), c.downloads);
+        struct stat big{};
+        ASSERT_EQ(::stat(restored(std::string(kBooks) + "/m").c_str(), &big), 0);
+        EXPECT_EQ(big.st_size, off_t(64) << 20);
+        EXPECT_EQ(contents(restored(std::string(kBooks) + "/z")), "small z");
+    }
+}
+
+// A file linked into DwelloraDomain is a known duplicate: the second of its two records is not restored.
+TEST_F(RKDriveRestoreEngineTest, AFileSharedWithDwelloraDomainIsRestoredOnce) {
+    const std::string dwellora = "/var/dwellora";
+    writeBooks(1);
+    root.makeFolder(dwellora);
+    ASSERT_EQ(::link(host(std::string(kBooks) + "/f0").c_str(), host(dwellora + "/copy").c_str()), 0);
+    auto withDwellora = [&](RKDriveSettingsContext* c) {
+        c->mutableDomainsByName().set("DwelloraDomain", OBValue(RKDomain::domainWithName_propertyList(
+                                                            "DwelloraDomain", {{"RootPath", OBValue(dwellora)},
+                                                                               {"RelativePathsToBackup", OBValue(OBArray{OBValue("")})},
+                                                                               {"RelativePathsToRestore", OBValue(OBArray{OBValue("")})}})));
+    };
+    {
+        startHost();
+        Ref<RKDebugContext> backupDebug = RKDebugContext::make();
+        backupDebug->setValue_forName(OBValue(OBDate::withTimeIntervalSince1970(kScanTime)), "SimulatedSystemDate");
+        Ref<RKDriveSettingsContext> c = context();
+        withDwellora(c.get());
+        Ref<RKDriveBackupEngine> backupEngine = RKDriveBackupEngine::backupEngineWithSettingsContext_debugContext(c.get(), backupDebug.get());
+        ASSERT_FALSE(backupEngine->endWithError(backupEngine->backup().get()));
+        hostProcess->finish();
+        hostProcess.reset();
+    }
+    OBLogCapture log;
+    ASSERT_FALSE(restore(withDwellora));
+    EXPECT_TRUE(log.contains("Not hard linking known duplicate file in DwelloraDomain"));
+    EXPECT_NE(exists(std::string(kRestored) + kBooks + "/f0"), exists(std::string(kRestored) + dwellora + "/copy")) << "one of them only";
+}
+
+// The record of a domain's root makes the folders up to it, then the root itself as it was.
+TEST_F(RKDriveRestoreEngineTest, ADomainsRootComesBackWithTheFoldersAboveIt) {
+    writeBooks(1);
+    ASSERT_EQ(::chmod(host(kBooks).c_str(), 0710), 0);
+    backup();
+    ASSERT_FALSE(restore());
+    struct stat books{}, media{};
+    ASSERT_EQ(::lstat(restored(kBooks).c_str(), &books), 0);
+    EXPECT_TRUE(S_ISDIR(books.st_mode));
+    EXPECT_EQ(books.st_mode & 0777, 0710u);
+    ASSERT_EQ(::lstat(restored("/var/mobile/Media").c_str(), &media), 0);
+    EXPECT_TRUE(S_ISDIR(media.st_mode));
+}
+
+TEST_F(RKDriveRestoreEngineTest, ADomainThatRestoresNoneOfItsPathsRestoresNothing) {
+    writeBooks(2);
+    write("/var/mobile/Media/elsewhere", "media file");
+    backup();
+    ASSERT_FALSE(restore([](RKDriveSettingsContext* c) {
+        c->mutableDomainsByName().set("BooksDomain", OBValue(RKDomain::domainWithName_propertyList(
+                                                         "BooksDomain", {{"RootPath", OBValue(std::string(kBooks))},
+                                                                         {"RelativePathsToBackup", OBValue(OBArray{OBValue("")})},
+                                                                         {"RelativePathsToRestore", OBValue(OBArray{OBValue("")})},
+                                                                         {"RelativePathsNotToRestore", OBValue(OBArray{OBValue("")})}})));
+    }));
+    EXPECT_FALSE(exists(std::string(kRestored) + kBooks + "/f0"));
+    EXPECT_FALSE(exists(std::string(kRestored) + kBooks + "/f1"));
+    EXPECT_EQ(contents(restored("/var/mobile/Media/elsewhere")), "media file");
+}
+
+TEST_F(RKDriveRestoreEngineTest, ADownloadsFailedFilesDecideTheRestoresError) {
+    writeBooks(2);
+    backup();
+    auto drivePath = [](const char* file) {
+        return RKDeviceUDID_Legacy() + "/" + RKFileID::fileIDWithDomainName_relativePath("BooksDomain", file)->filenameWithPrefix();
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> faults;
+        int64_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no space among other failures", {"--fault-path", drivePath("f0") + "=-1", "--fault-path", drivePath("f1") + "=-15"},
+         RKErrorCodeNoSpace, "No space left on device"},
+        {"another failure", {"--fault-path", drivePath("f1") + "=-1"}, RKErrorCodeCorrupt, "Multiple errors downloading files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<OBError> error = restore({}, c.faults);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_EQ(error->localizedDescription(), c.text);
+        expectNothingRestored();
+        hostProcess.reset();
+    }
+}
+
+TEST_F(RKDriveRestoreEngineTest, WithoutRemovingItemsNotRestoredNoPathIsAnnotated) {
+    writeBooks(1);
+    backup();
+    auto annotated = [&] {
+        size_t marked = 0;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(host(kRestored), error);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (RKExtendedAttributes::valueForKey_forPathFSR_error(std::string(RKRestoreAnnotationAttributeName), it->path().string(), nullptr))
+                ++marked;
+        return marked;
+    };
+    ASSERT_FALSE(restore());
+    EXPECT_GT(annotated(), 0u) << "by default what was not restored is marked";
+    hostProcess.reset();
+    OBLogCapture log;
+    ASSERT_FALSE(restore([](RKDriveSettingsContext* c) { c->mutableOptions().set("RemoveItemsNotRestored", OBValue(false)); }));
+    EXPECT_TRUE(log.contains("Not annotating"));
+    EXPECT_EQ(annotated(), 0u);
 }

@@ -19,8 +19,12 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 OB_REGISTERS(RKFileScanner);
@@ -61,6 +65,18 @@ int protectionClassAt(int parentFD, const std::string& name, const std::string& 
         return -1;
     }
     return RKProtectionClass::getWithFD_error(file.fd, outError);
+}
+
+// The file system's compressed flag of an open file (the inode flags' FS_COMPR_FL); false where it keeps none.
+bool isCompressed(int fd) {
+    unsigned int flags = 0;
+    return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_COMPR_FL) != 0;
+}
+
+// Whether an open regular file has holes: the first hole comes before its end.
+bool isSparse(int fd, off_t size) {
+    off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+    return hole >= 0 && hole < size;
 }
 
 }  // namespace
@@ -336,7 +352,28 @@ bool RKFileScanner::_shouldNotBackupFile(RKFile* file, int parentFD, const std::
             return true;
         }
     }
-    // Compressed and sparse files are never reported by this file system's calls here.
+    return file->isRegularFile() && _isUnreadableProtectedFile(file, parentFD, name);
+}
+
+bool RKFileScanner::_isUnreadableProtectedFile(RKFile* file, int parentFD, const std::string& name) {
+    static constexpr const char* kMethod = "-[RKFileScanner _shouldNotBackupFile:]";
+    int protectionClass = protectionClassAt(parentFD, name, file->absolutePath(), nullptr);
+    // A class that cannot be read leaves the rules below nothing to go by.
+    if (protectionClass < 1 || protectionClass > 3) return false;
+    FD opened{::openat(parentFD, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    struct stat info{};
+    if (opened.fd < 0 || ::fstat(opened.fd, &info) != 0) {
+        RK_LOG_ERROR(kFile, kMethod, "stat failed: %{errno}d %@", errno, file->absolutePath());
+        return false;
+    }
+    if (isCompressed(opened.fd)) {
+        RK_LOG_DEBUG(kFile, kMethod, "Not backed up compressed: %@", file->absolutePath());
+        return true;
+    }
+    if (protectionClass <= 2 && isSparse(opened.fd, info.st_size)) {
+        RK_LOG_DEFAULT(kFile, kMethod, "Skipping class A/B sparse file: %@", file->absolutePath());
+        return true;
+    }
     return false;
 }
 

@@ -17,8 +17,11 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <linux/fs.h>
 #include <map>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -264,4 +267,48 @@ TEST_F(RKFileScannerTest, UninstalledApplicationsAndUnopenableRootsAreSkipped) {
     EXPECT_FALSE(scanner->scanDomains({uninstalled, missing}));
     EXPECT_TRUE(delegate.found.empty());
     EXPECT_EQ(scanner->startTime(), kStart);
+}
+
+namespace {
+// Marks an open file compressed where the file system keeps the flag; whether it took.
+bool markCompressed(const std::string& hostPath) {
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    unsigned int flags = 0;
+    bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && ((flags |= FS_COMPR_FL), ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0) &&
+                  ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_COMPR_FL);
+    if (fd >= 0) ::close(fd);
+    return marked;
+}
+}  // namespace
+
+// Protected files the device could not read as they are: compressed ones of classes 1 to 3, sparse
+// ones of classes 1 and 2.
+TEST_F(RKFileScannerTest, CompressedAndSparseProtectedFilesAreLeftOut) {
+    struct Case {
+        const char* name;
+        int protectionClass;
+        bool sparse, compressed;
+        bool backedUp;
+    };
+    const Case cases[] = {
+        {"a-sparse-1", 1, true, false, false},  {"b-sparse-2", 2, true, false, false},
+        {"c-sparse-3", 3, true, false, true},   {"d-sparse-4", 4, true, false, true},
+        {"e-compressed-3", 3, false, true, false}, {"f-compressed-4", 4, false, true, true},
+        {"g-plain-1", 1, false, false, true},
+    };
+    std::vector<std::string> expected{""};
+    for (const Case& c : cases) {
+        file(c.name, "x");
+        if (c.sparse) {
+            ASSERT_EQ(::truncate(host(c.name).c_str(), 1 << 20), 0);
+        }
+        bool compressed = c.compressed && markCompressed(host(c.name));
+        ASSERT_TRUE(RKProtectionClass::setWithPath_value_error(std::string("/var/mobile/Home/") + c.name, c.protectionClass, nullptr));
+        setTime(c.name, 1000000000);
+        // Where the file system keeps no compressed flag, nothing is compressed.
+        if (c.backedUp || (c.compressed && !compressed)) expected.push_back(c.name);
+    }
+    ASSERT_FALSE(scan());
+    std::sort(delegate.found.begin(), delegate.found.end());
+    EXPECT_EQ(delegate.found, expected);
 }

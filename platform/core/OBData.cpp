@@ -3,8 +3,10 @@
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -67,6 +69,27 @@ int openTemporaryBeside(const std::string& path, std::string& tmp) {
     return -1;
 }
 
+// Reads to the end and closes; past `maximumLength` (a file that grew) it is EFBIG.
+std::optional<OBData> readAll(int fd, size_t expected, size_t maximumLength, const std::string& path, Ref<OBError>* outError) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(std::min(expected, maximumLength));
+    uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        int err = n < 0 ? errno : bytes.size() + size_t(n) > maximumLength ? EFBIG : 0;
+        if (err) {
+            ::close(fd);
+            fileError(outError, err, path, false);
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return OBData(std::move(bytes));
+}
+
 bool writeAtomically(const OBData& data, const std::string& path, bool withoutOverwriting, Ref<OBError>* outError) {
     std::string tmp;
     int fd = openTemporaryBeside(path, tmp);
@@ -109,23 +132,29 @@ std::optional<OBData> OBData::dataWithContentsOfFile_options_error(std::string_v
         fileError(outError, EISDIR, p, false);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    if (S_ISREG(st.st_mode)) bytes.reserve(size_t(st.st_size));
-    uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            fileError(outError, err, p, false);
-            return std::nullopt;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    return readAll(fd, S_ISREG(st.st_mode) ? size_t(st.st_size) : 0, SIZE_MAX, p, outError);
+}
+
+std::optional<OBData> OBData::dataWithContentsOfRegularFile(std::string_view path, size_t maximumLength,
+                                                            Ref<OBError>* outError) {
+    std::string p(path);
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fileError(outError, errno, p, false);
+        return std::nullopt;
     }
-    ::close(fd);
-    return OBData(std::move(bytes));
+    struct stat st {};
+    int refused = ::fstat(fd, &st) != 0  ? errno
+                  : S_ISDIR(st.st_mode)  ? EISDIR
+                  : !S_ISREG(st.st_mode) ? EINVAL
+                  : uint64_t(st.st_size) > maximumLength ? EFBIG
+                                                          : 0;
+    if (refused) {
+        ::close(fd);
+        fileError(outError, refused, p, false);
+        return std::nullopt;
+    }
+    return readAll(fd, size_t(st.st_size), maximumLength, p, outError);
 }
 
 bool OBData::writeToFile_atomically(std::string_view path, bool atomically) const {

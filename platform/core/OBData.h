@@ -38,6 +38,11 @@ public:
     static std::optional<OBData> dataWithContentsOfFile(std::string_view path);
     static std::optional<OBData> dataWithContentsOfFile_options_error(std::string_view path, uint64_t options,
                                                                       Ref<OBError>* outError);
+    // Outside files a reader must bound: only a regular file (opened without blocking, so a FIFO or a
+    // device never holds the caller) of at most `maximumLength` bytes; anything else answers nothing,
+    // with EISDIR for a folder, EINVAL for another kind of file and EFBIG past the length.
+    static std::optional<OBData> dataWithContentsOfRegularFile(std::string_view path, size_t maximumLength,
+                                                               Ref<OBError>* outError = nullptr);
     bool writeToFile_atomically(std::string_view path, bool atomically) const;
     bool writeToFile_options_error(std::string_view path, uint64_t options, Ref<OBError>* outError) const;
 

@@ -212,4 +212,28 @@ TEST_F(OBDataFiles, FailuresAnswerFileErrorsWithThePath) {
     EXPECT_EQ(OBData::dataWithContentsOfFile(path("existing"))->toString(), "x");
 }
 
+// Only a regular file within the bound reads; nothing else holds the reader (a FIFO has no writer here).
+TEST_F(OBDataFiles, BoundedReadsTakeOnlyRegularFilesWithinTheirLength) {
+    ASSERT_TRUE(OBData::fromString("four").writeToFile_atomically(path("four"), false));
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        size_t maximum;
+        int posix;  // 0: it reads
+    };
+    const Case cases[] = {{path("four"), 4, 0},         {path("four"), 3, EFBIG},   {dir.string(), 64, EISDIR},
+                          {path("fifo"), 64, EINVAL},   {"/dev/zero", 64, EINVAL}, {path("missing"), 64, ENOENT}};
+    for (const Case& c : cases) {
+        Ref<OBError> error;
+        std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(c.path, c.maximum, &error);
+        ASSERT_EQ(data.has_value(), c.posix == 0) << c.path;
+        if (data) {
+            EXPECT_EQ(data->toString(), "four");
+            continue;
+        }
+        ASSERT_TRUE(error && error->underlyingError()) << c.path;
+        EXPECT_EQ(error->underlyingError()->code(), c.posix) << c.path;
+    }
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <vector>
 
 OB_REGISTERS(OBDispatchQueue);
@@ -87,6 +88,7 @@ struct OBDispatchQueue::Impl {
     bool scheduled = false;  // serial: a drain is posted, running, or a sync caller holds the queue
     int running = 0;         // concurrent: blocks running
     bool barrierRunning = false;
+    OBDispatchBlock holdWanted;  // serial: the holder's wake-up while a thread holds the queue
     std::optional<asio::strand<asio::io_context::executor_type>> strand;
     std::mutex specificLock;
     std::map<const void*, std::pair<void*, Destructor>> specifics;
@@ -110,6 +112,7 @@ struct OBDispatchQueueAccess {
             OBTestPump::noteActivity();
             return;
         }
+        if (impl->holdWanted) impl->holdWanted();
         schedule(q, g);
     }
 
@@ -212,7 +215,23 @@ struct OBDispatchQueueAccess {
         std::unique_lock g(impl->lock);
         if (q->isSerial()) impl->scheduled = false;
         else impl->running--;
+        impl->holdWanted = nullptr;
         schedule(q, g);
+    }
+
+    static bool hold(OBDispatchQueue* q, OBDispatchBlock wanted) {
+        if (!q || q->_kind != OBDispatchQueue::Kind::Serial) return false;
+        auto* impl = q->_impl;
+        std::lock_guard g(impl->lock);
+        if (impl->scheduled || impl->suspended > 0 || !impl->items.empty()) return false;
+        impl->scheduled = true;
+        impl->holdWanted = std::move(wanted);
+        return true;
+    }
+
+    static bool isWanted(OBDispatchQueue* q) {
+        std::lock_guard g(q->_impl->lock);
+        return !q->_impl->items.empty();
     }
 
     static Ref<OBDispatchQueue> make(std::string label, OBDispatchQueue::Kind kind, long qos) {
@@ -425,6 +444,27 @@ void obDispatchBarrierAsync(OBDispatchQueue* queue, OBDispatchBlock block) {
 
 bool obDispatchRunHereIfIdle(OBDispatchQueue* queue, const OBDispatchBlock& block) {
     return block && OBDispatchQueueAccess::runHereIfIdle(queue, block);
+}
+
+bool obDispatchQueueHold(OBDispatchQueue* queue, OBDispatchBlock wanted) {
+    return OBDispatchQueueAccess::hold(queue, std::move(wanted));
+}
+
+bool obDispatchQueueHoldIsWanted(OBDispatchQueue* queue) { return queue && OBDispatchQueueAccess::isWanted(queue); }
+
+void obDispatchQueueRunHeld(OBDispatchQueue* queue, const OBDispatchBlock& block) {
+    ChainScope scope(nullptr, queue);
+    block();
+}
+
+void obDispatchQueueReleaseHold(OBDispatchQueue* queue) {
+    if (queue) OBDispatchQueueAccess::releaseAcquired(queue);
+}
+
+int obDispatchPollDescriptors(struct pollfd* descriptors, unsigned long count) {
+    std::mutex unused;
+    OBDispatchPool::Blocking blocking(&unused, [] { return true; });
+    return ::poll(descriptors, nfds_t(count), -1);
 }
 
 void obDispatchSync(OBDispatchQueue* queue, const OBDispatchBlock& block) {

@@ -131,11 +131,26 @@ struct OBDispatchOnce {
 };
 inline void obDispatchOnce(OBDispatchOnce& token, const OBDispatchBlock& block) { std::call_once(token.flag, block); }
 
-// For the dispatch layer's descriptor sources, on the pool thread that saw the event: runs the
+// For the dispatch layer's descriptor sources, on the reactor thread that saw the event: runs the
 // block here as the queue's own when the queue is a private serial one with nothing queued,
 // running or suspended, so the event costs no second thread's wake-up; false, having run
 // nothing, otherwise (the caller then queues it).
 bool obDispatchRunHereIfIdle(OBDispatchQueue* queue, const OBDispatchBlock& block);
+
+// For a thread that waits on a descriptor for its queue's own work (a synchronous send reading
+// its own socket): takes a private serial queue with nothing queued, running or suspended, as an
+// idle obDispatchSync takes it, and keeps it until released, running blocks as the queue's own in
+// between. While it is held, each block queued onto it calls `wanted` (on the queuing thread,
+// briefly, with the queue's lock held: it only wakes the holder), so the holder lets go soon and
+// the block runs. False, holding nothing, when the queue is not idle.
+bool obDispatchQueueHold(OBDispatchQueue* queue, OBDispatchBlock wanted);
+// Whether a block waits for the held queue.
+bool obDispatchQueueHoldIsWanted(OBDispatchQueue* queue);
+void obDispatchQueueRunHeld(OBDispatchQueue* queue, const OBDispatchBlock& block);
+void obDispatchQueueReleaseHold(OBDispatchQueue* queue);
+// poll(2) as one of this layer's waits: a pumping test's drain() does not wait for the thread
+// while it waits here.
+int obDispatchPollDescriptors(struct pollfd* descriptors, unsigned long count);
 
 // The group variants (group functions are in OBDispatchGroup.h).
 void obDispatchGroupAsync(OBDispatchGroup* group, OBDispatchQueue* queue, OBDispatchBlock block);

@@ -245,3 +245,34 @@ TEST_F(DispatchTest, ApplyRunsEveryIterationOnceAndOnceRunsOnce) {
     obDispatchApply(50, obDispatchGetGlobalQueue(), [&](size_t) { obDispatchOnce(once, [&] { calls++; }); });
     EXPECT_EQ(calls, 1);
 }
+
+// A thread holding an idle queue runs blocks as the queue's own; a block queued meanwhile wakes
+// the holder and runs, in order, once it lets go. A queue that is busy is not taken.
+TEST_F(DispatchTest, AHeldQueueIsWokenByWhatIsQueuedAndRunsItOnceLetGo) {
+    Log log;
+    auto queue = obDispatchQueueCreate("com.orivane.test.held");
+    std::atomic<int> woken{0};
+    ASSERT_TRUE(obDispatchQueueHold(queue.get(), [&woken] { ++woken; }));
+    obDispatchQueueRunHeld(queue.get(), [&] {
+        log.add(OBDispatchQueue::current() == queue.get() ? "held block on its queue" : "held block elsewhere");
+    });
+    EXPECT_FALSE(obDispatchQueueHold(queue.get(), [] {})) << "a held queue is not idle";
+    EXPECT_FALSE(obDispatchQueueHoldIsWanted(queue.get()));
+    obDispatchAsync(queue.get(), [&log] { log.add("first"); });
+    obDispatchAsync(queue.get(), [&log] { log.add("second"); });
+    EXPECT_EQ(woken, 2);
+    EXPECT_TRUE(obDispatchQueueHoldIsWanted(queue.get()));
+    OBTestPump::drain();
+    EXPECT_EQ(log.get(), (std::vector<std::string>{"held block on its queue"})) << "nothing runs beside the holder";
+    obDispatchQueueReleaseHold(queue.get());
+    OBTestPump::drain();
+    EXPECT_EQ(log.get(), (std::vector<std::string>{"held block on its queue", "first", "second"}));
+    obDispatchAsync(queue.get(), [] {});
+    OBTestPump::drain();
+    EXPECT_EQ(woken, 2) << "a released queue wakes its old holder no more";
+
+    obDispatchSuspend(queue.get());
+    EXPECT_FALSE(obDispatchQueueHold(queue.get(), [] {})) << "a suspended queue is not idle";
+    obDispatchResume(queue.get());
+    EXPECT_FALSE(obDispatchQueueHold(obDispatchGetGlobalQueue(), [] {})) << "only private serial queues are held";
+}

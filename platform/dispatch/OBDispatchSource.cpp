@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchPool.h"
+#include "platform/dispatch/OBDispatchReactor.h"
 
 #include <asio/io_context.hpp>
 #include <asio/posix/stream_descriptor.hpp>
@@ -58,8 +59,10 @@ struct OBDispatchSource::Impl {
     bool hasPending = false;
     unsigned long pending = 0;
     unsigned long current = 0;
-    // descriptors and signals
-    std::unique_ptr<asio::posix::stream_descriptor> descriptor;
+    // descriptors: the reactor's registration, and whether the kernel may report it now
+    uint64_t registration = 0;
+    bool kernelArmed = false;
+    // signals
     std::unique_ptr<asio::signal_set> signals;
     // timers
     OBDispatchTime timerStart = OBDispatchTimeForever;
@@ -198,24 +201,32 @@ struct OBDispatchSourceAccess {
         // A descriptor is watched again only once its handler has had its turn, so a
         // readable descriptor nobody reads does not spin.
         std::unique_lock g(d->lock);
-        if (!d->cancelled && (s->_type == OBDispatchSourceType::Read || s->_type == OBDispatchSourceType::Write))
-            armDescriptor(s);
+        if (!d->cancelled && d->suspended == 0) armDescriptor(s);
         queueHandler(s, g);
     }
 
+    // With the source's lock held: the kernel reports the descriptor's next readiness.
     static void armDescriptor(OBDispatchSource* s) {
         auto* d = s->_impl;
-        if (!d->descriptor) return;
-        auto what = s->_type == OBDispatchSourceType::Read ? asio::posix::stream_descriptor::wait_read
-                                                           : asio::posix::stream_descriptor::wait_write;
-        Ref<OBDispatchSource> keep(s);
-        d->descriptor->async_wait(what, [keep](const asio::error_code& ec) {
-            if (ec) return;
-            int available = 0;
-            if (keep->_type == OBDispatchSourceType::Read) ioctl(int(keep->_handle), FIONREAD, &available);
-            else available = 1;
-            deliver(keep.get(), static_cast<unsigned long>(std::max(available, 0)), true);
-        });
+        if (!d->registration || d->kernelArmed) return;
+        d->kernelArmed = OBDispatchReactor::shared().arm(d->registration);
+    }
+
+    // With the source's lock held: a suspended descriptor wakes no reactor thread.
+    static void disarmDescriptor(OBDispatchSource* s) {
+        auto* d = s->_impl;
+        if (!std::exchange(d->kernelArmed, false)) return;
+        OBDispatchReactor::shared().disarm(d->registration);
+    }
+
+    // On the reactor thread that saw the descriptor ready, which may run the handler itself.
+    static void descriptorReady(OBObject* target) {
+        auto* s = static_cast<OBDispatchSource*>(target);
+        {
+            std::lock_guard g(s->_impl->lock);
+            s->_impl->kernelArmed = false;
+        }
+        deliver(s, 1, true);
     }
 
     static void armSignal(OBDispatchSource* s) {
@@ -337,7 +348,9 @@ struct OBDispatchSourceAccess {
         case OBDispatchSourceType::Write: {
             struct stat st;
             if (fstat(int(s->_handle), &st) != 0) return false;
-            d->descriptor = std::make_unique<asio::posix::stream_descriptor>(ctx, int(s->_handle));
+            d->registration = OBDispatchReactor::shared().add(int(s->_handle), s->_type == OBDispatchSourceType::Write, s,
+                                                              &descriptorReady);
+            if (!d->registration) return false;
             armDescriptor(s);
             break;
         }
@@ -356,13 +369,15 @@ struct OBDispatchSourceAccess {
         return true;
     }
 
-    static void disarm(OBDispatchSource* s) {
+    // Answers the reactor's hold on the source, for the caller to let go once it has let go of
+    // the source's lock (it may be the last).
+    [[nodiscard]] static Ref<OBObject> disarm(OBDispatchSource* s) {
         auto* d = s->_impl;
-        if (d->descriptor) {
-            asio::error_code ignored;
-            d->descriptor->cancel(ignored);
-            d->descriptor->release();  // the descriptor stays open: the cancel handler closes it
-            d->descriptor.reset();
+        Ref<OBObject> held;
+        if (d->registration) {
+            // The descriptor stays open: the cancel handler closes it.
+            held = OBDispatchReactor::shared().remove(std::exchange(d->registration, 0));
+            d->kernelArmed = false;
         }
         if (d->signals) {
             asio::error_code ignored;
@@ -376,6 +391,7 @@ struct OBDispatchSourceAccess {
         if (d->watch >= 0 || d->parentWatch >= 0) Inotify::shared().remove(d->watch, d->parentWatch, s);
         d->watch = d->parentWatch = -1;
         if (d->activated && isExternal(s->_type)) --gArmedExternal;
+        return held;
     }
 
     static void queueCancelHandler(OBDispatchSource* s, std::unique_lock<std::mutex>& g) {
@@ -435,7 +451,8 @@ OBDispatchSource::OBDispatchSource(OBDispatchSourceType type, uintptr_t handle, 
 OBDispatchSource::~OBDispatchSource() {
     {
         std::lock_guard g(_impl->lock);
-        if (!_impl->cancelled) OBDispatchSourceAccess::disarm(this);
+        // Nothing is registered with the reactor any more: it would hold the source.
+        if (!_impl->cancelled) (void)OBDispatchSourceAccess::disarm(this);
     }
     delete _impl;
 }
@@ -459,7 +476,7 @@ Ref<OBDispatchSource> OBDispatchSource::make(OBDispatchSourceType type, uintptr_
     if (type == OBDispatchSourceType::Vnode && !OBDispatchSourceAccess::startVnode(source.get())) {
         std::lock_guard g(source->_impl->lock);
         source->_impl->cancelled = true;
-        OBDispatchSourceAccess::disarm(source.get());
+        (void)OBDispatchSourceAccess::disarm(source.get());
         return nullptr;
     }
     return source;
@@ -486,6 +503,9 @@ void OBDispatchSource::resume() {
     if (!_impl->activated && !_impl->cancelled) {
         if (!OBDispatchSourceAccess::activate(this)) _impl->cancelled = true;
         _impl->activated = true;
+    } else if (!_impl->cancelled && !_impl->handlerQueued && !_impl->hasPending) {
+        // A handler still to run arms the descriptor once it has run.
+        OBDispatchSourceAccess::armDescriptor(this);
     }
     OBDispatchSourceAccess::queueCancelHandler(this, g);
     if (!g.owns_lock()) g.lock();
@@ -495,14 +515,16 @@ void OBDispatchSource::resume() {
 void OBDispatchSource::suspend() {
     std::lock_guard g(_impl->lock);
     ++_impl->suspended;
+    OBDispatchSourceAccess::disarmDescriptor(this);
 }
 
 void OBDispatchSource::cancel() {
+    Ref<OBObject> released;  // let go after the lock
     std::unique_lock g(_impl->lock);
     if (_impl->cancelled && _impl->cancelHandlerDone) return;
     if (!_impl->cancelled) {
         _impl->cancelled = true;
-        OBDispatchSourceAccess::disarm(this);
+        released = OBDispatchSourceAccess::disarm(this);
     }
     OBDispatchSourceAccess::queueCancelHandler(this, g);
 }
@@ -513,6 +535,11 @@ bool OBDispatchSource::isCancelled() const {
 }
 
 unsigned long OBDispatchSource::data() const {
+    // Bytes readable are asked only when someone wants them, not at every event.
+    if (_type == OBDispatchSourceType::Read) {
+        int available = 0;
+        return ::ioctl(int(_handle), FIONREAD, &available) == 0 ? static_cast<unsigned long>(std::max(available, 0)) : 0;
+    }
     std::lock_guard g(_impl->lock);
     return _impl->current;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBTestPump.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,93 @@ TEST_F(SourceTest, ReadSourceHandlersRunAsTheirQueueAndNeverBesideItsBlocks) {
     OBTestPump::drain();
     close(fds[1]);
     obDispatchQueueSetSpecific(queue.get(), &key, nullptr);
+}
+
+// Handlers run on the thread that saw their descriptor ready: while some wait for each other,
+// the reactor keeps a thread waiting for the next descriptor, so every one of them starts.
+TEST_F(SourceTest, DescriptorHandlersThatWaitLeaveTheOtherDescriptorsServed) {
+    constexpr int Count = 6;
+    struct Watched {
+        int fds[2] = {-1, -1};
+        Ref<OBDispatchQueue> queue;
+        Ref<OBDispatchSource> source;
+    };
+    std::vector<Watched> watched(Count);
+    std::atomic<int> started{0}, finished{0};
+    auto everyoneStarted = OBDispatchSemaphore::make(0);
+    for (auto& w : watched) {
+        ASSERT_EQ(pipe2(w.fds, O_CLOEXEC | O_NONBLOCK), 0);
+        w.queue = obDispatchQueueCreate("com.orivane.test.waiting");
+        w.source = obDispatchSourceCreate(OBDispatchSourceType::Read, uintptr_t(w.fds[0]), 0, w.queue.get());
+        ASSERT_TRUE(w.source);
+        int fd = w.fds[0];
+        w.source->setEventHandler([&, fd] {
+            char byte;
+            if (read(fd, &byte, 1) != 1) return;
+            if (++started == Count)
+                for (int i = 0; i < Count; ++i) everyoneStarted->signal();
+            everyoneStarted->wait(OBDispatchTimeForever);
+            ++finished;
+        });
+        w.source->setCancelHandler([fd] { close(fd); });
+        w.source->resume();
+    }
+    for (auto& w : watched) ASSERT_EQ(write(w.fds[1], "x", 1), 1);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return finished == Count; })) << started << " of " << Count << " started";
+    for (int i = 0; i < Count; ++i) everyoneStarted->signal();  // lets any waiting handler go, should the test fail
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return finished == started; }));
+    for (auto& w : watched) {
+        w.source->cancel();
+        close(w.fds[1]);
+    }
+}
+
+TEST_F(SourceTest, ASuspendedDescriptorSourceHearsWhatCameOnlyOnceResumed) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    auto source = obDispatchSourceCreate(OBDispatchSourceType::Read, uintptr_t(fds[0]), 0, queue.get());
+    ASSERT_TRUE(source);
+    std::atomic<int> handled{0};
+    int readFd = fds[0];
+    source->setEventHandler([&handled, readFd] {
+        char buf[16];
+        while (read(readFd, buf, sizeof buf) > 0) ++handled;
+    });
+    source->setCancelHandler([readFd] { close(readFd); });
+    source->resume();
+    for (int round = 0; round < 3; ++round) {
+        source->suspend();
+        ASSERT_EQ(write(fds[1], "x", 1), 1);
+        OBTestPump::drain();
+        EXPECT_EQ(handled, round) << "a suspended source runs no handler";
+        source->resume();
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return handled == round + 1; })) << "round " << round;
+    }
+    source->cancel();
+    OBTestPump::drain();
+    close(fds[1]);
+}
+
+TEST_F(SourceTest, ARegularFileIsAlwaysReadable) {
+    TempDir dir;
+    append(dir.path / "notes.txt", "text");
+    int fd = open((dir.path / "notes.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto source = obDispatchSourceCreate(OBDispatchSourceType::Read, uintptr_t(fd), 0, queue.get());
+    ASSERT_TRUE(source);
+    std::atomic<unsigned long> readable{0};
+    OBDispatchSource* raw = source.get();
+    source->setEventHandler([&readable, raw] {
+        readable = raw->data();
+        raw->suspend();  // once is enough
+    });
+    source->setCancelHandler([fd] { close(fd); });
+    source->resume();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return readable != 0; }));
+    EXPECT_EQ(readable, 4u);
+    source->resume();
+    source->cancel();
+    OBTestPump::drain();
 }
 
 TEST_F(SourceTest, TimerAndDataSourcesMergeWhatCameBeforeTheHandler) {

@@ -66,13 +66,13 @@ Ref<GFImage> GFImage::makeWithData(const OBData& data, GFFloat scale, Ref<OBErro
 }
 
 Ref<GFImage> GFImage::makeWithContentsOfFile(const std::string& path, GFFloat scale, Ref<OBError>* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        obSetError(error, OBError::posix(errno ? errno : ENOENT, path));
+    Ref<OBError> readError;
+    std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(path, maximumFileSize, &readError);
+    if (!data) {
+        obSetError(error, readError->underlyingError() ? readError->underlyingError() : readError);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return makeWithData(OBData(std::move(bytes)), scale, error);
+    return makeWithData(*data, scale, error);
 }
 
 Ref<GFImage> GFImage::makeThumbnail(const OBData& data, size_t maxPixelSize, bool applyOrientation,

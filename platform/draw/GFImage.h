@@ -84,12 +84,16 @@ struct GFPixel {
 
 class GFImage : public OBObject {
 public:
+    // Files larger than this are not read: no image of the allowed sizes needs more.
+    static constexpr uint64_t maximumFileSize = uint64_t(256) << 20;
+
     // Rows from the top, each at least width pixels long; null for a zero size or too few bytes.
     static Ref<GFImage> makeWithPixels(size_t width, size_t height, GFBitmapFormat format, const uint8_t* bytes,
                                        size_t bytesPerRow, GFFloat scale = 1,
                                        GFImageOrientation orientation = GFImageOrientation::Up);
     // PNG or JPEG, told apart by their signatures; a JPEG keeps the orientation it records.
     static Ref<GFImage> makeWithData(const OBData& data, GFFloat scale = 1, Ref<OBError>* error = nullptr);
+    // Only a regular file of at most maximumFileSize bytes: a folder, FIFO or device is an error.
     static Ref<GFImage> makeWithContentsOfFile(const std::string& path, GFFloat scale = 1,
                                                Ref<OBError>* error = nullptr);
     // Decoded no larger than maxPixelSize on its longer side (never enlarged),

@@ -3,7 +3,6 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
 
-#include <filesystem>
 
 OB_REGISTERS(GFImageSource);
 
@@ -18,10 +17,7 @@ Ref<GFImageSource> GFImageSource::makeWithData(OBData data, const OBDictionary&)
 }
 
 Ref<GFImageSource> GFImageSource::makeWithPath(const std::string& path, const OBDictionary& options) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > maximumFileSize) return nullptr;
-    std::optional<OBData> data = OBData::dataWithContentsOfFile(path);
+    std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(path, maximumFileSize);
     return data ? makeWithData(std::move(*data), options) : nullptr;
 }
 

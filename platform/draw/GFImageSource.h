@@ -6,6 +6,7 @@
 // size limits.
 
 #include "platform/core/OBData.h"
+#include "platform/draw/GFImage.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
@@ -28,8 +29,7 @@ inline constexpr std::string_view GFImageSourceThumbnailMaxPixelSize = "GFImageS
 
 class GFImageSource : public OBObject {
 public:
-    // Files larger than this are not read: no image of the allowed sizes needs more.
-    static constexpr uint64_t maximumFileSize = uint64_t(256) << 20;
+    static constexpr uint64_t maximumFileSize = GFImage::maximumFileSize;
 
     // Null when the file cannot be read (or is too large).
     static Ref<GFImageSource> makeWithPath(const std::string& path, const OBDictionary& options = {});

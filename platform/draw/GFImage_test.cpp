@@ -6,6 +6,7 @@
 #include "platform/core/OBError.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <vector>
 
@@ -124,9 +125,13 @@ TEST(GFImage, UnreadableDataAnswersAnError) {
         EXPECT_EQ(error->code(), c.code) << error->localizedDescription();
     }
     EXPECT_FALSE(GFImage::pixelSizeOfData(OBData::fromString("GIF89a"), nullptr, nullptr));
-    Ref<OBError> error;
-    EXPECT_FALSE(GFImage::makeWithContentsOfFile("/nonexistent/cover.png", 1, &error));
-    EXPECT_TRUE(error);
+    // Files that are not images: missing, a folder, a device that never ends.
+    for (const std::string& path : {std::string("/nonexistent/cover.png"), std::filesystem::temp_directory_path().string(),
+                                   std::string("/dev/zero")}) {
+        Ref<OBError> error;
+        EXPECT_FALSE(GFImage::makeWithContentsOfFile(path, 1, &error)) << path;
+        EXPECT_TRUE(error) << path;
+    }
 }
 
 TEST(GFImage, StretchingKeepsTheCaps) {

@@ -15,6 +15,8 @@
 #include "platform/system/PSUnixSocket.h"
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,11 +38,18 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// A finite number written wholly in decimal.
 bool number(const std::string& text, double* out) {
-    char* end = nullptr;
-    errno = 0;
-    *out = std::strtod(text.c_str(), &end);
-    return errno == 0 && end && *end == '\0' && !text.empty();
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, *out);
+    return !text.empty() && error == std::errc() && stop == end && std::isfinite(*out);
+}
+
+// The accepting thread waits for no client: one that does not read hears nothing.
+void refuse(int fd, std::string_view answer) {
+    PSUnixSocket::setNonBlocking(fd, true);
+    (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    ::close(fd);
 }
 
 bool sameUser(int fd) {
@@ -95,13 +104,21 @@ bool OBMediaControlServer::start(Ref<OBError>* error) {
         return false;
     }
     addTargets();
+    _self = Weak<OBMediaControlServer>(this);
+    _stopping = false;
     _thread = std::thread([this] { serve(); });
     return true;
 }
 
 void OBMediaControlServer::stop() {
+    {
+        std::lock_guard g(_lock);
+        _stopping = true;
+    }
+    _answered.notify_all();
     if (_wake[1] >= 0) (void)::write(_wake[1], "x", 1);
     if (_thread.joinable()) _thread.join();
+    reapClients(true);
     for (int* fd : {&_listen, &_wake[0], &_wake[1]})
         if (*fd >= 0) ::close(std::exchange(*fd, -1));
     if (!_path.empty()) ::unlink(_path.c_str());
@@ -117,35 +134,83 @@ void OBMediaControlServer::serve() {
         if (!(fds[0].revents & POLLIN)) continue;
         const int fd = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        if (sameUser(fd)) serveClient(fd);
-        else PSUnixSocket::writeAll(fd, "error not the owner\n");
-        ::close(fd);
+        reapClients(false);
+        if (!sameUser(fd)) refuse(fd, "error not the owner\n");
+        else if (_clients.size() >= MaximumClients) refuse(fd, "error too many clients\n");
+        else admit(fd);
     }
 }
 
-// One client at a time; a line longer than the bound, or a client silent past its patience, ends it.
+void OBMediaControlServer::admit(int fd) {
+    Client& client = _clients.emplace_back();
+    client.fd = fd;
+    client.thread = std::thread([this, &client] {
+        serveClient(client.fd);
+        client.done = true;
+    });
+}
+
+// Joins the clients that ended; all of them when stopping, woken by shutting their sockets.
+void OBMediaControlServer::reapClients(bool all) {
+    for (auto it = _clients.begin(); it != _clients.end();) {
+        if (!all && !it->done) {
+            ++it;
+            continue;
+        }
+        if (all) ::shutdown(it->fd, SHUT_RDWR);
+        it->thread.join();
+        ::close(it->fd);
+        it = _clients.erase(it);
+    }
+}
+
+// A line longer than the bound, or one not whole within the patience, ends the client.
 void OBMediaControlServer::serveClient(int fd) {
+    using Clock = std::chrono::steady_clock;
+    const auto patience = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ClientPatienceSeconds));
     std::string buffer;
     char chunk[1024];
-    for (;;) {
+    for (auto deadline = Clock::now() + patience;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd p = {fd, POLLIN, 0};
-        if (::poll(&p, 1, int(ClientPatienceSeconds * 1000)) <= 0) return;
+        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) return;
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
         if (n <= 0) return;
         buffer.append(chunk, size_t(n));
         for (size_t nl; (nl = buffer.find('\n')) != std::string::npos;) {
             const std::string line = buffer.substr(0, nl);
             buffer.erase(0, nl + 1);
-            std::string reply;
-            Ref<OBMediaControlServer> self(this);
-            obDispatchSync(obDispatchGetMainQueue(), [&] { reply = self->answer(line); });
-            if (!PSUnixSocket::writeAll(fd, reply + "\n")) return;
+            std::optional<std::string> reply = answerOnMain(line);
+            if (!reply || !PSUnixSocket::writeAll(fd, *reply + "\n")) return;
+            deadline = Clock::now() + patience;
         }
         if (buffer.size() > MaximumLineLength) {
             PSUnixSocket::writeAll(fd, "error line too long\n");
             return;
         }
     }
+}
+
+// Not a synchronous dispatch: the main thread may itself be stopping the server, waiting for this thread.
+std::optional<std::string> OBMediaControlServer::answerOnMain(const std::string& line) {
+    auto reply = std::make_shared<std::optional<std::string>>();
+    obDispatchAsync(obDispatchGetMainQueue(), [self = _self, reply, line] {
+        Ref<OBMediaControlServer> server = self.lock();
+        if (!server) return;
+        {
+            std::lock_guard g(server->_lock);
+            if (server->_stopping) return;
+        }
+        std::string text = server->answer(line);
+        {
+            std::lock_guard g(server->_lock);
+            *reply = std::move(text);
+        }
+        server->_answered.notify_all();
+    });
+    std::unique_lock lock(_lock);
+    _answered.wait(lock, [&] { return reply->has_value() || _stopping; });
+    return *reply;
 }
 
 std::string OBMediaControlServer::answer(const std::string& line) {
@@ -179,6 +244,13 @@ std::string OBMediaControlServer::runCommand(const std::vector<std::string>& w) 
     if (w.size() > 3) return "error usage: command NAME [VALUE]";
     double value = 0;
     if (w.size() == 3 && !number(w[2], &value)) return "error not a number: " + w[2].substr(0, 64);
+    // Bounded so that every field below holds it (a seek type is a whole number).
+    if (std::fabs(value) > MaximumCommandValue) return "error out of range: " + w[2].substr(0, 64);
+    if (w[1] == "changePlaybackRate" && w.size() == 3 && !(value >= MinimumRate && value <= MaximumRate)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "error a rate is from %g to %g, not ", MinimumRate, MaximumRate);
+        return text + w[2].substr(0, 64);
+    }
     Ref<OBRemoteCommandEvent> event = OBRemoteCommandEvent::make(w[1]);
     event->interval = value;
     event->type = int64_t(value);

@@ -80,11 +80,18 @@ bool OBPlayer::timeMoves() const {
            !_item->isPlaybackBufferEmpty();
 }
 
-void OBPlayer::setRate(float rate) {
+std::optional<float> OBPlayer::playableRate(float rate) {
+    if (!std::isfinite(rate)) return std::nullopt;
+    return std::clamp(rate, -MaximumRate, MaximumRate);
+}
+
+void OBPlayer::setRate(float asked) {
+    const std::optional<float> rate = playableRate(asked);
+    if (!rate) return;
     ++_rampGeneration;
     _rampFactor = 1;
     applyVolume();
-    changeRate(rate);
+    changeRate(*rate);
 }
 
 void OBPlayer::changeRate(float rate) {
@@ -126,12 +133,14 @@ void OBPlayer::stepBack(uint64_t generation) {
     });
 }
 
-void OBPlayer::setRate_withVolumeRampDuration(float rate, OBMediaTime duration) {
+void OBPlayer::setRate_withVolumeRampDuration(float asked, OBMediaTime duration) {
     const double d = duration.seconds();
-    if (!(d > 0)) {
-        setRate(rate);
+    const std::optional<float> playable = playableRate(asked);
+    if (!playable || !(d > 0 && std::isfinite(d))) {
+        setRate(asked);
         return;
     }
+    const float rate = *playable;
     const uint64_t generation = ++_rampGeneration;
     const bool up = rate != 0;
     _rampFactor = up ? 0 : 1;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // Seconds of clock time between the seeks that make a negative rate.
     static constexpr double ReverseStepInterval = 0.25;
     static constexpr int VolumeRampSteps = 20;
+    // The engine plays between -MaximumRate and MaximumRate: a rate past it is clamped there, and one
+    // that is not finite is refused (the rate stays), so no caller hands the engine a rate it cannot take.
+    static constexpr float MaximumRate = 16;
 
     static Ref<OBPlayer> make();
     static Ref<OBPlayer> playerWithPlayerItem(const Ref<OBPlayerItem>& item);
@@ -105,6 +109,8 @@ public:
 
 private:
     OBPlayer();
+    // The rate setRate takes for the one asked; none when it refuses it.
+    static std::optional<float> playableRate(float rate);
     void changeRate(float rate);
     void applyRate();
     void applyVolume();

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct FakePlayer : ::testing::Test {
@@ -185,6 +188,28 @@ TEST_F(FakePlayer, NegativeRatesStepBackToTheStart) {
     OBTestPump::runFor(0.5);
     EXPECT_NEAR(time(), 0, 1e-9);
     EXPECT_EQ(player->rate(), 0);
+}
+
+// Every caller's rate reaches the engine only within its range; one that is not a number never does.
+TEST_F(FakePlayer, RatesPastTheEngineAreClampedAndNonFiniteOnesRefused) {
+    struct Case {
+        float asked, rate, engineRate;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float most = OBPlayer::MaximumRate;
+    const Case cases[] = {{inf, 1.5f, 1.5f}, {-inf, 1.5f, 1.5f}, {nan, 1.5f, 1.5f}, {1e30f, most, most},
+                          {most + 1, most, most}, {-1e30f, -most, 0}, {3, 3, 3}};
+    for (const auto& c : cases) {
+        load({});
+        player->setRate(1.5f);
+        player->setRate(c.asked);
+        EXPECT_EQ(player->rate(), c.rate) << c.asked;
+        EXPECT_EQ(engine()->rate(), c.engineRate) << c.asked;
+        player->setRate_withVolumeRampDuration(c.asked, OBMediaTime::makeWithSeconds(1));
+        EXPECT_EQ(player->rate(), c.rate) << c.asked;
+        OBTestPump::runFor(1);
+        EXPECT_FALSE(std::isnan(player->rate())) << c.asked;
+    }
 }
 
 TEST_F(FakePlayer, AStallHoldsTheTimeUntilTheBufferRefills) {

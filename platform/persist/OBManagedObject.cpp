@@ -147,7 +147,8 @@ OBValue OBManagedObject::primitiveValueForKey(std::string_view key) { return val
 
 std::vector<Ref<OBManagedObject>> OBManagedObject::objectsForKey(std::string_view key) {
     std::vector<Ref<OBManagedObject>> out;
-    for (const auto& v : valueForKey(key).array()) out.push_back(Ref<OBManagedObject>(heldObject(v)));
+    OBValue objects = valueForKey(key);
+    for (const auto& v : objects.array()) out.push_back(Ref<OBManagedObject>(heldObject(v)));
     return out;
 }
 

@@ -1507,7 +1507,8 @@ Ref<OBBatchDeleteResult> OBManagedObjectContext::executeRequest_error(OBBatchDel
             for (const auto& [e, ks] : doomed) {
                 std::vector<int64_t> list(ks.begin(), ks.end());
                 // References from rows that stay are cleared, as nullify would.
-                for (const auto& other : _coordinator->managedObjectModel()->entities())
+                Ref<OBManagedObjectModel> model = _coordinator->managedObjectModel();
+                for (const auto& other : model->entities())
                     for (auto* rel : other->relationships()) {
                         if (rel->isToMany() || rel->destinationEntity() != e) continue;
                         auto gone = doomed.find(other.get());

@@ -72,8 +72,13 @@ std::string infoPlist(const std::string& identifier, bool withExecutable) {
 }
 
 int makePackage(const std::string& out, const std::string& identifier, std::string_view kind) {
-    std::ifstream self("/proc/self/exe", std::ios::binary);
-    std::string binary((std::istreambuf_iterator<char>(self)), std::istreambuf_iterator<char>());
+    // Only a package that installs is run: a hostile one carries a stand-in executable, since this
+    // program is large (under the sanitizer most of all) and compressing it is what made them slow.
+    std::string binary = "#!/bin/sh\n";
+    if (kind == "ok") {
+        std::ifstream self("/proc/self/exe", std::ios::binary);
+        binary.assign(std::istreambuf_iterator<char>(self), std::istreambuf_iterator<char>());
+    }
     std::vector<Entry> entries{{"Payload/", "", S_IFDIR},
                                {"Payload/Test.app/Info.plist", infoPlist(kind == "badid" ? "../escape" : identifier, kind != "noexec")},
                                {"Payload/Test.app/TestApp", binary}};

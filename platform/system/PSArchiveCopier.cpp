@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -38,6 +40,41 @@ struct Fd {
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+};
+
+// An entry's bytes go to a name of their own beside the entry's and take the entry's name only when
+// whole; one that fails goes, so a failed copy leaves no part of a file behind.
+class PartialFile {
+public:
+    explicit PartialFile(int folder) : _folder(folder) {}
+    ~PartialFile() {
+        if (!_name.empty() && !_done) ::unlinkat(_folder, _name.c_str(), 0);
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    // -1 with errno when no name of its own can be made.
+    int open() {
+        static thread_local std::mt19937_64 random{std::random_device{}()};
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, ".vyn-partial-%016llx", static_cast<unsigned long long>(random()));
+            int fd = openBeneath(_folder, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd >= 0) _name = name;
+            if (fd >= 0 || errno != EEXIST) return fd;
+        }
+        return -1;
+    }
+    // Never over an item that came meanwhile: the entry's name was made free before.
+    bool placeAs(const std::string& last) {
+        _done = ::renameat2(_folder, _name.c_str(), _folder, last.c_str(), RENAME_NOREPLACE) == 0;
+        return _done;
+    }
+
+private:
+    int _folder;
+    std::string _name;
+    bool _done = false;
 };
 
 bool hasOption(const OBDictionary& options, std::string_view key) { return options[key].boolValue(); }
@@ -129,7 +166,8 @@ struct PSArchiveCopier::Run {
         if (base.fd < 0) return walkFailed(path);
         bool skip = false;
         if (!resolveConflict(base.fd, last, path, false, &skip)) return skip;
-        Fd out(openBeneath(base.fd, last, O_WRONLY | O_CREAT | O_EXCL, 0644));
+        PartialFile part(base.fd);
+        Fd out(part.open());
         if (out.fd < 0) return fileFailed(path, errno);
         if (callbacks.fileStarted) callbacks.fileStarted(path.c_str(), int64_t(declared));
         std::vector<char> buffer(64 * 1024);
@@ -145,6 +183,7 @@ struct PSArchiveCopier::Run {
             if (callbacks.fileUpdated) callbacks.fileUpdated(path.c_str(), int64_t(size));
         }
         if (size != declared) return fatal(name + " is shorter than it declares", EBADMSG) == 0;
+        if (!part.placeAs(last)) return fileFailed(path, errno);
         if (callbacks.fileFinished) callbacks.fileFinished(path.c_str(), int64_t(size), 0);
         return true;
     }

@@ -160,6 +160,32 @@ TEST_F(PSArchiveCopierTest, HostileArchivesAreRefused) {
     }
 }
 
+// An entry cut short or stopped by a limit fails the copy and leaves nothing of itself, under any name.
+TEST_F(PSArchiveCopierTest, AFailedEntryLeavesNoPartialFile) {
+    struct Case {
+        const char* what;
+        bool zip;
+        Item item;
+        size_t cutBy;  // bytes taken off the archive's end
+    };
+    const Case cases[] = {
+        {"header claims more than the archive holds", false, {"big.bin", std::string(10000, 'b')}, 6000},
+        {"past the expansion limit", true, {"big.bin", std::string(8 << 20, '\0')}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path archive = _dir / "cut", out = _dir / "out";
+        fs::remove_all(out);
+        writeArchive(archive, c.zip, {{"ok.txt", "fine"}, c.item});
+        fs::resize_file(archive, fs::file_size(archive) - c.cutBy);
+        auto copier = PSArchiveCopier::make();
+        EXPECT_NE(copier->copyFromPath_toPath_options(archive, out, optionsFor(c.zip)), 0);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"ok.txt"});
+    }
+}
+
 TEST_F(PSArchiveCopierTest, ALinkInTheDestinationIsNotFollowed) {
     fs::path archive = _dir / "book.cpio", out = _dir / "out";
     writeArchive(archive, false, {{"a/inside.txt", "x"}});

@@ -49,7 +49,8 @@ OBDictionary PSPairingValueStore::valuesForDomain(std::string_view domain) {
 OBValue PSPairingValueStore::valueForDomain_key(std::string_view domain, std::string_view key) {
     if (auto preferences = preferenceDomainForDomain(domain))
         return OBUserDefaults::makeWithSuiteName(*preferences)->objectForKey(key);
-    const OBValue* value = valuesForDomain(domain).find(key);
+    OBDictionary values = valuesForDomain(domain);
+    const OBValue* value = values.find(key);
     return value ? *value : OBValue();
 }
 

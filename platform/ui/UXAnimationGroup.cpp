@@ -10,8 +10,17 @@ Ref<UXAnimationGroup> UXAnimationGroup::animation() { return adopt(new UXAnimati
 
 void UXAnimationGroup::setAnimations(std::vector<Ref<UXAnimation>> animations) {
     _animations.clear();
-    for (const auto& a : animations)
-        if (a) _animations.push_back(a->copy());
+    _count = 1;
+    for (const auto& a : animations) {
+        if (!a) continue;
+        _animations.push_back(a->copy());
+        _count += animationCountOf(*_animations.back());
+    }
+}
+
+size_t UXAnimationGroup::animationCountOf(const UXAnimation& animation) {
+    auto* group = dynamic_cast<const UXAnimationGroup*>(&animation);
+    return group ? group->_count : 1;
 }
 
 void UXAnimationGroup::applyAtLayerTime(UXLayer* presentation, double layerTime) const {
@@ -45,15 +54,30 @@ void UXAnimationGroup::encodeWithCoder(OBCoder* coder) {
 }
 
 bool UXAnimationGroup::initWithCoder(OBCoder* coder) {
+    _decoding = true;
+    struct Done {  // also when a failure raises
+        bool& decoding;
+        ~Done() { decoding = false; }
+    } done{_decoding};
+    return readMembers(coder);
+}
+
+bool UXAnimationGroup::readMembers(OBCoder* coder) {
     if (!UXAnimation::initWithCoder(coder)) return false;
     OBValue members = UXLayerArchive::decodeValue(coder, "animations");
     if (!members.isNull() && !members.isArray()) return UXLayerArchive::fail(coder, "a group's members are not a list");
+    size_t count = 1;
     for (const OBValue& v : members.isArray() ? members.array() : OBArray()) {
         Ref<UXAnimation> a = v.objectAs<UXAnimation>();
+        if (!a) return UXLayerArchive::fail(coder, "a group member is not an animation");
         // A group inside itself would apply for ever.
-        if (!a || a.get() == this) return UXLayerArchive::fail(coder, "a group member is not an animation");
-        _animations.push_back(a->copy());
+        if (auto group = obCast<UXAnimationGroup>(a); group && group->_decoding)
+            return UXLayerArchive::fail(coder, "a group holds itself");
+        count += animationCountOf(*a);
+        if (count > UXLayerArchive::maximumAnimations) return UXLayerArchive::failPastLimits(coder);
+        _animations.push_back(std::move(a));
     }
+    _count = count;
     return true;
 }
 

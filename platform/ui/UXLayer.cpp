@@ -10,6 +10,7 @@
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/core/OBCoder.h"
+#include "platform/ui/UXAnimationGroup.h"
 #include "platform/ui/UXLayerArchive.h"
 #include "platform/ui/UXLayerRenderer.h"
 #include "platform/ui/UXLayerTransition.h"
@@ -877,6 +878,8 @@ bool UXLayer::initWithCoder(OBCoder* coder) {
     for (size_t i = 0; i < keys.array().size(); ++i) {
         Ref<UXAnimation> a = animations.array()[i].objectAs<UXAnimation>();
         if (!a || !keys.array()[i].isString()) return UXLayerArchive::fail(coder, "an animation is not one");
+        // Counted before anything is copied for it.
+        if (!UXLayerArchive::countDecodedAnimations(coder, UXAnimationGroup::animationCountOf(*a))) return false;
         addArchivedAnimation(a.get(), keys.array()[i].stringValue());
     }
     return true;

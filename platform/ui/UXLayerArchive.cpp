@@ -1,5 +1,6 @@
 #include "platform/ui/UXLayerArchive.h"
 
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBCoder.h"
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBKeyedUnarchiver.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -21,6 +23,8 @@ OB_REGISTERS(UXLayerArchive);
 namespace {
 
 constexpr std::string_view pathKey = "pathElements";
+constexpr const char* tooManyMessage = "the archive holds too many layers or animations";
+constexpr const char* tooLargeMessage = "the archive is larger than 16 MiB";
 
 Ref<OBError> archiveError(int64_t code, const std::string& message) {
     return OBError::make(std::string(UXLayerArchiveErrorDomain), code, message);
@@ -67,10 +71,8 @@ Ref<GFPath> decodePath(const OBValue& list) {
 // The tree's layers and animations, counted; false past the limits.
 bool withinLimits(UXLayer* layer, size_t& layers, size_t& animations) {
     if (++layers > UXLayerArchive::maximumLayers) return false;
-    for (const std::string& key : layer->animationKeys()) {
-        ++animations;
-        if (auto group = obCast<UXAnimationGroup>(layer->animationForKey(key))) animations += group->animations().size();
-    }
+    for (const std::string& key : layer->animationKeys())
+        animations += UXAnimationGroup::animationCountOf(*layer->animationForKey(key));
     if (animations > UXLayerArchive::maximumAnimations) return false;
     if (layer->mask() && !withinLimits(layer->mask().get(), layers, animations)) return false;
     for (const auto& s : layer->sublayers())
@@ -134,9 +136,23 @@ bool UXLayerArchive::fail(OBCoder* coder, const std::string& reason) {
     return false;
 }
 
+bool UXLayerArchive::failPastLimits(OBCoder* coder) {
+    coder->failWithError(archiveError(3, tooManyMessage));
+    return false;
+}
+
+bool UXLayerArchive::countDecodedAnimations(OBCoder* coder, size_t count) {
+    static const char key = 0;
+    const OBValue counted = obGetAssociatedObject(coder, &key);
+    const uint64_t total = (counted.isNumber() ? counted.unsignedLongLongValue() : 0) + count;
+    if (total > maximumAnimations) return failPastLimits(coder);
+    obSetAssociatedObject(coder, &key, OBValue(total));
+    return true;
+}
+
 OBValue UXLayerArchive::rootDictionaryFromData_error(const OBData& data, Ref<OBError>* error) {
     if (data.size() > maximumBytes) {
-        obSetError(error, archiveError(1, "the archive is larger than 16 MiB"));
+        obSetError(error, archiveError(1, tooLargeMessage));
         return {};
     }
     OBValue root = OBKeyedUnarchiver::unarchivedObjectOfClasses_fromData_error(allowedClassNames(), data, error);
@@ -151,7 +167,7 @@ OBValue UXLayerArchive::rootDictionaryFromData_error(const OBData& data, Ref<OBE
     }
     size_t layers = 0, animations = 0;
     if (!withinLimits(layer.get(), layers, animations)) {
-        obSetError(error, archiveError(3, "the archive holds too many layers or animations"));
+        obSetError(error, archiveError(3, tooManyMessage));
         return {};
     }
     return root;
@@ -178,9 +194,12 @@ Ref<UXLayerArchive> UXLayerArchive::archiveWithContentsOfFile_error(const std::s
         if (auto it = byteCache().find(path); it != byteCache().end()) data = it->second;
     }
     if (!data) {
-        data = OBData::dataWithContentsOfFile(path);
+        Ref<OBError> readError;
+        data = OBData::dataWithContentsOfRegularFile(path, maximumBytes, &readError);
         if (!data) {
-            obSetError(error, archiveError(4, "the archive cannot be read: " + path));
+            const bool large = readError->underlyingError() && readError->underlyingError()->code() == EFBIG;
+            obSetError(error, large ? archiveError(1, tooLargeMessage)
+                                    : archiveError(4, "the archive cannot be read: " + path));
             return nullptr;
         }
         std::lock_guard g(cacheLock());

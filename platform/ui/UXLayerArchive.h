@@ -5,7 +5,8 @@
 //
 // Archives are outside data. They are read under secure coding with the
 // classes the toolkit archives and nothing else; files above 16 MiB, trees of
-// more than 4096 layers or 16384 animations, nesting past the unarchiver's
+// more than 4096 layers or 16384 animations (counted at every depth of their
+// groups, before anything is copied), nesting past the unarchiver's
 // depth, a sublayer met twice (a cycle or a shared child), a value of the
 // wrong kind or a cut file build nothing, with an error, never a crash. The
 // bytes of each file read are kept for the process (by path), so a file is
@@ -63,6 +64,11 @@ public:
     static OBValue decodeValue(OBCoder* coder, std::string_view key);
     // Marks the decoding failed: the archive builds nothing.
     static bool fail(OBCoder* coder, const std::string& reason);
+    // The same with the error of an archive past the limits.
+    static bool failPastLimits(OBCoder* coder);
+    // Counts animations a decoding puts on layers (a group with all it holds); false, with the
+    // decoding failed, once they pass the limit.
+    static bool countDecodedAnimations(OBCoder* coder, size_t count);
     // Forgets the kept bytes (for tests that rewrite a file).
     static void clearByteCache();
 

@@ -19,6 +19,8 @@
 #include "platform/ui/UXTesting.h"
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -201,4 +203,94 @@ TEST_F(UXLayerArchiveTest, FilesAreReadOnceAndGiveFreshTrees) {
     EXPECT_FALSE(UXLayerArchive::archiveWithContentsOfFile_error(path, &error));
     EXPECT_FALSE(UXLayerArchive::archiveWithContentsOfFile_error(root.path() + "/missing.caar", &error));
     EXPECT_EQ(error->domain(), UXLayerArchiveErrorDomain);
+}
+
+// A folder, a FIFO with nobody writing and a file past the limit are refused without being read.
+TEST_F(UXLayerArchiveTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    const std::string fifo = root.path() + "/pipe.caar", large = root.path() + "/large.caar";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(large).close();
+    ASSERT_EQ(::truncate(large.c_str(), off_t(UXLayerArchive::maximumBytes) + 1), 0);
+    const std::pair<std::string, int64_t> cases[] = {{root.path(), 4}, {fifo, 4}, {large, 1}};
+    for (const auto& [path, code] : cases) {
+        Ref<OBError> error;
+        EXPECT_FALSE(UXLayerArchive::archiveWithContentsOfFile_error(path, &error)) << path;
+        ASSERT_TRUE(error) << path;
+        EXPECT_EQ(error->code(), code) << path;
+    }
+}
+
+// Group k lists group k−1 twice: copied member by member it would hold 2^k animations.
+TEST_F(UXLayerArchiveTest, SharedGroupsCountAtEveryDepthBeforeAnythingIsCopied) {
+    Ref<UXLayer> top = UXLayer::make();
+    Ref<UXLayer> child = UXLayer::make();
+    child->setName("child");
+    top->addSublayer(child.get());
+    Ref<UXAnimationGroup> group = UXAnimationGroup::animation();
+    group->setAnimations({UXBasicAnimation::animationWithKeyPath("opacity")});
+    top->addAnimation_forKey(group.get(), "g");
+    child->addAnimation_forKey(group.get(), "g");
+    const OBData plain = archived(top.get());
+    // The archive with `levels` groups over the first, the top one run by one layer or by both; with
+    // `cycle` the first holds the top one.
+    auto doubling = [&](int levels, bool bothLayers, bool cycle) {
+        OBValue plist = plistOf(plain);
+        OBArray objects = plist.dictionary()["$objects"].array();
+        // A group is what has members but no animation keys (those are a layer's).
+        size_t base = 0;
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].isDictionary() && objects[i].dictionary().contains("animations") &&
+                !objects[i].dictionary().contains("animationKeys"))
+                base = i;
+        const size_t list = uid(objects[base].dictionary()["animations"]);
+        size_t below = base;
+        for (int k = 0; k < levels; ++k) {
+            OBDictionary members = objects[list].dictionary();
+            members.set("OB.objects", OBValue(OBArray{OBValue(OBPropertyListUID::make(below)), OBValue(OBPropertyListUID::make(below))}));
+            objects.push_back(OBValue(std::move(members)));
+            OBDictionary g = objects[base].dictionary();
+            g.set("animations", OBValue(OBPropertyListUID::make(objects.size() - 1)));
+            objects.push_back(OBValue(std::move(g)));
+            below = objects.size() - 1;
+        }
+        if (cycle) {
+            OBDictionary members = objects[list].dictionary();
+            members.set("OB.objects", OBValue(OBArray{OBValue(OBPropertyListUID::make(below))}));
+            objects[list] = OBValue(std::move(members));
+        }
+        // The layers' lists of animations (the root's first) name the top group.
+        int patched = 0;
+        for (size_t i = 0; i < objects.size() && patched < (bothLayers ? 2 : 1); ++i) {
+            if (!objects[i].isDictionary() || !objects[i].dictionary().contains("animationKeys")) continue;
+            const size_t animations = uid(objects[i].dictionary()["animations"]);
+            OBDictionary d = objects[animations].dictionary();
+            d.set("OB.objects", OBValue(OBArray{OBValue(OBPropertyListUID::make(below))}));
+            objects[animations] = OBValue(std::move(d));
+            ++patched;
+        }
+        OBDictionary topDict = plist.dictionary();
+        topDict.set("$objects", OBValue(std::move(objects)));
+        return dataOf(OBValue(std::move(topDict)));
+    };
+    struct Case {
+        int levels;
+        bool bothLayers, cycle;
+        int64_t error;  // 0: it reads
+    };
+    // The top group of k levels holds 3 × 2^k − 1 animations, itself included; the limit is 16384.
+    const Case cases[] = {{11, true, false, 0},  {12, false, false, 0}, {12, true, false, 3},
+                          {13, false, false, 3}, {24, false, false, 3}, {1, false, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + (c.bothLayers ? " levels on both layers" : " levels") + (c.cycle ? " in a cycle" : ""));
+        Ref<OBError> error;
+        Ref<UXLayerArchive> archive = UXLayerArchive::archiveWithData_error(doubling(c.levels, c.bothLayers, c.cycle), &error);
+        ASSERT_EQ(archive != nullptr, c.error == 0) << (error ? error->description() : "");
+        if (c.error) {
+            EXPECT_EQ(error->code(), c.error);
+            continue;
+        }
+        auto shown = obCast<UXAnimationGroup>(archive->rootLayer()->animationForKey("g"));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->animationCount(), 3 * (size_t(1) << c.levels) - 1);
+    }
 }

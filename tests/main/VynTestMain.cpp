@@ -11,9 +11,6 @@
 
 void obRegisterAllLibraries(OBRegistry& r);
 
-// Fontconfig keeps its caches for the life of the process: not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
 #ifdef VYN_BINARY_DIR

@@ -4,6 +4,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,10 @@ int ToolArguments::run(std::string_view tool, int argc, char** argv, const std::
     } catch (const ToolUsageError& error) {
         std::fprintf(stderr, "%.*s: %s\n", int(tool.size()), tool.data(), error.what());
         return 2;
+    } catch (const std::exception& error) {
+        // Whatever the body let escape is still a one-line failure, never an abort.
+        std::fprintf(stderr, "%.*s: %s\n", int(tool.size()), tool.data(), error.what());
+        return 1;
     }
 }
 
@@ -64,6 +69,8 @@ double ToolArguments::takeNumber(std::string_view what, double minimum, double m
     return number(takeWord(what), what, minimum, maximum);
 }
 
+std::string ToolArguments::takeName(std::string_view what) { return name(takeWord(what), what); }
+
 std::vector<std::string> ToolArguments::takeRest() {
     std::vector<std::string> rest(_words.begin() + std::ptrdiff_t(std::min(_next, _words.size())), _words.end());
     _next = _words.size();
@@ -88,6 +95,12 @@ double ToolArguments::number(std::string_view word, std::string_view what, doubl
     if (!value || *value < minimum || *value > maximum)
         fail(std::string(what) + " needs a number" + range(minimum, maximum) + ", not " + quoted(word));
     return *value;
+}
+
+std::string ToolArguments::name(std::string_view word, std::string_view what) {
+    const bool control = std::any_of(word.begin(), word.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7f; });
+    if (word.empty() || control) fail(std::string(what) + " needs a name without control characters");
+    return std::string(word);
 }
 
 OBValue ToolArguments::json(std::string_view text, std::string_view what) {

@@ -23,7 +23,8 @@ public:
 class ToolArguments {
 public:
     // Runs a tool's body with the words after the program's name; a usage error it raises is
-    // printed as "<tool>: <what was wrong>" on standard error and answers 2.
+    // printed as "<tool>: <what was wrong>" on standard error and answers 2, any other exception
+    // the same way with 1.
     static int run(std::string_view tool, int argc, char** argv, const std::function<int(ToolArguments&)>& body);
     explicit ToolArguments(std::vector<std::string> words) : _words(std::move(words)) {}
 
@@ -39,6 +40,9 @@ public:
     int64_t takeInteger(std::string_view what, int64_t minimum = std::numeric_limits<int64_t>::min(),
                         int64_t maximum = std::numeric_limits<int64_t>::max());
     double takeNumber(std::string_view what, double minimum, double maximum);
+    // The next word as a name: not empty and without control characters (a line break would split
+    // every line it is printed or stored in).
+    std::string takeName(std::string_view what);
     std::vector<std::string> takeRest();
     // The next word is one the tool does not take: an unknown option or an extra argument.
     [[noreturn]] void failUnexpected() const;
@@ -48,6 +52,7 @@ public:
     static int64_t integer(std::string_view word, std::string_view what, int64_t minimum = std::numeric_limits<int64_t>::min(),
                            int64_t maximum = std::numeric_limits<int64_t>::max());
     static double number(std::string_view word, std::string_view what, double minimum, double maximum);
+    static std::string name(std::string_view word, std::string_view what);
     // A JSON text (any value, a bare string or number included), or a usage error.
     static OBValue json(std::string_view text, std::string_view what);
 

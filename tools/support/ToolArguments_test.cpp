@@ -37,6 +37,10 @@ TEST(ToolArguments, WordsThatAreWrongSayWhatWasWrong) {
         {{"5"}, [](ToolArguments& a) { a.takeNumber("--scale", 1, 4); }, "--scale needs a number from 1 to 4, not '5'"},
         {{"nan"}, [](ToolArguments& a) { a.takeNumber("--idle", 0, std::numeric_limits<double>::max()); },
          "--idle needs a number of at least 0, not 'nan'"},
+        {{"inf"}, [](ToolArguments& a) { a.takeNumber("--timeout", 0, 86400); }, "--timeout needs a number from 0 to 86400, not 'inf'"},
+        {{"Family 2TB"}, [](ToolArguments& a) { EXPECT_EQ(a.takeName("offer"), "Family 2TB"); }, ""},
+        {{"line\nbreak"}, [](ToolArguments& a) { a.takeName("account"); }, "account needs a name without control characters"},
+        {{"\x7f"}, [](ToolArguments& a) { a.takeName("account"); }, "account needs a name without control characters"},
         {{}, [](ToolArguments& a) { a.takeWord("OUTPUT.png"); }, "OUTPUT.png is missing"},
         {{"--device"}, [](ToolArguments& a) {
              a.take("--device");
@@ -61,6 +65,8 @@ TEST(ToolArguments, AToolEndsWithStatusTwoOnAUsageError) {
         return 0;
     }), 2);
     EXPECT_EQ(ToolArguments::run("tool", 1, argv, [](ToolArguments& a) { return a.atEnd() ? 0 : 1; }), 0);
+    // Anything else the body lets escape is a failure, not an abort.
+    EXPECT_EQ(ToolArguments::run("tool", 1, argv, [](ToolArguments&) -> int { throw std::runtime_error("broken"); }), 1);
 }
 
 // Runs a tool; its exit status and what it printed on either stream.
@@ -94,6 +100,11 @@ TEST(ToolArguments, TheToolsRefuseWrongWordsInOneLine) {
         {"vyn-notifyd --idle x", "vyn-notifyd: --idle needs a number of at least 0, not 'x'"},
         {"ux-render --scale x out.png", "ux-render: --scale needs a number from 1 to 4, not 'x'"},
         {"gf-render-sample out.png extra", "gf-render-sample: unexpected argument 'extra'"},
+        {"vyn-searchctl --timeout 1e300 reindex com.orivane.x", "vyn-searchctl: --timeout needs a number from 0 to 86400, not '1e300'"},
+        {"vyn-searchctl --timeout nan reindex com.orivane.x", "vyn-searchctl: --timeout needs a number from 0 to 86400, not 'nan'"},
+        {"vyn-skyvaultctl pace nan", "vyn-skyvaultctl: pace needs a number from 0.001 to 3600, not 'nan'"},
+        {"vyn-skyvaultctl pace 1e300", "vyn-skyvaultctl: pace needs a number from 0.001 to 3600, not '1e300'"},
+        {"vyn-skyvaultctl account \"$(printf 'two\\nlines')\"", "vyn-skyvaultctl: account needs a name without control characters"},
     };
     for (const auto& c : cases) {
         auto [status, output] = runTool(c.command);

@@ -19,6 +19,7 @@
 #include "platform/ui/UXSpringAnimation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -32,6 +33,9 @@ struct BadDescription : std::runtime_error {
 };
 
 [[noreturn]] void bad(const std::string& what) { throw BadDescription(what); }
+
+// A description is text a person wrote; an archive is bounded the same way.
+constexpr size_t kMaximumDescriptionBytes = UXLayerArchive::maximumBytes;
 
 double number(const OBValue& v, const std::string& what) {
     if (!v.isNumber()) bad(what + " is not a number");
@@ -49,7 +53,13 @@ Ref<GFColor> color(const OBValue& v, const std::string& what) {
     if (v.isString()) {
         std::string s = v.stringValue();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') bad(what + " is not #RRGGBB or #RRGGBBAA");
-        auto part = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0; };
+        auto part = [&](size_t i) {
+            unsigned value = 0;
+            const char* end = s.data() + i + 2;
+            auto [stop, error] = std::from_chars(s.data() + i, end, value, 16);
+            if (error != std::errc() || stop != end) bad(what + " is not #RRGGBB or #RRGGBBAA");
+            return value / 255.0;
+        };
         return GFColor::makeRGB(part(1), part(3), part(5), s.size() == 9 ? part(7) : 1.0);
     }
     std::vector<double> c = numbers(v, 4, what);
@@ -325,8 +335,8 @@ OBValue dumpLayer(UXLayer* l) {
 }
 
 int compile(const std::string& in, const std::string& out) {
-    std::optional<OBData> text = OBData::dataWithContentsOfFile(in);
     Ref<OBError> error;
+    std::optional<OBData> text = OBData::dataWithContentsOfRegularFile(in, kMaximumDescriptionBytes, &error);
     OBValue json = text ? OBJSONSerialization::JSONObjectWithData_options_error(*text, 0, &error) : OBValue();
     if (!json.isDictionary()) {
         std::fprintf(stderr, "ux-caar: cannot read %s%s%s\n", in.c_str(), error ? ": " : "",
@@ -383,7 +393,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "compile" && argc == 4) return compile(argv[2], argv[3]);
         if (command == "dump" && argc == 3) return dump(argv[2]);
-    } catch (const BadDescription& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "ux-caar: %s\n", e.what());
         return 1;
     }

@@ -5,10 +5,12 @@
 #include "platform/ui/UXShapeLayer.h"
 #include "platform/ui/UXTesting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +30,8 @@ protected:
     }
     std::string at(const char* name) const { return (dir / name).string(); }
     int run(const std::string& args) const {
-        std::string command = std::string(UX_CAAR_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
+        // Bounded, so a tool that hangs fails the test instead.
+        std::string command = "timeout 60 " + std::string(UX_CAAR_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -94,6 +97,32 @@ TEST_F(UXCaar, RefusesBadDescriptionsAndArchives) {
     std::ofstream(at("junk.caar")) << "junk";
     EXPECT_EQ(run("dump " + at("junk.caar")), 1);
     EXPECT_EQ(run("frobnicate"), 2);
+}
+
+// Every failure is one line and status 1: colours that are not hexadecimal, inputs that are no regular file.
+TEST_F(UXCaar, FailuresAreOneLineEachNeverAnAbortOrAHang) {
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    struct Case {
+        std::string args, message;
+    };
+    std::vector<Case> cases;
+    for (const char* colour : {"#zzzzzz", "#1-2345", "#12345+"}) {
+        const std::string name = "colour" + std::to_string(cases.size()) + ".json";
+        std::ofstream(at(name.c_str())) << R"({"rootLayer": {"backgroundColor": ")" << colour << R"("}})";
+        cases.push_back({"compile " + at(name.c_str()) + " " + at("out.caar"), "backgroundColor is not #RRGGBB or #RRGGBBAA"});
+    }
+    for (const char* input : {"pipe", "folder"}) {
+        cases.push_back({"compile " + at(input) + " " + at("out.caar"), "cannot read"});
+        cases.push_back({"dump " + at(input), "cannot be read"});
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args), 1) << c.args;
+        const std::string error = read("stderr");
+        EXPECT_EQ(error.rfind("ux-caar: ", 0), 0u) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 TEST_F(UXCaar, TheAuthoredCloudShowsBothLooksThereAndBackAndTakesATint) {

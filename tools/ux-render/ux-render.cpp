@@ -8,7 +8,8 @@
 // "frame" [x, y, width, height], "backgroundColor" and "borderColor" ("#RRGGBB" or
 // "#RRGGBBAA"), "alpha", "hidden", "clipsToBounds", "cornerRadius", "borderWidth",
 // "autoresizingMask", "contentMode", "transform" [a, b, c, d, tx, ty], "image" (a PNG or JPEG
-// path, relative to the tree's file), "text" with "textColor" and "fontSize" (drawn text),
+// file, relative to the tree's file; only a regular file is read), "text" with "textColor" and
+// "fontSize" (drawn text),
 // and "subviews", an array of views. Layer effects: "shadowColor", "shadowOpacity", "shadowRadius",
 // "shadowOffset" [width, height], "perspective" (the m34 of the sublayer transform, e.g. -0.002),
 // "rotationY" (degrees about y), "doubleSided", "compositingFilter" (a blend-mode name), "dimmed"
@@ -28,6 +29,8 @@
 // (a view tree as above, for a plain controller).
 //
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
+//
+// A tree, image or colour it cannot read is one line on standard error and status 1.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -102,6 +105,9 @@ public:
 };
 
 namespace {
+
+// A tree is a file a person wrote; nothing larger is read.
+constexpr size_t kMaximumTreeBytes = size_t(16) << 20;
 
 struct Options {
     std::string device = "phone";
@@ -246,6 +252,12 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (!d.isDictionary()) {
         std::fprintf(stderr, "ux-render: a view must be a dictionary\n");
         return nullptr;
+    }
+    for (const char* key : {"backgroundColor", "borderColor", "textColor", "shadowColor"}) {
+        if (d.dictionary().contains(key) && !color(d[key])) {
+            std::fprintf(stderr, "ux-render: %s is not #RRGGBB or #RRGGBBAA\n", key);
+            return nullptr;
+        }
     }
     Ref<UXView> view;
     if (d["text"].isString()) {
@@ -454,11 +466,10 @@ int render(ToolArguments& args) {
     } else {
         Ref<OBError> error;
         OBValue tree;
-        if (o.tree.size() > 5 && o.tree.compare(o.tree.size() - 5, 5, ".json") == 0) {
-            std::optional<OBData> data = OBData::dataWithContentsOfFile(o.tree);
-            if (data) tree = OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, &error);
-        } else {
-            tree = OBPropertyListSerialization::propertyListWithContentsOfFile(o.tree, 0, nullptr, &error);
+        const bool json = o.tree.size() > 5 && o.tree.compare(o.tree.size() - 5, 5, ".json") == 0;
+        if (std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(o.tree, kMaximumTreeBytes, &error)) {
+            tree = json ? OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, &error)
+                        : OBPropertyListSerialization::propertyListWithData_options_format_error(*data, 0, nullptr, &error);
         }
         if (tree.isNull()) {
             std::fprintf(stderr, "ux-render: cannot read %s%s%s\n", o.tree.c_str(), error ? ": " : "",

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +24,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     std::string at(const char* name) const { return (dir / name).string(); }
     int run(const std::string& args) const {
-        std::string command = std::string(UX_RENDER_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
+        // Bounded, so a tool that hangs fails the test instead.
+        std::string command = "timeout 60 " + std::string(UX_RENDER_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -60,6 +63,27 @@ TEST_F(UXRender, SampleScreenAndBadInput) {
     EXPECT_EQ(run(at("x.png") + " " + at("bad.json")), 1);
     EXPECT_NE(read("stderr").find("no view class named NoSuchView"), std::string::npos);
     EXPECT_EQ(run("--device watch " + at("x.png")), 2);
+}
+
+// Images only from regular files, colours only as written: anything else is one line and status 1.
+TEST_F(UXRender, FailuresAreOneLineEachNeverAnAbortOrAHang) {
+    ASSERT_EQ(::mkfifo(at("pipe.png").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.png");
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"image": "folder.png"})", "cannot read the image"},
+        {R"({"image": "pipe.png"})", "cannot read the image"},
+        {R"({"backgroundColor": "#zzzzzz"})", "backgroundColor is not #RRGGBB or #RRGGBBAA"},
+        {R"({"subviews": [{"text": "hi", "textColor": "red"}]})", "textColor is not #RRGGBB or #RRGGBBAA"},
+    };
+    for (const auto& [tree, message] : cases) {
+        std::ofstream(at("tree.json"), std::ios::trunc) << tree;
+        EXPECT_EQ(run(at("out.png") + " " + at("tree.json")), 1) << tree;
+        const std::string error = read("stderr");
+        EXPECT_EQ(error.rfind("ux-render: ", 0), 0u) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+    EXPECT_EQ(run(at("out.png") + " " + at("pipe.png")), 1);  // the tree itself
 }
 
 TEST_F(UXRender, LayerEffectKeys) {

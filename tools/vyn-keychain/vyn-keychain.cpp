@@ -10,7 +10,8 @@
 //   vyn-keychain lock | unlock | restart
 //   vyn-keychain biometrics enroll|match|nomatch|cancel|clear
 //
-// A keychain failure prints "status N" and exits 1; a usage error exits 2.
+// A keychain failure prints "status N" and exits 1; a usage error exits 2. An import also says on
+// standard error whether the password (or key bag) was wrong or the export damaged.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
@@ -151,7 +152,12 @@ int backup(bool exporting, const std::string& path, const Options& o) {
     const OBData* p = password ? &*password : nullptr;
     bool ok = exporting ? VaultryBackupWriteToFile(fd, k, p, &error) : VaultryBackupRestoreFromFile(fd, k, p, &error);
     ::close(fd);
-    return ok ? 0 : status(int(error->code()));
+    if (ok) return 0;
+    const int code = int(error->code());
+    if (!exporting && code == kVaultryStatusAuthentication)
+        std::fprintf(stderr, "vyn-keychain: wrong password%s\n", keybag ? " or key bag" : "");
+    if (!exporting && code == kVaultryStatusDecode) std::fprintf(stderr, "vyn-keychain: the export is damaged or not an export\n");
+    return status(code);
 }
 
 int biometrics(const std::string& what) {

@@ -91,9 +91,21 @@ TEST_F(VynKeychain, ExportAndImportIntoAFreshRoot) {
     std::string file = root.path() + "/keychain.export";
     ASSERT_TRUE(OBData::fromString("bag").writeToFile_atomically(root.path() + "/bag", true));
     ASSERT_EQ(tool({"export", file, "--password", "pw", "--keybag", root.path() + "/bag"}).status, 0);
+    OBData damaged = *OBData::dataWithContentsOfFile(file);
+    damaged.mutableBytes()[damaged.length() / 2] ^= 1;
+    ASSERT_TRUE(damaged.writeToFile_atomically(root.path() + "/damaged.export", true));
     OBTemporaryDeviceRoot fresh;
-    EXPECT_EQ(tool({"import", file, "--password", "wrong", "--keybag", root.path() + "/bag"}).output,
-              "status " + std::to_string(kVaultryStatusAuthentication) + "\n");
+    // What went wrong, said in words on standard error before the status.
+    auto saying = [&](const std::string& export_, const std::string& password) {
+        return OBTestProcess::run({"/bin/sh", "-c", std::string(VYN_KEYCHAIN_TOOL) + " import " + export_ + " --password " +
+                                                        password + " --keybag " + root.path() + "/bag 2>&1"})
+            .output;
+    };
+    EXPECT_EQ(saying(file, "wrong"), "vyn-keychain: wrong password or key bag\nstatus " +
+                                         std::to_string(kVaultryStatusAuthentication) + "\n");
+    EXPECT_EQ(saying(root.path() + "/damaged.export", "pw"),
+              "vyn-keychain: the export is damaged or not an export\nstatus " + std::to_string(kVaultryStatusDecode) + "\n");
+    EXPECT_EQ(readStatus("moved"), kVaultryStatusItemNotFound);
     ASSERT_EQ(tool({"import", file, "--password", "pw", "--keybag", root.path() + "/bag"}).status, 0);
     EXPECT_EQ(readStatus("moved"), 0);
 }

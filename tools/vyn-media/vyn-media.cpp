@@ -63,7 +63,7 @@ int info(ToolArguments& args) {
 int play(ToolArguments& args) {
     const std::string file = args.takeWord("FILE");
     double rate = 1;
-    if (args.take("--rate")) rate = args.takeNumber("rate", 0.25, 4);
+    if (args.take("--rate")) rate = args.takeNumber("rate", OBMediaControlServer::MinimumRate, OBMediaControlServer::MaximumRate);
     if (!args.atEnd()) args.failUnexpected();
     Ref<OBPlayer> player = OBPlayer::playerWithPlayerItem(OBPlayerItem::playerItemWithURL(OBURL::fileURLWithPath(fs::absolute(file).string())));
     Ref<OBMediaControlServer> control = OBMediaControlServer::make(player);

@@ -69,7 +69,8 @@ TEST_F(VynMediactl, DrivesAPlayingProcess) {
 
 TEST_F(VynMediactl, TheCarBrowsesTheLibraryAndPlaysAPart) {
     const std::string part = root.path() + "/part.m4b";
-    ASSERT_TRUE(OBMediaTestFiles::chapteredAudio(part, 2, 2));
+    // Long enough to play on through every command below, however slow the machine.
+    ASSERT_TRUE(OBMediaTestFiles::chapteredAudio(part, 30, 2));
     ASSERT_EQ(OBTestProcess::run({VYN_MEDIA_TOOL, "library", "add", "--album", "Road Book", part}).status, 0);
     OBTestProcess& player = play();
 

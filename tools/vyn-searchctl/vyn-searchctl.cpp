@@ -3,13 +3,15 @@
 //   vyn-searchctl query APP TEXT...                 items of the app whose text holds the phrase
 //   vyn-searchctl [--timeout SECONDS] reindex APP [IDENTIFIER...]
 //       asks the running app's index delegate to reindex everything (or those items) and waits
-//       for its acknowledgement: status 0 when acknowledged, 1 when not within the time (30 s).
+//       for its acknowledgement: status 0 when acknowledged, 1 when not within the time (30 s;
+//       0 to 86400). A word that is wrong exits 2 with one line.
 // One line per item: identifier, a tab, title.
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/searchindex/PSSearchIndex.h"
 #include "platform/system/searchindex/PSSearchIndexStore.h"
+#include "tools/support/ToolArguments.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -23,11 +25,8 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: vyn-searchctl [--name INDEX] [--timeout SECONDS] list APP | query APP TEXT... | "
-                         "reindex APP [IDENTIFIER...]\n");
-    return 2;
-}
+// Seconds a reindex waits for its acknowledgement: by default, and at most (the tools' bound).
+constexpr double kDefaultTimeout = 30, kLongestTimeout = 86400;
 
 void print(const std::vector<Ref<PSSearchableItem>>& items) {
     for (const auto& item : items)
@@ -60,41 +59,43 @@ int reindex(PSSearchIndexStore* store, const std::string& app, const std::vector
     return acknowledged ? 0 : 1;
 }
 
-int run(std::vector<std::string> args) {
+int run(ToolArguments& args) {
     std::string name = "Library";
-    double timeout = 30;
-    while (args.size() >= 2 && (args[0] == "--name" || args[0] == "--timeout")) {
-        if (args[0] == "--name") name = args[1];
-        else timeout = std::strtod(args[1].c_str(), nullptr);
-        args.erase(args.begin(), args.begin() + 2);
+    double timeout = kDefaultTimeout;
+    for (;;) {
+        if (args.take("--name")) name = args.takeWord("--name");
+        else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, kLongestTimeout);
+        else if (args.nextIsOption()) args.failUnexpected();
+        else break;
     }
-    if (args.size() < 2 || timeout <= 0) return usage();
+    const std::string command = args.takeWord("a command");
+    const std::string app = args.takeWord("APP");
+    const std::vector<std::string> rest = args.takeRest();
+    if (command == "list" && !rest.empty()) ToolArguments::fail("list takes only APP");
+    if (command == "query" && rest.empty()) ToolArguments::fail("query needs TEXT");
+    if (command != "list" && command != "query" && command != "reindex") ToolArguments::fail("unknown command '" + command + "'");
     Ref<OBError> error;
     auto store = PSSearchIndexStore::open(PSSearchIndexStore::defaultPath(), &error);
     if (!store) {
         std::fprintf(stderr, "vyn-searchctl: %s\n", error ? error->localizedDescription().c_str() : "no index");
         return 1;
     }
-    const std::string& command = args[0];
-    const std::string& app = args[1];
-    const std::vector<std::string> rest(args.begin() + 2, args.end());
-    if (command == "list" && rest.empty()) {
+    if (command == "list") {
         print(store->items(app, name));
         return 0;
     }
-    if (command == "query" && !rest.empty()) {
+    if (command == "query") {
         std::string text;
         for (const auto& word : rest) text += (text.empty() ? "" : " ") + word;
         print(store->query(app, text));
         return 0;
     }
-    if (command == "reindex") return reindex(store.get(), app, rest, timeout);
-    return usage();
+    return reindex(store.get(), app, rest, timeout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    return ToolArguments::run("vyn-searchctl", argc, argv, run);
 }

@@ -8,9 +8,11 @@
 //      waiting to upload, uploading N%, upload failed (error N))
 //   vyn-skyvaultctl fail-next-upload | pace SECONDS | offer NAME|none | sheet buy|cancel | opt-out allow|refuse
 // CONTAINER is "books", "course" or an identifier. The device root is $VYN_ROOT, the cloud $VYN_SKYVAULT.
+// A word that is wrong (a number out of range, a name with a control character) exits 2 with one line.
 #include "platform/core/OBRuntime.h"
 #include "platform/system/skyvault/PSSkyvaultFiles.h"
 #include "platform/system/skyvault/PSSkyvaultSyncEngine.h"
+#include "tools/support/ToolArguments.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +28,8 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-using Args = std::vector<std::string>;
+// The engine steps at least this often and at most this rarely.
+constexpr double kFastestPace = 0.001, kSlowestPace = 3600;
 
 int usage() {
     std::fprintf(stderr,
@@ -49,52 +52,55 @@ int setting(PSSkyvaultDevice* device, std::string_view key, OBValue value) {
     return device->updateAccountSettings({{std::string(key), std::move(value)}}) ? 0 : failed("cannot write the account");
 }
 
-std::optional<int64_t> number(const std::string& text) {
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < 0) return std::nullopt;
-    return v;
+void noMore(ToolArguments& args) {
+    if (!args.atEnd()) args.failUnexpected();
 }
 
-int account(PSSkyvaultDevice* device, const Args& a) {
-    if (a.size() != 1) return usage();
-    if (a[0] == "--signed-out") return device->setAccount(std::nullopt) ? 0 : failed("cannot sign out");
-    return device->setAccount(a[0]) ? 0 : failed("not a valid account name: " + a[0]);
+int account(PSSkyvaultDevice* device, ToolArguments& args) {
+    if (args.take("--signed-out")) {
+        noMore(args);
+        return device->setAccount(std::nullopt) ? 0 : failed("cannot sign out");
+    }
+    const std::string name = args.takeName("account");
+    noMore(args);
+    return device->setAccount(name) ? 0 : failed("not a valid account name: " + name);
 }
 
-int quota(PSSkyvaultDevice* device, const Args& a) {
-    if (a.empty() || a.size() > 2 || (a.size() == 2 && a[1] != "--largest-plan")) return usage();
-    auto free = number(a[0]);
-    if (!free) return failed("not a byte count: " + a[0]);
-    if (int rc = setting(device, PSSkyvaultFreeBytesKey, *free)) return rc;
-    return setting(device, PSSkyvaultLargestPlanKey, a.size() == 2);
+int quota(PSSkyvaultDevice* device, ToolArguments& args) {
+    const int64_t free = args.takeInteger("quota", 0);
+    const bool largest = args.take("--largest-plan");
+    noMore(args);
+    if (int rc = setting(device, PSSkyvaultFreeBytesKey, free)) return rc;
+    return setting(device, PSSkyvaultLargestPlanKey, largest);
 }
 
 // As another device: the item appears in the cloud whole, with the file's attributes.
-int put(PSSkyvaultDevice* device, const Args& a) {
-    if (a.size() != 2) return usage();
-    auto folder = device->cloudContainerPath(PSSkyvaultDevice::containerIdentifierForName(a[0]));
-    const std::string name = std::filesystem::path(a[1]).filename().string();
-    auto size = PSSkyvaultFiles::regularFileSize(a[1]);
+int put(PSSkyvaultDevice* device, ToolArguments& args) {
+    const std::string container = args.takeWord("CONTAINER"), file = args.takeWord("FILE");
+    noMore(args);
+    auto folder = device->cloudContainerPath(PSSkyvaultDevice::containerIdentifierForName(container));
+    const std::string name = std::filesystem::path(file).filename().string();
+    auto size = PSSkyvaultFiles::regularFileSize(file);
     if (!folder) return failed("this device is signed out or the container is not valid");
-    if (!size) return failed("not a regular file: " + a[1]);
+    if (!size) return failed("not a regular file: " + file);
     if (!PSSkyvaultDevice::isSafeItemName(name)) return failed("not a valid item name: " + name);
     const std::string staging = *folder + "/." + name + ".upload";
     std::filesystem::remove_all(staging);
     PSSkyvaultFiles::makeFolders(staging);
-    if (PSSkyvaultFiles::copyRange(a[1], staging + "/content", 0, *size) != *size ||
+    if (PSSkyvaultFiles::copyRange(file, staging + "/content", 0, *size) != *size ||
         !PSSkyvaultFiles::publishStagedItem(staging, *folder + "/" + name,
-                                            PSSkyvaultFiles::describeFile(a[1], name, *size, a[1] + ".thumbnail")))
-        return failed("cannot put " + a[1]);
+                                            PSSkyvaultFiles::describeFile(file, name, *size, file + ".thumbnail")))
+        return failed("cannot put " + file);
     return 0;
 }
 
-int remove(PSSkyvaultDevice* device, const Args& a) {
-    if (a.size() != 2) return usage();
-    auto folder = device->cloudContainerPath(PSSkyvaultDevice::containerIdentifierForName(a[0]));
-    if (!folder || !PSSkyvaultDevice::isSafeItemName(a[1])) return failed("not a valid item");
+int remove(PSSkyvaultDevice* device, ToolArguments& args) {
+    const std::string container = args.takeWord("CONTAINER"), name = args.takeWord("NAME");
+    noMore(args);
+    auto folder = device->cloudContainerPath(PSSkyvaultDevice::containerIdentifierForName(container));
+    if (!folder || !PSSkyvaultDevice::isSafeItemName(name)) return failed("not a valid item");
     std::error_code ec;
-    if (std::filesystem::remove_all(*folder + "/" + a[1], ec) == 0) return failed("no such item: " + a[1]);
+    if (std::filesystem::remove_all(*folder + "/" + name, ec) == 0) return failed("no such item: " + name);
     return 0;
 }
 
@@ -132,9 +138,10 @@ std::string stateOnDevice(const OBDictionary& record, bool inCloud, bool local) 
 
 // What the account's cloud container holds, with each item's state on this device, and this device's
 // items on their way up; read from the files, so it needs no sync engine to have run here.
-int list(PSSkyvaultSyncEngine* engine, const Args& a) {
-    if (a.size() != 1) return usage();
-    const std::string identifier = PSSkyvaultDevice::containerIdentifierForName(a[0]);
+int list(PSSkyvaultSyncEngine* engine, ToolArguments& args) {
+    const std::string container = args.takeWord("CONTAINER");
+    noMore(args);
+    const std::string identifier = PSSkyvaultDevice::containerIdentifierForName(container);
     auto cloud = engine->device()->cloudContainerPath(identifier);
     if (!cloud) return failed("this device is signed out or the container is not valid");
     std::set<std::string> inCloud;
@@ -154,41 +161,47 @@ int list(PSSkyvaultSyncEngine* engine, const Args& a) {
     return 0;
 }
 
-int choice(PSSkyvaultDevice* device, const Args& a, std::string_view key, std::vector<std::string> allowed) {
-    if (a.size() != 1) return usage();
-    for (const auto& v : allowed)
-        if (a[0] == v) return setting(device, key, a[0] == "none" ? OBValue() : OBValue(a[0]));
-    return usage();
+int choice(PSSkyvaultDevice* device, ToolArguments& args, std::string_view what, std::string_view key,
+           const std::vector<std::string>& allowed) {
+    const std::string word = args.takeWord(what);
+    noMore(args);
+    if (std::find(allowed.begin(), allowed.end(), word) == allowed.end())
+        ToolArguments::fail(std::string(what) + " needs " + allowed[0] + " or " + allowed[1] + ", not '" + word + "'");
+    return setting(device, key, word);
 }
 
-int run(const Args& args) {
-    if (args.empty()) return usage();
+int run(ToolArguments& args) {
+    if (args.atEnd()) return usage();
+    const std::string command = args.takeWord("a command");
     Ref<PSSkyvaultSyncEngine> engine = PSSkyvaultSyncEngine::make(PSSkyvaultDevice::defaultDevice());
     PSSkyvaultDevice* device = engine->device();
-    const std::string& command = args[0];
-    const Args rest(args.begin() + 1, args.end());
-    if (command == "account") return account(device, rest);
-    if (command == "quota") return quota(device, rest);
-    if (command == "put") return put(device, rest);
-    if (command == "remove") return remove(device, rest);
-    if (command == "list") return list(engine.get(), rest);
-    if (command == "fail-next-upload") return rest.empty() ? setting(device, PSSkyvaultFailNextUploadKey, true) : usage();
+    if (command == "account") return account(device, args);
+    if (command == "quota") return quota(device, args);
+    if (command == "put") return put(device, args);
+    if (command == "remove") return remove(device, args);
+    if (command == "list") return list(engine.get(), args);
+    if (command == "fail-next-upload") {
+        noMore(args);
+        return setting(device, PSSkyvaultFailNextUploadKey, true);
+    }
     if (command == "pace") {
-        if (rest.size() != 1 || std::strtod(rest[0].c_str(), nullptr) <= 0) return usage();
-        return setting(device, PSSkyvaultPaceKey, std::strtod(rest[0].c_str(), nullptr));
+        const double pace = args.takeNumber("pace", kFastestPace, kSlowestPace);
+        noMore(args);
+        return setting(device, PSSkyvaultPaceKey, pace);
     }
     if (command == "offer") {
-        if (rest.size() != 1) return usage();
-        return setting(device, PSSkyvaultOfferKey, rest[0] == "none" ? OBValue() : OBValue(rest[0]));
+        const std::string offer = args.takeName("offer");
+        noMore(args);
+        return setting(device, PSSkyvaultOfferKey, offer == "none" ? OBValue() : OBValue(offer));
     }
-    if (command == "sheet") return choice(device, rest, PSSkyvaultSheetKey, {"buy", "cancel"});
-    if (command == "opt-out") return choice(device, rest, PSSkyvaultOptOutKey, {"allow", "refuse"});
-    return usage();
+    if (command == "sheet") return choice(device, args, "sheet", PSSkyvaultSheetKey, {"buy", "cancel"});
+    if (command == "opt-out") return choice(device, args, "opt-out", PSSkyvaultOptOutKey, {"allow", "refuse"});
+    ToolArguments::fail("unknown command '" + command + "'");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    return run(Args(argv + 1, argv + argc));
+    return ToolArguments::run("vyn-skyvaultctl", argc, argv, run);
 }

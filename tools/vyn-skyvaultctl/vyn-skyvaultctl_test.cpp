@@ -88,9 +88,11 @@ TEST_F(SkyvaultCtl, AccountSettingsAndRefusals) {
     };
     const Case cases[] = {
         {{"account", "../elsewhere"}, 1}, {{"account", "reader"}, 0},     {{"quota", "1000", "--largest-plan"}, 0},
-        {{"quota", "-5"}, 1},             {{"fail-next-upload"}, 0},      {{"pace", "0.5"}, 0},
+        {{"quota", "-5"}, 2},             {{"fail-next-upload"}, 0},      {{"pace", "0.5"}, 0},
         {{"pace", "never"}, 2},           {{"offer", "Family 2TB"}, 0},   {{"sheet", "buy"}, 0},
         {{"sheet", "maybe"}, 2},          {{"opt-out", "refuse"}, 0},     {{"frobnicate"}, 2},
+        {{"pace", "nan"}, 2},             {{"pace", "1e300"}, 2},         {{"pace", "0"}, 2},
+        {{"account", "two\nlines"}, 2},  {{"offer", "bell\a"}, 2},
     };
     for (const auto& c : cases) EXPECT_EQ(ctl(c.args).status, c.status) << c.args[0];
     OBDictionary settings = engine->device()->accountSettings();

@@ -106,7 +106,8 @@ std::vector<std::string> WristSimulator::logLines() const {
 Ref<OBError> WristSimulator::refusalOfSender(const VSWyreMessage* message, const VSWyreChannel* connection) const {
     OBValue service = message->valueForKey(PeerlinkLinkServiceKey);
     if (!service.isString()) return PeerlinkService::errorWithCode(PeerlinkErrorBadRequest);
-    for (const auto& granted : VSWyreConnectionCopyValueForEntitlement(connection, PeerlinkServicesEntitlement).array())
+    OBValue services = VSWyreConnectionCopyValueForEntitlement(connection, PeerlinkServicesEntitlement);
+    for (const auto& granted : services.array())
         if (granted.isString() && granted.string() == service.string()) return nullptr;
     return PeerlinkService::errorWithCode(PeerlinkErrorNotEntitled);
 }

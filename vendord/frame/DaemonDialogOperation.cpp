@@ -55,8 +55,9 @@ void DaemonDialogOperation::run() {
     shown->setDisplaysOnLockscreen(lockscreen);
     Ref<VIDialogOperation> operation = VIDialogOperation::initWithDialog(shown.get());
     operation->setPerformDefaultActions(false);
-    operation->start();
-    Ref<OBError> error = operation->error();
+    // As a sub-operation, so that cancelling this one takes the dialog off the screen.
+    Ref<OBError> error;
+    runSubOperation(operation.get(), &error);
     Ref<VIDialogButton> button = operation->selectedButton();
     Ref<VSVDialogResponse> response;
     if (button) {

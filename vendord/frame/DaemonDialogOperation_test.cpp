@@ -81,3 +81,24 @@ TEST(DaemonDialogOperation, ADismissedDialogHasNoResponseAndDoesNotSucceed) {
     EXPECT_FALSE(shown.operation->success());
     EXPECT_FALSE(shown.operation->dialogResponse());
 }
+
+TEST(DaemonDialogOperation, CancellingTheOperationTakesItsDialogOffTheScreen) {
+    ShownDialog shown;
+    std::atomic<int> outputs{0};
+    shown.operation->setOutputBlock([&](VSVDialogResponse* response, OBError*) {
+        if (!response) ++outputs;
+    });
+    Ref<DaemonDialogOperation> op = shown.operation;
+    std::atomic<bool>& ended = shown.ended;
+    OBThread::detachNewThreadWithBlock([op, &ended] {
+        op->start();
+        ended = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().size() == 1; }));
+    op->cancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return ended.load(); }));
+    EXPECT_TRUE(PSUserAlert::pendingAlerts().empty()) << "the dialog on screen went with the operation";
+    EXPECT_FALSE(op->success());
+    EXPECT_FALSE(op->dialogResponse());
+    EXPECT_EQ(outputs, 1) << "the caller hears that nothing was chosen";
+}

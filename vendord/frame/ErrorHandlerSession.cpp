@@ -7,7 +7,7 @@ OB_REGISTERS(ErrorHandlerSession);
 
 Ref<ErrorHandlerSession> ErrorHandlerSession::make() {
     // The first eight bytes of a fresh UUID, read little-endian.
-    const OBUUID::Bytes& bytes = OBUUID::UUID()->UUIDBytes();
+    OBUUID::Bytes bytes = OBUUID::UUID()->UUIDBytes();
     uint64_t identifier = 0;
     for (int i = 7; i >= 0; --i) identifier = (identifier << 8) | bytes[size_t(i)];
     return adopt(new ErrorHandlerSession(int64_t(identifier)));

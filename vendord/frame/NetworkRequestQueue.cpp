@@ -69,15 +69,28 @@ void NetworkRequestQueue::loadURLBagWithMessage_connection(VSWyreMessage* messag
 void NetworkRequestQueue::requestURLWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     NetworkRequestQueue* queue = sharedNetworkRequestQueue();
     Ref<WyreClient> client = queue->_newClientWithMessage_connection(message, connection);
+    // A client that gave no output connection hears the answer as the reply it waits for: a refusal
+    // or a failure before the request must not leave it waiting for ever.
+    const bool replies = !client->outputConnection();
+    auto fail = [&](const Ref<OBError>& error) {
+        if (!replies) return queue->_sendMessageWithError_toClient(error, client.get());
+        if (Ref<VSWyreMessage> reply = message->createReply()) {
+            reply->setValue("0", RequestQueueResponseNumber);
+            VSWyreDictionarySetObject(reply.get(), "2", OBValue(error));
+            connection->sendMessage(reply.get());
+        }
+    };
     if (!client->hasEntitlements()) {
         VSDebugLog(1, "%@: Cannot request URL for unentitled client: %@", std::string("NetworkRequestQueue"), client->description());
-        return queue->_sendUnentitledMessageToClient(client.get());
+        return fail(VSError(VSErrorNotEntitled, "The client is not entitled."));
     }
     OBValue request = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary");
     Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithWyreEncoding(request["URLRequestProperties"]);
-    if (!properties) return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The request has no properties."), client.get());
+    if (!properties) return fail(VSError(VSErrorInvalidArgument, "The request has no properties."));
     if (properties->clientIdentifier().empty()) properties->setClientIdentifier(client->clientIdentifierHeader());
     if (properties->userAgent().empty()) properties->setUserAgent(client->userAgent().value_or(""));
+    // The request is the sending client's: no client speaks for another process.
+    properties->setClientAuditTokenData(client->auditTokenData());
 
     Ref<PSApplicationRecord> record = PSApplicationRecord::recordForBundleIdentifier(client->clientIdentifier());
     std::string container = record ? record->dataContainerPath() : std::string();
@@ -86,7 +99,7 @@ void NetworkRequestQueue::requestURLWithMessage_connection(VSWyreMessage* messag
         std::optional<std::string> body = URLConnectionRequestOperation::bodyFilePathForClient(properties->HTTPBodyFilePath(), container);
         if (!body) {
             VSDebugLog(1, "%@: Refusing body file for client: %@", std::string("NetworkRequestQueue"), client->description());
-            return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The body file is not the client's."), client.get());
+            return fail(VSError(VSErrorInvalidArgument, "The body file is not the client's."));
         }
         properties->setHTTPBodyFilePath(*body);
     }
@@ -99,18 +112,20 @@ void NetworkRequestQueue::requestURLWithMessage_connection(VSWyreMessage* messag
             OBURL::URLWithString(request["destinationFileURL"].string()).get(), container);
         if (!path) {
             VSDebugLog(1, "%@: Refusing destination file for client: %@", std::string("NetworkRequestQueue"), client->description());
-            return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The destination file is not the client's."), client.get());
+            return fail(VSError(VSErrorInvalidArgument, "The destination file is not the client's."));
         }
         operation->setDestinationFileURL(OBURL::fileURLWithPath(*path).get());
     }
     Weak<URLConnectionRequestOperation> weak(operation);
-    queue->addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
+    auto fill = [weak](VSWyreMessage* response) {
         auto done = weak.lock();
         Ref<VSURLConnectionResponse> answer = done ? done->URLResponse() : nullptr;
         response->setValue("0", RequestQueueResponseNumber);
         if (answer) VSWyreDictionarySetObject(response, "1", answer->copyWyreEncoding());
         if (done && done->error()) VSWyreDictionarySetObject(response, "2", OBValue(done->error()));
-    });
+    };
+    if (replies) queue->addOperation_forMessage_connection_replyBlock(operation.get(), message, connection, fill);
+    else queue->addOperation_forClient_withMessageBlock(operation.get(), client.get(), fill);
 }
 
 void NetworkRequestQueue::lookupWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {

@@ -54,7 +54,7 @@ void writePlist(const OBValue& value, const std::string& path) {
 struct PersistentStoreFiles : ::testing::Test {
     OBTemporaryDeviceRoot root;
     std::string bundle = root.makeFolder("/test-bundle");
-    OBBundle* previous = OBBundle::mainBundle();
+    Ref<OBBundle> previous = OBBundle::mainBundle();
     Ref<PersistentStoreConfiguration> configuration = PersistentStoreConfiguration::initWithStoreType(0);
     std::string database = OBDeviceRoot::mobileHome() + "/Library/com.orivane.vendord/vendord2.sqlitedb";
 
@@ -67,7 +67,7 @@ struct PersistentStoreFiles : ::testing::Test {
         OBBundle::setMainBundle(OBBundle::bundleWithPath(bundle));
         fs::create_directories(fs::path(database).parent_path());
     }
-    ~PersistentStoreFiles() override { OBBundle::setMainBundle(Ref<OBBundle>(previous)); }
+    ~PersistentStoreFiles() override { OBBundle::setMainBundle(previous); }
 
     // A store file of the model with one payment, left as a crash leaves it: the payment in its log.
     void writeStoreWithLog(Ref<OBManagedObjectModel> model, const std::string& product) {
@@ -112,7 +112,7 @@ TEST(PersistentStoreConfiguration, NamesTheTwoStoresAndNoOther) {
 
 TEST(PersistentStore, TheDaemonsBundleModelsHoldTheirEntitiesAndOnlyTwoTypesAreShared) {
     OBTemporaryDeviceRoot root;
-    OBBundle* previous = OBBundle::mainBundle();
+    Ref<OBBundle> previous = OBBundle::mainBundle();
     OBBundle::setMainBundle(OBBundle::bundleWithPath(VYN_BINARY_DIR "/bin/vendord.bundle"));
     struct Case { int type; std::vector<std::string> entities; };
     const Case cases[] = {{0, {"MicroPaymentClient", "MicroPayment", "MicroPaymentDownload"}},
@@ -131,7 +131,7 @@ TEST(PersistentStore, TheDaemonsBundleModelsHoldTheirEntitiesAndOnlyTwoTypesAreS
     EXPECT_EQ(OBThread_beginPrivateManagedContextSession(), context);
     OBThread_endPrivateManagedContextSession();
     OBThread_endPrivateManagedContextSession();
-    OBBundle::setMainBundle(Ref<OBBundle>(previous));
+    OBBundle::setMainBundle(previous);
 }
 
 TEST_F(PersistentStoreFiles, NestedSessionsShareOneContextUntilTheLastEnd) {

@@ -316,7 +316,7 @@ void TilehomeUtility::_wakeApp(const Ref<AppWakeRequest>& request) {
             return end();
         }
     }
-    const OBValue& found = _stateMonitor()->applicationInfoForApplication(request->appIdentifier)[PSApplicationStateProcessIDKey];
+    OBValue found = _stateMonitor()->applicationInfoForApplication(request->appIdentifier)[PSApplicationStateProcessIDKey];
     int pid = found.isNumber() ? int(found.longLongValue()) : 0;
     if (pid <= 0) {
         VSDebugLog(1, "%@: No pid for display ID: %@", kClassName, request->appIdentifier);

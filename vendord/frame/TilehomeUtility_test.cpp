@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
@@ -31,23 +32,27 @@ namespace {
 
 // The far end of a connection the daemon makes from an endpoint (the UI service, the plug-in).
 struct Peer {
+    // Shared with the handler: a message still being delivered as the peer goes lands here.
+    struct Inbox {
+        std::mutex lock;
+        std::vector<OBValue> received;
+    };
     Ref<VSWyreChannel> reading;
     Ref<VSWyreEndpoint> endpoint;
-    mutable std::mutex lock;
-    std::vector<OBValue> received;
+    std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
 
     Peer() {
         endpoint = VSWyreChannel::makeEndpointPair(&reading);
-        reading->setMessageHandler([this](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
-            std::lock_guard guard(lock);
-            received.push_back(message->dictionary());
+        reading->setMessageHandler([inbox = inbox](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+            std::lock_guard guard(inbox->lock);
+            inbox->received.push_back(message->dictionary());
         });
         reading->resume();
     }
     ~Peer() { reading->cancel(); }
     std::vector<OBValue> messages() const {
-        std::lock_guard guard(lock);
-        return received;
+        std::lock_guard guard(inbox->lock);
+        return inbox->received;
     }
     bool heard(size_t count) {
         return OBTestPump::runUntil([&] { return messages().size() >= count; });

@@ -393,6 +393,7 @@ void TradewellRequestQueue::sendAskToBuyWithMessage_connection(VSWyreMessage* me
         return;
     }
     auto operation = makeOperation("AskPermissionActionOperation", "initWithURL:", {request["URL"]});
+    operation->setSetting("clientAuditTokenData", client->auditTokenData());
     respondWhenDone(operation.get(), client.get(), {{"1", "error"}});
 }
 

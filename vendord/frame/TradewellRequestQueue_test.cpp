@@ -196,6 +196,13 @@ TEST_F(TradewellRequestQueueTest, TheRequestAndTheClientFillTheOperation) {
     OBValue context = seams->operations().back()->initArguments()[1];
     EXPECT_EQ(context["userAgent"], OBValue("Mine/1"));
     EXPECT_TRUE(context["clientIdentifierHeader"].isString());
+
+    // The family and the ask to buy are asked for the client: its audit token goes with them.
+    for (auto [number, request] : {std::pair{143, OBDictionary{}}, {142, OBDictionary{{"URL", "https://store.example.invalid/ask"}}}}) {
+        auto asked = send(channel.get(), number, {{"1", request}});
+        finish(channel.get(), *asked, false);
+        EXPECT_EQ(seams->operations().back()->setting("clientAuditTokenData").data().length(), 32u) << number;
+    }
 }
 
 TEST_F(TradewellRequestQueueTest, TheResponseFormOfTheDemotedCheckAnswersEntitledClientsOnly) {

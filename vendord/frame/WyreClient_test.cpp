@@ -159,8 +159,10 @@ protected:
     Ref<WyreClient> connect(const std::string& devicePath, const std::string& identifier, OBValue privateEntitlement = {}) {
         std::filesystem::path path(devicePath);
         std::string executable = root.makeFolder(path.parent_path().string()) + "/" + path.filename().string();
-        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/tw-wyre-peer", executable,
-                                   std::filesystem::copy_options::overwrite_existing);
+        // A new file each time: the kernel may let go of the last client's text a moment after
+        // its exit is reported, and until then the old file cannot be written over.
+        std::filesystem::remove(executable);
+        std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/tw-wyre-peer", executable);
         OBDictionary entitlements;
         if (!privateEntitlement.isNull()) entitlements.set("com.orivane.vendord.private", privateEntitlement);
         EXPECT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(executable, identifier, "2.0", entitlements, nullptr));

@@ -1,10 +1,16 @@
 // vendord against clients that try to stall or exhaust it, each a raw socket
 // speaking the frame format: afterwards a well-formed 134 is answered at once
 // and the daemon's descriptors and memory are back near where they started.
+// What the messaging did to a client (refused it, closed it with output waiting)
+// is read from its own report in the daemon's log.
+#include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSDevice.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -39,6 +45,24 @@ constexpr bool ResidentSizeCounts = false;
 #else
 constexpr bool ResidentSizeCounts = true;
 #endif
+
+// The daemon's log, as it writes it on this device root.
+std::string daemonLog() {
+    bool internal = PSDevice::currentDevice()->propertyForKey("InternalBuild").boolValue();
+    auto log = OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/Library/Logs/") + (internal ? "" : "CrashReporter/") +
+                                              "com.orivane.vendord/vendord.log");
+    return log ? log->toString() : std::string();
+}
+
+// The output the messaging had waiting for each connection of this process it closed as stalled.
+std::vector<size_t> outputWaitingWhenStalled() {
+    std::string text = daemonLog();
+    std::string marker = "closing a connection that stalled (pid " + std::to_string(::getpid()) + ", ";
+    std::vector<size_t> waiting;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
+        waiting.push_back(std::stoul(text.substr(at + marker.size())));
+    return waiting;
+}
 
 std::string frame(int64_t number, bool wantsReply) {
     std::vector<int> none;
@@ -97,10 +121,22 @@ protected:
             if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
         return 0;
     }
-    bool backNearStart() const {
+    // `resident`: the daemon's resident size counts too, where the test holds nothing better.
+    bool backNearStart(bool resident = true) const {
         bool back = OBTestPump::runUntil([&] { return descriptors() <= startDescriptors + SpareDescriptors; }, 30);
-        if (ResidentSizeCounts) { EXPECT_LE(residentKiB(), startKiB + SpareKiB); }
+        if (resident && ResidentSizeCounts) { EXPECT_LE(residentKiB(), startKiB + SpareKiB); }
         return back;
+    }
+    // 1 when the client's request is answered, -1 when the daemon closes it instead.
+    static int answeredOrClosed(int fd) {
+        int outcome = 0;
+        OBTestPump::runUntil([&] {
+            char bytes[256];
+            ssize_t n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+            outcome = n > 0 ? 1 : n == 0 ? -1 : 0;
+            return outcome != 0;
+        });
+        return outcome;
     }
     void advance(double seconds) { launcher->control({"advance", std::to_string(int(seconds))}); }
     // Lets the daemon finish what it has in hand (moving its clock settles its queues), then
@@ -137,7 +173,8 @@ TEST_F(WyreLimits, ClientsThatNeverReadTheirRepliesStallNobody) {
     std::vector<int> none;
     size_t replyLength = VSWyreCoding::encode(VSWyreFrame{0, 1, false, OBValue::dictionary({{"0", false}})}, none)->size();
     std::string requests;
-    for (size_t i = 0; i < 2 * size_t(buffer) / replyLength; ++i) requests += frame(134, true);
+    const size_t count = 2 * size_t(buffer) / replyLength;
+    for (size_t i = 0; i < count; ++i) requests += frame(134, true);
     for (int fd : clients) ASSERT_TRUE(PSUnixSocket::writeAll(fd, requests));
     // The daemon has read every request; their replies fill what the sockets hold and wait.
     ASSERT_TRUE(OBTestPump::runUntil([&] {
@@ -149,9 +186,40 @@ TEST_F(WyreLimits, ClientsThatNeverReadTheirRepliesStallNobody) {
     }, 60));
     EXPECT_TRUE(answers134());
     EXPECT_TRUE(closedAfterTheTimeOut(clients)) << "replies nobody takes end their connections";
+    // What the daemon held for them, by the messaging's own count as it let each go: replies
+    // waited for every one until its time-out, never more than it asked nor than the bound.
+    auto waiting = outputWaitingWhenStalled();
+    EXPECT_EQ(waiting.size(), clients.size());
+    for (size_t bytes : waiting) {
+        EXPECT_GT(bytes, 0u);
+        EXPECT_LE(bytes, std::min(count * replyLength, VSWyreMaximumOutputBytes));
+    }
     EXPECT_TRUE(answers134());
-    EXPECT_TRUE(backNearStart());
+    EXPECT_TRUE(backNearStart(false));
     for (int fd : clients) ::close(fd);
+}
+
+TEST_F(WyreLimits, ClientsPastTheConnectionCapAreRefusedAndTheDaemonAnswersOn) {
+    // Every client here is this user's, the keeper among them.
+    std::vector<int> clients;
+    size_t answered = 0;
+    bool refused = false;
+    while (!refused && clients.size() < VSWyreMaximumConnectionsPerUser + 8) {
+        clients.push_back(connectRaw());
+        // A refused client may find itself closed before it has written.
+        int outcome = PSUnixSocket::writeAll(clients.back(), frame(134, true)) ? answeredOrClosed(clients.back()) : -1;
+        ASSERT_NE(outcome, 0) << "neither answered nor refused";
+        if (outcome > 0) ++answered;
+        else refused = true;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(answered + 1, VSWyreMaximumConnectionsPerUser) << "the keeper and the answered fill the cap";
+    EXPECT_TRUE(keeper->sendMessageWithReplySync(VSWyreMessage::make(VSWyreCreateMessageDictionary(134)).get(), nullptr))
+        << "a connected client is answered at the cap";
+    EXPECT_NE(daemonLog().find("refused a connection of user " + std::to_string(::geteuid())), std::string::npos);
+    for (int fd : clients) ::close(fd);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return answers134(); }, 30)) << "a new client is answered once the others went";
+    EXPECT_TRUE(backNearStart());
 }
 
 TEST_F(WyreLimits, DescriptorsPassedInFramesNeverFinishedAreGivenBack) {

@@ -50,6 +50,7 @@ void AskPermissionActionOperation::run() {
     }
     auto properties = VSURLRequestProperties::initWithURL(_url->absoluteString());
     properties->setHTTPMethod("POST");
+    properties->setClientAuditTokenData(clientAuditTokenData());
     properties->setMelodexStoreRequest(true);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     operation->setDataProvider(VIProtocolDataProvider::make().get());

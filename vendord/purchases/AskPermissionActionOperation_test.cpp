@@ -80,6 +80,18 @@ TEST_F(AskPermissionOverHTTPSTest, OverHTTPSToATrustedStoreTheRequestIsAnsweredA
     EXPECT_EQ(callsNamed("-[FamilyPurchaseRequestQueue didStartNewPurchaseRequestWithInfo:]"), 1u);
 }
 
+TEST_F(AskPermissionOverHTTPSTest, TheAskIsMadeForTheClientItsAuditTokenNames) {
+    startSecure(true);
+    std::string address = "http://127.0.0.1:" + std::to_string(store->securePort()) + "/store/ask-to-buy?itemId=1001";
+    auto operation = AskPermissionActionOperation::initWithURL(OBURL::URLWithString(address).get());
+    operation->setClientAuditTokenData(registeredClientAuditToken("com.example.Asker"));
+    operation->start();
+    ASSERT_TRUE(operation->success());
+    auto sent = requestsFor("/store/ask-to-buy");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(header(sent[0], std::string(VSHTTPHeaderClientIdentifier)), "Asker");
+}
+
 TEST_F(AskPermissionOverHTTPSTest, WithoutTheStoresCertificateTrustedTheRequestIsRefused) {
     startSecure(false);
     auto operation = ask();

@@ -151,6 +151,7 @@ OBData GratisClaimOperation::_bodyData() const {
 Ref<VSURLRequestProperties> GratisClaimOperation::_newDefaultRequestProperties() const {
     Ref<VSURLRequestProperties> properties = _defaultRequestProperties ? _defaultRequestProperties->copy() : VSURLRequestProperties::make();
     properties->setAllowedRetryCount(0);
+    properties->setClientAuditTokenData(clientAuditTokenData());
     properties->setMelodexStoreRequest(true);
     properties->setHTTPBody(OBValue(_bodyData()));
     properties->setHTTPMethod("POST");
@@ -201,11 +202,13 @@ void GratisClaimOperation::run() {
         provider->setAuthenticationContext(context);
         operation->setAuthenticationContext(context);
         operation->setDataProvider(provider.get());
+        operation->setDelegate(this);
+        // A claim for no account at all signs in first; the sign-in makes the body its account's.
+        operation->setNeedsAuthentication(!context[kVIAuthenticationContextRequiredUniqueIdentifierKey].isNumber());
         VSDebugLog(2, "%@: Running claim with body: %@", obClass()->name(), describeBody(_requestBody.get()));
         Ref<OBError> error;
         bool succeeded = runSubOperation(operation.get(), &error);
-        OBValue signedIn = provider->authenticatedAccountDSID();
-        if (signedIn.isNumber()) operation_didAuthenticateWithDSID(operation.get(), signedIn);
+        OBValue signedIn = operation->authenticatedAccountDSID();
         Ref<OBURL> redirect = provider->redirectedClaimURL();
         if (!redirect) return finishWithOperation(operation.get(), provider->output(), succeeded, error);
         if (!SideStoreRequest::isWebURL(redirect->absoluteString()))

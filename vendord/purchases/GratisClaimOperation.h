@@ -8,6 +8,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
+#include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 
 #include <mutex>
 #include <string>
@@ -21,7 +22,7 @@ class VSPurchase;
 
 inline constexpr int GratisClaimMaximumPasses = 16;
 
-class GratisClaimOperation : public VIOperation {
+class GratisClaimOperation : public VIOperation, public VIStoreURLOperationDelegate {
 public:
     // The purchase's account and error-dialog choice; the claim's item identifiers (numbers) or bundle
     // identifiers (strings) and its request properties come beside it.
@@ -39,7 +40,9 @@ public:
     Ref<VSURLConnectionResponse> URLResponse() const;
 
     // After a sign-in inside the request: the claim goes on for the signed-in account.
-    void operation_didAuthenticateWithDSID(VIStoreURLOperation* operation, const OBValue& dsid);
+    // A sign-in of the claim's store URL operation, before it sends anything more: the claim becomes
+    // the signed-in account's (its context and body).
+    void operation_didAuthenticateWithDSID(VIStoreURLOperation* operation, const OBValue& dsid) override;
 
     static void obRegister(OBRegistry&);
 

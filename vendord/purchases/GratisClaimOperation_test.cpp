@@ -2,7 +2,9 @@
 // scripted sign-in dialogs that redirect the claim.
 #include "vendord/purchases/GratisClaimOperation.h"
 
+#include "platform/core/OBClass.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -65,6 +67,45 @@ TEST_F(GratisClaimOperationTest, FollowsTheSignInRedirectsUntilAnAnswerComesWith
     };
     EXPECT_TRUE(OBTestPump::runUntil([&] { return pings() == 1; }));
     PurchaseOperationSeams::setShared(PurchaseOperationSeams::make());
+}
+
+TEST_F(GratisClaimOperationTest, TheClaimIsMadeForTheClientItsAuditTokenNames) {
+    start(scenarioWithRedirects("0"));
+    signIn();
+    auto purchase = VSPurchase::initWithBuyParameters("claim=1");
+    purchase->setAccountIdentifier(kSideStoreTestDSID);
+    auto operation = GratisClaimOperation::initWithPurchase(purchase.get(), {OBValue(int64_t(1001))});
+    operation->setClientAuditTokenData(registeredClientAuditToken("com.example.Claimant"));
+    operation->start();
+    ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
+    auto asked = requestsFor("/store/up-to-date-claim");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(header(asked[0], std::string(VSHTTPHeaderClientIdentifier)), "Claimant");
+}
+
+TEST_F(GratisClaimOperationTest, AClaimForNoAccountSignsInFirstAndGoesOutAsTheSignedInAccounts) {
+    start(scenarioWithRedirects("0"));
+    // An account the device knows, not active: the claim names no account until a sign-in.
+    addAccount(kSideStoreTestDSID, "", false);
+    // The sign-in prompt stands in here for the accounts service: the user signs in to that account.
+    OBClass* operationClass = obClassNamed("VIOperation");
+    OBSel signIn = obSel("copyAccountID:byAuthenticatingWithContext:returningError:");
+    std::atomic<int> prompts{0};
+    const OBImp* original = operationClass->replaceMethod(
+        signIn, obImpFromClosure(std::function<bool(OBObject*, OBValue*, const OBValue&, Ref<OBError>*)>(
+                    [&](OBObject*, OBValue* accountID, const OBValue&, Ref<OBError>*) {
+                        ++prompts;
+                        *accountID = OBValue(kSideStoreTestDSID);
+                        return true;
+                    })));
+    auto operation = GratisClaimOperation::initWithPurchase(VSPurchase::initWithBuyParameters("claim=1").get(), {OBValue(int64_t(1001))});
+    operation->start();
+    operationClass->replaceMethod(signIn, original);
+    ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
+    EXPECT_EQ(prompts, 1);
+    auto asked = requestsFor("/store/up-to-date-claim");
+    ASSERT_EQ(asked.size(), 1u) << "one request, already the signed-in account's";
+    EXPECT_EQ(asked[0]["parameters"]["dsid"].longLongValue(), kSideStoreTestDSID);
 }
 
 TEST_F(GratisClaimOperationTest, AServerThatKeepsRedirectingIsGivenUpOnAfterSixteenRequests) {

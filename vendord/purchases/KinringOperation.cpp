@@ -154,6 +154,7 @@ Ref<VSKinring> KinringOperation::loadFromService(int64_t accountIdentifier, Ref<
 
     auto properties = VSURLRequestProperties::initWithURL(*url);
     properties->setCachePolicy(kReloadIgnoringCacheData);
+    properties->setClientAuditTokenData(clientAuditTokenData());
     properties->setMelodexStoreRequest(true);
     if (!agent.empty()) properties->setUserAgent(agent);
     OBValue context(OBDictionary{{std::string(kVIAuthenticationContextRequiredUniqueIdentifierKey), OBValue(accountIdentifier)},

@@ -57,6 +57,18 @@ TEST_F(KinringOperationTest, LoadsTheFamilyMarksTheUserAndSortsThem) {
     EXPECT_TRUE(std::filesystem::exists(KinringOperation::_cachePath()));
 }
 
+TEST_F(KinringOperationTest, TheRequestIsMadeForTheClientItsAuditTokenNames) {
+    start(kScenario);
+    signIn();
+    auto operation = KinringOperation::make();
+    operation->setClientAuditTokenData(registeredClientAuditToken("com.example.Kinfolk"));
+    operation->start();
+    ASSERT_TRUE(operation->success());
+    auto asked = requestsFor("/store/family-info");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(header(asked[0], std::string(VSHTTPHeaderClientIdentifier)), "Kinfolk");
+}
+
 TEST_F(KinringOperationTest, WithoutTheNamesFlagTheURLIsTheBagsOwn) {
     start(kScenario);
     signIn();

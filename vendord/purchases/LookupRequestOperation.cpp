@@ -11,6 +11,7 @@
 #include "platform/frameworks/tradewell/VSLookupProperties.h"
 #include "platform/frameworks/tradewell/VSLookupResponse.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/net/OBMutableURLRequest.h"
 #include "platform/frameworks/tradewell/VSVLoadNearbyAppsOperation.h"
 #include "platform/frameworks/tradewell/VSVPlatformContext.h"
 #include "platform/frameworks/tradewell/VSVPlatformRequestOperation.h"
@@ -172,15 +173,18 @@ Ref<VIStoreURLOperation> LookupRequestOperation::_newStoreURLOperationWithBagKey
     // A GET carries its parameters in the query of the bag's address.
     if (auto url = SideStoreRequest::webURLForKey(bag, key))
         properties->setURL(SideStoreRequest::URLByAddingQuery(*url, parameters).value_or(*url));
-    // Set as it is made, right before it is sent.
-    properties->setValue_forHTTPHeaderField(timeStamp(), std::string(kTimeStampHeader));
     OBValue context = authenticationContext();
     SideStoreRequest::addAccountHeaders(properties.get(), context, false);
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     operation->setURLIsTrusted(true);  // the bag's own address
     operation->setAuthenticationContext(context);
     operation->setDataProvider(VIJSONDataProvider::make().get());
+    operation->setDelegate(this);
     return operation;
+}
+
+void LookupRequestOperation::operation_willSendRequest(VIStoreURLOperation*, OBMutableURLRequest* request) {
+    request->setValue_forHTTPHeaderField(timeStamp(), kTimeStampHeader);
 }
 
 Ref<VSLookupResponse> LookupRequestOperation::_newLookupResponseWithResultsFromOperation(VIStoreURLOperation* operation) const {

@@ -7,6 +7,7 @@
 
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
+#include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 
 #include <mutex>
 #include <string>
@@ -17,7 +18,7 @@ class VIURLBag;
 #include "platform/frameworks/tradewell/VSLookupProperties.h"
 #include "platform/frameworks/tradewell/VSLookupResponse.h"
 
-class LookupRequestOperation : public VIOperation {
+class LookupRequestOperation : public VIOperation, public VIStoreURLOperationDelegate {
 public:
     static Ref<LookupRequestOperation> initWithLookupProperties(VSLookupProperties* properties);
 
@@ -31,6 +32,8 @@ public:
     int64_t personalizationStyle() const;
     void setPersonalizationStyle(int64_t style);
     Ref<VSLookupResponse> lookupResponse() const;
+    // Each request of its store URL operations is stamped with the time it goes out (a retry's too).
+    void operation_willSendRequest(VIStoreURLOperation* operation, OBMutableURLRequest* request) override;
 
     static void obRegister(OBRegistry&);
 

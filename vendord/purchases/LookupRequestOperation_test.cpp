@@ -2,10 +2,15 @@
 // second ask, the unpersonalized lookup and the location lookup.
 #include "vendord/purchases/LookupRequestOperation.h"
 
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSLookupProperties.h"
 #include "platform/frameworks/tradewell/VSLookupResponse.h"
 #include "vendord/purchases/SideStoreTestFixture.h"
+
+#include <cmath>
 
 namespace {
 
@@ -81,12 +86,53 @@ TEST_F(LookupRequestOperationTest, StyleOneKeepsTheFirstAnswerWhenTheSecondAskFa
     // The first ask passes, the second meets a server error.
     ASSERT_TRUE(store->addFault(R"({"path": "/store/storeplatform-lookup-url", "count": 1, "status": 200,
         "body": "{\"isAuthenticated\": false, \"results\": {\"first\": 1}}"})"));
-    ASSERT_TRUE(store->addFault(R"({"path": "/store/storeplatform-lookup-url", "count": 1, "status": 503})"));
+    ASSERT_TRUE(store->addFault(R"({"path": "/store/storeplatform-lookup-url", "count": 3, "status": 503})"));
     auto operation = lookup("1001", 1);
     EXPECT_TRUE(operation->success());
     EXPECT_FALSE(operation->error());
     ASSERT_TRUE(operation->lookupResponse());
     EXPECT_EQ(operation->lookupResponse()->valueForProperty("results")["first"].longLongValue(), 1);
+}
+
+// A lookup may be sent three times: a store busy for a moment, or a connection cut, is asked again
+// after 1 and then 2 seconds of the dispatch clock; one given a time-out is asked once.
+TEST_F(LookupRequestOperationTest, AStoreThatFailsForAMomentIsAskedAgainOnTheDispatchClock) {
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    start(kScenario);
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("lookups");
+    auto waitingFor = [](double seconds) {
+        return std::abs(OBClock::shared().nextDeadline() - OBClock::shared().now() - seconds) < 1e-6;
+    };
+    struct Case {
+        const char* what;
+        std::optional<double> timeout;
+        std::vector<double> waits;
+        bool succeeds;
+    };
+    const Case cases[] = {{"retried", std::nullopt, {1, 2}, true}, {"with a time-out", 30.0, {}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store->reset());
+        ASSERT_TRUE(store->addFault(R"({"path": "/store/storeplatform-lookup-url", "count": 1, "status": 503})"));
+        ASSERT_TRUE(store->addFault(R"({"path": "/store/storeplatform-lookup-url", "count": 1, "cutAfter": 0})"));
+        auto properties = VSLookupProperties::make();
+        properties->setValue_forRequestParameter(OBValue("1001"), VSLookupParameterItemIdentifiers);
+        properties->setTimeoutInterval(c.timeout);
+        auto operation = LookupRequestOperation::initWithLookupProperties(properties.get());
+        queue->addOperation(operation.get());
+        for (double wait : c.waits) {
+            ASSERT_TRUE(OBTestPump::runUntil([&] { return waitingFor(wait); })) << wait;
+            OBClock::shared().advance(wait);
+        }
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        EXPECT_EQ(operation->success(), c.succeeds);
+        EXPECT_EQ(requestsFor("/store/storeplatform-lookup-url").size(), c.waits.size() + 1);
+        if (c.succeeds) {
+            EXPECT_EQ(operation->lookupResponse()->valueForProperty("results")["1001"]["name"].stringValue(), "One");
+        }
+    }
+    OBClock::shared().setAdvancesWhenIdle(true);
 }
 
 TEST_F(LookupRequestOperationTest, AFailedPlatformLookupFailsWithItsError) {

@@ -26,9 +26,12 @@
 #include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
 #include "vendord/downloads/database/PurchaseEntity.h"
 #include "vendord/downloads/database/PurchaseManagerEntity.h"
-#include "vendord/frame/Daemon.h"
 #include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
+#include "vendord/frame/Daemon.h"
+#include "vendord/frame/DaemonServiceSeams.h"
+#include "vendord/installs/GallimartdHelper.h"
 #include "vendord/purchases/DaemonPurchaseResponse.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
 #include "vendord/purchases/PurchaseManagerOperation.h"
@@ -41,6 +44,8 @@ OB_REGISTERS(PurchaseController);
 namespace {
 constexpr std::string_view kClassName = "PurchaseController";
 constexpr int64_t kStateWaiting = 0, kStateInFlight = 1, kStateFinished = 2;
+// An update whose purchase has ended.
+constexpr int64_t kUpdateStateFinished = 4;
 
 Ref<VSSQLitePredicate> equal(std::string property, int64_t value) {
     return VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong(std::move(property), value);
@@ -542,11 +547,33 @@ void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(in
             });
         }
         if (!canceledInFlight && client) client->sendResponse(response);
+        StoreDownloadQueueResponse* decoded = response->decodedResponse();
+        if (decoded && decoded->triggeredQueueCheck()) _checkStoreDownloadQueuesForPurchase_response(purchase.get(), decoded);
     }
     _inflightCanceledIdentifiers.erase(identifier);
     _purchasingIdentifiers.erase(identifier);
     _dropGoneClients();
     _enqueueNextPurchase();
+}
+
+void PurchaseController::_checkStoreDownloadQueuesForPurchase_response(VSPurchase* purchase, StoreDownloadQueueResponse* response) {
+    std::string kind = purchase->valueForDownloadProperty(VSDownloadPropertyKind).stringValue();
+    const OBValue& account = response->userIdentifier();
+    VSDebugLog(2, "%@: Checking queue(s) after purchase trigger-download with kind: %@", kClassName, kind);
+    // The store download queue comes with its own subsystem; it is reached by name.
+    if (kind.empty()) {
+        DaemonServiceSeams::shared()->sendToService("StoreDownloadQueue", "sharedDownloadQueue", "checkQueuesWithReason:", {"trigger-download"});
+        return;
+    }
+    uint64_t accountIdentifier = VSGetItemIdentifierFromValue(account);
+    if (!accountIdentifier) return;
+    Ref<StoreDownloadQueueRequest> request = StoreDownloadQueueRequest::make();
+    request->setAccountIdentifier(accountIdentifier);
+    request->setCancelsDuplicateDownloads(purchase->valueForDownloadProperty(VSDownloadPropertyShouldCancelIfDuplicate).boolValue());
+    request->setPurchaseIdentifier(purchase->uniqueIdentifier());
+    request->setQueueIdentifier(StoreQueueNameForDownloadKind(kind).value_or(""));
+    request->setReason("trigger-download");
+    DaemonServiceSeams::shared()->sendToService("StoreDownloadQueue", "sharedDownloadQueue", "checkQueuesWithRequest:", {OBValue(request)});
 }
 
 bool PurchaseController::_storePurchaseResult(PurchaseDownloadsTransaction* transaction, DaemonPurchaseResponse* response,
@@ -556,21 +583,32 @@ bool PurchaseController::_storePurchaseResult(PurchaseDownloadsTransaction* tran
     Ref<PurchaseEntity> row = PurchaseEntity::initWithPersistentID_inDatabase(identifier, transaction->database());
     if (canceledInFlight) {
         transaction->deletePurchaseWithIdentifier(identifier);
-    } else if (!client || client->finishesPurchases()) {
-        OBDictionary properties = newEncodedPurchaseEntityProperties(response);
-        properties.set("state", kStateFinished);
-        row->setValuesWithDictionary(properties);
     } else {
-        row->deleteFromDatabase();
+        if (!client || client->finishesPurchases()) {
+            OBDictionary properties = newEncodedPurchaseEntityProperties(response);
+            properties.set("state", kStateFinished);
+            row->setValuesWithDictionary(properties);
+        } else {
+            row->deleteFromDatabase();
+        }
+        transaction->setUpdateState_forUpdateWithPurchaseIdentifier(kUpdateStateFinished, identifier);
     }
-    if (!purchase->createsDownloads()) return true;
+    std::string clientIdentifier = client ? client->clientIdentifier() : std::string("com.orivane.vendord");
+    if (!purchase->createsDownloads()) {
+        if (VSDebugShouldUseGallimartd() && purchase->createsJobs()) {
+            VSDebugLog(1, "%@: Sending non-download purchase response to gallimartd", kClassName);
+            GallimartdHelper::make()->divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier_withDivertedDownloadID(
+                purchase, response->decodedResponse(), clientIdentifier, 0);
+        }
+        return true;
+    }
     if (transaction->placeholderDownloadCanceledForPurchaseIdentifier(identifier)) {
         VSDebugLog(1, "%@: Not queuing downloads for purchase because placeholder download was canceled", kClassName);
         return true;
     }
     if (!makesDownloads) return transaction->_cancelDownloadForPurchaseIdentifier(identifier);
-    auto downloads = transaction->replacePurchase_withDownloadQueueResponse_withClientIdentifier(
-        purchase, response->decodedResponse(), client ? client->clientIdentifier() : std::string("com.orivane.vendord"));
+    auto downloads = transaction->replacePurchase_withDownloadQueueResponse_withClientIdentifier(purchase, response->decodedResponse(),
+                                                                                                clientIdentifier);
     if (!downloads) return false;
     // The placeholder's id is the daemon's choice, so every client learns here which downloads it bought.
     response->setDownloadIdentifiers(downloads->ids());

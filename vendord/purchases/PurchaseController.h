@@ -19,6 +19,7 @@ class OBNotification;
 class OBRegistry;
 class PurchaseDownloadsTransaction;
 class PurchaseManagerClient;
+class StoreDownloadQueueResponse;
 class VIOperationQueue;
 class VSPurchase;
 class VSPurchaseResponse;
@@ -82,6 +83,8 @@ private:
     void _enqueueNextPurchase();
     void _finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<DaemonPurchaseResponse> response);
     // False when the purchase's downloads could not all be written (`makesDownloads` false: its placeholder ends instead).
+    // The store's queues, asked again after a purchase whose answer said to.
+    void _checkStoreDownloadQueuesForPurchase_response(VSPurchase* purchase, StoreDownloadQueueResponse* response);
     bool _storePurchaseResult(PurchaseDownloadsTransaction* transaction, DaemonPurchaseResponse* response, PurchaseManagerClient* client,
                               bool canceledInFlight, bool makesDownloads);
     bool _cancelPurchasesWithBatchIdentifier_client_response(int64_t batchID, PurchaseManagerClient* client, VSPurchaseResponse* response);

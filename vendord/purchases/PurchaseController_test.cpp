@@ -15,6 +15,7 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSPurchaseResponse.h"
+#include "platform/frameworks/tradewell/VSSoftwareUpdatesDatabaseSchema.h"
 #include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
@@ -31,6 +32,8 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
+#include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
+#include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/installs/GallimartdHelper.h"
 #include "vendord/purchases/PurchasesServiceSeams.h"
 #include "vendord/purchases/PurchasesTestProcess.h"
@@ -503,4 +506,99 @@ TEST_F(PurchaseControllerTest, ABoughtApplicationGoesToTheApplicationStoreDaemon
     EXPECT_EQ(handOff[3].longLongValue(), std::stoll(shown[0][0])) << "the placeholder it takes over";
     defaults->setObject(OBValue(false), "ShouldUseGallimartd");
     defaults->synchronize();
+}
+
+TEST_F(PurchaseControllerTest, APurchaseThatMakesNoDownloadButJobsGoesToTheApplicationStoreDaemon) {
+    Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    const std::string_view divert = "-[GallimartdHelper divertSoftwarePurchase:withDownloadQueueResponse:withClientIdenfier:withDivertedDownloadID:]";
+    struct Case {
+        bool useDaemon, createsJobs;
+        size_t handOffs;
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{true, false, 0}, Case{false, true, 0}}) {
+        SCOPED_TRACE(std::to_string(c.useDaemon) + std::to_string(c.createsJobs));
+        defaults->setObject(OBValue(c.useDaemon), "ShouldUseGallimartd");
+        defaults->synchronize();
+        GallimartdHelper::handOffRecord()->clearCalls();
+        Ref<VSPurchase> app = purchase(false);
+        app->setValue_forDownloadProperty(VSDownloadKindSoftwareApplication, VSDownloadPropertyKind);
+        app->setValue_forBuyAttribute(OBValue(c.createsJobs), "createsJobs");
+        Client client("reader");
+        client.add({app});
+        ASSERT_TRUE(waitForBuys(1));
+        store.answer();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return rows("SELECT state FROM purchase WHERE pid = " + id(app)) ==
+                                                         std::vector<std::vector<std::string>>{{"2"}}; }));
+        auto handOffs = GallimartdHelper::handOffRecord()->callsNamed(divert);
+        ASSERT_EQ(handOffs.size(), c.handOffs);
+        if (c.handOffs) {
+            EXPECT_EQ(handOffs[0].arguments[0].longLongValue(), app->uniqueIdentifier());
+            EXPECT_EQ(handOffs[0].arguments[3].longLongValue(), 0) << "no diverted download";
+        }
+        client.send(104, {{"2", OBArray{app->uniqueIdentifier()}}});
+    }
+    defaults->setObject(OBValue(false), "ShouldUseGallimartd");
+    defaults->synchronize();
+}
+
+TEST_F(PurchaseControllerTest, AnAnswerThatAsksForAQueueCheckHasTheStoresQueuesCheckedForItsKind) {
+    const std::string_view byRequest = "-[StoreDownloadQueue checkQueuesWithRequest:]", byReason = "-[StoreDownloadQueue checkQueuesWithReason:]";
+    const OBDictionary asking{{"items", OBArray{}}, {"dsPersonId", "4242"}, {"actions", OBArray{OBDictionary{{"type", "CheckDownloadQueues"}}}}};
+    struct Case {
+        const char* what;
+        std::string kind;
+        OBDictionary answer;
+        size_t requests, reasons;
+    };
+    const Case cases[] = {
+        {"a book, for the answer's account", std::string(VSDownloadKindEBook), asking, 1, 0},
+        {"no kind: every queue", "", asking, 0, 1},
+        {"no check asked", std::string(VSDownloadKindEBook), OBDictionary{{"items", OBArray{}}, {"dsPersonId", "4242"}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DaemonServiceSeams::setShared(DaemonServiceSeams::make());
+        Ref<VSPurchase> bought = purchase(false);
+        bought->setValue_forDownloadProperty(c.kind.empty() ? OBValue() : OBValue(c.kind), VSDownloadPropertyKind);
+        bought->setValue_forDownloadProperty(true, VSDownloadPropertyShouldCancelIfDuplicate);
+        Client client;
+        client.add({bought});
+        ASSERT_TRUE(waitForBuys(1));
+        store.answer(0, false, OBValue(c.answer));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return rows("SELECT pid FROM purchase WHERE pid = " + id(bought)).empty(); }));
+        // The check is asked after the result is stored, on the controller's queue.
+        OBTestPump::runUntil([&] { return DaemonServiceSeams::shared()->callsNamed(byRequest).size() + DaemonServiceSeams::shared()->callsNamed(byReason).size() >= c.requests + c.reasons; });
+        auto requests = DaemonServiceSeams::shared()->callsNamed(byRequest);
+        EXPECT_EQ(requests.size(), c.requests);
+        EXPECT_EQ(DaemonServiceSeams::shared()->callsNamed(byReason).size(), c.reasons);
+        if (!requests.empty()) {
+            auto request = requests[0].arguments[0].objectAs<StoreDownloadQueueRequest>();
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->accountIdentifier(), std::optional<uint64_t>(4242));
+            EXPECT_EQ(request->purchaseIdentifier(), bought->uniqueIdentifier());
+            EXPECT_EQ(request->queueIdentifier(), StoreQueueNameForDownloadKind(VSDownloadKindEBook).value_or("?"));
+            EXPECT_TRUE(request->cancelsDuplicateDownloads());
+            EXPECT_EQ(request->reason(), "trigger-download");
+        }
+    }
+}
+
+TEST_F(PurchaseControllerTest, TheUpdateAPurchaseBuysIsFinishedWithItsResult) {
+    Ref<VSPurchase> update = purchase(false);
+    update->setValue_forDownloadProperty(VSDownloadKindSoftwareApplication, VSDownloadPropertyKind);
+    // The update record names the purchase buying it, as adding the purchase leaves it.
+    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([](DownloadsSession*) {});
+    OBTestSQLiteFile(VSSoftwareUpdatesDatabaseSchema::databasePath())
+        .exec("INSERT INTO software_update (bundle_id, store_item_id, update_state, purchase_id) VALUES ('com.example.game', 5, 3, " +
+              id(update) + "), ('com.example.other', 6, 3, 77)");
+    Client client;
+    client.add({update});
+    ASSERT_TRUE(waitForBuys(1));
+    store.answer();
+    auto updates = [] {
+        return OBTestSQLiteFile(VSSoftwareUpdatesDatabaseSchema::databasePath(), true)
+            .rows("SELECT bundle_id, update_state, purchase_id FROM software_update ORDER BY bundle_id");
+    };
+    const std::vector<std::vector<std::string>> expected{{"com.example.game", "4", "0"}, {"com.example.other", "3", "77"}};
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return updates() == expected; })) << "only the purchase's own update";
 }

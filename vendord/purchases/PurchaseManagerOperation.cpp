@@ -361,9 +361,8 @@ void PurchaseManagerOperation::_performTeardownWithResult_queueResponse(bool res
 OBValue PurchaseManagerOperation::_installedSoftwareApplicationForPurchase(VSPurchase* purchase) {
     Ref<VISoftwareMap> map = VISoftwareMap::loadedMap();
     OBValue item = purchase->valueForDownloadProperty(VSDownloadPropertyStoreItemIdentifier);
-    if (!item.isNull())
-        for (const auto& application : map->applications())
-            if (application["itemIdentifier"].longLongValue() == item.longLongValue()) return application;
+    if (OBValue application = map->applicationForItemIdentifier(VSGetItemIdentifierFromValue(item)); !application.isNull())
+        return application;
     OBValue bundle = purchase->valueForDownloadProperty(VSDownloadPropertyBundleIdentifier);
     return bundle.isString() ? map->applicationForBundleIdentifier(bundle.string()) : OBValue();
 }

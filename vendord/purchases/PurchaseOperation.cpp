@@ -310,6 +310,7 @@ Ref<VSURLRequestProperties> PurchaseOperation::newRequestProperties(const OBDict
     Ref<VSURLRequestProperties> properties = given ? given->copy() : VSURLRequestProperties::make();
     properties->setAllowedRetryCount(0);
     properties->setCachePolicy(1);
+    properties->setClientAuditTokenData(clientAuditTokenData());
     properties->setHTTPMethod("POST");
     properties->setRequestParameters(OBValue(parameters));
     properties->setHTTPBody(OBValue(OBPropertyListSerialization::dataWithPropertyList_format_options_error(

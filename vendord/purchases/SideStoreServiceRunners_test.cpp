@@ -10,11 +10,17 @@
 #include "vendord/purchases/SideStoreTestFixture.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSURLConnectionRequest.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestServiceLauncher.h"
 
+#include <climits>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -105,7 +111,55 @@ TEST_F(SideStoreEndToEnd, AClientsLookupAndFamilyReachTheStoreThroughTheDaemon) 
 
     std::string family = send("143", R"({"fetchMelodexAccountNames": true})");
     EXPECT_NE(family.find("reader@example.com"), std::string::npos) << family;
-    EXPECT_EQ(requestsFor("/store/family-info").size(), 1u);
+    auto familyAsked = requestsFor("/store/family-info");
+    ASSERT_EQ(familyAsked.size(), 1u);
+    EXPECT_EQ(header(familyAsked[0], std::string(VSHTTPHeaderClientIdentifier)), "reader") << "asked for the client that sent 143";
 }
 
 }  // namespace
+
+namespace {
+// This test program as a store client with the private entitlement, in the device's registry.
+void registerThisProgram(const std::string& bundleIdentifier) {
+    char path[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    ASSERT_GT(length, 0);
+    auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+    ASSERT_TRUE(registry->registerExecutable(std::string(path, size_t(length)), bundleIdentifier, "1.0",
+                                             OBDictionary{{"com.orivane.vendord.private", OBValue(true)}}, nullptr));
+}
+}  // namespace
+
+TEST_F(SideStoreEndToEnd, AClientsStoreRequestIsMadeByTheDaemonAndAnswered) {
+    registerThisProgram("com.example.storefront");
+    auto properties = VSURLRequestProperties::initWithURL(store->URLString("/store/family-info?asked=63"));
+    auto request = VSURLConnectionRequest::initWithRequestProperties(properties.get());
+    std::mutex lock;
+    std::optional<std::pair<Ref<VSURLConnectionResponse>, Ref<OBError>>> answer;
+    request->startWithConnectionResponseBlock([&](VSURLConnectionResponse* response, OBError* error) {
+        std::lock_guard guard(lock);
+        answer.emplace(Ref<VSURLConnectionResponse>(response), Ref<OBError>(error));
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        std::lock_guard guard(lock);
+        return answer.has_value();
+    }, 30));
+    ASSERT_TRUE(answer->first) << (answer->second ? answer->second->description() : "no response");
+    EXPECT_EQ(answer->first->statusCode(), 200);
+    auto asked = requestsFor("/store/family-info");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]["query"].stringValue(), "asked=63");
+
+    // A client program that gives no output connection hears the answer as its reply, a refusal too.
+    auto sendWithoutEndpoint = [&](const std::string& program, const std::string& query) {
+        return OBTestProcess::run({program, "--timeout", "20", "send", "63",
+                                   "1={\"URLRequestProperties\":{\"URL\":\"" + store->URLString("/store/family-info?" + query) + "\"}}"})
+            .output;
+    };
+    std::string replied = sendWithoutEndpoint(client, "asked=reply");
+    EXPECT_NE(replied.find("statusCode = 200"), std::string::npos) << replied;
+    ASSERT_EQ(requestsFor("/store/family-info").size(), 2u);
+    std::string refused = sendWithoutEndpoint(std::string(VYN_BINARY_DIR) + "/bin/vendorctl", "asked=stranger");
+    EXPECT_NE(refused.find("Code=107"), std::string::npos) << refused;
+    EXPECT_EQ(requestsFor("/store/family-info").size(), 2u) << "nothing is asked for a client that may not ask";
+}

@@ -12,6 +12,8 @@
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSWyrePeer.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/purchases/SideStoreTestProcess.h"
@@ -20,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +97,20 @@ protected:
         return {};
     }
     size_t callsNamed(std::string_view name) { return LookupServiceSeams::shared()->callsNamed(name).size(); }
+    // This test program as a client the entitlement registry names, and its audit token.
+    static OBData registeredClientAuditToken(const std::string& bundleIdentifier) {
+        char path[PATH_MAX];
+        ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+        EXPECT_GT(length, 0);
+        EXPECT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(std::string(path, size_t(std::max<ssize_t>(length, 0))),
+                                                                        bundleIdentifier, "1.0", {}, nullptr));
+        int pair[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        OBData token = VSWyrePeer::makeForSocket(pair[0])->auditTokenData();
+        ::close(pair[0]);
+        ::close(pair[1]);
+        return token;
+    }
 
     OBTemporaryDeviceRoot root;
     std::unique_ptr<SideStoreTestProcess> store;

@@ -10,6 +10,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
@@ -145,5 +146,36 @@ TEST_F(KindsTest, ManagedBooksPollForMissingFilesOnTheClock) {
     }
     const double quiet = OBClock::shared().nextDeadline();
     EXPECT_TRUE(std::isinf(quiet));  // no poll after the one at 512 s
+    OBClock::shared().useRealTime();
+}
+
+// Device management names a managed book's file by its device path: it is found under the device root.
+TEST_F(KindsTest, AManagedBookNamedByItsDevicePathIsListedOnceItsFileAppears) {
+    OBClock::shared().useManualTime();
+    OBClock::shared().setAdvancesWhenIdle(false);
+    const std::string later = "/var/mobile/Media/Books/Managed/Later.pdf";
+    writePlain(OBDeviceRoot::hostPath("/var/mobile/Media/Books/Managed/Managed.plist"),
+               OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"Path", "Later.pdf"}, {"FullPath", later},
+                                                                                  {"Unique Identifier", "M1"}})})}}));
+    auto managed = obCast<FLLibraryDataSourcePlistManagedBooks>(
+        FLLibraryDataSourcePlist::managedBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+            nullptr, nullptr, nullptr));
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library.sqlite");
+    ASSERT_TRUE(library);
+    managed->setLibrary(library.get());
+    EXPECT_TRUE(fetchIDs(managed.get()).empty());
+    const int64_t fetched = managed->fetchGeneration();
+    // Polls at 1 and 3 seconds find it missing; it appears at 5; the poll at 7 finds it and the source reloads.
+    for (auto [at, poll] : {std::pair{1.0, int64_t(2)}, {3.0, int64_t(4)}}) {
+        OBClock::shared().advanceTo(OBClock::shared().now() + (at == 1.0 ? 1.0 : 2.0));
+        ASSERT_TRUE(OBTestPump::runUntil([&, poll = poll] { return managed->pollSeconds() == poll; })) << at;
+    }
+    OBClock::shared().advance(2);
+    std::ofstream(OBDeviceRoot::hostPath(later)) << "%PDF-1.4";
+    OBClock::shared().advance(2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return managed->fetchGeneration() > fetched; })) << "the library reloaded the source";
+    EXPECT_EQ(managed->pollSeconds(), 4) << "no poll after it";
+    EXPECT_EQ(fetchIDs(managed.get()), (std::vector<std::string>{"M1"}));
+    OBClock::shared().setAdvancesWhenIdle(true);
     OBClock::shared().useRealTime();
 }

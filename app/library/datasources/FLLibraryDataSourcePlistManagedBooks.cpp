@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
 
 #include <filesystem>
 
@@ -20,9 +21,11 @@ bool fileExists(const std::string& path) {
 
 bool FLLibraryDataSourcePlistManagedBooks::impl_wantsPlistEntry(const OBValue& entry) {
     const OBValue& fullPath = entry["FullPath"];
-    if (!fullPath.isString() || fullPath.string().empty()) return false;
-    if (fileExists(fullPath.string())) return true;
-    _pathsOfMissingAssets.push_back(fullPath.string());
+    if (!fullPath.isString() || fullPath.string().empty() || fullPath.string()[0] != '/') return false;
+    // Device management writes device paths, as every absolute path of a books plist is.
+    std::string path = VXLibraryPlist::hostPathOfAbsoluteEntryPath_directory(fullPath.string(), directory());
+    if (fileExists(path)) return true;
+    _pathsOfMissingAssets.push_back(path);
     return false;
 }
 

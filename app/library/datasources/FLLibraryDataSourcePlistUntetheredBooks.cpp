@@ -15,6 +15,18 @@
 
 OB_REGISTERS(FLLibraryDataSourcePlistUntetheredBooks);
 
+namespace {
+
+// The protocol's records are the library's: held objects.
+FLAssetArray assetsOf(const OBArray& records) {
+    FLAssetArray assets;
+    for (const OBValue& record : records)
+        if (Ref<OBObject> object = record.object()) assets.push_back(object);
+    return assets;
+}
+
+}  // namespace
+
 FLLibraryDataSourcePlistUntetheredBooks::FLLibraryDataSourcePlistUntetheredBooks()
     : _moveQueue(obDispatchQueueCreate("FLLibraryDataSourcePlistUntetheredBooks.moveQueue")) {}
 
@@ -33,8 +45,8 @@ void FLLibraryDataSourcePlistUntetheredBooks::impl_updateUniqueID(OBDictionary* 
         entry->set(VXLibraryPlist::keyNameForUniqueId(), id);
 }
 
-bool FLLibraryDataSourcePlistUntetheredBooks::isEligibleLocalBookToBeMadeUbiquitous(OBObject* object) {
-    Ref<FLPlistAsset> asset = obCast<FLPlistAsset>(Ref<OBObject>(object));
+bool FLLibraryDataSourcePlistUntetheredBooks::isEligibleLocalBookToBeMadeUbiquitous(const OBValue& record) {
+    Ref<FLPlistAsset> asset = record.objectAs<FLPlistAsset>();
     return asset && asset->dataSourceIdentifier() == identifier() && asset->storeID().empty() && !asset->permlink() &&
            !asset->isRestoring();
 }
@@ -44,7 +56,7 @@ std::string FLLibraryDataSourcePlistUntetheredBooks::importDestinationPathForAss
 }
 
 void FLLibraryDataSourcePlistUntetheredBooks::fetchAllLocalBooksEligibleToBeMadeUbiquitousWithCompletion(
-    FLAssetsCompletion completion) {
+    EligibleCompletion completion) {
     Ref<FLLibraryDataSourcePlistUntetheredBooks> self(this);
     fetchAssetIDsWithCompletion([self, completion](const std::vector<std::string>& ids, Ref<OBError> error) {
         if (ids.empty()) {
@@ -52,16 +64,16 @@ void FLLibraryDataSourcePlistUntetheredBooks::fetchAllLocalBooksEligibleToBeMade
             return;
         }
         self->fetchAssetsWithIDs_completion(ids, [self, completion](const FLAssetArray& records, Ref<OBError> fetchError) {
-            FLAssetArray eligible;
+            OBArray eligible;
             for (const auto& record : records)
-                if (record && self->isEligibleLocalBookToBeMadeUbiquitous(record.get())) eligible.push_back(record);
+                if (record && self->isEligibleLocalBookToBeMadeUbiquitous(OBValue(record))) eligible.push_back(OBValue(record));
             if (completion) completion(eligible, fetchError);
         });
     });
 }
 
 void FLLibraryDataSourcePlistUntetheredBooks::fetchLocalAssetWithID_completion(const std::string& assetID,
-                                                                               FLAssetCompletion completion) {
+                                                                               RecordCompletion completion) {
     if (assetID.empty()) {
         if (completion)
             completion(nullptr, OBError::make(std::string(kFLLibraryDataSourceDomain),
@@ -70,21 +82,23 @@ void FLLibraryDataSourcePlistUntetheredBooks::fetchLocalAssetWithID_completion(c
     }
     fetchAssetsWithIDs_completion({assetID}, [completion](const FLAssetArray& records, Ref<OBError>) {
         Ref<OBObject> record = records.empty() ? nullptr : records.front();
-        if (completion) completion(dynamic_cast<FLPlistAsset*>(record.get()) ? record : nullptr, nullptr);
+        if (completion) completion(dynamic_cast<FLPlistAsset*>(record.get()) ? OBValue(record) : OBValue(), nullptr);
     });
 }
 
-void FLLibraryDataSourcePlistUntetheredBooks::deletePlistEntriesForLocalBooks_completion(const FLAssetArray& records,
-                                                                                         FLSuccessCompletion completion) {
+void FLLibraryDataSourcePlistUntetheredBooks::deletePlistEntriesForLocalBooks_completion(const OBArray& records,
+                                                                                         SuccessCompletion completion) {
     if (records.empty()) {
         if (completion) completion(false, nullptr);
         return;
     }
     std::vector<std::string> ids;
-    for (const auto& record : records)
+    for (const auto& record : assetsOf(records))
         if (auto* asset = dynamic_cast<FLAsset*>(record.get()); asset && !asset->assetID().empty())
             ids.push_back(asset->assetID());
-    deleteAssetIDs_completion(ids, std::move(completion));
+    deleteAssetIDs_completion(ids, [completion](bool ok, Ref<OBError> error) {
+        if (completion) completion(ok, error);
+    });
 }
 
 Ref<FLPlistAsset> FLLibraryDataSourcePlistUntetheredBooks::plistAssetWithAsset_andURL(OBObject* object, Ref<OBURL> url) {
@@ -102,17 +116,17 @@ Ref<FLPlistAsset> FLLibraryDataSourcePlistUntetheredBooks::plistAssetWithAsset_a
     return local;
 }
 
-void FLLibraryDataSourcePlistUntetheredBooks::makdEdoraLocal_completion(const FLAssetArray& records,
-                                                                        FLSuccessCompletion completion) {
-    if (records.empty()) {
+void FLLibraryDataSourcePlistUntetheredBooks::makdEdoraLocal_completion(const OBArray& records, SuccessCompletion completion) {
+    FLAssetArray assets = assetsOf(records);
+    if (assets.empty()) {
         if (completion) completion(false, nullptr);
         return;
     }
     Ref<FLLibraryDataSourcePlistUntetheredBooks> self(this);
-    obDispatchAsync(_moveQueue.get(), [self, records, completion] { self->q_makeLocal(records, completion); });
+    obDispatchAsync(_moveQueue.get(), [self, assets, completion] { self->q_makeLocal(assets, completion); });
 }
 
-void FLLibraryDataSourcePlistUntetheredBooks::q_makeLocal(const FLAssetArray& records, FLSuccessCompletion completion) {
+void FLLibraryDataSourcePlistUntetheredBooks::q_makeLocal(const FLAssetArray& records, SuccessCompletion completion) {
     OBFileManager* files = OBFileManager::defaultManager();
     const std::string destination = VXLibraryPlist::purchasesRepositoryPath();
     files->createDirectoryAtPath(destination, true);
@@ -151,10 +165,14 @@ void FLLibraryDataSourcePlistUntetheredBooks::q_makeLocal(const FLAssetArray& re
 void FLLibraryDataSourcePlistUntetheredBooks::obRegister(OBRegistry& r) {
     r.def<FLLibraryDataSourcePlistUntetheredBooks, FLLibraryDataSourcePlist>("FLLibraryDataSourcePlistUntetheredBooks")
         .adopts("FLAssetImportingDelegate")
+        .adopts("FLUbiquityEligibldEdoraProviding")
         .exposed("importDestinationPathForAssetImporter:", &FLLibraryDataSourcePlistUntetheredBooks::importDestinationPathForAssetImporter)
         .exposed("isEligibleLocalBookToBeMadeUbiquitous:", &FLLibraryDataSourcePlistUntetheredBooks::isEligibleLocalBookToBeMadeUbiquitous)
         .exposed("fetchAllLocalBooksEligibleToBeMadeUbiquitousWithCompletion:",
                  &FLLibraryDataSourcePlistUntetheredBooks::fetchAllLocalBooksEligibleToBeMadeUbiquitousWithCompletion)
+        .exposed("fetchLocalAssetWithID:completion:", &FLLibraryDataSourcePlistUntetheredBooks::fetchLocalAssetWithID_completion)
+        .exposed("deletePlistEntriesForLocalBooks:completion:",
+                 &FLLibraryDataSourcePlistUntetheredBooks::deletePlistEntriesForLocalBooks_completion)
         .exposed("makdEdoraLocal:completion:", &FLLibraryDataSourcePlistUntetheredBooks::makdEdoraLocal_completion)
         .dispatched("wantsPlistEntry:", &FLLibraryDataSourcePlistUntetheredBooks::impl_wantsPlistEntry)
         .dispatched("q_updateUniqueIDIfNeededInMutableEntry:withOriginalBookEntry:",

@@ -8,6 +8,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
+#include "platform/frameworks/vxcommoncore/FLUbiquityEligibilityManager.h"
 #include "platform/frameworks/vxcommoncore/OBURL+VXAdditions.h"
 #include "platform/system/skyvault/OBFileManager+PSSkyvault.h"
 #include "platform/system/skyvault/PSSkyvaultDevice.h"
@@ -15,6 +16,9 @@
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <tuple>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -59,7 +63,9 @@ struct CloudBooksBackTest : ::testing::Test {
     }
     static std::pair<bool, Ref<OBError>> run(FLLibraryDataSourcePlistUntetheredBooks* source, const FLAssetArray& records) {
         std::optional<std::pair<bool, Ref<OBError>>> outcome;
-        source->makdEdoraLocal_completion(records, [&](bool ok, Ref<OBError> error) { outcome = std::pair(ok, error); });
+        OBArray given;
+        for (const auto& record : records) given.push_back(OBValue(record));
+        source->makdEdoraLocal_completion(given, [&](bool ok, const Ref<OBError>& error) { outcome = std::pair(ok, error); });
         EXPECT_TRUE(OBTestPump::runUntil([&] { return outcome.has_value(); }));
         return outcome.value_or(std::pair(false, nullptr));
     }
@@ -103,4 +109,40 @@ TEST_F(CloudBooksBackTest, CloudBooksMoveIntoThePurchasesFolderUnderFreeNamesAnd
     auto [again, againError] = run(source, {gone});
     EXPECT_FALSE(again);
     EXPECT_TRUE(againError);
+}
+
+// The cloud's eligibility manager takes the source as its provider and counts the source's own local books.
+TEST_F(CloudBooksBackTest, TheCloudEligibilityManagerCountsTheSourcesOwnLocalBooks) {
+    const fs::path purchases = VXLibraryPlist::purchasesRepositoryPath();
+    fs::create_directories(purchases / "Mine.epub" / "OPS");
+    fs::create_directories(purchases / "Bought.epub");
+    files->createFileAtPath((purchases / "Mine.epub" / "OPS" / "a.xhtml").string(), OBData(std::string(700, 'm').data(), 700));
+    files->createFileAtPath((purchases / "Bought.epub" / "b.xhtml").string(), OBData(std::string(300, 'b').data(), 300));
+    fltest::writePlain((purchases / "Purchases.plist").string(),
+                       OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"Unique Identifier", "U1"}, {"Path", "Mine.epub"}}),
+                                                                     OBValue::dictionary({{"s", 2}, {"Path", "Bought.epub"}})})}}));
+    Ref<FLLibraryDataSourcePlist> source =
+        FLLibraryDataSourcePlist::untetheredBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+            nullptr, nullptr, nullptr);
+    auto manager = FLUbiquityEligibilityManager::makeWithQuotaFetcher_eligibldEdoraProvider_ubiquityStatusMonitor(
+        VXUbiquityQuotaFetcher::make(engine->device()), source.get(), VXUbiquityStatusMonitor::make(engine));
+    struct Case {
+        int64_t free;
+        int64_t status, needed, shortBy;
+    };
+    for (const Case& c : {Case{1000, FLUbiquityEligibilityStatusEligible, 700, 0}, Case{500, FLUbiquityEligibilityStatusNotEligible, 700, 200}}) {
+        SCOPED_TRACE(c.free);
+        engine->device()->updateAccountSettings({{std::string(PSSkyvaultFreeBytesKey), c.free}});
+        std::optional<std::tuple<int64_t, int64_t, int64_t>> answer;
+        std::mutex lock;
+        manager->determineCloudEligibility([&](int64_t status, bool, int64_t needed, int64_t shortBy) {
+            std::lock_guard guard(lock);
+            answer.emplace(status, needed, shortBy);
+        });
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            std::lock_guard guard(lock);
+            return answer.has_value();
+        }));
+        EXPECT_EQ(*answer, std::make_tuple(c.status, c.needed, c.shortBy)) << "only the book the store did not sell needs room";
+    }
 }

@@ -131,7 +131,8 @@ TEST_F(PlistSourceTest, IndependentlyWrittenPurchasesListsItsBooksAndDropsTheEnt
 }
 
 TEST_F(PlistSourceTest, RecordsTakeTheirAssetIdentifierByContentType) {
-    makeBook("Scan.pdf");
+    // Both books carry an identifier of their own: only the EPUB takes it.
+    makeBook("Scan.pdf", "urn:uuid:6fa459ea-ee8a-3ca4-894e-db77e160355e");
     makeBook("Novel.epub", "urn:uuid:1b4e28ba-2fa1-11d2-883f-0016d3cca427");
     writePlain(path, OBValue::dictionary(
                          {{"Books", OBValue::array({OBValue::dictionary({{"Path", "Scan.pdf"}, {"Unique Identifier", "PDF-1"}}),
@@ -139,9 +140,8 @@ TEST_F(PlistSourceTest, RecordsTakeTheirAssetIdentifierByContentType) {
                                                                         {"Scroll Direction", "sideways"}})})}}));
     auto ids = fetchIDs(source().get());
     ASSERT_EQ(ids.size(), 2u);
-    EXPECT_EQ(ids[0], "PDF-1");
-    EXPECT_NE(ids[1], "U-2");  // the file's own identifier wins for an EPUB
-    EXPECT_FALSE(ids[1].empty());
+    EXPECT_EQ(ids[0], "PDF-1") << "a PDF keeps the entry's unique identifier over its file's";
+    EXPECT_EQ(ids[1], "1b4e28ba-2fa1-11d2-883f-0016d3cca427") << "the file's own identifier wins for an EPUB";
 }
 
 TEST_F(PlistSourceTest, TieBreaksKeepOneEntryPerStoreItem) {

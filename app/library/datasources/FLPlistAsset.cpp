@@ -54,5 +54,7 @@ void FLPlistAsset::obRegister(OBRegistry& r) {
         .exposed("language", &FLPlistAsset::language)
         .exposed("pageProgressionDirection", &FLPlistAsset::pageProgressionDirection)
         .exposed("permlink", &FLPlistAsset::permlink)
-        .exposed("isRestoring", &FLPlistAsset::isRestoring);
+        .exposed("isRestoring", &FLPlistAsset::isRestoring)
+        // Read by name by the common core (the cloud eligibility's sizes).
+        .exposed("url", &FLPlistAsset::url);
 }

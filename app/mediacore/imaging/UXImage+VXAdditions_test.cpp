@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -109,6 +110,37 @@ TEST(UXImageVXAdditions, TintCompositeRemovingAPathAndMirroring) {
     for (GFFloat x : {0.5, 2.5, 4.5, 6.5}) row.push_back(at(mirrored, x, 1));
     EXPECT_EQ(row, (std::vector<GFPixel>{kRed, kBlue, kBlue, kRed}));
     EXPECT_TRUE(stretchableMirroredImage(halves.get())->isResizable());
+}
+
+// The gradient runs from the start colour at the edge the angle points to (measured with y up) to the end
+// colour at the opposite edge, multiplied into the image and only where the image is.
+TEST(UXImageVXAdditions, AGradientIsMultipliedIntoTheImageAlongItsAngle) {
+    // 20 × 10: white 8, mid grey 8, clear 4.
+    Ref<UXImage> image = columns({{GFPixel{255, 255, 255, 255}, 8}, {GFPixel{128, 128, 128, 255}, 8}, {kClear, 4}}, 10);
+    auto red = rgb(1, 0, 0), blue = rgb(0, 0, 1);
+    // Red (start) at the right edge, blue at the left: at x the red share is x / 20.
+    Ref<UXImage> across = imageWithGradientAngle_startColor_endColor(image.get(), 0, red.get(), blue.get());
+    ASSERT_TRUE(across);
+    EXPECT_EQ(across->scale(), 1);
+    EXPECT_EQ(across->size(), image->size());
+    for (int x : {0, 5, 7, 8, 12, 15}) {
+        const double share = (x + 0.5) / 20, grey = x < 8 ? 1 : 128 / 255.0;
+        const GFPixel want{uint8_t(std::lround(255 * share * grey)), 0, uint8_t(std::lround(255 * (1 - share) * grey)), 255};
+        for (int y : {0, 9}) EXPECT_TRUE(at(across, x + 0.5, y + 0.5).isNear(want, 3)) << x << "," << y;
+    }
+    EXPECT_EQ(at(across, 18, 5), kClear) << "nothing where the image is clear";
+    // A quarter turn: red at the top, blue at the bottom, the same across a row.
+    Ref<UXImage> upward = imageWithGradientAngle_startColor_endColor(image.get(), M_PI / 2, red.get(), blue.get());
+    ASSERT_TRUE(upward);
+    for (int y : {0, 4, 9}) {
+        const double share = 1 - (y + 0.5) / 10;
+        const GFPixel want{uint8_t(std::lround(255 * share)), 0, uint8_t(std::lround(255 * (1 - share))), 255};
+        for (int x : {0, 7}) EXPECT_TRUE(at(upward, x + 0.5, y + 0.5).isNear(want, 3)) << x << "," << y;
+    }
+    // Only colours of red, green and blue make a gradient.
+    EXPECT_FALSE(imageWithGradientAngle_startColor_endColor(image.get(), 0, UXColor::colorWithWhite_alpha(1, 1).get(), blue.get()));
+    EXPECT_FALSE(imageWithGradientAngle_startColor_endColor(image.get(), 0, red.get(), nullptr));
+    EXPECT_FALSE(imageWithGradientAngle_startColor_endColor(nullptr, 0, red.get(), blue.get()));
 }
 
 TEST(UXImageVXAdditions, PixelAndAverageColours) {

@@ -5,12 +5,14 @@
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFFont.h"
 #include "platform/draw/GFImage.h"
+#include "platform/system/PSDevice.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXTraitCollection.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -125,4 +127,62 @@ TEST_F(VXBannerImageGeneratorTest, ALongLabelShrinksNeverBelowFourPoints) {
     Ref<UXImage> ribbon = UXImage::imageNamed("ribbon");
     EXPECT_TRUE(VXBannerImageGenerator::bannerWithBackgroundImage_text_traitCollection(ribbon.get(), std::string(100, 'N'),
                                                                                      traits.get()));
+}
+
+// Each label sits where its turn and move put it: every pixel of the banner, turned back into the label's
+// own frame, is white exactly when it lies in the centred line of test-font glyph boxes standing on that
+// frame's baseline (its origin). The far end of a mirrored label runs off this small ribbon.
+TEST_F(VXBannerImageGeneratorTest, EachLabelIsTurnedAndMovedIntoItsPlace) {
+    struct Case {
+        const char* device;
+        PSDeviceModel model;
+        int32_t positioning;
+        GFFloat angle, dx, dy, fontSize;
+    };
+    const GFFloat quarter = M_PI / 4;
+    const Case cases[] = {
+        {"tablet", PSDeviceModel::tablet(), 0, quarter, 20, -5, 14.5},
+        {"tablet", PSDeviceModel::tablet(), 1, -quarter, -20, 36, 14.5},
+        {"phone", PSDeviceModel::phone(), 0, quarter, 16, -5, 11.5},
+        {"phone", PSDeviceModel::phone(), 1, -quarter, -16, 29, 11.5},
+        {"large phone", PSDeviceModel::largePhone(), 0, quarter, 15, -5, 11.5},
+        {"large phone", PSDeviceModel::largePhone(), 1, -quarter, -15, 29, 11.5},
+    };
+    const PSDeviceModel before = PSDevice::currentDevice()->model();
+    Ref<UXImage> ribbon = UXImage::imageNamed("ribbon");
+    ASSERT_TRUE(ribbon);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + (c.positioning ? " mirrored" : " normal"));
+        PSDevice::currentDevice()->setModel(c.model);
+        Ref<UXImage> banner =
+            VXBannerImageGenerator::bannerWithBackgroundImage_text_positioning_traitCollection(ribbon.get(), "SAMPLE", c.positioning, traits.get());
+        ASSERT_TRUE(banner);
+        // Six glyph boxes, each 0.8 of its advance (half the size) and cap height (0.625 the size) tall,
+        // the line centred in the 60-point text box.
+        const GFFloat advance = c.fontSize / 2, left = 30 - 3 * advance, cap = 0.625 * c.fontSize;
+        auto inGlyph = [&](GFFloat u, GFFloat v, GFFloat margin) {
+            if (v < -cap + margin || v > -margin) return false;
+            for (int i = 0; i < 6; ++i) {
+                const GFFloat start = left + (i + 0.1) * advance;
+                if (u >= start + margin && u <= start + 0.8 * advance - margin) return true;
+            }
+            return false;
+        };
+        const GFImage& image = *banner->gfImage();
+        const GFFloat scale = banner->scale();
+        int strayWhite = 0, missingWhite = 0, deepInside = 0;
+        for (size_t y = 0; y < image.height(); ++y)
+            for (size_t x = 0; x < image.width(); ++x) {
+                const GFFloat px = (x + 0.5) / scale, py = (y + 0.5) / scale;
+                const GFFloat u = px * std::cos(c.angle) + py * std::sin(c.angle) - c.dx;
+                const GFFloat v = -px * std::sin(c.angle) + py * std::cos(c.angle) - c.dy;
+                const bool white = image.pixelAt(x, y) == GFPixel{255, 255, 255, 255};
+                if (white && !inGlyph(u, v, -0.05)) ++strayWhite;
+                if (inGlyph(u, v, 0.75)) ++deepInside, missingWhite += !white;
+            }
+        EXPECT_EQ(strayWhite, 0);
+        EXPECT_EQ(missingWhite, 0);
+        EXPECT_GT(deepInside, 300);
+    }
+    PSDevice::currentDevice()->setModel(before);
 }

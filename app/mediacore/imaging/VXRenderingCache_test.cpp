@@ -180,6 +180,42 @@ TEST_F(VXRenderingCacheTest, AMissRendersOnceStoresAndCallsBackOnTheMainThreadTh
     EXPECT_EQ(TPageOperation::rendersOf(pixels), 1);
 }
 
+// Operations queued without the reader's own look-up: one with a requester finds what the cache holds
+// (here deliberately not the size asked, to tell it from a rendering) and renders nothing; a prefetch
+// (no requester) of what the file holds does nothing; a prefetch of what it lacks renders and stores.
+TEST_F(VXRenderingCacheTest, AnOperationFindingItsImageInTheCacheRendersNothing) {
+    auto cache = VXRenderingCache::makeWithIdentifier_memorySize("book-6", 1 << 22);
+    auto reader = make<TReader>();
+    const GFSize asked{50, 50};
+    auto enqueue = [&](const std::string& key, OBObject* target) {
+        Ref<TPageOperation> op = TPageOperation::make();
+        if (target) {
+            op->setTarget(target);
+            op->setSelector(cache->selectorForTarget(target));
+        }
+        op->setImageCache(cache.get());
+        op->setDesiredSize(asked);
+        op->setStorageKey(key);
+        op->setSerializeFormat(VXRenderingCacheSerializeFormatPNG);
+        cache->enqueueRenderingCacheOperation(op.get());
+        finish(cache.get());
+        OBTestPump::drain();
+    };
+    cache->storeImage_forKey_size_format(solid({7, 7}).get(), "held", {7, 7}, VXRenderingCacheSerializeFormatPNG);
+    finish(cache.get());
+    cache->memoryCache()->removeAllObjects();  // found in the file
+    enqueue("held", reader.get());
+    EXPECT_EQ(reader->heard, (std::vector<std::string>{"7x7 - page 7 main"}));
+    enqueue("held", nullptr);
+    EXPECT_EQ(TPageOperation::rendersOf(asked), 0);
+    EXPECT_EQ(cache->fetchImageForKey("held")->size(), (GFSize{7, 7}));
+
+    enqueue("new", nullptr);
+    EXPECT_EQ(TPageOperation::rendersOf(asked), 1);
+    ASSERT_TRUE(cache->hasImageForKey("new"));
+    EXPECT_EQ(reader->heard.size(), 1u);
+}
+
 TEST_F(VXRenderingCacheTest, ANewCacheAndAnotherProcessFindTheStoredImage) {
     std::string key;
     {

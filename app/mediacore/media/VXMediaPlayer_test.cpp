@@ -233,6 +233,122 @@ TEST_F(MediaPlayer, AMediaServicesResetWithNoFailureGoesBackToTheStart) {
     EXPECT_NEAR(player->currentMediaTime(), 0, 0.02);
 }
 
+// Also writes down the base player's state changes that reach it forwarded.
+class TStateRecorder : public TMediaRecorder {
+public:
+    void playerStateChanged(VXAVPlayer* p) override { lines.push_back("forwarded " + std::to_string(p->state())); }
+    static void registerClass() {
+        static bool once = [] {
+            TMediaRecorder::registerClasses();
+            OBRegistry::shared()
+                .def<TStateRecorder, TMediaRecorder>("TStateRecorder")
+                .exposed("playerStateChanged:", &TStateRecorder::playerStateChanged);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+TEST_F(MediaPlayer, AFileSwitchHidesItsStateChangesFromTheMediaDelegateOnly) {
+    TStateRecorder::registerClass();
+    auto states = make<TStateRecorder>();
+    player->setMediaDelegate(states.get());
+    start();
+    player->play();
+    OBTestPump::runFor(1);
+    states->lines.clear();
+    player->setCurrentMediaTime(1300);
+    EXPECT_EQ(states->lines, (Strings{"forwarded 0", "chapter C"})) << "the new asset's idle state is forwarded, not announced";
+    settle();
+    EXPECT_EQ(states->lines, (Strings{"forwarded 0", "chapter C", "mstate", "forwarded 2"})) << "playing on is announced";
+}
+
+// File 2 fails as it loads, while the book plays on into it: the failure is recorded (media time and
+// state at that moment), reported to the media delegate, and only a failure to load the URL moves on.
+TEST_F(MediaPlayer, AFailedFileIsRecordedAndReportedAndALoadingFailureMovesToTheNextItem) {
+    struct Case {
+        std::string domain;
+        const char* itemAfter;
+        int32_t stateAfter;
+        Strings heard;
+    };
+    const Case cases[] = {
+        {std::string(OBURLErrorDomain), "Other", VXAVPlayerStatePlaying, {"item Other", "merror 7"}},
+        {"T", "Book", VXAVPlayerStateStopped, {"merror 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.domain);
+        OBFakeMediaDescription broken = lasting(600, 0.5);
+        broken.failure = OBError::make(c.domain, 7, "broken");
+        fakeURL("file2", broken);
+        player = VXMediaPlayer::make();
+        player->setMediaDelegate(recorder.get());
+        start({book, other});
+        player->play();
+        OBTestPump::runFor(1);
+        player->setCurrentMediaTime(1300);
+        recorder->lines.clear();
+        OBTestPump::runFor(1);
+        EXPECT_DOUBLE_EQ(player->mediaTimeOfLastFailure(), 1200) << "chapter C's start: nothing of file 2 was played";
+        EXPECT_EQ(player->stateAtLastFailure(), VXAVPlayerStateIdle) << "still loading";
+        EXPECT_EQ(static_cast<TItem*>(player->currentMediaItem().get())->title(), c.itemAfter);
+        EXPECT_EQ(player->state(), c.stateAfter);
+        Strings heard;
+        for (const auto& line : recorder->lines)
+            if (line.starts_with("item") || line.starts_with("merror")) heard.push_back(line);
+        EXPECT_EQ(heard, c.heard);
+        player->stop();
+    }
+}
+
+// One second after the media services reset, the player goes back to one second before the recorded
+// failure, playing when it was playing then, and forgets the failure.
+TEST_F(MediaPlayer, AMediaServicesResetAfterAFailureReturnsToJustBeforeIt) {
+    struct Case {
+        const char* failure;
+        double failedAt;  // none: the real failure of file 2 as it loads (at 1200, loading)
+        int32_t stateThen;
+        bool onFile2;
+        int64_t chapter;
+        double resumedAt;
+        bool playing;
+    };
+    const Case cases[] = {
+        {"file 2 failed loading", -1, 0, false, 1, 1199, false},
+        {"recorded while playing", 1300, VXAVPlayerStatePlaying, true, 2, 1299, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        player = VXMediaPlayer::make();
+        player->setMediaDelegate(recorder.get());
+        start();
+        if (c.failedAt < 0) {
+            OBFakeMediaDescription broken = lasting(600);
+            broken.failure = OBError::make("T", 7, "broken");
+            fakeURL("file2", broken);
+            player->setCurrentMediaTime(1300);
+            OBTestPump::runFor(0.1);
+            ASSERT_DOUBLE_EQ(player->mediaTimeOfLastFailure(), 1200);
+            fakeURL("file2", lasting(600));  // the services come back whole
+        } else {
+            player->setMediaTimeOfLastFailure(c.failedAt);
+            player->setStateAtLastFailure(c.stateThen);
+        }
+        OBAudioSession::sharedInstance()->resetMediaServices();
+        OBTestPump::runFor(0.9);
+        EXPECT_NE(player->mediaTimeOfLastFailure(), 0) << "not before a second";
+        OBTestPump::runFor(0.2);
+        settle();
+        EXPECT_EQ(onFile(file2), c.onFile2);
+        EXPECT_EQ(player->currentChapter(), c.chapter);
+        EXPECT_NEAR(player->currentMediaTime(), c.resumedAt, 0.15);  // playing on since
+        EXPECT_EQ(player->isPlaying(), c.playing);
+        EXPECT_EQ(player->mediaTimeOfLastFailure(), 0);
+        EXPECT_EQ(player->stateAtLastFailure(), 0);
+        player->stop();
+    }
+}
+
 TEST_F(MediaPlayer, CurrentChapterItemIsSafeForAnyIndex) {
     start();
     EXPECT_EQ(player->currentChapterItem(), Ref<OBObject>(A));

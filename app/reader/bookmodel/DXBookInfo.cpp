@@ -159,7 +159,8 @@ Ref<OBURL> DXBookInfo::url() {
 
 std::vector<std::string> DXBookInfo::authorNames() {
     std::vector<std::string> names;
-    for (const auto& v : valueForKey("authorNames").array())
+    OBValue values = valueForKey("authorNames");
+    for (const auto& v : values.array())
         if (v.isString()) names.push_back(v.string());
     if (names.empty() && !bookAuthor().empty()) names.push_back(bookAuthor());
     return names;
@@ -380,7 +381,8 @@ OBValue DXBookInfo::tocPageHref() { return valueForKey("tocPageHref"); }
 
 std::vector<std::string> DXBookInfo::obfuscatedFontHrefs() {
     std::vector<std::string> hrefs;
-    for (const auto& v : valueForKey("obfuscatedFontHrefs").array())
+    OBValue values = valueForKey("obfuscatedFontHrefs");
+    for (const auto& v : values.array())
         if (v.isString()) hrefs.push_back(v.string());
     return hrefs;
 }

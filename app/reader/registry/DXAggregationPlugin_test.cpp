@@ -80,6 +80,31 @@ TEST(DXAggregationhelper, TheViewControllerSearchMovesOnOnlyPastADecline) {
     }
 }
 
+TEST(DXAggregationhelper, AMemberThatGivesNoHelperIsPassedOverInTheViewControllerSearch) {
+    struct Case {
+        std::vector<bool> helperless;
+        int expectedMember;  // -1: none
+        int64_t expectedCode;
+    };
+    const Case cases[] = {
+        {{true, false}, 1, 0},      // the next member answers
+        {{false, true, false}, 2, 0},  // after a decline too
+        {{true, true}, -1, 1006},   // nobody left
+    };
+    for (const Case& c : cases) {
+        Aggregate a(c.helperless.size());
+        for (size_t i = 0; i < c.helperless.size(); ++i) {
+            a.members[i]->givesNoHelper = c.helperless[i];
+            a.members[i]->answer = i + 1 < c.helperless.size() ? Answer{false, 1005} : Answer{true, 0};
+        }
+        Outcome outcome = openViewController(a);
+        EXPECT_TRUE(outcome.onMain);
+        EXPECT_EQ(outcome.viewController.get(),
+                  c.expectedMember < 0 ? nullptr : a.members[size_t(c.expectedMember)]->viewController.get());
+        EXPECT_EQ(outcome.error ? outcome.error->code() : 0, c.expectedCode);
+    }
+}
+
 TEST(DXAggregationhelper, NoMemberLeftIs1006OnTheMainQueue) {
     Aggregate empty(0);
     Outcome outcome = openViewController(empty);

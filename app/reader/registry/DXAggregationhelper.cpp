@@ -111,8 +111,14 @@ void DXAggregationhelper::viewControllerFromPluginIndex_withCompletion(int32_t i
                                                                        DXViewControllerCompletion completion) {
     const std::vector<Ref<OBObject>> plugins = _plugins->snapshot();
     const size_t count = plugins.size();
-    Ref<OBObject> helper = index >= 0 && size_t(index) < count ? memberHelper(plugins[size_t(index)].get()) : nullptr;
-    DXHelper* h = DXHelper::of(helper.get());
+    // A member that gives no helper is passed over, as every other call of the aggregation does.
+    Ref<OBObject> helper;
+    DXHelper* h = nullptr;
+    for (; index >= 0 && size_t(index) < count && !h; ++index) {
+        helper = memberHelper(plugins[size_t(index)].get());
+        h = DXHelper::of(helper.get());
+    }
+    --index;  // the member asked
     if (!h) {
         completeOnMain(completion, nullptr,
                        OBError::make(std::string(AssetEngineErrorDomain), kAssetEngineErrorNoPluginLeft, OBDictionary()));

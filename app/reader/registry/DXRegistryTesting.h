@@ -35,6 +35,7 @@ public:
     Ref<OBObject> cover;
     std::map<std::string, OBValue> metadata;
     std::optional<bool> mergeAnswer;  // set: hands out its own helper answering the merge question
+    bool givesNoHelper = false;       // a plug-in that cannot open the URL at all
     std::atomic<int> viewControllerAsks{0}, prewarms{0}, mergeAsks{0};
     Ref<OBObject> viewController = ::make<OBObject>();
     std::string name;
@@ -128,6 +129,7 @@ private:
 };
 
 inline Ref<OBObject> TPlugin::helperForURL_withOptions(OBURL* url, const OBDictionary&) {
+    if (givesNoHelper) return {};
     if (mergeAnswer) return TMergeHelper::make(Ref<TPlugin>(this));
     return DXPluginDelegateInstance::makeWithDelegate_forURL(Ref<OBObject>(this), Ref<OBURL>(url));
 }

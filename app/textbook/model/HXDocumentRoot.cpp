@@ -31,6 +31,16 @@ void HXDocumentRoot::setThemeProvider(Ref<HXThemeProvider> provider) {
     _themeProvider = std::move(provider);
 }
 
+Ref<OBObject> HXDocumentRoot::annotationController() const {
+    std::lock_guard hold(_lock);
+    return _annotationController;
+}
+
+void HXDocumentRoot::setAnnotationController(Ref<OBObject> controller) {
+    std::lock_guard hold(_lock);
+    _annotationController = std::move(controller);
+}
+
 Ref<OBObject> HXDocumentRoot::reflowablePaginationController() const {
     std::lock_guard hold(_lock);
     return _reflowablePaginationController.lock();

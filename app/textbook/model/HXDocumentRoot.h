@@ -30,8 +30,9 @@ public:
     OBOperationQueue* contentLoadOperationQueue() const noexcept { return _contentLoadOperationQueue.get(); }
     Ref<HXThemeProvider> themeProvider() const;
     void setThemeProvider(Ref<HXThemeProvider> provider);
-    // "annotationController": comes with the annotation model; none until then.
-    Ref<OBObject> annotationController() const { return {}; }
+    // "annotationController": the book's annotation controller, set by the book's setup (retained).
+    Ref<OBObject> annotationController() const;
+    void setAnnotationController(Ref<OBObject> controller);
     // "reflowablePaginationController": set by the document view, not retained.
     Ref<OBObject> reflowablePaginationController() const;
     void setReflowablePaginationController(OBObject* controller);
@@ -50,4 +51,5 @@ private:
     Ref<HXThemeProvider> _themeProvider;
     Weak<OBObject> _reflowablePaginationController;
     Ref<HXBookUserDefaults> _bookUserDefaults;
+    Ref<OBObject> _annotationController;
 };

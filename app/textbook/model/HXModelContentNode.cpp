@@ -162,18 +162,22 @@ void HXModelContentNode::startLoading() {
                 _loadOperation = nullptr;
             }
             root = Ref<HXDocumentRoot>(dynamic_cast<HXDocumentRoot*>(documentRoot().get()));
-            started = HXModelContentLoadOperation::
-                makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(this, this, root.get(),
-                                                                                        _packagePath, _entryPath);
-            if (started) {
-                _loadOperation = started;
-                setState(HXContentNodeLoadStateLoading);
-                clearAnchorTablesLocked();
-            } else {
-                // An entry the package cannot give is a failed load: waiters and completions are released.
-                setState(HXContentNodeLoadStateFailed);
-                if (root) root->setIsCorrupt(true);
-                due = takeDueCompletionsLocked();
+            // Outside a document there is no queue to load on yet: the node stays NotLoaded, so a
+            // read once it is in a document loads it.
+            if (root) {
+                started = HXModelContentLoadOperation::
+                    makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(this, this, root.get(),
+                                                                                            _packagePath, _entryPath);
+                if (started) {
+                    _loadOperation = started;
+                    setState(HXContentNodeLoadStateLoading);
+                    clearAnchorTablesLocked();
+                } else {
+                    // An entry the package cannot give is a failed load: waiters and completions are released.
+                    setState(HXContentNodeLoadStateFailed);
+                    root->setIsCorrupt(true);
+                    due = takeDueCompletionsLocked();
+                }
             }
         }
         if (_paginatedBodyStale && loadState() != HXContentNodeLoadStateFailed) pagination = beginPaginationLocked();
@@ -373,7 +377,7 @@ void HXModelContentNode::cancelLoading() {
 // before it could wait starts again: it returns with the content or a failure.
 void HXModelContentNode::willRead() {
     do {
-        if (loadState() == HXContentNodeLoadStateFailed) return;
+        if (loadState() == HXContentNodeLoadStateFailed || !documentRoot()) return;
         startLoading();
         waitForLoadAndPagination(false);
     } while (loadState() == HXContentNodeLoadStateNotLoaded);
@@ -381,7 +385,7 @@ void HXModelContentNode::willRead() {
 
 void HXModelContentNode::willReadJustLoad() {
     do {
-        if (loadState() == HXContentNodeLoadStateFailed) return;
+        if (loadState() == HXContentNodeLoadStateFailed || !documentRoot()) return;
         startLoading();
         waitForLoad(false);
     } while (loadState() == HXContentNodeLoadStateNotLoaded);
@@ -492,6 +496,15 @@ Ref<OBObject> HXModelContentNode::infoForNodeUniqueID(const std::string& uniqueI
     return infoForNodeUniqueID_forPresentationType(uniqueID, paginatedPresentationType());
 }
 
+std::string HXModelContentNode::annotationIDForInfo(OBObject* info) {
+    return annotationIDForInfoID_contentNodeID(nodeUniqueIDForInfo(info), nodeGUID());
+}
+
+std::string HXModelContentNode::annotationIDForInfoID_contentNodeID(const std::string& infoID, const std::string& contentNodeID) {
+    if (infoID.empty() || contentNodeID.empty()) return {};
+    return contentNodeID + "-" + infoID;
+}
+
 std::string HXModelContentNode::nodeUniqueIDForInfo(OBObject* info) {
     if (!info) return {};
     willReadJustLoad();
@@ -570,5 +583,7 @@ void HXModelContentNode::obRegister(OBRegistry& r) {
         .exposed("nodeUniqueIDForInfo:forPresentationType:", &HXModelContentNode::nodeUniqueIDForInfo_forPresentationType)
         .exposed("infoForNodeUniqueID:forPresentationType:", &HXModelContentNode::infoForNodeUniqueID_forPresentationType)
         .exposed("infoForNodeUniqueID:", &HXModelContentNode::infoForNodeUniqueID)
-        .exposed("nodeUniqueIDForInfo:", &HXModelContentNode::nodeUniqueIDForInfo);
+        .exposed("nodeUniqueIDForInfo:", &HXModelContentNode::nodeUniqueIDForInfo)
+        .exposed("annotationIDForInfo:", &HXModelContentNode::annotationIDForInfo)
+        .classMethod("annotationIDForInfoID:contentNodeID:", &HXModelContentNode::annotationIDForInfoID_contentNodeID);
 }

@@ -82,6 +82,11 @@ public:
     Ref<OBObject> infoForNodeUniqueID(const std::string& uniqueID);
     // The ID from whichever body knows the info; loads (without paginating) first.
     std::string nodeUniqueIDForInfo(OBObject* info);
+    // "annotationIDForInfo:": the storage UID annotations in that info carry, "<node GUID>-<info ID>";
+    // none when the info has no ID.
+    std::string annotationIDForInfo(OBObject* info);
+    // "annotationIDForInfoID:contentNodeID:": that form from the two; none when either is none.
+    static std::string annotationIDForInfoID_contentNodeID(const std::string& infoID, const std::string& contentNodeID);
     void i_flushingBody(HXModelContentNodeBody* body);
     bool paginatedBodyStale() const;
     int64_t holdCount() const;

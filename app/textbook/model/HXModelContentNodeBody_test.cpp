@@ -1,6 +1,7 @@
 #include "HXModelContentNodeBody.h"
 
 #include "app/textbook/model/HXGroupInfo.h"
+#include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "platform/core/OBAssertion.h"
 
@@ -40,13 +41,20 @@ TEST(HXModelContentNodeBody, UnloadDropsContentAndChildrenStartWithGutterWithout
     auto drawable = RVDInfo::makeWithContext_geometry(context.get(), nullptr);
     body->addPageInfo(page);
     body->addGutterDrawable_positioning_insertContext(drawable, HXWGutterObjectPositioning::makeWithContext(context.get()));
+    body->setNodeUniqueID_forInfo("box", drawable);
     auto children = body->childEnumerator();
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[0], Ref<OBObject>(drawable));
     EXPECT_EQ(page->parentContentNodeBody(), body);
+    // Only a body a node has taken has content it could read again.
+    EXPECT_FALSE(body->hasFlushableContent());
+    auto node = HXModelContentNode::makeWithTitle_includeInTOC_context("Chapter", true, context.get());
+    body->setParent(node.get());
+    EXPECT_TRUE(body->hasFlushableContent());
     body->unload();
     EXPECT_EQ(body->pageCount(), 0u);
     EXPECT_FALSE(body->hasFlushableContent());
+    EXPECT_EQ(body->nodeUniqueIDForInfo(drawable.get()), "");
     EXPECT_FALSE(page->parentContentNodeBody());
     EXPECT_TRUE(body->childEnumerator().empty());
 

@@ -356,3 +356,26 @@ TEST(HXModelContentNode, ValidationTableRowsAreRegisteredWithTheirEncodings) {
     EXPECT_EQ(node->infoForNodeUniqueID_forPresentationType("fig-2", book.flow().get()), Ref<OBObject>(info));
     EXPECT_FALSE(node->infoForNodeUniqueID("fig-2"));  // the paginated body does not have it
 }
+
+TEST(HXModelContentNode, ANodeReadBeforeItIsInADocumentLoadsOnceItIs) {
+    Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
+    HXModelContentLoadOperation::setReadingStep(readTestBodies);
+    writeFile(folder->path() + "/ch1.xhtml", "early");
+    // The importer makes nodes before their document root.
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    auto node = HXModelContentNode::makeWithTitle_includeInTOC_context("Chapter", true, context.get());
+    node->setOrivanePubURL(folder->path());
+    node->setOrivanePubRelativePath("ch1.xhtml");
+    auto paginated = HXPresentationType::paginatedPresentationTypeInContext(context.get());
+    EXPECT_FALSE(node->bodyForReadingForPresentationType(paginated.get()));
+    EXPECT_EQ(node->loadState(), HXContentNodeLoadStateNotLoaded) << "nothing to load from yet, and no failure";
+
+    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
+    auto body = node->bodyForReadingForPresentationType(paginated.get());
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->bodyStorage()->string(), "early");
+    EXPECT_EQ(node->loadState(), HXContentNodeLoadStateLoaded);
+    EXPECT_FALSE(root->isCorrupt());
+    root->contentLoadOperationQueue()->waitUntilAllOperationsAreFinished();
+    HXModelContentLoadOperation::setReadingStep({});
+}

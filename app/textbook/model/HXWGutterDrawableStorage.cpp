@@ -21,7 +21,7 @@ bool isGutterInfo(const OBObject* object) {
 std::optional<GFPoint> associatedPosition(const OBObject* gutterInfo) {
     static const OBSel associatedInfo = obSel("associatedInfo");
     if (!obRespondsToSelector(gutterInfo, associatedInfo)) return std::nullopt;
-    auto info = dynamic_cast<RVDInfo*>(obSend<OBObject*>(gutterInfo, associatedInfo));
+    RVDInfo* info = obSend<RVDInfo*>(gutterInfo, associatedInfo);
     if (!info || !info->geometry()) return std::nullopt;
     return info->geometry()->position();
 }

@@ -22,7 +22,7 @@ public:
             context, RVDInfoGeometry::makeWithPosition_size_angle(GFPoint{x, y}, GFSize{10, 10}, 0));
         return info;
     }
-    OBObject* associatedInfo() { return associated.get(); }
+    RVDInfo* associatedInfo() { return associated.get(); }
     Ref<RVDInfo> associated;
 
 private:

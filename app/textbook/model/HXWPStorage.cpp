@@ -247,7 +247,6 @@ OBDictionary HXWPStorage::impl_createFilteredGlyphlineAttributes(const OBDiction
 void HXWPStorage::updateAnnotationSourceWithContentNode(HXModelContentNode* node) {
     std::call_once(_annotationSourceOnce, [&] {
         static const OBSel idForInfo = obSel("annotationIDForInfo:");
-        // The node's annotation IDs come with its page model; until then it has none to give.
         if (!node || !obRespondsToSelector(node, idForInfo)) return;
         const std::string storageID = obSend<std::string>(node, idForInfo, static_cast<OBObject*>(this));
         OBClass* sourceClass = obClassNamed("HXGraphstoreAnnotationSource");
@@ -255,7 +254,7 @@ void HXWPStorage::updateAnnotationSourceWithContentNode(HXModelContentNode* node
         if (storageID.empty() || !sourceClass || !root) return;
         Ref<OBObject> source = sourceClass->makeInstance();
         obSend<void>(source.get(), obSel("initWithAnnotationController:contentNode:storageId:storageLength:"),
-                     root->annotationController(), static_cast<OBObject*>(node), storageID, length());
+                     root->annotationController().get(), static_cast<OBObject*>(node), std::string(storageID), uint64_t(length()));
         setAnnotationSource(source.get());
     });
 }
@@ -311,6 +310,7 @@ void HXWPStorage::obRegister(OBRegistry& r) {
         .ivar("_applyTheme", &HXWPStorage::_applyTheme)
         .ivar("_fontSize", &HXWPStorage::_fontSize)
         .exposed("annotationsChangedInRange:", &HXWPStorage::annotationsChangedInRange)
+        .exposed("rangeOfInterest", &HXWPStorage::rangeOfInterest)
         .exposed("usesApplicationFontScaling", &HXWPStorage::usesApplicationFontScaling)
         .exposed("preventHighlighting", &HXWPStorage::preventHighlighting)
         .dispatched("layoutClass", &HXWPStorage::impl_layoutClass)

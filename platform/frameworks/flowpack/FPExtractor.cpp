@@ -14,13 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -47,23 +47,31 @@ struct StateRecord {
     bool ended = false;
 };
 
-std::optional<StateRecord> readRecord(int root) {
-    int fd = ::openat(root, std::string(FPExtractorStateFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// The record is outside data like the archive: only a regular file (opened without blocking, so a FIFO
+// never holds the constructor) whose offset is a plain decimal number within the archive.
+std::optional<StateRecord> readRecord(int root, uint64_t largestOffset) {
+    int fd = ::openat(root, std::string(FPExtractorStateFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    struct stat st;
     std::string text(4096 + 16, '\0');
-    ssize_t n = ::read(fd, text.data(), text.size());
+    ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, text.data(), text.size()) : -1;
     ::close(fd);
     if (n <= 0) return std::nullopt;
     text.resize(size_t(n));
-    std::istringstream in(text);
+    const size_t space = text.find(' '), newline = std::min(text.find('\n'), text.size());
+    if (space == std::string::npos || space > newline) return std::nullopt;
+    const std::string word = text.substr(0, space);
     StateRecord record;
-    std::string word;
-    in >> word >> record.offset;
-    if (!in || (word != "ended" && word != "entry")) return std::nullopt;
+    const char* first = text.data() + space + 1;
+    const char* last = text.data() + newline;
+    auto [stop, failed] = std::from_chars(first, last, record.offset);
+    if ((word != "ended" && word != "entry") || first == last || failed != std::errc() || stop != last ||
+        record.offset > largestOffset)
+        return std::nullopt;
     record.ended = word == "ended";
-    if (!record.ended) {
-        in.get();
-        std::getline(in, record.entry);
+    if (!record.ended && newline < text.size()) {
+        const size_t end = text.find('\n', newline + 1);
+        record.entry = text.substr(newline + 1, end == std::string::npos ? std::string::npos : end - newline - 1);
     }
     return record;
 }
@@ -150,6 +158,13 @@ struct FPExtractor::Impl {
 
     SFUZipLimits limits;
     uint64_t entries = 0, totalWritten = 0;
+
+    // No resumption lies past this: the bytes the digests cover, or else what the limits let through
+    // (stored bytes, twice over for data that does not compress, and every entry's largest headers).
+    uint64_t largestArchive() const {
+        if (chunkSize) return hashes.size() > UINT64_MAX / chunkSize ? UINT64_MAX : chunkSize * hashes.size();
+        return 2 * limits.maxTotalSize + limits.maxEntryCount * 2 * (46 + 3 * 65535);
+    }
 
     std::mutex lock;
     std::condition_variable wake;
@@ -436,7 +451,7 @@ Ref<FPExtractor> FPExtractor::makeWithPath_options_resumptionOffset(const std::s
         for (const auto& h : hashes.array()) impl->hashes.push_back(lowercased(h.string()));
     }
 
-    if (auto record = readRecord(root)) {
+    if (auto record = readRecord(root, impl->largestArchive())) {
         uint64_t n = impl->chunkSize;
         uint64_t aligned = n ? record->offset / n * n : record->offset;
         impl->alreadyEnded = record->ended;

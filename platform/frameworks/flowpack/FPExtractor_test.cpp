@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -182,6 +186,66 @@ TEST_F(FPExtractorTest, ResumesAtTheFirstUnfinishedEntryAfterASuspend) {
         EXPECT_EQ(tree(dest()), pythonTree());
         fs::remove_all(_dir / "reference");
     }
+}
+
+// The record is outside data: a damaged one is no record (offset 0), never an offset past the archive.
+TEST_F(FPExtractorTest, ARecordThatIsNotSoundIsNoRecord) {
+    const std::string zip = makeZip(book());
+    const OBDictionary hashed = md5Options(zip, 1000);
+    const uint64_t covered = hashed[FPExtractorOptionsHashesArray].array().size() * 1000;
+    struct Case {
+        std::string record;
+        bool hashing;
+        uint64_t offset;
+    };
+    const Case cases[] = {
+        {"entry 1500\nOEBPS/cover.bin", false, 1500},
+        {"entry 1500\nOEBPS/cover.bin", true, 1000},
+        {"entry -5\nOEBPS/cover.bin", false, 0},
+        {"entry +5\nOEBPS/cover.bin", false, 0},
+        {"entry 18446744073709551611\nOEBPS/cover.bin", false, 0},
+        {"entry 99999999999999999999\nOEBPS/cover.bin", false, 0},
+        {"entry 5x\nOEBPS/cover.bin", false, 0},
+        {"entry \nOEBPS/cover.bin", false, 0},
+        {"entry " + std::to_string(covered + 1) + "\nOEBPS/cover.bin", true, 0},
+        {"ended " + std::to_string(covered) + "\n", true, covered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        fs::remove_all(dest());
+        fs::create_directories(dest());
+        std::ofstream(dest() / std::string(FPExtractorStateFileName)) << c.record;
+        uint64_t offset = 77;
+        auto x = FPExtractor::makeWithPath_options_resumptionOffset(dest(), c.hashing ? hashed : OBDictionary(), &offset);
+        ASSERT_TRUE(x);
+        EXPECT_EQ(offset, c.offset);
+    }
+}
+
+// A FIFO in the record's place: the constructor must not wait for a writer that never comes.
+TEST_F(FPExtractorTest, AFifoInTheRecordsPlaceDoesNotHoldTheConstructor) {
+    fs::create_directories(dest());
+    const std::string fifo = (dest() / std::string(FPExtractorStateFileName)).string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::promise<uint64_t> made;
+    std::thread maker([&] {
+        uint64_t offset = 77;
+        auto x = FPExtractor::makeWithPath_options_resumptionOffset(dest(), {}, &offset);
+        made.set_value(x ? offset : 99);
+    });
+    std::future<uint64_t> offset = made.get_future();
+    if (offset.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the constructor waits on the FIFO";
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets it go, so the test ends
+    }
+    maker.join();
+    EXPECT_EQ(offset.get(), 0u);
+    uint64_t again = 77;
+    auto x = FPExtractor::makeWithPath_options_resumptionOffset(dest(), {}, &again);
+    const std::string zip = makeZip(book());
+    EXPECT_FALSE(supply(x.get(), zip, 0, zip.size(), 4000));
+    EXPECT_FALSE(finish(x.get()));  // the FIFO gave way to a record of its own
+    EXPECT_EQ(tree(dest()), pythonTree());
 }
 
 TEST_F(FPExtractorTest, ABadDigestStopsAtTheLastGoodChunk) {

@@ -48,7 +48,8 @@ bool NBMessagingLog::isEnabledForCategory(std::string_view category) {
         if (!_preferences) _preferences = OBUserDefaults::makeWithSuiteName(std::string(NBMessagingLogPreferencesDomain));
         preferences = _preferences;
     }
-    for (const auto& disabled : preferences->objectForKey(NBMessagingLogDisabledCategoriesKey).array())
+    OBValue disabledCategories = preferences->objectForKey(NBMessagingLogDisabledCategoriesKey);
+    for (const auto& disabled : disabledCategories.array())
         if (disabled.isString() && disabled.string() == category) return false;
     return true;
 }

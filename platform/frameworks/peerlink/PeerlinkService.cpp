@@ -95,7 +95,8 @@ std::vector<Ref<PeerlinkDevice>> PeerlinkService::devices() {
     Ref<VSWyreMessage> answer = PeerlinkLink::shared()->request(request, nullptr);
     std::vector<Ref<PeerlinkDevice>> list;
     if (!answer) return list;
-    for (const auto& entry : answer->valueForKey(PeerlinkLinkAnswerKey).array())
+    OBValue entries = answer->valueForKey(PeerlinkLinkAnswerKey);
+    for (const auto& entry : entries.array())
         if (entry["Identifier"].isString())
             list.push_back(PeerlinkDevice::make(entry["Name"].string(), entry["Identifier"].string(), entry["Active"].boolValue()));
     return list;

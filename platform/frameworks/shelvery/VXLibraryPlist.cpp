@@ -355,15 +355,17 @@ std::string VXLibraryPlist::coverPathFromPlistEntry(const OBValue& entry) {
     return cover.empty() ? std::string(kVXLibraryPlistArtworkName) : cover;
 }
 
+std::string VXLibraryPlist::hostPathOfAbsoluteEntryPath_directory(const std::string& path, const std::string& directory) {
+    // A path already under the plist's own folder was resolved before; any other is a device path.
+    if (!directory.empty() && path.rfind(directory + "/", 0) == 0) return path;
+    return OBDeviceRoot::hostPath(path);
+}
+
 std::string VXLibraryPlist::fullPathFromPlistEntry_directory(const OBValue& entry, const std::string& directory) {
     std::string folder = folderNameFromPlistEntry(entry);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) return {};
-    if (folder[0] == '/') {
-        // A path already under the plist's own folder was resolved before; any other is a device path.
-        if (!directory.empty() && folder.rfind(directory + "/", 0) == 0) return folder;
-        return OBDeviceRoot::hostPath(folder);
-    }
+    if (folder[0] == '/') return hostPathOfAbsoluteEntryPath_directory(folder, directory);
     for (const std::string& part : obPathComponents(folder))
         if (part == "..") return {};
     return obStringByAppendingPathComponent(directory, folder);

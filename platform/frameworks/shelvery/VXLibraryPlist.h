@@ -134,6 +134,9 @@ public:
     // relative one lies in `directory`; empty without a folder or for a
     // folder that climbs out with "..".
     static std::string fullPathFromPlistEntry_directory(const OBValue& entry, const std::string& directory);
+    // The host path of an absolute path an entry names: a device path, unless it already lies in the
+    // plist's own folder.
+    static std::string hostPathOfAbsoluteEntryPath_directory(const std::string& path, const std::string& directory);
 
     // --- Look-ups over a root dictionary -------------------------------------------
     static OBValue entryForAssetID_contents(const std::string& assetID, const OBDictionary& contents);

@@ -3,7 +3,14 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBUUID.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/storefw/VIError.h"
+#include "platform/system/PSInstallerCapabilities.h"
+
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +55,39 @@ std::string VIDevice::guid() {
     std::string made = newGuid();
     if (!OBData::fromString(made).writeToFile_atomically(path, true)) return std::string();
     return made;
+}
+
+uint64_t VIDevice::availableBytesAtPath(const std::string& hostPath) {
+    std::filesystem::path at(hostPath);
+    std::error_code error;
+    // A destination that is not there yet lies on its nearest existing folder's file system.
+    while (!at.empty() && !std::filesystem::exists(at, error) && at.has_parent_path() && at != at.parent_path()) at = at.parent_path();
+    struct statvfs fs{};
+    if (at.empty() || ::statvfs(at.c_str(), &fs) != 0) return 0;
+    return uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+}
+
+void VIDevice::requestFreeSpace_atPath_withOptions_completionBlock(uint64_t bytes, const OBURL* path, const OBDictionary&,
+                                                                  VIFreeSpaceCompletion completion) {
+    std::string hostPath = path && path->isFileURL() ? path->path() : std::string();
+    obDispatchAsync(obDispatchGetGlobalQueue(), [bytes, hostPath, completion = std::move(completion)] {
+        uint64_t available = hostPath.empty() ? 0 : availableBytesAtPath(hostPath);
+        if (available >= bytes) return completion(true, available, nullptr);
+        completion(false, available,
+                   OBError::make(std::string(VIErrorDomain), VIErrorNotEnoughSpace,
+                                 {{"OBLocalizedDescription", "There is not enough space on the device."},
+                                  {"requestedBytes", bytes},
+                                  {"availableBytes", available}}));
+    });
+}
+
+bool VIDevice::checkCapabilities_withMismatches(const OBValue& capabilities, OBArray* mismatches) {
+    OBValue checked = PSInstallerCapabilities::checkCapabilities(capabilities);
+    if (mismatches) {
+        const OBValue& names = checked[PSInstallerMismatchedCapabilitiesKey];
+        *mismatches = names.isArray() ? names.array() : OBArray{};
+    }
+    return checked[PSInstallerCapabilitiesMatchKey].boolValue();
 }
 
 void VIDevice::obRegister(OBRegistry& r) {

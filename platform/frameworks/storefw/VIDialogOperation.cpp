@@ -81,8 +81,16 @@ void VIDialogOperation::run() {
         [answer](PSUserAlert*, uint64_t flags) { *answer = buttonIndexOfResponse(flags); });
     OBRunLoop* loop = OBRunLoop::currentRunLoop();
     loop->addSource_forMode(source.get(), OBDefaultRunLoopMode);
+    {
+        std::lock_guard lock(_lock);
+        _waitingLoop = loop;
+    }
     while (*answer == -2 && !isCancelled())
         loop->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(1));
+    {
+        std::lock_guard lock(_lock);
+        _waitingLoop = nullptr;
+    }
     loop->removeSource_forMode(source.get(), OBDefaultRunLoopMode);
     if (*answer == -2) alert->cancel();
     int64_t index = answer->load();
@@ -94,6 +102,11 @@ void VIDialogOperation::run() {
     }
     if (button && performDefaultActions()) button->performDefaultActionForDialog(_dialog.get());
     setSuccess(bool(button));
+}
+
+void VIDialogOperation::cancelRunningWork() {
+    std::lock_guard lock(_lock);
+    if (_waitingLoop) _waitingLoop->wakeUp();
 }
 
 void VIDialogOperation::obRegister(OBRegistry& r) {

@@ -28,6 +28,8 @@ public:
 
 protected:
     void run() override;
+    // Wakes the wait for the answer, so a cancel takes the alert down at once.
+    void cancelRunningWork() override;
 
 private:
     explicit VIDialogOperation(Ref<VIDialog> dialog);
@@ -38,4 +40,5 @@ private:
     bool _performDefaultActions = true;
     Ref<VIDialogButton> _selectedButton;
     std::vector<std::string> _textFieldValues;
+    class OBRunLoop* _waitingLoop = nullptr;  // the run loop the run waits on, while it does
 };

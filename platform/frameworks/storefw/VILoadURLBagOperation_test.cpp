@@ -1,5 +1,6 @@
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -137,4 +138,51 @@ TEST_F(VILoadURLBag, WhatCannotBeLoadedIsAnErrorAndNotKept) {
         EXPECT_FALSE(op->URLBag());
         EXPECT_FALSE(VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get()));
     }
+}
+
+namespace {
+// Loads a bag from inside its own run, as the store's operations do.
+class TBagReadingOperation : public VIOperation {
+public:
+    static Ref<TBagReadingOperation> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TBagReadingOperation, VIOperation>("TBagReadingOperation").factory(nullptr);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TBagReadingOperation);
+    }
+    Ref<VIURLBag> bag;
+    bool loaded = false;
+    Ref<OBError> error;
+
+protected:
+    void run() override {
+        Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(0);
+        bag = loadedURLBagWithContext_returningError(context.get(), &error);
+        loaded = loadURLBagWithContext_returningError(context.get(), nullptr);
+    }
+};
+}  // namespace
+
+TEST_F(VILoadURLBag, AnOperationLoadsItsBagInsideItselfOrAnswersWhyNot) {
+    auto read = [&] {
+        Ref<TBagReadingOperation> operation = TBagReadingOperation::make();
+        queue->addOperation(operation.get());
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        return operation;
+    };
+    Ref<TBagReadingOperation> without = read();
+    EXPECT_FALSE(without->bag);
+    EXPECT_FALSE(without->loaded);
+    ASSERT_TRUE(without->error) << "no address: the load's error";
+
+    server.handle("/bag", OBTestHTTPResponse::text(kPlistBag));
+    setBagAddress("URLBagURL", server.URLString("/bag"));
+    Ref<TBagReadingOperation> with = read();
+    ASSERT_TRUE(with->bag);
+    EXPECT_EQ(with->bag->storeFrontIdentifier(), "143441-1,29");
+    EXPECT_TRUE(with->loaded);
+    EXPECT_FALSE(with->error);
+    EXPECT_EQ(server.requestsForPath("/bag").size(), 1u) << "the second ask takes the cached bag";
 }

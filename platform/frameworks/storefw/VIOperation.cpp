@@ -1,6 +1,13 @@
 #include "platform/frameworks/storefw/VIOperation.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
+#include "platform/frameworks/storefw/VIProtocolDataProvider.h"
+#include "platform/frameworks/storefw/VISoftwareMap.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSError.h"
 
 OB_REGISTERS(VIOperation);
 
@@ -47,6 +54,40 @@ bool VIOperation::runSubOperation(OBOperation* operation, Ref<OBError>* error) {
     return succeeded;
 }
 
+bool VIOperation::loadURLBagWithContext_returningError(VSURLBagContext* context, Ref<OBError>* error) {
+    return bool(loadedURLBagWithContext_returningError(context, error));
+}
+
+Ref<VIURLBag> VIOperation::loadedURLBagWithContext_returningError(VSURLBagContext* context, Ref<OBError>* error) {
+    Ref<VILoadURLBagOperation> load = VILoadURLBagOperation::initWithBagContext(context);
+    Ref<OBError> failure;
+    Ref<VIURLBag> bag = runSubOperation(load.get(), &failure) ? load->URLBag() : nullptr;
+    if (!bag && error) *error = failure ? failure : VSError(VSErrorUnknown, "The URL bag did not load.");
+    return bag;
+}
+
+Ref<VISoftwareMap> VIOperation::loadSoftwareMapReturningError(Ref<OBError>*) { return VISoftwareMap::loadedMap(); }
+
+bool VIOperation::copyAccountID_byAuthenticatingWithContext_returningError(OBValue* accountID, const OBValue& context, Ref<OBError>* error) {
+    static const OBSel sel = obSel("copyAccountID:byAuthenticatingWithContext:returningError:");
+    return obSend<bool>(this, sel, accountID, context, error);
+}
+
+bool VIOperation::impl_copyAccountID_byAuthenticatingWithContext_returningError(OBValue* accountID, const OBValue& context,
+                                                                                 Ref<OBError>* error) {
+    Ref<VSAccountStore> store = VSAccountStore::defaultStore();
+    const OBValue& required = context[kVIAuthenticationContextRequiredUniqueIdentifierKey];
+    Ref<VSAccount> account = !store               ? nullptr
+                             : required.isNumber() ? store->accountWithUniqueIdentifier(required.longLongValue())
+                                                   : store->activeAccount();
+    if (account && !account->secureToken().empty()) {
+        if (accountID) *accountID = OBValue(account->uniqueIdentifier());
+        return true;
+    }
+    if (error) *error = VSError(VSErrorNoAccount, "No account is signed in.");
+    return false;
+}
+
 void VIOperation::impl_cancel() {
     OBOperation::impl_cancel();
     std::vector<Ref<OBOperation>> running;
@@ -61,5 +102,7 @@ void VIOperation::impl_cancel() {
 void VIOperation::obRegister(OBRegistry& r) {
     r.def<VIOperation, OBOperation>("VIOperation")
         .dispatched("main", &VIOperation::impl_main)
-        .dispatched("cancel", &VIOperation::impl_cancel);
+        .dispatched("cancel", &VIOperation::impl_cancel)
+        .dispatched("copyAccountID:byAuthenticatingWithContext:returningError:",
+                    &VIOperation::impl_copyAccountID_byAuthenticatingWithContext_returningError);
 }

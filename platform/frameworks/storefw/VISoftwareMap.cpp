@@ -1,6 +1,8 @@
 #include "platform/frameworks/storefw/VISoftwareMap.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
 
 OB_REGISTERS(VISoftwareMap);
@@ -18,11 +20,15 @@ int64_t typeNumber(const std::string& type) {
 Ref<VISoftwareMap> VISoftwareMap::loadedMap() {
     Ref<VISoftwareMap> map = adopt(new VISoftwareMap());
     for (const auto& record : PSApplicationRecord::allRecords()) {
-        map->_applications.push_back(OBValue::dictionary({{"bundleIdentifier", record->bundleIdentifier()},
-                                                          {"applicationType", typeNumber(record->applicationType())},
-                                                          {"bundlePath", record->bundlePath()},
-                                                          {"shortVersionString", record->shortVersionString()},
-                                                          {"profileValidated", record->isProfileValidated()}}));
+        OBValue application = OBValue::dictionary({{"bundleIdentifier", record->bundleIdentifier()},
+                                                   {"applicationType", typeNumber(record->applicationType())},
+                                                   {"bundlePath", record->bundlePath()},
+                                                   {"shortVersionString", record->shortVersionString()},
+                                                   {"profileValidated", record->isProfileValidated()}});
+        uint64_t item = VSGetItemIdentifierFromValue(
+            record->dictionary()[PSApplicationRecordStoreValuesKey][PSApplicationStoreItemIdentifierKey]);
+        if (item) application.set("itemIdentifier", int64_t(item));
+        map->_applications.push_back(std::move(application));
     }
     return map;
 }
@@ -42,6 +48,13 @@ OBValue VISoftwareMap::applicationForBundleIdentifier(std::string_view bundleIde
 OBValue VISoftwareMap::applicationForBundleIdentifier_applicationType(std::string_view bundleIdentifier, int64_t type) const {
     OBValue application = applicationForBundleIdentifier(bundleIdentifier);
     return application["applicationType"].longLongValue() == type ? application : OBValue();
+}
+
+OBValue VISoftwareMap::applicationForItemIdentifier(uint64_t itemIdentifier) const {
+    if (!itemIdentifier) return {};
+    for (const auto& application : _applications)
+        if (uint64_t(application["itemIdentifier"].longLongValue()) == itemIdentifier) return application;
+    return {};
 }
 
 void VISoftwareMap::obRegister(OBRegistry& r) { r.def<VISoftwareMap, OBObject>("VISoftwareMap"); }

@@ -34,3 +34,20 @@ TEST(VISoftwareMap, ListsTheInstalledApplicationsByTypeAndIdentifier) {
     for (int64_t type : {0, 1, 2}) EXPECT_TRUE(map->haveApplicationsOfType(type)) << type;
     EXPECT_FALSE(map->haveApplicationsOfType(3));
 }
+
+TEST(VISoftwareMap, FindsAStoreApplicationByItsItemIdentifier) {
+    OBTemporaryDeviceRoot root;
+    // The store writes the item as a number or as its digits; an application not from the store has none.
+    const std::pair<const char*, OBValue> records[] = {
+        {"com.example.Atlas", OBValue(int64_t(1001))}, {"com.example.Brook", OBValue("1002")}, {"com.example.Local", OBValue()}};
+    for (const auto& [bundle, item] : records) {
+        OBDictionary record{{"BundleIdentifier", OBValue(bundle)}, {"ApplicationType", OBValue("User")}};
+        if (!item.isNull()) record.set("StoreValues", OBDictionary{{"ItemIdentifier", item}});
+        ASSERT_TRUE(PSApplicationRecord::registerRecord(record));
+    }
+    Ref<VISoftwareMap> map = VISoftwareMap::loadedMap();
+    EXPECT_EQ(map->applicationForItemIdentifier(1001)["bundleIdentifier"].string(), "com.example.Atlas");
+    EXPECT_EQ(map->applicationForItemIdentifier(1002)["bundleIdentifier"].string(), "com.example.Brook");
+    EXPECT_TRUE(map->applicationForItemIdentifier(1003).isNull());
+    EXPECT_TRUE(map->applicationForItemIdentifier(0).isNull()) << "0 names no item, not the application without one";
+}

@@ -4,6 +4,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/storefw/VIClientIdentifier.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
@@ -11,6 +13,7 @@
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIProtocolDataProvider.h"
 #include "platform/frameworks/storefw/VIStoreURLLoad.h"
+#include "platform/frameworks/tradewell/VSAuditToken.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
@@ -77,6 +80,25 @@ VSURLRequestBodyStream boundedStream(VSURLRequestBodyStream stream, int64_t leng
         return got == 0 ? -1 : got;
     };
 }
+
+// Failures of the way to the server, not of the request: another try may get through.
+bool isTransientTransportError(const OBError* error) {
+    if (!error || error->domain() != OBURLErrorDomain) return false;
+    switch (error->code()) {
+    case OBURLErrorTimedOut:
+    case OBURLErrorCannotFindHost:
+    case OBURLErrorCannotConnectToHost:
+    case OBURLErrorNetworkConnectionLost:
+    case OBURLErrorDNSLookupFailed:
+    case OBURLErrorNotConnectedToInternet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The statuses a server answers while it cannot serve for now.
+bool isTransientStatus(int64_t status) { return status == 502 || status == 503 || status == 504; }
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -183,6 +205,11 @@ bool VIStoreURLOperation::isTrustedHost(const OBURL* url) {
 
 OBDictionary VIStoreURLOperation::headerFields(bool trusted) const {
     Ref<VSURLRequestProperties> fields = _requestProperties->copy();
+    // A request made for a client names it by the process its audit token names, unless told otherwise.
+    if (fields->clientIdentifier().empty() && fields->clientAuditTokenData().length() > 0) {
+        std::string bundle = VSCopyBundleIdentifierForAuditToken(fields->clientAuditTokenData());
+        if (!bundle.empty()) fields->setClientIdentifier(VIClientIdentifierForBundleIdentifier(bundle));
+    }
     // Another server is told nothing about the device or the store client.
     if (!fields->isMelodexStoreRequest() || !trusted) return fields->HTTPHeaders().isDictionary() ? fields->HTTPHeaders().dictionary() : OBDictionary{};
     std::string guid = VIDevice::currentDevice()->guid();
@@ -233,6 +260,10 @@ VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, boo
     request->setHTTPShouldHandleCookies(_requestProperties->HTTPShouldHandleCookies());
     request->setAllHTTPHeaderFields(headerFields(trusted));
     if (!setBody(request.get(), pass, &loaded.error)) return loaded;
+    {
+        Ref<OBObject> hold;
+        if (auto* d = delegate(hold)) d->operation_willSendRequest(this, request.get());
+    }
 
     Ref<VIStoreURLLoad> loader = VIStoreURLLoad::make(provider, kMaximumBodyBytes);
     Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
@@ -269,6 +300,37 @@ VIStoreURLOperation::Loaded VIStoreURLOperation::load(const Ref<OBURL>& url, boo
     return loaded;
 }
 
+double VIStoreURLOperation::retryDelay(const Loaded& loaded, int64_t retry) const {
+    // A body stream is read once: it cannot go again.
+    if (_requestProperties->HTTPBodyStream()) return -1;
+    double backoff = std::min(kMaximumRetryBackoff, double(int64_t(1) << std::min<int64_t>(retry, 10)));
+    if (loaded.error) return isTransientTransportError(loaded.error.get()) ? backoff : -1;
+    if (!loaded.response || !isTransientStatus(loaded.response->statusCode())) return -1;
+    std::optional<std::string> after = loaded.response->valueForHTTPHeaderField("Retry-After");
+    if (!after || after->empty() || after->find_first_not_of("0123456789") != std::string::npos) return backoff;
+    // A server that asks for a long wait is not waited for inside one request.
+    double asked = after->size() > 6 ? kMaximumRetryAfter + 1 : std::stod(*after);
+    return asked > kMaximumRetryAfter ? -1 : asked;
+}
+
+bool VIStoreURLOperation::waitForRetry(double seconds) {
+    std::unique_lock guard(_lock);
+    return !obClockWait(guard, _retryWake, OBClock::shared().now() + seconds, [this] { return isCancelled(); });
+}
+
+VIStoreURLOperation::Loaded VIStoreURLOperation::loadRetrying(const Ref<OBURL>& url, bool trusted, int& pass,
+                                                              VIURLOperationDataProvider* provider) {
+    int64_t allowed = std::clamp<int64_t>(_requestProperties->allowedRetryCount(), 0, kMaximumRetries);
+    for (int64_t retry = 0;; ++retry) {
+        Loaded loaded = load(url, trusted, pass++, provider);
+        double delay = retry < allowed && !isCancelled() ? retryDelay(loaded, retry) : -1;
+        if (delay < 0) return loaded;
+        VSDebugLog(2, "%@: Retrying in %.0f s after %@", std::string("VIStoreURLOperation"), delay,
+                   loaded.error ? loaded.error->description() : "status " + std::to_string(loaded.response->statusCode()));
+        if (!waitForRetry(delay)) return loaded;
+    }
+}
+
 Ref<OBURL> VIStoreURLOperation::takeRedirect(VIURLOperationDataProvider* provider) {
     auto* protocol = dynamic_cast<VIProtocolDataProvider*>(provider);
     if (!protocol || protocol->errorHandlerResponseType() != kVIErrorHandlerResponseTypeRedirect) return nullptr;
@@ -279,17 +341,48 @@ Ref<OBURL> VIStoreURLOperation::takeRedirect(VIURLOperationDataProvider* provide
     return next ? VSWebURLWithString(next->absoluteString()) : nullptr;
 }
 
+bool VIStoreURLOperation::signInIfNeeded(Ref<OBError>* outError) {
+    if (!needsAuthentication()) return true;
+    OBValue context, dsid;
+    {
+        std::lock_guard guard(_lock);
+        context = _authenticationContext;
+    }
+    if (!copyAccountID_byAuthenticatingWithContext_returningError(&dsid, context, outError)) return false;
+    didAuthenticate(dsid);
+    return true;
+}
+
+void VIStoreURLOperation::didAuthenticate(const OBValue& dsid) {
+    {
+        std::lock_guard guard(_lock);
+        _authenticatedAccountDSID = dsid;
+    }
+    // Before anything more goes out: the delegate may make the request the new account's.
+    Ref<OBObject> hold;
+    if (auto* d = delegate(hold)) d->operation_didAuthenticateWithDSID(this, dsid);
+}
+
+void VIStoreURLOperation::noteProviderSignIn(VIURLOperationDataProvider* provider) {
+    auto* protocol = dynamic_cast<VIProtocolDataProvider*>(provider);
+    OBValue dsid = protocol ? protocol->authenticatedAccountDSID() : OBValue();
+    if (!dsid.isNumber() || dsid == authenticatedAccountDSID()) return;
+    didAuthenticate(dsid);
+}
+
 void VIStoreURLOperation::run() {
     Ref<OBError> error;
     Ref<OBURL> url = resolveURL(&error);
     if (!url) return fail(error);
+    if (!signInIfNeeded(&error)) return fail(error);
     Ref<VIURLOperationDataProvider> provider(dataProvider());
     if (!provider) provider = VIURLOperationDataProvider::make();
     // The bag's own address and one the caller vouches for need no asking.
     bool fromBag = _requestProperties->URL().empty();
     bool trusted = !_requestProperties->isMelodexStoreRequest() || fromBag || URLIsTrusted() || isTrustedHost(url.get());
+    int pass = 0;
     for (int redirects = 0;; ++redirects) {
-        Loaded loaded = load(url, trusted, redirects, provider.get());
+        Loaded loaded = loadRetrying(url, trusted, pass, provider.get());
         if (loaded.error) return fail(loaded.error);
         {
             std::lock_guard guard(_lock);
@@ -305,6 +398,7 @@ void VIStoreURLOperation::run() {
             return finish(OBValue(loaded.body));
         }
         bool read = loaded.streamed ? provider->finishStream(&error) : provider->parseData_error(loaded.body, &error);
+        noteProviderSignIn(provider.get());
         if (!read) return fail(error);
         // An error handler may send the request elsewhere; a bounded number of times.
         Ref<OBURL> next = takeRedirect(provider.get());
@@ -326,6 +420,21 @@ void VIStoreURLOperation::finish(OBValue output) {
         Ref<OBObject> held;
         if (auto* d = self->delegate(held)) d->operation_finishedWithOutput(self.get(), output);
     });
+}
+
+void VIStoreURLOperation::setNeedsAuthentication(bool needs) {
+    std::lock_guard guard(_lock);
+    _needsAuthentication = needs;
+}
+
+bool VIStoreURLOperation::needsAuthentication() const {
+    std::lock_guard guard(_lock);
+    return _needsAuthentication;
+}
+
+OBValue VIStoreURLOperation::authenticatedAccountDSID() const {
+    std::lock_guard guard(_lock);
+    return _authenticatedAccountDSID;
 }
 
 void VIStoreURLOperation::setLoadsHTTPFailures(bool loads) {
@@ -354,6 +463,7 @@ void VIStoreURLOperation::cancelRunningWork() {
         std::lock_guard guard(_lock);
         task = _task;
     }
+    _retryWake.notify_all();
     if (task) task->cancel();
 }
 
@@ -368,5 +478,7 @@ Ref<OBHTTPURLResponse> VIStoreURLOperation::response() const {
 }
 
 void VIStoreURLOperation::obRegister(OBRegistry& r) {
-    r.def<VIStoreURLOperation, VIOperation>("VIStoreURLOperation").exposed("output", &VIStoreURLOperation::output);
+    r.def<VIStoreURLOperation, VIOperation>("VIStoreURLOperation")
+        .exposed("output", &VIStoreURLOperation::output)
+        .exposed("authenticatedAccountDSID", &VIStoreURLOperation::authenticatedAccountDSID);
 }

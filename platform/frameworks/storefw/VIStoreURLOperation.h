@@ -29,6 +29,7 @@
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
+#include <condition_variable>
 #include <mutex>
 
 class OBRegistry;
@@ -58,6 +59,14 @@ public:
     // The last HTTP response, once one came.
     Ref<OBHTTPURLResponse> response() const;
     static constexpr int kMaximumRedirects = 3;
+    // A request is sent again, up to its properties' allowed retry count (at most kMaximumRetries),
+    // after a failure of the way to the server (time-out, no connection, connection lost, no host)
+    // or a status 502, 503 or 504: after 1, 2, 4 … seconds (at most kMaximumRetryBackoff) on the
+    // dispatch clock, or after the "Retry-After" seconds the server gives (one over
+    // kMaximumRetryAfter is not waited for). A cancel ends the wait; a body stream is never sent again.
+    static constexpr int64_t kMaximumRetries = 10;
+    static constexpr double kMaximumRetryBackoff = 16;
+    static constexpr double kMaximumRetryAfter = 60;
     // An answer kept in memory (all but a successful one a streaming provider takes) is at most this long.
     static constexpr size_t kMaximumBodyBytes = 32u << 20;
     // When the last request started (seconds since 1 January 2001), and how long after it its
@@ -71,6 +80,12 @@ public:
     // Whether the request's own address may have the store's header fields without asking the bag.
     void setURLIsTrusted(bool trusted);
     bool URLIsTrusted() const;
+    // Whether the operation signs in (copyAccountID:byAuthenticatingWithContext:returningError: with its
+    // context) before its first request; a failed sign-in fails it with nothing sent.
+    void setNeedsAuthentication(bool needs);
+    bool needsAuthentication() const;
+    // The DSID the operation (or its protocol provider, for the server) signed in as; null when none.
+    OBValue authenticatedAccountDSID() const;
     // Seconds on the dispatch clock the bag may take to name the address.
     void setBagTimeoutInterval(double seconds) { _bagTimeout = seconds; }
 
@@ -94,6 +109,12 @@ private:
     OBValue bagValueForKey(const std::string& key, Ref<OBError>* outError);
     bool isTrustedHost(const OBURL* url);
     Loaded load(const Ref<OBURL>& url, bool trusted, int pass, VIURLOperationDataProvider* provider);
+    // The load, tried again as the properties allow; pass counts every request sent.
+    Loaded loadRetrying(const Ref<OBURL>& url, bool trusted, int& pass, VIURLOperationDataProvider* provider);
+    // Seconds to wait before the next try, or -1 when the load is not to be tried again.
+    double retryDelay(const Loaded& loaded, int64_t retry) const;
+    // False when a cancel ended the wait.
+    bool waitForRetry(double seconds);
     // The properties' body on the request; false with the error when it cannot be sent (again).
     bool setBody(OBMutableURLRequest* request, int pass, Ref<OBError>* outError) const;
     // The error handler's redirect the provider holds, taken from it; none without one.
@@ -102,9 +123,15 @@ private:
     OBDictionary headerFields(bool trusted) const;
     void fail(const Ref<OBError>& error);
     VIStoreURLOperationDelegate* delegate(Ref<OBObject>& hold) const;
+    // Signs in before the first request when asked; false with the error when that fails.
+    bool signInIfNeeded(Ref<OBError>* outError);
+    // A sign-in the provider made for the server's answer, told to the delegate once.
+    void noteProviderSignIn(VIURLOperationDataProvider* provider);
+    void didAuthenticate(const OBValue& dsid);
 
     Ref<VSURLRequestProperties> _requestProperties;
     mutable std::mutex _lock;
+    std::condition_variable _retryWake;  // with _lock: a cancel ends a wait for a retry
     Ref<VIURLOperationDataProvider> _dataProvider;
     OBValue _authenticationContext;
     Weak<OBObject> _delegate;
@@ -112,6 +139,8 @@ private:
     double _bagTimeout = 60;
     bool _loadsHTTPFailures = false;
     bool _URLIsTrusted = false;
+    bool _needsAuthentication = false;
+    OBValue _authenticatedAccountDSID;
     Ref<OBURLSessionDataTask> _task;  // the load under way
     Ref<OBHTTPURLResponse> _response;
     PerformanceMetrics _metrics;

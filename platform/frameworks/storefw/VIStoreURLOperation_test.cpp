@@ -5,15 +5,20 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VIHashedDownloadProvider.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIPropertyListDataProvider.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBMutableURLRequest.h"
 #include "platform/net/OBURLError.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -169,7 +175,7 @@ TEST_F(VIStoreURLOperationTest, AnotherServerGetsNoStoreHeaderFields) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
     EXPECT_TRUE(operation->success());
     ASSERT_EQ(server.requests().size(), 1u);
-    const auto& sent = server.requests()[0];
+    const auto sent = server.requests()[0];
     EXPECT_EQ(sent.header("X-Asked"), "yes");
     EXPECT_FALSE(sent.header("X-Guid"));
     EXPECT_FALSE(sent.header(VSHTTPHeaderClientIdentifier));
@@ -305,6 +311,176 @@ TEST_F(VIStoreURLOperationTest, ACancelEndsTheLoadUnderWay) {
     EXPECT_FALSE(operation->success());
     ASSERT_TRUE(operation->error());
     EXPECT_EQ(operation->error()->code(), OBURLErrorCancelled);
+}
+
+namespace {
+// Answers the requests of one path in turn from a list; the last answer stays.
+// Whether the earliest thing the clock waits for is `seconds` away: a retry's wait has begun.
+bool waitingFor(double seconds) {
+    return std::abs(OBClock::shared().nextDeadline() - OBClock::shared().now() - seconds) < 1e-6;
+}
+
+struct ScriptedAnswers {
+    explicit ScriptedAnswers(std::vector<OBTestHTTPResponse> answers) : answers(std::move(answers)) {}
+    OBTestHTTPResponse next() {
+        size_t at = asked++;
+        return answers[std::min(at, answers.size() - 1)];
+    }
+    std::vector<OBTestHTTPResponse> answers;
+    std::atomic<size_t> asked{0};
+};
+}  // namespace
+
+TEST_F(VIStoreURLOperationTest, TransientFailuresAreSentAgainAsThePropertiesAllowOnTheDispatchClock) {
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    OBTestHTTPResponse cut = OBTestHTTPResponse::text(std::string(4096, 'x'));
+    cut.failAfter = 10;
+    auto script = std::make_shared<ScriptedAnswers>(std::vector<OBTestHTTPResponse>{
+        OBTestHTTPResponse::text("busy", 503), cut, OBTestHTTPResponse::text("later", 503).header("Retry-After", "5"),
+        OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"served", true}})))});
+    server.handle("/flaky", [script](const OBTestHTTPRequest&) { return script->next(); });
+    auto properties = VSURLRequestProperties::initWithURL(server.URLString("/flaky"));
+    properties->setAllowedRetryCount(3);
+    auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    operation->setDataProvider(VIPropertyListDataProvider::make().get());
+    queue->addOperation(operation.get());
+    // 1 s after the 503, 2 s after the cut connection, then the 5 s the server asks for.
+    for (auto [wait, asked] : {std::pair{1.0, size_t(2)}, {2.0, size_t(3)}, {5.0, size_t(4)}}) {
+        ASSERT_TRUE(OBTestPump::runUntil([&, wait = wait] { return waitingFor(wait); })) << asked;
+        OBClock::shared().advance(wait - 0.5);
+        EXPECT_EQ(script->asked, asked - 1) << "not before its time: " << asked;
+        OBClock::shared().advance(0.5);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return script->asked == asked; })) << asked;
+    }
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
+    EXPECT_EQ(operation->output()["served"], OBValue(true));
+    OBClock::shared().setAdvancesWhenIdle(true);
+}
+
+TEST_F(VIStoreURLOperationTest, OnlyWhatMayPassIsRetriedAndOnlyAsOftenAsAllowed) {
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    struct Case {
+        const char* path;
+        OBTestHTTPResponse answer;
+        int64_t allowed;
+        std::vector<double> waits;  // before each retry
+    };
+    const Case cases[] = {
+        {"/refused", OBTestHTTPResponse::text("no", 404), 3, {}},
+        {"/broken", OBTestHTTPResponse::text("no", 500), 3, {}},
+        {"/busy-no-retries", OBTestHTTPResponse::text("busy", 503), 0, {}},
+        {"/busy-two-retries", OBTestHTTPResponse::text("busy", 504), 2, {1, 2}},
+        {"/away-an-hour", OBTestHTTPResponse::text("away", 503).header("Retry-After", "3600"), 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.handle(c.path, c.answer);
+        auto properties = VSURLRequestProperties::initWithURL(server.URLString(c.path));
+        properties->setAllowedRetryCount(c.allowed);
+        auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        queue->addOperation(operation.get());
+        for (double wait : c.waits) {
+            ASSERT_TRUE(OBTestPump::runUntil([&] { return waitingFor(wait); })) << wait;
+            OBClock::shared().advance(wait);
+        }
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        EXPECT_FALSE(operation->success());
+        EXPECT_EQ(server.requestsForPath(c.path).size(), c.waits.size() + 1);
+    }
+    OBClock::shared().setAdvancesWhenIdle(true);
+}
+
+TEST_F(VIStoreURLOperationTest, ACancelEndsTheWaitForARetry) {
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    server.handle("/busy", OBTestHTTPResponse::text("busy", 503));
+    auto properties = VSURLRequestProperties::initWithURL(server.URLString("/busy"));
+    properties->setAllowedRetryCount(5);
+    auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    queue->addOperation(operation.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return server.requestsForPath("/busy").size() == 1; }));
+    operation->cancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    EXPECT_FALSE(operation->success());
+    EXPECT_EQ(server.requestsForPath("/busy").size(), 1u) << "the clock never moved: nothing more was sent";
+    OBClock::shared().setAdvancesWhenIdle(true);
+}
+
+namespace {
+// The accounts of the device: one signed in, with its token.
+class TAccountStore : public VSAccountStore {
+public:
+    static Ref<TAccountStore> withAccount(int64_t dsid, std::string token) {
+        Ref<TAccountStore> store = adopt(new TAccountStore());
+        store->_account = VSAccount::make();
+        store->_account->setUniqueIdentifier(dsid);
+        store->_account->setActive(true);
+        store->_account->setSecureToken(std::move(token));
+        return store;
+    }
+    Ref<VSAccount> activeAccount() const override { return _account; }
+    Ref<VSAccount> accountWithUniqueIdentifier(int64_t identifier) const override {
+        return identifier == _account->uniqueIdentifier() ? _account : nullptr;
+    }
+    Ref<VSAccount> _account;
+};
+
+// Makes the request the signed-in account's, and stamps each request as it goes.
+class TRemakingDelegate : public OBObject, public VIStoreURLOperationDelegate {
+public:
+    void operation_didAuthenticateWithDSID(VIStoreURLOperation* operation, const OBValue& dsid) override {
+        operation->requestProperties()->setHTTPBody(OBValue(OBData::fromString("for=" + std::to_string(dsid.longLongValue()))));
+        ++signIns;
+    }
+    void operation_willSendRequest(VIStoreURLOperation*, OBMutableURLRequest* request) override {
+        request->setValue_forHTTPHeaderField(std::to_string(++sent), "X-Sent");
+    }
+    std::atomic<int> signIns{0}, sent{0};
+};
+}  // namespace
+
+TEST_F(VIStoreURLOperationTest, ASignInTheContextAsksForComesFirstAndTheDelegateMakesTheRequestTheAccounts) {
+    server.handle("/claim", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"ok", true}}))));
+    struct Case {
+        const char* what;
+        std::string token;
+        bool sent;
+    };
+    const Case cases[] = {{"signed in", "t0ken", true}, {"no token: no sign-in, nothing sent", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<TAccountStore> accounts = TAccountStore::withAccount(77, c.token);
+        VSAccountStore::setDefaultStore(accounts.get());
+        size_t before = server.requestsForPath("/claim").size();
+        auto properties = VSURLRequestProperties::initWithURL(server.URLString("/claim"));
+        properties->setHTTPMethod("POST");
+        properties->setHTTPBody(OBValue(OBData::fromString("for=nobody")));
+        auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+        operation->setNeedsAuthentication(true);
+        operation->setAuthenticationContext(OBValue(OBDictionary{{"requiredUniqueIdentifier", int64_t(77)}}));
+        operation->setDataProvider(VIPropertyListDataProvider::make().get());
+        Ref<TRemakingDelegate> remaking = adopt(new TRemakingDelegate());
+        operation->setDelegate(remaking.get());
+        queue->addOperation(operation.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+        VSAccountStore::setDefaultStore(nullptr);
+        EXPECT_EQ(operation->success(), c.sent);
+        auto asked = server.requestsForPath("/claim");
+        ASSERT_EQ(asked.size(), before + (c.sent ? 1 : 0));
+        if (!c.sent) {
+            ASSERT_TRUE(operation->error());
+            EXPECT_EQ(operation->error()->code(), VSErrorNoAccount);
+            EXPECT_EQ(remaking->signIns, 0);
+            continue;
+        }
+        EXPECT_EQ(asked.back().body, "for=77") << "the body the sign-in made";
+        EXPECT_EQ(asked.back().header("X-Sent"), "1");
+        EXPECT_EQ(operation->authenticatedAccountDSID(), OBValue(int64_t(77)));
+        EXPECT_EQ(remaking->signIns, 1);
+    }
 }
 
 TEST_F(VIStoreURLOperationTest, AFileDownloadIsWrittenAsItArrivesAndAppearsOnlyWhole) {

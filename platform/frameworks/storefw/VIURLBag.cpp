@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/tradewell/VSNetworkConstraints.h"
 
 OB_REGISTERS(VIURLBag);
 
@@ -19,6 +20,14 @@ bool VIURLBag::isExpired() const { return OBClock::shared().now() >= _invalidati
 OBValue VIURLBag::availableStorefrontItemKinds() const {
     const OBValue& kinds = _dictionary["availableStorefrontItemKinds"];
     return kinds.isArray() ? kinds : OBValue();
+}
+
+Ref<VSNetworkConstraints> VIURLBag::networkConstraintsForDownloadKind(std::string_view kind) const {
+    const OBValue& byKind = _dictionary[VIURLBagNetworkConstraintsKey];
+    if (!byKind.isDictionary() || !byKind[kind].isDictionary()) return nullptr;
+    Ref<VSNetworkConstraints> constraints = VSNetworkConstraints::make();
+    constraints->setSizeLimitsWithStoreConstraintDictionary(byKind[kind].dictionary());
+    return constraints;
 }
 
 void VIURLBag::obRegister(OBRegistry& r) { r.def<VIURLBag, OBObject>("VIURLBag"); }

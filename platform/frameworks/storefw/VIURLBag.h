@@ -8,6 +8,10 @@
 
 class OBRegistry;
 
+class VSNetworkConstraints;
+
+inline constexpr std::string_view VIURLBagNetworkConstraintsKey = "download-network-constraints";
+
 class VIURLBag : public OBObject {
 public:
     // Loaded now (on the dispatch clock).
@@ -21,6 +25,9 @@ public:
     // Null when the bag names none.
     OBValue availableStorefrontItemKinds() const;
     OBValue valueForKey(std::string_view key) const { return _dictionary[key]; }
+    // The size limits the store sets per network type for downloads of a kind, under
+    // VIURLBagNetworkConstraintsKey ({kind: {"2G": bytes, …, "WiFi": bytes}}); none when it sets none.
+    Ref<VSNetworkConstraints> networkConstraintsForDownloadKind(std::string_view kind) const;
 
     static void obRegister(OBRegistry&);
 

@@ -92,7 +92,8 @@ void VSDownloadPolicy::encodeWithCoder(OBCoder* coder) {
 bool VSDownloadPolicy::initWithCoder(OBCoder* coder) {
     _downloadKind = coder->decodeObjectOfClasses_forKey({"OBString"}, "downloadKind").string();
     _URLBagType = coder->decodeInt64ForKey("URLBagType");
-    for (const auto& rule : coder->decodeObjectOfClasses_forKey({"OBArray", "VSDownloadPolicyRule"}, "policyRules").array())
+    OBValue rules = coder->decodeObjectOfClasses_forKey({"OBArray", "VSDownloadPolicyRule"}, "policyRules");
+    for (const auto& rule : rules.array())
         if (auto decoded = rule.objectAs<VSDownloadPolicyRule>()) _policyRules.push_back(decoded);
     return coder->error() == nullptr;
 }

@@ -4,8 +4,17 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+
+#include <algorithm>
 
 OB_REGISTERS(VSDownloadPolicyRule);
+
+bool VSDownloadPolicyRule::isCellularAllowed() const {
+    return _networkTypes.empty() || std::any_of(_networkTypes.begin(), _networkTypes.end(), VSNetworkTypeIsCellularType);
+}
+
+bool VSDownloadPolicyRule::isWiFiAllowed() const { return _networkTypes.empty() || _networkTypes.contains(VSNetworkTypeWiFi); }
 
 bool VSDownloadPolicyRule::isEqual(const VSDownloadPolicyRule* other) const {
     return other && other->_downloadSizeLimit == _downloadSizeLimit && other->_networkTypes == _networkTypes &&
@@ -39,7 +48,8 @@ void VSDownloadPolicyRule::encodeWithCoder(OBCoder* coder) {
 
 bool VSDownloadPolicyRule::initWithCoder(OBCoder* coder) {
     _downloadSizeLimit = coder->decodeInt64ForKey("downloadSizeLimit");
-    for (const auto& type : coder->decodeObjectOfClasses_forKey({"OBArray", "OBNumber"}, "networkTypes").array())
+    OBValue types = coder->decodeObjectOfClasses_forKey({"OBArray", "OBNumber"}, "networkTypes");
+    for (const auto& type : types.array())
         if (type.isNumber()) _networkTypes.insert(type.longLongValue());
     _powerStates = coder->decodeInt64ForKey("powerStates");
     _cellularDataStates = coder->decodeInt64ForKey("cellularDataStates");

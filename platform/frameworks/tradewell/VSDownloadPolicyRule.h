@@ -23,6 +23,9 @@ public:
     void setPowerStates(int64_t states) { _powerStates = states; }
     int64_t cellularDataStates() const noexcept { return _cellularDataStates; }
     void setCellularDataStates(int64_t states) { _cellularDataStates = states; }
+    // Whether the rule's networks include a cellular one, or Wi-Fi (no types: every network).
+    bool isCellularAllowed() const;
+    bool isWiFiAllowed() const;
 
     bool isEqual(const VSDownloadPolicyRule* other) const;
     Ref<VSDownloadPolicyRule> copy() const;

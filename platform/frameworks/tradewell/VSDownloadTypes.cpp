@@ -33,6 +33,8 @@ bool VSDownloadKindIsEBookKind(std::string_view kind) { return kind == VSDownloa
 
 bool VSDownloadKindIsToneKind(std::string_view kind) { return isOneOf(kind, {VSDownloadKindRingtone, VSDownloadKindTone}); }
 
+bool VSNetworkTypeIsCellularType(int64_t networkType) { return networkType >= VSNetworkType2G && networkType <= VSNetworkType9G; }
+
 bool VSDownloadKindIsThirdPartyKind(std::string_view kind) {
     return isOneOf(kind, {VSDownloadKindInAppContent, VSDownloadKindKiosklyContent, VSDownloadKindDocument});
 }

@@ -203,6 +203,7 @@ inline constexpr std::string_view VSDownloadAssetPropertyVideoDimensions = "VSDo
 inline constexpr int64_t VSNetworkType2G = 1;
 inline constexpr int64_t VSNetworkType9G = 8;
 inline constexpr int64_t VSNetworkTypeWiFi = 1000;
+bool VSNetworkTypeIsCellularType(int64_t networkType);
 // A size limit that forbids downloading on a network, and one that allows any size.
 inline constexpr int64_t VSDownloadSizeLimitDisabled = -1;
 inline constexpr int64_t VSDownloadSizeLimitNone = 0;

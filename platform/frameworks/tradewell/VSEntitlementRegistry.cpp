@@ -89,9 +89,22 @@ bool VSEntitlementRegistry::registerExecutable(const std::string& path, std::str
     }
     std::string sha256 = VSWyrePeer::sha256OfDescriptor(fd);
     ::close(fd);
+    // Folders made here are made as the registry needs them; ones that were there must already be so:
+    // a registry that others may write entitles nobody, and saying yes would hide that.
+    std::string parent = std::filesystem::path(_folder).parent_path().string();
     std::error_code error;
-    std::filesystem::create_directories(_folder, error);
-    ::chmod(_folder.c_str(), 0755);
+    for (const std::string& folder : {parent, _folder}) {
+        if (std::filesystem::exists(folder, error)) continue;
+        std::filesystem::create_directories(folder, error);
+        ::chmod(folder.c_str(), 0755);
+    }
+    for (const std::string& folder : {parent, _folder}) {
+        if (OBDeviceRoot::isOwnedPath(folder, true)) continue;
+        if (outError)
+            *outError = OBError::make("VSErrorDomain", 107,
+                                      {{"OBLocalizedDescription", folder + " may be written by others, so no client it names would be entitled"}});
+        return false;
+    }
     std::string resolved = canonical(path);
     OBDictionary plist{{"Executable", resolved},
                        {"SHA256", sha256},

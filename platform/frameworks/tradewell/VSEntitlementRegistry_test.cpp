@@ -77,3 +77,27 @@ TEST(VSEntitlementRegistry, OnlyTheRegisteredExecutableItselfGetsItsRights) {
 }
 
 }  // namespace
+
+TEST(VSEntitlementRegistry, RegisteringSaysSoWhenTheRegistryCouldEntitleNobody) {
+    OBTemporaryDeviceRoot root;
+    std::string executable = root.makeFolder("/Applications/Tool.app") + "/tool";
+    fs::copy_file(std::string(VYN_HELPERS_DIR) + "/tw-wyre-peer", executable);
+    // Folders made by registering are made as the registry needs them, whatever the user's mask.
+    mode_t saved = ::umask(002);
+    auto fresh = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn-fresh/entitlements"));
+    EXPECT_TRUE(fresh->registerExecutable(executable, "com.example.tool", "1.0", {}, nullptr));
+    ::umask(saved);
+    struct stat info{};
+    ASSERT_EQ(::stat(OBDeviceRoot::hostPath("/etc/vyn-fresh").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+
+    // One that others may write entitles nobody: registering there fails, and writes nothing.
+    std::string shared = root.makeFolder("/etc/vyn-shared");
+    ::chmod(shared.c_str(), 0775);
+    auto open = VSEntitlementRegistry::makeWithFolder(shared + "/entitlements");
+    Ref<OBError> error;
+    EXPECT_FALSE(open->registerExecutable(executable, "com.example.tool", "1.0", {}, &error));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->localizedDescription().find("written by others"), std::string::npos) << error->description();
+    EXPECT_FALSE(fs::exists(shared + "/entitlements/com.example.tool.plist"));
+}

@@ -36,7 +36,8 @@ std::optional<OBData> VSItemImageCollection::copyArchivedData() const {
 void VSItemImageCollection::encodeWithCoder(OBCoder* coder) { coder->encodeObject_forKey(OBValue(_images), "images"); }
 
 bool VSItemImageCollection::initWithCoder(OBCoder* coder) {
-    for (const auto& image : coder->decodeObjectOfClasses_forKey({"OBArray", "OBDictionary", "OBString", "OBNumber"}, "images").array())
+    OBValue images = coder->decodeObjectOfClasses_forKey({"OBArray", "OBDictionary", "OBString", "OBNumber"}, "images");
+    for (const auto& image : images.array())
         if (image.isDictionary()) _images.push_back(image);
     return coder->error() == nullptr;
 }

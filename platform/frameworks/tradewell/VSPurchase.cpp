@@ -23,7 +23,8 @@ int64_t freshIdentifier() {
 }
 constexpr std::string_view kBuyAttributeNames[] = {
     "requiredDeviceCapabilities", "gratisIdentifiers", "isGratisSoftwareClaim", "usesLocalRedownloadParametersIfPossible",
-    "placeholderDownloadIdentifier", "displaysOnLockScreen", "enabledServiceType", "filteredAssetTypes", "requestProperties"};
+    "placeholderDownloadIdentifier", "displaysOnLockScreen", "enabledServiceType", "filteredAssetTypes", "requestProperties",
+    "createsJobs"};
 }  // namespace
 
 Ref<VSPurchase> VSPurchase::initWithBuyParameters(std::string buyParameters) {

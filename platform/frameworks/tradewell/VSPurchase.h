@@ -58,6 +58,8 @@ public:
     bool displaysOnLockScreen() const { return _buyAttributes["displaysOnLockScreen"].boolValue(); }
     OBValue enabledServiceType() const { return _buyAttributes["enabledServiceType"]; }
     OBArray filteredAssetTypes() const;
+    // A purchase that makes no download but installer jobs (the application-store daemon's).
+    bool createsJobs() const { return _buyAttributes["createsJobs"].boolValue(); }
     // The request's properties ("URLBagKey", "HTTPHeaders", …), none when not given.
     Ref<VSURLRequestProperties> requestProperties() const;
     // Sets one of the names above (null removes it).

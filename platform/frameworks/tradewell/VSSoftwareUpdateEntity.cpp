@@ -10,7 +10,7 @@ const VSSQLiteEntityDescription* VSSoftwareUpdateEntity::entityClass() {
         c.className = "VSSoftwareUpdateEntity";
         c.table = "software_update";
         c.columns = {"pid", "bundle_id", "bundle_version", "store_item_id", "store_software_version_id", "title",
-                     "artist_name", "release_date", "update_state", "install_date", "is_automatic", "update_data"};
+                     "artist_name", "release_date", "update_state", "install_date", "is_automatic", "update_data", "purchase_id"};
         c.factory = [](int64_t pid, VSSQLiteDatabase* database) -> Ref<VSSQLiteEntity> {
             return initWithPersistentID_inDatabase(pid, database);
         };

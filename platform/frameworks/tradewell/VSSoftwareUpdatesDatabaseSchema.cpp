@@ -33,7 +33,9 @@ bool VSSoftwareUpdatesDatabaseSchema::createSchemaInDatabase_withName(VSSQLiteDa
         ".software_update (pid INTEGER, bundle_id TEXT NOT NULL, bundle_version TEXT, store_item_id INTEGER, "
         "store_software_version_id INTEGER, title TEXT, artist_name TEXT, release_date REAL, "
         "update_state INTEGER NOT NULL DEFAULT 0, install_date REAL, is_automatic INTEGER DEFAULT 0, update_data BLOB, "
-        "PRIMARY KEY (pid), UNIQUE (store_item_id));");
+        "purchase_id INTEGER DEFAULT 0, PRIMARY KEY (pid), UNIQUE (store_item_id));");
+    // A file made before updates named the purchase that is buying them; fails harmlessly when it has the column.
+    database->executeSQL("ALTER TABLE " + schema + ".software_update ADD COLUMN purchase_id INTEGER DEFAULT 0;");
     return database->executeSQL("CREATE INDEX IF NOT EXISTS " + schema +
                                 ".software_update_bundle_id ON software_update (bundle_id);") &&
            created;

@@ -24,6 +24,7 @@ OBValue VSURLRequestProperties::copyWyreEncoding() const {
     setString("HTTPMethod", _HTTPMethod);
     setString("HTTPBodyFilePath", _HTTPBodyFilePath);
     if (_HTTPBody.isData()) encoding.set("HTTPBody", _HTTPBody);
+    if (_clientAuditTokenData.length() > 0) encoding.set("clientAuditTokenData", _clientAuditTokenData);
     if (_HTTPHeaders.isDictionary()) encoding.set("HTTPHeaders", _HTTPHeaders);
     if (!_requestParameters.isNull()) encoding.set("requestParameters", _requestParameters);
     encoding.set("timeoutInterval", _timeoutInterval);
@@ -57,6 +58,7 @@ Ref<VSURLRequestProperties> VSURLRequestProperties::initWithWyreEncoding(const O
     string("HTTPMethod", p->_HTTPMethod);
     string("HTTPBodyFilePath", p->_HTTPBodyFilePath);
     if (encoding["HTTPBody"].isData()) p->_HTTPBody = encoding["HTTPBody"];
+    if (encoding["clientAuditTokenData"].isData()) p->_clientAuditTokenData = encoding["clientAuditTokenData"].data();
     if (encoding["HTTPHeaders"].isDictionary()) p->_HTTPHeaders = encoding["HTTPHeaders"];
     p->_requestParameters = encoding["requestParameters"];
     if (encoding["timeoutInterval"].isNumber()) p->_timeoutInterval = encoding["timeoutInterval"].doubleValue();

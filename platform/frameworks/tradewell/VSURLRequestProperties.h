@@ -2,10 +2,12 @@
 // The description of one HTTP request of the store: its URL (or the URL-bag
 // key that names it), method, body (bytes, a file streamed as the body, or a
 // stream of the caller's, which stays in process),
-// header fields, request parameters, time-out, retries, network service type,
+// header fields, request parameters, the client it is made for, time-out,
+// retries, network service type,
 // whether it goes to the store's own servers, cache policy and URL bag type.
 // It travels in messages as a dictionary (copyWyreEncoding).
 
+#include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
@@ -66,6 +68,9 @@ public:
     void setValue_forHTTPHeaderField(std::string value, std::string field);
     const std::string& clientIdentifier() const noexcept { return _clientIdentifier; }
     void setClientIdentifier(std::string identifier) { _clientIdentifier = std::move(identifier); }
+    // The audit token of the client process the request is made for (VSWyrePeer::auditTokenData).
+    const OBData& clientAuditTokenData() const noexcept { return _clientAuditTokenData; }
+    void setClientAuditTokenData(OBData token) { _clientAuditTokenData = std::move(token); }
     std::string userAgent() const { return valueForHTTPHeaderField("User-Agent"); }
     void setUserAgent(std::string agent) { setValue_forHTTPHeaderField(std::move(agent), "User-Agent"); }
     // What logs may show: credentials, tokens and cookies are left out.
@@ -101,6 +106,7 @@ private:
     std::string _URL;
     std::string _URLBagKey;
     std::string _clientIdentifier;
+    OBData _clientAuditTokenData;
     std::string _HTTPMethod;
     OBValue _HTTPBody;
     std::string _HTTPBodyFilePath;

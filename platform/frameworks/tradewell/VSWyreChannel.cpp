@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <thread>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +34,33 @@ constexpr size_t LargeBuffer = 1u << 20;
 std::atomic<size_t> gUnfinishedFrameBytes{0};
 // The channel whose read this thread is taking, while it does.
 thread_local VSWyreChannel* tTaking = nullptr;
+
+// What wakes a thread's synchronous send while it reads its own socket: made on its first such
+// send, closed when the thread ends.
+class WakeDescriptor {
+public:
+    ~WakeDescriptor() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    int get() {
+        if (_fd < 0) _fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        return _fd;
+    }
+
+private:
+    int _fd = -1;
+};
+thread_local WakeDescriptor tWake;
+
+void wake(int fd) {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+void consumeWake(int fd) {
+    uint64_t count;
+    [[maybe_unused]] ssize_t n = ::read(fd, &count, sizeof count);
+}
 
 double now() { return OBClock::shared().now(); }
 
@@ -137,7 +166,7 @@ bool VSWyreChannel::isValid() const {
     return _open;
 }
 
-bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply, const Pending* waiter) {
+bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter) {
     if (!message) return false;
     VSWyreFrame frame{serial, message->replyTo(), wantsReply, message->dictionary()};
     std::vector<int> fds;
@@ -146,24 +175,48 @@ bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsRep
         VSDebugLog(1, "VSWyreChannel: a message that cannot travel was not sent: %@", message);
         return false;
     }
-    std::lock_guard lock(_writeLock);
-    if (!_open) return false;
-    // Awaited before it leaves, under the same hold: its reply cannot come first.
-    if (waiter) _pending[serial] = *waiter;
-    if (sendFrameLocked(std::move(*bytes), fds, message->isReply())) return true;
-    if (waiter) _pending.erase(serial);
+    // Awaited before it leaves, so its reply cannot come first; under a lock of its own, so the
+    // reader taking replies never waits behind a send.
+    if (waiter && !awaitReply(serial, *waiter)) return false;
+    {
+        std::lock_guard lock(_writeLock);
+        if (_open && sendFrameLocked(std::move(*bytes), fds, message->isReply())) return true;
+    }
+    // Back to the caller to answer, unless the connection's end took it and answered it already.
+    if (waiter) *waiter = takePending(serial).value_or(Pending{});
     return false;
+}
+
+// Moves the waiter in, or leaves it as it was when the connection has ended.
+bool VSWyreChannel::awaitReply(uint64_t serial, Pending& waiter) {
+    std::lock_guard lock(_pendingLock);
+    if (!_awaitsReplies) return false;
+    _pending.emplace(serial, std::move(waiter));
+    return true;
+}
+
+std::optional<VSWyreChannel::Pending> VSWyreChannel::takePending(uint64_t serial) {
+    decltype(_pending)::node_type node;
+    {
+        std::lock_guard lock(_pendingLock);
+        auto it = _pending.find(serial);
+        if (it == _pending.end()) return std::nullopt;
+        node = _pending.extract(it);
+    }
+    // Freed outside the lock: a free may wait for the allocating thread's heap.
+    return std::move(node.mapped());
 }
 
 bool VSWyreChannel::sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply) {
     // A reply made while the channel takes what it read joins the others made meanwhile: they
     // leave in one send once the read is taken. Anything else sent goes after them.
-    bool joins = fds.empty() && isReply && _takingThread == std::this_thread::get_id();
+    bool joins = fds.empty() && isReply && _takingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
     if (!_joined.empty() && (!joins || _joined.size() + bytes.size() > JoinedLength) &&
         !sendLocked(std::exchange(_joined, {}), {}))
         return false;
     if (!joins) return sendLocked(std::move(bytes), fds);
     _joined += bytes;
+    _joinedWhileTaking = true;
     return true;
 }
 
@@ -186,12 +239,15 @@ bool VSWyreChannel::sendLocked(std::string bytes, const std::vector<int>& fds) {
     return queueOutput(std::move(bytes), fds, 0);
 }
 
+// Only the taking thread sets and clears its mark, and only it joins: the write lock, which the
+// sends hold across their system call, is taken here only when something was joined.
 void VSWyreChannel::takingRead(bool taking) {
     if (taking) tTaking = this;
     else if (tTaking == this) tTaking = nullptr;
+    _takingThread.store(taking ? std::this_thread::get_id() : std::thread::id(), std::memory_order_relaxed);
+    if (taking || !std::exchange(_joinedWhileTaking, false)) return;
     std::lock_guard lock(_writeLock);
-    _takingThread = taking ? std::this_thread::get_id() : std::thread::id();
-    if (!taking) sendJoinedLocked();
+    sendJoinedLocked();
 }
 
 void VSWyreChannel::sendJoined() {
@@ -295,7 +351,7 @@ void VSWyreChannel::sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue
 
 void VSWyreChannel::request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler) {
     Pending waiter{std::move(queue), std::move(handler)};
-    if (!write(message, _nextSerial++, true, &waiter)) answer(waiter, nullptr);
+    if (!write(message, _nextSerial++, true, &waiter) && waiter.handler) answer(waiter, nullptr);
 }
 
 struct VSWyreChannel::Answered {
@@ -330,22 +386,80 @@ void VSWyreChannel::answer(const Pending& pending, const Ref<VSWyreMessage>& rep
     else run();
 }
 
-Ref<VSWyreMessage> VSWyreChannel::sendMessageWithReplySync(VSWyreMessage* message, Ref<OBError>* outError) {
-    auto done = OBDispatchSemaphore::make(0);
+struct VSWyreChannel::SyncReply {
+    mutable std::mutex lock;
+    bool done = false;
     Ref<VSWyreMessage> reply;
     Ref<OBError> error;
+    Ref<OBDispatchSemaphore> answered = OBDispatchSemaphore::make(0);
+
+    void finish(const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
+        {
+            std::lock_guard guard(lock);
+            reply = r;
+            error = e;
+            done = true;
+        }
+        answered->signal();
+    }
+    bool isDone() const {
+        std::lock_guard guard(lock);
+        return done;
+    }
+};
+
+Ref<VSWyreMessage> VSWyreChannel::sendMessageWithReplySync(VSWyreMessage* message, Ref<OBError>* outError) {
+    SyncReply wait;
+    // Taken before the request leaves, so the reply wakes no reader but this one.
+    bool ownRead = holdForOwnRead(&wait);
     // The handler only hands the reply to the waiting caller: it runs where the reply is read.
-    request(message, nullptr, [&](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
-        reply = r;
-        error = e;
-        done->signal();
-    });
+    request(message, nullptr, [&wait](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) { wait.finish(r, e); });
     // A handler asking this while its replies wait to be joined: they go first, since the
     // answer may wait for them.
     if (tTaking) tTaking->sendJoined();
-    done->wait(OBDispatchTimeForever);
-    if (outError) *outError = error;
-    return reply;
+    if (ownRead) {
+        readOwnReply(wait);
+        releaseOwnRead();
+    }
+    wait.answered->wait(OBDispatchTimeForever);
+    if (outError) *outError = wait.error;
+    return wait.reply;
+}
+
+bool VSWyreChannel::holdForOwnRead(const SyncReply* reply) {
+    int wakeFd = tWake.get();
+    if (!_source || wakeFd < 0 || !obDispatchQueueHold(_queue.get(), [wakeFd] { wake(wakeFd); })) return false;
+    // The queue is ours: its state may be read here.
+    if (_disconnected || _readingPaused) {
+        obDispatchQueueReleaseHold(_queue.get());
+        return false;
+    }
+    _source->suspend();
+    _ownRead = reply;
+    return true;
+}
+
+// Reads as the source would, until the reply came, the connection ended, reading paused at its
+// bound, or a block waits for the queue.
+void VSWyreChannel::readOwnReply(SyncReply& reply) {
+    pollfd waits[2] = {{_fd, POLLIN, 0}, {tWake.get(), POLLIN, 0}};
+    while (!reply.isDone() && !_disconnected && !_readingPaused && !obDispatchQueueHoldIsWanted(_queue.get())) {
+        int n = obDispatchPollDescriptors(waits, 2);
+        if (n < 0 && errno != EINTR) return;
+        if (waits[1].revents) consumeWake(waits[1].fd);
+        if (waits[0].revents) obDispatchQueueRunHeld(_queue.get(), [this] { readable(); });
+    }
+}
+
+void VSWyreChannel::releaseOwnRead() {
+    _ownRead = nullptr;
+    // Frames read behind the reply are the source's to hand out, on the queue as usual.
+    bool framesLeft = !_input.empty() && !_disconnected;
+    _source->resume();
+    obDispatchQueueReleaseHold(_queue.get());
+    if (!framesLeft) return;
+    Ref<VSWyreChannel> self(this);
+    obDispatchAsync(_queue.get(), [self] { self->readable(); });
 }
 
 void VSWyreChannel::readable() {
@@ -354,8 +468,12 @@ void VSWyreChannel::readable() {
         Taken taken = takeFrames();
         if (taken == Taken::Nonsense) return disconnect();
         if (taken == Taken::Busy) return pauseReading();
+        // A caller that has its reply reads no more: what else came is the source's.
+        if (taken == Taken::Left || (_ownRead && _ownRead->isDone())) return;
         if (!holdsWithinBounds()) return disconnect();
         if (reads == ReadsPerEvent) break;  // others get their turn; the source comes back while bytes wait
+        // Read until the socket is empty: bytes that come meanwhile are taken here, where
+        // arming the source again would hand them to another thread's wake-up.
         Received got = receive();
         if (got == Received::Nothing) break;
         if (got != Received::Bytes) return disconnect();
@@ -393,12 +511,19 @@ VSWyreChannel::Received VSWyreChannel::receive() {
 }
 
 VSWyreChannel::Taken VSWyreChannel::takeFrames() {
+    VSWyreChannel* outer = tTaking;  // a handler of another channel's read may be reading this one
     takingRead(true);
     size_t offset = 0;
     Taken taken = Taken::NeedMore;
     while (offset < _input.size()) {
         if (_unanswered.load() >= VSWyreMaximumUnansweredMessages) {
             taken = Taken::Busy;
+            break;
+        }
+        // A caller reading for its reply hands out nothing behind it: it may hold what the
+        // handlers of later messages need.
+        if (_ownRead && _ownRead->isDone()) {
+            taken = Taken::Left;
             break;
         }
         VSWyreFrame frame;
@@ -415,6 +540,7 @@ VSWyreChannel::Taken VSWyreChannel::takeFrames() {
     }
     answerTakenReplies();
     takingRead(false);
+    tTaking = outer;
     if (offset > 0) {
         _input.erase(0, offset);
         _inputDeadline = Never;  // the next frame has its own time
@@ -425,17 +551,11 @@ VSWyreChannel::Taken VSWyreChannel::takeFrames() {
 
 void VSWyreChannel::deliver(VSWyreFrame& frame) {
     if (frame.replyTo != 0) {
-        Pending pending;
-        {
-            std::lock_guard lock(_writeLock);
-            auto it = _pending.find(frame.replyTo);
-            if (it == _pending.end()) return;  // a reply nobody waits for
-            pending = std::move(it->second);
-            _pending.erase(it);
-        }
+        auto pending = takePending(frame.replyTo);
+        if (!pending) return;  // a reply nobody waits for
         auto reply = VSWyreMessage::makeReceived(std::move(frame.dictionary), frame.serial, frame.replyTo, false);
-        if (pending.queue) _taken.push_back(Answered{std::move(pending), std::move(reply)});
-        else answer(pending, reply);
+        if (pending->queue) _taken.push_back(Answered{std::move(*pending), std::move(reply)});
+        else answer(*pending, reply);
         return;
     }
     if (!_messageHandler) return;
@@ -533,7 +653,8 @@ void VSWyreChannel::stalled() {
     _timerDeadline = Never;
     double due = now() + 1e-6;  // a deadline within a microsecond counts as due
     if (_inputDeadline <= due || outputDeadline() <= due) {
-        VSDebugLog(1, "VSWyreChannel: closing a connection that stalled (pid %d)", _peer ? _peer->pid() : 0);
+        VSDebugLog(1, "VSWyreChannel: closing a connection that stalled (pid %d, %zu bytes of output waiting)",
+                   _peer ? _peer->pid() : 0, queuedOutputBytes());
         return disconnect();
     }
     armStallTimer();
@@ -559,12 +680,16 @@ void VSWyreChannel::disconnect() {
         if (_open) flushOutput();
         _open = false;
         dropOutput();
-        pending.swap(_pending);
         // No write uses the descriptor from now on; the source's cancel closes it.
         if (!_source) {
             ::close(_fd);
             _fd = -1;
         }
+    }
+    {
+        std::lock_guard lock(_pendingLock);
+        _awaitsReplies = false;
+        pending.swap(_pending);
     }
     stopSources();
     // The event handler holds the channel; let it go once the current delivery is over.

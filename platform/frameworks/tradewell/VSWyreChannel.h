@@ -30,6 +30,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -85,7 +86,10 @@ public:
     // The handler runs once on the queue (a global one when null): with the reply, or with
     // VSErrorDomain VSErrorConnectionInvalid when the connection ends first.
     void sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue* queue, ReplyHandler handler);
-    // Waits for the reply (never call it on the channel's own queue).
+    // Waits for the reply (never call it on the channel's own queue). When the channel's queue
+    // is idle the caller takes it and reads the socket itself until its reply comes, so the
+    // reply wakes the caller and nobody else; a block queued onto the channel meanwhile (a
+    // cancel, say) wakes it through an eventfd, and it lets the queue go and waits as before.
     Ref<VSWyreMessage> sendMessageWithReplySync(VSWyreMessage* message, Ref<OBError>* outError);
 
     VSWyrePeer* peer() const noexcept { return _peer.get(); }
@@ -106,18 +110,27 @@ private:
         std::vector<int> descriptors;
         size_t sent = 0;
     };
-    enum class Taken { NeedMore, Busy, Nonsense };
+    // Left: frames wait behind a synchronous caller's reply, for the source to take.
+    enum class Taken { NeedMore, Busy, Nonsense, Left };
     enum class Received { Bytes, Nothing, Ended, Refused };
 
     VSWyreChannel() = default;
     struct Pending;
+    struct SyncReply;
+    // The synchronous caller reading its own socket: takes the queue and stops the read source.
+    bool holdForOwnRead(const SyncReply* reply);
+    void readOwnReply(SyncReply& reply);
+    void releaseOwnRead();
     // `queue` null: the handler runs where the reply is read, on the channel's queue (for
     // handlers that only hand the reply on, as the synchronous send's does).
     void request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler);
     static void answer(const Pending& pending, const Ref<VSWyreMessage>& reply);
     void answerTakenReplies();
-    // `waiter`: the request's reply is awaited from the moment it is sent.
-    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, const Pending* waiter = nullptr);
+    // `waiter`: the request's reply is awaited from the moment it is sent. When the write fails
+    // the waiter is the caller's again, or empty when the connection's end answered it.
+    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter = nullptr);
+    bool awaitReply(uint64_t serial, Pending& waiter);
+    std::optional<Pending> takePending(uint64_t serial);
     bool sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply);
     bool sendLocked(std::string bytes, const std::vector<int>& fds);
     // Around taking a read: replies the reading thread makes meanwhile are joined.
@@ -169,8 +182,9 @@ private:
     int _writeFd = -1;
     Ref<OBDispatchSource> _writeSource;
     std::atomic<size_t> _unanswered{0};
+    const SyncReply* _ownRead = nullptr;  // the caller reading for its reply, while it does
 
-    mutable std::mutex _writeLock;  // one frame at a time; also guards _open, the output and the pending replies
+    mutable std::mutex _writeLock;  // one frame at a time; also guards _open and the output
     bool _open = true;
     std::deque<Outgoing> _output;
     size_t _outputBytes = 0;
@@ -181,9 +195,12 @@ private:
         Ref<OBDispatchQueue> queue;
         ReplyHandler handler;
     };
+    std::mutex _pendingLock;  // the replies awaited
+    bool _awaitsReplies = true;
     std::map<uint64_t, Pending> _pending;
-    std::thread::id _takingThread;  // the thread taking a read, while it does
-    std::string _joined;            // replies it made meanwhile, not sent yet
+    std::atomic<std::thread::id> _takingThread{};  // the thread taking a read, while it does
+    std::string _joined;                          // replies it made meanwhile, not sent yet
+    bool _joinedWhileTaking = false;              // the taking thread's own note
     // On the channel's queue: replies of one read, answered together once it is taken.
     struct Answered;
     std::vector<Answered> _taken;

@@ -1,6 +1,7 @@
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 
 #include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
@@ -14,9 +15,12 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +31,8 @@ Ref<VSWyreChannel> echoingEnd(Ref<VSWyreEndpoint>* endpoint) {
     *endpoint = VSWyreChannel::makeEndpointPair(&kept);
     kept->setMessageHandler([](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
         auto reply = message->createReply();
-        for (const auto& [key, value] : message->dictionary().dictionary()) reply->setValue(key, value);
+        OBValue received = message->dictionary();
+        for (const auto& [key, value] : received.dictionary()) reply->setValue(key, value);
         channel->sendMessage(reply.get());
     });
     kept->resume();
@@ -378,6 +383,177 @@ TEST(VSWyreChannel, ReadingWaitsWhileTheMessagesInHandAreAtTheBound) {
     EXPECT_FALSE(peer.ended());
     letGo(sent);
     EXPECT_EQ(peer.channel->unansweredMessageCount(), 0u);
+}
+
+// What a peer that reads a request whole answers with: its serial (0 when the channel ended).
+uint64_t readRequest(int fd) {
+    std::string bytes;
+    std::deque<int> none;
+    for (char chunk[4096];;) {
+        VSWyreFrame frame;
+        size_t used = 0;
+        if (VSWyreCoding::decode(bytes, &used, none, frame) == VSWyreCoding::Result::Complete) return frame.serial;
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) return 0;
+        bytes.append(chunk, size_t(n));
+    }
+}
+
+std::string replyBytes(uint64_t serial, int64_t number) {
+    std::vector<int> none;
+    return *VSWyreCoding::encode(VSWyreFrame{1000 + serial, serial, false, OBValue::dictionary({{"0", number}})}, none);
+}
+
+Ref<VSWyreMessage> numbered(int64_t number) { return VSWyreMessage::make(OBValue::dictionary({{"0", number}})); }
+
+// A synchronous caller reads its own socket: what came before its reply is handled there, on
+// the channel's queue, before the call returns; what came after it is handed out on the queue
+// as usual, not on the caller's thread (which may hold what those handlers need).
+TEST(VSWyreChannel, ASynchronousSendHandsOutWhatCameBeforeItsReplyAndLeavesTheRestToTheQueue) {
+    RawPeer peer;
+    struct Heard {
+        int64_t number;
+        bool onQueue;
+        std::thread::id thread;
+    };
+    std::mutex lock;
+    std::vector<Heard> heard;
+    peer.channel->setMessageHandler([&](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
+        std::lock_guard guard(lock);
+        heard.push_back({message->number(), OBDispatchQueue::current() == channel->queue(), std::this_thread::get_id()});
+    });
+    peer.channel->resume();
+    std::thread answering([&] {
+        uint64_t serial = readRequest(peer.fd);
+        PSUnixSocket::writeAll(peer.fd, frameBytes(OBValue::dictionary({{"0", int64_t(1)}})) + replyBytes(serial, 134) +
+                                            frameBytes(OBValue::dictionary({{"0", int64_t(2)}})));
+    });
+    auto reply = peer.channel->sendMessageWithReplySync(numbered(134).get(), nullptr);
+    std::vector<Heard> before;
+    {
+        std::lock_guard guard(lock);
+        before = heard;
+    }
+    answering.join();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->number(), 134);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before[0].number, 1);
+    EXPECT_EQ(before[0].thread, std::this_thread::get_id()) << "the caller read its own socket";
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        std::lock_guard guard(lock);
+        return heard.size() == 2;
+    }));
+    EXPECT_EQ(heard[1].number, 2);
+    EXPECT_TRUE(heard[0].onQueue && heard[1].onQueue);
+    EXPECT_NE(heard[1].thread, std::this_thread::get_id());
+}
+
+// While a synchronous caller reads its own socket, work queued for the channel is not held up:
+// the caller lets the queue go and its reply still comes, or its wait ends with the connection.
+TEST(VSWyreChannel, WorkForTheChannelWhileASynchronousSendWaitsIsNotHeldUp) {
+    struct Case {
+        const char* what;
+        // Run by the peer once it has read the request; answers whether the peer then replies.
+        std::function<bool(VSWyreChannel*)> meanwhile;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"a block queued onto the channel's queue runs before the reply",
+         [](VSWyreChannel* channel) {
+             auto ran = OBDispatchSemaphore::make(0);
+             obDispatchAsync(channel->queue(), [ran] { ran->signal(); });
+             EXPECT_EQ(ran->wait(obDispatchTimeAfterSeconds(10)), 0) << "the block waited for the reply";
+             return true;
+         },
+         true},
+        {"a cancel ends the wait",
+         [](VSWyreChannel* channel) {
+             channel->cancel();
+             return false;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawPeer peer;
+        peer.channel->resume();
+        std::atomic<bool> hungUp{false};
+        auto returned = OBDispatchSemaphore::make(0);
+        std::thread peerThread([&] {
+            uint64_t serial = readRequest(peer.fd);
+            if (c.meanwhile(peer.channel.get())) PSUnixSocket::writeAll(peer.fd, replyBytes(serial, 5));
+            // Should the caller not hear, the peer's hang-up ends its wait after a while.
+            if (returned->wait(obDispatchTimeAfterSeconds(10)) == 0) return;
+            hungUp = true;
+            ::shutdown(peer.fd, SHUT_RDWR);
+        });
+        Ref<OBError> error;
+        auto reply = peer.channel->sendMessageWithReplySync(numbered(134).get(), &error);
+        returned->signal();
+        peerThread.join();
+        EXPECT_FALSE(hungUp) << "the caller heard only when the peer hung up";
+        if (c.answered) {
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->number(), 5);
+        } else {
+            EXPECT_FALSE(reply);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), VSErrorConnectionInvalid);
+        }
+    }
+}
+
+// Requests sent from several threads while the peer goes away are each answered once: with the
+// reply, or with the connection's end, whichever takes them first.
+TEST(VSWyreChannel, RequestsRacingTheConnectionsEndAreAnsweredOnceEach) {
+    constexpr int Threads = 6, Each = 500;
+    Ref<VSWyreEndpoint> endpoint;
+    auto server = echoingEnd(&endpoint);
+    auto client = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    client->resume();
+    std::vector<std::atomic<int>> answers(Threads * Each);
+    std::vector<std::thread> senders;
+    for (int t = 0; t < Threads; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < Each; ++i) {
+                int n = t * Each + i;
+                client->sendMessageWithReply(numbered(n).get(), nullptr,
+                                             [&answers, n](const Ref<VSWyreMessage>&, const Ref<OBError>&) { ++answers[size_t(n)]; });
+                if (t == 0 && i == Each / 2) server->cancel();
+            }
+        });
+    for (auto& sender : senders) sender.join();
+    auto answered = [&] {
+        for (auto& count : answers)
+            if (count.load() == 0) return false;
+        return true;
+    };
+    EXPECT_TRUE(OBTestPump::runUntil(answered));
+    OBTestPump::drain();
+    size_t twice = 0;
+    for (auto& count : answers) twice += count.load() > 1;
+    EXPECT_EQ(twice, 0u);
+}
+
+// A worker waiting on its socket for a reply is in one of the dispatch layer's waits: a test
+// pumping the main loop does not wait for it.
+TEST(VSWyreChannel, AWorkerWaitingForItsReplyDoesNotHoldUpTheTestPump) {
+    RawPeer peer;
+    peer.channel->resume();
+    std::atomic<bool> answered{false};
+    Ref<VSWyreMessage> reply;
+    obDispatchAsync(obDispatchGetGlobalQueue(), [&] {
+        reply = peer.channel->sendMessageWithReplySync(numbered(134).get(), nullptr);
+        answered = true;
+    });
+    uint64_t serial = readRequest(peer.fd);
+    OBTestPump::drain();
+    EXPECT_FALSE(answered);
+    ASSERT_TRUE(PSUnixSocket::writeAll(peer.fd, replyBytes(serial, 7)));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return answered.load(); }));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->number(), 7);
 }
 
 }  // namespace

@@ -18,6 +18,18 @@
 
 OB_REGISTERS(VSWyreServer);
 
+namespace {
+
+// The user the kernel says is at the other end; a peer it says nothing of counts as one unknown user.
+uint32_t peerUser(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return uint32_t(-1);
+    return credentials.uid;
+}
+
+}  // namespace
+
 VSWyreServer* VSWyreServer::mainServer() {
     static VSWyreServer* server = makeWithServiceName(std::string(VSWyreMainServiceName)).leak();
     return server;
@@ -114,6 +126,12 @@ size_t VSWyreServer::connectionCount() const {
     return _connections.size();
 }
 
+void VSWyreServer::setConnectionLimitsForTesting(size_t perUser, size_t total) {
+    std::lock_guard lock(_lock);
+    _maximumPerUser = perUser;
+    _maximum = total;
+}
+
 void VSWyreServer::accept() {
     for (;;) {
         int fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -148,11 +166,53 @@ bool VSWyreServer::turnAwayOne() {
     return false;
 }
 
+bool VSWyreServer::hasRoomFor(uint32_t user) const {
+    if (_connections.size() >= _maximum) return false;
+    auto it = _connectionsPerUser.find(user);
+    return it == _connectionsPerUser.end() || it->second < _maximumPerUser;
+}
+
+// Logged as a run of refusals starts, every 1024th of it and, when it ends, with its count: a
+// flood of clients is bounded in the log as in everything else.
+void VSWyreServer::refuse(int fd, uint32_t user) {
+    ::close(fd);
+    size_t held = 0, mine = 0, run = 0;
+    {
+        std::lock_guard lock(_lock);
+        run = ++_refusedInRun;
+        if (run != 1 && run % 1024 != 0) return;
+        held = _connections.size();
+        auto it = _connectionsPerUser.find(user);
+        mine = it == _connectionsPerUser.end() ? 0 : it->second;
+    }
+    VSDebugLog(1, "VSWyreServer: refused a connection of user %u at the cap (%zu of that user's, %zu in all; %zu refused in a row)",
+               user, mine, held, run);
+}
+
+void VSWyreServer::endRefusals() {
+    size_t run;
+    {
+        std::lock_guard lock(_lock);
+        run = std::exchange(_refusedInRun, 0);
+    }
+    if (run > 1) VSDebugLog(1, "VSWyreServer: %zu connections were refused at the cap before this one was taken", run);
+}
+
 void VSWyreServer::serve(int fd) {
+    // Counted before anything is made for the client, so a refusal costs next to nothing.
+    uint32_t user = peerUser(fd);
+    bool room;
+    {
+        std::lock_guard lock(_lock);
+        room = hasRoomFor(user);
+        if (room) ++_connectionsPerUser[user];
+    }
+    if (!room) return refuse(fd, user);
+    endRefusals();
     Ref<VSWyreChannel> channel = VSWyreChannel::makeWithDescriptor(fd);
     {
         std::lock_guard lock(_lock);
-        _connections[channel.get()] = Client{channel};
+        _connections[channel.get()] = Client{channel, user};
     }
     // A connected client keeps the daemon alive until it goes.
     PSLaunchSession::shared()->beginTransaction();
@@ -223,6 +283,8 @@ void VSWyreServer::disconnected(VSWyreChannel* channel) {
         auto it = _connections.find(channel);
         if (it != _connections.end()) {
             refused = it->second.refused;
+            auto mine = _connectionsPerUser.find(it->second.user);
+            if (mine != _connectionsPerUser.end() && --mine->second == 0) _connectionsPerUser.erase(mine);
             _connections.erase(it);
         }
     }

@@ -13,7 +13,10 @@
 // Observers of closes hear of each client connection that closes, on its own
 // queue after every message it sent was handed out, so an answer sent just
 // before a close is handled first. A spare descriptor is held open, so that with the process's descriptor table
-// full a waiting client is turned away rather than left to wake the listener.
+// full a waiting client is turned away rather than left to wake the listener. Connections are
+// capped per peer user and in all: past a cap a new client is closed as it is accepted (and
+// logged), so one user's processes cannot take every descriptor and thread of the daemon while
+// the clients already connected are served on.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -31,6 +34,10 @@
 class OBRegistry;
 
 inline constexpr std::string_view VSWyreMainServiceName = "com.orivane.vendord";
+
+// Client connections a server keeps at once, for one peer user and in all.
+inline constexpr size_t VSWyreMaximumConnectionsPerUser = 128;
+inline constexpr size_t VSWyreMaximumConnections = 256;
 
 class VSWyreServer : public OBObject {
 public:
@@ -53,6 +60,8 @@ public:
     bool isStarted() const;
     const std::string& serviceName() const noexcept { return _serviceName; }
     size_t connectionCount() const;
+    // Lower caps than the constants, for tests that open past them.
+    void setConnectionLimitsForTesting(size_t perUser, size_t total);
 
     static void obRegister(OBRegistry&);
 
@@ -61,6 +70,10 @@ private:
     void accept();
     bool turnAwayOne();
     void serve(int fd);
+    // Under the lock: whether a client of the user may connect now.
+    bool hasRoomFor(uint32_t user) const;
+    void refuse(int fd, uint32_t user);
+    void endRefusals();
     void received(VSWyreChannel* channel, const Ref<VSWyreMessage>& message);
     void dispatch(const Ref<VSWyreChannel>& channel, const Ref<VSWyreMessage>& message);
     void disconnected(VSWyreChannel* channel);
@@ -78,9 +91,14 @@ private:
     std::vector<Observer> _closeObservers;
     struct Client {
         Ref<VSWyreChannel> channel;
+        uint32_t user = 0;
         int64_t refused = 0;
     };
     std::map<VSWyreChannel*, Client> _connections;
+    std::map<uint32_t, size_t> _connectionsPerUser;
+    size_t _maximumPerUser = VSWyreMaximumConnectionsPerUser;
+    size_t _maximum = VSWyreMaximumConnections;
+    size_t _refusedInRun = 0;  // refusals since a client was last taken
     bool _started = false;
     int _listener = -1;
     int _spare = -1;

@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -150,6 +154,107 @@ TEST_F(VSWyreServerTest, MessagesNobodyHandlesAreAnsweredAndLoggedOncePerConnect
     size_t told = 0;
     for (const auto& record : log.records()) told += record.message.find("no handler for message 4242") != std::string::npos;
     EXPECT_EQ(told, 1u);
+}
+
+// A connection the server refused: it is closed at once, before anything is read or answered.
+bool isRefused(int fd) {
+    return OBTestPump::runUntil([&] {
+        char byte;
+        return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    });
+}
+
+// Clients of another user (nobody), each connected as that user; only root can make them.
+class OtherUserClients {
+public:
+    OtherUserClients(const std::string& socketPath, int count) {
+        // nobody needs a way through the root's folders to the socket.
+        for (auto path = std::filesystem::path(socketPath).parent_path(); path.string().size() > 1; path = path.parent_path())
+            if (::chmod(path.c_str(), 0755) != 0) break;
+        ::chmod(socketPath.c_str(), 0777);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        int connected[2], release[2];
+        if (::pipe(connected) != 0 || ::pipe(release) != 0) return;
+        _pid = ::fork();
+        if (_pid == 0) {
+            // Only system calls: the test process has threads.
+            ::close(release[1]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+            for (int i = 0; i < count; ++i) {
+                int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(1);
+                if (::write(connected[1], "c", 1) != 1) ::_exit(1);
+            }
+            char byte;
+            [[maybe_unused]] ssize_t n = ::read(release[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(connected[1]);
+        ::close(release[0]);
+        _release = release[1];
+        char byte;
+        while (_connected < count && ::read(connected[0], &byte, 1) == 1) ++_connected;
+        ::close(connected[0]);
+    }
+    ~OtherUserClients() {
+        if (_release >= 0) ::close(_release);
+        if (_pid > 0) ::waitpid(_pid, nullptr, 0);
+    }
+    int connected() const { return _connected; }
+
+private:
+    pid_t _pid = -1;
+    int _release = -1;
+    int _connected = 0;
+};
+
+// Past a cap a new client is closed as it is accepted, with a log line; the clients already
+// connected are served on, and once one goes a new one is served again. Caps lowered for the test.
+TEST_F(VSWyreServerTest, ClientsPastTheConnectionCapsAreRefusedWhileTheConnectedAreServed) {
+    struct Case {
+        const char* what;
+        size_t perUser, total;
+        int otherUsersClients;  // connected first, as nobody: counted in all, never against this user
+    };
+    const Case cases[] = {
+        {"the cap per user", 3, 50, 0},
+        {"the cap in all", 50, 3, 0},
+        {"another user's clients count against the cap in all only", 3, 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherUsersClients > 0 && ::geteuid() != 0) continue;  // only root can connect as another user
+        server->setConnectionLimitsForTesting(c.perUser, c.total);
+        OBLogCapture log;
+        std::unique_ptr<OtherUserClients> others;
+        if (c.otherUsersClients > 0) {
+            others = std::make_unique<OtherUserClients>(VSWyreChannel::socketPathForService("tw-limits"), c.otherUsersClients);
+            ASSERT_EQ(others->connected(), c.otherUsersClients);
+            ASSERT_TRUE(OBTestPump::runUntil([&] { return server->connectionCount() == size_t(c.otherUsersClients); }));
+        }
+        size_t room = std::min(c.perUser, c.total - size_t(c.otherUsersClients));
+        std::vector<Ref<VSWyreChannel>> clients;
+        for (size_t i = 0; i < room; ++i) {
+            clients.push_back(connect());
+            ASSERT_TRUE(clients.back() && ask(clients.back().get(), 1)) << "client " << i;
+        }
+        int refused = PSUnixSocket::connectTo(VSWyreChannel::socketPathForService("tw-limits"));
+        ASSERT_GE(refused, 0);
+        EXPECT_TRUE(isRefused(refused));
+        ::close(refused);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return log.contains("refused a connection of user " + std::to_string(::geteuid())); }));
+        for (auto& client : clients) EXPECT_TRUE(ask(client.get(), 1)) << "a connected client is served on";
+        clients.front()->cancel();
+        clients.erase(clients.begin());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return server->connectionCount() == clients.size() + size_t(c.otherUsersClients); }));
+        clients.push_back(connect());
+        EXPECT_TRUE(clients.back() && ask(clients.back().get(), 1)) << "a client is served once there is room";
+        for (auto& client : clients) client->cancel();
+        others.reset();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return server->connectionCount() == 0; }));
+    }
 }
 
 }  // namespace

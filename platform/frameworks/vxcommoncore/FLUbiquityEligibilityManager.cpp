@@ -94,5 +94,9 @@ void FLUbiquityEligibilityManager::obRegister(OBRegistry& r) {
     r.protocol("FLUbiquityEligibldEdoraProviding")
         .required<bool(const OBValue&)>("isEligibleLocalBookToBeMadeUbiquitous:")
         .required<void(FLUbiquityEligibldEdoraProviding::EligibleCompletion)>(
-            "fetchAllLocalBooksEligibleToBeMadeUbiquitousWithCompletion:");
+            "fetchAllLocalBooksEligibleToBeMadeUbiquitousWithCompletion:")
+        .required<void(const std::string&, FLUbiquityEligibldEdoraProviding::RecordCompletion)>("fetchLocalAssetWithID:completion:")
+        .required<void(const OBArray&, FLUbiquityEligibldEdoraProviding::SuccessCompletion)>(
+            "deletePlistEntriesForLocalBooks:completion:")
+        .required<void(const OBArray&, FLUbiquityEligibldEdoraProviding::SuccessCompletion)>("makdEdoraLocal:completion:");
 }

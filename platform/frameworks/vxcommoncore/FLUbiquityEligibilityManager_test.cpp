@@ -23,6 +23,10 @@ public:
     void fetchAllLocalBooksEligibleToBeMadeUbiquitousWithCompletion(EligibleCompletion completion) override {
         completion(records, error);
     }
+    // The manager only lists; the moves are the cloud documents controller's.
+    void fetchLocalAssetWithID_completion(const std::string&, RecordCompletion completion) override { completion({}, nullptr); }
+    void deletePlistEntriesForLocalBooks_completion(const OBArray&, SuccessCompletion completion) override { completion(false, nullptr); }
+    void makdEdoraLocal_completion(const OBArray&, SuccessCompletion completion) override { completion(false, nullptr); }
 };
 
 struct Answer {

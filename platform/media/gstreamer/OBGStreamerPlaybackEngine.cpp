@@ -260,3 +260,10 @@ Ref<GFImage> OBGStreamerPlaybackEngine::latestFrame() {
 void OBGStreamerPlaybackEngine::obRegister(OBRegistry& r) {
     r.def<OBGStreamerPlaybackEngine, OBPlaybackEngine>("OBGStreamerPlaybackEngine").factory(nullptr);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer, a program that plays through GStreamer takes whole allocation stacks: the
+// quick unwinder stops in GLib (built without frame pointers), so a leak of ours through GStreamer
+// would look like GLib's own, and GLib's own could only be let through with ours.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -92,6 +93,19 @@ TEST_F(GStreamerPlayer, OtherRatesMoveTheTimeThatMuchFaster) {
         const auto& b = ticks[ticks.size() - 2];
         EXPECT_NEAR((b.second - a.second) / (b.first - a.first), rate, rate * 0.25) << rate;
     }
+}
+
+// The tempo filter takes the player's fastest rate; an infinite one never reaches it.
+TEST_F(GStreamerPlayer, TheFastestRatePlaysToTheEndAndAnInfiniteOneIsRefused) {
+    ASSERT_TRUE(OBMediaTestFiles::sineWAV(path("f.wav"), 8));
+    OBPlayerItem* item = open(path("f.wav"));
+    ASSERT_EQ(item->status(), OBPlayerItemStatusReadyToPlay);
+    player->setRate(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(player->rate(), 0);
+    player->setRate(1e30f);
+    EXPECT_EQ(player->rate(), OBPlayer::MaximumRate);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return ended; }, 20));
+    EXPECT_NEAR(player->currentTime().seconds(), 8, 0.5);  // the filter's last window goes unplayed
 }
 
 TEST_F(GStreamerPlayer, AStillFrameHasTheTestColour) {

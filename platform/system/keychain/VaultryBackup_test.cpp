@@ -1,6 +1,7 @@
 #include "platform/system/keychain/Vaultry.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBDigest.h"
 #include "platform/core/OBError.h"
 #include "platform/system/PSLockState.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -107,18 +109,28 @@ TEST_F(VaultryBackup, DamagedFilesAndWrongSecretsChangeNothing) {
         const OBData* password;
         int status;
     };
+    // Altered on purpose: a byte of the sealed items changed and the digest made again over it.
+    OBData redigested = flipped(good.length() / 2);
+    const size_t body = redigested.length() - 32;
+    OBData digest = OBDigest::digest(OBDigest::Algorithm::SHA256, redigested.bytes(), body);
+    std::memcpy(redigested.mutableBytes() + body, digest.bytes(), digest.length());
+    // A wrong secret is an authentication failure; damaged bytes, wherever they are, are not.
     const Case cases[] = {
         {"wrong password", good, &keybag, &wrong, kVaultryStatusAuthentication},
         {"wrong key bag", good, &otherBag, &secret, kVaultryStatusAuthentication},
         {"no key bag", good, nullptr, &secret, kVaultryStatusAuthentication},
         {"no password", good, &keybag, nullptr, kVaultryStatusAuthentication},
-        {"flipped salt", flipped(12), &keybag, &secret, kVaultryStatusAuthentication},
-        {"flipped body", flipped(good.length() / 2), &keybag, &secret, kVaultryStatusAuthentication},
-        {"flipped tag", flipped(good.length() - 1), &keybag, &secret, kVaultryStatusAuthentication},
+        {"flipped salt", flipped(12), &keybag, &secret, kVaultryStatusDecode},
+        {"flipped check", flipped(30), &keybag, &secret, kVaultryStatusDecode},
+        {"flipped body", flipped(good.length() / 2), &keybag, &secret, kVaultryStatusDecode},
+        {"flipped body, wrong password too", flipped(good.length() / 2), &keybag, &wrong, kVaultryStatusDecode},
+        {"flipped tag", flipped(good.length() - 33), &keybag, &secret, kVaultryStatusDecode},
+        {"flipped digest", flipped(good.length() - 1), &keybag, &secret, kVaultryStatusDecode},
+        {"altered and digested again", redigested, &keybag, &secret, kVaultryStatusDecode},
         {"unknown version", flipped(7), &keybag, &secret, kVaultryStatusDecode},
         {"not an export", OBData::fromString("bplist00 and more bytes than a header holds"), &keybag, &secret,
          kVaultryStatusDecode},
-        {"cut", good.subdata(0, good.length() - 20), &keybag, &secret, kVaultryStatusAuthentication},
+        {"cut", good.subdata(0, good.length() - 20), &keybag, &secret, kVaultryStatusDecode},
         {"cut to the header", good.subdata(0, 20), &keybag, &secret, kVaultryStatusDecode},
         {"empty", OBData(), &keybag, &secret, kVaultryStatusDecode},
     };
@@ -130,6 +142,28 @@ TEST_F(VaultryBackup, DamagedFilesAndWrongSecretsChangeNothing) {
         EXPECT_EQ(valueOf("added-after"), "after");
         EXPECT_EQ(valueOf("kept"), "one");
     }
+}
+
+// An export the first version wrote (no key check, no digest): it reads, and what goes wrong with it stays
+// the one answer that version allows.
+TEST_F(VaultryBackup, ExportsOfTheFirstVersionStillImport) {
+    const OBData v1 = *OBData::fromHexadecimalString(
+        "564b434200000001019fae075298b34ff96466ce27e53eced5e8734e57343baa9f7375fb933514b568445f186ad90a12f118"
+        "23fad9b08dc8767fee4fde47e972060b216629b2c8663fdb3edf0ba94dd8cbfae7aa57c78f6ffa48dcc7477571395bca2475"
+        "af9e575457c703a79359b596080c8c38e772adcf2bb3428ad839df8aa8b24f4c12ea6fd59010c65dce8a46954c9779ba2a03"
+        "e7f88249b47e11e7a65a06f85b5821a83dcd2d1ae85d9b85dd6d2f102c98b7552e38b07ab936f07ddae8ec50dbd2b8559bd8"
+        "75ba71cf44acb699acd7bca87ed2ca23e64610f3bf1e3d93812d03deec71444d180558781b11d4a2d0eefaa83be281d02e9a"
+        "67463202e728dcf519d762b60dd78943a32ad5f423d827dc489a869d9c3472383bae989168182f3eb21cfde23d3c0fcd8673"
+        "5855b4579c3b70aed4f512ae6fb5d4496b6f09b59fd7ccba222b5a791e852ad692ca233868623839a446768934a194a3bd84"
+        "f02248d64f3773a53d457c01e2385a377f6e50ae99a8c4c640aa14f2999970202f49caa7c3b57881571956a2298db93d7ef0"
+        "5c30f99a4e72");
+    ASSERT_TRUE(v1.writeToFile_atomically(file, true));
+    OBData wrong = OBData::fromString("hunter3");
+    EXPECT_EQ(importFrom(file, &keybag, &wrong), kVaultryStatusAuthentication);
+    EXPECT_EQ(valueOf("kept"), "one");
+    ASSERT_EQ(importFrom(file, &keybag, &secret), 0);
+    EXPECT_EQ(valueOf("old-export"), "from version one");
+    EXPECT_EQ(valueOf("kept"), "");  // replaced, as every import replaces
 }
 
 TEST_F(VaultryBackup, APasswordlessExportOpensOnlyOnItsDevice) {

@@ -83,7 +83,7 @@ TEST(DOMRange, BoundariesFollowMutations) {
     EXPECT_EQ(range->endContainer(), tail.get());
     EXPECT_EQ(range->text(), "The quick");
     range->selectNode(doc->getElementById("b"));
-    doc->body()->removeChild(p);
+    Ref<DOMNode> removed = doc->body()->removeChild(p);  // held so it can go back in
     EXPECT_EQ(range->startOffset(), 0u);
     EXPECT_EQ(range->text(), "Second.");
     doc->body()->insertBefore_refChild(p, doc->getElementById("b"));

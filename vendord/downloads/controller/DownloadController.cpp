@@ -195,11 +195,8 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
 
 void DownloadController::start() {
     DownloadsDatabase::downloadsDatabase()->modifyAsyncUsingTransactionBlock([](DownloadsTransaction* transaction) {
-        auto queueManager = PersistentDownloadManagerEntity::anyInDatabase_predicate(
-            transaction->database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
-                                         {VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("client_id", "com.orivane.tilehome"),
-                                          VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("persistence_id", "VSDownloadQueue")}));
-        if (queueManager) queueManager->deleteFromDatabase();
+        // The old home-screen queue's manager goes with the downloads only it held, and the list changes.
+        transaction->deletePersistentDownloadManagerWithClientID_persistenceID("com.orivane.tilehome", "VSDownloadQueue");
         DownloadsServiceSeams::shared()->pipelineReconnectWithURLSessionTasks();
         return true;
     });

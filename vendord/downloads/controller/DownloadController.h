@@ -9,6 +9,7 @@
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "vendord/downloads/database/DownloadsChangeset.h"
+#include "vendord/downloads/database/DownloadPolicyManager.h"
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 
 #include <functional>
@@ -33,7 +34,7 @@ class WorkspaceDownloadObserver;
 
 inline constexpr std::string_view DownloadControllerKeepAliveAssertion = "com.orivane.vendord.DownloadController";
 // The cellular setting in the store's preferences, and what is posted when it changes.
-inline constexpr std::string_view DownloadControllerAllowAutoDownloadOnCellularKey = "AllowAutoDownloadOnCellular";
+inline constexpr std::string_view DownloadControllerAllowAutoDownloadOnCellularKey = DownloadPolicyAllowAutoDownloadOnCellularKey;
 inline constexpr std::string_view kVSNotificationAutomaticDownloadSettingsChanged = "com.orivane.vendord.AutomaticDownloadSettingsChanged";
 inline constexpr std::string_view DownloadControllerDownloadCompletedNotificationFormat =
     "com.orivane.vendord.VSDownloadManager.downloadCompleted.%@";

@@ -8,12 +8,18 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/system/PSDevice.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestSQLiteFile.h"
 #include "platform/testing/OBTestServiceLauncher.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsTransaction.h"
+#include "vendord/downloads/database/PersistentDownloadEntity.h"
+#include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
+#include "vendord/downloads/install/Download.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +385,38 @@ TEST_F(DownloadControllerEndToEnd, CancellingRetryingAndUnblockingChangeTheRowsT
     EXPECT_TRUE(rows("SELECT pid FROM persistent_manager").empty());
 }
 
+TEST_F(DownloadControllerEndToEnd, TheStartDeletesTheOldHomeScreenQueuesManagerWithTheDownloadsOnlyItHeld) {
+    {
+        // Before the daemon's first start: the old queue's manager holds 1 and 2, another manager 2; 3 is no one's.
+        Ref<DownloadsDatabase> database = DownloadsDatabase::makeWithPath(DownloadDatabaseSchema::databasePath());
+        ASSERT_TRUE(database->modifyUsingTransactionBlock([](DownloadsTransaction* t) {
+            std::vector<Ref<Download>> downloads;
+            for (int i = 0; i < 3; ++i) {
+                downloads.push_back(Download::make());
+                downloads.back()->setPropertyValues({{"kind", "VSDownloadKindEBook"}, {"title", "Download " + std::to_string(i + 1)}});
+            }
+            if (!t->addDownloads(downloads)) return false;
+            auto manager = [&](const char* client, const char* persistence) {
+                return PersistentDownloadManagerEntity::initWithPropertyValues_inDatabase(
+                           OBDictionary{{"client_id", client}, {"persistence_id", persistence}}, t->database())
+                    ->persistentID();
+            };
+            int64_t queue = manager("com.orivane.tilehome", "VSDownloadQueue"), other = manager("com.orivane.reader", "Library");
+            for (auto [m, d] : {std::pair{queue, 1}, {queue, 2}, {other, 2}})
+                PersistentDownloadEntity::initWithPropertyValues_inDatabase(OBDictionary{{"manager_id", m}, {"download_id", d}}, t->database());
+            return true;
+        }));
+    }
+    EXPECT_EQ(send(reader, {"52", "1=3"}).status, 0) << "a message starts the daemon";
+    auto state = [] {
+        return std::pair(rows("SELECT pid FROM download ORDER BY pid"),
+                         rows("SELECT client_id, download_id FROM persistent_manager JOIN persistent_download ON manager_id = pid"));
+    };
+    const auto expected = std::pair(Rows{{"2"}, {"3"}}, Rows{{"com.orivane.reader", "2"}});
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return state() == expected; }, 10))
+        << "1 went with the old manager; 2, held by another, and 3, by none, stay";
+}
+
 TEST_F(DownloadControllerEndToEnd, ClientsWriteOnlyWhatTheyMayToTheDownloadsTheyMayAccess) {
     ASSERT_EQ(addDownload(reader, {"--title", "Emma", "--url", "https://store.example/emma.epub"}).status, 0);
     ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent", "--title", "Level"}).status, 0);
@@ -430,6 +468,96 @@ TEST_F(DownloadControllerEndToEnd, ClientsWriteOnlyWhatTheyMayToTheDownloadsThey
          {{"2", "Level", "0", "-", "https://store.example/level", "-"}}},
     };
     runSteps(steps, state);
+}
+
+TEST_F(DownloadControllerEndToEnd, WritesThatChangeNothingLeaveEverythingAsItWas) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma"}).status, 0);
+    OBTestSQLiteFile(DownloadDatabaseSchema::databasePath())
+        .exec("UPDATE download SET quenby_transfer_type = 2 WHERE pid = 1; "
+              "INSERT INTO download_state (download_id, phase, blocked_reason) VALUES (1, 'VSDownloadPhasePaused', 3)");
+    auto state = [] {
+        return rows("SELECT handler_id, quenby_transfer_type, phase, blocked_reason FROM download "
+                    "JOIN download_state ON download_id = download.pid ORDER BY download.pid");
+    };
+    auto handlerWrites = [] {
+        std::string log = daemonLog();
+        size_t count = 0;
+        for (size_t at = log.find("Setting handler: 5 for download: 1"); at != std::string::npos; at = log.find("Setting handler", at + 1)) ++count;
+        return count;
+    };
+    const std::string quenby0 = "2={\"VSDownloadPropertyQuenbyTransferType\":0}";
+    const std::vector<Step> steps = {
+        {"23 sets the handler", reader, {"23", "1=1", "2=5"}, "{0=1;}", {{"5", "2", "VSDownloadPhasePaused", "3"}}},
+        {"23 names the handler it has", reader, {"23", "1=1", "2=5"}, "{0=1;}", {{"5", "2", "VSDownloadPhasePaused", "3"}}},
+        {"24 without the blocked reason 4 resets nothing", reader, {"24", "1=1", quenby0}, "{0=1;}",
+         {{"5", "0", "VSDownloadPhasePaused", "3"}}},
+    };
+    runSteps(steps, state);
+    EXPECT_EQ(handlerWrites(), 1u) << "the second 23 wrote nothing";
+
+    OBTestSQLiteFile(DownloadDatabaseSchema::databasePath()).exec("UPDATE download_state SET blocked_reason = 4 WHERE download_id = 1");
+    auto unblocked = send(reader, {"24", "1=1", quenby0});
+    EXPECT_EQ(flat(unblocked.output), "reply:{0=1;}");
+    EXPECT_EQ(state()[0][3], "0") << "blocked for reason 4, the download is reset";
+    runSteps({{"184 finishes with the finished phase", reader, {"184", "1={\"downloadID\":1,\"phase\":\"VSDownloadPhaseFinished\"}"},
+               "{0=1;}", {}}},
+             state);
+}
+
+TEST_F(DownloadControllerEndToEnd, ReportedPropertiesReachOnlyTheClientsOfTheirKind) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Emma"}).status, 0);
+    // A second client, entitled to films only.
+    std::string films = root.makeFolder("/Applications/Films.app") + "/client";
+    fs::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", films);
+    ASSERT_TRUE(VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"))
+                    ->registerExecutable(films, "com.orivane.films", "1.0",
+                                         {{"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"VSDownloadKindMovie"}}}}},
+                                         nullptr));
+    OBTestProcess books({reader, "--timeout", "10", "watch", "--count", "2", "VSDownloadKindEBook"});
+    OBTestProcess movies({films, "--timeout", "10", "watch", "--count", "1", "VSDownloadKindMovie"});
+    ASSERT_EQ(books.readLine(), "registered");
+    ASSERT_EQ(movies.readLine(), "registered");
+    auto report = [&](const char* fields) {
+        return flat(send(reader, {"183", std::string("1={\"downloadID\":1,") + fields + "}"}).output);
+    };
+    EXPECT_EQ(report("\"kind\":\"VSDownloadKindEBook\",\"note\":\"first\""), "reply:{0=1;}");
+    EXPECT_EQ(report("\"note\":\"kindless\""), "reply:{0=1;}") << "no kind: true, and no client hears";
+    EXPECT_EQ(report("\"kind\":\"VSDownloadKindEBook\",\"note\":\"last\""), "reply:{0=1;}");
+    EXPECT_EQ(report("\"kind\":\"VSDownloadKindMovie\",\"note\":\"film\""), "reply:{0=1;}");
+    std::string first = books.readLine(), second = books.readLine(), film = movies.readLine();
+    EXPECT_NE(flat(first).find("0=1004;1=(1);2={downloadID=1;kind=VSDownloadKindEBook;note=first;}"), std::string::npos) << first;
+    EXPECT_NE(flat(second).find("note=last"), std::string::npos) << "the kindless report reached nobody: " << second;
+    EXPECT_NE(flat(film).find("note=film"), std::string::npos) << "the e-book reports never reached the films client: " << film;
+    EXPECT_EQ(books.wait(), 0);
+    EXPECT_EQ(movies.wait(), 0);
+}
+
+TEST_F(DownloadControllerEndToEnd, TheCellularSettingIsPostedOnlyWhenItChanges) {
+    // Posts reach this process in the order the hub takes them: a post of our own after the daemon's
+    // marks the point by which every post of the daemon has come.
+    Ref<OBDispatchQueue> queue = obDispatchQueueCreate("DownloadControllerEndToEnd.posts");
+    std::mutex lock;
+    std::vector<std::string> heard;
+    int changed = 0, marker = 0;
+    auto listen = [&](std::string_view name, int* token) {
+        PSNotifyCenter::shared()->registerDispatch(name, token, queue.get(), [&, name = std::string(name)](int) {
+            std::lock_guard guard(lock);
+            heard.push_back(name);
+        });
+    };
+    listen(kVSNotificationAutomaticDownloadSettingsChanged, &changed);
+    listen("com.orivane.vendord.test.marker", &marker);
+    for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(flat(send(reader, {"90", "1=1", "--then", "89"}).output), "reply:nonethen:{1=1;}");
+    PSNotifyCenter::shared()->post("com.orivane.vendord.test.marker");
+    auto marked = [&] {
+        std::lock_guard guard(lock);
+        return !heard.empty() && heard.back() == "com.orivane.vendord.test.marker";
+    };
+    ASSERT_TRUE(OBTestPump::runUntil(marked, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string(kVSNotificationAutomaticDownloadSettingsChanged), "com.orivane.vendord.test.marker"}))
+        << "the second, equal value posted nothing";
+    PSNotifyCenter::shared()->cancel(changed);
+    PSNotifyCenter::shared()->cancel(marker);
 }
 
 TEST_F(DownloadControllerEndToEnd, OnlyAPrivatelyEntitledClientReadsOrWritesTheCellularSetting) {

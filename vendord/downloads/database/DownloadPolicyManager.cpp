@@ -1,15 +1,29 @@
 #include "vendord/downloads/database/DownloadPolicyManager.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDownloadPolicy.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSNetworkConstraints.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "vendord/downloads/database/DownloadPolicyEntity.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
+
+#include <algorithm>
 
 OB_REGISTERS(DownloadPolicyManager);
 
-Ref<DownloadPolicyManager> DownloadPolicyManager::initWithDownloadsDatabase(DownloadsDatabase*) {
-    return adopt(new DownloadPolicyManager());
+Ref<DownloadPolicyManager> DownloadPolicyManager::initWithDownloadsDatabase(DownloadsDatabase* database) {
+    return adopt(new DownloadPolicyManager(database));
 }
+
+DownloadPolicyManager::DownloadPolicyManager(DownloadsDatabase* database) : _database(database) {}
+DownloadPolicyManager::~DownloadPolicyManager() = default;
 
 int64_t DownloadPolicyManager::addDownloadPolicy(const VSDownloadPolicy* policy, VSSQLiteDatabase* database) {
     if (!policy) return -1;
@@ -26,13 +40,65 @@ int64_t DownloadPolicyManager::addDownloadPolicy(const VSDownloadPolicy* policy,
     auto data = policy->copyArchivedData();
     if (!data) return -1;
     auto row = DownloadPolicyEntity::initWithPropertyValues_inDatabase(OBDictionary{{"policy_data", *data}}, database);
-    return row ? row->persistentID() : -1;
+    if (!row) return -1;
+    _policies[row->persistentID()] = policy->copy();
+    return row->persistentID();
 }
 
 Ref<VSDownloadPolicy> DownloadPolicyManager::policyWithIdentifier(int64_t policyID, VSSQLiteDatabase* database) {
-    if (policyID <= 0) return nullptr;
+    if (policyID <= 0 || !database) return nullptr;
     OBValue data = DownloadPolicyEntity::initWithPersistentID_inDatabase(policyID, database)->valueForProperty("policy_data");
     return data.isData() ? VSDownloadPolicy::policyWithArchivedData(data.data()) : nullptr;
+}
+
+Ref<VSDownloadPolicy> DownloadPolicyManager::downloadPolicyForID(int64_t policyID) {
+    if (auto it = _policies.find(policyID); it != _policies.end()) return it->second;
+    Ref<VSDownloadPolicy> policy = policyWithIdentifier(policyID, _database ? _database->database() : nullptr);
+    // Rows are never changed once written, so what was read stays true; a missing one is asked again.
+    if (policy) _policies[policyID] = policy;
+    return policy;
+}
+
+int64_t DownloadPolicyManager::downloadSizeLimitForPolicyWithID(int64_t policyID) {
+    return downloadSizeLimitForPolicyWithID_networkType(policyID, VINetworkObserver::sharedObserver()->networkType());
+}
+
+int64_t DownloadPolicyManager::downloadSizeLimitForPolicyWithID_networkType(int64_t policyID, int64_t networkType) {
+    Ref<VSDownloadPolicy> policy = downloadPolicyForID(policyID);
+    return policy ? sizeLimitForPolicy_networkType(policy.get(), networkType) : VSDownloadSizeLimitDisabled;
+}
+
+int64_t DownloadPolicyManager::sizeLimitForPolicy_networkType(const VSDownloadPolicy* policy, int64_t networkType) {
+    const auto& rules = policy->policyRules();
+    auto satisfied = std::find_if(rules.begin(), rules.end(), [&](const Ref<VSDownloadPolicyRule>& rule) {
+        return isPolicyRuleSatisfied(rule.get(), networkType);
+    });
+    int64_t limit = satisfied == rules.end() ? VSDownloadSizeLimitDisabled : (*satisfied)->downloadSizeLimit();
+    if (policy->downloadKind().empty()) return limit;
+    if (!rules.empty() && limit == VSDownloadSizeLimitDisabled) return limit;
+    // The bag in hand, if any: judging a limit never loads one.
+    Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(policy->URLBagType());
+    Ref<VIURLBag> bag = VIURLBagCache::sharedCache()->URLBagForContext(context.get());
+    if (Ref<VSNetworkConstraints> constraints = bag ? bag->networkConstraintsForDownloadKind(policy->downloadKind()) : nullptr) {
+        int64_t store = constraints->sizeLimitForNetworkType(networkType);
+        if (limit == VSDownloadSizeLimitNone || limit == VSDownloadSizeLimitDisabled) return store;
+        return std::min(limit, store);
+    }
+    if (networkType == 0) return VSDownloadSizeLimitDisabled;
+    return VSNetworkTypeIsCellularType(networkType) ? DownloadPolicyDefaultCellularSizeLimit : VSDownloadSizeLimitNone;
+}
+
+bool DownloadPolicyManager::isPolicyRuleSatisfied(const VSDownloadPolicyRule* rule, int64_t networkType) {
+    const auto& types = rule->networkTypes();
+    return (types.empty() || types.contains(networkType)) && isPolicyRuleCellularDataAllowed(rule, networkType);
+}
+
+bool DownloadPolicyManager::isPolicyRuleCellularDataAllowed(const VSDownloadPolicyRule* rule, int64_t networkType) {
+    int64_t states = rule->cellularDataStates();
+    if (states == 3 || !VSNetworkTypeIsCellularType(networkType)) return true;
+    bool userAllows = OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier))
+                          ->boolForKey(DownloadPolicyAllowAutoDownloadOnCellularKey);
+    return (states & (userAllows ? 2 : 1)) != 0;
 }
 
 void DownloadPolicyManager::setOverrideDownloadSizeLimit_forDownloadIdentifier(int64_t limit, int64_t downloadID) {
@@ -48,4 +114,8 @@ std::optional<int64_t> DownloadPolicyManager::overrideDownloadSizeLimitForDownlo
     return it == _overrideSizeLimits.end() ? std::nullopt : std::optional(it->second);
 }
 
-void DownloadPolicyManager::obRegister(OBRegistry& r) { r.def<DownloadPolicyManager, OBObject>("DownloadPolicyManager"); }
+void DownloadPolicyManager::obRegister(OBRegistry& r) {
+    r.def<DownloadPolicyManager, OBObject>("DownloadPolicyManager")
+        .exposed("downloadSizeLimitForPolicyWithID:", &DownloadPolicyManager::downloadSizeLimitForPolicyWithID)
+        .exposed("downloadSizeLimitForPolicyWithID:networkType:", &DownloadPolicyManager::downloadSizeLimitForPolicyWithID_networkType);
+}

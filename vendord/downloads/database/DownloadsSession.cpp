@@ -40,16 +40,18 @@ ExternalDownloadState* DownloadsSession::externalState() const { return _descrip
 OBValue DownloadsSession::valueForExternalProperty_ofDownloadID(std::string_view property, int64_t downloadID) const {
     if (property == VSDownloadExternalPropertyPolicy || property == VSDownloadExternalPropertyDownloadSizeLimit) {
         int64_t policyID = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database())->valueForProperty("policy_id").longLongValue();
-        Ref<VSDownloadPolicy> policy = DownloadPolicyManager::policyWithIdentifier(policyID, database());
+        DownloadPolicyManager* manager = policyManager();
         if (property == VSDownloadExternalPropertyPolicy) {
+            Ref<VSDownloadPolicy> policy = !policyID ? nullptr
+                                           : manager ? manager->downloadPolicyForID(policyID)
+                                                     : DownloadPolicyManager::policyWithIdentifier(policyID, database());
             auto data = policy ? policy->copyArchivedData() : std::nullopt;
             return data ? OBValue(*data) : OBValue();
         }
-        if (auto limit = policyManager() ? policyManager()->overrideDownloadSizeLimitForDownloadIdentifier(downloadID) : std::nullopt)
-            return *limit;
-        for (const auto& rule : policy ? policy->policyRules() : std::vector<Ref<VSDownloadPolicyRule>>{})
-            if (rule->downloadSizeLimit() != VSDownloadSizeLimitNone) return rule->downloadSizeLimit();
-        return VSDownloadSizeLimitNone;
+        if (!manager) return VSDownloadSizeLimitNone;
+        if (auto limit = manager->overrideDownloadSizeLimitForDownloadIdentifier(downloadID)) return *limit;
+        // The limit of the network the device is on: a cellular rule says nothing about Wi-Fi.
+        return policyID ? manager->downloadSizeLimitForPolicyWithID(policyID) : VSDownloadSizeLimitNone;
     }
     OBValue value = externalState() ? externalState()->valueForExternalProperty_ofDownloadID(property, downloadID) : OBValue();
     if (value.isNull() && property == VSDownloadExternalPropertyPercentComplete) return 0.0;

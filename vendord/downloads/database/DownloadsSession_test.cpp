@@ -1,5 +1,16 @@
 #include "vendord/downloads/database/DownloadsSession.h"
 
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSDownloadPolicy.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/net/OBReachability.h"
+#include "vendord/downloads/database/DownloadPolicyManager.h"
+#include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
+
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
@@ -94,4 +105,107 @@ TEST_F(DownloadsSessionTest, EverySessionHoldsWhatThePipelineSeamGives) {
     });
     EXPECT_EQ(readPipeline, seams->_pipeline.get());
     EXPECT_EQ(writePipeline, seams->_pipeline.get());
+}
+
+namespace {
+Ref<VSDownloadPolicyRule> ruleFor(std::set<int64_t> networkTypes, int64_t limit, int64_t cellularDataStates = 3) {
+    Ref<VSDownloadPolicyRule> rule = VSDownloadPolicyRule::make();
+    rule->setNetworkTypes(std::move(networkTypes));
+    rule->setDownloadSizeLimit(limit);
+    rule->setCellularDataStates(cellularDataStates);
+    return rule;
+}
+std::set<int64_t> cellularTypes() {
+    std::set<int64_t> types;
+    for (int64_t type = VSNetworkType2G; type <= VSNetworkType9G; ++type) types.insert(type);
+    return types;
+}
+}  // namespace
+
+TEST_F(DownloadsSessionTest, ThePolicySizeLimitIsTheOneOfTheNetworkInUse) {
+    // 50 MB on cellular networks, anything on Wi-Fi: the cellular rule comes first.
+    Ref<VSDownloadPolicy> policy = VSDownloadPolicy::make();
+    policy->setPolicyRules({ruleFor(cellularTypes(), 50000000), ruleFor({VSNetworkTypeWiFi}, VSDownloadSizeLimitNone)});
+    Ref<Download> withPolicy = download("VSDownloadKindEBook");
+    withPolicy->setDownloadPolicy(policy.get());
+    std::vector<int64_t> ids = add({withPolicy, download("VSDownloadKindEBook")});
+    ASSERT_EQ(ids.size(), 2u);
+    OBReachability* reachability = OBReachability::reachabilityForInternetConnection();
+    struct Case {
+        OBReachabilityStatus network;
+        int64_t limit;
+    };
+    const Case cases[] = {{OBReachableViaWWAN, 50000000}, {OBReachableViaWiFi, VSDownloadSizeLimitNone}, {OBNotReachable, VSDownloadSizeLimitDisabled}};
+    for (const Case& c : cases) {
+        reachability->setTestingStatus(c.network);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return VINetworkObserver::sharedObserver()->networkType() == (c.network == OBReachableViaWiFi ? VSNetworkTypeWiFi : c.network == OBReachableViaWWAN ? VINetworkTypeCellular : 0); }, 10));
+        read([&](DownloadsSession* session) {
+            SCOPED_TRACE(int(c.network));
+            EXPECT_EQ(session->valueForExternalProperty_ofDownloadID(VSDownloadExternalPropertyDownloadSizeLimit, ids[0]).longLongValue(), c.limit);
+            EXPECT_EQ(session->valueForExternalProperty_ofDownloadID(VSDownloadExternalPropertyDownloadSizeLimit, ids[1]).longLongValue(),
+                      VSDownloadSizeLimitNone)
+                << "no policy: no limit";
+        });
+    }
+    reachability->setTestingStatus(std::nullopt);
+    read([&](DownloadsSession* session) {
+        session->policyManager()->setOverrideDownloadSizeLimit_forDownloadIdentifier(VSDownloadSizeLimitDisabled, ids[1]);
+        EXPECT_EQ(session->valueForExternalProperty_ofDownloadID(VSDownloadExternalPropertyDownloadSizeLimit, ids[1]).longLongValue(),
+                  VSDownloadSizeLimitDisabled)
+            << "an override wins";
+        session->policyManager()->removeOverrideDownloadSizeLimitForDownloadIdentifier(ids[1]);
+        EXPECT_FALSE(session->policyManager()->overrideDownloadSizeLimitForDownloadIdentifier(ids[1]));
+    });
+}
+
+TEST_F(DownloadsSessionTest, APolicyLimitFollowsItsRulesTheUsersChoiceAndTheBag) {
+    DownloadPolicyManager* manager = database->policyManager();
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier));
+    auto limit = [&](std::vector<Ref<VSDownloadPolicyRule>> rules, std::string kind, int64_t network) {
+        Ref<VSDownloadPolicy> policy = VSDownloadPolicy::initWithDownloadKind_URLBagType(std::move(kind), 0);
+        policy->setPolicyRules(std::move(rules));
+        int64_t id = 0;
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) {
+            id = manager->addDownloadPolicy(policy.get(), t->database());
+            return true;
+        });
+        int64_t answer = 0;
+        read([&](DownloadsSession*) { answer = manager->downloadSizeLimitForPolicyWithID_networkType(id, network); });
+        return answer;
+    };
+    const int64_t cellular = VINetworkTypeCellular, wifi = VSNetworkTypeWiFi, MB = 1000000;
+    struct Case {
+        const char* what;
+        std::vector<Ref<VSDownloadPolicyRule>> rules;
+        std::string kind;
+        int64_t network;
+        bool userAllowsCellular;
+        int64_t limit;
+    };
+    const Case cases[] = {
+        {"no rules, no kind", {}, "", wifi, false, VSDownloadSizeLimitDisabled},
+        {"no rules, a kind: no network", {}, "VSDownloadKindEBook", 0, false, VSDownloadSizeLimitDisabled},
+        {"no rules, a kind: cellular", {}, "VSDownloadKindEBook", cellular, false, DownloadPolicyDefaultCellularSizeLimit},
+        {"no rules, a kind: Wi-Fi", {}, "VSDownloadKindEBook", wifi, false, VSDownloadSizeLimitNone},
+        {"a Wi-Fi rule on cellular", {ruleFor({wifi}, VSDownloadSizeLimitNone)}, "VSDownloadKindEBook", cellular, false, VSDownloadSizeLimitDisabled},
+        {"states 1, the user says no", {ruleFor({}, 5 * MB, 1)}, "", cellular, false, 5 * MB},
+        {"states 1, the user says yes", {ruleFor({}, 5 * MB, 1)}, "", cellular, true, VSDownloadSizeLimitDisabled},
+        {"states 2, the user says yes", {ruleFor({}, 5 * MB, 2)}, "", cellular, true, 5 * MB},
+        {"states 2, the user says no", {ruleFor({}, 5 * MB, 2)}, "", cellular, false, VSDownloadSizeLimitDisabled},
+        {"states 0 never on cellular", {ruleFor({}, 5 * MB, 0)}, "", cellular, true, VSDownloadSizeLimitDisabled},
+        {"states ignored on Wi-Fi", {ruleFor({}, 5 * MB, 0)}, "", wifi, false, 5 * MB},
+        {"rule 50 MB, bag 20 MB", {ruleFor({}, 50 * MB)}, "VSDownloadKindMovie", cellular, false, 20 * MB},
+        {"rule no limit, bag 20 MB", {ruleFor({}, VSDownloadSizeLimitNone)}, "VSDownloadKindMovie", cellular, false, 20 * MB},
+        {"rule 10 MB, bag 20 MB", {ruleFor({}, 10 * MB)}, "VSDownloadKindMovie", cellular, false, 10 * MB},
+    };
+    Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(0);
+    VIURLBagCache::sharedCache()->setURLBag_forContext(
+        VIURLBag::makeWithDictionary({{std::string(VIURLBagNetworkConstraintsKey), OBDictionary{{"VSDownloadKindMovie", OBDictionary{{"4G", 20 * MB}}}}}}).get(),
+        context.get());
+    for (const Case& c : cases) {
+        defaults->setBool(c.userAllowsCellular, DownloadPolicyAllowAutoDownloadOnCellularKey);
+        EXPECT_EQ(limit(c.rules, c.kind, c.network), c.limit) << c.what;
+    }
+    VIURLBagCache::sharedCache()->invalidateURLBagForContext(context.get());
+    EXPECT_EQ(manager->downloadSizeLimitForPolicyWithID_networkType(987654, wifi), VSDownloadSizeLimitDisabled) << "an unknown policy";
 }

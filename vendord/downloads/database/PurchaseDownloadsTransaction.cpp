@@ -4,6 +4,7 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSSoftwareUpdateEntity.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/system/PSInstallTransactionLog.h"
 #include "vendord/downloads/database/DownloadEntity.h"
@@ -73,12 +74,22 @@ bool PurchaseDownloadsTransaction::cancelPurchaseWithIdentifier_applyingProperti
     if (!_cancelDownloadForPurchaseIdentifier(purchaseID)) return false;
     OBDictionary values = properties;
     values.set("state", 2);
-    return PurchaseEntity::initWithPersistentID_inDatabase(purchaseID, database())->setValuesWithDictionary(values);
+    return PurchaseEntity::initWithPersistentID_inDatabase(purchaseID, database())->setValuesWithDictionary(values) &&
+           setUpdateState_forUpdateWithPurchaseIdentifier(0, purchaseID);
 }
 
 bool PurchaseDownloadsTransaction::deletePurchaseWithIdentifier(int64_t purchaseID) {
     if (!_cancelDownloadForPurchaseIdentifier(purchaseID)) return false;
-    return PurchaseEntity::initWithPersistentID_inDatabase(purchaseID, database())->deleteFromDatabase();
+    return PurchaseEntity::initWithPersistentID_inDatabase(purchaseID, database())->deleteFromDatabase() &&
+           setUpdateState_forUpdateWithPurchaseIdentifier(0, purchaseID);
+}
+
+bool PurchaseDownloadsTransaction::setUpdateState_forUpdateWithPurchaseIdentifier(int64_t state, int64_t purchaseID) {
+    if (purchaseID == 0 || DownloadsServiceSeams::shared()->gallimartdShouldUseGallimartdForUpdates()) return true;
+    Ref<VSSoftwareUpdateEntity> update = VSSoftwareUpdateEntity::anyInDatabase_predicate(database(), equal("purchase_id", purchaseID));
+    if (!update) return true;
+    transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeSoftwareUpdate);
+    return update->setValuesWithDictionary(OBDictionary{{"purchase_id", int64_t(0)}, {"update_state", state}});
 }
 
 Ref<DownloadEntity> PurchaseDownloadsTransaction::existingDownloadForPurchase(const VSPurchase* purchase) {

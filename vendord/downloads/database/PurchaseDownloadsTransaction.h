@@ -29,6 +29,8 @@ public:
     // Its placeholder download ends cancelled; the row stays, finished, with the values given.
     bool cancelPurchaseWithIdentifier_applyingProperties(int64_t purchaseID, const OBDictionary& properties);
     bool deletePurchaseWithIdentifier(int64_t purchaseID);
+    // The update being bought by that purchase gets the state and no longer names the purchase.
+    bool setUpdateState_forUpdateWithPurchaseIdentifier(int64_t state, int64_t purchaseID);
     // An unfinished download of the purchase's store item (a queued purchase's placeholder too).
     Ref<DownloadEntity> existingDownloadForPurchase(const VSPurchase* purchase);
     // Finishes the purchase's placeholder as cancelled (a failed buy brings no downloads).

@@ -702,7 +702,8 @@ void FLLibraryDataSourceVSDownload::p_downloadsFailureDialogFinished(OBNotificat
     auto* dialog = dynamic_cast<VIDialog*>(notification->object());
     if (!dialog) return;
     std::vector<Ref<VSDownload>> downloads;
-    for (const OBValue& value : dialog->valueForUserInfoKey(std::string(kFLDialogDownloadsKey)).array())
+    OBValue values = dialog->valueForUserInfoKey(std::string(kFLDialogDownloadsKey));
+    for (const OBValue& value : values.array())
         if (Ref<VSDownload> d = value.objectAs<VSDownload>()) downloads.push_back(d);
     if (!downloads.empty()) {
         for (const auto& d : downloads) p_removeFailedIdentifier(FLVSDownloadAsset::primaryIdentifierStringForVSDownload(d.get()));

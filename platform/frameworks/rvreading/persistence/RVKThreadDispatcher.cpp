@@ -20,11 +20,10 @@ RVKThreadDispatcher::~RVKThreadDispatcher() {
 
 void RVKThreadDispatcher::dispatch(std::function<void()> block) {
     if (!block) return;
-    ++_pending;
-    Ref<RVKThreadDispatcher> self(this);
-    obDispatchAsync(_queue.get(), [self, block = std::move(block)] {
+    ++*_pending;
+    obDispatchAsync(_queue.get(), [pending = _pending, block = std::move(block)] {
         block();
-        --self->_pending;
+        --*pending;
     });
 }
 

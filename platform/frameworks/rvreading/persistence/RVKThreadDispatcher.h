@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 class OBDispatchQueue;
@@ -26,7 +27,7 @@ public:
     void resume();
     bool isSuspended() const noexcept { return _suspensions.load() > 0; }
     // Blocks given and not yet finished.
-    size_t pendingCount() const noexcept { return _pending.load(); }
+    size_t pendingCount() const noexcept { return _pending->load(); }
     // Waits for what was given to finish; a suspended dispatcher is reported and not waited for.
     void waitUntilIdle();
 
@@ -38,5 +39,6 @@ protected:
 private:
     Ref<OBDispatchQueue> _queue;
     std::atomic<int64_t> _suspensions{0};
-    std::atomic<size_t> _pending{0};
+    // Shared with the blocks, which must not hold the dispatcher: a suspended one would never be freed.
+    std::shared_ptr<std::atomic<size_t>> _pending = std::make_shared<std::atomic<size_t>>(0);
 };

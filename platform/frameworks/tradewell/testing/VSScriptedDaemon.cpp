@@ -3,16 +3,39 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
-#include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 
+namespace {
+
+// The server holds its observers: it holds this in the daemon's place, so that the test's last
+// release of the daemon frees it (and stops its server).
+class VSScriptedDaemonRelay : public OBObject {
+public:
+    explicit VSScriptedDaemonRelay(VSScriptedDaemon* daemon) : _daemon(daemon) {}
+    void handleMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+        if (Ref<VSScriptedDaemon> daemon = _daemon.lock()) daemon->handleMessage_connection(message, connection);
+    }
+
+private:
+    Weak<VSScriptedDaemon> _daemon;
+};
+
+}  // namespace
+
 OB_REGISTERS(VSScriptedDaemon);
+OB_REGISTERS_FN(obRegisterVSScriptedDaemonRelay);
+
+void obRegisterVSScriptedDaemonRelay(OBRegistry& r) {
+    r.def<VSScriptedDaemonRelay, OBObject>("VSScriptedDaemonRelay")
+        .exposed("handleMessage:connection:", &VSScriptedDaemonRelay::handleMessage_connection);
+}
 
 Ref<VSScriptedDaemon> VSScriptedDaemon::makeServingMessages(const std::vector<int64_t>& numbers) {
     Ref<VSScriptedDaemon> daemon = adopt(new VSScriptedDaemon());
     daemon->_server = VSWyreServer::makeWithServiceName(std::string(VSWyreMainServiceName));
+    Ref<VSScriptedDaemonRelay> relay = adopt(new VSScriptedDaemonRelay(daemon.get()));
     for (int64_t number : numbers)
-        daemon->_server->addObserver_selector_forMessage(daemon.get(), obSel("handleMessage:connection:"), number);
+        daemon->_server->addObserver_selector_forMessage(relay.get(), obSel("handleMessage:connection:"), number);
     if (!daemon->_server->start(nullptr)) return nullptr;
     return daemon;
 }
