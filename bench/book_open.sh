@@ -83,6 +83,11 @@ ebooklib_info() {
 import json, sys, warnings
 warnings.filterwarnings("ignore")
 from ebooklib import epub
+# ebooklib looks manifest hrefs up in the zip with their fragment kept, so it
+# cannot open live-manual's books ("about-manual.xhtml#o8"): it is made to read
+# the file the href names, which is what a reader of such a book must do.
+_read_file = epub.EpubReader.read_file
+epub.EpubReader.read_file = lambda self, name: _read_file(self, name.split("#", 1)[0])
 book = epub.read_epub(sys.argv[1])
 def toc(entries, level=0):
     for e in entries:
@@ -103,9 +108,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 
 folians_info() { "$tool" info "$1" >/dev/null; }
 
-# The median wall time in seconds of RUNS runs of the command after one warm-up.
+# The median wall time in seconds of RUNS runs of the command after one warm-up
+# (a warm-up that fails stops the benchmark: a failed read is no time).
 median_time() {
-    "$@"
+    "$@" || { echo "book_open.sh: failed: $*" >&2; kill -TERM $$; }
     local times=()
     for ((i = 0; i < runs; i++)); do
         local start end
