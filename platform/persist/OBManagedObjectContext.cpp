@@ -809,7 +809,10 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
         }
         for (const auto& o : state.inserted) {
             open(o->_savingStore);
-            o->_savingStore->_engine->insertRow(o->_entity, rowOf(o.get(), o->_savingKey, 1));
+            OBSQLiteStoreEngine* engine = o->_savingStore->_engine.get();
+            // Without relationships an object's values are its row as they stand: bound from where they are.
+            if (o->_entity->relationships().empty()) engine->insertRow(o->_entity, o->_savingKey, 1, o->_values);
+            else engine->insertRow(o->_entity, rowOf(o.get(), o->_savingKey, 1));
         }
         for (const auto& o : state.updated) {
             Ref<OBPersistentStore> store = storeFor(o.get());

@@ -19,6 +19,29 @@
 
 using namespace persisttest;
 
+namespace {
+
+// Items of the identifiers given (their titles the same), saved through one context and read back
+// through a new one in the order of their identifiers.
+struct SavedItems {
+    Ref<OBManagedObjectContext> context;
+    Ref<OBFetchRequest> request;
+    OBValue items;
+    Ref<OBManagedObject> operator()(int i) const { return items.array()[size_t(i)].objectAs<OBManagedObject>(); }
+};
+
+SavedItems savedItems(OBPersistentStoreCoordinator* c, std::initializer_list<const char*> ids) {
+    auto seed = makeContext(c);
+    for (const char* id : ids) insert(seed.get(), "Item", {{"storeID", OBValue(id)}, {"title", OBValue(id)}});
+    EXPECT_TRUE(seed->save(nullptr));
+    SavedItems saved{makeContext(c), OBFetchRequest::fetchRequestWithEntityName("Item"), OBValue()};
+    saved.request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("storeID", true)});
+    saved.items = saved.context->executeFetchRequest_error(saved.request.get(), nullptr);
+    return saved;
+}
+
+}  // namespace
+
 TEST(OBManagedObjectContext, SavedGraphSurvivesReopening) {
     TempDir dir;
     std::string path = dir.file("nested/folder/Graph-v1.sqlite");
@@ -169,15 +192,9 @@ TEST(OBManagedObjectContext, MergingASaveBringsTheOtherContextUpToDate) {
 TEST(OBManagedObjectContext, DidSaveNotificationListsExactlyTheChangedObjects) {
     TempDir dir;
     auto c = openStore(makeModel(), dir.file("notes.sqlite"));
-    auto seed = makeContext(c.get());
-    for (const char* id : {"1", "2", "3", "4"}) insert(seed.get(), "Item", {{"storeID", OBValue(id)}, {"title", OBValue(id)}});
-    ASSERT_TRUE(seed->save(nullptr));
-
-    auto ctx = makeContext(c.get());
-    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
-    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("storeID", true)});
-    OBValue items = ctx->executeFetchRequest_error(request.get(), nullptr);
-    auto item = [&](int i) { return items.array()[size_t(i)].objectAs<OBManagedObject>(); };
+    const SavedItems item = savedItems(c.get(), {"1", "2", "3", "4"});
+    const auto& ctx = item.context;
+    const auto& request = item.request;
     item(0)->setValue_forKey(OBValue("changed"), "title");
     item(1)->setValue_forKey(OBValue("2"), "title");  // the same value: no change
     item(2)->setValue_forKey(OBValue("x"), "title");
@@ -209,15 +226,8 @@ TEST(OBManagedObjectContext, DidSaveNotificationListsExactlyTheChangedObjects) {
 TEST(OBManagedObjectContext, ObjectsDidChangeNamesEachChangeOnceAndOnlyWhileSomeoneListens) {
     TempDir dir;
     auto c = openStore(makeModel(), dir.file("changes.sqlite"));
-    auto seed = makeContext(c.get());
-    for (const char* id : {"1", "2", "3"}) insert(seed.get(), "Item", {{"storeID", OBValue(id)}, {"title", OBValue(id)}});
-    ASSERT_TRUE(seed->save(nullptr));
-
-    auto ctx = makeContext(c.get());
-    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
-    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("storeID", true)});
-    OBValue items = ctx->executeFetchRequest_error(request.get(), nullptr);
-    auto item = [&](int i) { return items.array()[size_t(i)].objectAs<OBManagedObject>(); };
+    const SavedItems item = savedItems(c.get(), {"1", "2", "3"});
+    const auto& ctx = item.context;
     // Heard by nobody, these are forgotten: the next notice names none of them.
     item(0)->setValue_forKey(OBValue("unheard"), "title");
     insert(ctx.get(), "Item", {{"storeID", OBValue("unheard")}});

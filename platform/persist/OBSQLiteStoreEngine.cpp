@@ -550,15 +550,20 @@ void bindStoredValue(SQLite::Statement& s, int index, const OBPropertyDescriptio
 }  // namespace
 
 void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, const OBStoreRow& row) {
+    insertRow(entity, row.key, row.version, row.values);
+}
+
+void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, int64_t key, int64_t version,
+                                    const std::vector<OBValue>& values) {
     Layout& l = layout(entity);
     if (!l.insertStatement) l.insertStatement = &statement(l.insert);
     // Every parameter is bound below, so none needs clearing first.
     SQLite::Statement& s = *l.insertStatement;
     s.reset();
-    s.bind(1, row.key);
-    s.bind(2, row.version);
+    s.bind(1, key);
+    s.bind(2, version);
     int index = 3;
-    for (auto* p : l.stored) bindStoredValue(s, index++, p, row.values[p->index()]);
+    for (auto* p : l.stored) bindStoredValue(s, index++, p, values[p->index()]);
     s.exec();
 }
 
