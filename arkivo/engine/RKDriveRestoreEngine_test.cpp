@@ -496,6 +496,37 @@ TEST_F(RKDriveRestoreEngineTest, HostileRecordsFailTheRunWithNothingWrittenOutsi
     expectNothingRestored();
 }
 
+// Two records of one inode are one file only while their modification times agree: a record whose
+// time differs is downloaded as a file of its own, not linked to the earlier one.
+TEST_F(RKDriveRestoreEngineTest, TheSameInodeWithAnotherModificationTimeIsAFileOfItsOwn) {
+    writeBooks(1);
+    backup();
+    editDriveManifest(backupDir() + "/Manifest.db", [&](RKManifestDB* db, RKDomain* books) {
+        Ref<RKFile> f0 = db->fetchFileWithID_error(RKFileID::fileIDWithDomainName_relativePath("BooksDomain", "f0").get(), nullptr);
+        ASSERT_TRUE(f0);
+        Ref<RKFile> later = RKFile::fileWithDomain_relativePath(books, "later");
+        later->setMode(f0->mode());
+        later->setSize(f0->size());
+        later->setDigest(f0->digest());
+        later->setInodeNumber(f0->inodeNumber());
+        later->setLastModified(f0->lastModified() + 60);
+        ASSERT_FALSE(db->addFile_flags(later.get(), RKFileFlagRegularFile));
+    });
+    ASSERT_TRUE(OBFileManager::defaultManager()->copyItemAtPath(driveFile("BooksDomain", "f0"), driveFile("BooksDomain", "later")));
+    OBLogCapture log;
+    ASSERT_FALSE(restore());
+    EXPECT_TRUE(log.contains("Not hard linking files with same inode number because modification times differ"));
+    std::string books = std::string(kBooks);
+    struct stat f0{}, later{};
+    ASSERT_EQ(::lstat(restored(books + "/f0").c_str(), &f0), 0);
+    ASSERT_EQ(::lstat(restored(books + "/later").c_str(), &later), 0);
+    EXPECT_NE(f0.st_ino, later.st_ino) << "not linked";
+    EXPECT_EQ(later.st_mtime, f0.st_mtime + 60);
+    EXPECT_EQ(contents(restored(books + "/later")), "book 0");
+    std::string out = finishHost();
+    EXPECT_EQ(count(out, "DownloadFiles \\(2 items\\)"), 1) << "both files are fetched, in one batch: " << out;
+}
+
 // A phone's backup restored onto a tablet is a migrate, and what the domain keeps from migrates stays
 // behind; restored onto the same phone it is not. The backup's device identity decides, so another phone
 // is a migrate too.

@@ -107,8 +107,11 @@ TEST_F(CFRFileTest, CutOrDamagedStreamFailsTheFinish) {
     OBData key;
     OBData stream = encrypt(write("in", pattern(40)), 16, &key);
     ASSERT_EQ(stream.length(), 64u);
+    // Flipping the block before the last flips the same bit of the last plaintext block, so the
+    // padding byte 0x08 becomes 0x52 every time; damaging the last block itself leaves valid
+    // padding about one run in 256.
     OBData badPadding = stream;
-    badPadding.mutableBytes()[stream.length() - 1] ^= 0x5A;
+    badPadding.mutableBytes()[stream.length() - 17] ^= 0x5A;
     struct Case { const char* name; OBData data; };
     const Case cases[] = {
         {"no bytes", OBData()},

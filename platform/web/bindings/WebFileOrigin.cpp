@@ -1,12 +1,9 @@
 #include "platform/web/bindings/WebFileOrigin.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
-
-OB_REGISTERS(WebFileOrigin);
 
 namespace {
 
@@ -70,4 +67,3 @@ bool WebFileOrigin::pageMayLoad(const OBURL* page, const OBURL* url) {
     return *root == "/" || *place == *root || place->starts_with(*root + "/");
 }
 
-void WebFileOrigin::obRegister(OBRegistry& r) { r.def<WebFileOrigin, OBObject>("WebFileOrigin"); }

@@ -7,10 +7,9 @@
 #include <optional>
 #include <string>
 
-class OBRegistry;
 class OBURL;
 
-class WebFileOrigin : public OBObject {
+class WebFileOrigin {
 public:
     // Folders climbed from a page to find its book's root.
     static constexpr int kMaximumBookDepth = 16;
@@ -21,8 +20,7 @@ public:
     // only from a file page, inside that page's root.
     static bool pageMayLoad(const OBURL* page, const OBURL* url);
 
-    static void obRegister(OBRegistry&);
 
 private:
-    WebFileOrigin() = default;
+    WebFileOrigin() = delete;
 };

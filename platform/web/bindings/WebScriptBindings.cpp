@@ -1,7 +1,6 @@
 #include "platform/web/bindings/WebScriptBindings.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBLog.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/web/bindings/DOMWindow.h"
 #include "platform/web/bindings/ScriptEventListener.h"
@@ -32,8 +31,6 @@
 #include "duktape.h"
 #include <cstdio>
 #include <exception>
-
-OB_REGISTERS(WebScriptBindings);
 
 namespace {
 
@@ -981,4 +978,3 @@ OBObject* WebScriptBindings::bridgedObject(void* proxy) const {
     return it == _bridged.end() ? nullptr : it->second;
 }
 
-void WebScriptBindings::obRegister(OBRegistry& r) { r.def<WebScriptBindings, OBObject>("WebScriptBindings"); }

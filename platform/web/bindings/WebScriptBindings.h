@@ -17,7 +17,6 @@ class DOMEvent;
 class DOMNode;
 class DOMWindow;
 class OBLog;
-class OBRegistry;
 class WebScriptTimers;
 
 class WebScriptBindings : public OBObject {
@@ -76,8 +75,6 @@ public:
     void keepListener(Ref<OBObject> listener) { _listeners.push_back(std::move(listener)); }
     void noteBridged(void* proxy, OBObject* object) { _bridged[proxy] = object; }
     OBObject* bridgedObject(void* proxy) const;
-
-    static void obRegister(OBRegistry&);
 
 private:
     WebScriptBindings(ScriptGlobalContextRef ctx, DOMWindow* window, WebScriptEnvironment environment);

@@ -1,6 +1,5 @@
 #include "platform/web/bindings/WebScriptTimers.h"
 #include "platform/core/OBLog.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/web/bindings/WebScriptBindings.h"
@@ -9,8 +8,6 @@
 #include "platform/web/script/ScriptValue.h"
 #include "duktape.h"
 #include <algorithm>
-
-OB_REGISTERS(WebScriptTimers);
 
 namespace {
 
@@ -145,4 +142,3 @@ void WebScriptTimers::invalidateAll() {
     _bindings = nullptr;
 }
 
-void WebScriptTimers::obRegister(OBRegistry& r) { r.def<WebScriptTimers, OBObject>("WebScriptTimers"); }

@@ -10,7 +10,6 @@
 #include <string>
 
 struct duk_hthread;
-class OBRegistry;
 class WebScriptBindings;
 
 class WebScriptTimers : public OBObject {
@@ -33,8 +32,6 @@ public:
     // Stops the timer and lets go of its callback (an identifier of no timer does nothing).
     void forget(duk_hthread* duk, int32_t identifier);
     size_t count() const noexcept { return _timers.size(); }
-
-    static void obRegister(OBRegistry&);
 
 private:
     struct Timer {

@@ -1,5 +1,4 @@
 #include "platform/web/css/CSSParser.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSTokenizer.h"
 #include "platform/web/css/DOMCSSRule.h"
@@ -7,8 +6,7 @@
 #include "platform/web/css/DOMCSSStyleSheet.h"
 #include <algorithm>
 #include <functional>
-
-OB_REGISTERS(CSSParser);
+#include <optional>
 
 namespace {
 
@@ -207,4 +205,3 @@ void CSSParser::parseDeclarations(const std::string& text, DOMCSSStyleDeclaratio
     reader.readDeclarations(0, reader.size(), into);
 }
 
-void CSSParser::obRegister(OBRegistry& r) { r.def<CSSParser, OBObject>("CSSParser"); }

@@ -2,22 +2,20 @@
 // Rules and declarations out of tokens, after the CSS syntax's parser:
 // unknown at-rules and invalid declarations are dropped, the rest keeps on.
 // Blocks nest at most kMaximumNesting deep; deeper content is dropped whole.
-#include "platform/core/OBObject.h"
+#include <cstdint>
 #include <string>
 
 class DOMCSSStyleDeclaration;
 class DOMCSSStyleSheet;
-class OBRegistry;
 
-class CSSParser : public OBObject {
+class CSSParser {
 public:
     static constexpr int kMaximumNesting = 32;
 
     static void parseStyleSheet(const std::string& text, DOMCSSStyleSheet* sheet);
     static void parseDeclarations(const std::string& text, DOMCSSStyleDeclaration* into);
 
-    static void obRegister(OBRegistry&);
 
 private:
-    CSSParser() = default;
+    CSSParser() = delete;
 };

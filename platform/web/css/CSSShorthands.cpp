@@ -1,9 +1,6 @@
 #include "platform/web/css/CSSShorthands.h"
-#include "platform/core/OBRuntime.h"
 #include <array>
 #include <map>
-
-OB_REGISTERS(CSSShorthands);
 
 namespace {
 
@@ -168,4 +165,3 @@ std::vector<std::pair<std::string, std::string>> CSSShorthands::expand(const std
     return {{name, value}};
 }
 
-void CSSShorthands::obRegister(OBRegistry& r) { r.def<CSSShorthands, OBObject>("CSSShorthands"); }

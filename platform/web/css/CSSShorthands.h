@@ -1,14 +1,13 @@
 #pragma once
 // Shorthands and aliases as longhands: "margin: 1px 2px" is four margins,
 // "-epub-writing-mode" is "-webkit-writing-mode". Names come in lower case.
-#include "platform/core/OBObject.h"
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-class OBRegistry;
 
-class CSSShorthands : public OBObject {
+class CSSShorthands {
 public:
     // The longhands a declaration sets; empty when the value does not fit the shorthand.
     static std::vector<std::pair<std::string, std::string>> expand(const std::string& name, const std::string& value);
@@ -20,8 +19,7 @@ public:
     // Values split at top-level white space, keeping functions and strings whole.
     static std::vector<std::string> splitWords(const std::string& value);
 
-    static void obRegister(OBRegistry&);
 
 private:
-    CSSShorthands() = default;
+    CSSShorthands() = delete;
 };

@@ -2,8 +2,9 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
-#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/CSSParsedValue.h"
 #include "platform/web/css/CSSShorthands.h"
+#include "platform/web/css/CSSStyleBuilder.h"
 #include "platform/web/css/DOMCSSRule.h"
 #include "platform/web/css/DOMCSSStyleDeclaration.h"
 #include "platform/web/css/DOMCSSStyleSheet.h"
@@ -16,119 +17,12 @@
 #include <cstring>
 #include <unordered_map>
 
-OB_REGISTERS(CSSStyleResolver);
-
 namespace {
 
 enum Origin { UserAgent = 0, User = 1, Author = 2 };
 constexpr uint32_t kStyleAttributeSpecificity = 0xFFFFFFFF;
 
-struct Property {
-    const char* name;
-    bool inherited;
-    const char* initial;
-};
-
-const std::vector<Property>& properties() {
-    static const auto* table = new std::vector<Property>{
-        {"display", false, "inline"}, {"margin-top", false, "0px"}, {"margin-right", false, "0px"},
-        {"margin-bottom", false, "0px"}, {"margin-left", false, "0px"}, {"padding-top", false, "0px"},
-        {"padding-right", false, "0px"}, {"padding-bottom", false, "0px"}, {"padding-left", false, "0px"},
-        {"border-top-width", false, "medium"}, {"border-right-width", false, "medium"},
-        {"border-bottom-width", false, "medium"}, {"border-left-width", false, "medium"},
-        {"border-top-style", false, "none"}, {"border-right-style", false, "none"},
-        {"border-bottom-style", false, "none"}, {"border-left-style", false, "none"},
-        {"width", false, "auto"}, {"height", false, "auto"}, {"min-width", false, "0px"}, {"max-width", false, "none"},
-        {"min-height", false, "0px"}, {"max-height", false, "none"}, {"box-sizing", false, "content-box"},
-        {"font-family", true, "serif"}, {"font-size", true, "16px"}, {"font-weight", true, "normal"},
-        {"font-style", true, "normal"}, {"line-height", true, "normal"}, {"text-indent", true, "0px"},
-        {"text-align", true, "start"}, {"white-space", true, "normal"}, {"word-break", true, "normal"},
-        {"overflow-wrap", true, "normal"}, {"hyphens", true, "manual"}, {"letter-spacing", true, "normal"},
-        {"text-transform", true, "none"}, {"vertical-align", false, "baseline"}, {"float", false, "none"},
-        {"clear", false, "none"}, {"position", false, "static"}, {"top", false, "auto"}, {"left", false, "auto"},
-        {"right", false, "auto"}, {"bottom", false, "auto"}, {"overflow", false, "visible"},
-        {"visibility", true, "visible"}, {"list-style-type", true, "disc"}, {"list-style-position", true, "outside"},
-        {"page-break-before", false, "auto"}, {"page-break-after", false, "auto"},
-        {"page-break-inside", false, "auto"}, {"-webkit-column-break-before", false, "auto"},
-        {"-webkit-column-break-after", false, "auto"}, {"orphans", true, "2"}, {"widows", true, "2"}, {"zoom", false, "1"},
-        {"transform", false, "none"}, {"-webkit-writing-mode", true, "horizontal-tb"}, {"direction", true, "ltr"},
-        {"text-orientation", true, "mixed"}, {"-webkit-text-combine", true, "none"},
-        {"-webkit-column-width", false, "auto"}, {"color", true, "black"}, {"content", false, "normal"},
-        {"counter-reset", false, "none"}, {"counter-set", false, "none"}, {"counter-increment", false, "none"},
-    };
-    return *table;
-}
-
-const std::unordered_map<std::string, const Property*>& propertyByName() {
-    static const auto* map = [] {
-        auto* m = new std::unordered_map<std::string, const Property*>;
-        for (const auto& p : properties()) (*m)[p.name] = &p;
-        return m;
-    }();
-    return *map;
-}
-
 std::string lower(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
-
-std::string px(double v) {
-    char buf[32];
-    snprintf(buf, sizeof buf, "%.6g", v);
-    return std::string(buf) + "px";
-}
-
-// Lengths and font sizes must stay in a range layout can add up safely.
-constexpr double kMaximumLength = 1e6;
-constexpr double kMaximumFontSize = 2048;
-
-// A length in px, given the font size ems resolve against; none when not an absolute or em length.
-std::optional<double> absoluteLength(const std::string& v, double em, bool& isAbsolute) {
-    char* end = nullptr;
-    double n = std::strtod(v.c_str(), &end);
-    if (end == v.c_str() || !std::isfinite(n)) return std::nullopt;
-    std::string unit = lower(end);
-    isAbsolute = true;
-    double out;
-    if (unit == "px" || (unit.empty() && n == 0)) out = n;
-    else if (unit == "pt") out = n * 4 / 3;
-    else if (unit == "pc") out = n * 16;
-    else if (unit == "in") out = n * 96;
-    else if (unit == "cm") out = n * 96 / 2.54;
-    else if (unit == "mm") out = n * 96 / 25.4;
-    else if (unit == "em" || unit == "rem") { out = n * em; isAbsolute = false; }
-    else if (unit == "ex") { out = n * em / 2; isAbsolute = false; }
-    else return std::nullopt;
-    return std::clamp(out, -kMaximumLength, kMaximumLength);
-}
-
-constexpr double kMinimumZoom = 0.01, kMaximumZoom = 100;
-
-// A zoom factor: a number or a percentage; normal, reset and anything else are 1.
-double zoomOf(const std::string& v) {
-    char* end = nullptr;
-    const double n = std::strtod(v.c_str(), &end);
-    if (end == v.c_str() || !std::isfinite(n) || n <= 0) return 1;
-    return std::clamp(*end == '%' ? n / 100 : n, kMinimumZoom, kMaximumZoom);
-}
-
-double fontSizeOf(const std::string& v, double parent, double zoom) {
-    static const std::unordered_map<std::string, double> keywords = {
-        {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16}, {"large", 18}, {"x-large", 24}, {"xx-large", 32}};
-    double out = parent;
-    bool isAbsolute = false;
-    if (auto it = keywords.find(v); it != keywords.end()) out = it->second * zoom;
-    else if (v == "larger") out = parent * 1.2;
-    else if (v == "smaller") out = parent / 1.2;
-    else if (!v.empty() && v.back() == '%') out = parent * std::strtod(v.c_str(), nullptr) / 100;
-    else if (auto len = absoluteLength(v, parent, isAbsolute)) out = *len * (isAbsolute ? zoom : 1);
-    if (!std::isfinite(out)) out = parent;
-    return std::clamp(out, 0.0, kMaximumFontSize);
-}
-
-bool isLengthProperty(const std::string& name) {
-    return name.find("margin-") == 0 || name.find("padding-") == 0 || name == "width" || name == "height" ||
-           name.find("min-") == 0 || name.find("max-") == 0 || name == "text-indent" || name == "top" ||
-           name == "left" || name == "right" || name == "bottom" || name == "letter-spacing" || name == "-webkit-column-width";
-}
 
 // The rightmost compound of a selector: where an index finds its rule.
 std::string rightmostCompound(const std::string& selector) {
@@ -197,7 +91,7 @@ std::string nameAfter(const std::string& s, size_t from) {
 
 struct CSSStyleResolver::Index {
     struct Entry {
-        Ref<DOMSelector> selector;
+        std::shared_ptr<const DOMSelector> selector;
         const DOMCSSStyleDeclaration* style;
         int origin;
         uint32_t order;
@@ -213,7 +107,7 @@ struct CSSStyleResolver::Index {
         uint32_t order = next++;
         for (auto one : splitGroup(selectorText)) {
             const CSSPseudoElement pseudo = stripPseudoElement(one);
-            Ref<DOMSelector> selector = DOMSelector::parse(one);
+            std::shared_ptr<const DOMSelector> selector = DOMSelector::parse(one);
             if (!selector) continue;
             hasPseudo[size_t(pseudo)] = true;
             const std::string compound = rightmostCompound(one);
@@ -264,8 +158,8 @@ void CSSStyleResolver::sheetsDidChange() {
 
 CSSStyleResolver::~CSSStyleResolver() = default;
 
-Ref<CSSStyleResolver> CSSStyleResolver::make(DOMDocument* document, CSSStyleResolverSources sources) {
-    return adopt(new CSSStyleResolver(document, std::move(sources)));
+std::unique_ptr<CSSStyleResolver> CSSStyleResolver::make(DOMDocument* document, CSSStyleResolverSources sources) {
+    return std::unique_ptr<CSSStyleResolver>(new CSSStyleResolver(document, std::move(sources)));
 }
 
 void CSSStyleResolver::addSheet(DOMCSSStyleSheet* sheet, int origin, int depth, std::vector<std::string>& chain) {
@@ -348,7 +242,7 @@ bool CSSStyleResolver::admitImport(size_t bytes) {
 
 bool CSSStyleResolver::hasRulesFor(CSSPseudoElement pseudo) const { return _index->hasPseudo[size_t(pseudo)]; }
 
-Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, const CSSComputedStyle* parent, CSSPseudoElement pseudo) const {
+ComputedStyle CSSStyleResolver::styleFor(const DOMElement* element, const ComputedStyle* parent, CSSPseudoElement pseudo) const {
     struct Applied {
         int rank;
         uint32_t specificity, order;
@@ -381,61 +275,20 @@ Ref<CSSComputedStyle> CSSStyleResolver::styleFor(const DOMElement* element, cons
         if (a.specificity != b.specificity) return a.specificity < b.specificity;
         return a.order < b.order;
     });
-    std::map<std::string, std::string> cascaded;
-    for (const auto& a : applied) cascaded[a.property->name] = a.property->value;
-
-    std::map<std::string, std::string> values;
-    auto parentValue = [&](const std::string& name, const char* initial) {
-        return parent ? parent->value(name) : std::string(initial);
-    };
-    for (const auto& p : properties()) {
-        auto it = cascaded.find(p.name);
-        std::string v = it != cascaded.end() ? it->second : (p.inherited ? parentValue(p.name, p.initial) : p.initial);
-        if (v == "inherit") v = parentValue(p.name, p.initial);
-        if (v == "initial") v = p.initial;
-        values[p.name] = v;
-    }
-    for (const auto& [name, v] : cascaded)
-        if (!propertyByName().count(name)) values[name] = v;
-
-    // zoom scales the element and all inside it: its font sizes and absolute lengths.
-    const double parentZoom = parent ? parent->effectiveZoom() : 1;
-    const double effectiveZoom = std::clamp(parentZoom * zoomOf(values["zoom"]), kMinimumZoom, kMaximumZoom);
-    const double parentSize = parent ? parent->fontSize() / parentZoom : 16 * _sources.textZoom;
-    const double zoom = _sources.textZoom;
-    // An inherited size is the parent's as computed (text zoom and zoom already in it), never zoomed twice.
-    auto own = cascaded.find("font-size");
-    const bool inheritsSize = parent && (own == cascaded.end() || own->second == "inherit");
-    const double fontSize = inheritsSize ? parent->fontSize() * effectiveZoom / parentZoom
-                                         : std::min(fontSizeOf(values["font-size"], parentSize, zoom) * effectiveZoom, kMaximumFontSize);
-    values["font-size"] = px(fontSize);
-    for (auto& [name, v] : values) {
-        if (!isLengthProperty(name) && name.find("border-") != 0 && name != "line-height") continue;
-        if (name.find("border-") == 0 && name.find("-width") != std::string::npos) {
-            const std::string style = values[name.substr(0, name.size() - 5) + "style"];
-            if (style == "none" || style == "hidden") v = "0px";
-            else if (v == "thin") v = "1px";
-            else if (v == "medium") v = "3px";
-            else if (v == "thick") v = "5px";
-        }
-        bool isAbsolute = false;
-        if (name == "line-height") {
-            if (v.find_first_not_of("0123456789.") == std::string::npos) continue;  // a number stays a number
-            if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::max(0.0, *len * (isAbsolute ? zoom * effectiveZoom : 1)));
+    // The last declaration of each property wins: known ones by id, others by name.
+    CSSStyleBuilder::Winners winners{};
+    CSSStyleBuilder::Others others;
+    for (const auto& a : applied) {
+        const DOMCSSProperty* p = a.property;
+        if (p->id != CSSPropertyID::kUnknown) {
+            winners[size_t(p->id)] = p;
             continue;
         }
-        if (auto len = absoluteLength(v, fontSize, isAbsolute)) v = px(std::clamp(*len * (isAbsolute ? effectiveZoom : 1), -kMaximumLength, kMaximumLength));
+        auto known = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == p->name; });
+        if (known != others.end()) known->second = p;
+        else others.emplace_back(p->name, p);
     }
-    std::string& align = values["text-align"];
-    if (align == "-webkit-auto" || align == "auto") align = "start";
-    if (values["float"] != "none" || values["position"] == "absolute" || values["position"] == "fixed") {
-        std::string& display = values["display"];
-        if (display == "inline" || display == "inline-block") display = "block";
-    }
-    std::string& display = values["display"];
-    if (display == "flex" || display == "grid" || display == "-webkit-box") display = "block";
-    if (display == "inline-flex" || display == "inline-grid") display = "inline-block";
-    return CSSComputedStyle::make(std::move(values), effectiveZoom);
+    return CSSStyleBuilder::compute(parent, _sources.textZoom, winners, std::move(others));
 }
 
 bool CSSStyleResolver::mediaMatches(const std::string& rawMedia, const CSSMediaEnvironment& env) {
@@ -458,8 +311,8 @@ bool CSSStyleResolver::mediaMatches(const std::string& rawMedia, const CSSMediaE
             std::string name = nameAfter(feature, 1);
             std::string value = colon == std::string::npos ? "" : feature.substr(colon + 1, feature.size() - colon - 2);
             while (!value.empty() && value.front() == ' ') value.erase(0, 1);
-            bool isAbsolute = false;
-            double n = absoluteLength(value, 16, isAbsolute).value_or(std::strtod(value.c_str(), nullptr));
+            CSSParsedValue length;
+            const double n = CSSParsedValue::readLength(value, length.unit, length.length) ? length.lengthIn(16) : std::strtod(value.c_str(), nullptr);
             if (name == "orientation") ok = value == (env.height >= env.width ? "portrait" : "landscape");
             else if (name == "min-width" || name == "min-device-width") ok = env.width >= n;
             else if (name == "max-width" || name == "max-device-width") ok = env.width <= n;
@@ -520,5 +373,3 @@ center { text-align: center }
 )");
     return *sheet;
 }
-
-void CSSStyleResolver::obRegister(OBRegistry& r) { r.def<CSSStyleResolver, OBObject>("CSSStyleResolver"); }

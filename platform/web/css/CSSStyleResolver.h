@@ -6,6 +6,7 @@
 // indexed by their rightmost id, class or tag, so an element meets only the
 // rules that could match it.
 #include "platform/core/OBObject.h"
+#include "platform/web/css/ComputedStyle.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,11 +14,9 @@
 #include <string>
 #include <vector>
 
-class CSSComputedStyle;
 class DOMCSSStyleSheet;
 class DOMDocument;
 class DOMElement;
-class OBRegistry;
 
 // The boxes an element's style may generate besides its own.
 enum class CSSPseudoElement : uint8_t { None, Before, After, Marker };
@@ -36,7 +35,7 @@ struct CSSStyleResolverSources {
     double textZoom = 1;
 };
 
-class CSSStyleResolver : public OBObject {
+class CSSStyleResolver {
 public:
     static constexpr int kMaximumImportDepth = 8;
     // Imports a document's cascade takes in all, counting each time a sheet is imported (a sheet
@@ -44,13 +43,14 @@ public:
     static constexpr size_t kMaximumImports = 256;
     static constexpr size_t kMaximumImportBytes = size_t(16) << 20;
 
-    static Ref<CSSStyleResolver> make(DOMDocument* document, CSSStyleResolverSources sources);
-    ~CSSStyleResolver() override;
+    static std::unique_ptr<CSSStyleResolver> make(DOMDocument* document, CSSStyleResolverSources sources);
+    ~CSSStyleResolver();
+    CSSStyleResolver(const CSSStyleResolver&) = delete;
+    CSSStyleResolver& operator=(const CSSStyleResolver&) = delete;
 
     // The element's style given its parent's (none for the root); for a pseudo-element, the
     // style of that box given the element's own, from the rules naming it.
-    Ref<CSSComputedStyle> styleFor(const DOMElement* element, const CSSComputedStyle* parent,
-                                   CSSPseudoElement pseudo = CSSPseudoElement::None) const;
+    ComputedStyle styleFor(const DOMElement* element, const ComputedStyle* parent, CSSPseudoElement pseudo = CSSPseudoElement::None) const;
     // Whether any rule names the pseudo-element (most documents have none: no need to ask).
     bool hasRulesFor(CSSPseudoElement pseudo) const;
     // The author sheets in document order (document.styleSheets).
@@ -61,7 +61,6 @@ public:
     // Whether a media list holds in the environment ("" and "all" always do).
     static bool mediaMatches(const std::string& media, const CSSMediaEnvironment& env);
 
-    static void obRegister(OBRegistry&);
 
     struct Index;
 

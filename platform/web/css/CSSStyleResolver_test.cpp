@@ -1,7 +1,7 @@
 #include "platform/web/css/CSSStyleResolver.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBURL.h"
-#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/ComputedStyle.h"
 #include "platform/web/css/DOMCSSRule.h"
 #include "platform/web/css/DOMCSSStyleSheet.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -22,8 +22,8 @@ Ref<DOMDocument> page(const std::string& head, const std::string& body) {
 std::string computed(CSSStyleResolver* resolver, DOMElement* element, const std::string& property) {
     std::vector<DOMElement*> chain;
     for (DOMElement* e = element; e; e = e->parentElement()) chain.insert(chain.begin(), e);
-    Ref<CSSComputedStyle> style;
-    for (DOMElement* e : chain) style = resolver->styleFor(e, style.get());
+    std::optional<ComputedStyle> style;
+    for (DOMElement* e : chain) style = resolver->styleFor(e, style ? &*style : nullptr);
     return style->value(property);
 }
 
@@ -77,6 +77,49 @@ TEST(CSSStyleResolver, ComputedValuesAliasesAndTextZoom) {
     EXPECT_EQ(computed(resolver.get(), em, "line-height"), "60px");
     EXPECT_EQ(computed(resolver.get(), em, "font-size"), "32px");  // inherited as computed, not zoomed again
     EXPECT_EQ(computed(resolver.get(), doc->querySelector("nav").get(), "display"), "block");
+}
+
+// Lengths given in px are zoomed where they are given; levels that inherit them zoom them no more.
+TEST(CSSStyleResolver, InheritedLengthsAreZoomedOnce) {
+    auto doc = page("<style>body { line-height: 20px; text-indent: 10px; letter-spacing: 2px }"
+                    " .half { zoom: 0.5 } .twice { zoom: 2 } .inh { line-height: inherit }</style>",
+                    "<ul><li><span id='a'>a</span></li></ul>"
+                    "<div class='half'><div><p id='b'>b</p><p id='c' class='twice'>c</p></div></div>"
+                    "<div class='half'><div><p id='d' class='inh'>d</p></div></div>");
+    CSSStyleResolverSources sources;
+    sources.textZoom = 1.5;
+    auto resolver = CSSStyleResolver::make(doc.get(), sources);
+    struct Case { const char* selector; const char* property; const char* expected; };
+    const Case cases[] = {
+        {"body", "line-height", "30px"},  // text zoom, where the length is given
+        {"#a", "line-height", "30px"},    // three levels down, not zoomed again
+        {"#a", "text-indent", "10px"},  // text zoom leaves indents
+        {".half", "line-height", "15px"},  // the element's own zoom, once
+        {"#b", "line-height", "15px"},
+        {"#b", "letter-spacing", "1px"},
+        {"#c", "line-height", "30px"},     // zooms multiply: 0.5 × 2
+        {"#d", "line-height", "15px"},     // an explicit inherit takes the parent's value the same way
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(computed(resolver.get(), doc->querySelector(c.selector).get(), c.property), c.expected)
+            << c.selector << " " << c.property;
+}
+
+// Font-family lists are interned: rules that name one list give every style the same object.
+TEST(CSSStyleResolver, FontFamilyListsAreInterned) {
+    auto doc = page("<style>p { font-family: \"DejaVu Sans\", serif } .x { font-family: \"DejaVu Sans\", serif }"
+                    " .y { font-family: monospace }</style>",
+                    "<p>a</p><div class='x'>b</div><div class='y'>c</div>");
+    auto resolver = CSSStyleResolver::make(doc.get(), {});
+    const ComputedStyle html = resolver->styleFor(doc->documentElement(), nullptr);
+    const ComputedStyle body = resolver->styleFor(doc->body(), &html);
+    auto style = [&](const char* selector) { return resolver->styleFor(doc->querySelector(selector).get(), &body); };
+    const ComputedStyle p = style("p"), x = style(".x"), y = style(".y");
+    EXPECT_EQ(p.font().family.get(), x.font().family.get());
+    EXPECT_EQ(p.font().family->first, "DejaVu Sans");
+    EXPECT_NE(p.font().family.get(), y.font().family.get());
+    EXPECT_EQ(CSSFontFamily::make("monospace").get(), y.font().family.get());
+    EXPECT_EQ(x.value("font-family"), "\"DejaVu Sans\", serif");
 }
 
 TEST(CSSStyleResolver, MediaQueries) {

@@ -1,9 +1,6 @@
 #include "platform/web/css/CSSTokenizer.h"
-#include "platform/core/OBRuntime.h"
 #include <cmath>
 #include <cstdlib>
-
-OB_REGISTERS(CSSTokenizer);
 
 namespace {
 
@@ -350,4 +347,3 @@ std::vector<CSSToken> CSSTokenizer::tokenize(const std::string& text) {
     }
 }
 
-void CSSTokenizer::obRegister(OBRegistry& r) { r.def<CSSTokenizer, OBObject>("CSSTokenizer"); }

@@ -2,13 +2,12 @@
 // Cuts style sheet text into tokens after the CSS syntax's tokenizer: input is
 // preprocessed (CR, CRLF and FF become LF, NUL becomes U+FFFD) and every token
 // keeps its place in that text, so rules and values can quote their source.
-#include "platform/core/OBObject.h"
+#include <cstdint>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class OBRegistry;
 
 enum class CSSTokenType : uint8_t {
     Ident, Function, AtKeyword, Hash, String, BadString, URL, BadURL, Delim, Number, Percentage, Dimension,
@@ -27,15 +26,14 @@ struct CSSToken {
     size_t begin = 0, end = 0;  // offsets in the preprocessed text
 };
 
-class CSSTokenizer : public OBObject {
+class CSSTokenizer {
 public:
     // Sheets are bounded by the document's own size bound before they get here.
     static std::string preprocess(std::string_view text);
     // Every token of preprocessed text, ending with one EndOfFile.
     static std::vector<CSSToken> tokenize(const std::string& preprocessed);
 
-    static void obRegister(OBRegistry&);
 
 private:
-    CSSTokenizer() = default;
+    CSSTokenizer() = delete;
 };

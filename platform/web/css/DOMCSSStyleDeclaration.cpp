@@ -105,9 +105,11 @@ void DOMCSSStyleDeclaration::put(const std::string& name, const std::string& val
             if (p.important && !important && !replace) return;
             p.value = value;
             p.important = important;
+            p.parsed = CSSParsedValue::parse(p.id, value);
             return;
         }
-    _properties.push_back({name, value, important});
+    const CSSPropertyID id = CSSProperty::idOf(name);
+    _properties.push_back({name, value, important, id, CSSParsedValue::parse(id, value)});
 }
 
 void DOMCSSStyleDeclaration::changed() const {

@@ -3,6 +3,7 @@
 // a computed style (read-only). Shorthands are stored as their longhands;
 // a read of a shorthand answers when its longhands agree.
 #include "platform/core/OBObject.h"
+#include "platform/web/css/CSSParsedValue.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,12 @@ class DOMCSSValue;
 struct DOMCSSProperty {
     std::string name, value;
     bool important = false;
-    bool operator==(const DOMCSSProperty&) const = default;
+    // The property's id and the value as the cascade reads it, made with the declaration.
+    CSSPropertyID id = CSSPropertyID::kUnknown;
+    CSSParsedValue parsed;
+    bool operator==(const DOMCSSProperty& other) const {
+        return name == other.name && value == other.value && important == other.important;
+    }
 };
 
 class DOMCSSStyleDeclaration : public OBObject {

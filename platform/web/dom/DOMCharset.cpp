@@ -1,12 +1,9 @@
 #include "platform/web/dom/DOMCharset.h"
-#include "platform/core/OBRuntime.h"
 #include <unicode/ucnv.h>
 #include <algorithm>
 #include <cctype>
 #include <memory>
 #include <vector>
-
-OB_REGISTERS(DOMCharset);
 
 namespace {
 
@@ -152,4 +149,3 @@ std::optional<std::string> DOMCharset::decodeToUTF8(std::string_view bytes, cons
     return out;
 }
 
-void DOMCharset::obRegister(OBRegistry& r) { r.def<DOMCharset, OBObject>("DOMCharset"); }

@@ -9,9 +9,8 @@
 #include <string>
 #include <string_view>
 
-class OBRegistry;
 
-class DOMCharset : public OBObject {
+class DOMCharset {
 public:
     // The encoding's canonical name ("UTF-8", "windows-1252", "UTF-16LE", …); none for a label no
     // decoder knows.
@@ -22,8 +21,7 @@ public:
     // encoding is unknown.
     static std::optional<std::string> decodeToUTF8(std::string_view bytes, const std::string& encoding);
 
-    static void obRegister(OBRegistry&);
 
 private:
-    DOMCharset() = default;
+    DOMCharset() = delete;
 };

@@ -1,7 +1,6 @@
 #include "platform/web/dom/DOMDocumentBuilder.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBLog.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/web/dom/DOMCDATASection.h"
 #include "platform/web/dom/DOMCharset.h"
@@ -22,8 +21,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-OB_REGISTERS(DOMDocumentBuilder);
 
 namespace {
 
@@ -605,4 +602,3 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithXML(std::string_view xml, const
     return doc;
 }
 
-void DOMDocumentBuilder::obRegister(OBRegistry& r) { r.def<DOMDocumentBuilder, OBObject>("DOMDocumentBuilder"); }

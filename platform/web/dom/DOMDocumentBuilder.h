@@ -15,7 +15,6 @@ class DOMDocument;
 class DOMElement;
 struct DOMAttribute;
 class OBError;
-class OBRegistry;
 class OBURL;
 
 inline constexpr std::string_view DOMDocumentBuilderErrorDomain = "DOMDocumentBuilderErrorDomain";
@@ -28,7 +27,7 @@ enum DOMDocumentBuilderError : int64_t {
     DOMDocumentBuilderErrorTooManyAttributes = 6,
 };
 
-class DOMDocumentBuilder : public OBObject {
+class DOMDocumentBuilder {
 public:
     static constexpr size_t kMaximumDocumentSize = size_t(64) * 1024 * 1024;
     static constexpr size_t kMaximumDepth = 512;
@@ -55,8 +54,7 @@ public:
     // The parsers' attributes go in as read: valid already, and no one hears of them yet.
     static void addParsedAttribute(DOMElement* element, DOMAttribute attribute);
 
-    static void obRegister(OBRegistry&);
 
 private:
-    DOMDocumentBuilder() = default;
+    DOMDocumentBuilder() = delete;
 };

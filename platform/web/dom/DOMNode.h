@@ -16,6 +16,7 @@ class DOMElement;
 class DOMEvent;
 class DOMEventListener;
 class DOMNodeList;
+class LayoutBox;
 class OBRegistry;
 
 enum DOMNodeType : uint16_t {
@@ -104,9 +105,10 @@ public:
     std::vector<Ref<OBObject>> listenersFor(const std::string& type, bool capture) const override;
     std::vector<Ref<OBObject>> allListenersFor(const std::string& type) const override;
 
-    // Engine 2 keeps its per-node layout object here.
-    OBObject* layoutObject() const noexcept { return _layoutObject.get(); }
-    void setLayoutObject(Ref<OBObject> object) { _layoutObject = std::move(object); }
+    // The node's box in its document's layout, which owns it and clears the slot before the box
+    // goes (and when the node leaves the document); none without one.
+    LayoutBox* layoutBox() const noexcept { return _layoutBox; }
+    void setLayoutBox(LayoutBox* box) noexcept { _layoutBox = box; }
 
     // Dispatched: the accessibility layer reads it by name.
     std::string description() const override;
@@ -139,5 +141,5 @@ private:
     std::vector<Ref<DOMNode>> _children;
     Weak<DOMDocument> _document;
     DOMEventListenerList _listeners;
-    Ref<OBObject> _layoutObject;
+    LayoutBox* _layoutBox = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "platform/web/dom/DOMSelector.h"
 #include "platform/core/OBString.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMException.h"
@@ -9,8 +8,6 @@
 #include <cstdlib>
 #include <optional>
 #include <vector>
-
-OB_REGISTERS(DOMSelector);
 
 namespace {
 
@@ -548,17 +545,17 @@ DOMSelector::DOMSelector(std::unique_ptr<Group> group) : _group(std::move(group)
 
 DOMSelector::~DOMSelector() = default;
 
-Ref<DOMSelector> DOMSelector::parse(const std::string& text) {
+std::unique_ptr<DOMSelector> DOMSelector::parse(const std::string& text) {
     if (text.size() > kMaximumSelectorLength) return nullptr;
     auto group = std::make_unique<Group>();
     Parser parser(text);
     if (!parser.group(group->selectors) || group->selectors.empty()) return nullptr;
     for (Complex& c : group->selectors) c.specificity = specificityOf(c);
-    return adopt(new DOMSelector(std::move(group)));
+    return std::unique_ptr<DOMSelector>(new DOMSelector(std::move(group)));
 }
 
-Ref<DOMSelector> DOMSelector::parseOrRaise(const std::string& text) {
-    Ref<DOMSelector> selector = parse(text);
+std::unique_ptr<DOMSelector> DOMSelector::parseOrRaise(const std::string& text) {
+    std::unique_ptr<DOMSelector> selector = parse(text);
     if (!selector) DOMRaise(DOM_SYNTAX_ERR);
     return selector;
 }
@@ -596,4 +593,3 @@ Ref<DOMNodeList> DOMSelector::all(const DOMNode* root) const {
     return DOMNodeList::make(std::move(found));
 }
 
-void DOMSelector::obRegister(OBRegistry& r) { r.def<DOMSelector, OBObject>("DOMSelector"); }

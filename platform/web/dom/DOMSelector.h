@@ -9,15 +9,14 @@
 class DOMElement;
 class DOMNode;
 class DOMNodeList;
-class OBRegistry;
 
-class DOMSelector : public OBObject {
+class DOMSelector {
 public:
     // None when the text is not a selector group.
-    static Ref<DOMSelector> parse(const std::string& text);
+    static std::unique_ptr<DOMSelector> parse(const std::string& text);
     // SYNTAX_ERR (12) when the text is not a selector group.
-    static Ref<DOMSelector> parseOrRaise(const std::string& text);
-    ~DOMSelector() override;
+    static std::unique_ptr<DOMSelector> parseOrRaise(const std::string& text);
+    ~DOMSelector();
 
     bool matches(const DOMElement* element) const;
     // The first match under root, in document order, or none; and all of them.
@@ -26,7 +25,6 @@ public:
     // The highest specificity among the group's selectors that match (a, b, c packed as a·65536 + b·256 + c), for the cascade.
     uint32_t specificityOfMatch(const DOMElement* element) const;
 
-    static void obRegister(OBRegistry&);
 
     struct Group;
 

@@ -1,15 +1,12 @@
 #include "platform/web/layout/LayoutBookFonts.h"
 #include "platform/core/OBLog.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFFont.h"
 #include "platform/draw/GFPangoFontEngine.h"
 #include "platform/web/css/CSSShorthands.h"
 
-OB_REGISTERS(LayoutBookFonts);
-
-Ref<LayoutBookFonts> LayoutBookFonts::make(std::string pageScheme, Loader loader) {
-    Ref<LayoutBookFonts> fonts = adopt(new LayoutBookFonts());
+std::unique_ptr<LayoutBookFonts> LayoutBookFonts::make(std::string pageScheme, Loader loader) {
+    std::unique_ptr<LayoutBookFonts> fonts(new LayoutBookFonts());
     fonts->_scheme = CSSShorthands::asciiLowercase(pageScheme);
     fonts->_loader = std::move(loader);
     return fonts;
@@ -42,4 +39,3 @@ Ref<GFFont> LayoutBookFonts::fontAt(const std::string& url, double size) {
     return it->second ? GFFont::makeWithFace(*it->second, size, *_engine) : nullptr;
 }
 
-void LayoutBookFonts::obRegister(OBRegistry& r) { r.def<LayoutBookFonts, OBObject>("LayoutBookFonts"); }

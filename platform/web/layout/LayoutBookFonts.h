@@ -7,24 +7,25 @@
 #include "platform/draw/GFFont.h"
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 class GFPangoFontEngine;
-class OBRegistry;
 
-class LayoutBookFonts : public OBObject {
+class LayoutBookFonts {
 public:
     using Loader = std::function<std::optional<OBData>(const std::string& url)>;
-    static Ref<LayoutBookFonts> make(std::string pageScheme, Loader loader);
-    ~LayoutBookFonts() override;
+    static std::unique_ptr<LayoutBookFonts> make(std::string pageScheme, Loader loader);
+    ~LayoutBookFonts();
+    LayoutBookFonts(const LayoutBookFonts&) = delete;
+    LayoutBookFonts& operator=(const LayoutBookFonts&) = delete;
 
     // The font of the file at the absolute URL, at the size; none when the URL's scheme is
     // not the page's, nothing loads, FreeType rejects the data, or past kMaximumURLs.
     Ref<GFFont> fontAt(const std::string& url, double size);
     static constexpr size_t kMaximumURLs = 64;
 
-    static void obRegister(OBRegistry&);
 
 private:
     LayoutBookFonts() = default;

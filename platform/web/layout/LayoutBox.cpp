@@ -1,14 +1,5 @@
 #include "platform/web/layout/LayoutBox.h"
-#include "platform/core/OBRuntime.h"
-#include "platform/web/css/CSSComputedStyle.h"
-
-OB_REGISTERS(LayoutBox);
-
-LayoutBox::LayoutBox(Kind kind, DOMNode* node, Ref<CSSComputedStyle> style) : _kind(kind), _node(node), _style(std::move(style)) {}
-
-Ref<LayoutBox> LayoutBox::make(Kind kind, DOMNode* node, Ref<CSSComputedStyle> style) {
-    return adopt(new LayoutBox(kind, node, std::move(style)));
-}
+#include "platform/web/css/ComputedStyle.h"
 
 const char* LayoutBox::kindName() const noexcept {
     switch (_kind) {
@@ -21,11 +12,11 @@ const char* LayoutBox::kindName() const noexcept {
 }
 
 bool LayoutBox::isFloating() const {
-    return (_kind == Kind::Block || _kind == Kind::InlineBlock) && !_style->is("float", "none") && !isOutOfFlowPositioned();
+    return (_kind == Kind::Block || _kind == Kind::InlineBlock) && _style->floating() != CSSFloat::None && !isOutOfFlowPositioned();
 }
 
 bool LayoutBox::isOutOfFlowPositioned() const {
-    return _kind != Kind::Text && _kind != Kind::Anonymous && (_style->is("position", "absolute") || _style->is("position", "fixed"));
+    return _kind != Kind::Text && _kind != Kind::Anonymous && _style->isOutOfFlowPositioned();
 }
 
 void LayoutBox::translate(double dx, double dy) {
@@ -45,5 +36,3 @@ void LayoutBox::translate(double dx, double dy) {
         for (auto& c : b->children) stack.push_back(c.get());
     }
 }
-
-void LayoutBox::obRegister(OBRegistry& r) { r.def<LayoutBox, OBObject>("LayoutBox"); }

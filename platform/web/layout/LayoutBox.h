@@ -1,16 +1,17 @@
 #pragma once
-// One box of the render tree, kept in its node's layout slot: its kind, its
-// border box in flow coordinates (one long page, before pagination cuts it)
-// and, for a block with inline content, its line boxes and their text pieces.
-#include "platform/core/OBObject.h"
+// One box of the render tree: its kind, its border box in flow coordinates
+// (one long page, before pagination cuts it) and, for a block with inline
+// content, its line boxes and their text pieces. A box owns its children; it
+// points at its node and its style, which outlive it (the document holds its
+// nodes, the layout's tree its styles), and its node's layout slot points back.
 #include "platform/web/dom/DOMText.h"
 #include "platform/draw/GFGeometry.h"
+#include <memory>
 #include <string>
 #include <vector>
 
-class CSSComputedStyle;
+class ComputedStyle;
 class DOMNode;
-class OBRegistry;
 
 struct LayoutTextPiece {
     DOMText* node = nullptr;
@@ -25,17 +26,19 @@ struct LayoutLine {
     std::vector<LayoutTextPiece> pieces;
 };
 
-class LayoutBox : public OBObject {
+class LayoutBox {
 public:
     // InlineBlock: an atomic inline (inline-block, replaced content), laid out as a block and placed
     // in its line as one unbreakable unit.
     enum class Kind : uint8_t { Block, Anonymous, Inline, Text, InlineBlock };
-    static Ref<LayoutBox> make(Kind kind, DOMNode* node, Ref<CSSComputedStyle> style);
+    LayoutBox(Kind kind, DOMNode* node, const ComputedStyle* style) : _kind(kind), _node(node), _style(style) {}
+    LayoutBox(const LayoutBox&) = delete;
+    LayoutBox& operator=(const LayoutBox&) = delete;
 
     Kind kind() const noexcept { return _kind; }
     const char* kindName() const noexcept;
     DOMNode* node() const noexcept { return _node; }
-    CSSComputedStyle* style() const noexcept { return _style.get(); }
+    const ComputedStyle* style() const noexcept { return _style; }
     bool isBlockLevel() const noexcept { return _kind == Kind::Block || _kind == Kind::Anonymous; }
     // Floats and absolutely or fixed positioned boxes leave the flow: they neither split inline
     // runs nor take room among their siblings.
@@ -47,7 +50,7 @@ public:
     void translate(double dx, double dy);
 
     GFRect frame;
-    std::vector<Ref<LayoutBox>> children;
+    std::vector<std::unique_ptr<LayoutBox>> children;
     std::vector<LayoutLine> lines;
     double marginTop = 0, marginBottom = 0;
     // A text box's pieces: the block whose lines hold them, and their (line, piece) places there.
@@ -62,11 +65,8 @@ public:
     bool isMarker = false;  // an outside list marker, beside the item's first line
     int64_t ordinal = 0;    // a list item's number
 
-    static void obRegister(OBRegistry&);
-
 private:
-    LayoutBox(Kind kind, DOMNode* node, Ref<CSSComputedStyle> style);
     Kind _kind;
-    DOMNode* _node;  // the node owns its box through its layout slot
-    Ref<CSSComputedStyle> _style;
+    DOMNode* _node;
+    const ComputedStyle* _style;
 };

@@ -1,10 +1,9 @@
 #include "platform/web/layout/LayoutEngine.h"
 #include "platform/core/OBLog.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBStringEnumeration.h"
 #include "platform/draw/GFFont.h"
-#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/ComputedStyle.h"
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSStyleResolver.h"
 #include "platform/web/css/CSSTokenizer.h"
@@ -21,33 +20,33 @@
 #include <unordered_map>
 #include <unordered_set>
 
-OB_REGISTERS(LayoutEngine);
-
 namespace {
 
 constexpr char16_t kSoftHyphen = 0x00AD;
 
 bool isCollapsible(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool preservesSpaces(const CSSComputedStyle* s) {
-    const std::string& ws = s->value("white-space");
-    return ws == "pre" || ws == "pre-wrap" || ws == "break-spaces";
+bool preservesSpaces(const ComputedStyle* s) {
+    const CSSWhiteSpace ws = s->whiteSpace();
+    return ws == CSSWhiteSpace::Pre || ws == CSSWhiteSpace::PreWrap || ws == CSSWhiteSpace::BreakSpaces;
 }
 
-bool preservesNewlines(const CSSComputedStyle* s) { return preservesSpaces(s) || s->is("white-space", "pre-line"); }
+bool preservesNewlines(const ComputedStyle* s) { return preservesSpaces(s) || s->whiteSpace() == CSSWhiteSpace::PreLine; }
+
+enum class BreakSide { Before, After };
 
 // Page breaks count unless pages behave like columns; column breaks always do.
-bool forcesBreak(const CSSComputedStyle* s, const char* side, bool columns) {
-    const std::string& page = s->value(std::string("page-break-") + side);
-    const std::string& column = s->value(std::string("-webkit-column-break-") + side);
-    const bool pageBreak = page == "always" || page == "page" || page == "left" || page == "right" || page == "recto" || page == "verso";
-    return (pageBreak && !columns) || page == "column" || column == "always" || column == "column";
+bool forcesBreak(const ComputedStyle* s, BreakSide side, bool columns) {
+    const CSSBreak page = s->breakValue(side == BreakSide::Before ? 0 : 1), column = s->breakValue(side == BreakSide::Before ? 3 : 4);
+    const bool pageBreak = page == CSSBreak::Always || page == CSSBreak::Page || page == CSSBreak::Left || page == CSSBreak::Right ||
+                           page == CSSBreak::Recto || page == CSSBreak::Verso;
+    return (pageBreak && !columns) || page == CSSBreak::Column || column == CSSBreak::Always || column == CSSBreak::Column;
 }
 
 // One stretch of the paragraph from one text node, as collapsed.
 struct Run {
     DOMText* node;
-    const CSSComputedStyle* style;
+    const ComputedStyle* style;
     Ref<GFFont> font;
     size_t from, to;                 // in the paragraph
     std::vector<uint64_t> original;  // the node's UTF-16 offset of each paragraph unit, and one past
@@ -68,41 +67,26 @@ bool isReplaced(const DOMNode* node) {
     return node && node->nodeType() == DOM_ELEMENT_NODE && names.count(node->localName());
 }
 
-std::string lowerASCII(std::string s) { return CSSShorthands::asciiLowercase(std::move(s)); }
-
 // A counter()'s or counters()'s text: the counter's name, the separator (counters() only) and the style.
 using CounterText = std::function<std::string(const std::string& name, const std::optional<std::string>& separator, const std::string& style)>;
 
 // The text a ::before or ::after box shows: its strings, attributes, quotes and counters;
 // none for normal or none.
-std::optional<std::string> generatedContent(const CSSComputedStyle* style, const DOMElement* element, const CounterText& counterText) {
-    const std::string& content = style->value("content");
-    if (content.empty() || content == "normal" || content == "none") return std::nullopt;
-    const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(content));
+std::optional<std::string> generatedContent(const ComputedStyle* style, const DOMElement* element, const CounterText& counterText) {
+    const CSSContent* content = style->rare().content.get();
+    if (!content || !content->any) return std::nullopt;
     std::string out;
-    bool any = false;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const CSSToken& t = tokens[i];
-        if (t.type == CSSTokenType::String) {
-            out += t.value, any = true;
-        } else if (t.type == CSSTokenType::Function && lowerASCII(t.value) == "attr") {
-            for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i)
-                if (tokens[i].type == CSSTokenType::Ident) out += element->getAttribute(tokens[i].value), any = true;
-        } else if (t.type == CSSTokenType::Function && (lowerASCII(t.value) == "counter" || lowerASCII(t.value) == "counters")) {
-            const bool nested = lowerASCII(t.value) == "counters";
-            std::vector<std::string> idents;
-            std::optional<std::string> separator;
-            for (++i; i < tokens.size() && tokens[i].type != CSSTokenType::RightParen; ++i) {
-                if (tokens[i].type == CSSTokenType::Ident) idents.push_back(tokens[i].value);
-                else if (tokens[i].type == CSSTokenType::String && nested) separator = tokens[i].value;
-            }
-            if (!idents.empty()) out += counterText(idents[0], nested ? separator.value_or("") : std::optional<std::string>(), idents.size() > 1 ? lowerASCII(idents[1]) : "decimal");
-            any = true;
-        } else if (t.type == CSSTokenType::Ident && (t.value == "open-quote" || t.value == "close-quote")) {
-            out += t.value == "open-quote" ? "\u201C" : "\u201D", any = true;
+    for (const CSSContentItem& item : content->items) {
+        switch (item.kind) {
+        case CSSContentItem::Kind::String: out += item.text; break;
+        case CSSContentItem::Kind::Attribute: out += element->getAttribute(item.text); break;
+        case CSSContentItem::Kind::Counter: out += counterText(item.text, std::nullopt, item.style); break;
+        case CSSContentItem::Kind::Counters: out += counterText(item.text, item.separator, item.style); break;
+        case CSSContentItem::Kind::OpenQuote: out += "\u201C"; break;
+        case CSSContentItem::Kind::CloseQuote: out += "\u201D"; break;
         }
     }
-    return any ? std::optional<std::string>(out) : std::nullopt;
+    return out;
 }
 
 // List numbers (a list's start, an item's value) are held to a 32-bit integer's range, as pages
@@ -230,7 +214,7 @@ private:
     std::unique_ptr<UBiDi, Closer> _paragraph, _line;
 };
 
-void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<GFFont> font, bool vertical) {
+void appendText(Paragraph& p, DOMText* node, const ComputedStyle* style, Ref<GFFont> font, bool vertical) {
     const std::u16string data = obUTF16String(node->data());
     Run run{node, style, std::move(font), p.text.size(), 0, {}};
     const bool keepSpaces = preservesSpaces(style), keepNewlines = preservesNewlines(style);
@@ -252,7 +236,7 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
     run.original.push_back(data.size());
     run.to = p.text.size();
     if (run.to == run.from) return;
-    const double letterSpacing = style->length("letter-spacing", 0);
+    const double letterSpacing = style->text().letterSpacing.resolve(0);
     p.advance.resize(p.text.size(), 0);
     for (const auto& shaped : run.font->engine().shape(*run.font, p.text, int64_t(run.from), int64_t(run.to - run.from), false))
         for (size_t g = 0; g < shaped.advances.size(); ++g) p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
@@ -260,7 +244,7 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
     // Upright text in a vertical line advances one em a character (marks and the second
     // half of a surrogate pair nothing), as its glyphs stand; mixed and sideways text lies
     // on its side and keeps its horizontal advances.
-    if (vertical && style->is("text-orientation", "upright")) {
+    if (vertical && CSSTextOrientation(style->text().orientation) == CSSTextOrientation::Upright) {
         for (size_t i = run.from; i < run.to; ++i) {
             UChar32 c = p.text[i];
             const bool trail = U16_IS_TRAIL(c) && i > run.from && U16_IS_LEAD(p.text[i - 1]);
@@ -271,7 +255,7 @@ void appendText(Paragraph& p, DOMText* node, const CSSComputedStyle* style, Ref<
         }
     }
     // Combined text in a vertical line is one unit of one em along it, however many it holds.
-    if (vertical && !style->is("-webkit-text-combine", "none")) {
+    if (vertical && CSSTextCombine(style->text().combine) != CSSTextCombine::None) {
         std::fill(p.advance.begin() + ptrdiff_t(run.from), p.advance.begin() + ptrdiff_t(run.to), 0.0);
         p.advance[run.from] = style->fontSize();
     }
@@ -310,10 +294,10 @@ std::vector<BreakOpportunity> breakOpportunities(const Paragraph& p) {
     const size_t icu = out.size();
     auto isWordUnit = [&](size_t i) { return p.text[i] != u' ' && p.text[i] != u'\n' && p.text[i] != u'\uFFFC'; };
     for (const auto& run : p.runs) {
-        if (run.style->is("word-break", "break-all"))
+        if (CSSWordBreak(run.style->text().wordBreak) == CSSWordBreak::BreakAll)
             for (size_t i = run.from + 1; i < run.to; ++i)
                 if (isWordUnit(i - 1) && isWordUnit(i) && !U16_IS_TRAIL(p.text[i])) out.push_back({i, false, false});
-        if (!run.style->is("hyphens", "auto") && !run.style->is("-webkit-hyphens", "auto")) continue;
+        if (CSSHyphens(run.style->text().hyphens) != CSSHyphens::Auto) continue;
         const std::string language = languageOf(run.node);
         for (size_t i = run.from; i < run.to;) {
             size_t end = i;
@@ -346,28 +330,15 @@ void appendUnit(Paragraph& p, char16_t unit, double advance) {
 
 }  // namespace
 
-LayoutEngine::LayoutEngine(CSSStyleResolver* resolver, LayoutSettings settings) : _resolver(resolver), _settings(settings) {}
+LayoutEngine::LayoutEngine(CSSStyleResolver* resolver, LayoutSettings settings) : _resolver(resolver), _settings(std::move(settings)) {}
 
-Ref<LayoutEngine> LayoutEngine::make(CSSStyleResolver* resolver, LayoutSettings settings) {
-    return adopt(new LayoutEngine(resolver, settings));
-}
+const ComputedStyle* LayoutEngine::keep(ComputedStyle style) { return &_styles.emplace_back(std::move(style)); }
 
-Ref<GFFont> LayoutEngine::fontFor(const CSSComputedStyle* style) {
+Ref<GFFont> LayoutEngine::fontFor(const ComputedStyle* style) {
     const double size = style->fontSize();
-    const std::string& weight = style->value("font-weight");
-    const bool bold = weight == "bold" || weight == "bolder" || obIntValue(weight) >= 600;
-    const bool italic = !style->is("font-style", "normal");
-    std::string family;
-    if (_settings.pangoMetrics) {
-        // The first family of the list, whole ("DejaVu Sans", not "DejaVu") and without quotes.
-        const std::string& list = style->value("font-family");
-        family = list.substr(0, std::min(list.find(','), list.size()));
-        const auto words = CSSShorthands::splitWords(family);
-        family.clear();
-        for (const auto& w : words) family += (family.empty() ? "" : " ") + w;
-        if (family.size() > 1 && (family.front() == '"' || family.front() == '\'')) family = family.substr(1, family.size() - 2);
-        if (family.empty()) family = "serif";
-    }
+    const bool bold = style->font().bold;
+    const bool italic = CSSFontStyle(style->font().style) != CSSFontStyle::Normal;
+    const std::string& family = _settings.pangoMetrics ? style->font().family->first : std::string();
     auto key = std::make_tuple(family, size, bold, italic);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     Ref<GFFont> font;
@@ -381,10 +352,10 @@ Ref<GFFont> LayoutEngine::fontFor(const CSSComputedStyle* style) {
     return font;
 }
 
-Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent, int depth) {
+LayoutEngine::Box LayoutEngine::build(DOMNode* node, const ComputedStyle* parent, int depth) {
     if (node->nodeType() == DOM_TEXT_NODE || node->nodeType() == DOM_CDATA_SECTION_NODE) {
-        auto box = LayoutBox::make(LayoutBox::Kind::Text, node, Ref<CSSComputedStyle>(const_cast<CSSComputedStyle*>(parent)));
-        node->setLayoutObject(box);
+        auto box = std::make_unique<LayoutBox>(LayoutBox::Kind::Text, node, parent);
+        node->setLayoutBox(box.get());
         return box;
     }
     if (node->nodeType() != DOM_ELEMENT_NODE) return nullptr;
@@ -394,30 +365,32 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
         log->notice("Content nested past %@ levels is not laid out", int64_t(kMaximumDepth));
         return nullptr;
     }
-    Ref<CSSComputedStyle> style = _resolver->styleFor(element, parent);
-    if (style->is("display", "none")) return nullptr;
-    const bool inlineLevel = style->is("display", "inline") || style->is("display", "ruby") || style->is("display", "ruby-text");
-    const bool atomic = style->is("display", "inline-block") || style->is("display", "inline-table") || style->is("display", "ruby");
+    ComputedStyle computed = _resolver->styleFor(element, parent);
+    if (computed.display() == CSSDisplay::None) return nullptr;
+    const ComputedStyle* style = keep(std::move(computed));
+    const CSSDisplay display = style->display();
+    const bool inlineLevel = display == CSSDisplay::Inline || display == CSSDisplay::Ruby || display == CSSDisplay::RubyText;
+    const bool atomic = display == CSSDisplay::InlineBlock || display == CSSDisplay::InlineTable || display == CSSDisplay::Ruby;
     auto kind = atomic ? LayoutBox::Kind::InlineBlock : inlineLevel ? LayoutBox::Kind::Inline : LayoutBox::Kind::Block;
-    auto box = LayoutBox::make(kind, node, style);
-    node->setLayoutObject(box);
-    if (style->is("display", "list-item")) box->ordinal = element->hasAttribute("value") ? listNumber(element->getAttribute("value")) : _listOrdinal;
-    applyCounters(style.get(), node->parentNode());
+    auto box = std::make_unique<LayoutBox>(kind, node, style);
+    node->setLayoutBox(box.get());
+    if (display == CSSDisplay::ListItem) box->ordinal = element->hasAttribute("value") ? listNumber(element->getAttribute("value")) : _listOrdinal;
+    applyCounters(style, node->parentNode());
     if (isReplaced(node)) return box;  // replaced content is sized, not laid out
-    Ref<LayoutBox> before = pseudoBox(element, style.get(), CSSPseudoElement::Before, "before");
+    Box before = pseudoBox(element, style, CSSPseudoElement::Before, "before");
     // List items count from their list's start, or from a value of their own.
     int64_t ordinal = element->hasAttribute("start") ? listNumber(element->getAttribute("start")) : 1;
     for (DOMNode* child = node->firstChild(); child; child = child->nextSibling()) {
         _listOrdinal = ordinal;
-        auto c = build(child, style.get(), depth + 1);
+        auto c = build(child, style, depth + 1);
         if (!c) continue;
-        if (c->style()->is("display", "list-item") && c->kind() != LayoutBox::Kind::Text) ordinal = nextListNumber(c->ordinal);
+        if (c->style()->display() == CSSDisplay::ListItem && c->kind() != LayoutBox::Kind::Text) ordinal = nextListNumber(c->ordinal);
         box->children.push_back(std::move(c));
     }
-    Ref<LayoutBox> after = pseudoBox(element, style.get(), CSSPseudoElement::After, "after");
+    Box after = pseudoBox(element, style, CSSPseudoElement::After, "after");
     endCounterScopes(node);
-    addGeneratedBoxes(box.get(), element, before, after);
-    if (style->is("display", "ruby")) stackRuby(box.get());
+    addGeneratedBoxes(box.get(), element, std::move(before), std::move(after));
+    if (display == CSSDisplay::Ruby) stackRuby(box.get());
     else if (box->kind() != LayoutBox::Kind::Inline) wrapInlineRuns(box.get());
     return box;
 }
@@ -425,37 +398,42 @@ Ref<LayoutBox> LayoutEngine::build(DOMNode* node, const CSSComputedStyle* parent
 // A ruby is one atomic unit: its annotations (rt) on a line above its base, both centred on the
 // wider; it stands on the line by its base's baseline.
 void LayoutEngine::stackRuby(LayoutBox* ruby) {
-    Ref<CSSComputedStyle> centred = ruby->style()->withValue("text-align", "center");
-    auto annotations = LayoutBox::make(LayoutBox::Kind::Anonymous, ruby->node(), centred);
-    auto base = LayoutBox::make(LayoutBox::Kind::Anonymous, ruby->node(), centred);
-    for (auto& child : ruby->children)
-        (child->style()->is("display", "ruby-text") && child->kind() != LayoutBox::Kind::Text ? annotations : base)->children.push_back(child);
+    const ComputedStyle* centred = keep(ruby->style()->withTextAlign(CSSTextAlign::Center));
+    auto annotations = std::make_unique<LayoutBox>(LayoutBox::Kind::Anonymous, ruby->node(), centred);
+    auto base = std::make_unique<LayoutBox>(LayoutBox::Kind::Anonymous, ruby->node(), centred);
+    for (auto& child : ruby->children) {
+        const bool annotation = child->style()->display() == CSSDisplay::RubyText && child->kind() != LayoutBox::Kind::Text;
+        (annotation ? annotations : base)->children.push_back(std::move(child));
+    }
     ruby->children.clear();
-    if (!annotations->children.empty()) ruby->children.push_back(annotations);
-    ruby->children.push_back(base);
+    if (!annotations->children.empty()) ruby->children.push_back(std::move(annotations));
+    ruby->children.push_back(std::move(base));
 }
 
-Ref<LayoutBox> LayoutEngine::generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName) {
-    if (style->is("display", "none") || text.empty()) return nullptr;
-    const bool block = !style->is("display", "inline") && !style->is("display", "inline-block");
-    auto box = LayoutBox::make(block ? LayoutBox::Kind::Block : style->is("display", "inline") ? LayoutBox::Kind::Inline : LayoutBox::Kind::InlineBlock,
-                               const_cast<DOMElement*>(element), style);
+LayoutEngine::Box LayoutEngine::generatedBox(const DOMElement* element, const ComputedStyle* style, const std::string& text, const char* pseudoName) {
+    const CSSDisplay display = style->display();
+    if (display == CSSDisplay::None || text.empty()) return nullptr;
+    const bool block = display != CSSDisplay::Inline && display != CSSDisplay::InlineBlock;
+    auto box = std::make_unique<LayoutBox>(block ? LayoutBox::Kind::Block : display == CSSDisplay::Inline ? LayoutBox::Kind::Inline : LayoutBox::Kind::InlineBlock,
+                                           const_cast<DOMElement*>(element), style);
     box->pseudoName = pseudoName;
     box->generatedText = element->ownerDocument()->createTextNode(text);
-    auto textBox = LayoutBox::make(LayoutBox::Kind::Text, box->generatedText.get(), style);
-    box->generatedText->setLayoutObject(textBox);
-    box->children.push_back(textBox);
+    auto textBox = std::make_unique<LayoutBox>(LayoutBox::Kind::Text, box->generatedText.get(), style);
+    box->generatedText->setLayoutBox(textBox.get());
+    box->children.push_back(std::move(textBox));
     return box;
 }
 
 // A ::before or ::after box, made where it stands in document order so that its counters
 // count there; its own counter properties apply inside its element.
-Ref<LayoutBox> LayoutEngine::pseudoBox(const DOMElement* element, const CSSComputedStyle* style, CSSPseudoElement which, const char* name) {
+LayoutEngine::Box LayoutEngine::pseudoBox(const DOMElement* element, const ComputedStyle* style, CSSPseudoElement which, const char* name) {
     if (!_resolver->hasRulesFor(which)) return nullptr;
-    Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, which);
-    if (s->is("display", "none") || s->is("content", "none") || s->is("content", "normal")) return nullptr;
-    applyCounters(s.get(), element);  // before its own content reads them
-    auto text = generatedContent(s.get(), element, [this](const std::string& counter, const std::optional<std::string>& separator, const std::string& type) {
+    ComputedStyle computed = _resolver->styleFor(element, style, which);
+    const std::string content = computed.value("content");
+    if (computed.display() == CSSDisplay::None || content == "none" || content == "normal") return nullptr;
+    const ComputedStyle* s = keep(std::move(computed));
+    applyCounters(s, element);  // before its own content reads them
+    auto text = generatedContent(s, element, [this](const std::string& counter, const std::optional<std::string>& separator, const std::string& type) {
         return counterText(counter, separator, type);
     });
     return text ? generatedBox(element, s, *text, name) : nullptr;
@@ -464,26 +442,18 @@ Ref<LayoutBox> LayoutEngine::pseudoBox(const DOMElement* element, const CSSCompu
 // Resets, then sets, then increments ("name [integer]"…), as the style asks. A reset opens an
 // instance in scope for the scope node's children (a sibling's reset replaces it); a set or
 // an increment of a counter not in scope opens one there first.
-void LayoutEngine::applyCounters(const CSSComputedStyle* style, const DOMNode* scope) {
-    const std::pair<const char*, int64_t> properties[] = {{"counter-reset", 0}, {"counter-set", 0}, {"counter-increment", 1}};
-    for (const auto& [property, byDefault] : properties) {
-        const std::string& value = style->value(property);
-        if (value.empty() || value == "none") continue;
-        const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(value));
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            if (tokens[i].type != CSSTokenType::Ident) continue;
-            const std::string& name = tokens[i].value;
-            size_t j = i + 1;
-            while (j < tokens.size() && tokens[j].type == CSSTokenType::Whitespace) ++j;
-            const bool given = j < tokens.size() && tokens[j].type == CSSTokenType::Number && tokens[j].isInteger;
-            const int64_t n = given ? int64_t(std::clamp(tokens[j].number, -double(kMaximumCounterValue), double(kMaximumCounterValue))) : byDefault;
-            if (given) i = j;
-            auto& instances = _counters[name];
-            const bool reset = property == std::string_view("counter-reset");
-            if (reset && !instances.empty() && instances.back().scope == scope) instances.pop_back();
-            if (reset || instances.empty()) instances.push_back({scope, 0});
+void LayoutEngine::applyCounters(const ComputedStyle* style, const DOMNode* scope) {
+    enum Change { Reset, Set, Increment };
+    for (int which : {Reset, Set, Increment}) {
+        const CSSCounterChanges* changes = style->rare().counters[which].get();
+        if (!changes) continue;
+        for (const CSSCounterChange& change : changes->changes) {
+            const int64_t n = change.value.value_or(which == Increment ? 1 : 0);
+            auto& instances = _counters[change.name];
+            if (which == Reset && !instances.empty() && instances.back().scope == scope) instances.pop_back();
+            if (which == Reset || instances.empty()) instances.push_back({scope, 0});
             int64_t& v = instances.back().value;
-            v = std::clamp(property == std::string_view("counter-increment") ? v + n : n, -kMaximumCounterValue, kMaximumCounterValue);
+            v = std::clamp(which == Increment ? v + n : n, -kMaximumCounterValue, kMaximumCounterValue);
         }
     }
 }
@@ -510,41 +480,41 @@ std::string LayoutEngine::counterText(const std::string& name, const std::option
 
 // ::before and ::after boxes with content, and a list item's marker (inside: the first inline
 // content; outside: beside the first line).
-void LayoutEngine::addGeneratedBoxes(LayoutBox* box, const DOMElement* element, Ref<LayoutBox> before, Ref<LayoutBox> after) {
-    const CSSComputedStyle* style = box->style();
-    if (before) box->children.insert(box->children.begin(), before);
-    if (after) box->children.push_back(after);
-    if (!style->is("display", "list-item")) return;
-    Ref<CSSComputedStyle> s = _resolver->styleFor(element, style, CSSPseudoElement::Marker);
-    const bool inside = style->is("list-style-position", "inside");
-    if (!inside) s = s->withValue("display", "inline-block");
-    if (auto marker = generatedBox(element, s, markerText(style->value("list-style-type"), box->ordinal), "marker")) {
+void LayoutEngine::addGeneratedBoxes(LayoutBox* box, const DOMElement* element, Box before, Box after) {
+    const ComputedStyle* style = box->style();
+    if (before) box->children.insert(box->children.begin(), std::move(before));
+    if (after) box->children.push_back(std::move(after));
+    if (style->display() != CSSDisplay::ListItem) return;
+    ComputedStyle s = _resolver->styleFor(element, style, CSSPseudoElement::Marker);
+    const bool inside = style->listStylePosition() == CSSListStylePosition::Inside;
+    if (!inside) s = s.withDisplay(CSSDisplay::InlineBlock);
+    if (auto marker = generatedBox(element, keep(std::move(s)), markerText(style->listStyleType(), box->ordinal), "marker")) {
         marker->isMarker = !inside;
-        box->children.insert(box->children.begin(), marker);
+        box->children.insert(box->children.begin(), std::move(marker));
     }
 }
 
 // A block holds either blocks or inline content: inline runs between blocks go in anonymous
 // blocks. Boxes out of the flow join the run they stand in, or stand between blocks.
 void LayoutEngine::wrapInlineRuns(LayoutBox* box) {
-    bool anyBlock = std::any_of(box->children.begin(), box->children.end(), [](const Ref<LayoutBox>& c) { return c->isInFlowBlock(); });
+    bool anyBlock = std::any_of(box->children.begin(), box->children.end(), [](const Box& c) { return c->isInFlowBlock(); });
     if (!anyBlock) return;
-    std::vector<Ref<LayoutBox>> wrapped;
-    Ref<LayoutBox> run;
+    std::vector<Box> wrapped;
+    LayoutBox* run = nullptr;
     for (auto& child : box->children) {
         if (child->isInFlowBlock() || (child->isOutOfFlow() && !run)) {
             run = nullptr;
-            wrapped.push_back(child);
+            wrapped.push_back(std::move(child));
             continue;
         }
         if (!run) {
-            run = LayoutBox::make(LayoutBox::Kind::Anonymous, box->node(), Ref<CSSComputedStyle>(box->style()));
-            wrapped.push_back(run);
+            wrapped.push_back(std::make_unique<LayoutBox>(LayoutBox::Kind::Anonymous, box->node(), box->style()));
+            run = wrapped.back().get();
         }
-        run->children.push_back(child);
+        run->children.push_back(std::move(child));
     }
-    // Anonymous blocks of white space only take no room.
-    std::erase_if(wrapped, [](const Ref<LayoutBox>& c) {
+    // Anonymous blocks of white space only take no room (they stay aside: their text nodes name them).
+    auto whiteSpaceOnly = [](const Box& c) {
         if (c->kind() != LayoutBox::Kind::Anonymous) return false;
         for (const auto& k : c->children) {
             if (k->kind() != LayoutBox::Kind::Text) return false;
@@ -552,27 +522,33 @@ void LayoutEngine::wrapInlineRuns(LayoutBox* box) {
             if (data.find_first_not_of(" \t\r\n") != std::string::npos) return false;
         }
         return true;
-    });
-    box->children = std::move(wrapped);
+    };
+    box->children.clear();
+    for (auto& c : wrapped) (whiteSpaceOnly(c) ? _setAside : box->children).push_back(std::move(c));
 }
 
-Ref<LayoutBox> LayoutEngine::layout(DOMDocument* document) {
+LayoutTree LayoutEngine::layout(DOMDocument* document) {
+    LayoutTree tree;
     DOMElement* root = document->documentElement();
-    if (!root) return nullptr;
-    for (DOMNode* n = document; n; n = n->traverseNext()) n->setLayoutObject(nullptr);
-    Ref<LayoutBox> box = build(root, nullptr, 0);
-    if (!box) return nullptr;
-    if (box->kind() != LayoutBox::Kind::Block) {
-        auto wrapper = LayoutBox::make(LayoutBox::Kind::Block, root, Ref<CSSComputedStyle>(box->style()));
-        wrapper->children.push_back(box);
-        root->setLayoutObject(wrapper);
-        box = wrapper;
+    if (!root) return tree;
+    for (DOMNode* n = document; n; n = n->traverseNext()) n->setLayoutBox(nullptr);
+    Box box = build(root, nullptr, 0);
+    if (box && box->kind() != LayoutBox::Kind::Block) {
+        auto wrapper = std::make_unique<LayoutBox>(LayoutBox::Kind::Block, root, box->style());
+        wrapper->children.push_back(std::move(box));
+        root->setLayoutBox(wrapper.get());
+        box = std::move(wrapper);
     }
-    _gridLine = box->style()->lineHeight(fontFor(box->style())->lineHeight());
-    _positioned.clear();
-    layoutBlock(box.get(), 0, collapsedTopMargin(box.get(), _settings.width, true), _settings.width, true);
-    layoutPositioned();
-    return box;
+    if (box) {
+        _gridLine = box->style()->lineHeight(fontFor(box->style())->lineHeight());
+        _positioned.clear();
+        layoutBlock(box.get(), 0, collapsedTopMargin(box.get(), _settings.width, true), _settings.width, true);
+        layoutPositioned();
+    }
+    tree.root = std::move(box);
+    tree.styles = std::move(_styles);
+    tree.setAside = std::move(_setAside);
+    return tree;
 }
 
 double LayoutEngine::nextFragment(double y) const {
@@ -600,20 +576,27 @@ namespace {
 // Adjoining margins: the largest positive one plus the most negative one.
 double combine(double a, double b) { return std::max({0.0, a, b}) + std::min({0.0, a, b}); }
 
-double edge(const LayoutBox* box, const char* name, double containingWidth) {
-    return box->kind() == LayoutBox::Kind::Anonymous ? 0.0 : box->style()->length(name, containingWidth);
+enum Side { Top, Right, Bottom, Left };
+
+// A box's margin, border or padding on one side (anonymous boxes have none).
+double margin(const LayoutBox* box, Side side, double containingWidth) {
+    return box->kind() == LayoutBox::Kind::Anonymous ? 0.0 : box->style()->box().margin[side].resolve(containingWidth);
+}
+double border(const LayoutBox* box, Side side, double containingWidth) {
+    return box->kind() == LayoutBox::Kind::Anonymous ? 0.0 : box->style()->box().borderWidth[side].resolve(containingWidth);
+}
+double padding(const LayoutBox* box, Side side, double containingWidth) {
+    return box->kind() == LayoutBox::Kind::Anonymous ? 0.0 : box->style()->box().padding[side].resolve(containingWidth);
 }
 
-double horizontalMargins(const LayoutBox* box, double w) { return edge(box, "margin-left", w) + edge(box, "margin-right", w); }
+double horizontalMargins(const LayoutBox* box, double w) { return margin(box, Left, w) + margin(box, Right, w); }
 
 double horizontalInsets(const LayoutBox* box, double w) {
-    return edge(box, "border-left-width", w) + edge(box, "border-right-width", w) + edge(box, "padding-left", w) +
-           edge(box, "padding-right", w);
+    return border(box, Left, w) + border(box, Right, w) + padding(box, Left, w) + padding(box, Right, w);
 }
 
 double verticalInsets(const LayoutBox* box, double w) {
-    return edge(box, "border-top-width", w) + edge(box, "border-bottom-width", w) + edge(box, "padding-top", w) +
-           edge(box, "padding-bottom", w);
+    return border(box, Top, w) + border(box, Bottom, w) + padding(box, Top, w) + padding(box, Bottom, w);
 }
 
 LayoutBox* firstInFlow(const LayoutBox* box) {
@@ -630,42 +613,43 @@ bool hasBlockChildren(const LayoutBox* box) {
 // Floats, atomic inlines, positioned boxes and boxes that clip start a formatting context of
 // their own: their children's margins stay inside and their floats stay theirs.
 bool isTable(const LayoutBox* box) {
-    return box->kind() != LayoutBox::Kind::Anonymous && (box->style()->is("display", "table") || box->style()->is("display", "inline-table"));
+    const CSSDisplay d = box->style()->display();
+    return box->kind() != LayoutBox::Kind::Anonymous && (d == CSSDisplay::Table || d == CSSDisplay::InlineTable);
 }
 
 bool establishesContext(const LayoutBox* box) {
     if (box->kind() == LayoutBox::Kind::Anonymous) return false;
-    const CSSComputedStyle* s = box->style();
-    return box->kind() == LayoutBox::Kind::InlineBlock || box->isOutOfFlow() || !s->is("overflow", "visible") || isTable(box) ||
-           s->is("display", "table-cell") || s->is("display", "table-caption") || s->is("display", "flow-root");
+    const ComputedStyle* s = box->style();
+    const CSSDisplay d = s->display();
+    return box->kind() == LayoutBox::Kind::InlineBlock || box->isOutOfFlow() || s->overflow() != CSSOverflow::Visible || isTable(box) ||
+           d == CSSDisplay::TableCell || d == CSSDisplay::TableCaption || d == CSSDisplay::FlowRoot;
 }
 
 // A block without top border and padding shares its top margin with its first child's.
 bool sharesTopMargin(const LayoutBox* box, double w) {
-    return hasBlockChildren(box) && !establishesContext(box) && edge(box, "border-top-width", w) == 0 &&
-           edge(box, "padding-top", w) == 0;
+    return hasBlockChildren(box) && !establishesContext(box) && border(box, Top, w) == 0 && padding(box, Top, w) == 0;
 }
 
 }  // namespace
 
 GFSize LayoutEngine::replacedSize(const LayoutBox* box, double containingWidth) const {
-    const CSSComputedStyle* s = box->style();
+    const ComputedStyle::Box& s = box->style()->box();
     auto* element = static_cast<const DOMElement*>(box->node());
-    auto given = [&](const char* name, double base) -> std::optional<double> {
-        if (!s->isAuto(name)) return std::max(0.0, s->length(name, base));
+    auto given = [&](const char* name, const CSSLength& length, double base) -> std::optional<double> {
+        if (!length.isAuto()) return std::max(0.0, length.resolve(base));
         auto attribute = element->attribute(name);
         if (!attribute || attribute->empty() || !std::isdigit(static_cast<unsigned char>(attribute->front()))) return std::nullopt;
         return std::clamp(std::strtod(attribute->c_str(), nullptr), 0.0, 1e6);
     };
-    const std::optional<double> w = given("width", containingWidth), h = given("height", 0);
+    const std::optional<double> w = given("width", s.width, containingWidth), h = given("height", s.height, 0);
     std::optional<GFSize> intrinsic;
     if ((!w || !h) && _settings.intrinsicSize) intrinsic = _settings.intrinsicSize(element);
     GFSize size = intrinsic.value_or(GFSize{0, 0});
     if (w && h) size = {*w, *h};
     else if (w) size = {*w, intrinsic ? *w * intrinsic->height / intrinsic->width : 0};
     else if (h) size = {intrinsic ? *h * intrinsic->width / intrinsic->height : 0, *h};
-    if (!s->isAuto("max-width")) {  // a narrower limit keeps the ratio unless the height was given
-        const double limit = std::max(0.0, s->length("max-width", containingWidth));
+    if (!s.maxWidth.isAuto()) {  // a narrower limit keeps the ratio unless the height was given
+        const double limit = std::max(0.0, s.maxWidth.resolve(containingWidth));
         if (size.width > limit) {
             if (!h && size.width > 0) size.height *= limit / size.width;
             size.width = limit;
@@ -675,50 +659,50 @@ GFSize LayoutEngine::replacedSize(const LayoutBox* box, double containingWidth) 
 }
 
 double LayoutEngine::collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const {
-    double margin = edge(box, "margin-top", containingWidth);
+    double top = margin(box, Top, containingWidth);
     for (LayoutBox* b = box; !isRoot && sharesTopMargin(b, containingWidth);) {
         b = firstInFlow(b);
-        margin = combine(margin, edge(b, "margin-top", containingWidth));
+        top = combine(top, margin(b, Top, containingWidth));
     }
-    return margin;
+    return top;
 }
 
 // Lays the block out with its border box's top at `top`; answers its bottom. Its
 // margins, collapsed with its children's where they adjoin, are left in the box.
 double LayoutEngine::layoutBlock(LayoutBox* box, double x, double top, double containingWidth, bool isRoot) {
-    const CSSComputedStyle* s = box->style();
+    const ComputedStyle* s = box->style();
+    const ComputedStyle::Box& sizes = s->box();
     const bool anonymous = box->kind() == LayoutBox::Kind::Anonymous;
-    auto len = [&](const char* name) { return edge(box, name, containingWidth); };
-    const double ml = len("margin-left"), mr = len("margin-right");
+    const double ml = margin(box, Left, containingWidth), mr = margin(box, Right, containingWidth);
     const double insetsX = horizontalInsets(box, containingWidth), insetsY = verticalInsets(box, containingWidth);
     const bool newContext = isRoot || establishesContext(box);
-    const bool autoHeight = anonymous || s->isAuto("height");
+    const bool autoHeight = anonymous || sizes.height.isAuto();
     box->marginTop = collapsedTopMargin(box, containingWidth, newContext);
-    box->marginBottom = len("margin-bottom");
+    box->marginBottom = margin(box, Bottom, containingWidth);
     double width = containingWidth - ml - mr - insetsX;
     std::optional<GFSize> replaced;
     if (!anonymous && isReplaced(box->node())) replaced = replacedSize(box, containingWidth), width = replaced->width;
-    const bool cell = !anonymous && s->is("display", "table-cell");  // cells take their columns' width
-    if (!anonymous && !replaced && !cell && !s->isAuto("width")) {
-        width = s->length("width", containingWidth);
-        if (s->is("box-sizing", "border-box")) width -= insetsX;
+    const bool cell = !anonymous && s->display() == CSSDisplay::TableCell;  // cells take their columns' width
+    if (!anonymous && !replaced && !cell && !sizes.width.isAuto()) {
+        width = sizes.width.resolve(containingWidth);
+        if (s->boxSizing() == CSSBoxSizing::BorderBox) width -= insetsX;
     }
-    if (!anonymous && !replaced && !s->isAuto("max-width")) width = std::min(width, s->length("max-width", containingWidth));
+    if (!anonymous && !replaced && !sizes.maxWidth.isAuto()) width = std::min(width, sizes.maxWidth.resolve(containingWidth));
     width = std::max(0.0, width);
-    const double contentX = x + ml + len("border-left-width") + len("padding-left");
-    const double contentTop = top + len("border-top-width") + len("padding-top");
+    const double contentX = x + ml + border(box, Left, containingWidth) + padding(box, Left, containingWidth);
+    const double contentTop = top + border(box, Top, containingWidth) + padding(box, Top, containingWidth);
     std::vector<FloatRect> ownFloats;
     std::vector<FloatRect>* outerFloats = _floats;
     if (newContext) _floats = &ownFloats;
     double cursor = contentTop;
     if (replaced) cursor += replaced->height;
-    else if (isTable(box)) cursor = layoutTable(box, contentX, contentTop, width, s->isAuto("width"));
+    else if (isTable(box)) cursor = layoutTable(box, contentX, contentTop, width, sizes.width.isAuto());
     else if (hasBlockChildren(box)) cursor = layoutBlockChildren(box, contentX, contentTop, width, newContext, autoHeight);
     else cursor = layoutLines(box, contentX, cursor, width);
     if (newContext && autoHeight)  // a formatting context holds its floats
         for (const auto& f : ownFloats) cursor = std::max(cursor, f.rect.origin.y + f.rect.size.height);
     _floats = outerFloats;
-    const double contentHeight = autoHeight ? cursor - contentTop : std::max(0.0, s->length("height", 0));
+    const double contentHeight = autoHeight ? cursor - contentTop : std::max(0.0, sizes.height.resolve(0));
     box->frame = GFRect{{x + ml, top}, {width + insetsX, contentHeight + insetsY}};
     if (!anonymous && !box->children.empty() && box->children.front()->isMarker)
         placeMarker(box->children.front().get(), box, contentX, width);
@@ -747,17 +731,17 @@ double LayoutEngine::layoutBlockChildren(LayoutBox* box, double contentX, double
         const double childMargin = collapsedTopMargin(child, width, false);
         double childTop = first ? cursor + (absorbsFirst ? 0 : childMargin) : cursor + combine(previousMargin, childMargin);
         const bool breakable = fragmenting() && child->kind() == LayoutBox::Kind::Block;
-        if (!first && breakable && forcesBreak(child->style(), "before", _settings.breaksLikeColumns)) childTop = nextFragment(cursor - 1e-9);
-        if (child->kind() != LayoutBox::Kind::Anonymous && !child->style()->is("clear", "none"))
-            childTop = std::max(childTop, clearance(child->style()->value("clear")));
+        if (!first && breakable && forcesBreak(child->style(), BreakSide::Before, _settings.breaksLikeColumns)) childTop = nextFragment(cursor - 1e-9);
+        if (child->kind() != LayoutBox::Kind::Anonymous && child->style()->clear() != CSSClear::None)
+            childTop = std::max(childTop, clearance(child->style()->clear()));
         cursor = layoutBlock(child, contentX, childTop, width, false);
         offsetRelative(child, width, mark, _positioned.size());
         previousMargin = child->marginBottom;
         first = false;
-        if (breakable && forcesBreak(child->style(), "after", _settings.breaksLikeColumns)) cursor = nextFragment(cursor - 1e-9), previousMargin = 0;
+        if (breakable && forcesBreak(child->style(), BreakSide::After, _settings.breaksLikeColumns)) cursor = nextFragment(cursor - 1e-9), previousMargin = 0;
     }
     // The last child's bottom margin joins ours when nothing lies between them.
-    if (!isRoot && autoHeight && edge(box, "border-bottom-width", containingWidth) == 0 && edge(box, "padding-bottom", containingWidth) == 0)
+    if (!isRoot && autoHeight && border(box, Bottom, containingWidth) == 0 && padding(box, Bottom, containingWidth) == 0)
         box->marginBottom = combine(box->marginBottom, previousMargin);
     else cursor += previousMargin;
     return cursor;
@@ -792,7 +776,7 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
             for (size_t c = column; c < column + span; ++c) covered[c] = r.cells.back().rows;
             column += span;
         };
-        if (row->style()->is("display", "table-row") && row->kind() != LayoutBox::Kind::Anonymous) {
+        if (row->style()->display() == CSSDisplay::TableRow && row->kind() != LayoutBox::Kind::Anonymous) {
             for (auto& c : row->children)
                 if (!c->isOutOfFlow()) addCell(c.get());
         } else {
@@ -811,18 +795,18 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
     };
     for (auto& child : table->children) {
         LayoutBox* c = child.get();
-        const std::string& display = c->style()->value("display");
+        const CSSDisplay display = c->style()->display();
         if (c->isOutOfFlow()) continue;
-        if (c->kind() != LayoutBox::Kind::Anonymous && display == "table-caption") {
+        if (c->kind() != LayoutBox::Kind::Anonymous && display == CSSDisplay::TableCaption) {
             grid.captions.push_back(c);
-        } else if (c->kind() != LayoutBox::Kind::Anonymous &&
-                   (display == "table-row-group" || display == "table-header-group" || display == "table-footer-group")) {
+        } else if (c->kind() != LayoutBox::Kind::Anonymous && (display == CSSDisplay::TableRowGroup || display == CSSDisplay::TableHeaderGroup ||
+                                                               display == CSSDisplay::TableFooterGroup)) {
             endGroup();
             for (auto& row : c->children)
                 if (!row->isOutOfFlow()) addRow(row.get());
             grid.groups.emplace_back(c, groupStart, grid.rows.size());
             endGroup();
-        } else if (display != "table-column" && display != "table-column-group") {
+        } else if (display != CSSDisplay::TableColumn && display != CSSDisplay::TableColumnGroup) {
             addRow(c);
         }
     }
@@ -834,7 +818,8 @@ LayoutEngine::TableGrid LayoutEngine::tableGrid(LayoutBox* table) {
 // excess is shared among its columns.
 LayoutEngine::TableColumns LayoutEngine::tableColumns(LayoutBox* table, const TableGrid& grid) {
     TableColumns out;
-    out.spacing = table->style()->is("border-collapse", "collapse") ? 0 : std::max(0.0, table->style()->length("border-spacing", 0));
+    const ComputedStyle::Rare& rare = table->style()->rare();
+    out.spacing = rare.borderCollapse ? 0 : std::max(0.0, rare.borderSpacing.resolve(0));
     out.minimum.assign(grid.columns, 0);
     out.maximum.assign(grid.columns, 0);
     for (size_t pass = 0; pass < 2; ++pass)
@@ -882,7 +867,8 @@ double LayoutEngine::layoutTable(LayoutBox* table, double x, double top, double&
     for (size_t i = 0; i < grid.rows.size(); ++i) {
         const auto& row = grid.rows[i];
         const double rowTop = y;
-        double height = row.box->kind() == LayoutBox::Kind::Anonymous || row.box->style()->isAuto("height") ? 0 : row.box->style()->length("height", 0);
+        const CSSLength& rowHeight = row.box->style()->box().height;
+        double height = row.box->kind() == LayoutBox::Kind::Anonymous || rowHeight.isAuto() ? 0 : rowHeight.resolve(0);
         for (const auto& cell : row.cells) {
             const double cellWidth = columnX[cell.column + cell.span] - columnX[cell.column] - spacing;
             layoutBlock(cell.box, columnX[cell.column], rowTop, cellWidth, true);
@@ -907,14 +893,15 @@ double LayoutEngine::layoutTable(LayoutBox* table, double x, double top, double&
 double LayoutEngine::intrinsicWidth(LayoutBox* box, bool minimum) {
     double& cached = minimum ? box->minimumWidth : box->preferredWidth;
     if (cached >= 0) return cached;
-    const CSSComputedStyle* s = box->style();
+    const ComputedStyle* s = box->style();
     const bool anonymous = box->kind() == LayoutBox::Kind::Anonymous;
     const double insets = horizontalInsets(box, 0);
+    const CSSLength& width = s->box().width;
     double w = 0;
     if (!anonymous && isReplaced(box->node())) {
         w = replacedSize(box, 0).width + insets;
-    } else if (!anonymous && !s->isAuto("width") && s->value("width").back() != '%') {
-        w = s->length("width", 0) + (s->is("box-sizing", "border-box") ? 0 : insets);
+    } else if (!anonymous && !width.isAuto() && (width.kind == CSSLength::Kind::Px || !s->value("width").ends_with('%'))) {
+        w = width.resolve(0) + (s->boxSizing() == CSSBoxSizing::BorderBox ? 0 : insets);
     } else if (!anonymous && isTable(box)) {
         auto columns = tableColumns(box, tableGrid(box));
         w = (minimum ? columns.minimumTotal : columns.maximumTotal) + insets;
@@ -942,7 +929,7 @@ double LayoutEngine::intrinsicWidth(LayoutBox* box, bool minimum) {
             w = std::max(w, line);
             from = std::max(from, end);
         }
-        w += std::max(0.0, s->length("text-indent", 0)) + insets;
+        w += std::max(0.0, s->text().indent.resolve(0)) + insets;
     }
     cached = w;
     return w;
@@ -953,7 +940,7 @@ double LayoutEngine::intrinsicWidth(LayoutBox* box, bool minimum) {
 double LayoutEngine::atomicBaseline(LayoutBox* box) const {
     const double bottom = box->marginTop + box->frame.size.height + box->marginBottom;
     const double top = box->frame.origin.y - box->marginTop;
-    if (isReplaced(box->node()) || !box->style()->is("overflow", "visible")) return bottom;
+    if (isReplaced(box->node()) || box->style()->overflow() != CSSOverflow::Visible) return bottom;
     for (LayoutBox* b = box; b;) {
         if (!b->lines.empty()) return b->lines.back().baseline - top;
         LayoutBox* next = nullptr;
@@ -965,13 +952,13 @@ double LayoutEngine::atomicBaseline(LayoutBox* box) const {
 }
 
 void LayoutEngine::layoutAtomic(LayoutBox* box, double availableWidth) {
-    const CSSComputedStyle* s = box->style();
+    const ComputedStyle::Box& s = box->style()->box();
     double containing = availableWidth;
     const bool inFlowBlock = box->kind() == LayoutBox::Kind::Block && !box->isOutOfFlow();  // a block inside an inline
-    if (s->isAuto("width") && !isReplaced(box->node()) && !inFlowBlock)  // shrink to fit
+    if (s.width.isAuto() && !isReplaced(box->node()) && !inFlowBlock)  // shrink to fit
         containing = std::min(availableWidth, intrinsicWidth(box, false) + horizontalMargins(box, availableWidth));
     ++_unfragmented;
-    layoutBlock(box, 0, s->length("margin-top", availableWidth), std::max(0.0, containing), true);
+    layoutBlock(box, 0, s.margin[Top].resolve(availableWidth), std::max(0.0, containing), true);
     --_unfragmented;
 }
 
@@ -997,11 +984,11 @@ std::optional<double> LayoutEngine::nextFloatBottom(double y, double height) con
     return next;
 }
 
-double LayoutEngine::clearance(const std::string& clear) const {
+double LayoutEngine::clearance(CSSClear clear) const {
     double y = -1e9;
     if (_floats)
         for (const auto& f : *_floats)
-            if (clear == "both" || (clear == "left") == f.left) y = std::max(y, f.rect.origin.y + f.rect.size.height);
+            if (clear == CSSClear::Both || (clear == CSSClear::Left) == f.left) y = std::max(y, f.rect.origin.y + f.rect.size.height);
     return y;
 }
 
@@ -1012,8 +999,8 @@ void LayoutEngine::placeFloat(LayoutBox* box, double y, double left, double righ
     layoutAtomic(box, right - left);
     const double w = box->frame.size.width + horizontalMargins(box, right - left);
     const double h = box->marginTop + box->frame.size.height + box->marginBottom;
-    const bool toLeft = box->style()->is("float", "left");
-    if (!box->style()->is("clear", "none")) y = std::max(y, clearance(box->style()->value("clear")));
+    const bool toLeft = box->style()->floating() == CSSFloat::Left;
+    if (box->style()->clear() != CSSClear::None) y = std::max(y, clearance(box->style()->clear()));
     for (const auto& f : *_floats) y = std::max(y, f.rect.origin.y);
     double l = left, r = right;
     for (size_t guard = 0; guard <= _floats->size(); ++guard) {
@@ -1045,7 +1032,7 @@ void LayoutEngine::placeMarker(LayoutBox* marker, LayoutBox* item, double conten
     }
     const double markerBaseline = marker->lines.empty() ? 0 : marker->lines.front().baseline;
     const double y = first ? first->baseline - markerBaseline : item->frame.origin.y;
-    const bool rtl = item->style()->is("direction", "rtl");
+    const bool rtl = item->style()->isRightToLeft();
     moveBox(marker, rtl ? contentX + width : contentX - marker->frame.size.width, y, _positioned.size(), _positioned.size());
 }
 
@@ -1056,13 +1043,14 @@ void LayoutEngine::moveBox(LayoutBox* box, double dx, double dy, size_t from, si
 
 // A relatively positioned box moves after layout; the flow around it keeps its place.
 void LayoutEngine::offsetRelative(LayoutBox* box, double containingWidth, size_t from, size_t to) {
-    const CSSComputedStyle* s = box->style();
-    if (box->kind() == LayoutBox::Kind::Anonymous || !s->is("position", "relative")) return;
-    auto offset = [&](const char* from, const char* to, double base) {
-        if (!s->isAuto(from)) return s->length(from, base);
-        return s->isAuto(to) ? 0.0 : -s->length(to, base);
+    const ComputedStyle* s = box->style();
+    if (box->kind() == LayoutBox::Kind::Anonymous || s->position() != CSSPosition::Relative) return;
+    auto offset = [&](const CSSLength& start, const CSSLength& end, double base) {
+        if (!start.isAuto()) return start.resolve(base);
+        return end.isAuto() ? 0.0 : -end.resolve(base);
     };
-    moveBox(box, offset("left", "right", containingWidth), offset("top", "bottom", 0), from, to);
+    const ComputedStyle::Box& b = s->box();
+    moveBox(box, offset(b.left, b.right, containingWidth), offset(b.top, b.bottom, 0), from, to);
 }
 
 // Absolutely positioned boxes against their containing block (the padding box of the nearest
@@ -1071,24 +1059,24 @@ void LayoutEngine::layoutPositioned() {
     for (size_t i = 0; i < _positioned.size(); ++i) {
         LayoutBox* box = _positioned[i].box;
         const GFPoint staticPosition = _positioned[i].staticPosition;
-        const CSSComputedStyle* s = box->style();
+        const ComputedStyle::Box& s = box->style()->box();
         GFRect cb{{0, 0}, {_settings.width, _settings.viewportHeight}};
-        for (DOMNode* n = box->node()->parentNode(); n && !s->is("position", "fixed"); n = n->parentNode()) {
-            auto* b = dynamic_cast<LayoutBox*>(n->layoutObject());
-            if (!b || b->kind() == LayoutBox::Kind::Text || b->style()->is("position", "static")) continue;
-            const CSSComputedStyle* bs = b->style();
+        for (DOMNode* n = box->node()->parentNode(); n && box->style()->position() != CSSPosition::Fixed; n = n->parentNode()) {
+            LayoutBox* b = n->layoutBox();
+            if (!b || b->kind() == LayoutBox::Kind::Text || b->style()->position() == CSSPosition::Static) continue;
+            const ComputedStyle::Box& bs = b->style()->box();
             cb = b->frame;
-            cb.origin.x += bs->length("border-left-width", 0), cb.origin.y += bs->length("border-top-width", 0);
-            cb.size.width -= bs->length("border-left-width", 0) + bs->length("border-right-width", 0);
-            cb.size.height -= bs->length("border-top-width", 0) + bs->length("border-bottom-width", 0);
+            cb.origin.x += bs.borderWidth[Left].resolve(0), cb.origin.y += bs.borderWidth[Top].resolve(0);
+            cb.size.width -= bs.borderWidth[Left].resolve(0) + bs.borderWidth[Right].resolve(0);
+            cb.size.height -= bs.borderWidth[Top].resolve(0) + bs.borderWidth[Bottom].resolve(0);
             break;
         }
         const double cw = cb.size.width;
-        const bool hasLeft = !s->isAuto("left"), hasRight = !s->isAuto("right"), hasTop = !s->isAuto("top"), hasBottom = !s->isAuto("bottom");
-        const double left = s->length("left", cw), right = s->length("right", cw);
-        const double top = s->length("top", cb.size.height), bottom = s->length("bottom", cb.size.height);
+        const bool hasLeft = !s.left.isAuto(), hasRight = !s.right.isAuto(), hasTop = !s.top.isAuto(), hasBottom = !s.bottom.isAuto();
+        const double left = s.left.resolve(cw), right = s.right.resolve(cw);
+        const double top = s.top.resolve(cb.size.height), bottom = s.bottom.resolve(cb.size.height);
         double containing = cw;
-        if (s->isAuto("width") && !isReplaced(box->node())) {
+        if (s.width.isAuto() && !isReplaced(box->node())) {
             const double room = cw - (hasLeft ? left : staticPosition.x - cb.origin.x) - (hasRight ? right : 0);
             containing = hasLeft && hasRight ? room : std::min(std::max(0.0, room), intrinsicWidth(box, false) + horizontalMargins(box, cw));
         }
@@ -1096,7 +1084,7 @@ void LayoutEngine::layoutPositioned() {
         ++_unfragmented;
         const double x = hasLeft ? cb.origin.x + left : staticPosition.x;
         const double y = hasTop ? cb.origin.y + top : staticPosition.y;
-        layoutBlock(box, x, y + s->length("margin-top", cw), std::max(0.0, containing), true);
+        layoutBlock(box, x, y + s.margin[Top].resolve(cw), std::max(0.0, containing), true);
         --_unfragmented;
         const double outerW = box->frame.size.width + horizontalMargins(box, cw);
         const double outerH = box->marginTop + box->frame.size.height + box->marginBottom;
@@ -1109,20 +1097,20 @@ void LayoutEngine::layoutPositioned() {
 // How far `vertical-align` raises a box's baseline above its parent's (fonts give the
 // parent's x-height and text edges; above and below are the box's own extent about its
 // baseline), or which line edge it stands against (1 top, 2 bottom).
-std::pair<double, int> LayoutEngine::verticalAlignShift(const CSSComputedStyle* style, const CSSComputedStyle* parent,
+std::pair<double, int> LayoutEngine::verticalAlignShift(const ComputedStyle* style, const ComputedStyle* parent,
                                                         double above, double below) {
-    const std::string& v = style->value("vertical-align");
-    if (v.empty() || v == "baseline") return {0, 0};
-    if (v == "top") return {0, 1};
-    if (v == "bottom") return {0, 2};
+    const CSSVerticalAlign v = style->verticalAlign();
+    if (v == CSSVerticalAlign::Baseline) return {0, 0};
+    if (v == CSSVerticalAlign::Top) return {0, 1};
+    if (v == CSSVerticalAlign::Bottom) return {0, 2};
     Ref<GFFont> parentFont = fontFor(parent);
-    if (v == "sub") return {-0.25 * parent->fontSize(), 0};
-    if (v == "super") return {0.375 * parent->fontSize(), 0};
-    if (v == "middle") return {parentFont->xHeight() / 2 - (above - below) / 2, 0};
-    if (v == "text-top") return {parentFont->ascent() - above, 0};
-    if (v == "text-bottom") return {below - parentFont->descent(), 0};
+    if (v == CSSVerticalAlign::Sub) return {-0.25 * parent->fontSize(), 0};
+    if (v == CSSVerticalAlign::Super) return {0.375 * parent->fontSize(), 0};
+    if (v == CSSVerticalAlign::Middle) return {parentFont->xHeight() / 2 - (above - below) / 2, 0};
+    if (v == CSSVerticalAlign::TextTop) return {parentFont->ascent() - above, 0};
+    if (v == CSSVerticalAlign::TextBottom) return {below - parentFont->descent(), 0};
     Ref<GFFont> own = fontFor(style);
-    const double shift = style->length("vertical-align", style->lineHeight(own->lineHeight()));
+    const double shift = style->rare().verticalAlignLength.resolve(style->lineHeight(own->lineHeight()));
     return {std::clamp(shift, -kMaximumShift, kMaximumShift), 0};
 }
 
@@ -1133,7 +1121,7 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
         LayoutBox* box;
         double shift;
         int edge;
-        const CSSComputedStyle* parent;
+        const ComputedStyle* parent;
     };
     std::vector<Entry> stack;
     for (auto it = box->children.rbegin(); it != box->children.rend(); ++it) stack.push_back({it->get(), 0, 0, box->style()});
@@ -1184,8 +1172,8 @@ void LayoutEngine::collectParagraph(LayoutBox* box, Paragraph& p, double width, 
 double LayoutEngine::keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom) {
     auto& lines = box->lines;
     const double f = _settings.fragmentLength;
-    auto count = [&](const char* name) { return size_t(std::clamp<int64_t>(obLongLongValue(box->style()->value(name)), 1, 100)); };
-    const size_t orphans = count("orphans"), widows = count("widows");
+    auto count = [](int64_t n) { return size_t(std::clamp<int64_t>(n, 1, 100)); };
+    const size_t orphans = count(box->style()->text().orphans), widows = count(box->style()->text().widows);
     auto fragmentOf = [&](size_t i) { return std::floor(lines[i].rect.origin.y / f + 1e-9); };
     // Lines from k on, placed again from the start of the fragment of line `at`.
     auto reflow = [&](size_t k, size_t at) {
@@ -1226,7 +1214,7 @@ double LayoutEngine::keepOrphansAndWidows(LayoutBox* box, const std::vector<std:
 double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double width) {
     Paragraph p;
     collectParagraph(box, p, width, false);
-    const CSSComputedStyle* s = box->style();
+    const ComputedStyle* s = box->style();
     Ref<GFFont> strutFont = fontFor(s);
     const double strut = s->lineHeight(strutFont->lineHeight());
     const double strutLeading = (strut - strutFont->ascent() - strutFont->descent()) / 2;
@@ -1248,9 +1236,10 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         return sums[to] - sums[from];
     };
     const auto opportunities = breakOpportunities(p);
-    const ParagraphBidi bidi(p.text, s->is("direction", "rtl"));
+    const ParagraphBidi bidi(p.text, s->isRightToLeft());
     const double hyphenWidth = advanceOf(strutFont.get(), u"-");
-    const bool wrapsAnywhere = s->is("overflow-wrap", "break-word") || s->is("overflow-wrap", "anywhere") || s->is("word-break", "break-word");
+    const auto wrap = CSSOverflowWrap(s->text().overflowWrap);
+    const bool wrapsAnywhere = wrap == CSSOverflowWrap::BreakWord || wrap == CSSOverflowWrap::Anywhere || CSSWordBreak(s->text().wordBreak) == CSSWordBreak::BreakWord;
     size_t nextOpportunity = 0;
     // Greedy: the furthest opportunity whose line fits (with its hyphen), or the first one when
     // none does; a word wider than the line breaks where it must when it may wrap anywhere.
@@ -1279,9 +1268,9 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     };
     size_t start = 0;
     while (start < p.text.size() && p.text[start] == u' ') ++start;
-    const double indent = s->length("text-indent", width);
-    const bool rtl = s->is("direction", "rtl");
-    const std::string& align = s->value("text-align");
+    const double indent = s->text().indent.resolve(width);
+    const bool rtl = s->isRightToLeft();
+    const CSSTextAlign align = s->textAlign();
     bool firstLine = true;
     std::vector<std::vector<const LayoutAtomic*>> lineAtomics;  // per line, the atomic inlines on it
     size_t firstRun = 0, firstAtomic = 0;  // the first run and atomic not wholly before the line
@@ -1336,10 +1325,11 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         const double lineWidth = measure(from, to) + (hyphenated ? hyphenWidth : 0);
         const bool last = to == p.text.size() || (to > 0 && p.text[to - 1] == u'\n');
         double offset = firstLine && !rtl ? indent : 0, extraPerSpace = 0;
-        const bool toEnd = align == "right" || (align == "end" && !rtl) || ((align == "start" || align == "justify") && rtl);
+        const bool toEnd = align == CSSTextAlign::Right || (align == CSSTextAlign::End && !rtl) ||
+                           ((align == CSSTextAlign::Start || align == CSSTextAlign::Justify) && rtl);
         if (toEnd) offset += avail - lineWidth;
-        else if (align == "center") offset += (avail - lineWidth) / 2;
-        else if (align == "justify" && !last) {
+        else if (align == CSSTextAlign::Center) offset += (avail - lineWidth) / 2;
+        else if (align == CSSTextAlign::Justify && !last) {
             size_t spaces = 0;
             for (size_t i = from; i < visibleEnd; ++i) spaces += p.text[i] == u' ';
             if (spaces) extraPerSpace = (avail - lineWidth) / double(spaces);
@@ -1415,7 +1405,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             const LayoutTextPiece& piece = box->lines[li].pieces[pi];
             auto [it, fresh] = textRects.emplace(piece.node, piece.rect);
             if (!fresh) it->second = GFRectUnion(it->second, piece.rect);
-            if (auto* text = dynamic_cast<LayoutBox*>(piece.node->layoutObject())) {
+            if (LayoutBox* text = piece.node->layoutBox()) {
                 text->lineOwner = box;
                 text->pieceIndices.emplace_back(uint32_t(li), uint32_t(pi));
             }
@@ -1448,4 +1438,3 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     return y;
 }
 
-void LayoutEngine::obRegister(OBRegistry& r) { r.def<LayoutEngine, OBObject>("LayoutEngine"); }

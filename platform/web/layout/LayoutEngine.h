@@ -10,23 +10,24 @@
 // Boxes nest at most kMaximumDepth deep: deeper content gets no box (logged).
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/web/css/ComputedStyle.h"
+#include "platform/web/layout/LayoutBox.h"
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-class CSSComputedStyle;
 class CSSStyleResolver;
 enum class CSSPseudoElement : uint8_t;
 class DOMDocument;
 class DOMElement;
 class DOMNode;
 class GFFont;
-class LayoutBox;
-class OBRegistry;
 struct LayoutAtomic;
 struct LayoutParagraph;
 
@@ -44,20 +45,31 @@ struct LayoutSettings {
     std::function<std::optional<GFSize>(const DOMElement*)> intrinsicSize;
 };
 
-class LayoutEngine : public OBObject {
+// A laid-out document: the root's box, owning the tree, and the styles its boxes point at. Boxes
+// the tree set aside (white space between blocks) stay with it, since their nodes still name them.
+struct LayoutTree {
+    std::unique_ptr<LayoutBox> root;
+    std::deque<ComputedStyle> styles;
+    std::vector<std::unique_ptr<LayoutBox>> setAside;
+};
+
+class LayoutEngine {
 public:
     static constexpr int kMaximumDepth = 256;
 
-    static Ref<LayoutEngine> make(CSSStyleResolver* resolver, LayoutSettings settings);
-    // The root's box (also left in every node's layout slot), or none without a root element.
-    Ref<LayoutBox> layout(DOMDocument* document);
+    // The resolver outlives the engine, which lives for one layout.
+    LayoutEngine(CSSStyleResolver* resolver, LayoutSettings settings);
+    LayoutEngine(const LayoutEngine&) = delete;
+    LayoutEngine& operator=(const LayoutEngine&) = delete;
+    // The document's tree (its boxes left in their nodes' layout slots); no root without a root element.
+    LayoutTree layout(DOMDocument* document);
     // The font a style asks for, under the settings' metrics.
-    Ref<GFFont> fontFor(const CSSComputedStyle* style);
-
-    static void obRegister(OBRegistry&);
+    Ref<GFFont> fontFor(const ComputedStyle* style);
 
 private:
-    LayoutEngine(CSSStyleResolver* resolver, LayoutSettings settings);
+    using Box = std::unique_ptr<LayoutBox>;
+    // A style the tree keeps for its boxes.
+    const ComputedStyle* keep(ComputedStyle style);
     struct FloatRect {
         GFRect rect;  // the margin box
         bool left;
@@ -90,12 +102,12 @@ private:
     static constexpr size_t kMaximumColumns = 1000;
     static constexpr size_t kMaximumRowSpan = 65534;
 
-    Ref<LayoutBox> build(DOMNode* node, const CSSComputedStyle* parent, int depth);
+    Box build(DOMNode* node, const ComputedStyle* parent, int depth);
     void wrapInlineRuns(LayoutBox* box);
     void stackRuby(LayoutBox* ruby);
     double atomicBaseline(LayoutBox* box) const;
-    void addGeneratedBoxes(LayoutBox* box, const DOMElement* element, Ref<LayoutBox> before, Ref<LayoutBox> after);
-    Ref<LayoutBox> generatedBox(const DOMElement* element, Ref<CSSComputedStyle> style, const std::string& text, const char* pseudoName);
+    void addGeneratedBoxes(LayoutBox* box, const DOMElement* element, Box before, Box after);
+    Box generatedBox(const DOMElement* element, const ComputedStyle* style, const std::string& text, const char* pseudoName);
     void placeMarker(LayoutBox* marker, LayoutBox* item, double contentX, double width);
     double collapsedTopMargin(LayoutBox* box, double containingWidth, bool isRoot) const;
     double layoutBlock(LayoutBox* box, double x, double top, double containingWidth, bool isRoot);
@@ -103,7 +115,7 @@ private:
     double layoutLines(LayoutBox* box, double x, double y, double width);
     double keepOrphansAndWidows(LayoutBox* box, const std::vector<std::vector<const LayoutAtomic*>>& atomics, double bottom);
     void collectParagraph(LayoutBox* box, LayoutParagraph& p, double width, bool measureOnly);
-    std::pair<double, int> verticalAlignShift(const CSSComputedStyle* style, const CSSComputedStyle* parent, double above, double below);
+    std::pair<double, int> verticalAlignShift(const ComputedStyle* style, const ComputedStyle* parent, double above, double below);
     static constexpr double kMaximumShift = 1e5;
     // Lays the box out as its own formatting context, unfragmented, with its margin box at (0, 0).
     void layoutAtomic(LayoutBox* box, double availableWidth);
@@ -125,14 +137,16 @@ private:
     // The room lines have beside the floats between y and y + height, within [left, right].
     std::pair<double, double> band(double y, double height, double left, double right) const;
     std::optional<double> nextFloatBottom(double y, double height) const;
-    double clearance(const std::string& clear) const;
+    double clearance(CSSClear clear) const;
     bool fragmenting() const { return _settings.fragmentLength > 0 && _unfragmented == 0; }
     double placeOnFragment(double y, double height) const;
     double fitOnFragment(double y, double height) const;
     double nextFragment(double y) const;
 
-    Ref<CSSStyleResolver> _resolver;
+    CSSStyleResolver* _resolver;
     LayoutSettings _settings;
+    std::deque<ComputedStyle> _styles;
+    std::vector<Box> _setAside;
     double _gridLine = 0;
     int _unfragmented = 0;
     // CSS counters by name, outermost first: each instance with the node whose children (and
@@ -143,10 +157,10 @@ private:
     };
     std::map<std::string, std::vector<CounterInstance>> _counters;
     static constexpr int64_t kMaximumCounterValue = int64_t(1) << 53;
-    void applyCounters(const CSSComputedStyle* style, const DOMNode* scope);
+    void applyCounters(const ComputedStyle* style, const DOMNode* scope);
     void endCounterScopes(const DOMNode* scope);
     std::string counterText(const std::string& name, const std::optional<std::string>& separator, const std::string& style) const;
-    Ref<LayoutBox> pseudoBox(const DOMElement* element, const CSSComputedStyle* style, CSSPseudoElement which, const char* name);
+    Box pseudoBox(const DOMElement* element, const ComputedStyle* style, CSSPseudoElement which, const char* name);
     int64_t _listOrdinal = 1;  // the number the list item being built takes, unless it has its own  // inside an atomic box: no fragment breaks, no grid
     std::vector<FloatRect>* _floats = nullptr;  // the current formatting context's floats
     std::vector<Positioned> _positioned;

@@ -1,7 +1,6 @@
 #include "platform/web/layout/LayoutFontFaces.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/draw/GFFont.h"
 #include "platform/web/layout/LayoutBookFonts.h"
 #include "platform/web/css/CSSShorthands.h"
@@ -10,8 +9,6 @@
 #include "platform/web/css/DOMCSSStyleSheet.h"
 #include "platform/web/css/DOMCSSStyleDeclaration.h"
 #include <cstdlib>
-
-OB_REGISTERS(LayoutFontFaces);
 
 namespace {
 
@@ -30,9 +27,9 @@ int weightOf(const std::string& v) {
 
 }  // namespace
 
-Ref<LayoutFontFaces> LayoutFontFaces::make(const std::vector<DOMCSSRule*>& rules, const Ref<OBURL>& baseURL,
-                                            Ref<LayoutBookFonts> bookFonts) {
-    Ref<LayoutFontFaces> faces = adopt(new LayoutFontFaces());
+std::unique_ptr<LayoutFontFaces> LayoutFontFaces::make(const std::vector<DOMCSSRule*>& rules, const Ref<OBURL>& baseURL,
+                                                        LayoutBookFonts* bookFonts) {
+    std::unique_ptr<LayoutFontFaces> faces(new LayoutFontFaces());
     faces->_bookFonts = std::move(bookFonts);
     for (DOMCSSRule* rule : rules) {
         if (rule->ruleType() != DOMCSSRuleType::FontFace || !rule->style()) continue;
@@ -78,4 +75,3 @@ Ref<GFFont> LayoutFontFaces::fontFor(const std::string& family, double size, boo
     return nullptr;
 }
 
-void LayoutFontFaces::obRegister(OBRegistry& r) { r.def<LayoutFontFaces, OBObject>("LayoutFontFaces"); }

@@ -4,27 +4,27 @@
 // local() finds an installed face by PostScript (or full) name; url() a book's
 // own file through the document's LayoutBookFonts, resolved against its sheet.
 #include "platform/core/OBObject.h"
+#include <memory>
 #include <string>
 #include <vector>
 
 class DOMCSSRule;
 class GFFont;
 class LayoutBookFonts;
-class OBRegistry;
 class OBURL;
 
-class LayoutFontFaces : public OBObject {
+class LayoutFontFaces {
 public:
     // URLs resolve against their sheet's href, else the base URL; without book fonts
     // url() sources give nothing.
-    static Ref<LayoutFontFaces> make(const std::vector<DOMCSSRule*>& rules, const Ref<OBURL>& baseURL,
-                                     Ref<LayoutBookFonts> bookFonts);
+    // The book fonts outlive the faces.
+    static std::unique_ptr<LayoutFontFaces> make(const std::vector<DOMCSSRule*>& rules, const Ref<OBURL>& baseURL,
+                                                 LayoutBookFonts* bookFonts);
 
     // None when no rule names the family or none of its sources gives a font.
     Ref<GFFont> fontFor(const std::string& family, double size, bool bold, bool italic) const;
     bool isEmpty() const noexcept { return _faces.empty(); }
 
-    static void obRegister(OBRegistry&);
 
 private:
     struct Face {
@@ -35,5 +35,5 @@ private:
     };
     LayoutFontFaces() = default;
     std::vector<Face> _faces;
-    Ref<LayoutBookFonts> _bookFonts;
+    LayoutBookFonts* _bookFonts = nullptr;
 };

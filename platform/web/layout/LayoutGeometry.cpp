@@ -1,7 +1,7 @@
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
-#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/ComputedStyle.h"
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/DOMCSSRule.h"
 #include "platform/web/css/DOMCSSStyleDeclaration.h"
@@ -53,7 +53,7 @@ std::string escaped(const std::string& text) {
 // The rects of the text pieces under a node, in document order.
 void collectPieces(const DOMNode* node, std::vector<GFRect>& out) {
     for (const DOMNode* n = node; n; n = n->traverseNext(node)) {
-        auto* box = dynamic_cast<LayoutBox*>(n->layoutObject());
+        LayoutBox* box = n->layoutBox();
         if (!box || box->kind() != LayoutBox::Kind::Text || !box->lineOwner) continue;
         for (auto [line, piece] : box->pieceIndices) out.push_back(box->lineOwner->lines[line].pieces[piece].rect);
     }
@@ -100,9 +100,21 @@ LayoutBox* deepestAt(LayoutBox* box, GFPoint p) {
 }  // namespace
 
 LayoutGeometry::LayoutGeometry(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize)
-    : _document(document), _sources(std::move(sources)), _viewSize(viewSize) {}
+    : _document(document), _documentAlive(document), _sources(std::move(sources)), _viewSize(viewSize) {}
 
-LayoutGeometry::~LayoutGeometry() = default;
+LayoutGeometry::~LayoutGeometry() { discardLayout(); }
+
+void LayoutGeometry::discardLayout() {
+    if (Ref<DOMDocument> alive = _documentAlive.lock())
+        for (DOMNode* n = _document; n; n = n->traverseNext()) n->setLayoutBox(nullptr);
+    _tree = {};
+}
+
+// A node leaving the document keeps no slot into a tree that will go before it comes back.
+void LayoutGeometry::nodeWillBeRemoved(DOMNode* node) {
+    for (DOMNode* n = node; n; n = n->traverseNext(node)) n->setLayoutBox(nullptr);
+    invalidateFor(node);
+}
 
 Ref<LayoutGeometry> LayoutGeometry::make(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize) {
     Ref<LayoutGeometry> g = adopt(new LayoutGeometry(document, std::move(sources), viewSize));
@@ -116,7 +128,7 @@ void LayoutGeometry::setUsesPangoMetrics(bool on) { _pango = on, invalidate(); }
 void LayoutGeometry::setLineGrid(bool on) { _lineGrid = on, invalidate(); }
 void LayoutGeometry::setUserStyleSheet(std::string text) { _sources.userSheet = std::move(text), invalidateStyle(); }
 void LayoutGeometry::setResourceLoader(std::function<std::optional<OBData>(const std::string&)> loader) {
-    _loadResource = std::move(loader), _imageSizes.clear(), _bookFonts = nullptr, invalidateStyle();
+    _loadResource = std::move(loader), _imageSizes.clear(), _fontFaces = nullptr, _bookFonts = nullptr, invalidateStyle();
 }
 
 void LayoutGeometry::setPagination(const DOMPaginationSettings& s) { _pagination = s, invalidate(); }
@@ -175,7 +187,7 @@ void LayoutGeometry::watchSheets() {
         auto scheme = _document->URL() ? _document->URL()->scheme() : std::nullopt;
         _bookFonts = LayoutBookFonts::make(scheme.value_or(""), _loadResource);
     }
-    _fontFaces = LayoutFontFaces::make(rules, _document->baseURL(), _bookFonts);
+    _fontFaces = LayoutFontFaces::make(rules, _document->baseURL(), _bookFonts.get());
 }
 
 std::vector<OBObject*> LayoutGeometry::styleSheets() {
@@ -208,16 +220,17 @@ double LayoutGeometry::inlineExtent() const {
 LayoutGeometry::WritingMode LayoutGeometry::documentWritingMode() {
     DOMElement* root = _document->documentElement();
     if (!root) return WritingMode::Horizontal;
-    Ref<CSSComputedStyle> style = resolver()->styleFor(root, nullptr);
-    if (DOMElement* body = _document->body()) style = resolver()->styleFor(body, style.get());
-    const std::string& mode = style->value("-webkit-writing-mode");
-    if (mode == "vertical-rl" || mode == "tb-rl" || mode == "tb") return WritingMode::VerticalRL;
-    if (mode == "vertical-lr" || mode == "tb-lr") return WritingMode::VerticalLR;
-    return WritingMode::Horizontal;
+    ComputedStyle style = resolver()->styleFor(root, nullptr);
+    if (DOMElement* body = _document->body()) style = resolver()->styleFor(body, &style);
+    switch (style.writingMode()) {
+    case CSSWritingMode::VerticalRL: case CSSWritingMode::TBRL: case CSSWritingMode::TB: return WritingMode::VerticalRL;
+    case CSSWritingMode::VerticalLR: case CSSWritingMode::TBLR: return WritingMode::VerticalLR;
+    default: return WritingMode::Horizontal;
+    }
 }
 
 LayoutBox* LayoutGeometry::ensureLayout() {
-    if (_valid) return _root.get();
+    if (_valid) return _tree.root.get();
     LayoutSettings settings;
     _writingMode = documentWritingMode();
     _viewport = _viewSize;
@@ -232,7 +245,8 @@ LayoutBox* LayoutGeometry::ensureLayout() {
     settings.lineGrid = _lineGrid;
     settings.breaksLikeColumns = _pagination.paginationBehavesLikeColumns;
     settings.pangoMetrics = _pango;
-    if (!_fontFaces->isEmpty()) settings.fontFace = [faces = _fontFaces](const std::string& family, double size, bool bold, bool italic) {
+    // The faces outlive the layout that asks them.
+    if (!_fontFaces->isEmpty()) settings.fontFace = [faces = _fontFaces.get()](const std::string& family, double size, bool bold, bool italic) {
         return faces->fontFor(family, size, bold, italic);
     };
     settings.intrinsicSize = [this](const DOMElement* e) -> std::optional<GFSize> {
@@ -244,10 +258,12 @@ LayoutBox* LayoutGeometry::ensureLayout() {
             if (auto bytes = _loadResource(url->absoluteString())) it->second = LayoutImageProbe::sizeOfData(*bytes);
         return it->second;
     };
-    _root = LayoutEngine::make(resolver(), settings)->layout(_document);
+    CSSStyleResolver* cascade = resolver();
+    discardLayout();
+    _tree = LayoutEngine(cascade, std::move(settings)).layout(_document);
     _flowHeight = _flowWidth = 0;
-    if (_root) {
-        std::vector<LayoutBox*> stack = {_root.get()};
+    if (_tree.root) {
+        std::vector<LayoutBox*> stack = {_tree.root.get()};
         while (!stack.empty()) {
             LayoutBox* b = stack.back();
             stack.pop_back();
@@ -257,12 +273,13 @@ LayoutBox* LayoutGeometry::ensureLayout() {
         }
     }
     _valid = true;
-    return _root.get();
+    return _tree.root.get();
 }
 
+// Only this document's nodes name boxes of this layout.
 LayoutBox* LayoutGeometry::boxOf(const DOMNode* node) {
-    if (!node || !ensureLayout()) return nullptr;
-    return dynamic_cast<LayoutBox*>(node->layoutObject());
+    if (!node || node->ownerDocument() != _document || !ensureLayout()) return nullptr;
+    return node->layoutBox();
 }
 
 uint64_t LayoutGeometry::pageCount() {
@@ -338,9 +355,9 @@ std::optional<GFSize> LayoutGeometry::clientSize(const DOMElement* e) {
     LayoutBox* box = boxOf(e);
     if (!box) return std::nullopt;
     if (e == _document->documentElement()) return _viewSize;
-    const CSSComputedStyle* s = box->style();
-    return turned(GFRect{{0, 0}, {box->frame.size.width - s->length("border-left-width", 0) - s->length("border-right-width", 0),
-                                  box->frame.size.height - s->length("border-top-width", 0) - s->length("border-bottom-width", 0)}}, 0).size;
+    const CSSLength* border = box->style()->box().borderWidth;  // top, right, bottom, left
+    return turned(GFRect{{0, 0}, {box->frame.size.width - border[3].resolve(0) - border[1].resolve(0),
+                                  box->frame.size.height - border[0].resolve(0) - border[2].resolve(0)}}, 0).size;
 }
 
 std::optional<GFRect> LayoutGeometry::offsetRect(const DOMElement* e) {
@@ -366,7 +383,7 @@ std::optional<GFSize> LayoutGeometry::scrollSize(const DOMElement* e) {
 std::optional<GFAffineTransform> LayoutGeometry::cumulativeTransform(const DOMNode* node) const {
     std::optional<GFAffineTransform> total;
     for (const DOMNode* n = node; n; n = n->parentNode()) {
-        auto* box = dynamic_cast<LayoutBox*>(n->layoutObject());
+        LayoutBox* box = n->layoutBox();
         if (!box || box->kind() == LayoutBox::Kind::Text || box->kind() == LayoutBox::Kind::Anonymous) continue;
         auto t = LayoutTransform::transformOf(box->style(), fragments(box->frame).front());
         if (t) total = total ? GFAffineTransformConcat(*total, *t) : *t;
@@ -405,7 +422,7 @@ std::vector<GFRect> LayoutGeometry::textRects(const DOMNode* node) { return line
 
 std::vector<GFRect> LayoutGeometry::lineBoxRects(const DOMNode* node) {
     std::vector<GFRect> flow, out;
-    if (!node || !ensureLayout()) return out;
+    if (!node || (node != _document && node->ownerDocument() != _document) || !ensureLayout()) return out;
     collectPieces(node, flow);
     for (const auto& r : flow)
         for (const auto& part : fragments(r)) out.push_back(part);
@@ -414,7 +431,7 @@ std::vector<GFRect> LayoutGeometry::lineBoxRects(const DOMNode* node) {
 
 void LayoutGeometry::forEachPiece(const std::function<void(const LayoutLine&, const LayoutTextPiece&)>& visit) {
     if (!ensureLayout()) return;
-    std::vector<LayoutBox*> stack = {_root.get()};
+    std::vector<LayoutBox*> stack = {_tree.root.get()};
     while (!stack.empty()) {
         LayoutBox* box = stack.back();
         stack.pop_back();
@@ -518,7 +535,7 @@ DOMElement* LayoutGeometry::elementAtPoint(GFPoint point) {
     bool inPage = true;
     GFPoint flow = flowPoint(point, inPage);
     if (!inPage) return nullptr;
-    LayoutBox* hit = deepestAt(_root.get(), flow);
+    LayoutBox* hit = deepestAt(_tree.root.get(), flow);
     DOMNode* node = hit ? hit->node() : nullptr;
     while (node && node->nodeType() != DOM_ELEMENT_NODE) node = node->parentNode();
     return static_cast<DOMElement*>(node);
@@ -526,19 +543,32 @@ DOMElement* LayoutGeometry::elementAtPoint(GFPoint point) {
 
 std::optional<std::string> LayoutGeometry::computedStyle(const DOMElement* e, const std::string& property) {
     if (LayoutBox* box = boxOf(e)) return box->style()->value(property);
-    // An element without a box (display none, or inside such an element) still has a style:
-    // the cascade down its ancestors from the nearest one laid out.
+    auto style = unlaidStyle(e);
+    return style ? std::optional<std::string>(style->value(property)) : std::nullopt;
+}
+
+// An element without a box (display none, or inside such an element) still has a style: the
+// cascade down its ancestors from the nearest one laid out.
+std::optional<ComputedStyle> LayoutGeometry::unlaidStyle(const DOMElement* e) {
     if (!e || e->ownerDocument() != _document || !ensureLayout()) return std::nullopt;
     std::vector<const DOMElement*> chain;
-    Ref<CSSComputedStyle> style;
-    for (const DOMNode* n = e; n && !style; n = n->parentNode()) {
+    const ComputedStyle* laidOut = nullptr;
+    for (const DOMNode* n = e; n && !laidOut; n = n->parentNode()) {
         auto* element = dynamic_cast<const DOMElement*>(n);
         if (!element) break;
-        if (LayoutBox* b = n != e ? boxOf(element) : nullptr) style = Ref<CSSComputedStyle>(b->style());
+        if (LayoutBox* b = n != e ? boxOf(element) : nullptr) laidOut = b->style();
         else chain.push_back(element);
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) style = resolver()->styleFor(*it, style.get());
-    return style ? std::optional<std::string>(style->value(property)) : std::nullopt;
+    std::optional<ComputedStyle> style;
+    if (laidOut) style = *laidOut;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) style = resolver()->styleFor(*it, style ? &*style : nullptr);
+    return style;
+}
+
+Ref<DOMCSSStyleDeclaration> LayoutGeometry::computedStyleDeclaration(const DOMElement* e) {
+    if (LayoutBox* box = boxOf(e)) return box->style()->declaration();
+    auto style = unlaidStyle(e);
+    return style ? style->declaration() : nullptr;
 }
 
 std::string LayoutGeometry::renderTreeDump() {
@@ -547,7 +577,7 @@ std::string LayoutGeometry::renderTreeDump() {
     // A node's pieces follow one another: its text is turned to UTF-16 once, not once a piece.
     const DOMNode* converted = nullptr;
     std::u16string data;
-    std::vector<std::pair<LayoutBox*, int>> stack = {{_root.get(), 0}};
+    std::vector<std::pair<LayoutBox*, int>> stack = {{_tree.root.get(), 0}};
     while (!stack.empty()) {
         auto [box, level] = stack.back();
         stack.pop_back();

@@ -8,13 +8,14 @@
 #include "platform/web/css/CSSStyleResolver.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMTreeObserver.h"
+#include "platform/web/layout/LayoutEngine.h"
 #include "platform/core/OBData.h"
 #include "platform/draw/GFAffineTransform.h"
 #include <functional>
 #include <map>
 
+class DOMCSSStyleDeclaration;
 class DOMDocument;
-class LayoutBox;
 class LayoutBookFonts;
 class LayoutFontFaces;
 struct LayoutLine;
@@ -53,12 +54,15 @@ public:
     uint64_t pageCount() override;
     void setTextZoom(double) override;
     std::optional<std::string> computedStyle(const DOMElement*, const std::string& property) override;
+    // Every computed value of the element, as a read-only declaration built from its style; none
+    // for an element of another document.
+    Ref<DOMCSSStyleDeclaration> computedStyleDeclaration(const DOMElement*);
     std::string renderTreeDump() override;
 
     // The author sheets the cascade reads, kept until a style source changes (document.styleSheets).
     std::vector<OBObject*> styleSheets() override;
 
-    void nodeWillBeRemoved(DOMNode* n) override { invalidateFor(n); }
+    void nodeWillBeRemoved(DOMNode* n) override;
     void nodeInserted(DOMNode* n) override { invalidateFor(n); }
     void characterDataReplaced(DOMCharacterData* n, uint64_t, uint64_t, uint64_t) override;
     void textSplit(DOMText*, DOMText*, uint64_t) override { invalidate(); }
@@ -75,7 +79,10 @@ private:
     CSSStyleResolver* resolver();
     void watchSheets();
     LayoutBox* ensureLayout();
+    // Empties the layout slots of the document's nodes, and the tree.
+    void discardLayout();
     LayoutBox* boxOf(const DOMNode* node);
+    std::optional<ComputedStyle> unlaidStyle(const DOMElement* e);
     bool isPaginated() const { return _pagination.mode >= 1 && _pagination.mode <= 4; }
     bool pagesRunAcross() const { return _pagination.mode == 1 || _pagination.mode == 4; }
     enum class WritingMode : uint8_t { Horizontal, VerticalRL, VerticalLR };
@@ -95,17 +102,18 @@ private:
     GFPoint flowPoint(GFPoint point, bool& inPage) const;
 
     DOMDocument* _document;  // the document holds its geometry
+    Weak<DOMDocument> _documentAlive;  // a geometry held past its document leaves the dead nodes alone
     CSSStyleResolverSources _sources;
     GFSize _viewSize;
     GFSize _viewport;  // the page laid out unpaginated: the view, or what a viewport meta asks
     DOMPaginationSettings _pagination;
     bool _pango = false, _lineGrid = false, _valid = false;
     WritingMode _writingMode = WritingMode::Horizontal;
-    Ref<LayoutBox> _root;
-    Ref<CSSStyleResolver> _resolver;
+    std::unique_ptr<CSSStyleResolver> _resolver;
     bool _sheetsChanged = false;  // rules were inserted or deleted: index the sheets again when next asked
-    Ref<LayoutFontFaces> _fontFaces;  // with the resolver: the sheets' @font-face rules
-    Ref<LayoutBookFonts> _bookFonts;  // the document's own font files, for its life (or its loader's)
+    std::unique_ptr<LayoutBookFonts> _bookFonts;  // the document's own font files, for its life (or its loader's)
+    std::unique_ptr<LayoutFontFaces> _fontFaces;  // with the resolver: the sheets' @font-face rules
+    LayoutTree _tree;  // after the resolver and fonts: it goes first
     double _flowHeight = 0;
     double _flowWidth = 0;  // the furthest right edge of any box
     std::function<std::optional<OBData>(const std::string&)> _loadResource;

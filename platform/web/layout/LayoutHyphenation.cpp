@@ -1,13 +1,10 @@
 #include "platform/web/layout/LayoutHyphenation.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include <hyphen.h>
 #include <unicode/uchar.h>
 #include <map>
 #include <mutex>
 #include <unistd.h>
-
-OB_REGISTERS(LayoutHyphenation);
 
 namespace {
 
@@ -87,4 +84,3 @@ std::vector<size_t> LayoutHyphenation::pointsInWord(std::u16string_view word, co
     return points;
 }
 
-void LayoutHyphenation::obRegister(OBRegistry& r) { r.def<LayoutHyphenation, OBObject>("LayoutHyphenation"); }

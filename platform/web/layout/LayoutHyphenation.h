@@ -3,14 +3,13 @@
 // a language ("en-US", "de"); each language's patterns load once, on first
 // use, and stay for the process. Without patterns for a language, and for
 // words longer than kMaximumWordLength, there are no points.
-#include "platform/core/OBObject.h"
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class OBRegistry;
 
-class LayoutHyphenation : public OBObject {
+class LayoutHyphenation {
 public:
     static constexpr size_t kMaximumWordLength = 100;  // UTF-16 units
     static constexpr const char* kDefaultLanguage = "en-US";
@@ -18,8 +17,7 @@ public:
     // The UTF-16 offsets inside the word where it may break with a hyphen.
     static std::vector<size_t> pointsInWord(std::u16string_view word, const std::string& language);
 
-    static void obRegister(OBRegistry&);
 
 private:
-    LayoutHyphenation() = default;
+    LayoutHyphenation() = delete;
 };

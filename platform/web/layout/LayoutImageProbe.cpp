@@ -1,12 +1,9 @@
 #include "platform/web/layout/LayoutImageProbe.h"
 #include "platform/core/OBData.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-
-OB_REGISTERS(LayoutImageProbe);
 
 namespace {
 
@@ -81,4 +78,3 @@ std::optional<GFSize> LayoutImageProbe::sizeOfData(const OBData& data) {
     return svgSize(data);
 }
 
-void LayoutImageProbe::obRegister(OBRegistry& r) { r.def<LayoutImageProbe, OBObject>("LayoutImageProbe"); }

@@ -2,14 +2,13 @@
 // An image's size from its header alone (PNG, JPEG, GIF, SVG), for layout to
 // size replaced content before, or without, any decoding. Sizes are held to
 // kMaximumSide on each side.
-#include "platform/core/OBObject.h"
+#include <cstdint>
 #include "platform/draw/GFGeometry.h"
 #include <optional>
 
 class OBData;
-class OBRegistry;
 
-class LayoutImageProbe : public OBObject {
+class LayoutImageProbe {
 public:
     static constexpr double kMaximumSide = 32768;
     // An SVG's size is read from its root element's start, within this many bytes.
@@ -17,8 +16,7 @@ public:
 
     static std::optional<GFSize> sizeOfData(const OBData& data);
 
-    static void obRegister(OBRegistry&);
 
 private:
-    LayoutImageProbe() = default;
+    LayoutImageProbe() = delete;
 };

@@ -1,13 +1,10 @@
 #include "platform/web/layout/LayoutTransform.h"
-#include "platform/core/OBRuntime.h"
-#include "platform/web/css/CSSComputedStyle.h"
+#include "platform/web/css/ComputedStyle.h"
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSTokenizer.h"
 #include <cmath>
 #include <string>
 #include <vector>
-
-OB_REGISTERS(LayoutTransform);
 
 namespace {
 
@@ -66,8 +63,8 @@ double originAlong(const std::string& word, double size, double em) {
 
 }  // namespace
 
-std::optional<GFAffineTransform> LayoutTransform::transformOf(const CSSComputedStyle* style, GFRect box) {
-    const std::string& text = style->value("transform");
+std::optional<GFAffineTransform> LayoutTransform::transformOf(const ComputedStyle* style, GFRect box) {
+    const std::string& text = style->rare().transform;
     if (text.empty() || text == "none") return std::nullopt;
     const double em = style->fontSize();
     const auto tokens = CSSTokenizer::tokenize(CSSTokenizer::preprocess(text));
@@ -88,7 +85,7 @@ std::optional<GFAffineTransform> LayoutTransform::transformOf(const CSSComputedS
     for (auto it = functions.rbegin(); it != functions.rend(); ++it) t = GFAffineTransformConcat(t, *it);
     // About the origin: the box's centre unless transform-origin says.
     double ox = box.size.width / 2, oy = box.size.height / 2;
-    const auto words = CSSShorthands::splitWords(style->value("transform-origin"));
+    const auto words = CSSShorthands::splitWords(style->rare().transformOrigin);
     // Keywords may come in either order ("top left"); lengths are x then y.
     const bool swapped = !words.empty() && (words[0] == "top" || words[0] == "bottom" || (words.size() > 1 && (words[1] == "left" || words[1] == "right")));
     if (!words.empty()) (swapped ? oy : ox) = originAlong(words[0], swapped ? box.size.height : box.size.width, em);
@@ -97,4 +94,3 @@ std::optional<GFAffineTransform> LayoutTransform::transformOf(const CSSComputedS
     return GFAffineTransformConcat(GFAffineTransformConcat(GFAffineTransformMakeTranslation(-ox, -oy), t), GFAffineTransformMakeTranslation(ox, oy));
 }
 
-void LayoutTransform::obRegister(OBRegistry& r) { r.def<LayoutTransform, OBObject>("LayoutTransform"); }

@@ -1,6 +1,5 @@
 #include "platform/web/view/WebResourceLoader.h"
 #include "platform/core/OBError.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/net/OBURLError.h"
@@ -9,8 +8,6 @@
 #include "platform/net/OBURLSchemeHandlerRegistry.h"
 #include "platform/net/OBURLSession.h"
 #include <cctype>
-
-OB_REGISTERS(WebResourceLoader);
 
 namespace {
 
@@ -60,4 +57,3 @@ OBData WebResourceLoader::load(const Ref<OBURLRequest>& request, Ref<OBURLRespon
     return data;
 }
 
-void WebResourceLoader::obRegister(OBRegistry& r) { r.def<WebResourceLoader, OBObject>("WebResourceLoader"); }

@@ -7,16 +7,14 @@
 #include "platform/core/OBObject.h"
 
 class OBError;
-class OBRegistry;
 class OBURLRequest;
 class OBURLResponse;
 
-class WebResourceLoader : public OBObject {
+class WebResourceLoader {
 public:
     static constexpr size_t kMaximumResourceSize = size_t(64) * 1024 * 1024;
     static OBData load(const Ref<OBURLRequest>& request, Ref<OBURLResponse>* response, Ref<OBError>* error);
-    static void obRegister(OBRegistry&);
 
 private:
-    WebResourceLoader() = default;
+    WebResourceLoader() = delete;
 };
