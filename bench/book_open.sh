@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Times `folians-book info` against Python's ebooklib reading the same books, whole
-# processes, several runs after a warm-up, and prints the medians and their ratio;
-# then opens generated books of 5,000 and 10,000 documents and prints how the time
-# grows (2 is linear).
+# processes, several runs after a warm-up, and prints the medians and their ratio
+# (the goal is 5x); then how the time grows from 5,000 to 10,000 documents (2 is
+# linear); then each tool's start-up beside /bin/true's and the shared objects it
+# loads.
 #
 #   bench/book_open.sh [BUILD_DIR] [RUNS]      (defaults: build, 5)
 #
 # The peer is Debian's python3-ebooklib under /usr/bin/python3, and the books are
-# Debian's ubuntu-packaging-guide-epub and the generated 300-chapter book of
-# bench/bookmodel_bench (same shape: four sections and two page markers a chapter,
-# each in the navigation). Missing packages are installed when run as root.
+# Debian's ubuntu-packaging-guide-epub, live-manual-epub's books, and generated books
+# of 300 and 10,000 chapters in the shape of bench/bookmodel_bench's (four sections
+# and two page markers a chapter, each in the navigation). Missing packages are
+# installed when run as root.
 set -euo pipefail
 
 build=${1:-build}
@@ -17,13 +19,14 @@ runs=${2:-5}
 tool="$build/bin/folians-book"
 python=/usr/bin/python3
 guide=/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub
+manuals=/usr/share/doc/live-manual/epub
 
 [[ -x "$tool" ]] || { echo "book_open.sh: no $tool; build first" >&2; exit 2; }
-if ! "$python" -c "import ebooklib" 2>/dev/null || [[ ! -f "$guide" ]]; then
+if ! "$python" -c "import ebooklib" 2>/dev/null || [[ ! -f "$guide" ]] || [[ ! -d "$manuals" ]]; then
     if [[ $(id -u) -eq 0 ]]; then
-        apt-get install -y python3-ebooklib ubuntu-packaging-guide-epub >/dev/null
+        apt-get install -y python3-ebooklib ubuntu-packaging-guide-epub live-manual-epub >/dev/null
     else
-        echo "book_open.sh: needs the packages python3-ebooklib and ubuntu-packaging-guide-epub" >&2
+        echo "book_open.sh: needs the packages python3-ebooklib, ubuntu-packaging-guide-epub and live-manual-epub" >&2
         exit 2
     fi
 fi
@@ -80,6 +83,11 @@ ebooklib_info() {
 import json, sys, warnings
 warnings.filterwarnings("ignore")
 from ebooklib import epub
+# ebooklib looks manifest hrefs up in the zip with their fragment kept, so it
+# cannot open live-manual's books ("about-manual.xhtml#o8"): it is made to read
+# the file the href names, which is what a reader of such a book must do.
+_read_file = epub.EpubReader.read_file
+epub.EpubReader.read_file = lambda self, name: _read_file(self, name.split("#", 1)[0])
 book = epub.read_epub(sys.argv[1])
 def toc(entries, level=0):
     for e in entries:
@@ -100,9 +108,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 
 folians_info() { "$tool" info "$1" >/dev/null; }
 
-# The median wall time in seconds of RUNS runs of the command after one warm-up.
+# The median wall time in seconds of RUNS runs of the command after one warm-up
+# (a warm-up that fails stops the benchmark: a failed read is no time).
 median_time() {
-    "$@"
+    "$@" || { echo "book_open.sh: failed: $*" >&2; kill -TERM $$; }
     local times=()
     for ((i = 0; i < runs; i++)); do
         local start end
@@ -114,17 +123,29 @@ median_time() {
     printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.4f", m }'
 }
 
+# Start-up: a run that stops at its usage error (everything before main, then the
+# registration of the runtime's classes) beside a process that does nothing.
+startup() { "$tool" >/dev/null 2>&1 || true; }
+shared_objects() { LD_TRACE_LOADED_OBJECTS=1 "$1" | grep -c '=>\|ld-linux' || true; }
+
 make_book "$scratch/generated-300.epub" 300
+make_book "$scratch/generated-10000.epub" 10000
+printf 'load average: %s\n\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-32s %12s %12s %10s\n' book folians-book ebooklib "speed-up"
-for book in "$guide" "$scratch/generated-300.epub"; do
+for book in "$guide" "$manuals"/*.epub "$scratch/generated-300.epub" "$scratch/generated-10000.epub"; do
     ours=$(median_time folians_info "$book")
     peer=$(median_time ebooklib_info "$book")
     printf '%-32s %11.3fs %11.3fs %9.2fx\n' "$(basename "$book")" "$ours" "$peer" "$(ratio "$peer" "$ours")"
 done
 
 make_book "$scratch/generated-5000.epub" 5000
-make_book "$scratch/generated-10000.epub" 10000
 small=$(median_time folians_info "$scratch/generated-5000.epub")
 large=$(median_time folians_info "$scratch/generated-10000.epub")
 printf '\nfolians-book info, many documents: 5,000 in %.3fs, 10,000 in %.3fs, ratio %.2f\n' \
     "$small" "$large" "$(ratio "$large" "$small")"
+
+python_startup() { "$python" -c "import ebooklib.epub"; }
+printf '\n%-36s %10s %15s\n' "start-up" "median" "shared objects"
+printf '%-36s %9.4fs %15s\n' "folians-book (stops at its usage)" "$(median_time startup)" "$(shared_objects "$tool")"
+printf '%-36s %9.4fs %15s\n' "python3 importing ebooklib" "$(median_time python_startup)" "$(shared_objects "$python")"
+printf '%-36s %9.4fs %15s\n' "/bin/true" "$(median_time /bin/true)" "$(shared_objects /bin/true)"

@@ -164,6 +164,21 @@ void OBNotificationCenter::postNotification(OBNotification* notification) {
     }
 }
 
+bool OBNotificationCenter::hasObserversForName_object(std::string_view name, const OBObject* object) const {
+    ListRef named, any;
+    {
+        std::lock_guard g(_lock);
+        auto it = _byName.find(std::string(name));
+        if (it != _byName.end()) named = it->second;
+        any = _anyName;
+    }
+    for (const ListRef& list : {named, any})
+        if (list)
+            for (const auto& o : *list)
+                if (!o->removed.load(std::memory_order_acquire) && o->matchesObject(object)) return true;
+    return false;
+}
+
 void OBNotificationCenter::postNotificationName_object(std::string_view name, OBObject* object) {
     postNotification(OBNotification::notificationWithName_object_userInfo(name, object).get());
 }

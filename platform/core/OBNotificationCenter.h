@@ -41,6 +41,10 @@ public:
     // Removes those for that name (empty: any) and object (null: any).
     void removeObserver_name_object(OBObject* observer, std::string_view name, OBObject* object);
 
+    // Whether a post of that name from that object would reach anyone, so a
+    // poster can skip building a large user info nobody would read.
+    bool hasObserversForName_object(std::string_view name, const OBObject* object) const;
+
     void postNotification(OBNotification* notification);
     void postNotificationName_object(std::string_view name, OBObject* object);
     void postNotificationName_object_userInfo(std::string_view name, OBObject* object, OBDictionary userInfo);

@@ -107,3 +107,21 @@ TEST_F(NotificationCenterTest, DeadTargetsAreSkippedAndQueuedBlocksWaitForTheirQ
     EXPECT_EQ(log, (Strings{"queued:N"}));
     EXPECT_EQ(OBNotificationCenter::defaultCenter(), OBNotificationCenter::defaultCenter());
 }
+
+TEST_F(NotificationCenterTest, SaysWhetherAPostWouldReachAnyone) {
+    auto sender = make<TListener>();
+    auto other = make<TListener>();
+    auto listener = make<TListener>();
+    EXPECT_FALSE(center->hasObserversForName_object("N", sender.get()));
+    center->addObserver_selector_name_object(listener.get(), obSel("heard:"), "N", sender.get());
+    EXPECT_TRUE(center->hasObserversForName_object("N", sender.get()));
+    EXPECT_FALSE(center->hasObserversForName_object("N", other.get())) << "it listens to the sender only";
+    EXPECT_FALSE(center->hasObserversForName_object("M", sender.get()));
+    // An observer of every name counts for any name.
+    auto anyName = center->addObserverForName_object_queue_usingBlock("", nullptr, nullptr, [](OBNotification*) {});
+    EXPECT_TRUE(center->hasObserversForName_object("M", other.get()));
+    center->removeObserver(anyName.get());
+    EXPECT_FALSE(center->hasObserversForName_object("M", other.get()));
+    center->removeObserver(listener.get());
+    EXPECT_FALSE(center->hasObserversForName_object("N", sender.get()));
+}

@@ -157,6 +157,13 @@ void OBEntityDescription::addCompoundIndex(std::vector<std::string> attributeNam
 }
 
 OBPropertyDescription* OBEntityDescription::propertyNamed(std::string_view name) const {
+    // Every key-value read and write asks: for a few properties a scan beats hashing the name.
+    constexpr size_t kScanned = 12;
+    if (_properties.size() <= kScanned) {
+        for (const auto& p : _properties)
+            if (p->name() == name) return p.get();
+        return nullptr;
+    }
     auto it = _byName.find(name);
     return it == _byName.end() ? nullptr : _properties[it->second].get();
 }

@@ -146,6 +146,8 @@ private:
     bool _inserted = false;
     bool _deleted = false;
     bool _touched = false;
+    // How its context's next change notice names it (OBManagedObjectContext::Pending), 0 for not at all.
+    char _pendingKind = 0;
 };
 
 template <class T>

@@ -283,13 +283,13 @@ OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedO
     return ObjectKey{store, ownEntity(id->entity()), id->primaryKey()};
 }
 
-Ref<OBManagedObject> OBManagedObjectContext::makeObject(OBEntityDescription* entity) const {
+Ref<OBManagedObject> OBManagedObjectContext::makeObject(OBEntityDescription* entity, bool withSlots) const {
     Ref<OBManagedObject> object = obCast<OBManagedObject>(entity->instanceClass()->makeInstance());
     if (!object)
         OBException::raise(OBInternalInconsistencyException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());
     object->_entity = entity;
-    object->_values.resize(entity->properties().size());
+    if (withSlots) object->_values.resize(entity->properties().size());
     return object;
 }
 
@@ -345,7 +345,9 @@ Ref<OBManagedObject> OBManagedObjectContext::objectForRow(OBEntityDescription* e
         // A registered object keeps its values (and its unsaved changes); a fault takes the row.
         if (!object->_fault) return object;
     } else {
-        object = makeObject(entity);
+        // Its slots are the row's values, moved in by fill: none are made for it first.
+        object = makeObject(entity, false);
+        object->_fault = true;  // until fill gives it the row's values
         object->setIdentity(store, row.key);
         object->_context = this;
         _registered.insert(k, object.get());
@@ -807,7 +809,10 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
         }
         for (const auto& o : state.inserted) {
             open(o->_savingStore);
-            o->_savingStore->_engine->insertRow(o->_entity, rowOf(o.get(), o->_savingKey, 1));
+            OBSQLiteStoreEngine* engine = o->_savingStore->_engine.get();
+            // Without relationships an object's values are its row as they stand: bound from where they are.
+            if (o->_entity->relationships().empty()) engine->insertRow(o->_entity, o->_savingKey, 1, o->_values);
+            else engine->insertRow(o->_entity, rowOf(o.get(), o->_savingKey, 1));
         }
         for (const auto& o : state.updated) {
             Ref<OBPersistentStore> store = storeFor(o.get());
@@ -928,11 +933,12 @@ void OBManagedObjectContext::finishSave(SaveState& state) {
     for (auto* list : {&state.inserted, &updated, &state.deleted})
         for (const auto& o : *list) o->didSave();
     if (state.inserted.empty() && updated.empty() && state.deleted.empty()) return;
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    if (!center->hasObserversForName_object(OBManagedObjectContextDidSaveNotification, this)) return;
     OBDictionary info{{std::string(OBInsertedObjectsKey), OBValue(objectsAsValues(state.inserted))},
                       {std::string(OBUpdatedObjectsKey), OBValue(objectsAsValues(updated))},
                       {std::string(OBDeletedObjectsKey), OBValue(objectsAsValues(state.deleted))}};
-    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(OBManagedObjectContextDidSaveNotification,
-                                                                                this, std::move(info));
+    center->postNotificationName_object_userInfo(OBManagedObjectContextDidSaveNotification, this, std::move(info));
 }
 
 bool OBManagedObjectContext::obtainPermanentIDsForObjects_error(const std::vector<Ref<OBManagedObject>>& objects,
@@ -1035,33 +1041,46 @@ void OBManagedObjectContext::rollback() {
 
 void OBManagedObjectContext::notePending(OBManagedObject* object, Pending kind) {
     auto drop = [&](std::vector<Ref<OBManagedObject>>& list) { std::erase(list, object); };
-    auto found = _pending.kinds.find(object);
-    if (found == _pending.kinds.end()) {
-        _pending.kinds.emplace(object, kind);
-        (kind == Pending::Inserted ? _pending.inserted : kind == Pending::Updated ? _pending.updated : _pending.deleted)
-            .push_back(Ref<OBManagedObject>(object));
+    auto listOf = [&](Pending k) -> std::vector<Ref<OBManagedObject>>& {
+        return k == Pending::Inserted ? _pending.inserted : k == Pending::Updated ? _pending.updated : _pending.deleted;
+    };
+    const Pending noted = Pending(object->_pendingKind);
+    if (noted == Pending::None) {
+        object->_pendingKind = char(kind);
+        listOf(kind).push_back(Ref<OBManagedObject>(object));
         return;
     }
-    if (kind != Pending::Deleted || found->second == Pending::Deleted) return;
+    if (kind != Pending::Deleted || noted == Pending::Deleted) return;
     // Inserted and deleted again before anyone heard: nothing happened.
-    if (found->second == Pending::Inserted) {
+    if (noted == Pending::Inserted) {
         drop(_pending.inserted);
-        _pending.kinds.erase(found);
+        object->_pendingKind = char(Pending::None);
         return;
     }
     drop(_pending.updated);
-    found->second = Pending::Deleted;
+    object->_pendingKind = char(Pending::Deleted);
     _pending.deleted.push_back(Ref<OBManagedObject>(object));
 }
 
-void OBManagedObjectContext::processPendingChanges() {
-    if (_pending.kinds.empty() && _pending.insertedIDs.empty()) return;
+OBManagedObjectContext::PendingChanges OBManagedObjectContext::takePending() {
     PendingChanges pending = std::move(_pending);
     _pending = {};
+    for (auto* list : {&pending.inserted, &pending.updated, &pending.deleted})
+        for (const auto& o : *list) o->_pendingKind = char(Pending::None);
+    return pending;
+}
+
+void OBManagedObjectContext::processPendingChanges() {
+    if (_pending.empty()) return;
+    PendingChanges pending = takePending();
+    // The notice names every object changed: built only when someone listens.
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    if (!center->hasObserversForName_object(OBManagedObjectContextObjectsDidChangeNotification, this)) return;
     OBDictionary info;
     auto put = [&](std::string_view key, const std::vector<Ref<OBManagedObject>>& list) {
         if (list.empty()) return;
         OBArray objects;
+        objects.reserve(list.size());
         for (const auto& o : list) objects.push_back(OBValue(o));
         info.set(std::string(key), OBValue(std::move(objects)));
     };
@@ -1069,12 +1088,11 @@ void OBManagedObjectContext::processPendingChanges() {
     put(OBUpdatedObjectsKey, pending.updated);
     put(OBDeletedObjectsKey, pending.deleted);
     if (!pending.insertedIDs.empty()) info.set(std::string(OBInsertedObjectIDsKey), OBValue(std::move(pending.insertedIDs)));
-    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
-        OBManagedObjectContextObjectsDidChangeNotification, this, std::move(info));
+    center->postNotificationName_object_userInfo(OBManagedObjectContextObjectsDidChangeNotification, this, std::move(info));
 }
 
 void OBManagedObjectContext::reset() {
-    _pending = {};
+    takePending();
     auto detach = [](OBManagedObject* o) {
         // Objects hold their relationships' objects: letting go of those breaks the cycles.
         for (auto* rel : o->_entity->relationships()) o->_values[rel->index()] = OBValue();

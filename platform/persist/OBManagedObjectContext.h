@@ -172,7 +172,8 @@ private:
     ObjectKey keyOf(const OBManagedObjectID* id) const;
     ObjectKey keyOf(const OBManagedObject* object) const;
     OBEntityDescription* ownEntity(const OBEntityDescription* entity) const;
-    Ref<OBManagedObject> makeObject(OBEntityDescription* entity) const;
+    // An object of the entity, its slots (one per property) empty, or none when it takes a row's at once.
+    Ref<OBManagedObject> makeObject(OBEntityDescription* entity, bool withSlots = true) const;
     void registerObject(OBManagedObject* object);
     // Every object of the context: registered ones and new ones.
     void forEachObject(const std::function<void(OBManagedObject*)>& fn) const;
@@ -199,8 +200,11 @@ private:
     void relinkMember(OBManagedObject* member);
     void mergeIDs(const OBArray& inserted, const OBArray& updated, const OBArray& deleted);
     void applyMergedIDs(const OBArray& inserted, const OBArray& updated, const OBArray& deleted);
-    enum class Pending : char { Inserted, Updated, Deleted };
+    enum class Pending : char { None, Inserted, Updated, Deleted };
     void notePending(OBManagedObject* object, Pending kind);
+    // Forgets what is pending, answering it; its objects are no longer marked.
+    struct PendingChanges;
+    PendingChanges takePending();
     Ref<OBPersistentStore> storeFor(const OBManagedObject* object) const;
     Ref<OBPersistentStore> defaultStore() const;
     bool validate(Ref<OBError>* outError) const;
@@ -229,11 +233,12 @@ private:
     // While changes that came from the store are applied: they change the committed values, not the pending ones.
     bool _applyingStoreChanges = false;
     uint64_t _mutations = 0;  // changes made, to see whether willSave changed anything
-    // Changes not yet announced by processPendingChanges, and the merged inserts' identifiers.
+    // Changes not yet announced by processPendingChanges (each object marked
+    // with its kind), and the merged inserts' identifiers.
     struct PendingChanges {
         std::vector<Ref<OBManagedObject>> inserted, updated, deleted;
-        std::unordered_map<const OBManagedObject*, Pending> kinds;
         OBArray insertedIDs;
+        bool empty() const { return inserted.empty() && updated.empty() && deleted.empty() && insertedIDs.empty(); }
     } _pending;
 };
 

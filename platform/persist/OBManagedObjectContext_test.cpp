@@ -19,6 +19,29 @@
 
 using namespace persisttest;
 
+namespace {
+
+// Items of the identifiers given (their titles the same), saved through one context and read back
+// through a new one in the order of their identifiers.
+struct SavedItems {
+    Ref<OBManagedObjectContext> context;
+    Ref<OBFetchRequest> request;
+    OBValue items;
+    Ref<OBManagedObject> operator()(int i) const { return items.array()[size_t(i)].objectAs<OBManagedObject>(); }
+};
+
+SavedItems savedItems(OBPersistentStoreCoordinator* c, std::initializer_list<const char*> ids) {
+    auto seed = makeContext(c);
+    for (const char* id : ids) insert(seed.get(), "Item", {{"storeID", OBValue(id)}, {"title", OBValue(id)}});
+    EXPECT_TRUE(seed->save(nullptr));
+    SavedItems saved{makeContext(c), OBFetchRequest::fetchRequestWithEntityName("Item"), OBValue()};
+    saved.request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("storeID", true)});
+    saved.items = saved.context->executeFetchRequest_error(saved.request.get(), nullptr);
+    return saved;
+}
+
+}  // namespace
+
 TEST(OBManagedObjectContext, SavedGraphSurvivesReopening) {
     TempDir dir;
     std::string path = dir.file("nested/folder/Graph-v1.sqlite");
@@ -169,15 +192,9 @@ TEST(OBManagedObjectContext, MergingASaveBringsTheOtherContextUpToDate) {
 TEST(OBManagedObjectContext, DidSaveNotificationListsExactlyTheChangedObjects) {
     TempDir dir;
     auto c = openStore(makeModel(), dir.file("notes.sqlite"));
-    auto seed = makeContext(c.get());
-    for (const char* id : {"1", "2", "3", "4"}) insert(seed.get(), "Item", {{"storeID", OBValue(id)}, {"title", OBValue(id)}});
-    ASSERT_TRUE(seed->save(nullptr));
-
-    auto ctx = makeContext(c.get());
-    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
-    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("storeID", true)});
-    OBValue items = ctx->executeFetchRequest_error(request.get(), nullptr);
-    auto item = [&](int i) { return items.array()[size_t(i)].objectAs<OBManagedObject>(); };
+    const SavedItems item = savedItems(c.get(), {"1", "2", "3", "4"});
+    const auto& ctx = item.context;
+    const auto& request = item.request;
     item(0)->setValue_forKey(OBValue("changed"), "title");
     item(1)->setValue_forKey(OBValue("2"), "title");  // the same value: no change
     item(2)->setValue_forKey(OBValue("x"), "title");
@@ -204,6 +221,47 @@ TEST(OBManagedObjectContext, DidSaveNotificationListsExactlyTheChangedObjects) {
     EXPECT_EQ(ids(OBDeletedObjectsKey), std::vector<std::string>{"4"});
     EXPECT_FALSE(added->objectID()->isTemporaryID());
     EXPECT_EQ(ctx->countForFetchRequest_error(request.get(), nullptr), 4u);
+}
+
+TEST(OBManagedObjectContext, ObjectsDidChangeNamesEachChangeOnceAndOnlyWhileSomeoneListens) {
+    TempDir dir;
+    auto c = openStore(makeModel(), dir.file("changes.sqlite"));
+    const SavedItems item = savedItems(c.get(), {"1", "2", "3"});
+    const auto& ctx = item.context;
+    // Heard by nobody, these are forgotten: the next notice names none of them.
+    item(0)->setValue_forKey(OBValue("unheard"), "title");
+    insert(ctx.get(), "Item", {{"storeID", OBValue("unheard")}});
+    ctx->processPendingChanges();
+
+    std::vector<OBDictionary> notes;
+    auto observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextObjectsDidChangeNotification, ctx.get(), nullptr,
+        [&](OBNotification* n) { notes.push_back(n->userInfo()); });
+    item(1)->setValue_forKey(OBValue("changed"), "title");
+    item(1)->setValue_forKey(OBValue("again"), "title");
+    item(2)->setValue_forKey(OBValue("changed"), "title");
+    ctx->deleteObject(item(2).get());  // changed, then deleted: deleted only
+    insert(ctx.get(), "Item", {{"storeID", OBValue("4")}});
+    auto gone = insert(ctx.get(), "Item", {{"storeID", OBValue("5")}});
+    ctx->deleteObject(gone.get());  // inserted and deleted unheard: nothing happened
+    ctx->processPendingChanges();
+    ctx->processPendingChanges();  // nothing new: no second notice
+    item(0)->setValue_forKey(OBValue("heard"), "title");  // forgotten before, so it may be named again
+    ctx->processPendingChanges();
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+
+    ASSERT_EQ(notes.size(), 2u);
+    auto ids = [&](size_t note, std::string_view key) {
+        std::vector<std::string> out;
+        for (const auto& o : notes[note][key].array())
+            out.push_back(o.objectAs<OBManagedObject>()->valueForKeyAs<std::string>("storeID"));
+        return out;
+    };
+    EXPECT_EQ(ids(0, OBInsertedObjectsKey), std::vector<std::string>{"4"});
+    EXPECT_EQ(ids(0, OBUpdatedObjectsKey), std::vector<std::string>{"2"});
+    EXPECT_EQ(ids(0, OBDeletedObjectsKey), std::vector<std::string>{"3"});
+    EXPECT_EQ(ids(1, OBUpdatedObjectsKey), std::vector<std::string>{"1"});
+    EXPECT_TRUE(ids(1, OBInsertedObjectsKey).empty());
 }
 
 TEST(OBManagedObjectContext, MergedInsertionsAndDeletionsReachListsAlreadyRead) {

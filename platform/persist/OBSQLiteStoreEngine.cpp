@@ -157,7 +157,10 @@ bool OBSQLiteStoreEngine::openFile(const std::string& path, const OBDictionary& 
                                                            "The SQLite pragma '" + name + "' cannot be set to '" +
                                                                value.stringValue() + "'"));
     try {
-        int flags = readOnly ? SQLite::OPEN_READONLY : (SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // The coordinator's lock already keeps the connection to one thread at a time: SQLite's
+        // own lock around every call (each column read, each bind) would only repeat it.
+        int flags = (readOnly ? SQLite::OPEN_READONLY : (SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)) |
+                    SQLITE_OPEN_NOMUTEX;
         _db = std::make_unique<SQLite::Database>(path.empty() ? std::string(":memory:") : path, flags, kBusyTimeoutMs);
         sqlite3_create_function_v2(_db->getHandle(), "ob_fold", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFold,
                                    nullptr, nullptr, nullptr);
@@ -547,15 +550,20 @@ void bindStoredValue(SQLite::Statement& s, int index, const OBPropertyDescriptio
 }  // namespace
 
 void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, const OBStoreRow& row) {
+    insertRow(entity, row.key, row.version, row.values);
+}
+
+void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, int64_t key, int64_t version,
+                                    const std::vector<OBValue>& values) {
     Layout& l = layout(entity);
     if (!l.insertStatement) l.insertStatement = &statement(l.insert);
     // Every parameter is bound below, so none needs clearing first.
     SQLite::Statement& s = *l.insertStatement;
     s.reset();
-    s.bind(1, row.key);
-    s.bind(2, row.version);
+    s.bind(1, key);
+    s.bind(2, version);
     int index = 3;
-    for (auto* p : l.stored) bindStoredValue(s, index++, p, row.values[p->index()]);
+    for (auto* p : l.stored) bindStoredValue(s, index++, p, values[p->index()]);
     s.exec();
 }
 

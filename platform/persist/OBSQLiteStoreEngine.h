@@ -79,6 +79,8 @@ public:
     void rollback();
     int64_t allocateKeys(const OBEntityDescription* entity, int64_t count);
     void insertRow(const OBEntityDescription* entity, const OBStoreRow& row);
+    // The same from values held elsewhere (one per property, as a row holds them).
+    void insertRow(const OBEntityDescription* entity, int64_t key, int64_t version, const std::vector<OBValue>& values);
     // Writes the row with its new version when the stored one is still `expectedVersion`
     // (any when negative); false when it was not (a conflict) or the row is gone.
     bool updateRow(const OBEntityDescription* entity, const OBStoreRow& row, int64_t expectedVersion);

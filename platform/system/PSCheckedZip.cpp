@@ -165,11 +165,14 @@ Failure PSCheckedZip::readEntry(zip* z, const PSZipEntryFacts& e, const PSZipLim
     if (!file)
         return fail(PSCheckedZipFaultCorrupt,
                     "Cannot read the archive entry \"" + e.name + "\": " + zip_strerror(z));
-    std::vector<uint8_t> buffer(64 * 1024);
+    // One byte past the declared size is enough to catch an entry that holds more; a small
+    // entry needs no large buffer, and nothing needs it cleared.
+    const size_t bufferSize = size_t(std::min<uint64_t>(64 * 1024, e.size + 1));
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[bufferSize]);
     uint64_t total = 0;
     Failure result;
     while (!result) {
-        zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        zip_int64_t n = zip_fread(file, buffer.get(), bufferSize);
         if (n < 0) {
             result = fail(PSCheckedZipFaultCorrupt,
                           "Cannot read the archive entry \"" + e.name + "\": " + zip_file_strerror(file));
@@ -182,7 +185,7 @@ Failure PSCheckedZip::readEntry(zip* z, const PSZipEntryFacts& e, const PSZipLim
             result = fail(PSCheckedZipFaultCorrupt, "The archive entry \"" + e.name + "\" holds more than it declares");
             break;
         }
-        if (!sink(buffer.data(), size_t(n)))
+        if (!sink(buffer.get(), size_t(n)))
             result = fail(PSCheckedZipFaultDestination, "Cannot write \"" + e.name + "\": " + std::strerror(errno));
     }
     zip_fclose(file);

@@ -2,23 +2,26 @@
 //
 //   folians-book info [--max-unpacked-size SIZE] PATH
 //
-// PATH is an unpacked EPUB folder or a zipped EPUB, which is unpacked safely
-// into a temporary folder first (names that climb out of it, absolute names,
-// links and entries that expand far beyond their size are refused, and so is
-// a book whose entries would unpack to more than SIZE bytes in all: a number
-// with an optional K, M or G, 1G unless given). The book is parsed into a
+// PATH is an unpacked EPUB folder or a zipped EPUB, which is read in place:
+// its entries are checked before any is read (names that climb out of the
+// book, absolute names, links and entries that expand far beyond their size
+// are refused, and so is a book whose entries would expand to more than SIZE
+// bytes in all: a number with an optional K, M or G, 1G unless given), and
+// each is inflated when the parse reads it. The book is parsed into a
 // temporary book database, as a first open does, and printed as JSON:
 // "title", "authors", "language", "documents" (the spine, in reading order:
 // "href", "ordinal", "linear") and "toc" ("title", "href", "level"), with the
-// record's other facts beside them. Nothing is written outside the temporary
-// folder, which is removed at the end; one left by an earlier run that was
-// killed is removed by the next run (its name holds its process's id and
-// start time). The book database is held in memory. A book that cannot be
-// parsed exits 1 with its error's domain, code and message on one line of
-// standard error; a usage error exits 2 with one line saying what was wrong.
+// record's other facts beside them. The book database is held in memory; what
+// the parse caches on the device goes to a temporary folder, removed at the
+// end (one left by an earlier run that was killed is removed by the next run:
+// its name holds its process's id and start time). Nothing else is written. A
+// book that cannot be parsed exits 1 with its error's domain, code and message
+// on one line of standard error; a usage error exits 2 with one line saying
+// what was wrong.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLLandmarkInfo.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
@@ -29,7 +32,6 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
-#include "platform/frameworks/rvutility/SFUZipArchive.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
 #include <charconv>
@@ -52,7 +54,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 constexpr const char* kUsage = "usage: folians-book info [--max-unpacked-size SIZE] PATH";
-// What a zipped book may unpack to unless the command says otherwise.
+// What a zipped book's entries may expand to unless the command says otherwise.
 constexpr uint64_t kDefaultMaxUnpackedSize = uint64_t(1) << 30;
 constexpr std::string_view kScratchPrefix = "folians-book-";
 
@@ -230,30 +232,28 @@ int info(const Options& options) {
     // Every device path (caches, cached book data) lands in the scratch folder.
     OBDeviceRoot::setPath(scratch.path() + "/device");
 
-    std::string folder = path;
     bool isFolder = false;
     if (!OBFileManager::defaultManager()->fileExistsAtPath(path, &isFolder))
         return failed(OBError::make("folians-book", 1, "No such file or folder: " + path));
+    Ref<OBError> error;
+    // Held open for the whole run, the zip is the one the parse reads: its
+    // central directory is read and checked once, with this run's limits.
+    Ref<FLEpubBookFolder> archive;
     if (!isFolder) {
-        Ref<OBError> error;
-        auto archive = SFUZipArchive::makeWithPath_collapseCommonRootDirectory(path, true, &error);
-        if (!archive) return failed(error);
-        SFUZipLimits limits = archive->limits();
+        PSZipLimits limits;
         limits.maxTotalSize = options.maxUnpackedSize;
-        archive->setLimits(limits);
-        folder = scratch.path() + "/book";
-        if (!archive->extractToPath_error(folder, &error)) return failed(error);
+        archive = FLEpubBookFolder::makeWithArchivePath_limits(path, limits, &error);
+        if (!archive) return failed(error);
     }
 
     // The book database lives in memory: it is thrown away at the end, so it
     // needs no file and no sync. Annotations, never read here, would go to the
     // device root's store, in the scratch folder too.
-    Ref<OBError> error;
     auto source = DXEpubInfoSource::makeInMemory(&error);
     if (!source) return failed(error);
     auto context = source->newManagedObjectContext();
     Ref<DXBookInfo> book =
-        source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(folder).get(), context.get(), &error);
+        source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(), context.get(), &error);
     if (!book) return failed(error);
     auto json = OBJSONSerialization::dataWithJSONObject_options_error(
         OBValue(describe(book.get())), OBJSONWritingPrettyPrinted | OBJSONWritingWithoutEscapingSlashes, &error);

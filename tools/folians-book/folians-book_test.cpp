@@ -254,3 +254,39 @@ TEST_F(FoliansBook, ABookWhoseIdentifierNoHostCanCarryOpensUnderADerivedKey) {
     EXPECT_EQ(json["databaseKey"].string().rfind("id-", 0), 0u) << r.out;
     EXPECT_EQ(json["documents"].array().size(), 1u);
 }
+
+// What `info` printed of each fixture and real book before books were read in
+// place (tools/folians-book/fixtures/info): it must not change. A fixture is
+// read as its folder and as its zip; a real book (installed by scripts/setup)
+// as the zip it comes in.
+TEST_F(FoliansBook, PrintsEveryFixtureAndRealBookAsRecorded) {
+    const std::string recorded = std::string(VYN_SOURCE_DIR) + "/tools/folians-book/fixtures/info/";
+    auto realBook = [](const std::string& name) {
+        if (name == "ubuntu-packaging-guide") return "/usr/share/doc/ubuntu-packaging-guide-epub/" + name + ".epub";
+        return "/usr/share/doc/live-manual/epub/" + name + ".epub";
+    };
+    size_t fixtures = 0, books = 0;
+    for (const auto& e : OBFileManager::defaultManager()->enumerateDirectoryAtPath(recorded)) {
+        const std::string name = e.relativePath.substr(0, e.relativePath.size() - std::string(".json").size());
+        const std::string expected = read(e.path);
+        ASSERT_FALSE(expected.empty()) << e.path;
+        std::vector<std::string> paths;
+        if (OBFileManager::defaultManager()->fileExistsAtPath(fixture(name))) {
+            const std::string zip = root.path() + "/work/" + name + ".epub";
+            zipFolder(fixture(name), zip);
+            paths = {fixture(name), zip};
+            ++fixtures;
+        } else {
+            paths = {realBook(name)};
+            ASSERT_TRUE(OBFileManager::defaultManager()->fileExistsAtPath(paths[0])) << paths[0] << ": run scripts/setup";
+            ++books;
+        }
+        for (const auto& path : paths) {
+            ToolRun r = info(path);
+            ASSERT_EQ(r.status, 0) << path << ": " << r.err;
+            EXPECT_EQ(r.out, expected) << path;
+        }
+    }
+    EXPECT_GE(fixtures, 6u);
+    EXPECT_GE(books, 11u);
+}

@@ -81,8 +81,8 @@ OBValue textOrNull(std::string s) { return s.empty() ? OBValue() : OBValue(std::
 // The book's own identifier: its package's unique identifier, else (a book
 // that cannot say who it is, so that its parse error can still be reported)
 // a digest of where it lies.
-std::string uniqueIdentifierOfBook(const std::string& path) {
-    if (Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(path, nullptr))
+std::string uniqueIdentifierOfBook(const FLEpubBookFolder* folder, const std::string& path) {
+    if (folder)
         if (auto package = FLEpubPackageDocument::packagePathFromContainer(*folder, nullptr))
             if (auto document = FLEpubPackageDocument::parse(*folder, *package, nullptr);
                 document && !document->uniqueIdentifier.empty())
@@ -90,12 +90,15 @@ std::string uniqueIdentifierOfBook(const std::string& path) {
     return OBDigest::digest(OBDigest::Algorithm::MD5, path.data(), path.size()).hexadecimalString();
 }
 
-// Whether the folder a record names still holds the book the record was made for.
+std::string uniqueIdentifierOfBook(const std::string& path) {
+    return uniqueIdentifierOfBook(FLEpubBookFolder::makeWithPath(path, nullptr).get(), path);
+}
+
+// Whether the folder (or zip) a record names still holds the book the record was made for.
 bool stillHoldsItsBook(DXBookInfo* record) {
     const std::string path = record->bookBundlePath();
-    bool isFolder = false;
-    return !path.empty() && OBFileManager::defaultManager()->fileExistsAtPath(path, &isFolder) && isFolder &&
-           uniqueIdentifierOfBook(path) == record->bookUniqueId();
+    Ref<FLEpubBookFolder> folder = path.empty() ? nullptr : FLEpubBookFolder::makeWithPath(path, nullptr);
+    return folder && uniqueIdentifierOfBook(folder.get(), path) == record->bookUniqueId();
 }
 
 std::string currentParserVersion(DXBookInfo* book) {

@@ -4,6 +4,7 @@
 #include "app/reader/bookmodel/FLEpubContentDocument.h"
 #include "app/reader/bookmodel/FLEpubXMLDocument.h"
 #include "platform/core/OBError.h"
+#include "platform/frameworks/rvutility/SFUZipArchive.h"
 
 #include <algorithm>
 #include <map>
@@ -12,6 +13,11 @@
 namespace {
 
 std::string baseOf(std::string_view href) { return std::string(href.substr(0, href.find('#'))); }
+
+// A zip its checks refused (rather than no book at all) is a book that fails.
+bool isRefusedArchive(const Ref<OBError>& error) {
+    return error && error->domain() == SFUZipArchiveErrorDomain && error->code() != SFUZipArchiveErrorCannotOpen;
+}
 
 // Errors of the container and package stage that mean the book has no package to read.
 bool meansNoPackage(const Ref<OBError>& error) {
@@ -128,7 +134,7 @@ std::optional<FLEpubBook> FLEpubBook::read(const std::string& path, Ref<OBError>
         return std::nullopt;
     };
     Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(path, &error);
-    if (!folder) return fail(kResultNoPackage);
+    if (!folder) return fail(isRefusedArchive(error) ? kResultFailed : kResultNoPackage);
     // A link inside the book could make a later read or serve leave it; a
     // pipe or device could hold or feed a read without end.
     if (!folder->checkHoldsOnlyFilesAndFolders(&error)) return fail(kResultFailed);

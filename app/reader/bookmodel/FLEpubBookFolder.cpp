@@ -5,6 +5,8 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
+#include "platform/frameworks/rvutility/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/SFUZipEntry.h"
 
 #include <cctype>
 #include <cerrno>
@@ -12,7 +14,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,19 +63,137 @@ std::string decoded(std::string_view s) {
     return d ? *d : std::string(s);
 }
 
-}  // namespace
-
-Ref<FLEpubBookFolder> FLEpubBookFolder::makeWithPath(const std::string& path, Ref<OBError>* outError) {
+std::string standardizedPath(const std::string& path) {
     std::string standardized = path;
     while (standardized.size() > 1 && standardized.back() == '/') standardized.pop_back();
+    return standardized;
+}
+
+// One version of a file: a zip replaced or rewritten in place is another archive.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The zipped books open in this process, by path: a book is opened several
+// times as it is identified, parsed and measured, and its central directory is
+// read once while any of those holds it. Weak: nothing is kept open for it.
+struct OpenArchives {
+    std::mutex lock;
+    std::map<std::string, std::pair<FileIdentity, Weak<FLEpubBookFolder>>> byPath;
+
+    Ref<FLEpubBookFolder> find(const std::string& path, const FileIdentity& identity) {
+        std::lock_guard<std::mutex> hold(lock);
+        auto it = byPath.find(path);
+        if (it == byPath.end()) return nullptr;
+        Ref<FLEpubBookFolder> folder = it->second.first == identity ? it->second.second.lock() : nullptr;
+        if (!folder) byPath.erase(it);
+        return folder;
+    }
+    void remember(const std::string& path, const FileIdentity& identity, FLEpubBookFolder* folder) {
+        std::lock_guard<std::mutex> hold(lock);
+        for (auto it = byPath.begin(); it != byPath.end();)  // the ones gone make room
+            it = it->second.second.lock() ? std::next(it) : byPath.erase(it);
+        byPath.insert_or_assign(path, std::make_pair(identity, Weak<FLEpubBookFolder>(folder)));
+    }
+};
+
+OpenArchives& openArchives() {
+    static OpenArchives* archives = new OpenArchives();
+    return *archives;
+}
+
+std::string joined(const std::vector<std::string>& parts, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += (i ? "/" : "") + parts[i];
+    return out;
+}
+
+}  // namespace
+
+FLEpubBookFolder::FLEpubBookFolder(std::string path) : _path(std::move(path)) {}
+
+Ref<FLEpubBookFolder> FLEpubBookFolder::makeWithPath(const std::string& path, Ref<OBError>* outError) {
+    std::string standardized = standardizedPath(path);
     bool isFolder = false;
-    if (standardized.empty() || !OBFileManager::defaultManager()->fileExistsAtPath(standardized, &isFolder) ||
-        !isFolder) {
+    if (standardized.empty() || !OBFileManager::defaultManager()->fileExistsAtPath(standardized, &isFolder)) {
         obSetError(outError, FLEpubBookParserMakeError(FLEpubBookParserErrorMissingFile,
                                                        "The book folder does not exist: " + path, path));
         return nullptr;
     }
+    if (!isFolder) return makeWithArchivePath_limits(standardized, PSZipLimits(), outError);
     return adopt(new FLEpubBookFolder(std::move(standardized)));
+}
+
+Ref<FLEpubBookFolder> FLEpubBookFolder::makeWithArchivePath_limits(const std::string& path, const PSZipLimits& limits,
+                                                                   Ref<OBError>* outError) {
+    const std::string standardized = standardizedPath(path);
+    const std::optional<FileIdentity> identity = identityOf(standardized);
+    if (identity)
+        if (Ref<FLEpubBookFolder> open = openArchives().find(standardized, *identity)) return open;
+    Ref<SFUZipArchive> archive = SFUZipArchive::makeWithPath_collapseCommonRootDirectory(standardized, true, outError);
+    if (!archive) return nullptr;
+    archive->setLimits(limits);
+    // Every entry is checked before any is read, as before unpacking.
+    if (!archive->checkEntries_error(outError)) return nullptr;
+    Ref<FLEpubBookFolder> folder = adopt(new FLEpubBookFolder(standardized));
+    folder->_archive = std::move(archive);
+    if (!folder->indexEntries(outError)) return nullptr;
+    if (identity) openArchives().remember(standardized, *identity, folder.get());
+    return folder;
+}
+
+bool FLEpubBookFolder::indexEntries(Ref<OBError>* outError) {
+    auto refuse = [&](const std::string& name, const char* why) {
+        return obSetError(outError, OBError::make(std::string(SFUZipArchiveErrorDomain), SFUZipArchiveErrorUnsafeEntryName,
+                                                  OBDictionary{{std::string(OBLocalizedDescriptionKey),
+                                                                "The archive entry name \"" + name + "\" " + why},
+                                                               {std::string(OBFilePathErrorKey), _path}}));
+    };
+    // Paths as unpacking would make them: a name read in place must find the file that would be on disk.
+    std::unordered_set<std::string> folders;
+    for (const PSZipEntryFacts& entry : _archive->entryInfos()) {
+        const std::vector<std::string> parts = PSCheckedZip::components(entry.name);
+        const size_t parents = entry.isDirectory ? parts.size() : parts.size() - 1;
+        for (size_t i = 1; i <= parents; ++i) folders.insert(joined(parts, i));
+        if (entry.isDirectory) continue;
+        if (!_files.emplace(joined(parts, parts.size()), &entry).second) return refuse(entry.name, "appears twice");
+    }
+    for (const auto& [name, entry] : _files)
+        if (folders.count(name)) return refuse(entry->name, "is both a file and a folder");
+    return true;
+}
+
+const PSZipEntryFacts* FLEpubBookFolder::archiveFile(std::string_view relativePath) const {
+    auto it = _files.find(std::string(relativePath));
+    return it == _files.end() ? nullptr : it->second;
+}
+
+std::optional<OBData> FLEpubBookFolder::readArchiveFile(std::string_view relativePath, Ref<OBError>* outError,
+                                                        uint64_t maxSize) const {
+    const std::string name(relativePath);
+    const PSZipEntryFacts* entry = archiveFile(relativePath);
+    auto fail = [&](FLEpubBookParserError code, const std::string& why) -> std::optional<OBData> {
+        obSetError(outError, FLEpubBookParserMakeError(code, why, fullPath(name)));
+        return std::nullopt;
+    };
+    if (!entry) return fail(FLEpubBookParserErrorMissingFile, name + " cannot be read: " + std::strerror(ENOENT));
+    if (entry->size > maxSize) return fail(FLEpubBookParserErrorTooLarge, name + " is too large");
+    Ref<OBError> error;
+    std::optional<OBData> data = SFUZipEntry::make(_archive, *entry)->data(&error);
+    if (!data)
+        return fail(FLEpubBookParserErrorMissingFile,
+                    name + " cannot be read: " + (error ? error->localizedDescription() : std::string()));
+    return data;
 }
 
 std::string FLEpubBookFolder::fullPath(std::string_view relativePath) const {
@@ -160,6 +282,7 @@ int FLEpubBookFolder::openFile(std::string_view relativePath) const {
 
 std::optional<OBData> FLEpubBookFolder::readFile(std::string_view relativePath, Ref<OBError>* outError,
                                                  uint64_t maxSize) const {
+    if (_archive) return readArchiveFile(relativePath, outError, maxSize);
     const std::string name(relativePath);
     ScopedFd fd(openFile(relativePath));
     auto fail = [&](FLEpubBookParserError code, const std::string& why) -> std::optional<OBData> {
@@ -195,6 +318,10 @@ Ref<FLEpubXMLDocument> FLEpubBookFolder::readXMLDocument(std::string_view relati
 bool FLEpubBookFolder::fileExists(std::string_view relativePath) const { return fileSize(relativePath).has_value(); }
 
 std::optional<uint64_t> FLEpubBookFolder::fileSize(std::string_view relativePath) const {
+    if (_archive) {
+        const PSZipEntryFacts* entry = archiveFile(relativePath);
+        return entry ? std::optional<uint64_t>(entry->size) : std::nullopt;
+    }
     ScopedFd fd(openFile(relativePath));
     struct stat st;
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -202,6 +329,7 @@ std::optional<uint64_t> FLEpubBookFolder::fileSize(std::string_view relativePath
 }
 
 bool FLEpubBookFolder::checkHoldsOnlyFilesAndFolders(Ref<OBError>* outError) const {
+    if (_archive) return true;  // its links and special entries were refused when it was opened
     for (const auto& entry : OBFileManager::defaultManager()->enumerateDirectoryAtPath(_path)) {
         const std::string& type = entry.attributes[OBFileType].string();
         if (type == OBFileTypeRegular || type == OBFileTypeDirectory) continue;

@@ -1,23 +1,29 @@
 #pragma once
-// The folder of an unpacked book, read only through paths that stay inside it.
-// Hrefs of the book's documents are resolved to paths from the book's root
-// (percent escapes removed, "." and ".." folded); one that climbs above the
-// root or is absolute is an error. Files are opened one folder at a time with
-// links refused, so a link inside the book can never make a read leave it,
-// and without waiting, so a pipe can never hold a read. The folder of the
-// last file read stays open for the next.
+// The files of a book, read only through paths that stay inside it: an
+// unpacked folder, or a zipped book read in place. Hrefs of the book's
+// documents are resolved to paths from the book's root (percent escapes
+// removed, "." and ".." folded); one that climbs above the root or is absolute
+// is an error. A folder's files are opened one folder at a time with links
+// refused, so a link inside the book can never make a read leave it, and
+// without waiting, so a pipe can never hold a read; the folder of the last
+// file read stays open for the next. A zip's central directory is read and
+// checked once, as unpacking would check it (names, kinds, sizes, the total),
+// and entries are inflated when read, never past the size they declare.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
+#include "platform/system/PSCheckedZip.h"
 
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class OBError;
 class FLEpubXMLDocument;
+class SFUZipArchive;
 
 // An href resolved against the document that holds it.
 struct FLEpubHref {
@@ -30,10 +36,18 @@ struct FLEpubHref {
 
 class FLEpubBookFolder : public OBObject {
 public:
-    // Null with an error when the path is no readable folder.
+    // The book at the path: a folder, or a zip file read in place (with the
+    // default limits, unless a zip of the same file is open already). Null with
+    // an error when it is neither, or a zip its checks refuse.
     static Ref<FLEpubBookFolder> makeWithPath(const std::string& path, Ref<OBError>* outError);
+    // A zipped book held to `limits`; the archive's errors are in
+    // "SFUZipArchiveErrorDomain". While it lives, makeWithPath of the same
+    // unchanged file answers it, so the central directory is read once.
+    static Ref<FLEpubBookFolder> makeWithArchivePath_limits(const std::string& path, const PSZipLimits& limits,
+                                                           Ref<OBError>* outError);
 
     const std::string& path() const noexcept { return _path; }
+    bool isArchive() const noexcept { return _archive != nullptr; }
     // The host path of a path from the book's root.
     std::string fullPath(std::string_view relativePath) const;
 
@@ -66,11 +80,20 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    explicit FLEpubBookFolder(std::string path) : _path(std::move(path)) {}
+    explicit FLEpubBookFolder(std::string path);
     // An open descriptor of the file, reached without following links; -1 and errno on failure.
     int openFile(std::string_view relativePath) const;
+    // Indexes the archive's entries by their path from the root; false with an
+    // error when two entries name one path, or a file stands where a folder is.
+    bool indexEntries(Ref<OBError>* outError);
+    // The archive entry that is a file at the path, or null.
+    const PSZipEntryFacts* archiveFile(std::string_view relativePath) const;
+    std::optional<OBData> readArchiveFile(std::string_view relativePath, Ref<OBError>* outError, uint64_t maxSize) const;
 
     std::string _path;
+    // A zipped book: the archive, and its files and folders by path from the root.
+    Ref<SFUZipArchive> _archive;
+    std::unordered_map<std::string, const PSZipEntryFacts*> _files;
     // The folder of the last file opened (its path from the root, ending in "/"), kept open.
     mutable std::mutex _lastFolderLock;
     mutable std::string _lastFolder;

@@ -84,6 +84,10 @@ bool SFUZipArchive::checkEntry(const SFUZipEntryInfo& info, Ref<OBError>* outErr
     return succeeded(PSCheckedZip::checkEntry(info, _limits), outError);
 }
 
+bool SFUZipArchive::checkEntries_error(Ref<OBError>* outError) const {
+    return succeeded(PSCheckedZip::checkArchive(_entries, _limits), outError);
+}
+
 bool SFUZipArchive::readEntry(const SFUZipEntryInfo& info, const std::function<bool(const uint8_t*, size_t)>& sink,
                               Ref<OBError>* outError) {
     std::lock_guard<std::mutex> hold(_lock);

@@ -65,6 +65,10 @@ public:
     const SFUZipLimits& limits() const noexcept { return _limits; }
     void setLimits(const SFUZipLimits& limits) { _limits = limits; }
 
+    // The checks unpacking makes of every entry before anything is written (count,
+    // names, kinds, sizes, the total), for a caller that reads entries in place.
+    bool checkEntries_error(Ref<OBError>* outError) const;
+
     // Unpacks every entry under `destination`, which must not exist or be an
     // empty folder. Every entry is checked before anything is written; on any
     // failure what was written is removed again.
