@@ -29,9 +29,15 @@ int spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t*
     argv.push_back(nullptr);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return pid;
+    // A program a test has just copied is busy while any process still holds it open for
+    // writing: another thread's child between its start and its exec may, for a moment.
+    for (int attempt = 0;; ++attempt) {
+        pid_t pid = -1;
+        int error = ::posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), envp.data());
+        if (error == 0) return pid;
+        if (error != ETXTBSY || attempt == 200) return -1;
+        ::usleep(5000);
+    }
 }
 
 int waitFor(int pid) {
