@@ -260,16 +260,21 @@ std::optional<DownloadIDOrderedSet> PurchaseDownloadsTransaction::replacePurchas
     return result;
 }
 
-Ref<Download> PurchaseDownloadsTransaction::_newDownloadForStoreDownload_context(const StoreDownload* storeDownload,
-                                                                               const ReplaceContext& context) {
+Ref<Download> PurchaseDownloadsTransaction::_newStoreRowForStoreDownload(const StoreDownload* storeDownload) {
     Ref<Download> download = Download::initWithStoreDownload(storeDownload);
-    // The row is chosen here, never by an id the answer carries.
+    // The row is chosen here, never by an id the store's answer or list carries.
     OBDictionary values = download->propertyValues();
     values.erase(VSSQLEntityPropertyPersistentID);
     download->setPropertyValues(std::move(values));
     download->setDatabaseID(0);
     download->setValue_forProperty(false, "is_purchase");
     download->setValue_forProperty(true, "is_from_store");
+    return download;
+}
+
+Ref<Download> PurchaseDownloadsTransaction::_newDownloadForStoreDownload_context(const StoreDownload* storeDownload,
+                                                                               const ReplaceContext& context) {
+    Ref<Download> download = _newStoreRowForStoreDownload(storeDownload);
     download->setValue_forProperty(context.multiUser, "is_shared");
     if (!context.account.isNull()) download->setValue_forProperty(context.account, "store_account_id");
     if (!context.redownloadParameters.empty() && download->valueForProperty("store_redownload_parameters").isNull())
@@ -344,14 +349,7 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
         const OBValue& match = answer[PSInstallerCapabilitiesMatchKey];
         compatible = match.isBool() && match.boolValue();
     }
-    Ref<Download> download = Download::initWithStoreDownload(storeDownload);
-    // The row is chosen here, never by an id the list carries.
-    OBDictionary values = download->propertyValues();
-    values.erase(VSSQLEntityPropertyPersistentID);
-    download->setPropertyValues(std::move(values));
-    download->setDatabaseID(0);
-    download->setValue_forProperty(false, "is_purchase");
-    download->setValue_forProperty(true, "is_from_store");
+    Ref<Download> download = _newStoreRowForStoreDownload(storeDownload);
     if (!accountID.isNull()) download->setValue_forProperty(accountID, "store_account_id");
     if (download->valueForProperty("is_store_queued").isNull()) download->setValue_forProperty(true, "is_store_queued");
     if (VSDebugShouldUseGallimartd() && software && compatible) {

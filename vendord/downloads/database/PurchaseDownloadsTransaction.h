@@ -84,6 +84,7 @@ private:
         bool single = false;
     };
     Ref<Download> _newDownloadForStoreDownload_context(const StoreDownload* storeDownload, const ReplaceContext& context);
+    static Ref<Download> _newStoreRowForStoreDownload(const StoreDownload* storeDownload);
     // The row written for the store download (0 on failure); `isNew` when it was not there before.
     int64_t _writeStoreDownload_context_isNew(const StoreDownload* storeDownload, ReplaceContext& context, bool* isNew);
     void _divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(const VSPurchase* purchase,
