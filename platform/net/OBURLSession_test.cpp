@@ -875,8 +875,11 @@ TEST_F(URLSessionBackgroundTest, TheNextRunReportsTheTasksAKilledRunLeftAndGoesO
         OBTestProcess first({helper, "start", "com.example.reconnect", server.URLString("/held")});
         std::string line = first.readLine();
         if (run == 1) {
-            EXPECT_EQ(line, "ended 1 -999") << "the first run's task is reported ended";
-            line = first.readLine();
+            // The report goes out on the delegate queue, the new task's line from the program's
+            // own thread: either may come first.
+            std::string other = first.readLine();
+            if (line == "ended 1 -999") std::swap(line, other);
+            EXPECT_EQ(other, "ended 1 -999") << "the first run's task is reported ended";
         }
         ASSERT_EQ(line, "started " + std::to_string(run + 1));
         ASSERT_TRUE(OBTestPump::runUntil([&] { return server.requests().size() == size_t(run + 1); }));
