@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSWyreValueWriter.h"
 
 #include <sqlite3.h>
 
@@ -74,6 +75,25 @@ OBValue VSSQLiteStatement::valueAtColumn(int column) const {
         return OBValue(OBData(static_cast<const uint8_t*>(bytes), size_t(length)));
     }
     default: return OBValue();
+    }
+}
+
+void VSSQLiteStatement::writeColumn_toWyre(int column, VSWyreValueWriter& writer) const {
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_INTEGER: writer.writeInteger(sqlite3_column_int64(_statement, column)); return;
+    case SQLITE_FLOAT: writer.writeReal(sqlite3_column_double(_statement, column)); return;
+    case SQLITE_TEXT: {
+        const unsigned char* text = sqlite3_column_text(_statement, column);
+        writer.writeString(text ? std::string_view(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(_statement, column)))
+                                : std::string_view());
+        return;
+    }
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(_statement, column);
+        writer.writeData(bytes, size_t(sqlite3_column_bytes(_statement, column)));
+        return;
+    }
+    default: writer.writeNull();
     }
 }
 

@@ -10,6 +10,7 @@
 
 struct sqlite3_stmt;
 class OBRegistry;
+class VSWyreValueWriter;
 
 class VSSQLiteStatement : public OBObject {
 public:
@@ -29,6 +30,8 @@ public:
     OBValue valueAtColumn(int column) const;
     int64_t int64AtColumn(int column) const;
     std::string stringAtColumn(int column) const;
+    // The column as valueAtColumn reads it, written in the messaging's wire form without a value between.
+    void writeColumn_toWyre(int column, VSWyreValueWriter& writer) const;
 
     // Ready to be run again: rows dropped, bindings cleared.
     void reset();
