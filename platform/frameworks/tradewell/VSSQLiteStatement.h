@@ -7,6 +7,7 @@
 #include "platform/core/OBValue.h"
 
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 class OBRegistry;
@@ -30,6 +31,8 @@ public:
     OBValue valueAtColumn(int column) const;
     int64_t int64AtColumn(int column) const;
     std::string stringAtColumn(int column) const;
+    // The column's text where SQLite keeps it: valid until the next step or reset.
+    std::string_view textAtColumn(int column) const;
     // The column as valueAtColumn reads it, written in the messaging's wire form without a value between.
     void writeColumn_toWyre(int column, VSWyreValueWriter& writer) const;
 
