@@ -17,6 +17,12 @@ void VSWyreValueWriter::put(T value) {
     _bytes.append(bytes, sizeof(T));
 }
 
+template <class T>
+void VSWyreValueWriter::putTagged(uint8_t tag, T value) {
+    _bytes.push_back(char(tag));
+    put(value);
+}
+
 void VSWyreValueWriter::putBytes(const void* bytes, size_t length) {
     put(uint32_t(length));
     _bytes.append(static_cast<const char*>(bytes), length);
@@ -26,15 +32,9 @@ void VSWyreValueWriter::writeNull() { _bytes.push_back(char(Null)); }
 
 void VSWyreValueWriter::writeBool(bool value) { _bytes.push_back(char(value ? True : False)); }
 
-void VSWyreValueWriter::writeInteger(int64_t value) {
-    _bytes.push_back(char(Integer));
-    put(value);
-}
+void VSWyreValueWriter::writeInteger(int64_t value) { putTagged(Integer, value); }
 
-void VSWyreValueWriter::writeReal(double value) {
-    _bytes.push_back(char(Real));
-    put(value);
-}
+void VSWyreValueWriter::writeReal(double value) { putTagged(Real, value); }
 
 void VSWyreValueWriter::writeString(std::string_view text) {
     _bytes.push_back(char(String));
@@ -46,15 +46,9 @@ void VSWyreValueWriter::writeData(const void* bytes, size_t length) {
     putBytes(bytes, length);
 }
 
-void VSWyreValueWriter::beginArray(uint32_t count) {
-    _bytes.push_back(char(Array));
-    put(count);
-}
+void VSWyreValueWriter::beginArray(uint32_t count) { putTagged(Array, count); }
 
-void VSWyreValueWriter::beginDictionary(uint32_t count) {
-    _bytes.push_back(char(Dictionary));
-    put(count);
-}
+void VSWyreValueWriter::beginDictionary(uint32_t count) { putTagged(Dictionary, count); }
 
 void VSWyreValueWriter::writeKey(std::string_view key) { putBytes(key.data(), key.size()); }
 

@@ -49,6 +49,8 @@ public:
 private:
     template <class T>
     void put(T value);
+    template <class T>
+    void putTagged(uint8_t tag, T value);
     void putBytes(const void* bytes, size_t length);
     size_t beginCounted(uint8_t tag);
 
