@@ -1,5 +1,6 @@
 #include "app/mediacore/views/VXRadialProgressButton.h"
 
+#include "app/mediacore/views/VXViewsBundle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXGraphics.h"
@@ -20,8 +21,8 @@ constexpr GFFloat kArcWidth = 2.5;
 
 void VXRadialProgressButton::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<UXButton>(), OB_SEL("initWithFrame:"), frame);
-    _centerImageNormal = UXImage::imageNamed("downloadProgressButton");
-    _centerImageSelected = UXImage::imageNamed("downloadProgressButtonPause");
+    _centerImageNormal = vxViewsImage("downloadProgressButton");
+    _centerImageSelected = vxViewsImage("downloadProgressButtonPause");
     _showImages = true;
     setShowsTouchWhenHighlighted(true);
 }
