@@ -1,0 +1,76 @@
+#include "tools/ux-render/ux-render-kit.h"
+
+#include "app/mediacore/imaging/UXImage+VXAdditions.h"
+#include "app/mediacore/views/VXRadialProgressButton.h"
+#include "app/mediacore/views/VXSegmentedControl.h"
+#include "app/mediacore/views/VXToolbar.h"
+#include "platform/core/OBValue.h"
+#include "platform/draw/GFColor.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXFont.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXLabel.h"
+
+namespace {
+
+std::vector<std::string> titles(const OBValue& v) {
+    std::vector<std::string> out;
+    for (const auto& e : v.array())
+        if (e.isString()) out.push_back(e.string());
+    return out;
+}
+
+Ref<UXColor> colorOr(const OBValue& v, uint32_t fallback) {
+    Ref<GFColor> c = v.isString() ? GFColor::makeWithHexString(v.string()) : nullptr;
+    return UXColor::colorWithGFColor(c ? c : GFColor::makeWithHexValue(fallback));
+}
+
+// The segments' backgrounds: rounded fills of "segmentColor" and "selectedSegmentColor".
+Ref<UXImage> segmentBackground(const Ref<UXColor>& color) {
+    return imageWithColor_size_cornerRadius(color.get(), {21, 21}, 5)->stretchableImageWithLeftCapWidth_topCapHeight(10, 10);
+}
+
+void applySegments(VXSegmentedControl* control, const OBValue& d) {
+    if (d["segments"].isArray()) {
+        control->removeAllSegments();
+        for (const std::string& t : titles(d["segments"]))
+            control->insertSegmentWithTitle_atIndex_animated(t, control->numberOfSegments(), false);
+    }
+    control->setBackgroundImage_forState(segmentBackground(colorOr(d["segmentColor"], 0xE4E4E8)), UXControlStateNormal);
+    control->setBackgroundImage_forState(segmentBackground(colorOr(d["selectedSegmentColor"], 0x0A7AFF)),
+                                         UXControlStateSelected);
+    if (d["selectedSegment"].isNumber()) control->setSelectedSegmentIndex(d["selectedSegment"].longLongValue());
+}
+
+std::vector<Ref<UXBarButtonItem>> barItems(const OBValue& v) {
+    std::vector<Ref<UXBarButtonItem>> out;
+    for (const std::string& t : titles(v))
+        out.push_back(UXBarButtonItem::makeWithTitle_style_target_action(t, UXBarButtonItemStylePlain, nullptr, {}));
+    return out;
+}
+
+void applyToolbar(VXToolbar* toolbar, const OBValue& d) {
+    Ref<UXLabel> title;
+    if (d["title"].isString()) {
+        title = UXLabel::make({{0, 0}, {1, toolbar->bounds().size.height}});
+        title->setText(d["title"].string());
+        title->setFont(UXFont::boldSystemFontOfSize(17));
+        title->setTextAlignment(UXTextAlignmentCenter);
+    }
+    toolbar->setLeftItems_rightItems_titleView_animated(barItems(d["leftItems"]), barItems(d["rightItems"]), title, false);
+}
+
+}  // namespace
+
+bool applyKitKeys(UXView* view, const OBValue& d) {
+    if (auto* control = dynamic_cast<VXSegmentedControl*>(view)) {
+        applySegments(control, d);
+    } else if (auto* ring = dynamic_cast<VXRadialProgressButton*>(view)) {
+        if (d["progress"].isNumber()) ring->setProgress(float(d["progress"].doubleValue()));
+    } else if (auto* toolbar = dynamic_cast<VXToolbar*>(view)) {
+        applyToolbar(toolbar, d);
+    } else {
+        return false;
+    }
+    return true;
+}

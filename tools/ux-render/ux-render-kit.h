@@ -1,0 +1,10 @@
+#pragma once
+// The media-core kit's keys of a ux-render tree.
+
+class OBValue;
+class UXView;
+
+// "segments" (titles) and "selectedSegment" of a VXSegmentedControl, "progress" of a
+// VXRadialProgressButton, "leftItems", "rightItems" (titles) and "title" of a VXToolbar.
+// Answers whether the view was one of the kit's, so the toolkit's own bar keys stay off it.
+bool applyKitKeys(UXView* view, const OBValue& d);
