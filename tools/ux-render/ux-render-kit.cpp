@@ -1,6 +1,7 @@
 #include "tools/ux-render/ux-render-kit.h"
 
 #include "app/mediacore/imaging/UXImage+VXAdditions.h"
+#include "app/mediacore/views/VXPopoverView.h"
 #include "app/mediacore/views/VXRadialProgressButton.h"
 #include "app/mediacore/views/VXSegmentedControl.h"
 #include "app/mediacore/views/VXToolbar.h"
@@ -60,6 +61,20 @@ void applyToolbar(VXToolbar* toolbar, const OBValue& d) {
     toolbar->setLeftItems_rightItems_titleView_animated(barItems(d["leftItems"]), barItems(d["rightItems"]), title, false);
 }
 
+// "arrowDirection" ("up", "down", "left", "right"), "arrowPosition" (the arrow's centre) and
+// "templateName" (the popover art's template: "White", "Night" …).
+void applyPopover(VXPopoverView* popover, const OBValue& d) {
+    const std::string direction = d["arrowDirection"].isString() ? d["arrowDirection"].string() : "";
+    const uint64_t arrow = direction == "up"      ? UXPopoverArrowDirectionUp
+                           : direction == "down"  ? UXPopoverArrowDirectionDown
+                           : direction == "left"  ? UXPopoverArrowDirectionLeft
+                           : direction == "right" ? UXPopoverArrowDirectionRight
+                                                  : UXPopoverArrowDirectionUnknown;
+    popover->setArrowDirection(arrow);
+    if (d["arrowPosition"].isNumber()) popover->setArrowX(d["arrowPosition"].doubleValue());
+    popover->setTemplateName(d["templateName"].isString() ? d["templateName"].string() : "Default");
+}
+
 }  // namespace
 
 bool applyKitKeys(UXView* view, const OBValue& d) {
@@ -67,6 +82,8 @@ bool applyKitKeys(UXView* view, const OBValue& d) {
         applySegments(control, d);
     } else if (auto* ring = dynamic_cast<VXRadialProgressButton*>(view)) {
         if (d["progress"].isNumber()) ring->setProgress(float(d["progress"].doubleValue()));
+    } else if (auto* popover = dynamic_cast<VXPopoverView*>(view)) {
+        applyPopover(popover, d);
     } else if (auto* toolbar = dynamic_cast<VXToolbar*>(view)) {
         applyToolbar(toolbar, d);
     } else {

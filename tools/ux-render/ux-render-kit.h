@@ -5,6 +5,7 @@ class OBValue;
 class UXView;
 
 // "segments" (titles) and "selectedSegment" of a VXSegmentedControl, "progress" of a
-// VXRadialProgressButton, "leftItems", "rightItems" (titles) and "title" of a VXToolbar.
+// VXRadialProgressButton, "leftItems", "rightItems" (titles) and "title" of a VXToolbar,
+// "arrowDirection", "arrowPosition" and "templateName" of a VXPopoverView.
 // Answers whether the view was one of the kit's, so the toolkit's own bar keys stay off it.
 bool applyKitKeys(UXView* view, const OBValue& d);

@@ -167,7 +167,7 @@ double differingShare(const GFImage& a, const GFImage& b, int tolerance) {
 }  // namespace
 
 // The media-core kit's keys: each tree renders as its kept picture, and the parts that matter are where they belong.
-TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlAndProgressRing) {
+TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingAndPopoverViews) {
     struct Case {
         const char* name;
         std::vector<std::pair<GFRect, GFPixel>> regions;  // each holds a pixel of the colour
@@ -177,6 +177,9 @@ TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlAndProgressRing) {
         {"kit-segments", {{{{180, 42}, {4, 4}}, {10, 122, 255, 255}}, {{{60, 42}, {4, 4}}, {228, 228, 232, 255}}}},
         // The arc at 0.4 covers the upper right and not the lower left (only the thin circle there).
         {"kit-progress", {{{{67, 51}, {2, 2}}, {0, 122, 255, 255}}, {{{52, 67}, {1, 1}}, {255, 255, 255, 255}}}},
+        // The arrow stands over the body at its position (40 + 150); beside it the backdrop shows.
+        {"kit-popover-white", {{{{189, 45}, {2, 2}}, {255, 255, 255, 255}}, {{{120, 45}, {1, 1}}, {127, 127, 127, 255}}}},
+        {"kit-popover-night", {{{{189, 45}, {2, 2}}, {51, 51, 51, 255}}, {{{189, 150}, {1, 1}}, {51, 51, 51, 255}}}},
     };
     const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
     for (const Case& c : cases) {
