@@ -1,6 +1,8 @@
 #include "tools/ux-render/ux-render-kit.h"
 
 #include "app/mediacore/imaging/UXImage+VXAdditions.h"
+#include "app/mediacore/views/VXCalloutBar.h"
+#include "app/mediacore/views/VXCalloutButton.h"
 #include "app/mediacore/views/VXPopoverView.h"
 #include "app/mediacore/views/VXRadialProgressButton.h"
 #include "app/mediacore/views/VXSegmentedControl.h"
@@ -75,6 +77,21 @@ void applyPopover(VXPopoverView* popover, const OBValue& d) {
     popover->setTemplateName(d["templateName"].isString() ? d["templateName"].string() : "Default");
 }
 
+// "controls": the titles of callout buttons, black and fitted; "arrowDirection" up or down at "arrowPosition".
+void applyCalloutBar(VXCalloutBar* bar, const OBValue& d) {
+    std::vector<Ref<UXControl>> controls;
+    for (const std::string& t : titles(d["controls"])) {
+        Ref<VXCalloutButton> b = VXCalloutButton::make();
+        b->setTitle_forState(t, UXControlStateNormal);
+        b->setTitleColor_forState(UXColor::blackColor(), UXControlStateNormal);
+        b->sizeToFit();
+        controls.push_back(b);
+    }
+    bar->setControls(std::move(controls));
+    bar->setUp(d["arrowDirection"].isString() && d["arrowDirection"].string() == "up");
+    if (d["arrowPosition"].isNumber()) bar->setArrowX(d["arrowPosition"].doubleValue());
+}
+
 }  // namespace
 
 bool applyKitKeys(UXView* view, const OBValue& d) {
@@ -82,6 +99,8 @@ bool applyKitKeys(UXView* view, const OBValue& d) {
         applySegments(control, d);
     } else if (auto* ring = dynamic_cast<VXRadialProgressButton*>(view)) {
         if (d["progress"].isNumber()) ring->setProgress(float(d["progress"].doubleValue()));
+    } else if (auto* bar = dynamic_cast<VXCalloutBar*>(view)) {
+        applyCalloutBar(bar, d);
     } else if (auto* popover = dynamic_cast<VXPopoverView*>(view)) {
         applyPopover(popover, d);
     } else if (auto* toolbar = dynamic_cast<VXToolbar*>(view)) {

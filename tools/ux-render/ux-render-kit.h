@@ -6,6 +6,7 @@ class UXView;
 
 // "segments" (titles) and "selectedSegment" of a VXSegmentedControl, "progress" of a
 // VXRadialProgressButton, "leftItems", "rightItems" (titles) and "title" of a VXToolbar,
-// "arrowDirection", "arrowPosition" and "templateName" of a VXPopoverView.
+// "arrowDirection", "arrowPosition" and "templateName" of a VXPopoverView, "controls" (titles) and the
+// arrow's "arrowDirection" and "arrowPosition" of a VXCalloutBar.
 // Answers whether the view was one of the kit's, so the toolkit's own bar keys stay off it.
 bool applyKitKeys(UXView* view, const OBValue& d);

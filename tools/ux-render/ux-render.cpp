@@ -22,7 +22,8 @@
 // "grouped" or "insetGrouped"). The media-core kit: a "VXSegmentedControl" shows "segments" (titles) with
 // "selectedSegment" (over "segmentColor" and "selectedSegmentColor"), a "VXRadialProgressButton" its
 // "progress", a "VXToolbar" "leftItems", "rightItems" and a centred "title", a "VXPopoverView" its
-// "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName". The top level is the
+// "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
+// "VXCalloutBar" buttons titled by "controls" with its arrow. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
 // A top level with "rootViewController" makes the window's root controller instead: a

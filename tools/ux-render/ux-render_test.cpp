@@ -167,7 +167,7 @@ double differingShare(const GFImage& a, const GFImage& b, int tolerance) {
 }  // namespace
 
 // The media-core kit's keys: each tree renders as its kept picture, and the parts that matter are where they belong.
-TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingAndPopoverViews) {
+TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingPopoverViewsAndCalloutBar) {
     struct Case {
         const char* name;
         std::vector<std::pair<GFRect, GFPixel>> regions;  // each holds a pixel of the colour
@@ -179,6 +179,9 @@ TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingAndPopoverViews)
         {"kit-progress", {{{{67, 51}, {2, 2}}, {0, 122, 255, 255}}, {{{52, 67}, {1, 1}}, {255, 255, 255, 255}}}},
         // The arrow stands over the body at its position (40 + 150); beside it the backdrop shows.
         {"kit-popover-white", {{{{189, 45}, {2, 2}}, {255, 255, 255, 255}}, {{{120, 45}, {1, 1}}, {127, 127, 127, 255}}}},
+        // The body and its arrow (at 60 + 128) over the backdrop, which shows below the arrow's tip.
+        {"kit-callout", {{{{70, 60}, {1, 1}}, {173, 207, 252, 255}}, {{{188, 92}, {1, 1}}, {173, 207, 252, 255}},
+                         {{{188, 100}, {1, 1}}, {61, 123, 217, 255}}}},
         {"kit-popover-night", {{{{189, 45}, {2, 2}}, {51, 51, 51, 255}}, {{{189, 150}, {1, 1}}, {51, 51, 51, 255}}}},
     };
     const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
