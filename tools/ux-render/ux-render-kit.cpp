@@ -1,6 +1,7 @@
 #include "tools/ux-render/ux-render-kit.h"
 
 #include "app/mediacore/imaging/UXImage+VXAdditions.h"
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/views/VXCalloutBar.h"
 #include "app/mediacore/views/VXCalloutButton.h"
 #include "app/mediacore/views/VXPopoverView.h"
@@ -13,6 +14,11 @@
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXSlider.h"
+#include "platform/ui/UXSwitch.h"
+#include "platform/ui/UXTableView.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -74,6 +80,7 @@ void applyPopover(VXPopoverView* popover, const OBValue& d) {
                                                   : UXPopoverArrowDirectionUnknown;
     popover->setArrowDirection(arrow);
     if (d["arrowPosition"].isNumber()) popover->setArrowX(d["arrowPosition"].doubleValue());
+    // A theme of the tree gives its own template; this is the look without one.
     popover->setTemplateName(d["templateName"].isString() ? d["templateName"].string() : "Default");
 }
 
@@ -108,5 +115,29 @@ bool applyKitKeys(UXView* view, const OBValue& d) {
     } else {
         return false;
     }
+    return true;
+}
+
+namespace {
+// The theme's look on the views that have a stylize operation, through the whole tree.
+void stylizeTree(VXTheme* theme, UXView* view) {
+    if (auto* popover = dynamic_cast<VXPopoverView*>(view)) theme->stylizePopover(popover);
+    else if (auto* toolbar = dynamic_cast<UXToolbar*>(view)) theme->stylizeToolbar(toolbar);
+    else if (auto* table = dynamic_cast<UXTableView*>(view)) theme->stylizeTableView(table);
+    else if (auto* toggle = dynamic_cast<UXSwitch*>(view)) theme->stylizeSwitch(toggle);
+    else if (auto* slider = dynamic_cast<UXSlider*>(view)) theme->stylizeSlider(slider);
+    for (const Ref<UXView>& sub : std::vector<Ref<UXView>>(view->subviews())) stylizeTree(theme, sub.get());
+}
+}  // namespace
+
+bool applyKitTheme(UXView* root, const OBValue& tree) {
+    if (!tree["theme"].isString()) return true;
+    Ref<VXTheme> theme = VXTheme::themeWithIdentifier(tree["theme"].string());
+    if (!theme) {
+        std::fprintf(stderr, "ux-render: no theme named %s\n", tree["theme"].string().c_str());
+        return false;
+    }
+    theme->stylizeOuterView(root);
+    stylizeTree(theme.get(), root);
     return true;
 }

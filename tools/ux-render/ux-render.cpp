@@ -23,7 +23,8 @@
 // "selectedSegment" (over "segmentColor" and "selectedSegmentColor"), a "VXRadialProgressButton" its
 // "progress", a "VXToolbar" "leftItems", "rightItems" and a centred "title", a "VXPopoverView" its
 // "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
-// "VXCalloutBar" buttons titled by "controls" with its arrow. The top level is the
+// "VXCalloutBar" buttons titled by "controls" with its arrow. A top-level "theme" (a theme identifier)
+// styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
 // A top level with "rootViewController" makes the window's root controller instead: a
@@ -467,11 +468,11 @@ int render(ToolArguments& args) {
     GFEdgeInsets safe = window->windowSafeAreaInsets();
 
     Ref<UXView> root;
+    OBValue tree;
     if (o.tree.empty()) {
         root = sample(bounds, safe.top, safe.bottom);
     } else {
         Ref<OBError> error;
-        OBValue tree;
         const bool json = o.tree.size() > 5 && o.tree.compare(o.tree.size() - 5, 5, ".json") == 0;
         if (std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(o.tree, kMaximumTreeBytes, &error)) {
             tree = json ? OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, &error)
@@ -494,6 +495,8 @@ int render(ToolArguments& args) {
         }
     }
     if (root) window->addSubview(root.get());
+    if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
+        if (!applyKitTheme(themed, tree)) return 1;
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     UXTransaction::flush();
