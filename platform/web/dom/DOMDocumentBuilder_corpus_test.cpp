@@ -102,11 +102,15 @@ struct Document {
     std::string text;
 };
 
-// The fixtures' markup files, by their path under the source tree.
+// The fixtures' markup files and the parse cases beside this test (entities in text and
+// attributes, CDATA, prologs, namespaces, encodings), by their path under the source tree.
 std::vector<Document> fixtureDocuments() {
     std::vector<Document> out;
-    const std::filesystem::path root = std::filesystem::path(VYN_SOURCE_DIR) / "tests/fixtures/epub";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::vector<std::filesystem::directory_entry> entries;
+    for (const char* folder : {"tests/fixtures/epub", "platform/web/dom/testdata/parse-cases"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(VYN_SOURCE_DIR) / folder))
+            entries.push_back(entry);
+    for (const auto& entry : entries) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".xhtml" && ext != ".html" && ext != ".svg" && ext != ".ncx" && ext != ".opf"))
             continue;

@@ -118,6 +118,7 @@ public:
 protected:
     DOMNode(DOMNodeType type, DOMDocument* document);
     friend class DOMDocument;
+    friend class DOMParsedTreeBuilder;
     // The clone's own state, without children.
     virtual Ref<DOMNode> cloneShallow(DOMDocument* document) const = 0;
     std::string impl_description() const;
