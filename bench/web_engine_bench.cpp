@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -113,6 +114,15 @@ const std::string& documentOfKilobytes(int64_t kilobytes) {
     return it->second;
 }
 
+// The heap's deferred work for what a side freed is done inside that side's time: glibc
+// gathers small freed blocks (fast bins) only when a larger block is next asked for, which
+// would otherwise be the other side's first large allocation. A 4 KiB block is such a request.
+void settleHeap() {
+    void* block = std::malloc(4096);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 void BM_ParseChapter(benchmark::State& state) {
     const std::string& text = document(state.range(0));
     if (text.empty()) {
@@ -124,13 +134,17 @@ void BM_ParseChapter(benchmark::State& state) {
     VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
     for (auto _ : state) {
         timer.ours([&] {
-            Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, "application/xhtml+xml", url, nullptr);
-            benchmark::DoNotOptimize(doc.get());
+            {
+                Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, "application/xhtml+xml", url, nullptr);
+                benchmark::DoNotOptimize(doc.get());
+            }
+            settleHeap();
         });
         timer.peer([&] {
             xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "chapter.xhtml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR);
             benchmark::DoNotOptimize(doc);
             xmlFreeDoc(doc);
+            settleHeap();
         });
     }
     timer.report(state, 1, 1e3);

@@ -118,10 +118,10 @@ Ref<DOMElement> DOMDocument::createElementNS_qualifiedName(const std::string& ns
     return createParsedElement(ns, std::move(local), std::move(prefix));
 }
 
-Ref<DOMElement> DOMDocument::createParsedElement(const std::string& ns, std::string local, std::string prefix) {
+Ref<DOMElement> DOMDocument::createParsedElement(std::string_view ns, std::string local, std::string prefix) {
     if (ns == DOMSVGNamespace) return makeElement<DOMSVGElement>(this, ns, std::move(local), std::move(prefix));
     if (ns != DOMXHTMLNamespace) return makeElement<DOMElement>(this, ns, std::move(local), std::move(prefix));
-    using Maker = Ref<DOMElement> (*)(DOMDocument*, const std::string&, std::string, std::string);
+    using Maker = Ref<DOMElement> (*)(DOMDocument*, std::string_view, std::string, std::string);
     static const std::pair<std::string_view, Maker> kHTML[] = {
         {"a", makeElement<DOMHTMLAnchorElement>},      {"link", makeElement<DOMHTMLLinkElement>},
         {"style", makeElement<DOMHTMLStyleElement>},   {"img", makeElement<DOMHTMLImageElement>},

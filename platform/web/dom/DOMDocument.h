@@ -47,7 +47,7 @@ public:
     Ref<DOMElement> createElement(const std::string& tagName);
     Ref<DOMElement> createElementNS_qualifiedName(const std::string& namespaceURI, const std::string& qualifiedName);
     // For the parsers: the names are split and valid already.
-    Ref<DOMElement> createParsedElement(const std::string& namespaceURI, std::string localName, std::string prefix);
+    Ref<DOMElement> createParsedElement(std::string_view namespaceURI, std::string localName, std::string prefix);
     Ref<DOMText> createTextNode(std::string data);
     Ref<DOMComment> createComment(std::string data);
     Ref<DOMCDATASection> createCDATASection(std::string data);
@@ -96,7 +96,7 @@ private:
     void eachObserver(F&& f);
     // The class of an element by its namespace and name.
     template <class T>
-    static Ref<DOMElement> makeElement(DOMDocument* doc, const std::string& ns, std::string local, std::string prefix) {
+    static Ref<DOMElement> makeElement(DOMDocument* doc, std::string_view ns, std::string local, std::string prefix) {
         return adopt(new T(doc, ns, std::move(local), std::move(prefix)));
     }
 

@@ -432,6 +432,7 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithHTML(std::string_view bytes, Re
     options.userdata = &arena;
     options.max_errors = 100;
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    DOMNodeArena::Scope nodes;
     Ref<DOMDocument> doc = DOMDocument::make(std::move(url), "text/html", true);
     doc->setCharacterSet(decoded ? encoding : "UTF-8");
     Ref<OBError> error = output ? copyGumboTree(output->document, doc.get())
@@ -460,6 +461,7 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithXML(std::string_view xml, const
         return nullptr;
     }
     const std::string base = url ? url->absoluteString() : std::string();
+    std::optional<DOMNodeArena::Scope> nodes(std::in_place);
     Ref<DOMDocument> doc = DOMDocument::make(url, MIMEType.substr(0, MIMEType.find(';')), false);
     DOMXMLTreeReader reader(doc.get(), xml.size());
     reader.attachTo(ctxt);
@@ -482,6 +484,7 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithXML(std::string_view xml, const
     }
     if (!wellFormed) {
         doc = nullptr;
+        nodes.reset();
         if (contentTypeIs(MIMEType, "application/xhtml+xml")) {
             parseLog()->error("Ill-formed XHTML at %@ (line %d: %@); reading it as HTML", base, line, message);
             return documentWithHTML(xml, std::move(url), outError);

@@ -126,9 +126,10 @@ void DOMXMLTreeReader::flushText() {
     const Run run = _run;
     _run = Run::None;
     const size_t bytes = _text.size();
-    Ref<DOMNode> node = run == Run::Text ? Ref<DOMNode>(_document->createTextNode(std::move(_text)))
-                                         : Ref<DOMNode>(_document->createCDATASection(std::move(_text)));
-    _text = std::string();
+    // A copy of its own size; the buffer stays for the next run.
+    Ref<DOMNode> node = run == Run::Text ? Ref<DOMNode>(_document->createTextNode(_text))
+                                         : Ref<DOMNode>(_document->createCDATASection(_text));
+    _text.clear();
     append(_runContext, std::move(node), bytes);
 }
 
@@ -171,7 +172,8 @@ void DOMXMLTreeReader::startElement(void* ctx, const xmlChar* localName, const x
     if (!reader.accepts(ctx)) return;
     reader.flushText();
     const bool entity = reader.fromEntity(ctx);
-    Ref<DOMElement> element = reader._document->createParsedElement(text(URI), text(localName), text(prefix));
+    const std::string_view ns = URI ? std::string_view(reinterpret_cast<const char*>(URI)) : std::string_view();
+    Ref<DOMElement> element = reader._document->createParsedElement(ns, text(localName), text(prefix));
     DOMElement* e = element.get();
     // Defaulted attributes come from a DTD's declarations, which are not applied.
     const int written = attributeCount - defaultedCount;

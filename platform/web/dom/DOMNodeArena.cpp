@@ -1,0 +1,70 @@
+#include "platform/web/dom/DOMNodeArena.h"
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Before every node: where its memory came from (none: the heap).
+struct alignas(alignof(std::max_align_t)) NodeHeader {
+    DOMNodeArena* arena;
+};
+
+constexpr size_t kHeader = sizeof(NodeHeader);
+constexpr size_t kAlignment = alignof(std::max_align_t);
+constexpr size_t kLargestChunk = size_t(1) << 20;
+
+thread_local DOMNodeArena* t_current = nullptr;
+
+}  // namespace
+
+DOMNodeArena::Scope::Scope() : _arena(nullptr), _previous(t_current) {
+#if !defined(__SANITIZE_ADDRESS__)
+    _arena = new DOMNodeArena;
+    t_current = _arena;
+#endif
+}
+
+DOMNodeArena::Scope::~Scope() {
+    t_current = _previous;
+    if (_arena) _arena->letGo();
+}
+
+DOMNodeArena::~DOMNodeArena() {
+    for (std::byte* chunk : _chunks) std::free(chunk);
+}
+
+void* DOMNodeArena::take(size_t bytes) {
+    bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+    if (size_t(_end - _next) < bytes) {
+        const size_t size = std::max(_chunkSize, bytes);
+        auto* chunk = static_cast<std::byte*>(std::malloc(size));
+        if (!chunk) throw std::bad_alloc();
+        _chunks.push_back(chunk);
+        _next = chunk, _end = chunk + size;
+        _chunkSize = std::min(_chunkSize * 2, kLargestChunk);
+    }
+    void* p = _next;
+    _next += bytes;
+    _holds.fetch_add(1, std::memory_order_relaxed);
+    return p;
+}
+
+void DOMNodeArena::letGo() noexcept {
+    if (_holds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+void* DOMNodeArena::allocate(size_t size) {
+    DOMNodeArena* arena = t_current;
+    void* block = arena ? arena->take(kHeader + size) : std::malloc(kHeader + size);
+    if (!block) throw std::bad_alloc();
+    static_cast<NodeHeader*>(block)->arena = arena;
+    return static_cast<std::byte*>(block) + kHeader;
+}
+
+void DOMNodeArena::release(void* object) noexcept {
+    if (!object) return;
+    auto* header = reinterpret_cast<NodeHeader*>(static_cast<std::byte*>(object) - kHeader);
+    if (DOMNodeArena* arena = header->arena) arena->letGo();
+    else std::free(header);
+}
