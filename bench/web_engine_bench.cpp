@@ -414,7 +414,9 @@ void BM_ScriptCallRoundTrip(benchmark::State& state) {
 
 // Memory first: see residentGrowth.
 BENCHMARK(BM_ResidentSize)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseChapter)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+// The chapter takes about a millisecond: more rounds, for a steadier ratio.
+BENCHMARK(BM_ParseChapter)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChapter)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleLayoutPaginate)->ArgsProduct({{250, 500, 1024}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeStyles)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChapterBesideWeasyPrint)->Iterations(3)->Unit(benchmark::kMillisecond);

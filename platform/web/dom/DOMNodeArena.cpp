@@ -12,7 +12,8 @@ struct alignas(alignof(std::max_align_t)) NodeHeader {
 
 constexpr size_t kHeader = sizeof(NodeHeader);
 constexpr size_t kAlignment = alignof(std::max_align_t);
-constexpr size_t kLargestChunk = size_t(1) << 20;
+// Below the size glibc maps on its own, so chunks are reused from the heap, not faulted in anew.
+constexpr size_t kChunk = size_t(32) << 10;
 
 thread_local DOMNodeArena* t_current = nullptr;
 
@@ -37,12 +38,11 @@ DOMNodeArena::~DOMNodeArena() {
 void* DOMNodeArena::take(size_t bytes) {
     bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
     if (size_t(_end - _next) < bytes) {
-        const size_t size = std::max(_chunkSize, bytes);
+        const size_t size = std::max(kChunk, bytes);
         auto* chunk = static_cast<std::byte*>(std::malloc(size));
         if (!chunk) throw std::bad_alloc();
         _chunks.push_back(chunk);
         _next = chunk, _end = chunk + size;
-        _chunkSize = std::min(_chunkSize * 2, kLargestChunk);
     }
     void* p = _next;
     _next += bytes;

@@ -39,5 +39,4 @@ private:
     std::vector<std::byte*> _chunks;
     std::byte* _next = nullptr;
     std::byte* _end = nullptr;
-    size_t _chunkSize = size_t(64) << 10;
 };
