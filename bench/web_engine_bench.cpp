@@ -1,6 +1,6 @@
 // Web engines 1 and 2: the largest chapter of the live-manual EPUB (and that chapter's
 // body repeated to 1 MB) parsed into our DOM, against libxml2's own tree parse
-// of the same bytes; and one script call round trip through our script API
+// of the same bytes, and as HTML against gumbo's parse of them; and one script call round trip through our script API
 // (make the argument, call, read the number back) against the same call made
 // on duktape directly. Ours and the peer run turn about in one run; the
 // counters give both times and their ratio. Engine 2: the chapter repeated to
@@ -26,6 +26,7 @@
 #include "platform/web/script/Script.h"
 
 #include <benchmark/benchmark.h>
+#include <gumbo.h>
 #include <libxml/parser.h>
 #include <zip.h>
 
@@ -144,6 +145,36 @@ void BM_ParseChapter(benchmark::State& state) {
             xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "chapter.xhtml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR);
             benchmark::DoNotOptimize(doc);
             xmlFreeDoc(doc);
+            settleHeap();
+        });
+    }
+    timer.report(state, 1, 1e3);
+    state.counters["bytes"] = double(text.size());
+}
+
+// The same bytes as HTML ("text/html") into our DOM, against gumbo's own parse of them and the
+// freeing of its output.
+void BM_ParseChapterAsHTML(benchmark::State& state) {
+    const std::string& text = document(state.range(0));
+    if (text.empty()) {
+        state.SkipWithError("the live-manual EPUB is not installed (live-manual-epub)");
+        return;
+    }
+    const OBData data = OBData::fromString(text);
+    Ref<OBURL> url = OBURL::URLWithString("book://live-manual/OEBPS/chapter.html");
+    VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
+    for (auto _ : state) {
+        timer.ours([&] {
+            {
+                Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, "text/html", url, nullptr);
+                benchmark::DoNotOptimize(doc.get());
+            }
+            settleHeap();
+        });
+        timer.peer([&] {
+            GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
+            benchmark::DoNotOptimize(output);
+            gumbo_destroy_output(&kGumboDefaultOptions, output);
             settleHeap();
         });
     }
@@ -417,6 +448,8 @@ BENCHMARK(BM_ResidentSize)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMill
 // The chapter takes about a millisecond: more rounds, for a steadier ratio.
 BENCHMARK(BM_ParseChapter)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseChapter)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChapterAsHTML)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChapterAsHTML)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleLayoutPaginate)->ArgsProduct({{250, 500, 1024}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeStyles)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChapterBesideWeasyPrint)->Iterations(3)->Unit(benchmark::kMillisecond);

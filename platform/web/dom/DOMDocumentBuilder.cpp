@@ -21,7 +21,6 @@
 #include <optional>
 #include <cstdlib>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -37,20 +36,42 @@ Ref<OBError> failure(int64_t code, const std::string& message) {
 
 std::string text(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
-// Gumbo's memory: every block it holds is known, so the tree is freed in a loop, not by its recursive destroy.
-struct GumboArena {
-    std::unordered_set<void*> blocks;
+// Gumbo's memory: every block it holds is on one list (a link before each block), so the
+// tree is freed in a loop, not by its recursive destroy, and a block is let go at once.
+class GumboArena {
+public:
+    GumboArena() = default;
+    GumboArena(const GumboArena&) = delete;
+    GumboArena& operator=(const GumboArena&) = delete;
     ~GumboArena() {
-        for (void* p : blocks) std::free(p);
+        while (Link* link = _first.next) {
+            _first.next = link->next;
+            std::free(link);
+        }
     }
     static void* allocate(void* arena, size_t size) {
-        void* p = std::malloc(size ? size : 1);
-        if (p) static_cast<GumboArena*>(arena)->blocks.insert(p);
-        return p;
+        auto* link = static_cast<Link*>(std::malloc(sizeof(Link) + size));
+        if (!link) return nullptr;
+        Link& first = static_cast<GumboArena*>(arena)->_first;
+        link->previous = &first, link->next = first.next;
+        if (first.next) first.next->previous = link;
+        first.next = link;
+        return link + 1;
     }
-    static void release(void* arena, void* p) {
-        if (p && static_cast<GumboArena*>(arena)->blocks.erase(p)) std::free(p);
+    static void release(void*, void* p) {
+        if (!p) return;
+        Link* link = static_cast<Link*>(p) - 1;
+        link->previous->next = link->next;
+        if (link->next) link->next->previous = link->previous;
+        std::free(link);
     }
+
+private:
+    struct alignas(alignof(std::max_align_t)) Link {
+        Link* previous;
+        Link* next;
+    };
+    Link _first{nullptr, nullptr};
 };
 
 std::string elementName(const GumboElement& e) {
