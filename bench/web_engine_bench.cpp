@@ -124,7 +124,10 @@ void settleHeap() {
     std::free(block);
 }
 
-void BM_ParseChapter(benchmark::State& state) {
+// Document `state.range(0)` parsed as `MIMEType` into our DOM and freed, against `peer`'s parse
+// and free of the same bytes.
+template <class Peer>
+void parseBesidePeer(benchmark::State& state, const char* MIMEType, Peer peer) {
     const std::string& text = document(state.range(0));
     if (text.empty()) {
         state.SkipWithError("the live-manual EPUB is not installed (live-manual-epub)");
@@ -136,15 +139,13 @@ void BM_ParseChapter(benchmark::State& state) {
     for (auto _ : state) {
         timer.ours([&] {
             {
-                Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, "application/xhtml+xml", url, nullptr);
+                Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, MIMEType, url, nullptr);
                 benchmark::DoNotOptimize(doc.get());
             }
             settleHeap();
         });
         timer.peer([&] {
-            xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "chapter.xhtml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR);
-            benchmark::DoNotOptimize(doc);
-            xmlFreeDoc(doc);
+            peer(text);
             settleHeap();
         });
     }
@@ -152,34 +153,22 @@ void BM_ParseChapter(benchmark::State& state) {
     state.counters["bytes"] = double(text.size());
 }
 
-// The same bytes as HTML ("text/html") into our DOM, against gumbo's own parse of them and the
-// freeing of its output.
+// XHTML, against libxml2's own tree parse.
+void BM_ParseChapter(benchmark::State& state) {
+    parseBesidePeer(state, "application/xhtml+xml", [](const std::string& text) {
+        xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "chapter.xhtml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    });
+}
+
+// The same bytes as HTML ("text/html"), against gumbo's own parse.
 void BM_ParseChapterAsHTML(benchmark::State& state) {
-    const std::string& text = document(state.range(0));
-    if (text.empty()) {
-        state.SkipWithError("the live-manual EPUB is not installed (live-manual-epub)");
-        return;
-    }
-    const OBData data = OBData::fromString(text);
-    Ref<OBURL> url = OBURL::URLWithString("book://live-manual/OEBPS/chapter.html");
-    VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
-    for (auto _ : state) {
-        timer.ours([&] {
-            {
-                Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, "text/html", url, nullptr);
-                benchmark::DoNotOptimize(doc.get());
-            }
-            settleHeap();
-        });
-        timer.peer([&] {
-            GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
-            benchmark::DoNotOptimize(output);
-            gumbo_destroy_output(&kGumboDefaultOptions, output);
-            settleHeap();
-        });
-    }
-    timer.report(state, 1, 1e3);
-    state.counters["bytes"] = double(text.size());
+    parseBesidePeer(state, "text/html", [](const std::string& text) {
+        GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
+        benchmark::DoNotOptimize(output);
+        gumbo_destroy_output(&kGumboDefaultOptions, output);
+    });
 }
 
 void BM_StyleLayoutPaginate(benchmark::State& state) {
