@@ -2,12 +2,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
-// Before every node: where its memory came from (none: the heap).
+// Before every node: where its memory came from (none: the heap), and its size.
 struct alignas(alignof(std::max_align_t)) NodeHeader {
     DOMNodeArena* arena;
+    size_t size;
 };
 
 constexpr size_t kHeader = sizeof(NodeHeader);
@@ -19,12 +23,7 @@ thread_local DOMNodeArena* t_current = nullptr;
 
 }  // namespace
 
-DOMNodeArena::Scope::Scope() : _arena(nullptr), _previous(t_current) {
-#if !defined(__SANITIZE_ADDRESS__)
-    _arena = new DOMNodeArena;
-    t_current = _arena;
-#endif
-}
+DOMNodeArena::Scope::Scope() : _arena(new DOMNodeArena), _previous(t_current) { t_current = _arena; }
 
 DOMNodeArena::Scope::~Scope() {
     t_current = _previous;
@@ -59,12 +58,18 @@ void* DOMNodeArena::allocate(size_t size) {
     void* block = arena ? arena->take(kHeader + size) : std::malloc(kHeader + size);
     if (!block) throw std::bad_alloc();
     static_cast<NodeHeader*>(block)->arena = arena;
+    static_cast<NodeHeader*>(block)->size = size;
     return static_cast<std::byte*>(block) + kHeader;
 }
 
 void DOMNodeArena::release(void* object) noexcept {
     if (!object) return;
     auto* header = reinterpret_cast<NodeHeader*>(static_cast<std::byte*>(object) - kHeader);
-    if (DOMNodeArena* arena = header->arena) arena->letGo();
-    else std::free(header);
+    DOMNodeArena* arena = header->arena;
+    if (!arena) return std::free(header);
+#if defined(__SANITIZE_ADDRESS__)
+    // The place is never reused, so any later use of the node is one the sanitizer reports.
+    ASAN_POISON_MEMORY_REGION(header, kHeader + header->size);
+#endif
+    arena->letGo();
 }

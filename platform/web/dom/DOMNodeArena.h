@@ -5,8 +5,8 @@
 // thread is placed one after another in the scope's arena; the arena lives until the scope
 // and the last of its nodes are gone (a node lets go of its place when it dies, and the
 // memory goes back with the last one). A node kept after its document went keeps the
-// arena's memory with it. Nodes made outside a scope come from the heap as always. The
-// sanitizer build places none, so that it sees every node's memory on its own.
+// arena's memory with it. Nodes made outside a scope come from the heap as always. In the
+// sanitizer build a dead node's place is marked unusable, so a use after it died is reported.
 #include <atomic>
 #include <cstddef>
 #include <vector>
