@@ -233,6 +233,11 @@ void VXTheme::impl_stylizeToolbarTransLucent(UXToolbar* toolbar) {
     setSeparatorsVisible(toolbar, true);
 }
 
+void VXTheme::stylizeToolbarTransLucentInPageColor(UXToolbar* toolbar) {
+    VXTheme::impl_stylizeToolbarTransLucent(toolbar);
+    if (toolbar) toolbar->setBarTintColor(_contentBackgroundColor);
+}
+
 namespace {
 void stylizeTransparent(VXTheme* t, UXToolbar* toolbar) {
     if (!toolbar) return;

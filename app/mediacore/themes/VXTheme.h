@@ -170,6 +170,8 @@ protected:
     // Toolbars' shared steps, for subclasses.
     void impl_stylizeToolbar(UXToolbar* toolbar);
     void impl_stylizeToolbarTransLucent(UXToolbar* toolbar);
+    // The translucent toolbar under the page colour: the gray, sepia and night pages'.
+    void stylizeToolbarTransLucentInPageColor(UXToolbar* toolbar);
     // The page colour 8 % darker: the highlighted cell of the gray and sepia pages.
     Ref<UXColor> contentBackgroundColorDarkened() const;
 

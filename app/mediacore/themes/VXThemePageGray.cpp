@@ -35,10 +35,7 @@ VXThemePageGray::VXThemePageGray() {
     setSpeakScreenUnderlineColor(rgb(201, 202, 202));
 }
 
-void VXThemePageGray::impl_stylizeToolbarTransLucent(UXToolbar* toolbar) {
-    VXTheme::impl_stylizeToolbarTransLucent(toolbar);
-    if (toolbar) toolbar->setBarTintColor(contentBackgroundColor());
-}
+void VXThemePageGray::impl_stylizeToolbarTransLucent(UXToolbar* toolbar) { stylizeToolbarTransLucentInPageColor(toolbar); }
 
 void VXThemePageGray::obRegister(OBRegistry& r) {
     r.def<VXThemePageGray, VXThemePage>("VXThemePageGray")

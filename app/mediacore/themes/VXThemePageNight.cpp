@@ -66,10 +66,7 @@ void VXThemePageNight::impl_stylizeToolbar(UXToolbar* toolbar) {
     if (toolbar) toolbar->setBarTintColor(contentBackgroundColor());
 }
 
-void VXThemePageNight::impl_stylizeToolbarTransLucent(UXToolbar* toolbar) {
-    VXTheme::impl_stylizeToolbarTransLucent(toolbar);
-    if (toolbar) toolbar->setBarTintColor(contentBackgroundColor());
-}
+void VXThemePageNight::impl_stylizeToolbarTransLucent(UXToolbar* toolbar) { stylizeToolbarTransLucentInPageColor(toolbar); }
 
 void VXThemePageNight::obRegister(OBRegistry& r) {
     r.def<VXThemePageNight, VXThemeGray>("VXThemePageNight")

@@ -28,10 +28,7 @@ VXThemePageSepia::VXThemePageSepia() {
     setSpeakScreenUnderlineColor(UXColor::blackColor());
 }
 
-void VXThemePageSepia::impl_stylizeToolbarTransLucent(UXToolbar* toolbar) {
-    VXTheme::impl_stylizeToolbarTransLucent(toolbar);
-    if (toolbar) toolbar->setBarTintColor(contentBackgroundColor());
-}
+void VXThemePageSepia::impl_stylizeToolbarTransLucent(UXToolbar* toolbar) { stylizeToolbarTransLucentInPageColor(toolbar); }
 
 void VXThemePageSepia::obRegister(OBRegistry& r) {
     r.def<VXThemePageSepia, VXThemePage>("VXThemePageSepia")
