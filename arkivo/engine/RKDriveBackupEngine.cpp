@@ -53,6 +53,7 @@
 #include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -1523,19 +1524,18 @@ Ref<OBError> RKDriveBackupEngine::_addBackupPathsNotInManifestDB_operationType(R
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _addBackupPathsNotInManifestDB:operationType:]";
     RK_LOG_DEFAULT(kFile, kMethod, "Searching backup contents for removed regular files");
     Ref<OBError> questionError;
+    std::optional<std::unordered_set<std::string>> regularFiles = manifest->regularFileIDsWithError(&questionError);
+    if (!regularFiles) return questionError;
     Ref<OBError> walkError = _walkDriveFolder(_backupDir(), [&](const std::string& name, const std::string& path) -> Ref<OBError> {
         if (_isSkippedName(name)) return nullptr;
         Ref<RKFileID> fileID = RKFileID::fileIDWithString(name);
-        bool contains = fileID && manifest->containsRegularFileForFileID_error(fileID.get(), &questionError);
-        if (questionError) return questionError;
-        if (contains) return nullptr;
+        if (fileID && regularFiles->count(fileID->string())) return nullptr;
         RK_LOG_DEFAULT(kFile, kMethod, "Removed from backup: %@", name);
         _operationJournal->addOperation(RKBackupOperation::backupOperationWithType_domain_fileID_path_size(
                                             type, nullptr, fileID.get(), fileID ? std::nullopt : std::optional(path), 0)
                                             .get());
         return nullptr;
     });
-    if (questionError) return questionError;
     if (RKError::isError_withCode(walkError.get(), RKErrorCodeNotFound)) return nullptr;
     return walkError;
 }
@@ -1559,22 +1559,24 @@ Ref<OBError> RKDriveBackupEngine::_verifyBackupReloadingManifest(bool reload) {
     }
     RKManifestDB* manifest = _backupManifestDB.get();
     if (Ref<OBError> e = _verifyEncryption(manifest)) return e;
+    // The records to find are read in one statement and crossed off as the drive lists them, so the
+    // walk costs no statement per file.
+    Ref<OBError> questionError;
+    std::optional<std::unordered_set<std::string>> unverified = manifest->unverifiedFileIDsWithError(&questionError);
+    if (!unverified) return questionError;
     RK_LOG_DEFAULT(kFile, kMethod, "Getting contents of backup directory");
     _walkDriveFolder(_backupDir(), [&](const std::string& name, const std::string&) -> Ref<OBError> {
         if (_isSkippedName(name)) return nullptr;
-        if (Ref<RKFileID> fileID = RKFileID::fileIDWithString(name)) manifest->setFlags_forFileID(FlagVerified, fileID.get());
+        if (Ref<RKFileID> fileID = RKFileID::fileIDWithString(name)) unverified->erase(fileID->string());
         return nullptr;
     });
-    Ref<OBError> questionError;
-    if (manifest->hasUnverifiedFilesWithError(&questionError)) {
-        if (questionError) return questionError;
+    if (!unverified->empty()) {
         RK_LOG_ERROR(kFile, kMethod, "Manifest references files that are not in the backup");
         return rkError(RKErrorCodeCorrupt, "Manifest references files not in backup");
     }
     manifest->unsetVerifiedFlags();
-    RK_LOG_DEFAULT(kFile, kMethod, "Finished verifying backup: %@",
-                   questionError ? RKError::descriptionForError(questionError.get()) : std::string("clean"));
-    return questionError;
+    RK_LOG_DEFAULT(kFile, kMethod, "Finished verifying backup: clean");
+    return nullptr;
 }
 
 // The stored password and the manifest's properties must agree, and the key bag must open with it.

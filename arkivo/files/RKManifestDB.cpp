@@ -49,6 +49,9 @@ constexpr const char* kUnsetFlag = "UPDATE Files SET flags = (flags & ~%lu) WHER
 constexpr const char* kDeleteWithFlag = "DELETE FROM Files WHERE (flags & %lu) = %lu";
 constexpr const char* kSelectRecord = "SELECT file, domain, relativePath FROM Files WHERE fileID = %@ AND file IS NOT NULL";
 constexpr size_t kSaltLength = 6;
+// Records a verification does not look for on the drive: no contents of their own, or verified already.
+constexpr uint64_t kSettledFlags =
+    RKFileFlagDirectory | RKFileFlagSymbolicLink | RKFileFlagChangedWhileUploading | RKFileFlagVerified;
 constexpr int kPerformFlags = DWKPerformTransaction | DWKPerformImmediate;  // 10
 constexpr int kOpenReadWriteCreate = DWKOpenReadWrite | DWKOpenCreate;   // 6
 
@@ -143,6 +146,22 @@ int64_t RKManifestDB::count(const char* method, std::string_view sql, const OBAr
         error = notOpenError();
     if (error) obSetError(outError, error);
     return n;
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::fileIDs(const char* method, std::string_view sql,
+                                                                     const OBArray& args, Ref<OBError>* outError) {
+    std::unordered_set<std::string> found;
+    Ref<OBError> error;
+    if (!performOnDBQueue(method, [&] {
+            if (!_connection->enumerateRows(sql, args, [&](const DWKRow& row) {
+                    found.insert(row.string(0));
+                    return true;
+                }))
+                error = realError(_connection->lastError());
+        }))
+        error = notOpenError();
+    if (error) return obSetError(outError, error), std::nullopt;
+    return found;
 }
 
 // --- Opening and closing -------------------------------------------------------------------
@@ -384,10 +403,20 @@ bool RKManifestDB::containsRegularFileForFileID_error(RKFileID* fileID, Ref<OBEr
 }
 
 bool RKManifestDB::hasUnverifiedFilesWithError(Ref<OBError>* outError) {
-    uint64_t settled = RKFileFlagDirectory | RKFileFlagSymbolicLink | RKFileFlagChangedWhileUploading | RKFileFlagVerified;
     return count("-[RKManifestDB hasUnverifiedFilesWithError:]",
-                 "SELECT COUNT(*) From Files WHERE (flags & %lu) = 0 AND file IS NOT NULL", {number(settled)},
+                 "SELECT COUNT(*) From Files WHERE (flags & %lu) = 0 AND file IS NOT NULL", {number(kSettledFlags)},
                  outError) != 0;
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::unverifiedFileIDsWithError(Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB unverifiedFileIDsWithError:]",
+                   "SELECT fileID From Files WHERE (flags & %lu) = 0 AND file IS NOT NULL", {number(kSettledFlags)}, outError);
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::regularFileIDsWithError(Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB regularFileIDsWithError:]",
+                   "SELECT fileID FROM Files WHERE (flags & %lu) != 0 AND file IS NOT NULL", {number(RKFileFlagRegularFile)},
+                   outError);
 }
 
 Ref<RKFile> RKManifestDB::recordFromRow(const DWKRow& row, const std::string& where, Ref<OBError>* outError) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 class DWKConnection;
 class DWKRow;
@@ -71,6 +72,10 @@ public:
     bool containsPlaceholderForFileID_error(RKFileID* fileID, Ref<OBError>* outError);
     bool containsRegularFileForFileID_error(RKFileID* fileID, Ref<OBError>* outError);
     bool hasUnverifiedFilesWithError(Ref<OBError>* outError);
+    // In one statement each: the identifiers of the records a verification must find on the drive
+    // (those `hasUnverifiedFilesWithError` counts), and of the regular files' records.
+    std::optional<std::unordered_set<std::string>> unverifiedFileIDsWithError(Ref<OBError>* outError);
+    std::optional<std::unordered_set<std::string>> regularFileIDsWithError(Ref<OBError>* outError);
     Ref<RKFile> fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* outError) override;
     // Sorted by domain, then relative path, over a read-only connection of its own.
     Ref<OBError> enumerateFiles(const RKFileEnumerationBlock& block) override;
@@ -131,6 +136,9 @@ private:
     bool performOnDBQueue(const char* method, const std::function<void()>& work);
     // One statement; the connection's error when it fails.
     Ref<OBError> executeSQL(const char* method, std::string_view sql, const OBArray& args);
+    // The first column of every row the query answers.
+    std::optional<std::unordered_set<std::string>> fileIDs(const char* method, std::string_view sql, const OBArray& args,
+                                                           Ref<OBError>* outError);
     // A count query's answer; not-found counts as no error.
     int64_t count(const char* method, std::string_view sql, const OBArray& args, Ref<OBError>* outError);
     // The record a row's file column holds (decrypted when the database is encrypted).

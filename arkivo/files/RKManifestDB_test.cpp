@@ -166,6 +166,11 @@ TEST_F(RKManifestDBTest, FlagsPlaceholdersAndCleanUps) {
     EXPECT_FALSE(db->hasUnverifiedFilesWithError(nullptr));
     ASSERT_EQ(db->unsetVerifiedFlags(), nullptr);
     EXPECT_TRUE(db->hasUnverifiedFilesWithError(nullptr));
+    // The same rows as identifiers, in one read: `a` is settled by its changed flag, the
+    // placeholder has no record.
+    using IDs = std::unordered_set<std::string>;
+    EXPECT_EQ(db->unverifiedFileIDsWithError(nullptr), IDs{plain->fileID()->string()});
+    EXPECT_EQ(db->regularFileIDsWithError(nullptr), (IDs{a->fileID()->string(), plain->fileID()->string()}));
 
     auto retried = record(home.get(), "Library/r");
     db->addFile_flags(retried.get(), 8 | 64);
