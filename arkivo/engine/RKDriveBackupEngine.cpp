@@ -620,6 +620,7 @@ Ref<OBError> RKDriveBackupEngine::_scanAllDomains() {
     RKDebugContext* debug = debugContext();
     debug->setValue_forName(OBValue(_fullBackup), "DidFullBackup");
     debug->setValue_forName(OBValue(isFinalRetry()), "IsFinalRetry");
+    _folderRecords.clear();  // a retry scans again what may have changed
     Ref<RKFileScanner> scanner = RKFileScanner::fileScannerWithDelegate_engine_debugContext(this, this, debug);
     if (Ref<OBError> error = scanner->scanDomains(_domainsToScanInOrder())) return error;
     for (const Ref<RKDomain>& domain : scanner->modifiedDomains()) _addModifiedDomain(domain.get());
@@ -632,9 +633,44 @@ Ref<RKFile> RKDriveBackupEngine::_previousRecordForFile(RKFile* file, bool* from
     Ref<RKFile> previous =
         (flags & FlagAlreadyUploaded) ? _snapshotManifestDB->fetchFileWithID_error(fileID.get(), nullptr) : nullptr;
     if (fromSnapshot) *fromSnapshot = previous != nullptr;
-    if (!previous && !_fullBackup && _backupManifestDB)
-        previous = _backupManifestDB->fetchFileWithID_error(fileID.get(), nullptr);
+    if (!previous && !_fullBackup && _backupManifestDB) previous = _lastBackupRecordForFile(file);
     return previous;
+}
+
+namespace {
+
+// Whether the folder of key `inner` is the one of `outer` or lies inside it (same domain).
+bool isFolderKeyWithin(const std::string& inner, const std::string& outer) {
+    size_t split = outer.find('\0');
+    if (inner.compare(0, split + 1, outer, 0, split + 1) != 0) return false;
+    if (split + 1 == outer.size() || inner == outer) return true;
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
+}
+
+}  // namespace
+
+Ref<RKFile> RKDriveBackupEngine::_lastBackupRecordForFile(RKFile* file) {
+    if (_folderRecordsSource != _backupManifestDB) {
+        _folderRecords.clear();
+        _folderRecordsSource = _backupManifestDB;
+    }
+    const std::string& relative = file->relativePath();
+    size_t slash = relative.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    std::string domainName = file->domain()->name();
+    std::string key = domainName + '\0' + folder;
+    auto found = _folderRecords.find(key);
+    if (found == _folderRecords.end()) {
+        // Folders off the scan's way are done with; those above it are still being walked.
+        std::erase_if(_folderRecords, [&](const auto& entry) { return !isFolderKeyWithin(key, entry.first); });
+        std::optional<std::map<std::string, Ref<RKFile>>> records =
+            _backupManifestDB->fetchFilesInFolder_domainName_error(folder, domainName, nullptr);
+        found = _folderRecords.emplace(key, records ? std::move(*records) : std::map<std::string, Ref<RKFile>>()).first;
+    }
+    // A record its folder's read did not bring (a path the domains redirect) is asked for alone.
+    Ref<RKFileID> fileID = file->fileID();
+    auto record = found->second.find(fileID->string());
+    return record != found->second.end() ? record->second : _backupManifestDB->fetchFileWithID_error(fileID.get(), nullptr);
 }
 
 bool RKDriveBackupEngine::fileScanner_isFileAddedOrModified(RKFileScanner*, RKFile* file) {

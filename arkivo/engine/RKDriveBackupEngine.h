@@ -140,6 +140,7 @@ private:
     Ref<OBError> _findPathsRemovedFromBackup();
     Ref<OBError> _scanFinished();
     Ref<RKFile> _previousRecordForFile(RKFile* file, bool* fromSnapshot);
+    Ref<RKFile> _lastBackupRecordForFile(RKFile* file);
     void _addFileToUploadAndMove_flags(RKFile* file, uint32_t flags);
     void _addFileToMove(RKFile* file);
     void _addFileToLeaveAlone_flags(RKFile* file, uint32_t flags);
@@ -226,6 +227,10 @@ private:
     std::optional<std::string> _uuid;
     Ref<RKStatus> _status;
     Ref<RKManifestDB> _backupManifestDB;
+    // The last backup's records of the folders on the scan's way (the current one and those above
+    // it), each folder's read in one statement; keyed by domain, NUL, folder.
+    Ref<RKManifestDB> _folderRecordsSource;
+    std::map<std::string, std::map<std::string, Ref<RKFile>>> _folderRecords;
     Ref<RKManifestDB> _snapshotManifestDB;
     Ref<RKKeyBag> _keybag;
     std::map<std::string, Ref<RKDomain>> _domainsToScan;

@@ -468,6 +468,34 @@ Ref<RKFile> RKManifestDB::fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* 
     return found;
 }
 
+std::optional<std::map<std::string, Ref<RKFile>>> RKManifestDB::fetchFilesInFolder_domainName_error(
+    const std::string& folder, const std::string& domainName, Ref<OBError>* outError) {
+    // The folder's subtree is a range of the path index ("a/" up to "a0", '0' following '/'); only
+    // the paths without a further '/' are its own, and only those are decoded. The domain is only
+    // checked ("+"), so the planner walks the path range, not every row of the domain.
+    std::string prefix = folder.empty() ? std::string() : folder + "/";
+    std::string end = folder.empty() ? std::string("\xff") : folder + "0";
+    std::map<std::string, Ref<RKFile>> found;
+    Ref<OBError> error;
+    if (!performOnDBQueue("-[RKManifestDB fetchFilesInFolder:domainName:error:]", [&] {
+            bool ok = _connection->enumerateRows(
+                "SELECT file, domain, relativePath, fileID FROM Files WHERE relativePath > %@ AND relativePath < %@ "
+                "AND +domain = %@ AND file IS NOT NULL",
+                {OBValue(prefix), OBValue(end), OBValue(domainName)}, [&](const DWKRow& row) {
+                    if (row.string(2).find('/', prefix.size()) != std::string::npos) return true;  // deeper down
+                    std::string fileID = row.string(3);
+                    Ref<RKFile> file = recordFromRow(row, fileID, &error);
+                    if (!file) return false;
+                    if (resolveDomain(file.get(), domainName, fileID, false)) found.emplace(std::move(fileID), file);
+                    return true;
+                });
+            if (!ok && !error) error = realError(_connection->lastError());
+        }))
+        error = notOpenError();
+    if (error) return obSetError(outError, error), std::nullopt;
+    return found;
+}
+
 Ref<OBError> RKManifestDB::enumerateFiles(const RKFileEnumerationBlock& block) {
     flush();
     Ref<DWKConnection> reader = makeConnection(obStringWithFormat("ManifestDB-%lu-enumerator", uint64_t(hash())));

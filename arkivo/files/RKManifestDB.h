@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -77,6 +78,11 @@ public:
     std::optional<std::unordered_set<std::string>> unverifiedFileIDsWithError(Ref<OBError>* outError);
     std::optional<std::unordered_set<std::string>> regularFileIDsWithError(Ref<OBError>* outError);
     Ref<RKFile> fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* outError) override;
+    // The records directly inside a folder of a domain ("" for its root), by file identifier, in one
+    // statement; those `fetchFileWithID_error` would answer.
+    std::optional<std::map<std::string, Ref<RKFile>>> fetchFilesInFolder_domainName_error(const std::string& folder,
+                                                                                          const std::string& domainName,
+                                                                                          Ref<OBError>* outError);
     // Sorted by domain, then relative path, over a read-only connection of its own.
     Ref<OBError> enumerateFiles(const RKFileEnumerationBlock& block) override;
 
