@@ -749,7 +749,7 @@ Ref<OBError> RKDriveRestoreEngine::_moveDownloadIntoPlace(RKFile* file) {
     std::string path = _restorePathOfFile(file);
     if (Ref<OBError> e = validateRestoreDomain_relativePath(file->domain().get(), file->relativePath())) return e;
     if (Ref<OBError> e = file->restoreRegularFileAtPath(temporary)) return e;
-    RK_LOG_INFO(kFile, kMethod, "Renaming temporary file");
+    RK_LOG_DEBUG(kFile, kMethod, "Renaming temporary file");
     if (RKRenameWithoutLinks(temporary, path) == 0) return nullptr;
     if (errno == EISDIR) {
         RK_LOG_INFO(kFile, kMethod, "Removing existing directory");
@@ -802,7 +802,7 @@ Ref<RKFileHandle> RKDriveRestoreEngine::fileHandleWithPath_flags_mode_error(cons
     } else {
         handle = RKBasicFileHandle::basicFileHandleWithPath_flags_mode_error(path, flags | O_NOFOLLOW, mode, outError);
         if (handle) {
-            RK_LOG_INFO(kFile, kMethod, "Setting protection class to %d: %@", file->protectionClass(), file->absolutePath());
+            RK_LOG_DEBUG(kFile, kMethod, "Setting protection class to %d: %@", file->protectionClass(), file->absolutePath());
             Ref<OBError> error;
             if (file->protectionClass() != 0 &&
                 !RKProtectionClass::setWithFD_value_error(handle->fd(), file->protectionClass(), &error)) {
