@@ -124,6 +124,10 @@ AHFolderDrive::Outcome AHFolderDrive::failure(const std::string& doing, const st
     return {TXStatusForErrno(err), "Could not " + doing + " " + drivePath + ": " + describeErrno(err)};
 }
 
+AHFolderDrive::Outcome AHFolderDrive::deviceFailure(const char* doing, const std::string& devicePath, int err) {
+    return {TXStatusForErrno(err), std::string("Could not ") + doing + " " + devicePath + " on the device: " + describeErrno(err)};
+}
+
 AHFolderDrive::Outcome AHFolderDrive::refusal(const std::string& drivePath) {
     std::vector<std::string> names = namesOf(drivePath);
     if (drivePath.find('\0') != std::string::npos || std::count(names.begin(), names.end(), "..") > 0)
@@ -358,9 +362,7 @@ void AHFolderDrive::moveContents(Transfer& t, TXHostDeviceIO& io) {
 
 AHFolderDrive::Outcome AHFolderDrive::completeTransfer(Transfer& t, TXHostDeviceIO& io) {
     if (t.closing && io.finishClose(t.closing) != 0 && t.outcome.status == 0)
-        t.outcome = {TXStatusForErrno(io.lastErrno()), (t.upload ? "Could not close " : "Could not finish ") +
-                                                           t.devicePath + " on the device: " +
-                                                           describeErrno(io.lastErrno())};
+        t.outcome = deviceFailure(t.upload ? "close" : "finish", t.devicePath, io.lastErrno());
     if (!t.upload || !t.started) return t.outcome;
     int local = std::exchange(t.local, -1);
     if (::close(local) != 0 && t.outcome.status == 0) t.outcome = failure("write", t.drivePath, errno);
@@ -393,21 +395,17 @@ int AHFolderDrive::readUpload(Transfer& t, TXHostDeviceIO& io) {
     TXHostDeviceIO::ReadAhead ahead;
     int fd = io.finishOpenReading(t.opening, ReadLength, &ahead);
     if (fd < 0) {
-        t.outcome = {TXStatusForErrno(io.lastErrno()), "Could not open " + t.devicePath + " on the device: " +
-                                                           describeErrno(io.lastErrno())};
+        t.outcome = deviceFailure("open", t.devicePath, io.lastErrno());
         return -1;
     }
-    auto readFailure = [&](int err) {
-        return Outcome{TXStatusForErrno(err), "Could not read " + t.devicePath + " on the device: " + describeErrno(err)};
-    };
     bool end = ahead.end;
-    if (ahead.readErrno) t.outcome = readFailure(ahead.readErrno);
+    if (ahead.readErrno) t.outcome = deviceFailure("read", t.devicePath, ahead.readErrno);
     else if (!writeAll(t.local, ahead.data.bytes(), ahead.data.length())) t.outcome = failure("write", t.drivePath, errno);
     while (t.outcome.status == 0 && !end) {
         OBData chunk;
         ssize_t n = io.read(fd, ReadLength, &chunk, &end);
         if (n == 0) break;
-        if (n < 0) t.outcome = readFailure(io.lastErrno());
+        if (n < 0) t.outcome = deviceFailure("read", t.devicePath, io.lastErrno());
         else if (!writeAll(t.local, chunk.bytes(), chunk.length())) t.outcome = failure("write", t.drivePath, errno);
     }
     return fd;
@@ -440,19 +438,15 @@ int AHFolderDrive::writeDownload(Transfer& t, TXHostDeviceIO& io) {
     int writeErrno = 0;
     int fd = io.finishOpenWriting(t.opening, t.block.size(), &written, &writeErrno);
     if (fd < 0) {
-        t.outcome = {TXStatusForErrno(io.lastErrno()), "Could not create " + t.devicePath + " on the device: " +
-                                                           describeErrno(io.lastErrno())};
+        t.outcome = deviceFailure("create", t.devicePath, io.lastErrno());
         return -1;
     }
-    auto writeFailure = [&](int err) {
-        return Outcome{TXStatusForErrno(err), "Could not write " + t.devicePath + " on the device: " + describeErrno(err)};
-    };
-    if (writeErrno) t.outcome = writeFailure(writeErrno);
+    if (writeErrno) t.outcome = deviceFailure("write", t.devicePath, writeErrno);
     // What the device does not take now is offered again.
     auto offer = [&](size_t from, size_t length) {
         for (size_t offered = from; t.outcome.status == 0 && offered < length;) {
             ssize_t taken = io.write(fd, t.block.data() + offered, length - offered);
-            if (taken < 0) t.outcome = writeFailure(io.lastErrno());
+            if (taken < 0) t.outcome = deviceFailure("write", t.devicePath, io.lastErrno());
             else if (taken == 0) t.outcome = {TXStatusIOError, "The device took none of the bytes offered for " + t.devicePath};
             else offered += size_t(taken);
         }

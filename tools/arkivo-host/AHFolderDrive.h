@@ -55,6 +55,8 @@ private:
     // Two items, neither the root, the destination not inside the source.
     Outcome locatePair(const std::string& source, const std::string& destination, Item* from, Item* to) const;
     static Outcome failure(const std::string& doing, const std::string& drivePath, int err);
+    // A device file's failure, with the device's errno.
+    static Outcome deviceFailure(const char* doing, const std::string& devicePath, int err);
     Outcome serve(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
     Outcome serveItems(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
     Outcome serveOne(const std::string& call, const std::string& path, const std::string& destination,
