@@ -621,17 +621,22 @@ Ref<OBError> RKDriveBackupEngine::_scanAllDomains() {
     debug->setValue_forName(OBValue(_fullBackup), "DidFullBackup");
     debug->setValue_forName(OBValue(isFinalRetry()), "IsFinalRetry");
     _folderRecords.clear();  // a retry scans again what may have changed
+    // Each file is asked about once, and the scan marks uploaded only files already marked.
+    _uploadedToSnapshot = _snapshotManifestDB->fileIDsWithAnyOfFlags_error(FlagAlreadyUploaded, nullptr);
     Ref<RKFileScanner> scanner = RKFileScanner::fileScannerWithDelegate_engine_debugContext(this, this, debug);
-    if (Ref<OBError> error = scanner->scanDomains(_domainsToScanInOrder())) return error;
+    Ref<OBError> scanError = scanner->scanDomains(_domainsToScanInOrder());
+    _uploadedToSnapshot.reset();
+    if (scanError) return scanError;
     for (const Ref<RKDomain>& domain : scanner->modifiedDomains()) _addModifiedDomain(domain.get());
     return nullptr;
 }
 
 Ref<RKFile> RKDriveBackupEngine::_previousRecordForFile(RKFile* file, bool* fromSnapshot) {
     Ref<RKFileID> fileID = file->fileID();
-    uint64_t flags = _snapshotManifestDB->flagsForFileID_error(fileID.get(), nullptr);
-    Ref<RKFile> previous =
-        (flags & FlagAlreadyUploaded) ? _snapshotManifestDB->fetchFileWithID_error(fileID.get(), nullptr) : nullptr;
+    bool uploaded = _uploadedToSnapshot
+                        ? _uploadedToSnapshot->count(fileID->string()) != 0
+                        : (_snapshotManifestDB->flagsForFileID_error(fileID.get(), nullptr) & FlagAlreadyUploaded) != 0;
+    Ref<RKFile> previous = uploaded ? _snapshotManifestDB->fetchFileWithID_error(fileID.get(), nullptr) : nullptr;
     if (fromSnapshot) *fromSnapshot = previous != nullptr;
     if (!previous && !_fullBackup && _backupManifestDB) previous = _lastBackupRecordForFile(file);
     return previous;
@@ -799,13 +804,13 @@ Ref<OBError> RKDriveBackupEngine::_findPathsRemovedFromBackup() {
     if (_fullBackup || !_backupManifestDB) return nullptr;
     RK_LOG_DEFAULT(kFile, "-[RKDriveBackupEngine _findPathsRemovedFromBackup]",
                    "Searching old manifest for removed regular files");
+    // The snapshot's rows, records and placeholders alike, in one read.
     Ref<OBError> failure;
-    Ref<OBError> error = _backupManifestDB->enumerateFiles([&](RKFile* file) {
+    std::optional<std::unordered_set<std::string>> inSnapshot = _snapshotManifestDB->allFileIDsWithError(&failure);
+    if (!inSnapshot) return failure;
+    return _backupManifestDB->enumerateFiles([&](RKFile* file) {
         Ref<RKFileID> fileID = file->fileID();
-        bool contains = _snapshotManifestDB->containsFileID_error(fileID.get(), &failure);
-        if (!failure && !contains) contains = _snapshotManifestDB->containsPlaceholderForFileID_error(fileID.get(), &failure);
-        if (failure) return false;
-        if (!contains) {
+        if (!inSnapshot->count(fileID->string())) {
             RK_LOG_DEFAULT(kFile, "-[RKDriveBackupEngine _findPathsRemovedFromBackup]", "Removed from backup: %@",
                            fileID->string());
             _operationJournal->addOperation(RKBackupOperation::backupOperationWithType_domain_fileID_path_size(
@@ -815,7 +820,6 @@ Ref<OBError> RKDriveBackupEngine::_findPathsRemovedFromBackup() {
         }
         return true;
     });
-    return failure ? failure : error;
 }
 
 Ref<OBError> RKDriveBackupEngine::_scanFinished() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_set>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -229,6 +230,8 @@ private:
     Ref<RKManifestDB> _backupManifestDB;
     // The last backup's records of the folders on the scan's way (the current one and those above
     // it), each folder's read in one statement; keyed by domain, NUL, folder.
+    // While a scan runs: the snapshot's rows already uploaded, read once (none: ask per file).
+    std::optional<std::unordered_set<std::string>> _uploadedToSnapshot;
     Ref<RKManifestDB> _folderRecordsSource;
     std::map<std::string, std::map<std::string, Ref<RKFile>>> _folderRecords;
     Ref<RKManifestDB> _snapshotManifestDB;

@@ -419,6 +419,16 @@ std::optional<std::unordered_set<std::string>> RKManifestDB::regularFileIDsWithE
                    outError);
 }
 
+std::optional<std::unordered_set<std::string>> RKManifestDB::allFileIDsWithError(Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB allFileIDsWithError:]", "SELECT fileID FROM Files", {}, outError);
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::fileIDsWithAnyOfFlags_error(uint64_t flags,
+                                                                                          Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB fileIDsWithAnyOfFlags:error:]", "SELECT fileID FROM Files WHERE (flags & %lu) != 0",
+                   {number(flags)}, outError);
+}
+
 Ref<RKFile> RKManifestDB::recordFromRow(const DWKRow& row, const std::string& where, Ref<OBError>* outError) {
     if (!isEncrypted()) return obCast<RKFile>(row.objectOfClass(0, obClassOf<RKFile>(), outError));
     checkEncryption();

@@ -77,6 +77,9 @@ public:
     // (those `hasUnverifiedFilesWithError` counts), and of the regular files' records.
     std::optional<std::unordered_set<std::string>> unverifiedFileIDsWithError(Ref<OBError>* outError);
     std::optional<std::unordered_set<std::string>> regularFileIDsWithError(Ref<OBError>* outError);
+    // Every row's identifier, placeholders too; and those of the rows with any of the flags.
+    std::optional<std::unordered_set<std::string>> allFileIDsWithError(Ref<OBError>* outError);
+    std::optional<std::unordered_set<std::string>> fileIDsWithAnyOfFlags_error(uint64_t flags, Ref<OBError>* outError);
     Ref<RKFile> fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* outError) override;
     // The records directly inside a folder of a domain ("" for its root), by file identifier, in one
     // statement; those `fetchFileWithID_error` would answer.

@@ -173,6 +173,11 @@ TEST_F(RKManifestDBTest, FlagsPlaceholdersAndCleanUps) {
     using IDs = std::unordered_set<std::string>;
     EXPECT_EQ(db->unverifiedFileIDsWithError(nullptr), IDs{plain->fileID()->string()});
     EXPECT_EQ(db->regularFileIDsWithError(nullptr), (IDs{a->fileID()->string(), plain->fileID()->string()}));
+    IDs all{absent->fileID()->string(), a->fileID()->string(), dir->fileID()->string(), link->fileID()->string(),
+            plain->fileID()->string()};
+    EXPECT_EQ(db->allFileIDsWithError(nullptr), all);  // the placeholder among them
+    EXPECT_EQ(db->fileIDsWithAnyOfFlags_error(8 | 16, nullptr),
+              (IDs{absent->fileID()->string(), a->fileID()->string(), plain->fileID()->string()}));
 
     auto retried = record(home.get(), "Library/r");
     db->addFile_flags(retried.get(), 8 | 64);
