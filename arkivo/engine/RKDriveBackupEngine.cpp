@@ -1116,6 +1116,14 @@ Ref<OBError> RKDriveBackupEngine::_moveManifestFile(const std::string& name, con
 }
 
 Ref<OBError> RKDriveBackupEngine::_moveInBatchesWithOperationType(int32_t type) {
+    // Files changed while they were sent stay in the snapshot; they are read in one statement.
+    std::unordered_set<std::string> changed;
+    if (_snapshotManifestDB) {
+        Ref<OBError> error;
+        auto found = _snapshotManifestDB->fileIDsWithAnyOfFlags_error(FlagModifiedWhileUploading, &error);
+        if (!found) return error;
+        changed = std::move(*found);
+    }
     return _sendInBatchesWithOperationType<OBDictionary>(
         type,
         [&](RKBackupOperation* operation, OBDictionary* batch) -> Ref<OBError> {
@@ -1123,12 +1131,7 @@ Ref<OBError> RKDriveBackupEngine::_moveInBatchesWithOperationType(int32_t type) 
                 OB_REPORT("-[RKDriveBackupEngine _moveInBatchesWithOperationType:]", "No file ID for move operation");
                 return nullptr;
             }
-            Ref<OBError> flagsError;
-            uint64_t flags =
-                _snapshotManifestDB ? _snapshotManifestDB->flagsForFileID_error(operation->fileID().get(), &flagsError) : 0;
-            if (flagsError) return flagsError;
-            // Files changed while they were sent stay in the snapshot.
-            if (!(flags & FlagModifiedWhileUploading))
+            if (!changed.count(operation->fileID()->string()))
                 batch->set(_snapshotPathForFileID(operation->fileID().get()),
                            OBValue(_backupPathForFileID(operation->fileID().get())));
             return nullptr;
