@@ -143,3 +143,17 @@ struct BenchTree {
     }
 };
 
+// The benchmark program's tree, made on first use and removed when the program ends: it holds a
+// gigabyte or two on a shared disk, and the tree itself lives for the whole run.
+inline BenchTree& sharedBenchTree() {
+    static BenchTree* shared = [] {
+        auto* tree = new BenchTree;
+        static const std::string path = tree->root.path();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        });
+        return tree;
+    }();
+    return *shared;
+}
