@@ -3,6 +3,8 @@
 // its rotation.
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/pdf/GFPDFDocument.h"
+#include "platform/pdf/GFPDFObject.h"
 
 #include <cstdint>
 

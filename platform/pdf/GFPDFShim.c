@@ -433,7 +433,8 @@ int gfpdf_render(gfpdf_doc* doc, int index, const float matrix[6], int x, int y,
         fz_matrix total = fz_concat(fz_invert_matrix(page_ctm), m);
         fz_irect box = fz_make_irect(x, y, x + w, y + h);
         pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), box, NULL, 1, samples);
-        fz_clear_pixmap(ctx, pix);
+        // Pages are paper: white under whatever they paint.
+        fz_clear_pixmap_with_value(ctx, pix, 0xff);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
         if (annotations) fz_run_page(ctx, (fz_page*)page, dev, total, NULL);
         else fz_run_page_contents(ctx, (fz_page*)page, dev, total, NULL);
