@@ -1,5 +1,6 @@
 #include "GFPDFViewPage.h"
 
+#include "GFPDFAnnotation.h"
 #include "GFPDFDocument.h"
 #include "GFPDFSelection.h"
 #include "GFPDFShim.h"
@@ -211,9 +212,15 @@ bool GFPDFViewPage::drawWithBox_inRect_toContext(GFPDFBox box, GFRect rect, GFCo
         auto image = renderWindow(*_pdf, index(), toDevice, x, y, w, h, error);
         ok = bool(image);
         if (image) {
+            context->saveGState();
             context->concatCTM(GFAffineTransformInvert(context->ctm()));
             context->drawImage(GFRectMake(x, height - y - h, w, h), *image);
+            context->restoreGState();
         }
+    }
+    if (ok) {
+        context->concatCTM(toUser);
+        for (const auto& a : annotations()) a->drawInContext(context);
     }
     context->restoreGState();
     return ok;
@@ -235,6 +242,123 @@ Ref<GFImage> GFPDFViewPage::imageForBox_scale(GFPDFBox box, GFFloat scale, Ref<O
     GFAffineTransform toDevice = GFAffineTransformConcat(transformForBox_inRect(box, GFRectMake(0, 0, W, H)),
                                                          GFAffineTransformMake(1, 0, 0, -1, 0, H));
     return renderWindow(*_pdf, index(), toDevice, 0, 0, int(W), int(H), error);
+}
+
+namespace {
+
+GFRect rectOf(const GFPDFObject* array) {
+    if (!array || array->count() != 4) return GFRectNull;
+    GFFloat v[4];
+    for (int i = 0; i < 4; ++i) {
+        auto n = array->objectAtIndex(i);
+        v[i] = n ? n->numberValue() : NAN;
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > GFPDFPage::maximumCoordinate) return GFRectNull;
+    }
+    return GFRectStandardize(GFRectMake(v[0], v[1], v[2] - v[0], v[3] - v[1]));
+}
+
+Ref<GFColor> colorOf(const GFPDFObject* array) {
+    if (!array || array->count() != 3) return nullptr;
+    GFFloat c[3];
+    for (int i = 0; i < 3; ++i) c[i] = std::clamp(array->objectAtIndex(i) ? array->objectAtIndex(i)->numberValue() : 0.0, 0.0, 1.0);
+    return GFColor::makeRGB(c[0], c[1], c[2], 1);
+}
+
+}  // namespace
+
+Ref<GFPDFAnnotation> GFPDFViewPage::fileAnnotation(const GFPDFObject& dict) {
+    auto subtype = dict.objectForKey("Subtype");
+    std::string kind = subtype ? subtype->name() : "";
+    GFRect bounds = rectOf(dict.objectForKey("Rect").get());
+    auto contents = dict.objectForKey("Contents");
+    std::string note = contents ? contents->text() : "";
+    if (kind == "Highlight") {
+        // The highlighted characters: those whose centres fall inside the marked area.
+        uint64_t first = OBNotFound, last = 0;
+        for (uint64_t i = 0; i < numberOfCharacters(); ++i) {
+            GFRect r = characterBoundsAtIndex(i);
+            if (GFRectIsNull(r) || !GFRectContainsPoint(bounds, {GFRectGetMidX(r), GFRectGetMidY(r)})) continue;
+            if (first == OBNotFound) first = i;
+            last = i;
+        }
+        auto a = GFPDFAnnotation::makeFromFile(GFPDFAnnotationType::Highlight, bounds);
+        auto selection = first == OBNotFound ? nullptr : selectionForRange(OBMakeRange(first, last - first + 1));
+        a->setFileFields("", -1, note, colorOf(dict.objectForKey("C").get()), selection);
+        return a;
+    }
+    if (kind == "Link") {
+        auto a = GFPDFAnnotation::makeFromFile(GFPDFAnnotationType::Link, bounds);
+        std::string url;
+        int64_t destination = -1;
+        if (auto dest = dict.objectForKey("Dest")) destination = _pdf->pageIndexForDestination(dest.get());
+        if (auto action = dict.objectForKey("A")) {
+            auto s = action->objectForKey("S");
+            std::string name = s ? s->name() : "";
+            if (name == "URI") {
+                auto uri = action->objectForKey("URI");
+                url = uri ? uri->text() : "";
+            } else if (name == "GoTo") {
+                destination = _pdf->pageIndexForDestination(action->objectForKey("D").get());
+            }
+        }
+        a->setFileFields(url, destination, "", nullptr, nullptr);
+        return a;
+    }
+    if (kind == "Text" || kind == "FreeText") {
+        auto a = GFPDFAnnotation::makeFromFile(GFPDFAnnotationType::Popup, bounds);
+        a->setFileFields("", -1, note, colorOf(dict.objectForKey("C").get()), nullptr);
+        return a;
+    }
+    return nullptr;
+}
+
+void GFPDFViewPage::loadFileAnnotations() {
+    if (_annotationsLoaded) return;
+    _annotationsLoaded = true;
+    auto list = _page->dictionary()->objectForKey("Annots");
+    int64_t n = list ? std::min(list->count(), maximumAnnotations) : 0;
+    std::vector<Ref<GFPDFAnnotation>> found;
+    for (int64_t i = 0; i < n; ++i) {
+        auto dict = list->objectAtIndex(i);
+        if (!dict || !dict->isDictionary()) continue;
+        if (auto a = fileAnnotation(*dict)) {
+            a->attachToPage(this);
+            found.push_back(a);
+        }
+    }
+    _annotations.insert(_annotations.begin(), found.begin(), found.end());
+}
+
+std::vector<Ref<GFPDFAnnotation>> GFPDFViewPage::annotations() {
+    loadFileAnnotations();
+    return _annotations;
+}
+
+void GFPDFViewPage::addAnnotation(const Ref<GFPDFAnnotation>& annotation) {
+    if (!annotation) return;
+    loadFileAnnotations();
+    annotation->attachToPage(this);
+    _annotations.push_back(annotation);
+}
+
+void GFPDFViewPage::removeAnnotation(const GFPDFAnnotation* annotation) {
+    std::erase_if(_annotations, [&](const Ref<GFPDFAnnotation>& a) { return a.get() == annotation; });
+}
+
+Ref<GFPDFAnnotation> GFPDFViewPage::annotationAtPoint(GFPoint point) {
+    loadFileAnnotations();
+    for (auto it = _annotations.rbegin(); it != _annotations.rend(); ++it)
+        if (GFRectContainsPoint((*it)->bounds(), point)) return *it;
+    return nullptr;
+}
+
+Ref<GFImage> GFPDFViewPage::maskImageOfSize(GFSize size) {
+    if (!(size.width >= 1) || !(size.height >= 1) || size.width > kMaximumSide || size.height > kMaximumSide) return nullptr;
+    auto context = GFContext::makeBitmap(size, 1, GFBitmapFormat::RGB);
+    if (!context || !drawWithBox_inRect_toContext(GFPDFBox::Crop, GFRectMake(0, 0, size.width, size.height), context.get()))
+        return nullptr;
+    auto image = context->makeImage();
+    return image ? image->imageMask() : nullptr;
 }
 
 void GFPDFViewPage::purge() {

@@ -14,6 +14,7 @@
 
 class GFContext;
 class GFImage;
+class GFPDFAnnotation;
 class GFPDFDocument;
 class GFPDFSelection;
 class GFPDFViewDocument;
@@ -22,6 +23,8 @@ class OBRegistry;
 
 class GFPDFViewPage : public OBObject {
 public:
+    // Annotations past this many on one page are not read.
+    static constexpr int64_t maximumAnnotations = 10000;
     // Text past this many characters on one page is not read: no real page holds it.
     static constexpr size_t maximumCharacters = 1 << 20;
 
@@ -59,6 +62,16 @@ public:
     // The whole turned box at the scale (pixels per point): past the image limits is an error.
     Ref<GFImage> imageForBox_scale(GFPDFBox box, GFFloat scale, Ref<OBError>* error = nullptr);
 
+    // The file's annotations (read on first use; popups that only show their parent's note are left
+    // out), then those added here, in order.
+    std::vector<Ref<GFPDFAnnotation>> annotations();
+    void addAnnotation(const Ref<GFPDFAnnotation>& annotation);
+    void removeAnnotation(const GFPDFAnnotation* annotation);
+    // The topmost annotation whose bounds hold the point of page space.
+    Ref<GFPDFAnnotation> annotationAtPoint(GFPoint point);
+    // The page drawn into the size, as a mask: dark paints, white holds back.
+    Ref<GFImage> maskImageOfSize(GFSize size);
+
     // Drops the text read so far (the document's purge).
     void purge();
     bool hasLoadedText() const noexcept { return _loaded; }
@@ -73,6 +86,8 @@ private:
     };
     GFPDFViewPage(const Ref<GFPDFViewDocument>& document, Ref<GFPDFPage> page);
     void loadText();
+    void loadFileAnnotations();
+    Ref<GFPDFAnnotation> fileAnnotation(const GFPDFObject& dict);
 
     Weak<GFPDFViewDocument> _document;
     Ref<GFPDFDocument> _pdf;
@@ -81,4 +96,6 @@ private:
     std::vector<Unit> _units;
     std::u16string _text;
     std::u16string _folded;
+    bool _annotationsLoaded = false;
+    std::vector<Ref<GFPDFAnnotation>> _annotations;
 };

@@ -104,3 +104,15 @@ TEST(GFPDFViewPage, PageImagesAreBoundedByTheImageLimits) {
     EXPECT_EQ(context->pixelAt(25, 25), (GFPixel{0, 0, 255, 255}));
     EXPECT_FALSE(page->imageForBox_scale(GFPDFBox::Crop, NAN));
 }
+
+TEST(GFPDFViewPage, MaskImageHoldsBackWhiteAndLetsDarkThrough) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "rotated", doc);
+    auto mask = page->maskImageOfSize(GFSizeMake(120, 90));  // the turned page's own aspect
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->format(), GFBitmapFormat::A8);
+    EXPECT_LT(mask->pixelAt(100, 45).alpha, 10);   // white paper
+    EXPECT_GT(mask->pixelAt(115, 45).alpha, 150);  // the dark blue bar
+    EXPECT_FALSE(page->maskImageOfSize(GFSizeMake(0, 10)));
+}

@@ -191,8 +191,8 @@ std::string annotationsFile() {
     auto pages = addPages(b, pagesNode, font,
                           {{textContent({"Annotated page", "Highlighted words here."}), ""},
                            {textContent({"Second page"}), ""}});
-    int highlight = b.add("<< /Type /Annot /Subtype /Highlight /Rect [72 690 230 706] /C [1 1 0] "
-                          "/QuadPoints [72 706 230 706 72 690 230 690] /Contents (marked) >>");
+    int highlight = b.add("<< /Type /Annot /Subtype /Highlight /Rect [72 702 300 718] /C [1 1 0] "
+                          "/QuadPoints [72 718 300 718 72 702 300 702] /Contents (marked) >>");
     int link = b.add("<< /Type /Annot /Subtype /Link /Rect [72 600 200 620] /Border [0 0 0] /Dest [" +
                      Builder::ref(pages[1]) + " /Fit] >>");
     int note = b.reserve();
