@@ -74,6 +74,8 @@ void GFPDFAnnotation::attachToPage(GFPDFViewPage* page) {
     _pageIndex = page ? page->index() : -1;
 }
 
+Ref<GFPDFViewPage> GFPDFAnnotation::page() const { return _page.lock(); }
+
 std::string GFPDFAnnotation::selectionString() const { return _selection ? _selection->string() : std::string(); }
 
 void GFPDFAnnotation::drawInContext(GFContext* context) const {

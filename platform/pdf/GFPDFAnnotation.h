@@ -38,7 +38,7 @@ public:
     GFPDFAnnotationType type() const noexcept { return _type; }
     GFRect bounds() const noexcept { return _bounds; }
     int64_t pageIndex() const noexcept { return _pageIndex; }
-    Ref<GFPDFViewPage> page() const { return _page.lock(); }
+    Ref<GFPDFViewPage> page() const;
     const Ref<GFPDFSelection>& selection() const noexcept { return _selection; }
     std::string selectionString() const;
     const Ref<GFColor>& color() const noexcept { return _color; }

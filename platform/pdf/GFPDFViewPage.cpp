@@ -71,6 +71,8 @@ Ref<GFPDFViewPage> GFPDFViewPage::make(const Ref<GFPDFViewDocument>& document, R
 GFPDFViewPage::GFPDFViewPage(const Ref<GFPDFViewDocument>& document, Ref<GFPDFPage> page)
     : _document(document), _pdf(page->document()), _page(std::move(page)) {}
 
+Ref<GFPDFViewDocument> GFPDFViewPage::document() const { return _document.lock(); }
+
 GFRect GFPDFViewPage::boundsForBox(GFPDFBox box) const {
     GFRect media = _page->boxRect(GFPDFBox::Media);
     GFRect r = _page->boxRect(box);

@@ -30,7 +30,7 @@ public:
 
     static Ref<GFPDFViewPage> make(const Ref<GFPDFViewDocument>& document, Ref<GFPDFPage> page);
 
-    Ref<GFPDFViewDocument> document() const { return _document.lock(); }
+    Ref<GFPDFViewDocument> document() const;
     const Ref<GFPDFPage>& pdfPage() const noexcept { return _page; }
     int64_t index() const noexcept { return _page->index(); }
 
