@@ -54,7 +54,8 @@ void GFPDFViewDocument::purgePagesBeforeIndex(int64_t index) {
             page->purge();
             page = nullptr;
         }
-    gfpdf_drop_cached_pages(_document->shim());
+    // Only a purge of everything empties the library's caches: fonts and glyphs serve the pages after.
+    if (index >= int64_t(_pages.size())) gfpdf_drop_cached_pages(_document->shim());
 }
 
 size_t GFPDFViewDocument::numberOfLoadedPages() const {

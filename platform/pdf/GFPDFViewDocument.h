@@ -27,7 +27,8 @@ public:
     bool isLocked() const;
     bool allowsCopying() const;
 
-    // Forgets the pages before the index (their text and the library's caches); they load again on use.
+    // Forgets the pages before the index (their text; all of them: the library's caches too); they load
+    // again on use.
     void purgePagesBeforeIndex(int64_t index);
     void purgeAllPages() { purgePagesBeforeIndex(int64_t(_pages.size())); }
     size_t numberOfLoadedPages() const;

@@ -16,7 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <new>
+#include <vector>
 
 OB_REGISTERS(GFPDFViewPage);
 
@@ -45,20 +46,22 @@ Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform t
         return nullptr;
     }
     size_t stride = size_t(w) * 4;
-    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[stride * size_t(h)]);
-    if (!pixels) {
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.resize(stride * size_t(h));
+    } catch (const std::bad_alloc&) {
         obSetError(error, pdfError(GFPDFErrorTooLarge, "No memory to draw the page."));
         return nullptr;
     }
     float m[6];
     toFloats(toDevice, m);
     gfpdf_status st{};
-    if (!gfpdf_render(pdf.shim(), int(index), m, x, y, w, h, 1, pixels.get(), &st)) {
+    if (!gfpdf_render(pdf.shim(), int(index), m, x, y, w, h, 1, pixels.data(), &st)) {
         obSetError(error, pdfError(GFPDFErrorPage, std::string("The page cannot be drawn: ") + st.message));
         return nullptr;
     }
     // Premultiplied BGRA bytes are the layer's RGBA words on this machine.
-    return GFImage::makeWithPixels(size_t(w), size_t(h), GFBitmapFormat::RGBA, pixels.get(), stride);
+    return GFImage::makeWithPixelBuffer(size_t(w), size_t(h), GFBitmapFormat::RGBA, std::move(pixels), stride);
 }
 
 }  // namespace
@@ -235,8 +238,9 @@ Ref<GFImage> GFPDFViewPage::imageForBox_scale(GFPDFBox box, GFFloat scale, Ref<O
         return nullptr;
     }
     bool sideways = (rotation() / 90) % 2 == 1;
-    GFFloat W = std::ceil((sideways ? GFRectGetHeight(b) : GFRectGetWidth(b)) * scale);
-    GFFloat H = std::ceil((sideways ? GFRectGetWidth(b) : GFRectGetHeight(b)) * scale);
+    // Whole pixels, without the rounding of the scale adding one (792 points at 150/72 are 1650 pixels).
+    GFFloat W = std::ceil((sideways ? GFRectGetHeight(b) : GFRectGetWidth(b)) * scale - 1e-6);
+    GFFloat H = std::ceil((sideways ? GFRectGetWidth(b) : GFRectGetHeight(b)) * scale - 1e-6);
     if (W > kMaximumSide || H > kMaximumSide || W * H > kMaximumPixels) {
         obSetError(error, pdfError(GFPDFErrorTooLarge, "The page is too large to draw at this size."));
         return nullptr;

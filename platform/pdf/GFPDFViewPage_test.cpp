@@ -103,6 +103,16 @@ TEST(GFPDFViewPage, PageImagesAreBoundedByTheImageLimits) {
     EXPECT_TRUE(page->drawWithBox_inRect_toContext(GFPDFBox::Crop, GFRectMake(-5000, -5000, 10000, 10000), context.get()));
     EXPECT_EQ(context->pixelAt(25, 25), (GFPixel{0, 0, 255, 255}));
     EXPECT_FALSE(page->imageForBox_scale(GFPDFBox::Crop, NAN));
+    // A letter page at 150 dots an inch is exactly 1275 × 1650 pixels, with its words drawn.
+    auto outline = GFPDFViewDocument::makeWithDocument(files.open("outline"));
+    auto letter = outline->pageAtIndex(0)->imageForBox_scale(GFPDFBox::Crop, 150.0 / 72);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->width(), 1275u);
+    EXPECT_EQ(letter->height(), 1650u);
+    int dark = 0;
+    for (size_t x = 150; x < 400; ++x) dark += letter->pixelAt(x, 145).red < 128;  // through "Page one"
+    EXPECT_GT(dark, 10);
+    EXPECT_EQ(letter->pixelAt(1200, 1600), (GFPixel{255, 255, 255, 255}));
 }
 
 TEST(GFPDFViewPage, MaskImageHoldsBackWhiteAndLetsDarkThrough) {

@@ -172,6 +172,7 @@ std::string textPagesFile(int count, bool withOutline) {
         for (size_t k = 0; k < items.size(); ++k) {
             std::string body = "<< /Title (Part " + std::to_string(k + 1) + ") /Parent " + Builder::ref(outlines) +
                                " /Dest [" + Builder::ref(pages[k * 10]) + " /Fit]";
+            if (k > 0) body += " /Prev " + Builder::ref(items[k - 1]);
             if (k + 1 < items.size()) body += " /Next " + Builder::ref(items[k + 1]);
             b.set(items[k], body + " >>");
         }
