@@ -13,8 +13,7 @@ Ref<GFPDFPage> GFPDFPage::make(Ref<GFPDFDocument> document, int64_t index, Ref<G
     return adopt(new GFPDFPage(std::move(document), index, std::move(dictionary)));
 }
 
-GFRect GFPDFPage::ownBox(const char* key) const {
-    auto array = _dictionary->inheritableObjectForKey(key);
+GFRect GFPDFPage::rectFromArray(const GFPDFObject* array) {
     if (!array || array->count() != 4) return GFRectNull;
     GFFloat v[4];
     for (int i = 0; i < 4; ++i) {
@@ -26,8 +25,12 @@ GFRect GFPDFPage::ownBox(const char* key) const {
     // Corners may come in any order.
     GFFloat x0 = std::min(v[0], v[2]), x1 = std::max(v[0], v[2]);
     GFFloat y0 = std::min(v[1], v[3]), y1 = std::max(v[1], v[3]);
-    if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return GFRectNull;
     return GFRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+GFRect GFPDFPage::ownBox(const char* key) const {
+    GFRect r = rectFromArray(_dictionary->inheritableObjectForKey(key).get());
+    return !GFRectIsNull(r) && r.size.width > 0 && r.size.height > 0 ? r : GFRectNull;
 }
 
 GFRect GFPDFPage::boxRect(GFPDFBox box) const {

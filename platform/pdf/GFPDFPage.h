@@ -39,6 +39,10 @@ public:
     // The "Rotate" entry reduced to 0…359.
     int64_t rotation() const;
 
+    // Four numbers of a file as a rectangle with its corners in order; null unless all are finite and
+    // within maximumCoordinate.
+    static GFRect rectFromArray(const GFPDFObject* array);
+
     static void obRegister(OBRegistry&);
 
 private:

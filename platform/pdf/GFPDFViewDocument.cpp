@@ -7,23 +7,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 
-#include <unicode/uchar.h>
-
 OB_REGISTERS(GFPDFViewDocument);
-
-namespace {
-
-std::u16string folded(std::string_view s) {
-    std::u16string out = obUTF16String(s);
-    for (auto& u : out)
-        if (u < 0xD800 || u > 0xDFFF) {
-            UChar32 f = u_foldCase(u, U_FOLD_CASE_DEFAULT);
-            if (f <= 0xFFFF) u = char16_t(f);
-        }
-    return out;
-}
-
-}  // namespace
 
 Ref<GFPDFViewDocument> GFPDFViewDocument::makeWithDocument(Ref<GFPDFDocument> document) {
     if (!document) return nullptr;
@@ -66,7 +50,7 @@ size_t GFPDFViewDocument::numberOfLoadedPages() const {
 
 Ref<GFPDFSelection> GFPDFViewDocument::findString_fromSelection(std::string_view string,
                                                                const GFPDFSelection* selection) {
-    std::u16string needle = folded(string);
+    std::u16string needle = GFPDFViewPage::foldedForSearch(obUTF16String(string));
     if (needle.empty()) return nullptr;
     int64_t pageIndex = selection ? selection->page()->index() : 0;
     uint64_t from = selection ? selection->range().end() : 0;

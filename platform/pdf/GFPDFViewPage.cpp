@@ -112,12 +112,16 @@ void GFPDFViewPage::loadText() {
     gfpdf_free(chars);
     _text.reserve(_units.size());
     for (const auto& u : _units) _text.push_back(u.unit);
-    _folded = _text;
-    for (auto& u : _folded)
+    _folded = foldedForSearch(_text);
+}
+
+std::u16string GFPDFViewPage::foldedForSearch(std::u16string text) {
+    for (auto& u : text)
         if (u < 0xD800 || u > 0xDFFF) {
             UChar32 f = u_foldCase(u, U_FOLD_CASE_DEFAULT);
             if (f <= 0xFFFF) u = char16_t(f);
         }
+    return text;
 }
 
 const std::u16string& GFPDFViewPage::text() {
@@ -252,17 +256,6 @@ Ref<GFImage> GFPDFViewPage::imageForBox_scale(GFPDFBox box, GFFloat scale, Ref<O
 
 namespace {
 
-GFRect rectOf(const GFPDFObject* array) {
-    if (!array || array->count() != 4) return GFRectNull;
-    GFFloat v[4];
-    for (int i = 0; i < 4; ++i) {
-        auto n = array->objectAtIndex(i);
-        v[i] = n ? n->numberValue() : NAN;
-        if (!std::isfinite(v[i]) || std::fabs(v[i]) > GFPDFPage::maximumCoordinate) return GFRectNull;
-    }
-    return GFRectStandardize(GFRectMake(v[0], v[1], v[2] - v[0], v[3] - v[1]));
-}
-
 Ref<GFColor> colorOf(const GFPDFObject* array) {
     if (!array || array->count() != 3) return nullptr;
     GFFloat c[3];
@@ -275,7 +268,7 @@ Ref<GFColor> colorOf(const GFPDFObject* array) {
 Ref<GFPDFAnnotation> GFPDFViewPage::fileAnnotation(const GFPDFObject& dict) {
     auto subtype = dict.objectForKey("Subtype");
     std::string kind = subtype ? subtype->name() : "";
-    GFRect bounds = rectOf(dict.objectForKey("Rect").get());
+    GFRect bounds = GFPDFPage::rectFromArray(dict.objectForKey("Rect").get());
     auto contents = dict.objectForKey("Contents");
     std::string note = contents ? contents->text() : "";
     if (kind == "Highlight") {

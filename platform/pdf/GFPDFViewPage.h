@@ -50,6 +50,8 @@ public:
     Ref<GFPDFSelection> selectionFromPoint_toPoint(GFPoint from, GFPoint to);
     // The character under a point of page space, or OBNotFound.
     uint64_t characterIndexAtPoint(GFPoint point);
+    // Units folded to one case, as find compares them (simple folding, unit by unit).
+    static std::u16string foldedForSearch(std::u16string text);
     // The UTF-16 units of the text, case-folded, for searching.
     const std::u16string& foldedText();
     const std::u16string& text();

@@ -137,18 +137,23 @@ std::string outlineFile() {
     return b.bytes(catalog, info);
 }
 
-// Flat colours only, so a rendering is the same on every machine.
-std::string rotatedFile() {
+// A file of one page tree over the pages and a catalog of nothing else.
+std::string plainFile(const std::vector<PageSpec>& pages) {
     Builder b;
     int pagesNode = b.reserve();
     int catalog = b.reserve();
     int font = addFont(b);
+    addPages(b, pagesNode, font, pages);
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
+// Flat colours only, so a rendering is the same on every machine.
+std::string rotatedFile() {
     std::string art = "1 1 1 rg 36 36 540 720 re f "
                       "1 0 0 rg 36 36 270 360 re f "
                       "0 0 1 rg 36 696 540 60 re f";
-    addPages(b, pagesNode, font, {{art, "/CropBox [36 36 576 756] /Rotate -270"}});
-    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
-    return b.bytes(catalog, 0);
+    return plainFile({{art, "/CropBox [36 36 576 756] /Rotate -270"}});
 }
 
 std::string textPagesFile(int count, bool withOutline) {
@@ -210,27 +215,14 @@ std::string annotationsFile() {
 }
 
 std::string hostileBoxesFile() {
-    Builder b;
-    int pagesNode = b.reserve();
-    int catalog = b.reserve();
-    int font = addFont(b);
-    addPages(b, pagesNode, font,
-             {{textContent({"Empty crop box"}), "/CropBox [10 10 10 400]"},
-              {textContent({"Absurd boxes"}), "/MediaBox [0 0 1e30 1e30] /CropBox [0 0 -1e300 5]"},
-              {textContent({"Box of words"}), "/MediaBox [(a) 0 612 792] /CropBox [0 0 612]"},
-              {textContent({"Crop box inside"}), "/CropBox [100 100 300 400] /Rotate 45"}});
-    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
-    return b.bytes(catalog, 0);
+    return plainFile({{textContent({"Empty crop box"}), "/CropBox [10 10 10 400]"},
+                      {textContent({"Absurd boxes"}), "/MediaBox [0 0 1e30 1e30] /CropBox [0 0 -1e300 5]"},
+                      {textContent({"Box of words"}), "/MediaBox [(a) 0 612 792] /CropBox [0 0 612]"},
+                      {textContent({"Crop box inside"}), "/CropBox [100 100 300 400] /Rotate 45"}});
 }
 
 std::string hugePageFile() {
-    Builder b;
-    int pagesNode = b.reserve();
-    int catalog = b.reserve();
-    int font = addFont(b);
-    addPages(b, pagesNode, font, {{"0 0 1 rg 0 0 14400 14400 re f", "/MediaBox [0 0 14400 14400]"}});
-    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
-    return b.bytes(catalog, 0);
+    return plainFile({{"0 0 1 rg 0 0 14400 14400 re f", "/MediaBox [0 0 14400 14400]"}});
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes, Ref<OBError>* error) {
