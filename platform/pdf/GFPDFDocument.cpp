@@ -7,6 +7,8 @@
 #include "platform/core/OBRuntime.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_set>
 
 OB_REGISTERS(GFPDFDocument);
 
@@ -128,12 +130,12 @@ std::vector<GFPDFOutlineItem> GFPDFDocument::outline() {
 void GFPDFDocument::walkOutline(const Ref<GFPDFObject>& parent, int64_t depth, std::vector<Ref<GFPDFObject>>& path,
                                 std::vector<GFPDFOutlineItem>& out) {
     if (depth >= maximumOutlineDepth) return;
-    std::vector<Ref<GFPDFObject>> siblings;
+    // Kept objects are resolved, so one entry of the file is always the same object.
+    std::unordered_set<const pdf_obj*> siblings;
     for (auto item = parent->objectForKey("First"); item && item->isDictionary(); item = item->objectForKey("Next")) {
         if (int64_t(out.size()) >= maximumOutlineItems) return;
         // An entry already met among the siblings or above closes a cycle: the walk ends there.
-        if (contains(siblings, *item) || contains(path, *item)) break;
-        siblings.push_back(item);
+        if (!siblings.insert(item->pdfObject()).second || contains(path, *item)) break;
         auto title = item->objectForKey("Title");
         out.push_back({title ? title->text() : std::string(), depth, pageIndexForOutlineItem(*item)});
         path.push_back(item);
@@ -149,7 +151,7 @@ bool GFPDFDocument::unlockWithPassword(std::string_view password) {
     if (!isLocked()) return true;
     std::string bytes(password);
     bool done = gfpdf_authenticate(_doc, bytes.c_str(), nullptr);
-    std::fill(bytes.begin(), bytes.end(), '\0');
+    explicit_bzero(bytes.data(), bytes.size());  // a wipe the compiler may not drop
     if (done) _locked = false;
     return done;
 }

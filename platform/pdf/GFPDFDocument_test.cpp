@@ -128,3 +128,13 @@ TEST(GFPDFDocument, HostileFilesFailClearly) {
         EXPECT_EQ(error->code(), GFPDFErrorOpen);
     }
 }
+
+TEST(GFPDFDocument, ALongOutlineIsReadInOrder) {
+    GFPDFFixtureFolder files;
+    auto doc = files.open("pages-2000");
+    ASSERT_TRUE(doc);
+    auto items = doc->outline();
+    ASSERT_EQ(items.size(), 200u);
+    EXPECT_EQ(items[0].title, "Part 1");
+    EXPECT_EQ(items[199].pageIndex, 1990);
+}
