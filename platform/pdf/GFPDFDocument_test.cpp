@@ -135,6 +135,6 @@ TEST(GFPDFDocument, ALongOutlineIsReadInOrder) {
     ASSERT_TRUE(doc);
     auto items = doc->outline();
     ASSERT_EQ(items.size(), 200u);
-    EXPECT_EQ(items[0].title, "Part 1");
+    EXPECT_EQ(items[0].title, "Chapter 1");
     EXPECT_EQ(items[199].pageIndex, 1990);
 }

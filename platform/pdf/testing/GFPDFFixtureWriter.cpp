@@ -175,7 +175,7 @@ std::string textPagesFile(int count, bool withOutline) {
         std::vector<int> items;
         for (int i = 0; i < count; i += 10) items.push_back(b.reserve());
         for (size_t k = 0; k < items.size(); ++k) {
-            std::string body = "<< /Title (Part " + std::to_string(k + 1) + ") /Parent " + Builder::ref(outlines) +
+            std::string body = "<< /Title (Chapter " + std::to_string(k + 1) + ") /Parent " + Builder::ref(outlines) +
                                " /Dest [" + Builder::ref(pages[k * 10]) + " /Fit]";
             if (k > 0) body += " /Prev " + Builder::ref(items[k - 1]);
             if (k + 1 < items.size()) body += " /Next " + Builder::ref(items[k + 1]);
