@@ -47,6 +47,18 @@ bool GFPixel::isNear(const GFPixel& other, int tolerance) const noexcept {
            std::abs(blue - other.blue) <= tolerance && std::abs(alpha - other.alpha) <= tolerance;
 }
 
+Ref<GFImage> GFImage::makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format,
+                                          std::vector<uint8_t> bytes, size_t bytesPerRow, GFFloat scale) {
+    if (width == 0 || height == 0 || width > 32767 || height > 32767 || !(scale > 0)) return nullptr;
+    size_t stride = size_t(cairo_format_stride_for_width(gfCairoFormat(format), int(width)));
+    size_t rowBytes = width * bytesPerPixel(format);
+    if (bytesPerRow < rowBytes || bytes.size() < bytesPerRow * (height - 1) + rowBytes) return nullptr;
+    if (bytesPerRow != stride || bytes.size() < stride * height)
+        return makeWithPixels(width, height, format, bytes.data(), bytesPerRow, scale);
+    bytes.resize(stride * height);
+    return adopt(new GFImage(width, height, format, stride, std::move(bytes), scale, GFImageOrientation::Up));
+}
+
 Ref<GFImage> GFImage::makeWithPixels(size_t width, size_t height, GFBitmapFormat format, const uint8_t* bytes,
                                      size_t bytesPerRow, GFFloat scale, GFImageOrientation orientation) {
     size_t rowBytes = width * bytesPerPixel(format);

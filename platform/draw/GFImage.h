@@ -91,6 +91,9 @@ public:
     static Ref<GFImage> makeWithPixels(size_t width, size_t height, GFBitmapFormat format, const uint8_t* bytes,
                                        size_t bytesPerRow, GFFloat scale = 1,
                                        GFImageOrientation orientation = GFImageOrientation::Up);
+    // The same taking over the rows: no copy when they are laid out as the image keeps them.
+    static Ref<GFImage> makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format,
+                                            std::vector<uint8_t> bytes, size_t bytesPerRow, GFFloat scale = 1);
     // PNG or JPEG, told apart by their signatures; a JPEG keeps the orientation it records.
     static Ref<GFImage> makeWithData(const OBData& data, GFFloat scale = 1, Ref<OBError>* error = nullptr);
     // Only a regular file of at most maximumFileSize bytes: a folder, FIFO or device is an error.

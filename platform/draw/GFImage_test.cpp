@@ -220,6 +220,32 @@ TEST(GFImage, DrawnImagesStartAtTheTopLeft) {
     EXPECT_FALSE(GFImage::makeWithPixels(2, 2, GFBitmapFormat::RGBA, image->bytes(), 4));  // rows too short
 }
 
+TEST(GFImage, APixelBufferIsTakenOverOrCopiedByItsLayout) {
+    // Two rows of 3 pixels: red, clear, blue; then clear.
+    std::vector<uint8_t> tight(3 * 4 * 2, 0);
+    tight[2] = tight[3] = 255;                  // red (B G R A bytes)
+    tight[8] = tight[11] = 255;                 // blue
+    const uint8_t* before = tight.data();
+    auto taken = GFImage::makeWithPixelBuffer(3, 2, GFBitmapFormat::RGBA, tight, 12);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->argbAt(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(taken->argbAt(2, 0), 0xFF0000FFu);
+    EXPECT_EQ(taken->argbAt(0, 1), 0u);
+    std::vector<uint8_t> moved = tight;
+    const uint8_t* movedBytes = moved.data();
+    auto kept = GFImage::makeWithPixelBuffer(3, 2, GFBitmapFormat::RGBA, std::move(moved), 12);
+    EXPECT_EQ(kept->bytes(), movedBytes);  // no copy
+    EXPECT_NE(taken->bytes(), before);
+    // Rows padded wider are copied into the image's own layout.
+    std::vector<uint8_t> padded(16 * 2, 0);
+    padded[2] = padded[3] = 255;
+    auto copied = GFImage::makeWithPixelBuffer(3, 2, GFBitmapFormat::RGBA, padded, 16);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->argbAt(0, 0), 0xFFFF0000u);
+    EXPECT_FALSE(GFImage::makeWithPixelBuffer(3, 2, GFBitmapFormat::RGBA, std::vector<uint8_t>(8), 12));
+    EXPECT_FALSE(GFImage::makeWithPixelBuffer(0, 2, GFBitmapFormat::RGBA, tight, 12));
+}
+
 }  // namespace
 
 TEST(GFImage, ImageMaskFromItsOwnPixels) {

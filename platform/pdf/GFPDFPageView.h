@@ -1,0 +1,69 @@
+#pragma once
+// The view of one PDF page: renders the page fitted into its bounds, keeps the
+// text selection (a drag selects) and the search highlights, and owns the
+// annotation controller of the page.
+#include "platform/core/OBWeakDelegate.h"
+#include "platform/pdf/GFPDFPage.h"
+#include "platform/pdf/GFPDFPageViewDelegate.h"
+#include "platform/ui/UXView.h"
+
+#include <vector>
+
+class GFPDFAnnotationController;
+class GFPDFSelection;
+class GFPDFViewPage;
+class OBRegistry;
+class UXGestureRecognizer;
+class UXPanGestureRecognizer;
+class UXTapGestureRecognizer;
+
+class GFPDFPageView : public UXView {
+public:
+    static Ref<GFPDFPageView> makeWithFrame_page(GFRect frame, Ref<GFPDFViewPage> page);
+
+    const Ref<GFPDFViewPage>& page() const noexcept { return _page; }
+    void setPage(Ref<GFPDFViewPage> page);
+    GFPDFBox displayBox() const noexcept { return _box; }
+    void setDisplayBox(GFPDFBox box);
+
+    GFPDFPageViewDelegate* delegate() const;
+    void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
+    GFPDFAnnotationController* annotationController() const { return _annotations.get(); }
+
+    const Ref<GFPDFSelection>& currentSelection() const noexcept { return _selection; }
+    void setCurrentSelection(Ref<GFPDFSelection> selection);
+    void clearSelection() { setCurrentSelection(nullptr); }
+    const std::vector<Ref<GFPDFSelection>>& searchHighlights() const noexcept { return _searchHighlights; }
+    void setSearchHighlights(std::vector<Ref<GFPDFSelection>> selections);
+    void clearSearchHighlights() { setSearchHighlights({}); }
+
+    // Page space into the view's space (points, y down) and back.
+    GFAffineTransform pageToViewTransform() const;
+    GFPoint convertPointToPage(GFPoint viewPoint) const;
+    GFRect convertRectFromPage(GFRect pageRect) const;
+
+    void handlePan(UXPanGestureRecognizer* pan);
+    void handleTap(UXTapGestureRecognizer* tap);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    GFPDFPageView() = default;
+    friend class UXView;
+
+private:
+    void impl_initWithFrame(GFRect frame);
+    void impl_drawRect(GFRect rect);
+    void impl_didMoveToSuperview();
+    void fillSelection(GFContext* context, const GFPDFSelection& selection) const;
+
+    Ref<GFPDFViewPage> _page;
+    GFPDFBox _box = GFPDFBox::Crop;
+    Ref<GFPDFSelection> _selection;
+    std::vector<Ref<GFPDFSelection>> _searchHighlights;
+    Ref<GFPDFAnnotationController> _annotations;
+    OBWeakDelegate<GFPDFPageViewDelegate> _delegate;
+    Ref<UXPanGestureRecognizer> _pan;
+    Ref<UXTapGestureRecognizer> _tap;
+    GFPoint _dragStart{};
+};

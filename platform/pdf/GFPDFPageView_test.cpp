@@ -1,0 +1,121 @@
+#include "GFPDFPageView.h"
+
+#include "GFPDFAnnotation.h"
+#include "GFPDFAnnotationController.h"
+#include "GFPDFSelection.h"
+#include "GFPDFTesting.h"
+#include "GFPDFViewDocument.h"
+#include "GFPDFViewPage.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFContext.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
+
+namespace {
+
+class TPDFHost : public OBObject, public GFPDFAnnotationControllerDelegate, public GFPDFPageViewDelegate {
+public:
+    std::vector<Ref<GFPDFAnnotation>> tapped, removed;
+    int selectionChanges = 0;
+    void annotationController_didTapAnnotation(GFPDFAnnotationController*, GFPDFAnnotation* a) override {
+        tapped.emplace_back(a);
+    }
+    void annotationController_didRemoveAnnotation(GFPDFAnnotationController*, GFPDFAnnotation* a) override {
+        removed.emplace_back(a);
+    }
+    void pageViewSelectionDidChange(GFPDFPageView*) override { ++selectionChanges; }
+};
+
+class GFPDFPageViewTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPDFHost, OBObject>("TPDFHost")
+                .exposed("annotationController:didTapAnnotation:", &TPDFHost::annotationController_didTapAnnotation)
+                .exposed("annotationController:didRemoveAnnotation:", &TPDFHost::annotationController_didRemoveAnnotation)
+                .exposed("pageViewSelectionDidChange:", &TPDFHost::pageViewSelectionDidChange);
+            return true;
+        }();
+        (void)once;
+        window = makeVisibleWindow({320, 480});
+        driver = UXTouchDriver::driverForWindow(window.get());
+        host = adopt(new TPDFHost());
+    }
+    Ref<GFPDFPageView> show(const std::string& fixture) {
+        document = GFPDFViewDocument::makeWithDocument(files.open(fixture));
+        auto view = GFPDFPageView::makeWithFrame_page({{0, 0}, {320, 480}}, document->pageAtIndex(0));
+        view->setDelegate(host.get());
+        view->annotationController()->setDelegate(host.get());
+        window->addSubview(view.get());
+        return view;
+    }
+    // The centre of a character in window points.
+    GFPoint pointOfCharacter(GFPDFPageView* view, uint64_t index) {
+        GFRect r = view->convertRectFromPage(view->page()->characterBoundsAtIndex(index));
+        return {GFRectGetMidX(r), GFRectGetMidY(r)};
+    }
+    Ref<GFContext> render(GFPDFPageView* view) {
+        view->layoutIfNeeded();
+        auto c = GFContext::makeBitmap(GFSize{320, 480}, 1, GFBitmapFormat::RGBA, true);
+        view->layer()->renderInContext(c.get());
+        return c;
+    }
+
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> document;
+    Ref<UXWindow> window;
+    Ref<UXTouchDriver> driver;
+    Ref<TPDFHost> host;
+};
+
+}  // namespace
+
+TEST_F(GFPDFPageViewTest, ADragSelectsTheTextBetweenItsEnds) {
+    auto view = show("outline");
+    // "quick" starts at 13 and "Fox" ends at 27 on the second line.
+    driver->pan(pointOfCharacter(view.get(), 13), pointOfCharacter(view.get(), 27));
+    ASSERT_TRUE(view->currentSelection());
+    EXPECT_EQ(view->currentSelection()->string(), "quick brown Fox");
+    EXPECT_GE(host->selectionChanges, 1);
+    auto highlight = view->annotationController()->addHighlightForCurrentSelection();
+    ASSERT_TRUE(highlight);
+    EXPECT_EQ(highlight->selectionString(), "quick brown Fox");
+    // A tap on plain paper clears the selection.
+    driver->tap({160, 440});
+    EXPECT_FALSE(view->currentSelection());
+}
+
+TEST_F(GFPDFPageViewTest, ATapOnALinkReachesTheControllersDelegate) {
+    auto view = show("annotations");
+    GFRect link = view->convertRectFromPage(GFRectMake(72, 600, 128, 20));
+    driver->tap({GFRectGetMidX(link), GFRectGetMidY(link)});
+    ASSERT_EQ(host->tapped.size(), 1u);
+    EXPECT_EQ(host->tapped[0]->type(), GFPDFAnnotationType::Link);
+    EXPECT_EQ(host->tapped[0]->destinationPageIndex(), 1);
+    view->annotationController()->removeAnnotation(host->tapped[0].get());
+    ASSERT_EQ(host->removed.size(), 1u);
+    EXPECT_EQ(view->annotationController()->annotations().size(), 2u);
+    view->annotationController()->hostViewDidScroll();
+    EXPECT_EQ(view->annotationController()->hostScrollCount(), 1);
+    EXPECT_EQ(view->annotationController()->drawingLayer(), window->layer());
+}
+
+TEST_F(GFPDFPageViewTest, SearchHighlightsShowAndClear) {
+    auto view = show("outline");
+    auto matches = document->findString("fox");
+    ASSERT_FALSE(matches.empty());
+    GFPoint at = pointOfCharacter(view.get(), matches[0]->range().location + 1);
+    auto plain = render(view.get());
+    EXPECT_EQ(plain->pixelAt(size_t(at.x), size_t(at.y - 2)).blue, 255);  // paper (or a letter's edge) before
+    view->setSearchHighlights(matches);
+    EXPECT_EQ(view->searchHighlights().size(), 1u);  // the one on this page
+    auto lit = render(view.get());
+    GFPixel p = lit->pixelAt(size_t(at.x), size_t(at.y - 2));
+    EXPECT_LT(p.blue, 40);
+    EXPECT_GT(p.red, 200);
+    view->clearSearchHighlights();
+    auto cleared = render(view.get());
+    EXPECT_EQ(cleared->pixelAt(size_t(at.x), size_t(at.y - 2)), plain->pixelAt(size_t(at.x), size_t(at.y - 2)));
+}

@@ -1,0 +1,89 @@
+#include "GFPDFSelection.h"
+
+#include "GFPDFViewDocument.h"
+#include "GFPDFViewPage.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
+
+#include <charconv>
+
+OB_REGISTERS(GFPDFSelection);
+
+Ref<GFPDFSelection> GFPDFSelection::make(Ref<GFPDFViewPage> page, OBRange range) {
+    if (!page) return nullptr;
+    return adopt(new GFPDFSelection(std::move(page), range));
+}
+
+std::string GFPDFSelection::string() const {
+    const auto& text = _page->text();
+    if (_range.location >= text.size()) return {};
+    return obUTF8String(std::u16string_view(text).substr(_range.location, _range.length));
+}
+
+GFRect GFPDFSelection::boundsForPage(const GFPDFViewPage* page) const {
+    if (page != _page.get()) return GFRectNull;
+    GFRect bounds = GFRectNull;
+    for (uint64_t i = _range.location; i < _range.end(); ++i) bounds = GFRectUnion(bounds, _page->characterBoundsAtIndex(i));
+    return bounds;
+}
+
+std::vector<GFRect> GFPDFSelection::selectionsByLine() const {
+    std::vector<GFRect> lines;
+    int64_t current = -1;
+    for (uint64_t i = _range.location; i < _range.end(); ++i) {
+        GFRect r = _page->characterBoundsAtIndex(i);
+        if (GFRectIsNull(r)) continue;
+        int64_t line = _page->lineAtIndex(i);
+        if (line != current || lines.empty()) {
+            lines.push_back(r);
+            current = line;
+        } else {
+            lines.back() = GFRectUnion(lines.back(), r);
+        }
+    }
+    return lines;
+}
+
+void GFPDFSelection::extendSelectionToLineBoundaries() {
+    uint64_t n = _page->numberOfCharacters();
+    if (n == 0 || _range.length == 0) return;
+    uint64_t start = _range.location, end = _range.end();
+    int64_t first = _page->lineAtIndex(start), last = _page->lineAtIndex(end - 1);
+    while (start > 0 && _page->lineAtIndex(start - 1) == first && _page->text()[start - 1] != u'\n') --start;
+    // The line's break stays outside: it is not part of the line's text.
+    while (end < n && _page->lineAtIndex(end) == last && _page->text()[end] != u'\n') ++end;
+    _range = OBMakeRange(start, end - start);
+}
+
+std::string GFPDFSelection::archiveText() const {
+    return std::to_string(_page->index()) + ":" + std::to_string(_range.location) + ":" + std::to_string(_range.length);
+}
+
+Ref<GFPDFSelection> GFPDFSelection::selectionFromArchiveText(GFPDFViewDocument* document, std::string_view text) {
+    if (!document) return nullptr;
+    uint64_t parts[3];
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    for (int i = 0; i < 3; ++i) {
+        auto [next, ec] = std::from_chars(p, end, parts[i]);
+        if (ec != std::errc() || (i < 2 && (next == end || *next != ':')) || (i == 2 && next != end)) return nullptr;
+        p = next + 1;
+    }
+    if (parts[0] >= uint64_t(document->pageCount())) return nullptr;
+    auto page = document->pageAtIndex(int64_t(parts[0]));
+    return page ? page->selectionForRange(OBMakeRange(parts[1], parts[2])) : nullptr;
+}
+
+bool GFPDFSelection::isEqual(const OBObject* other) const {
+    auto* o = dynamic_cast<const GFPDFSelection*>(other);
+    return o && o->_page == _page && o->_range == _range;
+}
+
+std::string GFPDFSelection::description() const { return "<GFPDFSelection " + archiveText() + ">"; }
+
+void GFPDFSelection::obRegister(OBRegistry& r) {
+    r.def<GFPDFSelection, OBObject>("GFPDFSelection")
+        .exposed("string", &GFPDFSelection::string)
+        .exposed("archiveText", &GFPDFSelection::archiveText)
+        .exposed("extendSelectionToLineBoundaries", &GFPDFSelection::extendSelectionToLineBoundaries);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The only place that calls the PDF library. The library reports errors by
+// longjmp, which must never cross a C++ frame with destructors, so every call
+// is made from C, inside its own error trap, and comes back as a status.
+// Objects handed out are kept (reference counted) and dropped with
+// gfpdf_drop_obj; the document's context outlives them.
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct gfpdf_doc gfpdf_doc;
+typedef struct pdf_obj pdf_obj;
+
+typedef struct gfpdf_status {
+    int failed;
+    char message[256];
+} gfpdf_status;
+
+enum gfpdf_kind {
+    GFPDF_NULL = 0,
+    GFPDF_BOOL = 1,
+    GFPDF_INT = 2,
+    GFPDF_REAL = 3,
+    GFPDF_NAME = 4,
+    GFPDF_STRING = 5,
+    GFPDF_ARRAY = 6,
+    GFPDF_DICT = 7,
+};
+
+/* One character of a page's text, bounds in the library's page space (y down). */
+typedef struct gfpdf_char {
+    int c;
+    float x0, y0, x1, y1;
+    int line;
+} gfpdf_char;
+
+/* Documents. The store limit bounds the library's caches of the document. */
+gfpdf_doc* gfpdf_open(const char* path, size_t store_limit, gfpdf_status* st);
+void gfpdf_close(gfpdf_doc* doc);
+int gfpdf_page_count(gfpdf_doc* doc, gfpdf_status* st);
+int gfpdf_is_encrypted(gfpdf_doc* doc);
+int gfpdf_needs_password(gfpdf_doc* doc);
+int gfpdf_authenticate(gfpdf_doc* doc, const char* password, gfpdf_status* st);
+int gfpdf_allows_copy(gfpdf_doc* doc);
+
+/* Objects. */
+pdf_obj* gfpdf_catalog(gfpdf_doc* doc, gfpdf_status* st);
+pdf_obj* gfpdf_info(gfpdf_doc* doc, gfpdf_status* st);
+pdf_obj* gfpdf_page_object(gfpdf_doc* doc, int index, gfpdf_status* st);
+pdf_obj* gfpdf_keep_obj(gfpdf_doc* doc, pdf_obj* obj);
+void gfpdf_drop_obj(gfpdf_doc* doc, pdf_obj* obj);
+int gfpdf_obj_kind(gfpdf_doc* doc, pdf_obj* obj);
+int gfpdf_obj_number(gfpdf_doc* doc, pdf_obj* obj);
+pdf_obj* gfpdf_dict_get(gfpdf_doc* doc, pdf_obj* dict, const char* key, gfpdf_status* st);
+pdf_obj* gfpdf_dict_get_inheritable(gfpdf_doc* doc, pdf_obj* dict, const char* key, gfpdf_status* st);
+int gfpdf_dict_len(gfpdf_doc* doc, pdf_obj* dict);
+const char* gfpdf_dict_key(gfpdf_doc* doc, pdf_obj* dict, int i);
+int gfpdf_array_len(gfpdf_doc* doc, pdf_obj* array);
+pdf_obj* gfpdf_array_get(gfpdf_doc* doc, pdf_obj* array, int i, gfpdf_status* st);
+const char* gfpdf_name(gfpdf_doc* doc, pdf_obj* obj);
+/* UTF-8, valid while the object is kept; null on failure. */
+const char* gfpdf_text(gfpdf_doc* doc, pdf_obj* obj, gfpdf_status* st);
+double gfpdf_number(gfpdf_doc* doc, pdf_obj* obj);
+int gfpdf_bool(gfpdf_doc* doc, pdf_obj* obj);
+int gfpdf_same_object(gfpdf_doc* doc, pdf_obj* a, pdf_obj* b);
+pdf_obj* gfpdf_lookup_dest(gfpdf_doc* doc, pdf_obj* needle, gfpdf_status* st);
+int gfpdf_page_number_of(gfpdf_doc* doc, pdf_obj* page, gfpdf_status* st);
+
+/* Pages. The transform maps PDF space to the library's page space. */
+int gfpdf_page_transform(gfpdf_doc* doc, int index, float ctm[6], gfpdf_status* st);
+/* The page's characters, malloc'd (free with gfpdf_free); at most max_chars. */
+gfpdf_char* gfpdf_page_chars(gfpdf_doc* doc, int index, size_t max_chars, size_t* count, gfpdf_status* st);
+/* Draws the page and its annotations under the matrix (PDF space to pixels, y
+   down from the top-left of the w × h pixel window at (x, y)) into BGRA
+   premultiplied rows the caller allocated. */
+int gfpdf_render(gfpdf_doc* doc, int index, const float matrix[6], int x, int y, int w, int h, int annotations,
+                 unsigned char* samples, gfpdf_status* st);
+void gfpdf_drop_cached_pages(gfpdf_doc* doc);
+
+/* Saves the file again encrypted (AES-256) with the passwords and permission bits. */
+int gfpdf_save_encrypted(const char* in_path, const char* out_path, const char* user, const char* owner,
+                         int permissions, gfpdf_status* st);
+
+void gfpdf_free(void* p);
+
+#ifdef __cplusplus
+}
+#endif

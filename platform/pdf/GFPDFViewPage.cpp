@@ -1,0 +1,375 @@
+#include "GFPDFViewPage.h"
+
+#include "GFPDFAnnotation.h"
+#include "GFPDFDocument.h"
+#include "GFPDFSelection.h"
+#include "GFPDFShim.h"
+#include "GFPDFViewDocument.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
+#include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+OB_REGISTERS(GFPDFViewPage);
+
+namespace {
+
+// The drawing layer's image limits.
+constexpr GFFloat kMaximumSide = 32767;
+constexpr GFFloat kMaximumPixels = GFFloat(uint64_t(1) << 28);
+
+Ref<OBError> pdfError(int64_t code, const std::string& message) {
+    return OBError::make(std::string(GFPDFErrorDomain), code, std::string_view(message));
+}
+
+// PDF space into pixels counted down from the top-left, the library's device space.
+void toFloats(GFAffineTransform t, float out[6]) {
+    out[0] = float(t.a), out[1] = float(t.b), out[2] = float(t.c), out[3] = float(t.d), out[4] = float(t.tx),
+    out[5] = float(t.ty);
+}
+
+// The page drawn through the matrix into the pixel window, as an image of the window.
+Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform toDevice, int x, int y, int w, int h,
+                          Ref<OBError>* error) {
+    if (w <= 0 || h <= 0) return nullptr;
+    if (w > kMaximumSide || h > kMaximumSide || GFFloat(w) * GFFloat(h) > kMaximumPixels) {
+        obSetError(error, pdfError(GFPDFErrorTooLarge, "The page is too large to draw at this size."));
+        return nullptr;
+    }
+    size_t stride = size_t(w) * 4;
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.resize(stride * size_t(h));
+    } catch (const std::bad_alloc&) {
+        obSetError(error, pdfError(GFPDFErrorTooLarge, "No memory to draw the page."));
+        return nullptr;
+    }
+    float m[6];
+    toFloats(toDevice, m);
+    gfpdf_status st{};
+    if (!gfpdf_render(pdf.shim(), int(index), m, x, y, w, h, 1, pixels.data(), &st)) {
+        obSetError(error, pdfError(GFPDFErrorPage, std::string("The page cannot be drawn: ") + st.message));
+        return nullptr;
+    }
+    // Premultiplied BGRA bytes are the layer's RGBA words on this machine.
+    return GFImage::makeWithPixelBuffer(size_t(w), size_t(h), GFBitmapFormat::RGBA, std::move(pixels), stride);
+}
+
+}  // namespace
+
+Ref<GFPDFViewPage> GFPDFViewPage::make(const Ref<GFPDFViewDocument>& document, Ref<GFPDFPage> page) {
+    if (!page) return nullptr;
+    return adopt(new GFPDFViewPage(document, std::move(page)));
+}
+
+GFPDFViewPage::GFPDFViewPage(const Ref<GFPDFViewDocument>& document, Ref<GFPDFPage> page)
+    : _document(document), _pdf(page->document()), _page(std::move(page)) {}
+
+Ref<GFPDFViewDocument> GFPDFViewPage::document() const { return _document.lock(); }
+
+GFRect GFPDFViewPage::boundsForBox(GFPDFBox box) const {
+    GFRect media = _page->boxRect(GFPDFBox::Media);
+    GFRect r = _page->boxRect(box);
+    if (box == GFPDFBox::Media || GFRectIsNull(r)) return media;
+    GFRect cut = GFRectIntersection(r, media);
+    return GFRectIsNull(cut) ? media : cut;
+}
+
+void GFPDFViewPage::loadText() {
+    if (_loaded) return;
+    _loaded = true;
+    float ctm[6];
+    if (!gfpdf_page_transform(_pdf->shim(), int(index()), ctm, nullptr)) return;
+    GFAffineTransform toPage =
+        GFAffineTransformInvert(GFAffineTransformMake(ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]));
+    size_t count = 0;
+    gfpdf_char* chars = gfpdf_page_chars(_pdf->shim(), int(index()), maximumCharacters, &count, nullptr);
+    int32_t line = -1;
+    for (size_t i = 0; i < count; ++i) {
+        const gfpdf_char& c = chars[i];
+        if (line >= 0 && c.line != line) _units.push_back({u'\n', GFRectNull, line});
+        line = c.line;
+        GFRect bounds = GFRectApplyAffineTransform(GFRectMake(c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0), toPage);
+        char32_t cp = char32_t(c.c);
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        if (cp > 0xFFFF) {
+            cp -= 0x10000;
+            _units.push_back({char16_t(0xD800 + (cp >> 10)), bounds, line});
+            _units.push_back({char16_t(0xDC00 + (cp & 0x3FF)), bounds, line});
+        } else {
+            _units.push_back({char16_t(cp), bounds, line});
+        }
+    }
+    gfpdf_free(chars);
+    _text.reserve(_units.size());
+    for (const auto& u : _units) _text.push_back(u.unit);
+    _folded = foldedForSearch(_text);
+}
+
+std::u16string GFPDFViewPage::foldedForSearch(std::u16string text) {
+    for (auto& u : text)
+        if (u < 0xD800 || u > 0xDFFF) {
+            UChar32 f = u_foldCase(u, U_FOLD_CASE_DEFAULT);
+            if (f <= 0xFFFF) u = char16_t(f);
+        }
+    return text;
+}
+
+const std::u16string& GFPDFViewPage::text() {
+    loadText();
+    return _text;
+}
+
+const std::u16string& GFPDFViewPage::foldedText() {
+    loadText();
+    return _folded;
+}
+
+std::string GFPDFViewPage::string() { return obUTF8String(text()); }
+
+uint64_t GFPDFViewPage::numberOfCharacters() { return text().size(); }
+
+GFRect GFPDFViewPage::characterBoundsAtIndex(uint64_t index) {
+    loadText();
+    return index < _units.size() ? _units[index].bounds : GFRectNull;
+}
+
+int64_t GFPDFViewPage::lineAtIndex(uint64_t index) {
+    loadText();
+    return index < _units.size() ? _units[index].line : -1;
+}
+
+Ref<GFPDFSelection> GFPDFViewPage::selectionForRange(OBRange range) {
+    uint64_t n = numberOfCharacters();
+    if (range.length == 0 || range.location >= n || range.length > n - range.location) return nullptr;
+    return GFPDFSelection::make(Ref<GFPDFViewPage>(this), range);
+}
+
+uint64_t GFPDFViewPage::characterIndexAtPoint(GFPoint point) {
+    loadText();
+    // The character under the point, else the nearest one on the nearest line.
+    uint64_t best = OBNotFound;
+    GFFloat bestDistance = INFINITY;
+    for (size_t i = 0; i < _units.size(); ++i) {
+        GFRect r = _units[i].bounds;
+        if (GFRectIsNull(r)) continue;
+        if (GFRectContainsPoint(r, point)) return i;
+        GFFloat dx = std::max({GFRectGetMinX(r) - point.x, 0.0, point.x - GFRectGetMaxX(r)});
+        GFFloat dy = std::max({GFRectGetMinY(r) - point.y, 0.0, point.y - GFRectGetMaxY(r)});
+        GFFloat d = dy * 1000 + dx;  // the line first, then along it
+        if (d < bestDistance) bestDistance = d, best = i;
+    }
+    return best;
+}
+
+Ref<GFPDFSelection> GFPDFViewPage::selectionFromPoint_toPoint(GFPoint from, GFPoint to) {
+    uint64_t a = characterIndexAtPoint(from), b = characterIndexAtPoint(to);
+    if (a == OBNotFound || b == OBNotFound) return nullptr;
+    if (a > b) std::swap(a, b);
+    return selectionForRange(OBMakeRange(a, b - a + 1));
+}
+
+GFAffineTransform GFPDFViewPage::transformForBox_inRect(GFPDFBox box, GFRect rect) const {
+    GFRect b = boundsForBox(box);
+    if (GFRectIsNull(b) || GFRectIsEmpty(rect)) return GFAffineTransformIdentity;
+    GFFloat minX = GFRectGetMinX(b), minY = GFRectGetMinY(b), maxX = GFRectGetMaxX(b), maxY = GFRectGetMaxY(b);
+    GFFloat w = GFRectGetWidth(b), h = GFRectGetHeight(b);
+    GFAffineTransform turn;
+    switch ((rotation() / 90) * 90) {
+        case 90: turn = GFAffineTransformMake(0, -1, 1, 0, -minY, maxX); break;
+        case 180: turn = GFAffineTransformMake(-1, 0, 0, -1, maxX, maxY); break;
+        case 270: turn = GFAffineTransformMake(0, 1, -1, 0, maxY, -minX); break;
+        default: turn = GFAffineTransformMake(1, 0, 0, 1, -minX, -minY); break;
+    }
+    bool sideways = (rotation() / 90) % 2 == 1;
+    GFFloat W = sideways ? h : w, H = sideways ? w : h;
+    GFFloat s = std::min(GFRectGetWidth(rect) / W, GFRectGetHeight(rect) / H);
+    GFAffineTransform t = GFAffineTransformConcat(turn, GFAffineTransformMakeTranslation(-W / 2, -H / 2));
+    t = GFAffineTransformConcat(t, GFAffineTransformMakeScale(s, s));
+    return GFAffineTransformConcat(
+        t, GFAffineTransformMakeTranslation(GFRectGetMidX(rect), GFRectGetMidY(rect)));
+}
+
+bool GFPDFViewPage::drawWithBox_inRect_toContext(GFPDFBox box, GFRect rect, GFContext* context, Ref<OBError>* error) {
+    GFRect b = boundsForBox(box);
+    if (!context || GFRectIsNull(b)) return obSetError(error, pdfError(GFPDFErrorPage, "The page has no box to draw."));
+    GFAffineTransform toUser = transformForBox_inRect(box, rect);
+    GFRect shown = GFRectApplyAffineTransform(b, toUser);
+    context->saveGState();
+    context->clipToRect(shown);
+    context->setFillColor(GFColor::white());
+    context->fillRect(shown);
+    // Into the bitmap's pixels, counted down from the top as the library draws.
+    GFFloat height = GFFloat(context->height());
+    GFAffineTransform toPixels = GFAffineTransformConcat(toUser, context->ctm());
+    GFAffineTransform toDevice = GFAffineTransformConcat(toPixels, GFAffineTransformMake(1, 0, 0, -1, 0, height));
+    GFRect window = GFRectIntersection(GFRectIntegral(GFRectApplyAffineTransform(b, toDevice)),
+                                       GFRectMake(0, 0, GFFloat(context->width()), height));
+    bool ok = true;
+    if (!GFRectIsNull(window)) {
+        int x = int(GFRectGetMinX(window)), y = int(GFRectGetMinY(window));
+        int w = int(GFRectGetWidth(window)), h = int(GFRectGetHeight(window));
+        auto image = renderWindow(*_pdf, index(), toDevice, x, y, w, h, error);
+        ok = bool(image);
+        if (image) {
+            context->saveGState();
+            context->concatCTM(GFAffineTransformInvert(context->ctm()));
+            context->drawImage(GFRectMake(x, height - y - h, w, h), *image);
+            context->restoreGState();
+        }
+    }
+    if (ok) {
+        context->concatCTM(toUser);
+        for (const auto& a : annotations()) a->drawInContext(context);
+    }
+    context->restoreGState();
+    return ok;
+}
+
+Ref<GFImage> GFPDFViewPage::imageForBox_scale(GFPDFBox box, GFFloat scale, Ref<OBError>* error) {
+    GFRect b = boundsForBox(box);
+    if (GFRectIsNull(b) || !(scale > 0) || !std::isfinite(scale)) {
+        obSetError(error, pdfError(GFPDFErrorPage, "The page has no box to draw."));
+        return nullptr;
+    }
+    bool sideways = (rotation() / 90) % 2 == 1;
+    // Whole pixels, without the rounding of the scale adding one (792 points at 150/72 are 1650 pixels).
+    GFFloat W = std::ceil((sideways ? GFRectGetHeight(b) : GFRectGetWidth(b)) * scale - 1e-6);
+    GFFloat H = std::ceil((sideways ? GFRectGetWidth(b) : GFRectGetHeight(b)) * scale - 1e-6);
+    if (W > kMaximumSide || H > kMaximumSide || W * H > kMaximumPixels) {
+        obSetError(error, pdfError(GFPDFErrorTooLarge, "The page is too large to draw at this size."));
+        return nullptr;
+    }
+    GFAffineTransform toDevice = GFAffineTransformConcat(transformForBox_inRect(box, GFRectMake(0, 0, W, H)),
+                                                         GFAffineTransformMake(1, 0, 0, -1, 0, H));
+    return renderWindow(*_pdf, index(), toDevice, 0, 0, int(W), int(H), error);
+}
+
+namespace {
+
+Ref<GFColor> colorOf(const GFPDFObject* array) {
+    if (!array || array->count() != 3) return nullptr;
+    GFFloat c[3];
+    for (int i = 0; i < 3; ++i) c[i] = std::clamp(array->objectAtIndex(i) ? array->objectAtIndex(i)->numberValue() : 0.0, 0.0, 1.0);
+    return GFColor::makeRGB(c[0], c[1], c[2], 1);
+}
+
+}  // namespace
+
+Ref<GFPDFAnnotation> GFPDFViewPage::fileAnnotation(const GFPDFObject& dict) {
+    auto subtype = dict.objectForKey("Subtype");
+    std::string kind = subtype ? subtype->name() : "";
+    GFRect bounds = GFPDFPage::rectFromArray(dict.objectForKey("Rect").get());
+    auto contents = dict.objectForKey("Contents");
+    std::string note = contents ? contents->text() : "";
+    if (kind == "Highlight") {
+        // The highlighted characters: those whose centres fall inside the marked area.
+        uint64_t first = OBNotFound, last = 0;
+        for (uint64_t i = 0; i < numberOfCharacters(); ++i) {
+            GFRect r = characterBoundsAtIndex(i);
+            if (GFRectIsNull(r) || !GFRectContainsPoint(bounds, {GFRectGetMidX(r), GFRectGetMidY(r)})) continue;
+            if (first == OBNotFound) first = i;
+            last = i;
+        }
+        auto a = GFPDFAnnotation::makeFromFile(GFPDFAnnotationType::Highlight, bounds);
+        auto selection = first == OBNotFound ? nullptr : selectionForRange(OBMakeRange(first, last - first + 1));
+        a->setFileFields("", -1, note, colorOf(dict.objectForKey("C").get()), selection);
+        return a;
+    }
+    if (kind == "Link") {
+        auto a = GFPDFAnnotation::makeFromFile(GFPDFAnnotationType::Link, bounds);
+        std::string url;
+        int64_t destination = -1;
+        if (auto dest = dict.objectForKey("Dest")) destination = _pdf->pageIndexForDestination(dest.get());
+        if (auto action = dict.objectForKey("A")) {
+            auto s = action->objectForKey("S");
+            std::string name = s ? s->name() : "";
+            if (name == "URI") {
+                auto uri = action->objectForKey("URI");
+                url = uri ? uri->text() : "";
+            } else if (name == "GoTo") {
+                destination = _pdf->pageIndexForDestination(action->objectForKey("D").get());
+            }
+        }
+        a->setFileFields(url, destination, "", nullptr, nullptr);
+        return a;
+    }
+    if (kind == "Text" || kind == "FreeText") {
+        auto a = GFPDFAnnotation::makeFromFile(GFPDFAnnotationType::Popup, bounds);
+        a->setFileFields("", -1, note, colorOf(dict.objectForKey("C").get()), nullptr);
+        return a;
+    }
+    return nullptr;
+}
+
+void GFPDFViewPage::loadFileAnnotations() {
+    if (_annotationsLoaded) return;
+    _annotationsLoaded = true;
+    auto list = _page->dictionary()->objectForKey("Annots");
+    int64_t n = list ? std::min(list->count(), maximumAnnotations) : 0;
+    std::vector<Ref<GFPDFAnnotation>> found;
+    for (int64_t i = 0; i < n; ++i) {
+        auto dict = list->objectAtIndex(i);
+        if (!dict || !dict->isDictionary()) continue;
+        if (auto a = fileAnnotation(*dict)) {
+            a->attachToPage(this);
+            found.push_back(a);
+        }
+    }
+    _annotations.insert(_annotations.begin(), found.begin(), found.end());
+}
+
+std::vector<Ref<GFPDFAnnotation>> GFPDFViewPage::annotations() {
+    loadFileAnnotations();
+    return _annotations;
+}
+
+void GFPDFViewPage::addAnnotation(const Ref<GFPDFAnnotation>& annotation) {
+    if (!annotation) return;
+    loadFileAnnotations();
+    annotation->attachToPage(this);
+    _annotations.push_back(annotation);
+}
+
+void GFPDFViewPage::removeAnnotation(const GFPDFAnnotation* annotation) {
+    std::erase_if(_annotations, [&](const Ref<GFPDFAnnotation>& a) { return a.get() == annotation; });
+}
+
+Ref<GFPDFAnnotation> GFPDFViewPage::annotationAtPoint(GFPoint point) {
+    loadFileAnnotations();
+    for (auto it = _annotations.rbegin(); it != _annotations.rend(); ++it)
+        if (GFRectContainsPoint((*it)->bounds(), point)) return *it;
+    return nullptr;
+}
+
+Ref<GFImage> GFPDFViewPage::maskImageOfSize(GFSize size) {
+    if (!(size.width >= 1) || !(size.height >= 1) || size.width > kMaximumSide || size.height > kMaximumSide) return nullptr;
+    auto context = GFContext::makeBitmap(size, 1, GFBitmapFormat::RGB);
+    if (!context || !drawWithBox_inRect_toContext(GFPDFBox::Crop, GFRectMake(0, 0, size.width, size.height), context.get()))
+        return nullptr;
+    auto image = context->makeImage();
+    return image ? image->imageMask() : nullptr;
+}
+
+void GFPDFViewPage::purge() {
+    _loaded = false;
+    _units = {};
+    _text = {};
+    _folded = {};
+}
+
+void GFPDFViewPage::obRegister(OBRegistry& r) {
+    r.def<GFPDFViewPage, OBObject>("GFPDFViewPage")
+        .exposed("string", &GFPDFViewPage::string)
+        .exposed("numberOfCharacters", &GFPDFViewPage::numberOfCharacters)
+        .exposed("rotation", &GFPDFViewPage::rotation);
+}

@@ -1,0 +1,128 @@
+#include "GFPDFViewPage.h"
+
+#include "GFPDFSelection.h"
+#include "GFPDFTesting.h"
+#include "GFPDFViewDocument.h"
+#include "platform/core/OBData.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+Ref<GFPDFViewPage> firstPage(GFPDFFixtureFolder& files, const std::string& name, Ref<GFPDFViewDocument>& keep) {
+    keep = GFPDFViewDocument::makeWithDocument(files.open(name));
+    return keep->pageAtIndex(0);
+}
+
+}  // namespace
+
+TEST(GFPDFViewPage, TextByLinesWithCharacterBoundsInPageSpace) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "outline", doc);
+    EXPECT_EQ(page->string(), "Page one\nThe quick brown Fox jumps\nover the lazy dog.");
+    EXPECT_EQ(page->numberOfCharacters(), page->string().size());
+    // "P" of the first line sits at x 72 with its baseline at y 720 (y grows up).
+    GFRect p = page->characterBoundsAtIndex(0);
+    EXPECT_NEAR(GFRectGetMinX(p), 72, 1);
+    EXPECT_LT(GFRectGetMinY(p), 720);
+    EXPECT_GT(GFRectGetMaxY(p), 720);
+    // The second line is 14 points lower.
+    GFRect t = page->characterBoundsAtIndex(9);
+    EXPECT_NEAR(GFRectGetMidY(p) - GFRectGetMidY(t), 14, 1);
+    EXPECT_TRUE(GFRectIsNull(page->characterBoundsAtIndex(8)));  // the line break
+    EXPECT_TRUE(GFRectIsNull(page->characterBoundsAtIndex(10000)));
+    EXPECT_EQ(page->lineAtIndex(0), page->lineAtIndex(7));
+    EXPECT_NE(page->lineAtIndex(0), page->lineAtIndex(9));
+}
+
+TEST(GFPDFViewPage, DrawingTransformTurnsFitsAndCentres) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "rotated", doc);  // crop box 540 × 720 at (36, 36), turned by 90
+    struct Row { GFRect rect; GFPoint pagePoint; GFPoint expected; };
+    // Turned, the box is 720 wide and 540 high; into 360 × 480 the scale is ½ and it sits 105 up.
+    const Row rows[] = {
+        {GFRectMake(0, 0, 360, 480), {36, 36}, {0, 105 + 270}},     // the box's bottom-left goes to the top-left
+        {GFRectMake(0, 0, 360, 480), {576, 756}, {360, 105}},       // the opposite corner
+        {GFRectMake(10, 20, 720, 540), {36, 756}, {730, 560}},      // exact fit, offset
+    };
+    for (const auto& row : rows) {
+        GFPoint p = GFPointApplyAffineTransform(row.pagePoint, page->transformForBox_inRect(GFPDFBox::Crop, row.rect));
+        EXPECT_NEAR(p.x, row.expected.x, 1e-9);
+        EXPECT_NEAR(p.y, row.expected.y, 1e-9);
+    }
+}
+
+TEST(GFPDFViewPage, RotatedPageDrawnIntoABitmapMatchesTheReference) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "rotated", doc);
+    auto context = GFContext::makeBitmap(size_t(120), size_t(160));
+    Ref<OBError> error;
+    ASSERT_TRUE(page->drawWithBox_inRect_toContext(GFPDFBox::Crop, GFRectMake(0, 0, 120, 160), context.get(), &error));
+    auto image = context->makeImage();
+    std::string reference = std::string(VYN_SOURCE_DIR) + "/platform/pdf/testdata/rotated-120x160.png";
+    auto expected = GFImage::makeWithContentsOfFile(reference);
+    if (!expected) {
+        auto png = image->pngData();
+        std::ofstream(files.dir() + "/../rotated-120x160.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.bytes()), std::streamsize(png.length()));
+        FAIL() << "no reference image; the drawing was written beside the fixtures";
+    }
+    ASSERT_EQ(expected->width(), context->width());
+    ASSERT_EQ(expected->height(), context->height());
+    int differing = 0;
+    for (size_t y = 0; y < context->height(); ++y)
+        for (size_t x = 0; x < context->width(); ++x)
+            if (!context->pixelAt(x, y).isNear(expected->pixelAt(x, y), 8)) ++differing;
+    EXPECT_LE(differing, 40);  // edges may round either way
+    // Turned by 90 into a portrait rectangle: centred with bands above and below, red at the top left.
+    EXPECT_EQ(context->pixelAt(60, 10).alpha, 0);
+    EXPECT_EQ(context->pixelAt(60, 150).alpha, 0);
+    EXPECT_EQ(context->pixelAt(20, 60), (GFPixel{255, 0, 0, 255}));
+    EXPECT_EQ(context->pixelAt(115, 100), (GFPixel{0, 0, 255, 255}));
+}
+
+TEST(GFPDFViewPage, PageImagesAreBoundedByTheImageLimits) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "huge-page", doc);
+    Ref<OBError> error;
+    EXPECT_FALSE(page->imageForBox_scale(GFPDFBox::Crop, 3, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), GFPDFErrorTooLarge);
+    auto small = page->imageForBox_scale(GFPDFBox::Crop, 0.01);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 144u);
+    // Drawn into a small bitmap, only the bitmap's pixels are drawn.
+    auto context = GFContext::makeBitmap(size_t(50), size_t(50));
+    EXPECT_TRUE(page->drawWithBox_inRect_toContext(GFPDFBox::Crop, GFRectMake(-5000, -5000, 10000, 10000), context.get()));
+    EXPECT_EQ(context->pixelAt(25, 25), (GFPixel{0, 0, 255, 255}));
+    EXPECT_FALSE(page->imageForBox_scale(GFPDFBox::Crop, NAN));
+    // A letter page at 150 dots an inch is exactly 1275 × 1650 pixels, with its words drawn.
+    auto outline = GFPDFViewDocument::makeWithDocument(files.open("outline"));
+    auto letter = outline->pageAtIndex(0)->imageForBox_scale(GFPDFBox::Crop, 150.0 / 72);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->width(), 1275u);
+    EXPECT_EQ(letter->height(), 1650u);
+    int dark = 0;
+    for (size_t x = 150; x < 400; ++x) dark += letter->pixelAt(x, 145).red < 128;  // through "Page one"
+    EXPECT_GT(dark, 10);
+    EXPECT_EQ(letter->pixelAt(1200, 1600), (GFPixel{255, 255, 255, 255}));
+}
+
+TEST(GFPDFViewPage, MaskImageHoldsBackWhiteAndLetsDarkThrough) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "rotated", doc);
+    auto mask = page->maskImageOfSize(GFSizeMake(120, 90));  // the turned page's own aspect
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->format(), GFBitmapFormat::A8);
+    EXPECT_LT(mask->pixelAt(100, 45).alpha, 10);   // white paper
+    EXPECT_GT(mask->pixelAt(115, 45).alpha, 150);  // the dark blue bar
+    EXPECT_FALSE(page->maskImageOfSize(GFSizeMake(0, 10)));
+}

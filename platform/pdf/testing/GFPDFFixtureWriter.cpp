@@ -1,0 +1,278 @@
+#include "GFPDFFixtureWriter.h"
+
+#include "platform/core/OBError.h"
+#include "platform/pdf/GFPDFShim.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A PDF file assembled from the text of its objects, numbered from 1.
+class Builder {
+public:
+    int reserve() {
+        _objects.emplace_back();
+        return int(_objects.size());
+    }
+    int add(std::string body) {
+        _objects.push_back(std::move(body));
+        return int(_objects.size());
+    }
+    void set(int number, std::string body) { _objects[size_t(number - 1)] = std::move(body); }
+    int addStream(const std::string& dictionary, const std::string& data) {
+        return add("<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                   "\nendstream");
+    }
+
+    std::string bytes(int root, int info) const {
+        std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+        std::vector<size_t> offsets;
+        for (size_t i = 0; i < _objects.size(); ++i) {
+            offsets.push_back(out.size());
+            out += std::to_string(i + 1) + " 0 obj\n" + _objects[i] + "\nendobj\n";
+        }
+        size_t xref = out.size();
+        out += "xref\n0 " + std::to_string(_objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (size_t offset : offsets) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+            out += line;
+        }
+        out += "trailer\n<< /Size " + std::to_string(_objects.size() + 1) + " /Root " + ref(root);
+        if (info) out += " /Info " + ref(info);
+        out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return out;
+    }
+
+    static std::string ref(int number) { return std::to_string(number) + " 0 R"; }
+
+private:
+    std::vector<std::string> _objects;
+};
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    return "(" + out + ")";
+}
+
+// Lines of text from the top of a letter-sized page, 14 points apart.
+std::string textContent(const std::vector<std::string>& lines) {
+    std::string s = "BT /F1 12 Tf 14 TL 72 720 Td";
+    for (const auto& line : lines) s += " " + escaped(line) + " Tj T*";
+    return s + " ET";
+}
+
+struct PageSpec {
+    std::string content;
+    std::string extra;  // more entries of the page dictionary
+};
+
+// The pages under one page tree node; answers the page objects' numbers.
+std::vector<int> addPages(Builder& b, int pagesNode, int font, const std::vector<PageSpec>& pages) {
+    std::vector<int> numbers;
+    std::string kids;
+    for (const auto& page : pages) {
+        int content = b.addStream("", page.content);
+        int n = b.add("<< /Type /Page /Parent " + Builder::ref(pagesNode) +
+                      " /Resources << /Font << /F1 " + Builder::ref(font) + " >> >> /Contents " +
+                      Builder::ref(content) + " " + page.extra + " >>");
+        numbers.push_back(n);
+        kids += Builder::ref(n) + " ";
+    }
+    b.set(pagesNode, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
+                         " /MediaBox [0 0 612 792] >>");
+    return numbers;
+}
+
+int addFont(Builder& b) {
+    return b.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+}
+
+std::string outlineFile() {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    std::vector<PageSpec> specs = {
+        {textContent({"Page one", "The quick brown Fox jumps", "over the lazy dog."}), ""},
+        {textContent({"Page two", "Links go out from here."}), ""},
+        {textContent({"Page three", "Another fox is found here", "and a third FOX too."}), ""},
+        {textContent({"Page four", "The end."}), ""},
+    };
+    auto pages = addPages(b, pagesNode, font, specs);
+    // A URI link on page two.
+    int link = b.add("<< /Type /Annot /Subtype /Link /Rect [72 700 300 730] /Border [0 0 0] "
+                     "/A << /S /URI /URI (https://example.com/vyn) >> >>");
+    int content2 = b.addStream("", specs[1].content);
+    b.set(pages[1], "<< /Type /Page /Parent " + Builder::ref(pagesNode) + " /Resources << /Font << /F1 " +
+                        Builder::ref(font) + " >> >> /Contents " + Builder::ref(content2) + " /Annots [" +
+                        Builder::ref(link) + "] >>");
+
+    // Outline: One (page 1) > Section (integer 2, page 3) whose Next loops back to One;
+    // Named (via the name tree) > nothing; Beyond (integer 4, past the end), whose Next loops back to Named.
+    int outlines = b.reserve(), one = b.reserve(), section = b.reserve(), named = b.reserve(), beyond = b.reserve();
+    b.set(outlines, "<< /Type /Outlines /First " + Builder::ref(one) + " /Last " + Builder::ref(beyond) +
+                        " /Count 4 >>");
+    b.set(one, "<< /Title (Chapter One) /Parent " + Builder::ref(outlines) + " /Dest [" + Builder::ref(pages[0]) +
+                   " /XYZ null null null] /First " + Builder::ref(section) + " /Last " + Builder::ref(section) +
+                   " /Next " + Builder::ref(named) + " /Count 1 >>");
+    b.set(section, "<< /Title (Section 1.1) /Parent " + Builder::ref(one) +
+                       " /A << /S /GoTo /D 2 >> /Next " + Builder::ref(one) + " >>");
+    b.set(named, "<< /Title <FEFF004E0061006D00E90064> /Parent " + Builder::ref(outlines) +
+                     " /Dest (chapter-three) /Prev " + Builder::ref(one) + " /Next " + Builder::ref(beyond) + " >>");
+    b.set(beyond, "<< /Title (Beyond the End) /Parent " + Builder::ref(outlines) + " /A << /S /GoTo /D 4 >> /Next " +
+                      Builder::ref(named) + " >>");
+    int dest = b.add("<< /D [" + Builder::ref(pages[2]) + " /Fit] >>");
+    int names = b.add("<< /Dests << /Names [(chapter-three) " + Builder::ref(dest) + "] >> >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " /Outlines " + Builder::ref(outlines) +
+                       " /Names " + Builder::ref(names) + " >>");
+    int info = b.add("<< /Title (Fixture Book) /Author (Vyn Tests) /Subject <FEFF0050004400460020263A> >>");
+    return b.bytes(catalog, info);
+}
+
+// A file of one page tree over the pages and a catalog of nothing else.
+std::string plainFile(const std::vector<PageSpec>& pages) {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    addPages(b, pagesNode, font, pages);
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
+// Flat colours only, so a rendering is the same on every machine.
+std::string rotatedFile() {
+    std::string art = "1 1 1 rg 36 36 540 720 re f "
+                      "1 0 0 rg 36 36 270 360 re f "
+                      "0 0 1 rg 36 696 540 60 re f";
+    return plainFile({{art, "/CropBox [36 36 576 756] /Rotate -270"}});
+}
+
+std::string textPagesFile(int count, bool withOutline) {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    std::vector<PageSpec> specs;
+    for (int i = 1; i <= count; ++i) {
+        std::string n = std::to_string(i);
+        specs.push_back({textContent({"Page " + n, "Some searchable words on page " + n + ".",
+                                      "A second line of text, with a secret on page " + n + "."}),
+                         ""});
+    }
+    auto pages = addPages(b, pagesNode, font, specs);
+    std::string catalogBody = "<< /Type /Catalog /Pages " + Builder::ref(pagesNode);
+    if (withOutline) {
+        int outlines = b.reserve();
+        std::vector<int> items;
+        for (int i = 0; i < count; i += 10) items.push_back(b.reserve());
+        for (size_t k = 0; k < items.size(); ++k) {
+            std::string body = "<< /Title (Chapter " + std::to_string(k + 1) + ") /Parent " + Builder::ref(outlines) +
+                               " /Dest [" + Builder::ref(pages[k * 10]) + " /Fit]";
+            if (k > 0) body += " /Prev " + Builder::ref(items[k - 1]);
+            if (k + 1 < items.size()) body += " /Next " + Builder::ref(items[k + 1]);
+            b.set(items[k], body + " >>");
+        }
+        b.set(outlines, "<< /Type /Outlines /First " + Builder::ref(items.front()) + " /Last " +
+                            Builder::ref(items.back()) + " /Count " + std::to_string(items.size()) + " >>");
+        catalogBody += " /Outlines " + Builder::ref(outlines);
+    }
+    b.set(catalog, catalogBody + " >>");
+    return b.bytes(catalog, 0);
+}
+
+std::string annotationsFile() {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    auto pages = addPages(b, pagesNode, font,
+                          {{textContent({"Annotated page", "Highlighted words here."}), ""},
+                           {textContent({"Second page"}), ""}});
+    int highlight = b.add("<< /Type /Annot /Subtype /Highlight /Rect [72 702 300 718] /C [1 1 0] "
+                          "/QuadPoints [72 718 300 718 72 702 300 702] /Contents (marked) >>");
+    int link = b.add("<< /Type /Annot /Subtype /Link /Rect [72 600 200 620] /Border [0 0 0] /Dest [" +
+                     Builder::ref(pages[1]) + " /Fit] >>");
+    int note = b.reserve();
+    int popup = b.add("<< /Type /Annot /Subtype /Popup /Rect [300 600 500 700] /Parent " + Builder::ref(note) + " >>");
+    b.set(note, "<< /Type /Annot /Subtype /Text /Rect [250 650 270 670] /Contents (A note text) /Popup " +
+                    Builder::ref(popup) + " >>");
+    int content = b.addStream("", textContent({"Annotated page", "Highlighted words here."}));
+    b.set(pages[0], "<< /Type /Page /Parent " + Builder::ref(pagesNode) + " /Resources << /Font << /F1 " +
+                        Builder::ref(font) + " >> >> /Contents " + Builder::ref(content) + " /Annots [" +
+                        Builder::ref(highlight) + " " + Builder::ref(link) + " " + Builder::ref(note) + " " +
+                        Builder::ref(popup) + "] >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
+std::string hostileBoxesFile() {
+    return plainFile({{textContent({"Empty crop box"}), "/CropBox [10 10 10 400]"},
+                      {textContent({"Absurd boxes"}), "/MediaBox [0 0 1e30 1e30] /CropBox [0 0 -1e300 5]"},
+                      {textContent({"Box of words"}), "/MediaBox [(a) 0 612 792] /CropBox [0 0 612]"},
+                      {textContent({"Crop box inside"}), "/CropBox [100 100 300 400] /Rotate 45"}});
+}
+
+std::string hugePageFile() {
+    return plainFile({{"0 0 1 rg 0 0 14400 14400 re f", "/MediaBox [0 0 14400 14400]"}});
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes, Ref<OBError>* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) return obSetError(error, OBError::fileError(errno ? errno : EIO, path, true));
+    return true;
+}
+
+bool writeEncrypted(const std::string& plain, const std::string& path, std::string_view user, int permissions,
+                    Ref<OBError>* error) {
+    std::string staging = path + ".plain";
+    if (!writeBytes(staging, plain, error)) return false;
+    gfpdf_status st{};
+    std::string u(user), o(GFPDFFixtureWriter::ownerPassword);
+    bool done = gfpdf_save_encrypted(staging.c_str(), path.c_str(), u.c_str(), o.c_str(), permissions, &st);
+    std::remove(staging.c_str());
+    if (!done) return obSetError(error, OBError::make("GFPDFErrorDomain", 1, std::string_view(st.message)));
+    return true;
+}
+
+// Permission bits of the format: print (3), modify (4), copy (5), annotate (6).
+constexpr int kAllPermissions = 4 | 8 | 16 | 32;
+
+}  // namespace
+
+std::vector<std::string> GFPDFFixtureWriter::fixtureNames() {
+    return {"outline", "rotated", "password", "empty-password", "annotations", "hostile-boxes",
+            "huge-page", "cut", "pages-N"};
+}
+
+bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& path, Ref<OBError>* error) {
+    if (name == "outline") return writeBytes(path, outlineFile(), error);
+    if (name == "rotated") return writeBytes(path, rotatedFile(), error);
+    if (name == "annotations") return writeBytes(path, annotationsFile(), error);
+    if (name == "hostile-boxes") return writeBytes(path, hostileBoxesFile(), error);
+    if (name == "huge-page") return writeBytes(path, hugePageFile(), error);
+    if (name == "cut") {
+        std::string whole = outlineFile();
+        return writeBytes(path, whole.substr(0, whole.size() / 3), error);
+    }
+    if (name == "password") return writeEncrypted(textPagesFile(2, false), path, userPassword, kAllPermissions, error);
+    if (name == "empty-password") return writeEncrypted(textPagesFile(2, false), path, "", 4, error);
+    if (name.starts_with("pages-")) {
+        int count = 0;
+        auto digits = name.substr(6);
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+        if (ec == std::errc() && end == digits.data() + digits.size() && count > 0 && count <= 100000)
+            return writeBytes(path, textPagesFile(count, true), error);
+    }
+    return obSetError(error, OBError::make("GFPDFErrorDomain", 1, "no such fixture: " + std::string(name)));
+}

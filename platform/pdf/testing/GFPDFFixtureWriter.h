@@ -1,0 +1,27 @@
+#pragma once
+// Writes the small PDF files the PDF layer's tests and benchmarks read, each
+// made for one behaviour: "outline" (four pages of searchable text, an outline
+// with cycles, named and integer destinations, a URI link, an information
+// dictionary), "rotated" (a page turned by −270 with a crop box, drawn in
+// flat colours), "password" (user password "pässwörd"), "empty-password"
+// (encrypted with an empty user password, copying forbidden), "annotations"
+// (highlight, link and popup annotations), "hostile-boxes", "huge-page",
+// "cut" (the outline file cut short) and "pages-N" (N pages of text with an
+// outline entry every ten pages).
+#include "platform/core/OBError.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OBError;
+
+class GFPDFFixtureWriter {
+public:
+    static constexpr std::string_view userPassword = "p\xC3\xA4ssw\xC3\xB6rd";
+    static constexpr std::string_view ownerPassword = "owner";
+
+    static std::vector<std::string> fixtureNames();
+    // False (with the reason) for an unknown name or a file that cannot be written.
+    static bool writeFixture(std::string_view name, const std::string& path, Ref<OBError>* error = nullptr);
+};
