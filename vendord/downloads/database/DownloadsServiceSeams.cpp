@@ -90,6 +90,23 @@ bool DownloadsServiceSeams::workspaceShouldModifyQuota(const std::string& kind) 
 
 void DownloadsServiceSeams::workspaceResumeQuotas() { record("-[ApplicationWorkspace resumeQuotas]", {}); }
 
+void DownloadsServiceSeams::workspaceSuspendQuotas() { record("-[ApplicationWorkspace suspendQuotas]", {}); }
+
+bool DownloadsServiceSeams::audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID) {
+    record("-[AudetLibrary hasTrackWithFileForStoreItemID:]", {storeItemID});
+    return false;
+}
+
+std::string DownloadsServiceSeams::eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version) {
+    record("-[EBookManifest bookPathForDavuID:withPublicationVersion:]", {storeItemID, version});
+    return {};
+}
+
+std::string DownloadsServiceSeams::eBookManifestBookPathForPermalink(const std::string& permalink) {
+    record("-[EBookManifest bookPathPermalink:]", {permalink});
+    return {};
+}
+
 void DownloadsServiceSeams::pipelineUpdateAfterSessionsChanged(const OBValue& sessions) {
     record("-[DownloadPipeline updateAfterSessionsChanged:]", {sessions});
 }

@@ -83,6 +83,7 @@ public:
     virtual bool workspaceIsMultiUser();
     virtual bool workspaceShouldModifyQuota(const std::string& kind);
     virtual void workspaceResumeQuotas();
+    virtual void workspaceSuspendQuotas();
     // Whether an application's data is kept when it goes (its bundle container's metadata says so): not here.
     virtual bool workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID);
     // The rescue of an application placeholder that has no download: the completion gets the success
@@ -105,6 +106,11 @@ public:
     virtual void cookieStoreSetCookie(const OBValue& cookie);
     virtual void cookieStoreSave();
     // The media library.
+    // Whether it holds a track of the store item, bought by no family member, that has a file (here: none).
+    virtual bool audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID);
+    // The shared purchased-book manifest of a multi-user device: a book's path, "" when it has none.
+    virtual std::string eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version);
+    virtual std::string eBookManifestBookPathForPermalink(const std::string& permalink);
     virtual void audetLibraryScheduleLibraryItems(const OBArray& items);
     virtual void audetLibraryRemoveDownloadsWithIdentifiers(const std::set<int64_t>& ids, bool canceled);
     // Purchases and in-app payments.
