@@ -6,6 +6,7 @@
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/downloads/controller/DownloadHandlerAuthenticationOperation.h"
 #include "vendord/downloads/controller/DownloadHandlerClient.h"
 #include "vendord/downloads/controller/DownloadHandlerSession.h"
 #include "vendord/downloads/controller/DownloadSessionProperties.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -63,6 +66,7 @@ struct THandlerApp {
             {
                 std::lock_guard guard(shared->lock);
                 shared->numbers.push_back(number);
+                if (number == 1000 || number == 1005) shared->started.push_back(message->dictionary()["1"].longLongValue());
             }
             if (Ref<VSWyreMessage> reply = message->createReply()) {
                 if (shared->answer == Answer::Take) reply->setValue("0", true);
@@ -86,10 +90,15 @@ struct THandlerApp {
         std::lock_guard guard(state->lock);
         return state->numbers;
     }
+    // The sessions it was told to start, in order.
+    std::vector<int64_t> sessions() {
+        std::lock_guard guard(state->lock);
+        return state->started;
+    }
     struct State {
         std::mutex lock;
         Answer answer = Answer::Take;
-        std::vector<int64_t> numbers;
+        std::vector<int64_t> numbers, started;
     };
     std::shared_ptr<State> state;
     Ref<VSWyreChannel> requests, input, app, output;
@@ -265,4 +274,71 @@ TEST_F(DownloadHandlerManagerTest, OpenSessionsAndDisavowedPropertiesAreBoundedP
     manager->resetDisavowedSessionsForHandlerWithID(60);
     idle();
     EXPECT_FALSE(app.client->disavowedSessionProperties() && !app.client->disavowedSessionProperties()->empty());
+}
+
+namespace {
+struct TAuthenticationResult {
+    std::mutex lock;
+    std::optional<int64_t> state;
+    Ref<OBObject> credential;
+};
+
+Ref<DownloadSessionProperties> challengeProperties(int64_t handlerID, std::string clientID = "com.orivane.reader") {
+    Ref<DownloadSessionProperties> p = properties(handlerID, 3, std::nullopt, std::move(clientID));
+    p->setAuthenticationChallenge(make<OBObject>());
+    return p;
+}
+}  // namespace
+
+TEST_F(DownloadHandlerManagerTest, AnAuthenticationIsAnsweredByTheHandlerAndReopenedTenSecondsAfterADisconnect) {
+    OBManualClockScope clock(1000);
+    OBClock::shared().setAdvancesWhenIdle(false);
+    THandlerApp app(70);
+    manager->addDownloadHandler(app.client);
+    auto result = std::make_shared<TAuthenticationResult>();
+    Ref<DownloadHandlerAuthenticationOperation> operation =
+        DownloadHandlerAuthenticationOperation::initWithSessionProperties_manager(challengeProperties(70).get(), manager.get());
+    operation->setOutputBlock([result](int64_t state, OBObject* credential) {
+        std::lock_guard guard(result->lock);
+        result->state = state;
+        result->credential = credential;
+    });
+    std::thread runner([operation] { operation->start(); });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return app.sessions().size() == 1; }, 10));
+    EXPECT_EQ(app.numbers()[0], 1005) << "a challenge's start";
+    // The session is disconnected: 10 seconds later (not before) a new one is begun.
+    manager->disconnectDownloadSessionWithID(app.sessions()[0]);
+    idle();
+    // The operation's thread takes the news in its own time: the clock moves a second at a time.
+    int seconds = 0;
+    while (app.sessions().size() < 2 && seconds < 40) {
+        OBTestPump::runUntil([&] { return app.sessions().size() == 2; }, 0.05);
+        OBClock::shared().advance(1);
+        ++seconds;
+    }
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return app.sessions().size() == 2; }, 10));
+    EXPECT_GE(seconds, 10) << "not before ten seconds";
+    Ref<OBObject> credential = make<OBObject>();
+    manager->useCredential_forAuthenticationSessionWithID(credential, app.sessions()[1]);
+    runner.join();
+    std::lock_guard guard(result->lock);
+    EXPECT_EQ(result->state, std::optional<int64_t>(DownloadHandlerSessionStateCredentialSupplied));
+    EXPECT_EQ(result->credential.get(), credential.get());
+    EXPECT_EQ(operation->downloadSessionState(), DownloadHandlerSessionStateCredentialSupplied);
+    OBClock::shared().setAdvancesWhenIdle(true);
+}
+
+TEST_F(DownloadHandlerManagerTest, AnAuthenticationWithNoHandlerEndsReleasedWithoutACredential) {
+    auto result = std::make_shared<TAuthenticationResult>();
+    Ref<DownloadHandlerAuthenticationOperation> operation = DownloadHandlerAuthenticationOperation::initWithSessionProperties_manager(
+        challengeProperties(0, "com.example.not-installed").get(), manager.get());
+    operation->setOutputBlock([result](int64_t state, OBObject* credential) {
+        std::lock_guard guard(result->lock);
+        result->state = state;
+        result->credential = credential;
+    });
+    operation->start();
+    std::lock_guard guard(result->lock);
+    EXPECT_EQ(result->state, std::optional<int64_t>(DownloadHandlerSessionStateReleased));
+    EXPECT_FALSE(result->credential);
 }
