@@ -1721,6 +1721,7 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("applicationInstallsDidCancel:", &DownloadController::applicationInstallsDidCancel)
         .exposed("applicationInstallsDidPrioritize:", &DownloadController::applicationInstallsDidPrioritize)
         .exposed("notifyClientsOfChangeset:", &DownloadController::notifyClientsOfChangeset)
+        .exposed("notifyClientsOfPropertyChanges:forDownloadID:downloadKind:", &DownloadController::notifyClientsOfPropertyChanges_forDownloadID_downloadKind)
         .exposed("registerClientDownloadManager:connection:", &DownloadController::registerClientDownloadManager_connection)
         .exposed("insertDownloadsWithMessage:connection:", &DownloadController::insertDownloadsWithMessage_connection)
         .exposed("setDownloadsWithMessage:connection:", &DownloadController::setDownloadsWithMessage_connection)

@@ -280,6 +280,17 @@ Ref<DownloadHandlerSession> DownloadHandlerManager::openSessionWithProperties(co
     return opened;
 }
 
+Ref<OBObject> DownloadHandlerManager::openSessionWithPropertyValues(const OBDictionary& values) {
+    OBValue dictionary(values);
+    Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier(
+        dictionary["clientIdentifier"].isString() ? dictionary["clientIdentifier"].string() : std::string(),
+        dictionary["handlerIdentifier"].longLongValue());
+    properties->setDownloadIdentifier(dictionary["downloadIdentifier"].longLongValue());
+    properties->setAssetIdentifier(dictionary["assetIdentifier"].longLongValue());
+    if (dictionary["downloadPhase"].isString()) properties->setDownloadPhase(dictionary["downloadPhase"].string());
+    return openSessionWithProperties(properties.get());
+}
+
 Ref<DownloadHandlerSession> DownloadHandlerManager::sessionForSessionID(int64_t sessionID) {
     Ref<DownloadHandlerSession> session;
     _sync([&] {
@@ -496,6 +507,7 @@ void DownloadHandlerManager::obRegister(OBRegistry& r) {
     r.def<DownloadHandlerManager, OBObject>("DownloadHandlerManager")
         .classMethod("handlerManager", &DownloadHandlerManager::handlerManager)
         .exposed("addHandlerObserver:", &DownloadHandlerManager::addHandlerObserver)
+        .exposed("openSessionWithPropertyValues:", &DownloadHandlerManager::openSessionWithPropertyValues)
         .exposed("removeHandlerObserver:", &DownloadHandlerManager::removeHandlerObserver)
         .exposed("beginSessionWithID:", &DownloadHandlerManager::beginSessionWithID)
         .exposed("pauseSessionWithID:", &DownloadHandlerManager::pauseSessionWithID)

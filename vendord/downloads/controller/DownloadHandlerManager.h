@@ -47,6 +47,9 @@ public:
 
     bool canOpenSessionWithProperties(const DownloadSessionProperties* properties);
     Ref<DownloadHandlerSession> openSessionWithProperties(const DownloadSessionProperties* properties);
+    // The same from the properties' values ("clientIdentifier", "handlerIdentifier", "downloadIdentifier",
+    // "assetIdentifier", "downloadPhase"), for the finish steps below this folder, which reach it by name.
+    Ref<OBObject> openSessionWithPropertyValues(const OBDictionary& values);
     Ref<DownloadHandlerSession> sessionForSessionID(int64_t sessionID);
     // Whether an open session stands for the download.
     bool hasSessionForDownloadID(int64_t downloadID);
