@@ -387,12 +387,7 @@ void DownloadHandlerManager::retrySessionWithID(int64_t sessionID) {
 
 void DownloadHandlerManager::_endSessionWithID_state(int64_t sessionID, int64_t state, const char* line) {
     VSDebugLog(2, line, kClassName, (long long)sessionID);
-    auto found = _sessions.find(sessionID);
-    if (found == _sessions.end()) return;
-    Ref<DownloadHandlerSession> session = found->second;
-    _sessions.erase(found);
-    session->setSessionState(state);
-    _tellSessionsDidChange({session});
+    _endSessionWithID_state_error(sessionID, state, nullptr);
 }
 
 void DownloadHandlerManager::_queueEnd(int64_t sessionID, int64_t state, const char* line) {
@@ -422,48 +417,43 @@ void DownloadHandlerManager::useCredential_forAuthenticationSessionWithID(Ref<OB
         // The credential's description shows no password.
         VSDebugLog(2, "%@: Use credential: %@ for session with ID: %lld", kClassName, credential ? credential->description() : std::string("(null)"),
                    (long long)sessionID);
-        auto found = m._sessions.find(sessionID);
-        if (found == m._sessions.end()) return;
-        Ref<DownloadHandlerSession> session = found->second;
-        m._sessions.erase(found);
-        session->setURLCredential(credential);
-        session->setSessionState(DownloadHandlerSessionStateCredentialSupplied);
-        m._tellSessionsDidChange({session});
+        m._endSessionWithID_state_error(sessionID, DownloadHandlerSessionStateCredentialSupplied, nullptr,
+                                        [&](DownloadHandlerSession* session) { session->setURLCredential(credential); });
     });
 }
 
 void DownloadHandlerManager::failDownloadSessionWithID_error(int64_t sessionID, Ref<OBError> error) {
     _async([sessionID, error](DownloadHandlerManager& m) {
         VSDebugLog(2, "%@: Fail session with ID: %lld error: %@", kClassName, (long long)sessionID, error ? error->description() : std::string("(null)"));
-        auto found = m._sessions.find(sessionID);
-        if (found == m._sessions.end()) return;
-        Ref<DownloadHandlerSession> session = found->second;
-        m._sessions.erase(found);
-        session->setError(error);
-        session->setSessionState(DownloadHandlerSessionStateFailed);
-        m._tellSessionsDidChange({session});
+        m._endSessionWithID_state_error(sessionID, DownloadHandlerSessionStateFailed, error);
     });
+}
+
+void DownloadHandlerManager::_endSessionWithID_state_error(int64_t sessionID, int64_t state, Ref<OBError> error,
+                                                            const std::function<void(DownloadHandlerSession*)>& before) {
+    auto found = _sessions.find(sessionID);
+    if (found == _sessions.end()) return;
+    Ref<DownloadHandlerSession> session = found->second;
+    _sessions.erase(found);
+    if (before) before(session.get());
+    session->setError(std::move(error));
+    session->setSessionState(state);
+    _tellSessionsDidChange({session});
 }
 
 void DownloadHandlerManager::disavowDownloadSessionWithID_error(int64_t sessionID, Ref<OBError> error) {
     _async([sessionID, error](DownloadHandlerManager& m) {
         VSDebugLog(2, "%@: Disavow session with ID: %lld error: %@", kClassName, (long long)sessionID, error ? error->description() : std::string("(null)"));
-        auto found = m._sessions.find(sessionID);
-        if (found == m._sessions.end()) return;
-        Ref<DownloadHandlerSession> session = found->second;
-        m._sessions.erase(found);
-        auto client = m._clients.find(session->activeHandlerIdentifier());
-        if (client != m._clients.end() && session->sessionProperties()) {
+        m._endSessionWithID_state_error(sessionID, DownloadHandlerSessionStateDisavowed, error, [&m](DownloadHandlerSession* session) {
+            auto client = m._clients.find(session->activeHandlerIdentifier());
+            if (client == m._clients.end() || !session->sessionProperties()) return;
             auto held = client->second->disavowedSessionProperties();
             if (held && held->size() >= kMaximumDisavowedProperties)
                 VSDebugLog(1, "%@: Refusing disavowed properties past %lu for client: %@", kClassName, (unsigned long)kMaximumDisavowedProperties,
                            client->second->clientIdentifier());
             else
                 client->second->addDisavowedSessionProperties(session->sessionProperties());
-        }
-        session->setError(error);
-        session->setSessionState(DownloadHandlerSessionStateDisavowed);
-        m._tellSessionsDidChange({session});
+        });
     });
 }
 

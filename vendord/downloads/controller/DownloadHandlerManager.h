@@ -90,6 +90,9 @@ private:
     DownloadHandlerClient* _clientForProperties(const DownloadSessionProperties* properties) const;
     void _endSessionWithID_state(int64_t sessionID, int64_t state, const char* line);
     void _queueEnd(int64_t sessionID, int64_t state, const char* line);
+    // Takes the open session out, lets `before` change it, sets the error and state and tells observers.
+    void _endSessionWithID_state_error(int64_t sessionID, int64_t state, Ref<OBError> error,
+                                       const std::function<void(DownloadHandlerSession*)>& before = {});
     std::vector<Ref<DownloadHandlerSession>> _disconnectSessionsForHandlerID(int64_t handlerID);
     void _endDisconnectedSessionsForClientID(const std::string& clientID);
     void _sendMessage_forSession_withReply(int64_t number, DownloadHandlerSession* session, std::function<void(const OBValue&, const Ref<OBError>&)> reply);

@@ -47,13 +47,7 @@ void FinishDownloadMemoryEntity::loadAssetsUsingSession(DownloadsSession* sessio
                                                      VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("download_id", databaseID()),
                                                      {"asset_order"})
         ->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t pid, const OBArray& values, bool*) {
-            Ref<VSMemoryEntity> asset = VSMemoryEntity::make();
-            asset->setDatabaseID(pid);
-            OBDictionary snapshot;
-            for (size_t i = 0; i < properties.size() && i < values.size(); ++i)
-                if (!values[i].isNull()) snapshot.set(properties[i], values[i]);
-            asset->setPropertyValues(std::move(snapshot));
-            _assets.push_back(std::move(asset));
+            _assets.push_back(VSMemoryEntity::snapshotWithDatabaseID_properties_values(pid, properties, values));
         });
 }
 

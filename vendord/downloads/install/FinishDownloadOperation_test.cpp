@@ -102,6 +102,7 @@ protected:
         stopping = operation.get();
         operation->start();
         stopping = nullptr;
+        database->dispatchBlockSync([] {});  // the phase writes it queued are done
         return outcome;
     }
     std::vector<std::string> ran;

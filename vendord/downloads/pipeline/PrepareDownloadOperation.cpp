@@ -160,13 +160,7 @@ void PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usin
     std::vector<Ref<VSMemoryEntity>> downloads;
     const auto& properties = downloadProperties();
     query->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t pid, const OBArray& values, bool*) {
-        Ref<VSMemoryEntity> download = VSMemoryEntity::make();
-        download->setDatabaseID(pid);
-        OBDictionary snapshot;
-        for (size_t i = 0; i < properties.size() && i < values.size(); ++i)
-            if (!values[i].isNull()) snapshot.set(properties[i], values[i]);
-        download->setPropertyValues(std::move(snapshot));
-        downloads.push_back(std::move(download));
+        downloads.push_back(VSMemoryEntity::snapshotWithDatabaseID_properties_values(pid, properties, values));
     });
     bool stop = false;
     for (const auto& download : downloads) {
@@ -189,12 +183,7 @@ std::vector<Ref<VSMemoryEntity>> PrepareDownloadOperation::_mediaAssetsForDownlo
     const auto& properties = assetProperties();
     DownloadAssetEntity::queryWithDatabase_predicate(session->database(), predicate, {"asset_order"})
         ->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t pid, const OBArray& values, bool*) {
-            Ref<VSMemoryEntity> asset = VSMemoryEntity::make();
-            asset->setDatabaseID(pid);
-            OBDictionary snapshot;
-            for (size_t i = 0; i < properties.size() && i < values.size(); ++i)
-                if (!values[i].isNull()) snapshot.set(properties[i], values[i]);
-            asset->setPropertyValues(std::move(snapshot));
+            Ref<VSMemoryEntity> asset = VSMemoryEntity::snapshotWithDatabaseID_properties_values(pid, properties, values);
             std::string type = asset->valueForProperty("asset_type").isString() ? asset->valueForProperty("asset_type").string() : "";
             if (type == VSDownloadAssetTypeMedia) media.push_back(std::move(asset));
             else if (type == VSDownloadAssetTypeDeltaPackage) deltas.push_back(std::move(asset));
