@@ -1,6 +1,6 @@
 // Web engines 1 and 2: the largest chapter of the live-manual EPUB (and that chapter's
 // body repeated to 1 MB) parsed into our DOM, against libxml2's own tree parse
-// of the same bytes; and one script call round trip through our script API
+// of the same bytes, and as HTML against gumbo's parse of them; and one script call round trip through our script API
 // (make the argument, call, read the number back) against the same call made
 // on duktape directly. Ours and the peer run turn about in one run; the
 // counters give both times and their ratio. Engine 2: the chapter repeated to
@@ -26,6 +26,7 @@
 #include "platform/web/script/Script.h"
 
 #include <benchmark/benchmark.h>
+#include <gumbo.h>
 #include <libxml/parser.h>
 #include <zip.h>
 
@@ -36,6 +37,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -113,7 +115,19 @@ const std::string& documentOfKilobytes(int64_t kilobytes) {
     return it->second;
 }
 
-void BM_ParseChapter(benchmark::State& state) {
+// The heap's deferred work for what a side freed is done inside that side's time: glibc
+// gathers small freed blocks (fast bins) only when a larger block is next asked for, which
+// would otherwise be the other side's first large allocation. A 4 KiB block is such a request.
+void settleHeap() {
+    void* block = std::malloc(4096);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
+// Document `state.range(0)` parsed as `MIMEType` into our DOM and freed, against `peer`'s parse
+// and free of the same bytes.
+template <class Peer>
+void parseBesidePeer(benchmark::State& state, const char* MIMEType, Peer peer) {
     const std::string& text = document(state.range(0));
     if (text.empty()) {
         state.SkipWithError("the live-manual EPUB is not installed (live-manual-epub)");
@@ -124,17 +138,37 @@ void BM_ParseChapter(benchmark::State& state) {
     VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
     for (auto _ : state) {
         timer.ours([&] {
-            Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, "application/xhtml+xml", url, nullptr);
-            benchmark::DoNotOptimize(doc.get());
+            {
+                Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(data, MIMEType, url, nullptr);
+                benchmark::DoNotOptimize(doc.get());
+            }
+            settleHeap();
         });
         timer.peer([&] {
-            xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "chapter.xhtml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR);
-            benchmark::DoNotOptimize(doc);
-            xmlFreeDoc(doc);
+            peer(text);
+            settleHeap();
         });
     }
     timer.report(state, 1, 1e3);
     state.counters["bytes"] = double(text.size());
+}
+
+// XHTML, against libxml2's own tree parse.
+void BM_ParseChapter(benchmark::State& state) {
+    parseBesidePeer(state, "application/xhtml+xml", [](const std::string& text) {
+        xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "chapter.xhtml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    });
+}
+
+// The same bytes as HTML ("text/html"), against gumbo's own parse.
+void BM_ParseChapterAsHTML(benchmark::State& state) {
+    parseBesidePeer(state, "text/html", [](const std::string& text) {
+        GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
+        benchmark::DoNotOptimize(output);
+        gumbo_destroy_output(&kGumboDefaultOptions, output);
+    });
 }
 
 void BM_StyleLayoutPaginate(benchmark::State& state) {
@@ -400,7 +434,11 @@ void BM_ScriptCallRoundTrip(benchmark::State& state) {
 
 // Memory first: see residentGrowth.
 BENCHMARK(BM_ResidentSize)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseChapter)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+// The chapter takes about a millisecond: more rounds, for a steadier ratio.
+BENCHMARK(BM_ParseChapter)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChapter)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChapterAsHTML)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChapterAsHTML)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleLayoutPaginate)->ArgsProduct({{250, 500, 1024}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeStyles)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChapterBesideWeasyPrint)->Iterations(3)->Unit(benchmark::kMillisecond);

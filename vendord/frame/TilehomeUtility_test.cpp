@@ -379,8 +379,11 @@ TEST(TilehomeUtility, IdentifiersAreObservedWhileCountedAndAMissAsksTheMonitor) 
     utility()->beginGeneratingStateChangeNotificationsForIdentifiers({"com.example.x"});
     utility()->beginGeneratingStateChangeNotificationsForIdentifiers({"com.example.x"});
     EXPECT_EQ(utility()->observationCountForIdentifierForTesting("com.example.x"), 2u);
+    // Waiting on the notice, not by polling the state: each miss of a poll would ask the monitor, and a
+    // late answer could fill the entry again after it goes below.
     homeScreenSets("com.example.x", PSApplicationStateForegroundRunning);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return utility()->applicationStateForIdentifier("com.example.x") == 8; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return changes.has("com.example.x", 8); }));
+    EXPECT_EQ(utility()->applicationStateForIdentifier("com.example.x"), 8u);
     EXPECT_EQ(utility()->frontmostClientIdentifier(), "com.example.x");
 
     // One reference left: the entry goes, the observation stays; a miss answers 0 and asks the monitor.

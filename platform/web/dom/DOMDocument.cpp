@@ -115,9 +115,13 @@ Ref<DOMElement> DOMDocument::createElementNS_qualifiedName(const std::string& ns
     const size_t colon = qualifiedName.find(':');
     std::string prefix = colon == std::string::npos ? "" : qualifiedName.substr(0, colon);
     std::string local = colon == std::string::npos ? qualifiedName : qualifiedName.substr(colon + 1);
+    return createParsedElement(ns, std::move(local), std::move(prefix));
+}
+
+Ref<DOMElement> DOMDocument::createParsedElement(std::string_view ns, std::string local, std::string prefix) {
     if (ns == DOMSVGNamespace) return makeElement<DOMSVGElement>(this, ns, std::move(local), std::move(prefix));
     if (ns != DOMXHTMLNamespace) return makeElement<DOMElement>(this, ns, std::move(local), std::move(prefix));
-    using Maker = Ref<DOMElement> (*)(DOMDocument*, const std::string&, std::string, std::string);
+    using Maker = Ref<DOMElement> (*)(DOMDocument*, std::string_view, std::string, std::string);
     static const std::pair<std::string_view, Maker> kHTML[] = {
         {"a", makeElement<DOMHTMLAnchorElement>},      {"link", makeElement<DOMHTMLLinkElement>},
         {"style", makeElement<DOMHTMLStyleElement>},   {"img", makeElement<DOMHTMLImageElement>},
@@ -129,18 +133,17 @@ Ref<DOMElement> DOMDocument::createElementNS_qualifiedName(const std::string& ns
     return makeElement<DOMHTMLElement>(this, ns, std::move(local), std::move(prefix));
 }
 
-Ref<DOMText> DOMDocument::createTextNode(const std::string& data) { return adopt(new DOMText(DOM_TEXT_NODE, this, data)); }
+Ref<DOMText> DOMDocument::createTextNode(std::string data) { return adopt(new DOMText(DOM_TEXT_NODE, this, std::move(data))); }
 
-Ref<DOMComment> DOMDocument::createComment(const std::string& data) { return adopt(new DOMComment(this, data)); }
+Ref<DOMComment> DOMDocument::createComment(std::string data) { return adopt(new DOMComment(this, std::move(data))); }
 
-Ref<DOMCDATASection> DOMDocument::createCDATASection(const std::string& data) {
+Ref<DOMCDATASection> DOMDocument::createCDATASection(std::string data) {
     if (_isHTML) DOMRaise(DOM_NOT_SUPPORTED_ERR);
-    return adopt(new DOMCDATASection(this, data));
+    return adopt(new DOMCDATASection(this, std::move(data)));
 }
 
-Ref<DOMProcessingInstruction> DOMDocument::createProcessingInstruction_data(const std::string& target,
-                                                                            const std::string& data) {
-    return adopt(new DOMProcessingInstruction(this, target, data));
+Ref<DOMProcessingInstruction> DOMDocument::createProcessingInstruction_data(std::string target, std::string data) {
+    return adopt(new DOMProcessingInstruction(this, std::move(target), std::move(data)));
 }
 
 Ref<DOMDocumentFragment> DOMDocument::createDocumentFragment() { return adopt(new DOMDocumentFragment(this)); }

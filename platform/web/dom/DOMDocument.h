@@ -46,10 +46,12 @@ public:
     // In an HTML document createElement makes an XHTML element with the name in lower case.
     Ref<DOMElement> createElement(const std::string& tagName);
     Ref<DOMElement> createElementNS_qualifiedName(const std::string& namespaceURI, const std::string& qualifiedName);
-    Ref<DOMText> createTextNode(const std::string& data);
-    Ref<DOMComment> createComment(const std::string& data);
-    Ref<DOMCDATASection> createCDATASection(const std::string& data);
-    Ref<DOMProcessingInstruction> createProcessingInstruction_data(const std::string& target, const std::string& data);
+    // For the parsers: the names are split and valid already.
+    Ref<DOMElement> createParsedElement(std::string_view namespaceURI, std::string localName, std::string prefix);
+    Ref<DOMText> createTextNode(std::string data);
+    Ref<DOMComment> createComment(std::string data);
+    Ref<DOMCDATASection> createCDATASection(std::string data);
+    Ref<DOMProcessingInstruction> createProcessingInstruction_data(std::string target, std::string data);
     Ref<DOMDocumentFragment> createDocumentFragment();
     Ref<DOMDocumentType> createDocumentType(const std::string& name, const std::string& publicId, const std::string& systemId);
     Ref<DOMRange> createRange();
@@ -94,7 +96,7 @@ private:
     void eachObserver(F&& f);
     // The class of an element by its namespace and name.
     template <class T>
-    static Ref<DOMElement> makeElement(DOMDocument* doc, const std::string& ns, std::string local, std::string prefix) {
+    static Ref<DOMElement> makeElement(DOMDocument* doc, std::string_view ns, std::string local, std::string prefix) {
         return adopt(new T(doc, ns, std::move(local), std::move(prefix)));
     }
 

@@ -8,6 +8,8 @@
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMDocumentType.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMParsedTreeBuilder.h"
+#include "platform/web/dom/DOMXMLTreeReader.h"
 #include "platform/web/dom/DOMProcessingInstruction.h"
 #include "platform/web/dom/DOMText.h"
 #include <gumbo.h>
@@ -19,7 +21,6 @@
 #include <optional>
 #include <cstdlib>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -35,134 +36,42 @@ Ref<OBError> failure(int64_t code, const std::string& message) {
 
 std::string text(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
-// An attribute's value: most are one piece of text, read in place. Entity references in it are
-// expanded here, in a loop, with the bytes counted: one entity named many times cannot make a
-// value of gigabytes. None past the bound.
-std::optional<std::string> attributeValue(xmlDocPtr xml, xmlAttrPtr a, bool& expanded) {
-    expanded = false;
-    if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) return text(a->children->content);
-    std::string value;
-    std::vector<xmlNodePtr> pending;
-    for (xmlNodePtr n = a->children; n; n = n->next) pending.push_back(n);
-    std::reverse(pending.begin(), pending.end());
-    while (!pending.empty()) {
-        xmlNodePtr n = pending.back();
-        pending.pop_back();
-        if (n->type == XML_TEXT_NODE) {
-            value += text(n->content);
-        } else if (n->type == XML_ENTITY_REF_NODE) {
-            xmlEntityPtr entity = xmlGetDocEntity(xml, n->name);
-            if (!entity) continue;
-            expanded = true;
-            if (!entity->children) {
-                value += text(entity->content);
-            } else {
-                const size_t mark = pending.size();
-                for (xmlNodePtr c = entity->children; c; c = c->next) pending.push_back(c);
-                std::reverse(pending.begin() + ptrdiff_t(mark), pending.end());
-            }
-        }
-        if (value.size() > DOMDocumentBuilder::kMaximumExpandedAttributeBytes || pending.size() > DOMDocumentBuilder::kMaximumEntityNodes)
-            return std::nullopt;
-    }
-    return value;
-}
-
-// What an XML conversion walks: a libxml2 node to copy under a parent of ours, at a depth.
-struct XMLStep {
-    xmlNodePtr node;
-    DOMNode* parent;
-    size_t depth;
-    bool fromEntity;
-};
-
-// Copies libxml2's tree into ours, in a loop; answers the error that stopped it, or none.
-Ref<OBError> copyXMLTree(xmlDocPtr xml, DOMDocument* doc, size_t documentBytes) {
-    std::vector<XMLStep> pending;
-    for (xmlNodePtr n = xml->last; n; n = n->prev) pending.push_back({n, doc, 1, false});
-    size_t nodes = 0, entityNodes = 0;
-    // The document's own bytes, and what entity references add to them.
-    size_t expandedBytes = documentBytes;
-    auto expands = [&](size_t bytes) { return (expandedBytes += bytes) > DOMDocumentBuilder::kMaximumExpandedBytes; };
-    const auto tooLarge = [] { return failure(DOMDocumentBuilderErrorTooLarge, "the document's entities expand too far"); };
-    while (!pending.empty()) {
-        XMLStep step = pending.back();
-        pending.pop_back();
-        if (++nodes > DOMDocumentBuilder::kMaximumNodes || (step.fromEntity && ++entityNodes > DOMDocumentBuilder::kMaximumEntityNodes))
-            return failure(DOMDocumentBuilderErrorTooManyNodes, "the document has too many nodes");
-        if (step.depth > DOMDocumentBuilder::kMaximumDepth)
-            return failure(DOMDocumentBuilderErrorTooDeep, "the document nests too deeply");
-        xmlNodePtr n = step.node;
-        Ref<DOMNode> made;
-        switch (n->type) {
-            case XML_ELEMENT_NODE: {
-                std::string ns = n->ns ? text(n->ns->href) : "";
-                std::string qname = n->ns && n->ns->prefix ? text(n->ns->prefix) + ":" + text(n->name) : text(n->name);
-                Ref<DOMElement> e = doc->createElementNS_qualifiedName(ns, qname);
-                for (xmlNsPtr d = n->nsDef; d; d = d->next)
-                    DOMDocumentBuilder::addParsedAttribute(e.get(), {std::string(DOMXMLNSNamespace), d->prefix ? "xmlns" : "",
-                                                                     d->prefix ? text(d->prefix) : "xmlns", text(d->href)});
-                for (xmlAttrPtr a = n->properties; a; a = a->next) {
-                    bool expanded = false;
-                    std::optional<std::string> value = attributeValue(xml, a, expanded);
-                    if (!value || ((expanded || step.fromEntity) && expands(value->size()))) return tooLarge();
-                    DOMDocumentBuilder::addParsedAttribute(e.get(), {a->ns ? text(a->ns->href) : "",
-                                                                     a->ns && a->ns->prefix ? text(a->ns->prefix) : "",
-                                                                     text(a->name), std::move(*value)});
-                }
-                made = e;
-                break;
-            }
-            case XML_TEXT_NODE:
-            case XML_CDATA_SECTION_NODE:
-            case XML_COMMENT_NODE: {
-                std::string content = text(n->content);
-                if (step.fromEntity && expands(content.size())) return tooLarge();
-                if (n->type == XML_TEXT_NODE) made = doc->createTextNode(std::move(content));
-                else if (n->type == XML_CDATA_SECTION_NODE) made = doc->createCDATASection(std::move(content));
-                else made = doc->createComment(std::move(content));
-                break;
-            }
-            case XML_PI_NODE: made = doc->createProcessingInstruction_data(text(n->name), text(n->content)); break;
-            case XML_DTD_NODE: {
-                auto* dtd = reinterpret_cast<xmlDtdPtr>(n);
-                made = doc->createDocumentType(text(dtd->name), text(dtd->ExternalID), text(dtd->SystemID));
-                break;
-            }
-            case XML_ENTITY_REF_NODE: {
-                // An internal entity's parsed content stands in its place; nodes are counted, so
-                // entities that expand each other cannot grow the tree past the bound.
-                xmlEntityPtr entity = xmlGetDocEntity(xml, n->name);
-                if (!entity) continue;
-                if (entity->etype != XML_INTERNAL_GENERAL_ENTITY && entity->etype != XML_INTERNAL_PREDEFINED_ENTITY)
-                    return failure(DOMDocumentBuilderErrorExternalEntity,
-                                   "external entity \"" + text(n->name) + "\" is not loaded");
-                for (xmlNodePtr c = entity->last; c; c = c->prev) pending.push_back({c, step.parent, step.depth + 1, true});
-                continue;
-            }
-            default: continue;
-        }
-        step.parent->appendChild(made.get());
-        if (n->type == XML_ELEMENT_NODE)
-            for (xmlNodePtr c = n->last; c; c = c->prev) pending.push_back({c, made.get(), step.depth + 1, step.fromEntity});
-    }
-    return nullptr;
-}
-
-// Gumbo's memory: every block it holds is known, so the tree is freed in a loop, not by its recursive destroy.
-struct GumboArena {
-    std::unordered_set<void*> blocks;
+// Gumbo's memory: every block it holds is on one list (a link before each block), so the
+// tree is freed in a loop, not by its recursive destroy, and a block is let go at once.
+class GumboArena {
+public:
+    GumboArena() = default;
+    GumboArena(const GumboArena&) = delete;
+    GumboArena& operator=(const GumboArena&) = delete;
     ~GumboArena() {
-        for (void* p : blocks) std::free(p);
+        while (Link* link = _first.next) {
+            _first.next = link->next;
+            std::free(link);
+        }
     }
     static void* allocate(void* arena, size_t size) {
-        void* p = std::malloc(size ? size : 1);
-        if (p) static_cast<GumboArena*>(arena)->blocks.insert(p);
-        return p;
+        auto* link = static_cast<Link*>(std::malloc(sizeof(Link) + size));
+        if (!link) return nullptr;
+        Link& first = static_cast<GumboArena*>(arena)->_first;
+        link->previous = &first, link->next = first.next;
+        if (first.next) first.next->previous = link;
+        first.next = link;
+        return link + 1;
     }
-    static void release(void* arena, void* p) {
-        if (p && static_cast<GumboArena*>(arena)->blocks.erase(p)) std::free(p);
+    static void release(void*, void* p) {
+        if (!p) return;
+        Link* link = static_cast<Link*>(p) - 1;
+        link->previous->next = link->next;
+        if (link->next) link->next->previous = link->previous;
+        std::free(link);
     }
+
+private:
+    struct alignas(alignof(std::max_align_t)) Link {
+        Link* previous;
+        Link* next;
+    };
+    Link _first{nullptr, nullptr};
 };
 
 std::string elementName(const GumboElement& e) {
@@ -197,47 +106,44 @@ DOMAttribute attributeOf(const GumboAttribute* a) {
     }
 }
 
+// Gumbo's tree walked once, in a loop, into ours.
 Ref<OBError> copyGumboTree(const GumboNode* root, DOMDocument* doc) {
     const GumboDocument& d = root->v.document;
-    if (d.has_doctype) doc->appendChild(doc->createDocumentType(d.name, d.public_identifier, d.system_identifier).get());
-    struct Step {
-        const GumboNode* node;
-        DOMNode* parent;
-        size_t depth;
+    DOMParsedTreeBuilder tree(doc);
+    if (d.has_doctype) tree.append(doc->createDocumentType(d.name, d.public_identifier, d.system_identifier));
+    struct Open {
+        const GumboVector* children;
+        unsigned next;
     };
-    std::vector<Step> pending;
-    for (unsigned i = d.children.length; i-- > 0;) pending.push_back({static_cast<const GumboNode*>(d.children.data[i]), doc, 1});
-    size_t nodes = 0;
-    while (!pending.empty()) {
-        Step step = pending.back();
-        pending.pop_back();
-        if (++nodes > DOMDocumentBuilder::kMaximumNodes)
-            return failure(DOMDocumentBuilderErrorTooManyNodes, "the document has too many nodes");
-        if (step.depth > DOMDocumentBuilder::kMaximumDepth)
-            return failure(DOMDocumentBuilderErrorTooDeep, "the document nests too deeply");
-        const GumboNode* n = step.node;
-        Ref<DOMNode> made;
+    std::vector<Open> open{{&d.children, 0}};
+    while (!open.empty() && !tree.failed()) {
+        Open& top = open.back();
+        if (top.next == top.children->length) {
+            open.pop_back();
+            if (!open.empty()) tree.closeElement();
+            continue;
+        }
+        const GumboNode* n = static_cast<const GumboNode*>(top.children->data[top.next++]);
         switch (n->type) {
             case GUMBO_NODE_ELEMENT:
             case GUMBO_NODE_TEMPLATE: {
                 const GumboElement& e = n->v.element;
                 Ref<DOMElement> element = doc->createElementNS_qualifiedName(std::string(namespaceOf(e.tag_namespace)), elementName(e));
+                DOMDocumentBuilder::reserveParsedAttributes(element.get(), e.attributes.length);
                 for (unsigned i = 0; i < e.attributes.length; ++i)
                     DOMDocumentBuilder::addParsedAttribute(element.get(), attributeOf(static_cast<const GumboAttribute*>(e.attributes.data[i])));
-                made = element;
-                for (unsigned i = e.children.length; i-- > 0;)
-                    pending.push_back({static_cast<const GumboNode*>(e.children.data[i]), made.get(), step.depth + 1});
+                if (tree.openElement(std::move(element))) open.push_back({&e.children, 0});
                 break;
             }
             case GUMBO_NODE_TEXT:
             case GUMBO_NODE_WHITESPACE:
-            case GUMBO_NODE_CDATA: made = doc->createTextNode(n->v.text.text); break;
-            case GUMBO_NODE_COMMENT: made = doc->createComment(n->v.text.text); break;
-            default: continue;
+            case GUMBO_NODE_CDATA: tree.append(doc->createTextNode(n->v.text.text)); break;
+            case GUMBO_NODE_COMMENT: tree.append(doc->createComment(n->v.text.text)); break;
+            default: break;
         }
-        step.parent->appendChild(made.get());
     }
-    return nullptr;
+    tree.finish();
+    return tree.error();
 }
 
 // Gumbo's tree building costs time in proportion to the nesting for each tag, and both parsers
@@ -508,6 +414,8 @@ void DOMDocumentBuilder::addParsedAttribute(DOMElement* element, DOMAttribute at
     element->appendParsedAttribute(std::move(attribute));
 }
 
+void DOMDocumentBuilder::reserveParsedAttributes(DOMElement* element, size_t count) { element->_attributes.reserve(count); }
+
 bool DOMDocumentBuilder::isXMLType(std::string_view MIMEType) {
     std::string_view type = MIMEType.substr(0, MIMEType.find(';'));
     return type.ends_with("/xml") || type.ends_with("+xml");
@@ -545,6 +453,7 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithHTML(std::string_view bytes, Re
     options.userdata = &arena;
     options.max_errors = 100;
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    DOMNodeArena::Scope nodes;
     Ref<DOMDocument> doc = DOMDocument::make(std::move(url), "text/html", true);
     doc->setCharacterSet(decoded ? encoding : "UTF-8");
     Ref<OBError> error = output ? copyGumboTree(output->document, doc.get())
@@ -573,6 +482,10 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithXML(std::string_view xml, const
         return nullptr;
     }
     const std::string base = url ? url->absoluteString() : std::string();
+    std::optional<DOMNodeArena::Scope> nodes(std::in_place);
+    Ref<DOMDocument> doc = DOMDocument::make(url, MIMEType.substr(0, MIMEType.find(';')), false);
+    DOMXMLTreeReader reader(doc.get(), xml.size());
+    reader.attachTo(ctxt);
     // No entity replacement by libxml2 (we expand internal ones, counted), no DTD loading, no network.
     xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, xml.data(), int(xml.size()), base.empty() ? nullptr : base.c_str(), nullptr,
                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -580,23 +493,24 @@ Ref<DOMDocument> DOMDocumentBuilder::documentWithXML(std::string_view xml, const
     std::string message = ctxt->lastError.message ? ctxt->lastError.message : "the document is not well formed";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     const int line = ctxt->lastError.line;
+    Ref<OBError> error = reader.finish();
+    // What libxml2 keeps of the document without a tree: its DTD, entities and encoding.
+    if (parsed && parsed->encoding) doc->setCharacterSet(text(parsed->encoding));
+    if (parsed) xmlFreeDoc(parsed);
     xmlFreeParserCtxt(ctxt);
-    if (!wellFormed) {
-        if (parsed) xmlFreeDoc(parsed);
-        if (contentTypeIs(MIMEType, "application/xhtml+xml")) {
-            parseLog()->error("Ill-formed XHTML at %@ (line %d: %@); reading it as HTML", base, line, message);
-            Ref<DOMDocument> doc = documentWithHTML(xml, std::move(url), outError);
-            return doc;
-        }
-        if (outError) *outError = failure(DOMDocumentBuilderErrorNotWellFormed, "line " + std::to_string(line) + ": " + message);
-        return nullptr;
-    }
-    Ref<DOMDocument> doc = DOMDocument::make(std::move(url), MIMEType.substr(0, MIMEType.find(';')), false);
-    if (parsed->encoding) doc->setCharacterSet(text(parsed->encoding));
-    Ref<OBError> error = copyXMLTree(parsed, doc.get(), xml.size());
-    xmlFreeDoc(parsed);
+    // A bound passed stops the parse: that is the answer, whatever follows.
     if (error) {
         if (outError) *outError = error;
+        return nullptr;
+    }
+    if (!wellFormed) {
+        doc = nullptr;
+        nodes.reset();
+        if (contentTypeIs(MIMEType, "application/xhtml+xml")) {
+            parseLog()->error("Ill-formed XHTML at %@ (line %d: %@); reading it as HTML", base, line, message);
+            return documentWithHTML(xml, std::move(url), outError);
+        }
+        if (outError) *outError = failure(DOMDocumentBuilderErrorNotWellFormed, "line " + std::to_string(line) + ": " + message);
         return nullptr;
     }
     return doc;

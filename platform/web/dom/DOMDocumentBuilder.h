@@ -53,6 +53,7 @@ public:
     static bool isXMLType(std::string_view MIMEType);
     // The parsers' attributes go in as read: valid already, and no one hears of them yet.
     static void addParsedAttribute(DOMElement* element, DOMAttribute attribute);
+    static void reserveParsedAttributes(DOMElement* element, size_t count);
 
 
 private:

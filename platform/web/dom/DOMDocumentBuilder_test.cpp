@@ -7,8 +7,10 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMNodeList.h"
 #include "platform/web/dom/DOMSVGElement.h"
+#include "platform/web/dom/DOMText.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -231,4 +233,49 @@ TEST(DOMDocumentBuilder, HTMLIsDecodedFromTheEncodingItDeclares) {
                        "</body></html>", "application/xhtml+xml");
     ASSERT_TRUE(xhtml);
     EXPECT_EQ(xhtml->getElementById("t")->textContent(), "caf\u00E9 \u201Cquoted\u201D");
+}
+
+// An internal entity's content stands in its place as the parser reads it: its elements are in
+// the namespace in scope there, and its text stays a node of its own beside the text around it.
+TEST(DOMDocumentBuilder, EntityContentTakesTheNamespaceInScopeAndKeepsItsOwnTextNodes) {
+    auto doc = parse("<?xml version='1.0'?><!DOCTYPE html [<!ENTITY note '<b>n &f;</b>.'><!ENTITY f 'F'>]>"
+                     "<html xmlns='http://www.w3.org/1999/xhtml'><body><p id='p'>a &note; &f;&f;</p></body></html>",
+                     "application/xhtml+xml");
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->isHTMLDocument());
+    DOMElement* p = doc->getElementById("p");
+    ASSERT_TRUE(p);
+    auto* b = dynamic_cast<DOMElement*>(p->childAt(1));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->namespaceURI(), DOMXHTMLNamespace);
+    EXPECT_TRUE(b->attributes().empty());
+    EXPECT_EQ(b->textContent(), "n F");
+    std::vector<std::string> texts;
+    for (DOMNode* n = p->firstChild(); n; n = n->nextSibling())
+        if (n->nodeType() == DOM_TEXT_NODE) texts.push_back(n->nodeValue());
+    EXPECT_EQ(texts, (std::vector<std::string>{"a ", ".", " ", "F", "F"}));
+    EXPECT_EQ(p->innerHTML(), "a <b>n F</b>. FF");
+}
+
+// A parse places its nodes together; a node kept after its document is gone stays whole, and
+// can go into another document beside nodes made there.
+TEST(DOMDocumentBuilder, ParsedNodesOutliveTheirDocument) {
+    Ref<DOMElement> kept;
+    {
+        auto doc = parse("<html xmlns='http://www.w3.org/1999/xhtml'><body><p id='k' class='c'>kept <i>text</i></p>"
+                         "<p>other</p></body></html>",
+                         "application/xhtml+xml");
+        ASSERT_TRUE(doc);
+        kept = doc->getElementById("k");
+        ASSERT_TRUE(kept);
+        kept->parentNode()->removeChild(kept.get());
+    }
+    EXPECT_EQ(kept->getAttribute("class"), "c");
+    EXPECT_EQ(kept->outerHTML(), "<p id=\"k\" class=\"c\">kept <i>text</i></p>");
+    auto other = parse("<r/>", "application/xml");
+    ASSERT_TRUE(other);
+    other->documentElement()->appendChild(kept.get());
+    other->documentElement()->appendChild(other->createTextNode("made here").get());
+    EXPECT_EQ(other->documentElement()->textContent(), "kept textmade here");
+    EXPECT_EQ(kept->ownerDocument(), other.get());
 }

@@ -31,14 +31,14 @@ void checkName(const std::string& name) {
 
 }  // namespace
 
-DOMElement::DOMElement(DOMDocument* document, std::string namespaceURI, std::string localName, std::string prefix)
+DOMElement::DOMElement(DOMDocument* document, std::string_view namespaceURI, std::string localName, std::string prefix)
     : DOMNode(DOM_ELEMENT_NODE, document) {
-    setNames(std::move(localName), std::move(namespaceURI), std::move(prefix));
+    setNames(std::move(localName), namespaceURI, std::move(prefix));
 }
 
 bool DOMElement::isHTMLElementOfHTMLDocument() const {
     DOMDocument* doc = ownerDocument();
-    return doc && doc->isHTMLDocument() && _namespaceURI == DOMXHTMLNamespace;
+    return doc && doc->isHTMLDocument() && namespaceURI() == DOMXHTMLNamespace;
 }
 
 std::string DOMElement::tagName() const {
@@ -215,8 +215,8 @@ std::string DOMElement::resolvedURLAttribute(std::string_view name) const {
 }
 
 Ref<DOMNode> DOMElement::cloneShallow(DOMDocument* document) const {
-    Ref<DOMElement> copy = document ? document->createElementNS_qualifiedName(_namespaceURI, DOMNode::nodeName())
-                                    : adopt(new DOMElement(nullptr, _namespaceURI, _localName, _prefix));
+    Ref<DOMElement> copy = document ? document->createElementNS_qualifiedName(namespaceURI(), DOMNode::nodeName())
+                                    : adopt(new DOMElement(nullptr, namespaceURI(), _localName, _prefix));
     copy->_attributes = _attributes;
     return copy;
 }

@@ -74,7 +74,7 @@ public:
 protected:
     friend class DOMDocument;
     friend class DOMDocumentBuilder;
-    DOMElement(DOMDocument* document, std::string namespaceURI, std::string localName, std::string prefix);
+    DOMElement(DOMDocument* document, std::string_view namespaceURI, std::string localName, std::string prefix);
     Ref<DOMNode> cloneShallow(DOMDocument* document) const override;
     // What a click does once no listener prevented it (nothing for most elements).
     virtual void activate(DOMEvent* event);

@@ -13,7 +13,6 @@
 
 OB_REGISTERS(DOMNode);
 
-DOMNode::DOMNode(DOMNodeType type, DOMDocument* document) : _nodeType(type), _document(document) {}
 
 DOMNode::~DOMNode() {
     // Children held only by this tree are taken apart here, in a loop.
@@ -31,9 +30,31 @@ DOMNode::~DOMNode() {
 
 std::string DOMNode::nodeName() const { return _prefix.empty() ? _localName : _prefix + ":" + _localName; }
 
-void DOMNode::setNames(std::string localName, std::string namespaceURI, std::string prefix) {
+namespace {
+
+const std::string* sharedNamespace(std::string_view namespaceURI) {
+    static const std::string kShared[] = {"", std::string(DOMXHTMLNamespace), std::string(DOMSVGNamespace),
+                                          std::string(DOMMathMLNamespace), std::string(DOMXLinkNamespace),
+                                          std::string(DOMXMLNamespace), std::string(DOMXMLNSNamespace)};
+    for (const std::string& shared : kShared)
+        if (shared == namespaceURI) return &shared;
+    return nullptr;
+}
+
+}  // namespace
+
+DOMNode::DOMNode(DOMNodeType type, DOMDocument* document)
+    : _nodeType(type), _namespaceURI(sharedNamespace({})), _document(document) {}
+
+void DOMNode::setNames(std::string localName, std::string_view namespaceURI, std::string prefix) {
     _localName = std::move(localName);
-    _namespaceURI = std::move(namespaceURI);
+    if (const std::string* shared = sharedNamespace(namespaceURI)) {
+        _namespaceURI = shared;
+        _ownNamespaceURI.reset();
+    } else {
+        _ownNamespaceURI = std::make_unique<std::string>(namespaceURI);
+        _namespaceURI = _ownNamespaceURI.get();
+    }
     _prefix = std::move(prefix);
 }
 

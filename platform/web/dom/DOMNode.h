@@ -6,8 +6,10 @@
 #include "platform/core/OBObject.h"
 #include "platform/web/dom/DOMEventListenerList.h"
 #include "platform/web/dom/DOMEventTarget.h"
+#include "platform/web/dom/DOMNodeArena.h"
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ enum DOMDocumentPosition : uint16_t {
 class DOMNode : public OBObject, public DOMEventTarget {
 public:
     ~DOMNode() override;
+    // A parse places its nodes together (DOMNodeArena); others come from the heap.
+    static void* operator new(size_t size) { return DOMNodeArena::allocate(size); }
+    static void operator delete(void* node) noexcept { DOMNodeArena::release(node); }
 
     DOMNodeType nodeType() const noexcept { return _nodeType; }
     virtual std::string nodeName() const;
@@ -52,7 +57,7 @@ public:
     virtual std::string nodeValue() const { return {}; }
     virtual void setNodeValue(const std::string&) {}
     const std::string& localName() const noexcept { return _localName; }
-    const std::string& namespaceURI() const noexcept { return _namespaceURI; }
+    const std::string& namespaceURI() const noexcept { return *_namespaceURI; }
     const std::string& prefix() const noexcept { return _prefix; }
 
     DOMDocument* ownerDocument() const;
@@ -118,15 +123,18 @@ public:
 protected:
     DOMNode(DOMNodeType type, DOMDocument* document);
     friend class DOMDocument;
+    friend class DOMParsedTreeBuilder;
     // The clone's own state, without children.
     virtual Ref<DOMNode> cloneShallow(DOMDocument* document) const = 0;
     std::string impl_description() const;
-    void setNames(std::string localName, std::string namespaceURI, std::string prefix);
+    void setNames(std::string localName, std::string_view namespaceURI, std::string prefix);
     void setOwnerDocument(DOMDocument* document);
 
     DOMNodeType _nodeType;
     std::string _localName;
-    std::string _namespaceURI;
+    // The namespaces the web uses are shared by every node in them; another is the node's own.
+    const std::string* _namespaceURI;
+    std::unique_ptr<std::string> _ownNamespaceURI;
     std::string _prefix;
 
 private:

@@ -278,7 +278,7 @@ std::string largestChapter(const char* book) {
 }
 
 const char* kBooks[] = {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
-                        "/usr/share/doc/ubuntu-packaging-guide/ubuntu-packaging-guide.epub"};
+                        "/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub"};
 
 // Each installed book's largest chapter, parsed; how many there were.
 size_t forEachChapter(const std::function<void(const char* book, DOMDocument* chapter)>& visit) {
