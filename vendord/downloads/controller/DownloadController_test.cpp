@@ -682,9 +682,12 @@ TEST_F(DownloadControllerEndToEnd, OnlyAHandlersOwnConnectionSpeaksForItsHandler
     EXPECT_EQ(daemonLog().find("Changing handler properties"), std::string::npos);
 
     // The handler's own connection changes its properties.
+    // It stays until a later question is answered: a handler that goes is unregistered at once, and its
+    // connection's messages are taken in order, so by then its 31 was.
     auto own = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "0", "8", "--send", "31", "1=8",
-                                   "2={\"VSDownloadHandlerPropertyDownloadPhasesToIgnore\":[\"VSDownloadPhaseInstalling\"]}"});
-    EXPECT_EQ(own.output, "connected\n");
+                                   "2={\"VSDownloadHandlerPropertyDownloadPhasesToIgnore\":[\"VSDownloadPhaseInstalling\"]}",
+                                   "--ask", "52", "1=1"});
+    EXPECT_EQ(own.output.rfind("connected\n", 0), 0u) << own.output;
     EXPECT_TRUE(logged("Changing handler properties: 8"));
     EXPECT_EQ(daemonLog().find("Refusing message 31 for handler 8"), std::string::npos);
     ::kill(holder.pid(), SIGTERM);
