@@ -17,6 +17,7 @@
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBURLRequest.h"
+#include "platform/net/OBURLSessionAssetDownloadTask.h"
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "platform/net/OBURLTransferEngine.h"
 
@@ -347,6 +348,16 @@ Ref<OBURLSessionDownloadTask> OBURLSession::downloadTaskWithRequest_completionHa
 Ref<OBURLSessionDownloadTask> OBURLSession::downloadTaskWithURL_completionHandler(const Ref<OBURL>& url,
                                                                                   OBURLSessionDownloadTask::CompletionHandler completion) {
     return downloadTaskWithRequest_completionHandler(OBURLRequest::requestWithURL(url), std::move(completion));
+}
+
+Ref<OBURLSessionAssetDownloadTask> OBURLSession::assetDownloadTaskWithURL_destinationURL_options(const Ref<OBURL>& URL,
+                                                                                                  const Ref<OBURL>& destination,
+                                                                                                  OBDictionary options) {
+    if (!URL || !destination || !destination->isFileURL() || !liveConfiguration()->isAVAssetSession()) return nullptr;
+    auto task = makeTask<OBURLSessionAssetDownloadTask>(OBURLRequest::requestWithURL(URL), OBURLSessionDownloadTask::CompletionHandler());
+    task->setDestinationPath(destination->path());
+    task->setOptions(std::move(options));
+    return task;
 }
 
 void OBURLSession::getAllTasksWithCompletionHandler(std::function<void(const std::vector<Ref<OBURLSessionTask>>&)> completion) {

@@ -14,6 +14,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBSel.h"
+#include "platform/core/OBValue.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/net/OBURLSessionDataTask.h"
 #include "platform/net/OBURLSessionDelegate.h"
@@ -31,6 +32,7 @@ class OBOperationQueue;
 class OBRegistry;
 class OBURL;
 class OBURLCookieJar;
+class OBURLSessionAssetDownloadTask;
 class OBURLSessionConfiguration;
 
 class OBURLSession : public OBObject {
@@ -66,6 +68,11 @@ public:
                                                                         OBURLSessionDownloadTask::CompletionHandler completion);
 
     // The tasks that run or are suspended after starting, on the delegate queue.
+    // Only in an audio-visual background session (else null): the asset's bytes go to the
+    // destination file, the options kept with the task.
+    Ref<OBURLSessionAssetDownloadTask> assetDownloadTaskWithURL_destinationURL_options(const Ref<OBURL>& URL,
+                                                                                        const Ref<OBURL>& destination,
+                                                                                        OBDictionary options);
     void getAllTasksWithCompletionHandler(std::function<void(const std::vector<Ref<OBURLSessionTask>>&)> completion);
 
     // Testing: ends every running task as disconnected from its background session (-997).

@@ -21,10 +21,22 @@ Ref<OBURLSessionConfiguration> OBURLSessionConfiguration::backgroundSessionConfi
     return configuration;
 }
 
+Ref<OBURLSessionConfiguration> OBURLSessionConfiguration::AVBackgroundSessionConfigurationWithIdentifier(std::string identifier) {
+    auto configuration = backgroundSessionConfigurationWithIdentifier(std::move(identifier));
+    configuration->_AVAssetSession = true;
+    return configuration;
+}
+
 Ref<OBURLSessionConfiguration> OBURLSessionConfiguration::copy() const {
     auto c = adopt(new OBURLSessionConfiguration());
     c->_identifier = _identifier;
     c->_ephemeral = _ephemeral;
+    c->_AVAssetSession = _AVAssetSession;
+    c->_sessionSendsLaunchEvents = _sessionSendsLaunchEvents;
+    c->_HTTPCookieAcceptPolicy = _HTTPCookieAcceptPolicy;
+    c->_sourceApplicationBundleIdentifier = _sourceApplicationBundleIdentifier;
+    c->_sourceApplicationSecondaryIdentifier = _sourceApplicationSecondaryIdentifier;
+    c->_allowsRetryForBackgroundDataTasks = _allowsRetryForBackgroundDataTasks;
     c->_requestCachePolicy = _requestCachePolicy;
     c->_timeoutIntervalForRequest = _timeoutIntervalForRequest;
     c->_timeoutIntervalForResource = _timeoutIntervalForResource;
@@ -43,6 +55,7 @@ void OBURLSessionConfiguration::obRegister(OBRegistry& r) {
         .classMethod("defaultSessionConfiguration", &OBURLSessionConfiguration::defaultSessionConfiguration)
         .classMethod("ephemeralSessionConfiguration", &OBURLSessionConfiguration::ephemeralSessionConfiguration)
         .classMethod("backgroundSessionConfigurationWithIdentifier:", &OBURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier)
+        .classMethod("AVBackgroundSessionConfigurationWithIdentifier:", &OBURLSessionConfiguration::AVBackgroundSessionConfigurationWithIdentifier)
         .exposed("copy", &OBURLSessionConfiguration::copy)
         .exposed("timeoutIntervalForRequest", &OBURLSessionConfiguration::timeoutIntervalForRequest)
         .exposed("setTimeoutIntervalForRequest:", &OBURLSessionConfiguration::setTimeoutIntervalForRequest)

@@ -20,6 +20,8 @@ public:
     static Ref<OBURLSessionConfiguration> defaultSessionConfiguration();
     static Ref<OBURLSessionConfiguration> ephemeralSessionConfiguration();
     static Ref<OBURLSessionConfiguration> backgroundSessionConfigurationWithIdentifier(std::string identifier);
+    // The background variant for audio-visual assets: its sessions also make asset download tasks.
+    static Ref<OBURLSessionConfiguration> AVBackgroundSessionConfigurationWithIdentifier(std::string identifier);
 
     Ref<OBURLSessionConfiguration> copy() const;
 
@@ -27,6 +29,21 @@ public:
     const std::optional<std::string>& identifier() const noexcept { return _identifier; }
     bool isBackground() const noexcept { return _identifier.has_value(); }
     bool isEphemeral() const noexcept { return _ephemeral; }
+    bool isAVAssetSession() const noexcept { return _AVAssetSession; }
+    // Whether the session tells the launcher about its events (kept; nothing here launches anyone).
+    bool sessionSendsLaunchEvents() const noexcept { return _sessionSendsLaunchEvents; }
+    void setSessionSendsLaunchEvents(bool on) { _sessionSendsLaunchEvents = on; }
+    // Accepting cookies from answers: 1 never, else always.
+    int64_t HTTPCookieAcceptPolicy() const noexcept { return _HTTPCookieAcceptPolicy; }
+    void setHTTPCookieAcceptPolicy(int64_t policy) { _HTTPCookieAcceptPolicy = policy; }
+    // The application the transfers are made for, and the budget they count against.
+    const std::string& sourceApplicationBundleIdentifier() const noexcept { return _sourceApplicationBundleIdentifier; }
+    void setSourceApplicationBundleIdentifier(std::string identifier) { _sourceApplicationBundleIdentifier = std::move(identifier); }
+    const std::string& sourceApplicationSecondaryIdentifier() const noexcept { return _sourceApplicationSecondaryIdentifier; }
+    void setSourceApplicationSecondaryIdentifier(std::string identifier) { _sourceApplicationSecondaryIdentifier = std::move(identifier); }
+    // Whether background data tasks are tried again after a failure on the way (they are by default).
+    bool allowsRetryForBackgroundDataTasks() const noexcept { return _allowsRetryForBackgroundDataTasks; }
+    void setAllowsRetryForBackgroundDataTasks(bool on) { _allowsRetryForBackgroundDataTasks = on; }
 
     OBURLRequestCachePolicy requestCachePolicy() const noexcept { return _requestCachePolicy; }
     void setRequestCachePolicy(OBURLRequestCachePolicy policy) { _requestCachePolicy = policy; }
@@ -63,6 +80,12 @@ private:
 
     std::optional<std::string> _identifier;
     bool _ephemeral = false;
+    bool _AVAssetSession = false;
+    bool _sessionSendsLaunchEvents = false;
+    int64_t _HTTPCookieAcceptPolicy = 0;
+    std::string _sourceApplicationBundleIdentifier;
+    std::string _sourceApplicationSecondaryIdentifier;
+    bool _allowsRetryForBackgroundDataTasks = true;
     OBURLRequestCachePolicy _requestCachePolicy = OBURLRequestUseProtocolCachePolicy;
     double _timeoutIntervalForRequest = 60;
     double _timeoutIntervalForResource = 7 * 24 * 3600;

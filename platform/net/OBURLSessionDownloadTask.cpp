@@ -35,6 +35,13 @@ int makeTemporaryFile(std::string& path) {
     return fd;
 }
 
+// The destination file, emptied, made with its folder; -1 on failure. A link there is not followed.
+int openDestination(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
 bool writeAll(int fd, const uint8_t* bytes, size_t length) {
     while (length > 0) {
         ssize_t n = ::write(fd, bytes, length);
@@ -50,7 +57,7 @@ bool writeAll(int fd, const uint8_t* bytes, size_t length) {
 
 OBURLSessionDownloadTask::~OBURLSessionDownloadTask() {
     closeFile();
-    if (!_path.empty()) ::unlink(_path.c_str());
+    if (!_path.empty() && _destinationPath.empty()) ::unlink(_path.c_str());
 }
 
 bool OBURLSessionDownloadTask::responseArrived(const Ref<OBURLResponse>& response, Ref<OBError>* failure) {
@@ -59,7 +66,12 @@ bool OBURLSessionDownloadTask::responseArrived(const Ref<OBURLResponse>& respons
     if (!_path.empty()) ::unlink(_path.c_str());
     _path.clear();
     _written = _writtenSinceReport = 0;
-    _fd = makeTemporaryFile(_path);
+    if (_destinationPath.empty()) {
+        _fd = makeTemporaryFile(_path);
+    } else {
+        _fd = openDestination(_destinationPath);
+        if (_fd >= 0) _path = _destinationPath;
+    }
     if (_fd < 0) *failure = obURLError(OBURLErrorCannotCreateFile, response->URL().get(), std::strerror(errno));
     return false;
 }
@@ -129,7 +141,7 @@ void OBURLSessionDownloadTask::deliverFinished(const Ref<OBError>& error) {
         if (auto* d = session()->delegateAnswering<OBURLSessionDownloadDelegate>(OBSel(), hold))
             d->URLSession_downloadTask_didFinishDownloadingToURL(session(), this, location.get());
     }
-    if (!path.empty()) ::unlink(path.c_str());
+    if (!path.empty() && _destinationPath.empty()) ::unlink(path.c_str());
     if (!completion) tellDelegateCompleted(error);
 }
 

@@ -18,12 +18,16 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     friend class OBURLSession;
     OBURLSessionDownloadTask(OBURLSession* session, uint64_t identifier, const Ref<OBURLRequest>& request,
                              CompletionHandler completion)
         : OBURLSessionTask(session, identifier, request), _completion(std::move(completion)) {}
+    // The body goes to this file instead (made with its folder, never through a link) and stays there.
+    void setDestinationPath(std::string path) { _destinationPath = std::move(path); }
+    const std::string& destinationPath() const noexcept { return _destinationPath; }
 
+private:
     bool responseArrived(const Ref<OBURLResponse>& response, Ref<OBError>* failure) override;
     Ref<OBError> bodyArrived(const uint8_t* bytes, size_t length) override;
     void loadEnded(const Ref<OBError>& error) override;
@@ -32,6 +36,7 @@ private:
     void deliverFinished(const Ref<OBError>& error);
 
     CompletionHandler _completion;
+    std::string _destinationPath;
     int _fd = -1;
     std::string _path;
     int64_t _written = 0;

@@ -443,7 +443,8 @@ void OBURLSessionTask::loadCompleted(uint64_t generation, Ref<OBError> error) {
 
 bool OBURLSessionTask::shouldRetryLocked(const OBError* error) {
     if (_finished || _state == OBURLSessionTaskStateCanceling || !isTransientFailure(error)) return false;
-    if (!_session->liveConfiguration()->isBackground() || _retryCount >= kMaxRetries) return false;
+    const auto& configuration = _session->liveConfiguration();
+    if (!configuration->isBackground() || !configuration->allowsRetryForBackgroundDataTasks() || _retryCount >= kMaxRetries) return false;
     // A body already given to the delegate would come again from its start, unless the delegate sets the range.
     static const OBSel sel = obSel("URLSession:task:_willSendRequestForEstablishedConnection:completionHandler:");
     Ref<OBObject> hold;

@@ -1,4 +1,5 @@
 #include "platform/net/OBURLSession.h"
+#include "platform/net/OBURLSessionAssetDownloadTask.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBException.h"
@@ -452,6 +453,53 @@ TEST_F(URLSessionTest, DownloadGoesToAFileWithProgress) {
         EXPECT_EQ(events[events.size() - 2].kind, "finish");
         EXPECT_EQ(events.back().kind, "complete");
     }
+}
+
+TEST_F(URLSessionTest, AnAudioVisualSessionsAssetTaskWritesTheDestinationWithTheDownloadCalls) {
+    OBTemporaryDeviceRoot root;
+    std::string contents = pattern(200000);
+    server.handle("/track.m4a", OBTestHTTPResponse::text(contents));
+    auto configuration = OBURLSessionConfiguration::AVBackgroundSessionConfigurationWithIdentifier("com.orivane.test.av");
+    EXPECT_TRUE(configuration->isAVAssetSession());
+    EXPECT_TRUE(configuration->copy()->isAVAssetSession());
+    auto s = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, recorder.get(), nullptr);
+    std::string destination = root.path() + "/var/mobile/Media/Downloads/7/track.m4a";
+    OBDictionary options{{"priority", -1}};
+    Ref<OBURLSessionAssetDownloadTask> task = s->assetDownloadTaskWithURL_destinationURL_options(
+        server.URL("/track.m4a"), OBURL::fileURLWithPath(destination), options);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->options(), options);
+    EXPECT_EQ(task->destinationURL()->path(), destination);
+    ASSERT_TRUE(runToEnd(task.get(), *recorder));
+    EXPECT_EQ(recorder->error(), nullptr);
+    EXPECT_EQ(recorder->downloadedPath, destination);
+    EXPECT_TRUE(recorder->downloadedContents == contents);
+    std::ifstream kept(destination, std::ios::binary);
+    std::stringstream read;
+    read << kept.rdbuf();
+    EXPECT_TRUE(read.str() == contents) << "the destination stays";
+    EXPECT_GT(recorder->count("write"), 0u);
+    s->invalidateAndCancel();
+
+    // A link at the destination is not written through; other sessions make no asset tasks.
+    auto plain = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
+        OBURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier("com.orivane.test.plain"), recorder.get(), nullptr);
+    EXPECT_FALSE(plain->assetDownloadTaskWithURL_destinationURL_options(server.URL("/track.m4a"), OBURL::fileURLWithPath(destination), {}));
+    plain->invalidateAndCancel();
+    auto linked = make<TSessionRecorder>();
+    auto again = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
+        OBURLSessionConfiguration::AVBackgroundSessionConfigurationWithIdentifier("com.orivane.test.av2"), linked.get(), nullptr);
+    std::string outside = root.path() + "/outside.bin", link = root.path() + "/var/mobile/Media/Downloads/8/track.m4a";
+    std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+    std::ofstream(outside) << "mine";
+    std::filesystem::create_symlink(outside, link);
+    ASSERT_TRUE(runToEnd(again->assetDownloadTaskWithURL_destinationURL_options(server.URL("/track.m4a"), OBURL::fileURLWithPath(link), {}).get(), *linked));
+    EXPECT_TRUE(linked->error());
+    std::ifstream untouched(outside);
+    std::string mine;
+    untouched >> mine;
+    EXPECT_EQ(mine, "mine");
+    again->invalidateAndCancel();
 }
 
 TEST_F(URLSessionTest, DownloadWithACompletionHandlerHandsOverTheFile) {

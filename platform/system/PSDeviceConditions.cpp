@@ -5,10 +5,13 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/net/OBReachability.h"
+#include "platform/system/PSFreeSpace.h"
 #include "platform/system/PSLockedPropertyList.h"
 #include "platform/system/PSNotifyCenter.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -60,6 +63,17 @@ bool change(const std::function<void(PSDeviceConditions::Snapshot&)>& edit) {
     return ok;
 }
 
+// A free-space pin in words: decimal bytes, nothing else.
+std::optional<uint64_t> freeSpaceBytes(std::string_view value) {
+    if (value.empty() || value.size() > 19) return std::nullopt;
+    uint64_t bytes = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return std::nullopt;
+        bytes = bytes * 10 + uint64_t(c - '0');
+    }
+    return bytes;
+}
+
 }  // namespace
 
 PSDeviceConditions::Snapshot PSDeviceConditions::current() { return load(); }
@@ -89,12 +103,14 @@ const char* PSDeviceConditions::networkName(PSDeviceNetwork network) {
 }
 
 bool PSDeviceConditions::isSetting(std::string_view what, std::string_view value) {
+    if (what == "freespace") return value == "off" || freeSpaceBytes(value).has_value();
     if (what == "network") return value == "none" || value == "wifi" || value == "cellular";
     return (what == "roaming" || what == "power") && (value == "on" || value == "off");
 }
 
 bool PSDeviceConditions::applySetting(std::string_view what, std::string_view value) {
     if (!isSetting(what, value)) return false;
+    if (what == "freespace") return PSFreeSpace::setOverrideBytes(value == "off" ? std::nullopt : freeSpaceBytes(value));
     if (what == "network") return setNetwork(networkNamed(value, PSDeviceNetworkNone));
     return what == "roaming" ? setRoaming(value == "on") : setExternalPower(value == "on");
 }

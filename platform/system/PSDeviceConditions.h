@@ -34,7 +34,8 @@ public:
     static const char* networkName(PSDeviceNetwork network);
 
     // A setting in words, as vyn-launcherctl takes it: "network none|wifi|cellular", "roaming on|off",
-    // "power on|off". Applying answers false for anything else or when the file cannot be written.
+    // "power on|off", "freespace BYTES|off" (pins what PSFreeSpace answers). Applying answers false
+    // for anything else or when the file cannot be written.
     static bool isSetting(std::string_view what, std::string_view value);
     static bool applySetting(std::string_view what, std::string_view value);
 };

@@ -14,6 +14,9 @@ inline constexpr std::string_view PSManagedSettingsDidChangeNotification =
 // The feature settings the programs ask about.
 inline constexpr std::string_view PSFeatureCloudBackupAllowed = "allowCloudBackup";
 inline constexpr std::string_view PSFeatureEnterpriseBookBackupAllowed = "allowEnterpriseBookBackup";
+// The stores a restriction can close: music, films and television, and books.
+inline constexpr std::string_view PSFeatureMediaStoreAllowed = "allowMediaStore";
+inline constexpr std::string_view PSFeatureBookStoreAllowed = "allowBookStore";
 // The list setting of the applications whose data stays out of every backup.
 inline constexpr std::string_view PSSettingAppsRestrictedFromBackup = "appsRestrictedFromBackup";
 

@@ -18,13 +18,14 @@
 //       Follows the kinds with a download manager (message 18) and prints each message the daemon
 //       sends it, one line each, until N of them came after the first (or the time-out).
 //   add-download and watch speak to the device's store daemon whatever --service names.
-//   vendorctl handle [--count N] HANDLER-ID [--send|--ask NUMBER [KEY=JSON ...]]...
+//   vendorctl handle [--count N] [--decline] HANDLER-ID [--send|--ask NUMBER [KEY=JSON ...]]...
 //       Connects as the download handler of the id (message 3), prints "connected" when the daemon
 //       takes it, then sends the --send messages (no reply awaited) and the --ask ones (each reply
 //       printed, "reply: …") on the same connection, in order, and prints each message the daemon
 //       sends, until N came after the first (or the time-out). A value "$session" is the id of the
 //       first session the daemon opens for the handler (the messages then wait for it, and it counts
-//       as one of the N); "$endpoint" the endpoint of another callback connection, heard alike.
+//       as one of the N); "$endpoint" the endpoint of another callback connection, heard alike. A
+//       session's start (1000, 1005) is answered as taken, or with --decline as given back.
 //   vendorctl monitor [--count N]
 //       Connects as an event monitor (message 50, its endpoint under "1"), prints "monitoring" when
 //       the daemon takes it and each event after, until N came (or the time-out). An unentitled
@@ -263,6 +264,8 @@ int addDownload(double timeout, ToolArguments& args) {
 
 // What to send on the connection for a message that came after the first (null: nothing).
 using Answerer = std::function<Ref<VSWyreMessage>(const OBValue& message)>;
+// Fills the reply to one of the daemon's messages (empty otherwise).
+using ReplyFiller = std::function<void(const OBValue& message, VSWyreMessage* reply)>;
 
 // A message to send once the daemon took the request; an asked one waits for its reply, printed
 // "reply: …". A value "$session" stands for the first session the daemon opens (1000 or 1005) and
@@ -294,7 +297,8 @@ void substitute(VSWyreMessage* message, int64_t sessionID, const std::function<R
 // messages go on the same connection once the first has come (or the first session, when one names
 // it); the answerer's after each later one.
 int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyreMessage> request, const char* first,
-           const std::vector<AfterMessage>& after = {}, const std::string& endpointKey = "2", Answerer answerer = {}) {
+           const std::vector<AfterMessage>& after = {}, const std::string& endpointKey = "2", Answerer answerer = {},
+           ReplyFiller fillReply = {}) {
     auto channel = connect(service);
     if (!channel) return 1;
     auto callback = VSWyreConnection::make();
@@ -309,9 +313,9 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
     auto heard = std::make_shared<Heard>();
     heard->channel = channel;
     // Every callback connection of the request (the first, and one per "$endpoint") hears alike.
-    auto hear = [heard, first, answerer](VSWyreConnection* connection) {
+    auto hear = [heard, first, answerer, fillReply](VSWyreConnection* connection) {
     Weak<VSWyreConnection> weakCallback(connection);
-    connection->setMessageBlock([heard, weakCallback, first, answerer](const Ref<VSWyreMessage>& message) {
+    connection->setMessageBlock([heard, weakCallback, first, answerer, fillReply](const Ref<VSWyreMessage>& message) {
         {
             std::lock_guard guard(heard->lock);
             int64_t number = message->dictionary()["0"].longLongValue();
@@ -328,7 +332,10 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
             std::fflush(stdout);
         }
         if (auto self = weakCallback.lock())
-            if (auto reply = message->createReply()) self->wyreConnection()->sendMessage(reply.get());
+            if (auto reply = message->createReply()) {
+                if (fillReply) fillReply(message->dictionary(), reply.get());
+                self->wyreConnection()->sendMessage(reply.get());
+            }
         heard->messages->signal();
     });
     };
@@ -432,6 +439,7 @@ int watch(double timeout, ToolArguments& args) {
 int handle(const std::string& service, double timeout, ToolArguments& args) {
     int64_t count = 0;
     if (args.take("--count")) count = args.takeInteger("--count", 0);
+    bool declines = args.take("--decline");
     int64_t handlerID = args.takeInteger("HANDLER-ID", 1);
     std::vector<AfterMessage> after;
     for (;;) {
@@ -442,7 +450,12 @@ int handle(const std::string& service, double timeout, ToolArguments& args) {
     if (!args.atEnd()) args.failUnexpected();
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(3));
     request->setValue("1", handlerID);
-    return listen(service, timeout, count, request, "connected", after);
+    // A session's start is answered: the handler takes it, or with --decline gives it back.
+    ReplyFiller answerStart = [declines](const OBValue& message, VSWyreMessage* reply) {
+        int64_t number = message["0"].longLongValue();
+        if (number == 1000 || number == 1005) reply->setValue("0", !declines);
+    };
+    return listen(service, timeout, count, request, "connected", after, "2", {}, answerStart);
 }
 
 // Sends the message with an endpoint under "1" and prints what comes on it ([--count N] only).

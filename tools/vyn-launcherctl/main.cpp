@@ -6,7 +6,8 @@
 //   activities LABEL                 the job's activities: state, criteria, seconds to the next due time (JSON)
 //   jobs SERVICE                     the service's background-task jobs: whether woken or due, next check (JSON)
 //   fire-job LABEL SERVICE JOB [STATUS]   a background-task wake (status 2 by default), for tests
-//   condition network none|wifi|cellular, condition roaming on|off, condition power on|off
+//   condition network none|wifi|cellular, condition roaming on|off, condition power on|off,
+//   condition freespace BYTES|off
 //   advance SECONDS                  moves a manual clock (the launcher's and its daemons')
 //   wait-exit LABEL                  returns once the job is not running
 //   memory-pressure normal|warning|critical
@@ -95,7 +96,7 @@ int setCondition(const std::vector<std::string>& words) {
     const std::string& what = words[0];
     const std::string& value = words[1];
     if (!PSDeviceConditions::isSetting(what, value))
-        ToolArguments::fail("condition takes network none|wifi|cellular, roaming on|off or power on|off");
+        ToolArguments::fail("condition takes network none|wifi|cellular, roaming on|off, power on|off or freespace BYTES|off");
     if (int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath()); fd >= 0) {
         ::close(fd);
         return ask("CONDITION " + what + " " + value);

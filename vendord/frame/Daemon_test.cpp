@@ -22,6 +22,7 @@
 #include "platform/net/OBURLRequest.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSInstallTransactionLog.h"
 #include "platform/system/PSLaunchSession.h"
 #include "platform/system/PSMemoryPressureSource.h"
@@ -30,6 +31,7 @@
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestServiceLauncher.h"
+#include "vendord/frame/BackgroundTaskRequest.h"
 #include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 
@@ -439,6 +441,27 @@ TEST_F(DaemonStarted, AWakeReachesEveryPrefixOfItsNameAndLaterObserversOfASatisf
 
     for (auto* token : {exact.get(), wider.get(), other.get(), late.get()}) daemon->removeBackgroundTaskObserver(token);
     daemon->removeBackgroundTaskObserver(nullptr);
+}
+
+TEST_F(DaemonStarted, ARequestWithAnIdentifierIsStoredForTheLauncherAndOneWithoutIsNot) {
+    Ref<BackgroundTaskRequest> wifi = BackgroundTaskRequest::wifiAvailableRequest();
+    Ref<BackgroundTaskRequest> unnamed = BackgroundTaskRequest::initWithBackgroundTaskAgentJob(wifi->copyBackgroundTaskAgentJob().dictionary());
+    daemon->addBackgroundTaskWithRequest(unnamed.get());
+    daemon->addBackgroundTaskWithRequest(wifi.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->hasBackgroundTaskWithIdentifier(wifi->requestIdentifier()); }));
+    // What the launcher reads: the service's stored jobs, each due only under its conditions.
+    auto stored = PSBackgroundTaskAgent::storedJobs(DaemonBackgroundTaskServiceName, 1000);
+    auto found = std::find_if(stored.begin(), stored.end(), [&](const auto& job) { return job.first == wifi->requestIdentifier(); });
+    ASSERT_NE(found, stored.end());
+    OBValue job = OBPropertyListSerialization::propertyListWithContentsOfFile(found->second, 0, nullptr, nullptr);
+    PSDeviceConditions::Snapshot cellular{PSDeviceNetworkCellular, false, true, 0};
+    PSDeviceConditions::Snapshot onWiFi{PSDeviceNetworkWiFi, false, true, 0};
+    double now = OBClock::shared().now();
+    EXPECT_FALSE(PSBackgroundTaskAgent::isDue(job, cellular, now).due);
+    EXPECT_TRUE(PSBackgroundTaskAgent::isDue(job, onWiFi, now).due);
+    for (const auto& [name, path] : stored) EXPECT_FALSE(name.empty()) << path;
+    daemon->cancelBackgroundTaskWithIdentifier(wifi->requestIdentifier());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !daemon->hasBackgroundTaskWithIdentifier(wifi->requestIdentifier()); }));
 }
 
 TEST_F(DaemonStarted, DialogsAreCountedAndMessage134AnswersWhetherOneIsShown) {

@@ -3,6 +3,7 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
+#include "platform/system/PSFreeSpace.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -169,11 +169,7 @@ int RKLinkWithoutLinks(const std::string& existingDevicePath, const std::string&
 uint64_t RKFreeDiskSpace() {
     int64_t pinned = gFreeSpaceForTesting.load();
     if (pinned >= 0) return uint64_t(pinned);
-    struct statvfs fs;
-    if (::statvfs(RKFileSystemRepresentation("/var/mobile").c_str(), &fs) != 0 &&
-        ::statvfs(RKFileSystemRepresentation("/").c_str(), &fs) != 0)
-        return 0;
-    return uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+    return PSFreeSpace::availableBytes();
 }
 
 void RKSetFreeDiskSpaceForTesting(std::optional<uint64_t> bytes) {

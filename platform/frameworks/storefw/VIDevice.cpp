@@ -8,9 +8,8 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/system/PSFreeSpace.h"
 #include "platform/system/PSInstallerCapabilities.h"
-
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -57,15 +56,7 @@ std::string VIDevice::guid() {
     return made;
 }
 
-uint64_t VIDevice::availableBytesAtPath(const std::string& hostPath) {
-    std::filesystem::path at(hostPath);
-    std::error_code error;
-    // A destination that is not there yet lies on its nearest existing folder's file system.
-    while (!at.empty() && !std::filesystem::exists(at, error) && at.has_parent_path() && at != at.parent_path()) at = at.parent_path();
-    struct statvfs fs{};
-    if (at.empty() || ::statvfs(at.c_str(), &fs) != 0) return 0;
-    return uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
-}
+uint64_t VIDevice::availableBytesAtPath(const std::string& hostPath) { return PSFreeSpace::availableBytesAtPath(hostPath); }
 
 void VIDevice::requestFreeSpace_atPath_withOptions_completionBlock(uint64_t bytes, const OBURL* path, const OBDictionary&,
                                                                   VIFreeSpaceCompletion completion) {

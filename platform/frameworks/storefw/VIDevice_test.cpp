@@ -3,7 +3,9 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBURL.h"
+#include "platform/system/PSFreeSpace.h"
 #include "platform/system/PSInstallerCapabilities.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,28 @@ TEST(VIDevice, AKeptValueThatIsNoGuidIsMadeAnew) {
     EXPECT_EQ(guid.find_first_not_of("0123456789ABCDEF"), std::string::npos);
 }
 
+namespace {
+
+using FreeSpaceAnswer = std::tuple<bool, uint64_t, Ref<OBError>>;
+
+FreeSpaceAnswer requestFreeSpace(uint64_t bytes, const std::string& path) {
+    std::mutex lock;
+    std::condition_variable answered;
+    std::optional<FreeSpaceAnswer> answer;
+    VIDevice::currentDevice()->requestFreeSpace_atPath_withOptions_completionBlock(
+        bytes, OBURL::fileURLWithPath(path).get(), {{std::string(VIFreeSpaceOptionEffortLevel), 1}},
+        [&](bool success, uint64_t available, const Ref<OBError>& error) {
+            std::lock_guard guard(lock);
+            answer.emplace(success, available, error);
+            answered.notify_all();
+        });
+    std::unique_lock guard(lock);
+    if (!answered.wait_for(guard, std::chrono::seconds(10), [&] { return answer.has_value(); })) ADD_FAILURE() << "no answer";
+    return answer.value_or(FreeSpaceAnswer{false, 0, nullptr});
+}
+
+}  // namespace
+
 TEST(VIDevice, FreeSpaceIsAnsweredForTheFileSystemOfThePath) {
     OBTemporaryDeviceRoot root;
     std::string folder = root.makeFolder("/var/mobile/Media/Downloads");
@@ -55,19 +79,7 @@ TEST(VIDevice, FreeSpaceIsAnsweredForTheFileSystemOfThePath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::mutex lock;
-        std::condition_variable answered;
-        std::optional<std::tuple<bool, uint64_t, Ref<OBError>>> answer;
-        VIDevice::currentDevice()->requestFreeSpace_atPath_withOptions_completionBlock(
-            c.bytes, OBURL::fileURLWithPath(c.path).get(), {{std::string(VIFreeSpaceOptionEffortLevel), 1}},
-            [&](bool success, uint64_t available, const Ref<OBError>& error) {
-                std::lock_guard guard(lock);
-                answer.emplace(success, available, error);
-                answered.notify_all();
-            });
-        std::unique_lock guard(lock);
-        ASSERT_TRUE(answered.wait_for(guard, std::chrono::seconds(10), [&] { return answer.has_value(); }));
-        auto [success, available, error] = *answer;
+        auto [success, available, error] = requestFreeSpace(c.bytes, c.path);
         EXPECT_EQ(success, c.fits);
         EXPECT_GT(available, 0u);
         EXPECT_EQ(bool(error), !c.fits);
@@ -75,6 +87,21 @@ TEST(VIDevice, FreeSpaceIsAnsweredForTheFileSystemOfThePath) {
             EXPECT_EQ(error->code(), VIErrorNotEnoughSpace);
         }
     }
+}
+
+TEST(VIDevice, ThePinnedFreeSpaceIsAnsweredToTheByte) {
+    PSNotifyCenter::setUsesInProcessHub(true);
+    OBTemporaryDeviceRoot root;
+    std::string folder = root.makeFolder("/var/mobile/Media/Downloads");
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(1000));
+    auto [fits, available, none] = requestFreeSpace(1000, folder);
+    EXPECT_TRUE(fits);
+    EXPECT_EQ(available, 1000u);
+    auto [over, left, error] = requestFreeSpace(1001, folder);
+    EXPECT_FALSE(over);
+    EXPECT_EQ(left, 1000u);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), VIErrorNotEnoughSpace);
 }
 
 TEST(VIDevice, CapabilitiesAreTheDevicesAndTheMismatchesAreNamed) {

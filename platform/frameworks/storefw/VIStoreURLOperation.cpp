@@ -13,6 +13,8 @@
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIProtocolDataProvider.h"
 #include "platform/frameworks/storefw/VIStoreURLLoad.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSAuditToken.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
@@ -187,12 +189,15 @@ Ref<OBURL> VIStoreURLOperation::resolveURL(Ref<OBError>* outError) {
 }
 
 bool VIStoreURLOperation::isTrustedHost(const OBURL* url) {
+    if (!url || !url->host() || url->host()->empty()) return false;
+    return isURL_inTrustedDomains(url, bagValueForKey(std::string(VIURLBagTrustedDomainsKey), nullptr));
+}
+
+bool VIStoreURLOperation::isURL_inTrustedDomains(const OBURL* url, const OBValue& domains) {
     std::string host = url && url->host() ? lowercase(*url->host()) : std::string();
-    if (host.empty()) return false;
+    if (host.empty() || !domains.isArray()) return false;
     // A numeric address has no domains: only itself matches.
     bool isAddress = host.find_first_not_of("0123456789.") == std::string::npos || host.find(':') != std::string::npos;
-    OBValue domains = bagValueForKey(std::string(VIURLBagTrustedDomainsKey), nullptr);
-    if (!domains.isArray()) return false;
     for (const OBValue& entry : domains.array()) {
         if (!entry.isString()) continue;
         std::string domain = lowercase(entry.string());
@@ -201,6 +206,23 @@ bool VIStoreURLOperation::isTrustedHost(const OBURL* url) {
         if (host == domain || (!isAddress && host.ends_with("." + domain))) return true;
     }
     return false;
+}
+
+bool VIStoreURLOperation::addMelodexStoreHeadersToRequest_withAccountIdentifier(OBMutableURLRequest* request, const OBValue& accountID,
+                                                                                 const OBValue& trustedDomains) {
+    if (!request || !isURL_inTrustedDomains(request->URL().get(), trustedDomains)) return false;
+    auto setIfMissing = [&](const std::string& value, std::string_view field) {
+        if (!value.empty() && request->valueForHTTPHeaderField(field).value_or("").empty())
+            request->setValue_forHTTPHeaderField(value, std::string(field));
+    };
+    setIfMissing(VIDevice::currentDevice()->guid(), "X-Guid");
+    if (accountID.isNumber() && accountID.longLongValue() != 0) {
+        setIfMissing(std::to_string(accountID.longLongValue()), VSHTTPHeaderXOrivaneDSID);
+        Ref<VSAccountStore> store = VSAccountStore::defaultStore();
+        Ref<VSAccount> account = store ? store->accountWithUniqueIdentifier(accountID.longLongValue()) : nullptr;
+        if (account) setIfMissing(account->secureToken(), VSHTTPHeaderXToken);
+    }
+    return true;
 }
 
 OBDictionary VIStoreURLOperation::headerFields(bool trusted) const {

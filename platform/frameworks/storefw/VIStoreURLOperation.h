@@ -86,6 +86,13 @@ public:
     bool needsAuthentication() const;
     // The DSID the operation (or its protocol provider, for the server) signed in as; null when none.
     OBValue authenticatedAccountDSID() const;
+    // The store's fields for a request made elsewhere (a download's transfer): the device's "X-Guid",
+    // the account's DSID and its token, each unless the request sets it, and only
+    // when the request's host is among the trusted domains given (the bag's "trustedDomains"). False
+    // (nothing added) for any other address.
+    static bool addMelodexStoreHeadersToRequest_withAccountIdentifier(OBMutableURLRequest* request, const OBValue& accountID,
+                                                                       const OBValue& trustedDomains);
+    static bool isURL_inTrustedDomains(const OBURL* url, const OBValue& domains);
     // Seconds on the dispatch clock the bag may take to name the address.
     void setBagTimeoutInterval(double seconds) { _bagTimeout = seconds; }
 

@@ -529,3 +529,34 @@ TEST_F(VIStoreURLOperationTest, AnAnswerKeptInMemoryIsBounded) {
         }
     }
 }
+
+TEST(VIStoreURLOperationHeaders, ATransfersStoreFieldsGoOnlyToATrustedHostAndKeepWhatTheRequestSets) {
+    OBTemporaryDeviceRoot root;
+    Ref<TAccountStore> accounts = TAccountStore::withAccount(77, "t0ken");
+    VSAccountStore::setDefaultStore(accounts.get());
+    OBValue domains(OBArray{OBValue(".store.example"), OBValue("127.0.0.1"), OBValue(42)});
+    struct Case {
+        const char* url;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"https://a.store.example/book.epub", true},        {"https://store.example/book.epub", true},
+        {"http://127.0.0.1:9000/book.epub", true},          {"https://evil-store.example/book.epub", false},
+        {"https://store.example.evil.test/book.epub", false}, {"http://127.0.0.12/book.epub", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Ref<OBMutableURLRequest> request = OBMutableURLRequest::requestWithURL(OBURL::URLWithString(c.url));
+        EXPECT_EQ(VIStoreURLOperation::addMelodexStoreHeadersToRequest_withAccountIdentifier(request.get(), int64_t(77), domains), c.trusted);
+        EXPECT_EQ(request->valueForHTTPHeaderField(VSHTTPHeaderXToken).value_or(""), c.trusted ? "t0ken" : "");
+        EXPECT_EQ(request->valueForHTTPHeaderField(VSHTTPHeaderXOrivaneDSID).value_or(""), c.trusted ? "77" : "");
+        EXPECT_EQ(request->valueForHTTPHeaderField("X-Guid").has_value(), c.trusted);
+    }
+    Ref<OBMutableURLRequest> own = OBMutableURLRequest::requestWithURL(OBURL::URLWithString("https://a.store.example/x"));
+    own->setValue_forHTTPHeaderField("mine", std::string(VSHTTPHeaderXToken));
+    EXPECT_TRUE(VIStoreURLOperation::addMelodexStoreHeadersToRequest_withAccountIdentifier(own.get(), int64_t(78), domains));
+    EXPECT_EQ(own->valueForHTTPHeaderField(VSHTTPHeaderXToken).value_or(""), "mine");
+    EXPECT_FALSE(VIStoreURLOperation::addMelodexStoreHeadersToRequest_withAccountIdentifier(own.get(), int64_t(77), OBValue()))
+        << "no bag, no trust";
+    VSAccountStore::setDefaultStore(nullptr);
+}

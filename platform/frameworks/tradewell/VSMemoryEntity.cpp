@@ -7,6 +7,17 @@
 
 OB_REGISTERS(VSMemoryEntity);
 
+Ref<VSMemoryEntity> VSMemoryEntity::snapshotWithDatabaseID_properties_values(int64_t databaseID, const std::vector<std::string>& properties,
+                                                                          const OBArray& values) {
+    Ref<VSMemoryEntity> entity = make();
+    entity->setDatabaseID(databaseID);
+    OBDictionary snapshot;
+    for (size_t i = 0; i < properties.size() && i < values.size(); ++i)
+        if (!values[i].isNull()) snapshot.set(properties[i], values[i]);
+    entity->setPropertyValues(std::move(snapshot));
+    return entity;
+}
+
 Ref<VSMemoryEntity> VSMemoryEntity::initWithDatabaseEntity_properties(VSSQLiteEntity* entity,
                                                                       const std::vector<std::string>& properties) {
     if (!entity) return nullptr;

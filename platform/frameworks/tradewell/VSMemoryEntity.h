@@ -22,6 +22,9 @@ public:
     static Ref<VSMemoryEntity> initWithDatabaseEntity_properties(VSSQLiteEntity* entity,
                                                                  const std::vector<std::string>& properties);
 
+    // A plain snapshot of a row read as values of the named properties (null values left out).
+    static Ref<VSMemoryEntity> snapshotWithDatabaseID_properties_values(int64_t databaseID, const std::vector<std::string>& properties,
+                                                                        const OBArray& values);
     // The entity class that stores objects of this class (null for a plain snapshot).
     virtual const VSSQLiteEntityDescription* databaseEntityClass() const { return nullptr; }
 

@@ -26,6 +26,8 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSProcessAssertion.h"
 #include "vendord/downloads/controller/DownloadHandlerClient.h"
+#include "vendord/downloads/controller/DownloadHandlerManager.h"
+#include "vendord/downloads/controller/DownloadHandlerSession.h"
 #include "vendord/downloads/controller/DownloadListEncoder.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 #include "vendord/downloads/controller/DownloadSessionProperties.h"
@@ -1260,6 +1262,23 @@ const char* sessionCommandForFinishType(int64_t type) {
     return nullptr;
 }
 
+// A finish type reaches the manager's operation of that selector.
+void finishSession(DownloadHandlerManager* manager, const std::string& selector, int64_t sessionID, const OBValue& argument) {
+    Ref<OBError> error = argument.objectAs<OBError>();
+    if (selector == "failDownloadSessionWithID:error:") return manager->failDownloadSessionWithID_error(sessionID, error);
+    if (selector == "releaseDownloadSessionWithID:") return manager->releaseDownloadSessionWithID(sessionID);
+    if (selector == "finishDownloadSessionWithID:") return manager->finishDownloadSessionWithID(sessionID);
+    if (selector == "disavowDownloadSessionWithID:error:") return manager->disavowDownloadSessionWithID_error(sessionID, error);
+    if (selector == "cancelAuthenticationSessionWithID:") return manager->cancelAuthenticationSessionWithID(sessionID);
+    if (selector == "continueAuthenticationSessionWithID:") return manager->continueAuthenticationSessionWithID(sessionID);
+    if (selector == "useCredential:forAuthenticationSessionWithID:")
+        return manager->useCredential_forAuthenticationSessionWithID(argument.object(), sessionID);
+    if (selector == "performDefaultForAuthenticationSessionWithID:") return manager->performDefaultForAuthenticationSessionWithID(sessionID);
+    if (selector == "rejectSpaceForAuthenticationSessionWithID:") return manager->rejectSpaceForAuthenticationSessionWithID(sessionID);
+}
+
+DownloadHandlerManager* handlers() { return DownloadHandlerManager::handlerManager(); }
+
 int64_t numberOf(const VSWyreMessage* message, const char* key) {
     return VSWyreDictionaryCopyObjectWithClass(message, key, "OBNumber").longLongValue();
 }
@@ -1283,8 +1302,6 @@ OBValue credentialOf(const VSWyreMessage* message) {
     return credential;
 }
 
-Ref<DownloadHandlerClient> handlerOf(OBObject* object) { return Ref<DownloadHandlerClient>(dynamic_cast<DownloadHandlerClient*>(object)); }
-
 }  // namespace
 
 void DownloadController::_handleSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel*, std::function<void()> block) {
@@ -1306,20 +1323,20 @@ void DownloadController::_handleSessionMessage_connection_usingReplyBlock(VSWyre
 
 bool DownloadController::_connection_ownsHandlerWithID(VSWyreChannel* connection, int64_t handlerID) {
     bool owns = false;
-    DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
-        if (auto handler = handlerOf(object)) owns = handler->copyInputConnection().get() == connection;
-    });
+    if (Ref<DownloadHandlerClient> handler = handlers()->copyClientWithHandlerID(handlerID))
+        owns = handler->copyInputConnection().get() == connection;
     return owns;
 }
 
 bool DownloadController::_connection_ownsSessionWithID(VSWyreChannel* connection, int64_t sessionID) {
-    return DownloadsServiceSeams::shared()->handlerManagerSessionWithID_isOwnedBy(sessionID, connection);
+    int64_t handlerID = handlers()->handlerIDOfSessionWithID(sessionID);
+    return handlerID != 0 && _connection_ownsHandlerWithID(connection, handlerID);
 }
 
-// Until download preparation opens sessions as downloads reach a handler's phase, a handler that
-// connects is given a session for each unfinished download that names it, in the download's phase
-// (none when it has no state yet) and for its first asset; a download in a phase the handler ignores,
-// or already in a session, gets none. Each opened session is announced to the handler (1000).
+// Until the pipeline opens sessions as downloads reach a handler's phase, a handler that connects is
+// given a session for each unfinished download that names it, in the download's phase (none when it has
+// no state yet) and for its first asset; a download in a phase the handler ignores, or already in a
+// session, gets none. Each opened session is begun (1000), which the handler answers.
 void DownloadController::_openSessionsForHandler(DownloadHandlerClient* handler) {
     struct Waiting {
         int64_t downloadID;
@@ -1339,22 +1356,16 @@ void DownloadController::_openSessionsForHandler(DownloadHandlerClient* handler)
             waiting.push_back({id, values[0], assetIDs.empty() ? 0 : assetIDs.front()});
         });
     });
-    auto* seams = DownloadsServiceSeams::shared();
-    std::optional<DownloadHandlerClient::PhaseSet> ignored = handler->downloadPhasesToIgnore();
-    Ref<VSWyreConnection> output = handler->outputConnection();
-    Ref<VSWyreChannel> owner = handler->copyInputConnection();
     for (const auto& download : waiting) {
-        if (seams->handlerManagerHasSessionForDownloadID(download.downloadID)) continue;
-        if (download.phase.isString() && ignored && ignored->count(download.phase.string())) continue;
+        if (handlers()->hasSessionForDownloadID(download.downloadID)) continue;
         Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier(
             handler->clientIdentifier(), handlerID);
         properties->setDownloadIdentifier(download.downloadID);
         properties->setAssetIdentifier(download.assetID);
         if (download.phase.isString()) properties->setDownloadPhase(download.phase.string());
-        int64_t sessionID = seams->handlerManagerOpenSessionWithProperties_handlerID_owner(properties, handlerID, owner.get());
-        OBDictionary start{{"0", int64_t(1000)}, {"1", sessionID}, {"2", download.downloadID}, {"3", download.assetID}};
-        if (download.phase.isString()) start.set("4", download.phase);
-        if (output) output->sendMessage(OBValue(std::move(start)));
+        // The manager leaves out a phase the handler ignores.
+        if (Ref<DownloadHandlerSession> session = handlers()->openSessionWithProperties(properties.get()))
+            handlers()->beginSessionWithID(session->sessionID());
     }
 }
 
@@ -1390,8 +1401,7 @@ void DownloadController::connectDownloadHandlerWithMessage_connection(VSWyreMess
         Ref<DownloadHandlerClient> client = DownloadHandlerClient::initWithInputConnection(channel.get());
         // A handler id another live process holds is taken over only by the same client or an entitled one.
         bool refused = false;
-        DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
-            auto held = handlerOf(object);
+        handlers()->modifyDownloadHandlerWithID_usingBlock(handlerID, [&](DownloadHandlerClient* held) {
             Ref<VSWyreChannel> input = held ? held->copyInputConnection() : nullptr;
             if (!input || !input->isValid() || input.get() == channel.get()) return;
             refused = held->clientIdentifier() != client->clientIdentifier() && !client->hasEntitlements();
@@ -1416,8 +1426,7 @@ void DownloadController::connectDownloadHandlerWithMessage_connection(VSWyreMess
         // The same handler connecting again over the same connection changes its settings: it stays the
         // handler the daemon has, with its sessions.
         Ref<DownloadHandlerClient> registered;
-        DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
-            auto held = handlerOf(object);
+        handlers()->modifyDownloadHandlerWithID_usingBlock(handlerID, [&](DownloadHandlerClient* held) {
             if (held && held->copyInputConnection().get() == channel.get()) registered = held;
         });
         DownloadHandlerClient* handler = registered ? registered.get() : client.get();
@@ -1435,8 +1444,7 @@ void DownloadController::connectDownloadHandlerWithMessage_connection(VSWyreMess
         if (registered) {
             VSDebugLog(2, "%@: Updating download handler: %lld", kClassName, (long long)handlerID);
         } else {
-            VSDebugLog(2, "%@: Adding download handler: %lld, %@", kClassName, (long long)handlerID, client->clientIdentifier());
-            DownloadsServiceSeams::shared()->handlerManagerAddDownloadHandler(client, handlerID);
+            handlers()->addDownloadHandler(client);  // which logs it
         }
         if (auto connection = client->outputConnection()) connection->sendMessage(OBValue(OBDictionary{}));
         _openSessionsForHandler(handler);
@@ -1453,7 +1461,7 @@ void DownloadController::finishSessionWithMessage_connection(VSWyreMessage* mess
         OBValue argument;
         if (type == 0 || type == 3) argument = VSWyreDictionaryCopyObjectWithClass(request.get(), "3", "OBError");
         if (type == 1002) argument = credentialOf(request.get());
-        DownloadsServiceSeams::shared()->handlerManagerSessionCommand(command, sessionID, argument);
+        finishSession(handlers(), command, sessionID, argument);
     });
 }
 
@@ -1461,7 +1469,7 @@ void DownloadController::setSessionProgressWithMessage_connection(VSWyreMessage*
     Ref<VSWyreMessage> request(message);
     _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
         double percent = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBNumber").doubleValue();
-        DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(OBDictionary{{"percent", percent}}, sessionID);
+        handlers()->setSessionProperties_forSessionWithID(OBDictionary{{"percent", percent}}, sessionID);
     });
 }
 
@@ -1469,7 +1477,7 @@ void DownloadController::setSessionPropertiesWithMessage_connection(VSWyreMessag
     Ref<VSWyreMessage> request(message);
     _handleOwnedSessionMessage_connection_usingBlock(message, connection, [request](int64_t sessionID) {
         OBDictionary flags = sessionFlags(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary"));
-        if (!flags.empty()) DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(flags, sessionID);
+        if (!flags.empty()) handlers()->setSessionProperties_forSessionWithID(flags, sessionID);
     });
 }
 
@@ -1479,7 +1487,7 @@ void DownloadController::setSessionStatusDescriptionWithMessage_connection(VSWyr
         OBValue status = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBString");
         OBDictionary properties;
         if (status.isString()) properties.set("status", status);
-        DownloadsServiceSeams::shared()->handlerManagerSetSessionProperties_forSessionWithID(properties, sessionID);
+        handlers()->setSessionProperties_forSessionWithID(properties, sessionID);
     });
 }
 
@@ -1492,7 +1500,8 @@ void DownloadController::getSessionPropertiesWithMessage_connection(VSWyreMessag
             VSDebugLog(1, "%@: Refusing the properties of session %lld to a connection that does not own it", kClassName, (long long)sessionID);
             return;
         }
-        auto session = obCast<DownloadSessionProperties>(DownloadsServiceSeams::shared()->handlerManagerSessionForSessionID(sessionID));
+        Ref<DownloadHandlerSession> open = handlers()->sessionForSessionID(sessionID);
+        DownloadSessionProperties* session = open ? open->sessionProperties() : nullptr;
         if (!session) return;
         reply->setValue("0", session->downloadIdentifier());
         reply->setValue("1", session->assetIdentifier());
@@ -1509,8 +1518,7 @@ void DownloadController::setHandlerPropertiesWithMessage_connection(VSWyreMessag
     Ref<VSWyreMessage> request(message);
     _handleOwnedHandlerMessage_connection_usingBlock(message, connection, [request](int64_t handlerID) {
         OBValue values = VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBDictionary");
-        DownloadsServiceSeams::shared()->handlerManagerModifyDownloadHandlerWithID_usingBlock(handlerID, [&](OBObject* object) {
-            auto handler = handlerOf(object);
+        handlers()->modifyDownloadHandlerWithID_usingBlock(handlerID, [&](DownloadHandlerClient* handler) {
             if (!handler || !values.isDictionary()) return;
             VSDebugLog(2, "%@: Changing handler properties: %lld, %@", kClassName, (long long)handlerID, values.description());
             const OBValue& block = values[VSDownloadHandlerPropertySessionsShouldBlockOtherDownloads];
@@ -1538,13 +1546,13 @@ void DownloadController::setClientDownloadHandlerWithMessage_connection(VSWyreMe
     _handleSessionMessage_connection_usingBlock(message, connection, [request, channel] {
         std::string clientID = DownloadHandlerClient::initWithInputConnection(channel.get())->clientIdentifier();
         if (clientID.empty()) return;
-        DownloadsServiceSeams::shared()->handlerManagerSetGlobalDownloadHandlerID_forClientID(numberOf(request.get(), "1"), clientID);
+        handlers()->setGlobalDownloadHandlerID_forClientID(numberOf(request.get(), "1"), clientID);
     });
 }
 
 void DownloadController::resetDisavowedSessionsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     _handleOwnedHandlerMessage_connection_usingBlock(message, connection, [](int64_t handlerID) {
-        DownloadsServiceSeams::shared()->handlerManagerResetDisavowedSessionsForHandlerWithID(handlerID);
+        handlers()->resetDisavowedSessionsForHandlerWithID(handlerID);
     });
 }
 
@@ -1693,6 +1701,7 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("applicationInstallsDidCancel:", &DownloadController::applicationInstallsDidCancel)
         .exposed("applicationInstallsDidPrioritize:", &DownloadController::applicationInstallsDidPrioritize)
         .exposed("notifyClientsOfChangeset:", &DownloadController::notifyClientsOfChangeset)
+        .exposed("notifyClientsOfPropertyChanges:forDownloadID:downloadKind:", &DownloadController::notifyClientsOfPropertyChanges_forDownloadID_downloadKind)
         .exposed("registerClientDownloadManager:connection:", &DownloadController::registerClientDownloadManager_connection)
         .exposed("insertDownloadsWithMessage:connection:", &DownloadController::insertDownloadsWithMessage_connection)
         .exposed("setDownloadsWithMessage:connection:", &DownloadController::setDownloadsWithMessage_connection)

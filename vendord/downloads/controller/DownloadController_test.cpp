@@ -2,6 +2,9 @@
 // connection, real client processes (vendorctl) send message 15, and the rows
 // are read back from the database file itself.
 #include "vendord/downloads/controller/DownloadController.h"
+#include "vendord/downloads/controller/DownloadHandlerClient.h"
+#include "vendord/downloads/controller/DownloadHandlerManager.h"
+#include "vendord/downloads/controller/DownloadHandlerSession.h"
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -679,9 +682,12 @@ TEST_F(DownloadControllerEndToEnd, OnlyAHandlersOwnConnectionSpeaksForItsHandler
     EXPECT_EQ(daemonLog().find("Changing handler properties"), std::string::npos);
 
     // The handler's own connection changes its properties.
+    // It stays until a later question is answered: a handler that goes is unregistered at once, and its
+    // connection's messages are taken in order, so by then its 31 was.
     auto own = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "0", "8", "--send", "31", "1=8",
-                                   "2={\"VSDownloadHandlerPropertyDownloadPhasesToIgnore\":[\"VSDownloadPhaseInstalling\"]}"});
-    EXPECT_EQ(own.output, "connected\n");
+                                   "2={\"VSDownloadHandlerPropertyDownloadPhasesToIgnore\":[\"VSDownloadPhaseInstalling\"]}",
+                                   "--ask", "52", "1=1"});
+    EXPECT_EQ(own.output.rfind("connected\n", 0), 0u) << own.output;
     EXPECT_TRUE(logged("Changing handler properties: 8"));
     EXPECT_EQ(daemonLog().find("Refusing message 31 for handler 8"), std::string::npos);
     ::kill(holder.pid(), SIGTERM);
@@ -736,6 +742,19 @@ TEST_F(DownloadControllerEndToEnd, AHandlersSessionMessagesReachTheSessionItWasG
     EXPECT_NE(daemonLog().find("error: (null)"), std::string::npos) << "no error object";
 }
 
+// The handler's answer to a session's start decides it: a handler that gives it back releases it.
+TEST_F(DownloadControllerEndToEnd, AHandlerThatDeclinesASessionsStartReleasesIt) {
+    auto logged = [](const std::string& line) {
+        return OBTestPump::runUntil([&] { return daemonLog().find(line) != std::string::npos; }, 10);
+    };
+    ASSERT_EQ(addDownload(reader, {"--title", "Declined", "--handler", "11"}).status, 0);
+    auto declined = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "1", "--decline", "11"});
+    EXPECT_EQ(declined.status, 0) << declined.output;
+    EXPECT_NE(flat(declined.output).find("{0=1000;1="), std::string::npos) << declined.output;
+    EXPECT_TRUE(logged("Client handler returned NO for open session: "));
+    EXPECT_TRUE(logged("Release session with ID: "));
+}
+
 TEST_F(DownloadControllerEndToEnd, AWatcherHearsOfPausesAndCancellations) {
     OBTestProcess watcher({reader, "--timeout", "10", "watch", "--count", "3", "VSDownloadKindEBook"});
     ASSERT_EQ(watcher.readLine(), "registered");
@@ -772,7 +791,12 @@ TEST(DownloadControllerSessions, ASessionWithAChallengeReadsItBackAsAKeyedArchiv
     properties->setDownloadIdentifier(21);
     properties->setAssetIdentifier(22);
     properties->setAuthenticationChallenge(OBURLAuthenticationChallenge::challengeFromResponse_previousFailureCount(response.get(), 1));
-    int64_t session = DownloadsServiceSeams::shared()->handlerManagerOpenSessionWithProperties_handlerID_owner(properties, 9, served.get());
+    Ref<DownloadHandlerClient> handler = DownloadHandlerClient::initWithInputConnection(served.get());
+    handler->setHandlerIdentifier(9);
+    DownloadHandlerManager::handlerManager()->addDownloadHandler(handler);
+    Ref<DownloadHandlerSession> opened = DownloadHandlerManager::handlerManager()->openSessionWithProperties(properties.get());
+    ASSERT_TRUE(opened);
+    int64_t session = opened->sessionID();
 
     auto ask = [&](int64_t sessionID) {
         auto answer = std::make_shared<std::optional<OBValue>>();
@@ -799,30 +823,10 @@ TEST(DownloadControllerSessions, ASessionWithAChallengeReadsItBackAsAKeyedArchiv
     EXPECT_EQ(challenge->protectionSpace()->realm(), "Books");
     EXPECT_EQ(challenge->previousFailureCount(), 1);
     // A session that ended reads back nothing.
-    DownloadsServiceSeams::shared()->handlerManagerSessionCommand("finishDownloadSessionWithID:", session, OBValue());
+    DownloadHandlerManager::handlerManager()->finishDownloadSessionWithID(session);
+    DownloadHandlerManager::handlerManager()->waitUntilIdleForTesting();
     EXPECT_TRUE(ask(session).dictionary().empty());
     requests->cancel();
     served->cancel();
 }
 
-// A handler whose connection went has no session any more: the download is free for the handler that
-// comes back, and the old session ends as disconnected.
-TEST(DownloadControllerSessions, ASessionOfAConnectionThatWentEndsAsDisconnected) {
-    DownloadsServiceSeams::setShared(DownloadsServiceSeams::make());
-    auto* seams = DownloadsServiceSeams::shared();
-    Ref<VSWyreChannel> kept;
-    auto endpoint = VSWyreChannel::makeEndpointPair(&kept);
-    Ref<VSWyreChannel> connection = VSWyreChannel::makeWithEndpoint(endpoint.get());
-    Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier("com.orivane.reader", 9);
-    properties->setDownloadIdentifier(31);
-    int64_t session = seams->handlerManagerOpenSessionWithProperties_handlerID_owner(properties, 9, connection.get());
-    EXPECT_TRUE(seams->handlerManagerHasSessionForDownloadID(31));
-    EXPECT_TRUE(seams->handlerManagerSessionWithID_isOwnedBy(session, connection.get()));
-    EXPECT_FALSE(seams->handlerManagerSessionWithID_isOwnedBy(session, kept.get()));
-    connection = nullptr;
-    EXPECT_FALSE(seams->handlerManagerHasSessionForDownloadID(31));
-    ASSERT_TRUE(seams->handlerSessionRecordForTesting(session));
-    EXPECT_EQ(seams->handlerSessionRecordForTesting(session)->state, 7);
-    EXPECT_FALSE(seams->handlerManagerSessionForSessionID(session));
-    kept->cancel();
-}

@@ -10,6 +10,8 @@
 #include "platform/frameworks/tradewell/VSNetworkConstraints.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "vendord/downloads/database/DownloadPolicy.h"
 #include "vendord/downloads/database/DownloadPolicyEntity.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
@@ -18,15 +20,12 @@
 
 OB_REGISTERS(DownloadPolicyManager);
 
-Ref<DownloadPolicyManager> DownloadPolicyManager::initWithDownloadsDatabase(DownloadsDatabase* database) {
-    return adopt(new DownloadPolicyManager(database));
-}
+namespace {
 
-DownloadPolicyManager::DownloadPolicyManager(DownloadsDatabase* database) : _database(database) {}
-DownloadPolicyManager::~DownloadPolicyManager() = default;
+constexpr const char* kClassName = "DownloadPolicyManager";
 
-int64_t DownloadPolicyManager::addDownloadPolicy(const VSDownloadPolicy* policy, VSSQLiteDatabase* database) {
-    if (!policy) return -1;
+// The stored policy equal to this one, among rows read with their data.
+int64_t storedPolicyEqualTo(const VSDownloadPolicy* policy, VSSQLiteDatabase* database) {
     int64_t found = 0;
     auto all = DownloadPolicyEntity::queryWithDatabase_predicate(database, nullptr);
     all->enumeratePersistentIDsAndProperties_usingBlock({"policy_data"}, [&](int64_t pid, const OBArray& values, bool* stop) {
@@ -36,12 +35,60 @@ int64_t DownloadPolicyManager::addDownloadPolicy(const VSDownloadPolicy* policy,
             *stop = true;
         }
     });
-    if (found) return found;
+    return found;
+}
+
+Ref<DownloadPolicy> policyRow(int64_t policyID, const OBValue& data) {
+    Ref<DownloadPolicy> row = DownloadPolicy::make();
+    row->setDatabaseID(policyID);
+    row->setPolicyData(data);
+    return row;
+}
+
+}  // namespace
+
+Ref<DownloadPolicyManager> DownloadPolicyManager::initWithDownloadsDatabase(DownloadsDatabase* database) {
+    return adopt(new DownloadPolicyManager(database));
+}
+
+DownloadPolicyManager::DownloadPolicyManager(DownloadsDatabase* database) : _database(database) {}
+DownloadPolicyManager::~DownloadPolicyManager() = default;
+
+void DownloadPolicyManager::_loadPoliciesOnce() {
+    VSSQLiteDatabase* database = _database ? _database->database() : nullptr;
+    if (_loaded || !database) return;
+    _loaded = true;
+    std::vector<Ref<DownloadPolicy>> loaded;
+    auto all = DownloadPolicyEntity::queryWithDatabase_predicate(database, nullptr);
+    all->enumeratePersistentIDsAndProperties_usingBlock(DownloadPolicy::defaultProperties(), [&](int64_t pid, const OBArray& values, bool*) {
+        loaded.push_back(policyRow(pid, values[0]));
+    });
+    VSDebugLog(2, "%@: Initialized with %lu download policies", kClassName, (unsigned long)loaded.size());
+    for (const auto& policy : loaded) _addPolicy(policy);
+}
+
+void DownloadPolicyManager::_addPolicy(const Ref<DownloadPolicy>& policy) {
+    int64_t policyID = policy->databaseID();
+    if (_policies.contains(policyID)) return;
+    Ref<VSDownloadPolicy> rules = policy->downloadPolicy();
+    int64_t limit = rules ? sizeLimitForPolicy_networkType(rules.get(), VINetworkObserver::sharedObserver()->networkType())
+                          : VSDownloadSizeLimitDisabled;
+    VSDebugLog(2, "%@: Adding download policy %lld with size limit %lld", kClassName, (long long)policyID, (long long)limit);
+    _policies[policyID] = policy;
+}
+
+int64_t DownloadPolicyManager::addDownloadPolicy(const VSDownloadPolicy* policy, VSSQLiteDatabase* database) {
+    if (!policy || !database) return 0;
+    _loadPoliciesOnce();
+    for (const auto& [policyID, known] : _policies)
+        if (Ref<VSDownloadPolicy> rules = known->downloadPolicy(); rules && rules->isEqual(policy)) return policyID;
+    // A row the load has not seen yet (a policy written before the manager's first read).
+    if (int64_t found = storedPolicyEqualTo(policy, database)) return found;
     auto data = policy->copyArchivedData();
-    if (!data) return -1;
+    if (!data) return 0;
     auto row = DownloadPolicyEntity::initWithPropertyValues_inDatabase(OBDictionary{{"policy_data", *data}}, database);
-    if (!row) return -1;
-    _policies[row->persistentID()] = policy->copy();
+    if (!row) return 0;
+    _addPolicy(policyRow(row->persistentID(), *data));
     return row->persistentID();
 }
 
@@ -52,11 +99,15 @@ Ref<VSDownloadPolicy> DownloadPolicyManager::policyWithIdentifier(int64_t policy
 }
 
 Ref<VSDownloadPolicy> DownloadPolicyManager::downloadPolicyForID(int64_t policyID) {
-    if (auto it = _policies.find(policyID); it != _policies.end()) return it->second;
-    Ref<VSDownloadPolicy> policy = policyWithIdentifier(policyID, _database ? _database->database() : nullptr);
+    _loadPoliciesOnce();
+    if (auto it = _policies.find(policyID); it != _policies.end()) return it->second->downloadPolicy();
+    if (policyID <= 0 || !_database || !_database->database()) return nullptr;
+    OBValue data = DownloadPolicyEntity::initWithPersistentID_inDatabase(policyID, _database->database())->valueForProperty("policy_data");
     // Rows are never changed once written, so what was read stays true; a missing one is asked again.
-    if (policy) _policies[policyID] = policy;
-    return policy;
+    if (!data.isData()) return nullptr;
+    Ref<DownloadPolicy> row = policyRow(policyID, data);
+    _addPolicy(row);
+    return row->downloadPolicy();
 }
 
 int64_t DownloadPolicyManager::downloadSizeLimitForPolicyWithID(int64_t policyID) {
@@ -109,6 +160,8 @@ void DownloadPolicyManager::removeOverrideDownloadSizeLimitForDownloadIdentifier
     _overrideSizeLimits.erase(downloadID);
 }
 
+bool DownloadPolicyManager::hasOverrideSizeLimits() const noexcept { return !_overrideSizeLimits.empty(); }
+
 std::optional<int64_t> DownloadPolicyManager::overrideDownloadSizeLimitForDownloadIdentifier(int64_t downloadID) const {
     auto it = _overrideSizeLimits.find(downloadID);
     return it == _overrideSizeLimits.end() ? std::nullopt : std::optional(it->second);
@@ -117,5 +170,8 @@ std::optional<int64_t> DownloadPolicyManager::overrideDownloadSizeLimitForDownlo
 void DownloadPolicyManager::obRegister(OBRegistry& r) {
     r.def<DownloadPolicyManager, OBObject>("DownloadPolicyManager")
         .exposed("downloadSizeLimitForPolicyWithID:", &DownloadPolicyManager::downloadSizeLimitForPolicyWithID)
-        .exposed("downloadSizeLimitForPolicyWithID:networkType:", &DownloadPolicyManager::downloadSizeLimitForPolicyWithID_networkType);
+        .exposed("downloadSizeLimitForPolicyWithID:networkType:", &DownloadPolicyManager::downloadSizeLimitForPolicyWithID_networkType)
+        .exposed("downloadPolicyForID:", &DownloadPolicyManager::downloadPolicyForID)
+        .exposed("setOverrideDownloadSizeLimit:forDownloadIdentifier:", &DownloadPolicyManager::setOverrideDownloadSizeLimit_forDownloadIdentifier)
+        .exposed("removeOverrideDownloadSizeLimitForDownloadIdentifier:", &DownloadPolicyManager::removeOverrideDownloadSizeLimitForDownloadIdentifier);
 }

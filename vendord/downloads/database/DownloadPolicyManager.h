@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+class DownloadPolicy;
 class DownloadsDatabase;
 class OBRegistry;
 class VSDownloadPolicy;
@@ -26,7 +27,7 @@ public:
     static Ref<DownloadPolicyManager> initWithDownloadsDatabase(DownloadsDatabase* database);
     ~DownloadPolicyManager() override;
 
-    // The id of a stored policy equal to this one, storing it when there is none; -1 when it
+    // The id of a stored policy equal to this one, storing it when there is none; 0 when it
     // cannot be stored. Runs inside a write of the database.
     int64_t addDownloadPolicy(const VSDownloadPolicy* policy, VSSQLiteDatabase* database);
     // The stored policy of that id, or none.
@@ -43,17 +44,23 @@ public:
     void setOverrideDownloadSizeLimit_forDownloadIdentifier(int64_t limit, int64_t downloadID);
     void removeOverrideDownloadSizeLimitForDownloadIdentifier(int64_t downloadID);
     std::optional<int64_t> overrideDownloadSizeLimitForDownloadIdentifier(int64_t downloadID) const;
+    bool hasOverrideSizeLimits() const noexcept;
     DownloadsDatabase* downloadsDatabase() const noexcept { return _database; }
 
     static void obRegister(OBRegistry&);
 
 private:
     explicit DownloadPolicyManager(DownloadsDatabase* database);
+    // Reads every stored policy, at the first use (always on the database's queue). Not at the
+    // manager's making: a block queued then would outlive a database let go at once.
+    void _loadPoliciesOnce();
+    void _addPolicy(const Ref<DownloadPolicy>& policy);
     static bool isPolicyRuleSatisfied(const VSDownloadPolicyRule* rule, int64_t networkType);
     static bool isPolicyRuleCellularDataAllowed(const VSDownloadPolicyRule* rule, int64_t networkType);
 
     // Raw: the database owns the manager and outlives it.
     DownloadsDatabase* _database;
-    std::map<int64_t, Ref<VSDownloadPolicy>> _policies;  // on the database queue only
+    std::map<int64_t, Ref<DownloadPolicy>> _policies;    // on the database queue only
     std::map<int64_t, int64_t> _overrideSizeLimits;      // on the database queue only
+    bool _loaded = false;
 };

@@ -303,5 +303,6 @@ void DownloadsDatabase::downloadHandlerManager_sessionsDidChange(OBObject*, cons
 void DownloadsDatabase::obRegister(OBRegistry& r) {
     r.def<DownloadsDatabase, OBObject>("DownloadsDatabase")
         .classMethod("downloadsDatabase", &DownloadsDatabase::downloadsDatabase)
-        .exposed("downloadHandlerManagerHandlersDidChange:", &DownloadsDatabase::downloadHandlerManagerHandlersDidChange);
+        .exposed("downloadHandlerManagerHandlersDidChange:", &DownloadsDatabase::downloadHandlerManagerHandlersDidChange)
+        .exposed("downloadHandlerManager:sessionsDidChange:", &DownloadsDatabase::downloadHandlerManager_sessionsDidChange);
 }

@@ -90,167 +90,51 @@ bool DownloadsServiceSeams::workspaceShouldModifyQuota(const std::string& kind) 
 
 void DownloadsServiceSeams::workspaceResumeQuotas() { record("-[ApplicationWorkspace resumeQuotas]", {}); }
 
+void DownloadsServiceSeams::workspaceSuspendQuotas() { record("-[ApplicationWorkspace suspendQuotas]", {}); }
+
+bool DownloadsServiceSeams::audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID) {
+    record("-[AudetLibrary hasTrackWithFileForStoreItemID:]", {storeItemID});
+    return false;
+}
+
+std::string DownloadsServiceSeams::eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version) {
+    record("-[EBookManifest bookPathForDavuID:withPublicationVersion:]", {storeItemID, version});
+    return {};
+}
+
+std::string DownloadsServiceSeams::eBookManifestBookPathForPermalink(const std::string& permalink) {
+    record("-[EBookManifest bookPathPermalink:]", {permalink});
+    return {};
+}
+
 void DownloadsServiceSeams::pipelineUpdateAfterSessionsChanged(const OBValue& sessions) {
     record("-[DownloadPipeline updateAfterSessionsChanged:]", {sessions});
 }
 
 void DownloadsServiceSeams::pipelineReconnectWithURLSessionTasks() { record("-[DownloadPipeline reconnectWithURLSessionTasks]"); }
 
-// The records name the observer's class only: they must not keep it alive.
-void DownloadsServiceSeams::handlerManagerAddHandlerObserver(OBObject* observer) {
-    record("-[DownloadHandlerManager addHandlerObserver:]", {observer ? observer->obClass()->name() : std::string()});
-}
-
-void DownloadsServiceSeams::handlerManagerAddDownloadHandler(Ref<OBObject> handler, int64_t handlerID) {
-    record("-[DownloadHandlerManager addDownloadHandler:]", {handlerID});
-    std::lock_guard lock(_handlersLock);
-    _handlers[handlerID] = std::move(handler);
-}
-
-void DownloadsServiceSeams::handlerManagerModifyDownloadHandlerWithID_usingBlock(int64_t handlerID,
-                                                                               const std::function<void(OBObject* handler)>& block) {
-    record("-[DownloadHandlerManager modifyDownloadHandlerWithID:usingBlock:]", {handlerID});
-    Ref<OBObject> handler;
-    {
-        std::lock_guard lock(_handlersLock);
-        auto found = _handlers.find(handlerID);
-        if (found != _handlers.end()) handler = found->second;
-    }
-    block(handler.get());
-}
-
 namespace {
 
-// What each end of a session leaves it in, and how the manager logs it.
-struct SessionEnd {
-    const char* selector;
-    int64_t state;
-    const char* line;
-};
-const SessionEnd kSessionEnds[] = {
-    {"failDownloadSessionWithID:error:", 8, "Fail session with ID: %lld error: %@"},
-    {"releaseDownloadSessionWithID:", 10, "Release session with ID: %lld"},
-    {"finishDownloadSessionWithID:", 9, "Finish session with ID: %lld"},
-    {"disavowDownloadSessionWithID:error:", 6, "Disavow session with ID: %lld error: %@"},
-    {"cancelAuthenticationSessionWithID:", 1, "Cancel authentication session with ID: %lld"},
-    {"continueAuthenticationSessionWithID:", 2, "Continue authentication session with ID: %lld"},
-    {"performDefaultForAuthenticationSessionWithID:", 3, "Perform default authentication for session with ID: %lld"},
-    {"rejectSpaceForAuthenticationSessionWithID:", 4, "Reject space for authentication session with ID: %lld"},
-    {"useCredential:forAuthenticationSessionWithID:", 5, "Use credential: %@ for session with ID: %lld"},
-};
-constexpr size_t kKeptEndedSessions = 256;
-
-int64_t newSessionIdentifier() {
-    for (;;)
-        if (int64_t value = OBUUID::UUID()->firstEightBytesAsLittleEndianInteger(); value != 0) return value;
-}
-
-std::string oneLine(const OBValue& value) {
-    std::string text = value.isNull() ? std::string("(null)") : value.description();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+// The real manager, when its class is part of the program.
+void sendToHandlerManager(const char* selector, OBObject* argument) {
+    OBClass* managerClass = obClassNamed("DownloadHandlerManager");
+    if (!managerClass || !obRespondsToSelector(managerClass, obSel("handlerManager"))) return;
+    OBValue manager = obSendBoxed(managerClass, obSel("handlerManager"));
+    if (auto receiver = manager.object(); receiver && obRespondsToSelector(receiver.get(), obSel(selector)))
+        obSendBoxed(receiver.get(), obSel(selector), {OBValue(Ref<OBObject>(argument))});
 }
 
 }  // namespace
 
-int64_t DownloadsServiceSeams::handlerManagerOpenSessionWithProperties_handlerID_owner(Ref<OBObject> properties, int64_t handlerID,
-                                                                                     OBObject* owner) {
-    int64_t downloadID = properties ? obSend<int64_t>(properties.get(), OB_SEL("downloadIdentifier")) : 0;
-    std::lock_guard lock(_handlersLock);
-    int64_t sessionID = newSessionIdentifier();
-    while (_sessions.count(sessionID)) sessionID = newSessionIdentifier();
-    _sessions[sessionID] = HandlerSession{std::move(properties), handlerID, Weak<OBObject>(owner), downloadID, {}};
-    VSDebugLog(2, "DownloadHandlerManager: Opened session with ID: %lld for download: %lld handler: %lld", (long long)sessionID,
-               (long long)downloadID, (long long)handlerID);
-    record("-[DownloadHandlerManager openSessionWithProperties:]", {sessionID, downloadID, handlerID});
-    return sessionID;
-}
-
-bool DownloadsServiceSeams::handlerManagerHasSessionForDownloadID(int64_t downloadID) {
-    std::lock_guard lock(_handlersLock);
-    bool held = false;
-    std::vector<int64_t> ended;
-    for (auto& [sessionID, session] : _sessions) {
-        if (session.record.state != -1 || session.downloadID != downloadID) continue;
-        // A session whose handler's connection went is over: the handler that comes back gets a new one.
-        if (!session.owner.lock()) {
-            VSDebugLog(2, "DownloadHandlerManager: Session with ID: %lld disconnected", (long long)sessionID);
-            ended.push_back(sessionID);
-            continue;
-        }
-        held = true;
-    }
-    for (int64_t sessionID : ended) _endSession_state_argument_locked(sessionID, 7, OBValue());
-    return held;
-}
-
-void DownloadsServiceSeams::_endSession_state_argument_locked(int64_t sessionID, int64_t state, OBValue argument) {
-    auto found = _sessions.find(sessionID);
-    if (found == _sessions.end()) return;
-    found->second.record.state = state;
-    found->second.record.argument = std::move(argument);
-    _endedSessions.push_back(sessionID);
-    if (_endedSessions.size() > kKeptEndedSessions) {
-        _sessions.erase(_endedSessions.front());
-        _endedSessions.erase(_endedSessions.begin());
-    }
-}
-
-Ref<OBObject> DownloadsServiceSeams::handlerManagerSessionForSessionID(int64_t sessionID) {
-    record("-[DownloadHandlerManager sessionForSessionID:]", {sessionID});
-    std::lock_guard lock(_handlersLock);
-    auto found = _sessions.find(sessionID);
-    return found != _sessions.end() && found->second.record.state == -1 ? found->second.properties : nullptr;
-}
-
-bool DownloadsServiceSeams::handlerManagerSessionWithID_isOwnedBy(int64_t sessionID, const OBObject* connection) {
-    std::lock_guard lock(_handlersLock);
-    auto found = _sessions.find(sessionID);
-    if (found == _sessions.end() || found->second.record.state != -1 || !connection) return false;
-    Ref<OBObject> owner = found->second.owner.lock();
-    return owner.get() == connection;
-}
-
-void DownloadsServiceSeams::handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument) {
-    record("-[DownloadHandlerManager " + selector + "]", {sessionID, argument});
-    const SessionEnd* end = nullptr;
-    for (const auto& candidate : kSessionEnds)
-        if (selector == candidate.selector) end = &candidate;
-    std::lock_guard lock(_handlersLock);
-    auto found = _sessions.find(sessionID);
-    if (!end || found == _sessions.end() || found->second.record.state != -1) return;
-    // The line of the end, as the manager logs it (a credential is described without its password).
-    if (end->state == 5) VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, oneLine(argument), (long long)sessionID);
-    else if (end->state == 8 || end->state == 6) VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, (long long)sessionID, oneLine(argument));
-    else VSDebugLog(2, std::string("DownloadHandlerManager: ") + end->line, (long long)sessionID);
-    _endSession_state_argument_locked(sessionID, end->state, argument);
-}
-
-void DownloadsServiceSeams::handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID) {
-    record("-[DownloadHandlerManager setSessionProperties:forSessionWithID:]", {properties, sessionID});
-    std::lock_guard lock(_handlersLock);
-    auto found = _sessions.find(sessionID);
-    if (found == _sessions.end() || found->second.record.state != -1 || properties.empty()) return;
-    for (const auto& [key, value] : properties) found->second.record.values.set(key, value);
-    VSDebugLog(2, "DownloadHandlerManager: Session %lld properties now: %@", (long long)sessionID, oneLine(OBValue(found->second.record.values)));
-}
-
-std::optional<DownloadsServiceSeams::HandlerSessionRecord> DownloadsServiceSeams::handlerSessionRecordForTesting(int64_t sessionID) {
-    std::lock_guard lock(_handlersLock);
-    auto found = _sessions.find(sessionID);
-    if (found == _sessions.end()) return std::nullopt;
-    return found->second.record;
-}
-
-void DownloadsServiceSeams::handlerManagerSetGlobalDownloadHandlerID_forClientID(int64_t handlerID, const std::string& clientID) {
-    record("-[DownloadHandlerManager setGlobalDownloadHandlerID:forClientID:]", {handlerID, clientID});
-}
-
-void DownloadsServiceSeams::handlerManagerResetDisavowedSessionsForHandlerWithID(int64_t handlerID) {
-    record("-[DownloadHandlerManager resetDisavowedSessionsForHandlerWithID:]", {handlerID});
+// The records name the observer's class only: they must not keep it alive.
+void DownloadsServiceSeams::handlerManagerAddHandlerObserver(OBObject* observer) {
+    record("-[DownloadHandlerManager addHandlerObserver:]", {observer ? observer->obClass()->name() : std::string()});
+    sendToHandlerManager("addHandlerObserver:", observer);
 }
 
 void DownloadsServiceSeams::handlerManagerRemoveHandlerObserver(OBObject* observer) {
+    // Called as observers go (a database's destructor): nothing may hold them now. The manager holds them
+    // weakly and forgets the ones that went.
     record("-[DownloadHandlerManager removeHandlerObserver:]", {observer ? observer->obClass()->name() : std::string()});
 }
 

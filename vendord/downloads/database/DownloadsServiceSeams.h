@@ -43,38 +43,10 @@ public:
     virtual void pipelineReconnectWithURLSessionTasks();
     // Stops the downloads' work at once (reason 0: finished or canceled, 1: paused).
     virtual void pipelineStopDownloadsWithIdentifiers_reason(const DownloadIDOrderedSet& ids, int64_t reason);
-    // The download handler manager.
+    // The download handler manager (vendord/downloads/controller), reached by name when it is part of the
+    // program: observers of its handlers and sessions.
     virtual void handlerManagerAddHandlerObserver(OBObject* observer);
     virtual void handlerManagerRemoveHandlerObserver(OBObject* observer);
-    // Handlers by id: adding one of an id already held replaces it; a block gets the handler of an id, or none.
-    virtual void handlerManagerAddDownloadHandler(Ref<OBObject> handler, int64_t handlerID);
-    virtual void handlerManagerModifyDownloadHandlerWithID_usingBlock(int64_t handlerID, const std::function<void(OBObject* handler)>& block);
-    // Sessions, until the handler manager is built: a small table of the open ones, each with its
-    // properties (a `DownloadSessionProperties`), its handler and the connection that owns it. Opening
-    // answers the new session's id (the first 8 bytes of a new UUID, little-endian; never 0).
-    virtual int64_t handlerManagerOpenSessionWithProperties_handlerID_owner(Ref<OBObject> properties, int64_t handlerID,
-                                                                          OBObject* owner);
-    // Whether an open session of a connected handler stands for the download (one whose connection went
-    // ends as disconnected, 7).
-    virtual bool handlerManagerHasSessionForDownloadID(int64_t downloadID);
-    // The open session's properties, or none.
-    virtual Ref<OBObject> handlerManagerSessionForSessionID(int64_t sessionID);
-    // Whether the connection owns the open session (held weakly: a connection that went owns none).
-    virtual bool handlerManagerSessionWithID_isOwnedBy(int64_t sessionID, const OBObject* connection);
-    // A session's end or authentication answer, by the manager's selector ("finishDownloadSessionWithID:"):
-    // the open session ends with the state the selector gives (logged as the manager logs it).
-    virtual void handlerManagerSessionCommand(const std::string& selector, int64_t sessionID, const OBValue& argument);
-    // Merged into the open session ("percent", "status", "blocks", "pausable", "needspowerassert").
-    virtual void handlerManagerSetSessionProperties_forSessionWithID(const OBDictionary& properties, int64_t sessionID);
-    // What the table holds of a session: its values and, once ended, its end state (-1 while open).
-    struct HandlerSessionRecord {
-        OBDictionary values;
-        int64_t state = -1;
-        OBValue argument;  // the error or credential it ended with
-    };
-    std::optional<HandlerSessionRecord> handlerSessionRecordForTesting(int64_t sessionID);
-    virtual void handlerManagerSetGlobalDownloadHandlerID_forClientID(int64_t handlerID, const std::string& clientID);
-    virtual void handlerManagerResetDisavowedSessionsForHandlerWithID(int64_t handlerID);
     // Application installs.
     virtual void restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs);
     virtual void workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
@@ -83,6 +55,7 @@ public:
     virtual bool workspaceIsMultiUser();
     virtual bool workspaceShouldModifyQuota(const std::string& kind);
     virtual void workspaceResumeQuotas();
+    virtual void workspaceSuspendQuotas();
     // Whether an application's data is kept when it goes (its bundle container's metadata says so): not here.
     virtual bool workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID);
     // The rescue of an application placeholder that has no download: the completion gets the success
@@ -105,6 +78,11 @@ public:
     virtual void cookieStoreSetCookie(const OBValue& cookie);
     virtual void cookieStoreSave();
     // The media library.
+    // Whether it holds a track of the store item, bought by no family member, that has a file (here: none).
+    virtual bool audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID);
+    // The shared purchased-book manifest of a multi-user device: a book's path, "" when it has none.
+    virtual std::string eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version);
+    virtual std::string eBookManifestBookPathForPermalink(const std::string& permalink);
     virtual void audetLibraryScheduleLibraryItems(const OBArray& items);
     virtual void audetLibraryRemoveDownloadsWithIdentifiers(const std::set<int64_t>& ids, bool canceled);
     // Purchases and in-app payments.
@@ -143,19 +121,6 @@ protected:
 
 private:
     bool _answerShownUserNotification(int64_t handle, int64_t responseFlags);
-    void _endSession_state_argument_locked(int64_t sessionID, int64_t state, OBValue argument);
-    std::mutex _handlersLock;
-    std::map<int64_t, Ref<OBObject>> _handlers;
-    struct HandlerSession {
-        Ref<OBObject> properties;
-        int64_t handlerID = 0;
-        Weak<OBObject> owner;
-        int64_t downloadID = 0;
-        HandlerSessionRecord record;
-    };
-    // Open and ended sessions (ended ones keep their record; the latest 256 are kept).
-    std::map<int64_t, HandlerSession> _sessions;
-    std::vector<int64_t> _endedSessions;
     std::mutex _alertsLock;
     int64_t _lastAlertHandle = 0;
     std::map<int64_t, UserNotificationCompletion> _shownAlerts;

@@ -623,7 +623,7 @@ void DownloadsTransaction::_setPolicy_forDownloadWithID(const OBValue& value, in
             return;
         }
         policyID = policyManager()->addDownloadPolicy(policy.get(), database());
-        if (policyID == -1) return;
+        if (policyID <= 0) return;
     } else if (!value.isNull()) {
         return;
     }

@@ -3,7 +3,13 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/core/OBURL.h"
 #include "platform/net/OBURLRequest.h"
+#include "platform/net/OBURLSession.h"
+#include "platform/net/OBURLSessionAssetDownloadTask.h"
+#include "platform/net/OBURLSessionConfiguration.h"
+#include "vendord/downloads/pipeline/DownloadDataConsumer.h"
+#include "vendord/downloads/pipeline/OBURLSessionTask+VendordAdditions.h"
 #include "vendord/downloads/database/DownloadHandle.h"
 
 OB_REGISTERS(PrepareDownloadResponse);
@@ -31,6 +37,44 @@ std::string PrepareDownloadResponse::URLSessionIdentifier() const {
     if (_timeoutIntervalForRequest > 0) identifier += obStringWithFormat("timeout_%f.", _timeoutIntervalForRequest);
     identifier += _mediaAssetOptions ? "av" : "default";
     return identifier;
+}
+
+Ref<OBURLSessionConfiguration> PrepareDownloadResponse::sessionConfiguration() const {
+    std::string identifier = URLSessionIdentifier();
+    Ref<OBURLSessionConfiguration> configuration = _mediaAssetOptions
+                                                       ? OBURLSessionConfiguration::AVBackgroundSessionConfigurationWithIdentifier(identifier)
+                                                       : OBURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(identifier);
+    configuration->setAllowsCellularAccess(!_URLRequest || _URLRequest->allowsCellularAccess());
+    configuration->setDiscretionary(_discretionary);
+    configuration->setHTTPCookieAcceptPolicy(1);
+    configuration->setHTTPShouldSetCookies(false);
+    configuration->setHTTPShouldUsePipelining(true);
+    configuration->setRequestCachePolicy(OBURLRequestReloadIgnoringLocalCacheData);
+    configuration->setSessionSendsLaunchEvents(true);
+    configuration->setAllowsRetryForBackgroundDataTasks(true);
+    configuration->setRequiresPowerPluggedIn(_requiresPowerPluggedIn);
+    configuration->setSourceApplicationBundleIdentifier(_clientIdentifier.value_or(""));
+    configuration->setSourceApplicationSecondaryIdentifier(_clientSecondaryIdentifier.value_or(""));
+    if (_timeoutIntervalForRequest > 0) configuration->setTimeoutIntervalForRequest(_timeoutIntervalForRequest);
+    return configuration;
+}
+
+Ref<OBURLSessionTask> PrepareDownloadResponse::sessionTaskWithSession(OBURLSession* session) const {
+    if (!session) return nullptr;
+    Ref<OBURLSessionTask> task;
+    if (_mediaAssetOptions && _URLRequest) {
+        task = session->assetDownloadTaskWithURL_destinationURL_options(_URLRequest->URL(), OBURL::fileURLWithPath(_destinationPath),
+                                                                         *_mediaAssetOptions);
+    } else if (_URLRequest) {
+        Ref<OBURLSessionDataTask> data = session->dataTaskWithRequest(_URLRequest);
+        OBURLSessionTask_setMelodexStoreDataConsumer(data.get(), dynamic_cast<DownloadDataConsumer*>(_dataConsumer.get()));
+        task = data;
+    }
+    if (!task) return nullptr;
+    // Task priorities run 200 (lowest) to 500 (restores); the session orders waiting tasks by them.
+    task->setPriority(float(_taskPriority) / 1000.0f);
+    task->setBytesPerSecondLimit(_bytesPerSecondLimit);
+    return task;
 }
 
 std::string PrepareDownloadResponse::description() const {

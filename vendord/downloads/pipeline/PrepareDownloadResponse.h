@@ -16,6 +16,9 @@ class DownloadHandle;
 class OBError;
 class OBRegistry;
 class OBURLRequest;
+class OBURLSession;
+class OBURLSessionConfiguration;
+class OBURLSessionTask;
 
 enum PrepareDownloadResult : int64_t {
     PrepareDownloadResultPrepared = 0,
@@ -93,6 +96,11 @@ public:
     bool isSuccessfulPreparation() const noexcept;
     // The URL session that must run the transfer: equal identifiers share one session.
     std::string URLSessionIdentifier() const;
+    // A new background configuration of that identifier (the audio-visual variant with options).
+    Ref<OBURLSessionConfiguration> sessionConfiguration() const;
+    // The transfer in the session: an asset task with options, else a data task whose body goes to
+    // the data consumer; none without a request.
+    Ref<OBURLSessionTask> sessionTaskWithSession(OBURLSession* session) const;
 
     std::string description() const override;
     static void obRegister(OBRegistry&);

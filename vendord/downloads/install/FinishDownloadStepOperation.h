@@ -1,0 +1,73 @@
+#pragma once
+// One step of finishing a download (restoring its data, installing it), run in
+// its own download phase as a sub-operation of the finish operation. It ends by
+// handing one response to its output block; its progress goes to its delegate.
+// The base has what the install steps share: moving a file into place without
+// losing one already there.
+
+#include "platform/core/OBError.h"
+#include "platform/frameworks/storefw/VIOperation.h"
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class FinishDownloadMemoryEntity;
+class FinishDownloadResponse;
+class OBRegistry;
+class VSOperationProgress;
+
+// Posted system-wide when a step has finished a download.
+inline constexpr std::string_view kVSNotificationDownloadFinished = "kVSNotificationDownloadFinished";
+
+// What a step's progress goes to (the finish operation).
+class FinishDownloadStepDelegate {
+public:
+    virtual ~FinishDownloadStepDelegate() = default;
+    virtual void operation_updatedProgress(OBObject* operation, VSOperationProgress* progress) = 0;
+};
+
+class FinishDownloadStepOperation : public VIOperation {
+public:
+    using OutputBlock = std::function<void(FinishDownloadResponse*)>;
+    // An existing file at the target: 1 keeps it and takes a numbered name, others replace it.
+    static constexpr int64_t kInstallBehaviorNumberedName = 1;
+    static constexpr int kMaximumNumberedNames = 10000;
+
+    static Ref<FinishDownloadStepOperation> initWithDownload(FinishDownloadMemoryEntity* download);
+    ~FinishDownloadStepOperation() override;
+
+    FinishDownloadMemoryEntity* download() const noexcept { return _download.get(); }
+    std::optional<std::string> downloadPhase() const;
+    void setDownloadPhase(std::optional<std::string> phase);
+    double progressFraction() const;
+    void setProgressFraction(double fraction);
+    void setOutputBlock(OutputBlock block);
+    void setDelegate(FinishDownloadStepDelegate* delegate);
+    VSOperationProgress* progress() const noexcept { return _progress.get(); }
+
+    // Takes the response's error, succeeds on result 4, hands the response on once, and tells the system.
+    void finishWithDownloadResponse(FinishDownloadResponse* response);
+    // Moves the file to the path (its folder made); `path` becomes the path used. A name that exists is kept
+    // with behaviour 1 ("name-1.ext" … up to 10,000, then VSErrorDomain 100) and replaced otherwise.
+    static bool moveFile_toPath_installBehavior_error(const std::string& file, std::string* path, int64_t behavior, Ref<OBError>* error);
+    // Sends the step's progress to the delegate.
+    void sendProgress();
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    FinishDownloadStepOperation();
+    void run() override;
+
+private:
+    Ref<FinishDownloadMemoryEntity> _download;
+    mutable std::mutex _stepLock;
+    std::optional<std::string> _downloadPhase;
+    double _progressFraction = 0;
+    OutputBlock _outputBlock;
+    FinishDownloadStepDelegate* _delegate = nullptr;
+    Ref<VSOperationProgress> _progress;
+};
