@@ -45,3 +45,20 @@ private:
     double _ours = 0;
     double _peer = 0;
 };
+
+// Rounds of ours then the peer, each answering how many items it handled; a run in which
+// either handled other than `expected` is an error saying `missing`. Counters per round in
+// milliseconds, and `counter` the items of ours.
+template <class Ours, class Peer>
+void vynCountedRoundsAgainstPeer(benchmark::State& state, size_t expected, const char* counter, const char* missing,
+                                 Ours&& ours, Peer&& peer) {
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    size_t handled = 0, peerHandled = 0;
+    for (auto _ : state) {
+        timer.ours([&] { handled = ours(); });
+        timer.peer([&] { peerHandled = peer(); });
+    }
+    if (handled != expected || peerHandled != expected) return state.SkipWithError(missing);
+    timer.report(state, 1, 1e3);
+    state.counters[counter] = double(handled);
+}

@@ -131,15 +131,8 @@ void BM_ListTenThousandDownloads(benchmark::State& state) {
     static Listing listing;  // ended at exit
     if (!listing.registered) return state.SkipWithError("vendord did not register the client");
     RawListing raw;
-    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
-    size_t ours = 0, peer = 0;
-    for (auto _ : state) {
-        timer.ours([&] { ours = listing.list(); });
-        timer.peer([&] { peer = raw.list(); });
-    }
-    if (ours != size_t(kDownloads) || peer != size_t(kDownloads)) return state.SkipWithError("not every download was listed");
-    timer.report(state, 1, 1e3);
-    state.counters["downloads"] = double(ours);
+    vynCountedRoundsAgainstPeer(state, size_t(kDownloads), "downloads", "not every download was listed",
+                                [&] { return listing.list(); }, [&] { return raw.list(); });
 }
 BENCHMARK(BM_ListTenThousandDownloads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

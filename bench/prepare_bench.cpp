@@ -126,15 +126,8 @@ private:
 void BM_PrepareTenThousandQueuedDownloads(benchmark::State& state) {
     static Queue queue;  // ended at exit
     RawSelect raw;
-    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
-    size_t ours = 0, peer = 0;
-    for (auto _ : state) {
-        timer.ours([&] { ours = queue.prepare(); });
-        timer.peer([&] { peer = raw.select(); });
-    }
-    if (ours != size_t(kDownloads) || peer != size_t(kDownloads)) return state.SkipWithError("not every download was prepared and read");
-    timer.report(state, 1, 1e3);
-    state.counters["downloads"] = double(ours);
+    vynCountedRoundsAgainstPeer(state, size_t(kDownloads), "downloads", "not every download was prepared and read",
+                                [&] { return queue.prepare(); }, [&] { return raw.select(); });
 }
 BENCHMARK(BM_PrepareTenThousandQueuedDownloads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
