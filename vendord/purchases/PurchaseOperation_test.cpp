@@ -321,7 +321,7 @@ TEST_F(PurchaseOperationTest, AnAuthTokenIsKeptInMemoryUnlessTheRequestSentAnMTo
         ASSERT_TRUE(operation->success());
         EXPECT_EQ(store->accountWithUniqueIdentifier(42)->secureToken(), sentM ? "" : "tok-s3cret");
     }
-    std::ifstream file(DaemonAccountStore::accountsFilePath(), std::ios::binary);
+    std::ifstream file(VSKeyValueStore::defaultDatabasePath(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), {});
     EXPECT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.find("tok-s3cret"), std::string::npos);
