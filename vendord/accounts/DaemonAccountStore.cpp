@@ -75,9 +75,31 @@ void deleteRadioData() {
 DaemonAccountStore::DaemonAccountStore()
     : _queue(obDispatchQueueCreate("com.orivane.vendord.DaemonAccountStore")), _keyValueStore(VSKeyValueStore::make()) {}
 
-DaemonAccountStore::~DaemonAccountStore() = default;
+DaemonAccountStore::~DaemonAccountStore() {
+    for (const Ref<OBObject>& observer : _authenticationObservers) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
 
-Ref<DaemonAccountStore> DaemonAccountStore::make() { return adopt(new DaemonAccountStore()); }
+Ref<DaemonAccountStore> DaemonAccountStore::make() {
+    Ref<DaemonAccountStore> store = adopt(new DaemonAccountStore());
+    store->observeAuthentication();
+    return store;
+}
+
+// The AuthenticationActive flag follows the sign-ins of this process; it touches the defaults only.
+void DaemonAccountStore::observeAuthentication() {
+    auto flag = [](bool active) {
+        return [active](OBNotification*) {
+            auto defaults = storeDefaults();
+            defaults->setBool(active, AuthenticationActiveKey);
+            defaults->synchronize();
+        };
+    };
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    _authenticationObservers = {
+        center->addObserverForName_object_queue_usingBlock(VSAuthenticateBeganNotification, nullptr, nullptr, flag(true)),
+        center->addObserverForName_object_queue_usingBlock(VSAuthenticateFailedNotification, nullptr, nullptr, flag(false)),
+        center->addObserverForName_object_queue_usingBlock(VSAuthenticateFinishedNotification, nullptr, nullptr, flag(false))};
+}
 
 Ref<DaemonAccountStore> DaemonAccountStore::defaultStore() {
     static std::mutex lock;
@@ -164,22 +186,21 @@ std::vector<Ref<VSAccount>> DaemonAccountStore::accounts() const {
     return copy;
 }
 
-Ref<VSAccount> DaemonAccountStore::activeAccount() const {
+Ref<VSAccount> DaemonAccountStore::firstAccountWhere(const std::function<bool(const VSAccount&)>& test) const {
     Ref<VSAccount> found;
     dispatchSync([&] {
         for (const Ref<VSAccount>& account : _accounts())
-            if (account->isActive()) return void(found = account);
+            if (test(*account)) return void(found = account);
     });
     return found;
 }
 
+Ref<VSAccount> DaemonAccountStore::activeAccount() const {
+    return firstAccountWhere([](const VSAccount& account) { return account.isActive(); });
+}
+
 Ref<VSAccount> DaemonAccountStore::activeLockerAccount() const {
-    Ref<VSAccount> found;
-    dispatchSync([&] {
-        for (const Ref<VSAccount>& account : _accounts())
-            if (account->isActiveLockerAccount()) return void(found = account);
-    });
-    return found;
+    return firstAccountWhere([](const VSAccount& account) { return account.isActiveLockerAccount(); });
 }
 
 Ref<VSAccount> DaemonAccountStore::accountWithUniqueIdentifier(int64_t identifier) const {
@@ -189,12 +210,9 @@ Ref<VSAccount> DaemonAccountStore::accountWithUniqueIdentifier(int64_t identifie
 }
 
 Ref<VSAccount> DaemonAccountStore::accountWithUniqueIdentifier_scope(int64_t identifier, int64_t scope) const {
-    Ref<VSAccount> found;
-    dispatchSync([&] {
-        for (const Ref<VSAccount>& account : _accounts())
-            if (account->uniqueIdentifier() == identifier && account->accountScope() == scope) return void(found = account);
+    return firstAccountWhere([&](const VSAccount& account) {
+        return account.uniqueIdentifier() == identifier && account.accountScope() == scope;
     });
-    return found;
 }
 
 // --- Adding and designations -------------------------------------------------------------------
@@ -202,7 +220,12 @@ Ref<VSAccount> DaemonAccountStore::accountWithUniqueIdentifier_scope(int64_t ide
 Ref<VSAccount> DaemonAccountStore::addAccount(const Ref<VSAccount>& account) {
     Ref<VSAccount> kept;
     dispatchSync([&] {
-        kept = _addAccount_asActiveAccount_asActiveLockerAccount(account, account && account->isActive(), false);
+        // Already the active account: a merge, synchronised when it changed something.
+        bool active = account && account->isActive();
+        if (active)
+            for (const Ref<VSAccount>& each : _accounts())
+                if (each->isActive() && each->isEqual(account.get())) active = false;
+        kept = _addAccount_asActiveAccount_asActiveLockerAccount(account, active, false);
     });
     return kept;
 }

@@ -76,6 +76,7 @@ private:
     void dispatchAsync(std::function<void()> block) const;
     static void handleMessage(VSWyreMessage* message, VSWyreChannel* connection, Work work);
 
+    Ref<VSAccount> firstAccountWhere(const std::function<bool(const VSAccount&)>& test) const;
     std::vector<Ref<VSAccount>>& _accounts() const;
     void _importAccountsFile() const;
     Ref<VSAccount> _accountWithUniqueIdentifier(int64_t identifier) const;
@@ -89,7 +90,10 @@ private:
     void _claimUserApps();
     OBValue _copyWyreAccounts() const;
 
+    void observeAuthentication();
+
     Ref<OBDispatchQueue> _queue;
+    std::vector<Ref<OBObject>> _authenticationObservers;
     Ref<VSKeyValueStore> _keyValueStore;
     mutable std::optional<std::vector<Ref<VSAccount>>> _accountList;
 };

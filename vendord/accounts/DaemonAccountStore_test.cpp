@@ -1,5 +1,6 @@
 #include "vendord/accounts/DaemonAccountStore.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -165,6 +166,13 @@ TEST_F(DaemonAccountStoreTest, IsTheDefaultStoreFoundByNameAndResetsAnInterrupte
     EXPECT_TRUE(obSendBoxed(made.get(), obSel("isAuthenticationActive"), {}).boolValue());
     obSendBoxed(made.get(), obSel("resetAuthenticationState"), {});
     EXPECT_FALSE(obCast<DaemonAccountStore>(made)->isAuthenticationActive());
+
+    // The flag follows the sign-ins of the process.
+    for (auto [name, active] : {std::pair{VSAuthenticateBeganNotification, true}, {VSAuthenticateFailedNotification, false},
+                                {VSAuthenticateBeganNotification, true}, {VSAuthenticateFinishedNotification, false}}) {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(name, nullptr);
+        EXPECT_EQ(store->isAuthenticationActive(), active) << name;
+    }
 }
 
 // The messages, over a real server and a client connection of this process.

@@ -19,6 +19,17 @@ constexpr std::string_view Schema =
 
 OBValue text(std::string_view s) { return OBValue(std::string(s)); }
 
+// A designation names a DSID: the account of scope 0 holds it, else the last one of another scope.
+Ref<VSAccount> designated(const std::vector<Ref<VSAccount>>& accounts, int64_t dsid) {
+    Ref<VSAccount> other;
+    for (const Ref<VSAccount>& account : accounts) {
+        if (!dsid || account->uniqueIdentifier() != dsid) continue;
+        if (account->accountScope() == 0) return account;
+        other = account;
+    }
+    return other;
+}
+
 std::optional<OBData> encode(const OBValue& value) {
     return OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListBinaryFormat_v1_0, 0,
                                                                                   nullptr);
@@ -155,10 +166,11 @@ std::vector<Ref<VSAccount>> VSKeyValueStore::copyAccounts() {
             Ref<VSAccount> account = VSAccount::make();
             account->setPairgateDictionary(each.dictionary());
             if (!account->uniqueIdentifier()) continue;
-            account->setActive(account->uniqueIdentifier() == active);
-            account->setActiveLockerAccount(locker.isInteger() && locker.longLongValue() == account->uniqueIdentifier());
             accounts.push_back(account);
         }
+        if (Ref<VSAccount> found = designated(accounts, active)) found->setActive(true);
+        if (Ref<VSAccount> found = designated(accounts, locker.isInteger() ? locker.longLongValue() : 0))
+            found->setActiveLockerAccount(true);
     });
     return accounts;
 }
