@@ -555,7 +555,7 @@ void DaemonAccountStore::setAccountCreditsWithMessage_connection(VSWyreMessage* 
 }
 
 void DaemonAccountStore::signOutAccountsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
-    const OBValue& raw = message->dictionary()["1"];
+    const OBValue raw = VSWyreCreateCFObjectFromWyreObject(message->dictionary()["1"]);
     // Only a missing "1" or an empty array signs every account out; a value of another class changes nothing.
     enum class Which { All, Listed, None } which = Which::None;
     std::vector<int64_t> dsids;

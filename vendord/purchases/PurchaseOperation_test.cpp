@@ -303,6 +303,7 @@ TEST_F(PurchaseOperationTest, AFailureDialogWithoutRetryIsShownAndNamesTheServer
 }
 
 TEST_F(PurchaseOperationTest, AnAuthTokenIsKeptInMemoryUnlessTheRequestSentAnMToken) {
+    VSAccountStore::setDefaultStore(nullptr);  // a store of this test's device root, whose file is read below
     Ref<DaemonAccountStore> store = DaemonAccountStore::defaultStore();
     Ref<VSAccount> account = VSAccount::make();
     account->setUniqueIdentifier(42);

@@ -1,4 +1,5 @@
 #include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSDictionaryReading.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 
 #include "platform/core/OBRuntime.h"
@@ -88,21 +89,15 @@ OBDictionary VSAccount::copyPairgateRepresentation() const {
 }
 
 void VSAccount::setPairgateDictionary(const OBDictionary& dictionary) {
-    auto text = [&](std::string_view key, std::string& field) {
-        if (dictionary[key].isString()) field = dictionary[key].string();
-    };
-    auto integer = [&](std::string_view key, int64_t& field) {
-        if (dictionary[key].isInteger()) field = dictionary[key].longLongValue();
-    };
-    integer(kVSPairgateKeyAccountDSPersonID, _uniqueIdentifier);
-    text(kVSPairgateKeyAccountID, _accountName);
-    text(kVSPairgateKeyAlternateDSID, _alternateDSID);
-    text(kVSPairgateKeyStorefrontID, _storeFrontIdentifier);
-    text(kVSPairgateKeyCreditDisplay, _creditsString);
-    integer(kVSPairgateKeyAccountScope, _accountScope);
-    integer(kVSPairgateKeyFreeDownloadsPasswordSetting, _freeDownloadsPasswordSetting);
-    integer(kVSPairgateKeyPaidPurchasesPasswordSetting, _paidPurchasesPasswordSetting);
-    if (dictionary[kVSPairgateKeyDemoAccount].isBool()) _demoAccount = dictionary[kVSPairgateKeyDemoAccount].boolValue();
+    VSTakeInteger(dictionary, kVSPairgateKeyAccountDSPersonID, _uniqueIdentifier);
+    VSTakeString(dictionary, kVSPairgateKeyAccountID, _accountName);
+    VSTakeString(dictionary, kVSPairgateKeyAlternateDSID, _alternateDSID);
+    VSTakeString(dictionary, kVSPairgateKeyStorefrontID, _storeFrontIdentifier);
+    VSTakeString(dictionary, kVSPairgateKeyCreditDisplay, _creditsString);
+    VSTakeInteger(dictionary, kVSPairgateKeyAccountScope, _accountScope);
+    VSTakeInteger(dictionary, kVSPairgateKeyFreeDownloadsPasswordSetting, _freeDownloadsPasswordSetting);
+    VSTakeInteger(dictionary, kVSPairgateKeyPaidPurchasesPasswordSetting, _paidPurchasesPasswordSetting);
+    VSTakeBool(dictionary, kVSPairgateKeyDemoAccount, _demoAccount);
 }
 
 bool VSAccount::mergeValuesFromAccount(const VSAccount* other) {

@@ -1,6 +1,7 @@
 #include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSDictionaryReading.h"
 
 OB_REGISTERS(VSAuthenticationContext);
 
@@ -26,26 +27,17 @@ Ref<VSAuthenticationContext> VSAuthenticationContext::initWithAccount(const VSAc
 Ref<VSAuthenticationContext> VSAuthenticationContext::initWithWyreEncoding(const OBValue& encoding) {
     if (!encoding.isDictionary()) return nullptr;
     Ref<VSAuthenticationContext> context = make();
-    auto text = [&](const char* key, std::string& field) {
-        if (encoding[key].isString()) field = encoding[key].string();
-    };
-    auto integer = [&](const char* key, int64_t& field) {
-        if (encoding[key].isInteger()) field = encoding[key].longLongValue();
-    };
-    auto dictionary = [&](const char* key, OBDictionary& field) {
-        if (encoding[key].isDictionary()) field = encoding[key].dictionary();
-    };
     if (encoding["requiredUniqueIdentifier"].isInteger())
         context->_requiredUniqueIdentifier = encoding["requiredUniqueIdentifier"].longLongValue();
-    integer("accountScope", context->_accountScope);
-    integer("tokenType", context->_tokenType);
-    integer("promptStyle", context->_promptStyle);
-    text("altDSID", context->_altDSID);
-    text("accountName", context->_accountName);
-    text("initialPassword", context->_initialPassword);
-    text("reasonDescription", context->_reasonDescription);
-    dictionary("requestParameters", context->_requestParameters);
-    dictionary("HTTPHeaders", context->_HTTPHeaders);
+    VSTakeInteger(encoding, "accountScope", context->_accountScope);
+    VSTakeInteger(encoding, "tokenType", context->_tokenType);
+    VSTakeInteger(encoding, "promptStyle", context->_promptStyle);
+    VSTakeString(encoding, "altDSID", context->_altDSID);
+    VSTakeString(encoding, "accountName", context->_accountName);
+    VSTakeString(encoding, "initialPassword", context->_initialPassword);
+    VSTakeString(encoding, "reasonDescription", context->_reasonDescription);
+    VSTakeDictionary(encoding, "requestParameters", context->_requestParameters);
+    VSTakeDictionary(encoding, "HTTPHeaders", context->_HTTPHeaders);
     static const Flag flags[] = {
         {"canCreateNewAccount", &VSAuthenticationContext::_canCreateNewAccount},
         {"canSetActiveAccount", &VSAuthenticationContext::_canSetActiveAccount},
@@ -56,8 +48,7 @@ Ref<VSAuthenticationContext> VSAuthenticationContext::initWithWyreEncoding(const
         {"persistsPasswordFallback", &VSAuthenticationContext::_persistsPasswordFallback},
         {"isDemoAccount", &VSAuthenticationContext::_demoAccount},
     };
-    for (const Flag& flag : flags)
-        if (encoding[flag.key].isBool()) context.get()->*flag.field = encoding[flag.key].boolValue();
+    for (const Flag& flag : flags) VSTakeBool(encoding, flag.key, context.get()->*flag.field);
     return context;
 }
 
