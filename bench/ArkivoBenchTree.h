@@ -85,11 +85,13 @@ struct BenchTree {
         return books + "/folder" + std::to_string(folder);
     }
 
-    // One host command by a new agent; false when the host did not succeed.
-    bool arkivo(const std::vector<std::string>& command, const std::string& output = "/dev/null") {
+    // One host command by a new agent; false when the host did not succeed. With `usage`, the agent
+    // runs under `/usr/bin/time -v`, which writes its figures there (see peakResidentKB).
+    bool arkivo(const std::vector<std::string>& command, const std::string& output = "/dev/null",
+                const std::string& usage = {}) {
         int pipeFDs[2];
         if (::pipe(pipeFDs) != 0) return false;
-        int agent = runProgram({kHelpers + "/arkivo-launch", std::to_string(pipeFDs[1]), kBin + "/arkivo", "-l"},
+        int agent = runProgram(timed({kHelpers + "/arkivo-launch", std::to_string(pipeFDs[1]), kBin + "/arkivo", "-l"}, usage),
                                root.path(), "/dev/null", pipeFDs[1]);
         ::close(pipeFDs[1]);
         char text[16] = {};
@@ -104,15 +106,29 @@ struct BenchTree {
         ::waitpid(agent, &agentStatus, 0);
         return status == 0;
     }
-    bool arkivoBackup() { return arkivo({"backup", "--target", RKDeviceUDID_Legacy()}); }
+    bool arkivoBackup(const std::string& usage = {}) {
+        return arkivo({"backup", "--target", RKDeviceUDID_Legacy()}, "/dev/null", usage);
+    }
     bool tar(const std::string& snapshot, const std::string& archive) {
         return runProgram({"tar", "--listed-incremental=" + work + "/" + snapshot, "-cf", work + "/" + archive, "-C",
                            root.path(), "var/mobile/Media/Books"},
                           root.path()) == 0;
     }
-    bool restic(std::vector<std::string> args) {
+    bool restic(std::vector<std::string> args, const std::string& usage = {}) {
         args.insert(args.begin(), {"restic", "-r", work + "/restic", "--quiet"});
-        return runProgram(args, root.path()) == 0;
+        return runProgram(timed(std::move(args), usage), root.path()) == 0;
+    }
+    // The peak resident size in KiB that `/usr/bin/time -v` wrote to `usage`; 0 when it wrote none.
+    static long peakResidentKB(const std::string& usage) {
+        std::ifstream figures(usage);
+        const std::string key = "Maximum resident set size (kbytes):";
+        for (std::string text; std::getline(figures, text);)
+            if (size_t at = text.find(key); at != std::string::npos) return std::atol(text.c_str() + at + key.size());
+        return 0;
+    }
+    static std::vector<std::string> timed(std::vector<std::string> args, const std::string& usage) {
+        if (!usage.empty()) args.insert(args.begin(), {"/usr/bin/time", "-v", "-o", usage});
+        return args;
     }
     // The longest wait the agent's scans logged before starting.
     double rollForwardSeconds() const {
@@ -127,3 +143,17 @@ struct BenchTree {
     }
 };
 
+// The benchmark program's tree, made on first use and removed when the program ends: it holds a
+// gigabyte or two on a shared disk, and the tree itself lives for the whole run.
+inline BenchTree& sharedBenchTree() {
+    static BenchTree* shared = [] {
+        auto* tree = new BenchTree;
+        static const std::string path = tree->root.path();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        });
+        return tree;
+    }();
+    return *shared;
+}

@@ -2,7 +2,8 @@
 // (500 MB) backed up by the agent and arkivo-host over loopback, by `tar -cf` and by
 // `restic backup` into a local repository, first in full and then again unchanged (tar with
 // --listed-incremental, restic's second snapshot). The last benchmark prints the ratios and
-// how long the agent's scan waited for the clock to roll into the next second.
+// how long the agent's scan waited for the clock to roll into the next second, and the peak resident
+// size of the agent's and restic's full backups (`/usr/bin/time -v`).
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 // The tree needs the two above first.
@@ -13,24 +14,26 @@
 
 namespace {
 
-BenchTree& tree() {
-    static BenchTree* shared = new BenchTree;  // lives for the run
-    return *shared;
-}
+BenchTree& tree() { return sharedBenchTree(); }
 
 void check(benchmark::State& state, bool ok, const char* what) {
     if (!ok) state.SkipWithError(what);
 }
 
+std::string usagePath(const char* name) { return tree().work + "/" + name + ".usage"; }
+
 void ArkivoFull(benchmark::State& state) {
-    vynTimed(state, "ArkivoFull", [&] { check(state, tree().arkivoBackup(), "arkivo backup failed"); });
+    vynTimed(state, "ArkivoFull",
+             [&] { check(state, tree().arkivoBackup(usagePath("ArkivoFull")), "arkivo backup failed"); });
 }
 void TarFull(benchmark::State& state) {
     vynTimed(state, "TarFull", [&] { check(state, tree().tar("full.snar", "full.tar"), "tar failed"); });
 }
 void ResticFull(benchmark::State& state) {
     check(state, tree().restic({"init"}), "restic init failed");
-    vynTimed(state, "ResticFull", [&] { check(state, tree().restic({"backup", tree().books}), "restic failed"); });
+    vynTimed(state, "ResticFull", [&] {
+        check(state, tree().restic({"backup", tree().books}, usagePath("ResticFull")), "restic failed");
+    });
 }
 void ArkivoUnchanged(benchmark::State& state) {
     vynTimed(state, "ArkivoUnchanged", [&] { check(state, tree().arkivoBackup(), "arkivo backup failed"); });
@@ -53,6 +56,12 @@ void Ratios(benchmark::State& state) {
     report.compare("ArkivoUnchanged", "TarUnchanged");
     report.compare("ArkivoUnchanged", "ResticUnchanged");
     state.counters["rollForwardSeconds"] = tree().rollForwardSeconds();
+    // Peak resident sizes of the full backups, as `/usr/bin/time -v` measured them.
+    long ours = BenchTree::peakResidentKB(usagePath("ArkivoFull"));
+    long peer = BenchTree::peakResidentKB(usagePath("ResticFull"));
+    std::printf("Peak resident size of a full backup: agent %ld KiB, restic %ld KiB", ours, peer);
+    if (ours > 0 && peer > 0) std::printf(", ratio %.2f", double(ours) / double(peer));
+    std::printf("\n");
     std::printf("The agent's scan waited up to %.3f s for the clock to roll into the next second.\n",
                 tree().rollForwardSeconds());
 }

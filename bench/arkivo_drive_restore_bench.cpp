@@ -14,10 +14,7 @@ namespace {
 
 constexpr const char* kPassword = "bench-password";  // a throwaway backup of generated data
 
-BenchTree& tree() {
-    static BenchTree* shared = new BenchTree;  // lives for the run
-    return *shared;
-}
+BenchTree& tree() { return sharedBenchTree(); }
 
 void check(benchmark::State& state, bool ok, const char* what) {
     if (!ok) state.SkipWithError(what);

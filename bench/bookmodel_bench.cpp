@@ -13,8 +13,8 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
-#include "platform/frameworks/rvutility/SFUZipArchive.h"
-#include "platform/frameworks/rvutility/SFUZipOutputStream.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
 #include <benchmark/benchmark.h>

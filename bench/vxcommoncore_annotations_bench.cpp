@@ -6,8 +6,8 @@
 // ratio to it.
 #include "bench/VynBenchmarkRuns.h"
 #include "platform/core/OBPropertyListSerialization.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotation.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -8,7 +8,10 @@
 #       OB_REGISTERS(...) lines of its sources and calls its dependencies' first.
 #   vyn_tests([LINKS targets...])
 #       The folder's *_test.cpp as one GoogleTest executable, registered with CTest
-#       under the prefix "<target>.".
+#       under the prefix "<target>.". Every program of the tree its tests start is named
+#       in add_dependencies, so building the test program alone builds them: those run
+#       directly or under vyn-launcher, and the daemons started on demand (posting through
+#       the notification hub starts vyn-notifyd, the push connection vyn-pushd).
 #   vyn_test_helper(NAME name SOURCES files... [LINKS targets...])
 #       A small executable that tests start as a separate process; built into
 #       ${VYN_HELPERS_DIR}, whose path tests receive as VYN_HELPERS_DIR. The tests of

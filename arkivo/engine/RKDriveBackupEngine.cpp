@@ -53,6 +53,7 @@
 #include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -619,21 +620,62 @@ Ref<OBError> RKDriveBackupEngine::_scanAllDomains() {
     RKDebugContext* debug = debugContext();
     debug->setValue_forName(OBValue(_fullBackup), "DidFullBackup");
     debug->setValue_forName(OBValue(isFinalRetry()), "IsFinalRetry");
+    _folderRecords.clear();  // a retry scans again what may have changed
+    // Each file is asked about once, and the scan marks uploaded only files already marked.
+    _uploadedToSnapshot = _snapshotManifestDB->fileIDsWithAnyOfFlags_error(FlagAlreadyUploaded, nullptr);
     Ref<RKFileScanner> scanner = RKFileScanner::fileScannerWithDelegate_engine_debugContext(this, this, debug);
-    if (Ref<OBError> error = scanner->scanDomains(_domainsToScanInOrder())) return error;
+    Ref<OBError> scanError = scanner->scanDomains(_domainsToScanInOrder());
+    _uploadedToSnapshot.reset();
+    if (scanError) return scanError;
     for (const Ref<RKDomain>& domain : scanner->modifiedDomains()) _addModifiedDomain(domain.get());
     return nullptr;
 }
 
 Ref<RKFile> RKDriveBackupEngine::_previousRecordForFile(RKFile* file, bool* fromSnapshot) {
     Ref<RKFileID> fileID = file->fileID();
-    uint64_t flags = _snapshotManifestDB->flagsForFileID_error(fileID.get(), nullptr);
-    Ref<RKFile> previous =
-        (flags & FlagAlreadyUploaded) ? _snapshotManifestDB->fetchFileWithID_error(fileID.get(), nullptr) : nullptr;
+    bool uploaded = _uploadedToSnapshot
+                        ? _uploadedToSnapshot->count(fileID->string()) != 0
+                        : (_snapshotManifestDB->flagsForFileID_error(fileID.get(), nullptr) & FlagAlreadyUploaded) != 0;
+    Ref<RKFile> previous = uploaded ? _snapshotManifestDB->fetchFileWithID_error(fileID.get(), nullptr) : nullptr;
     if (fromSnapshot) *fromSnapshot = previous != nullptr;
-    if (!previous && !_fullBackup && _backupManifestDB)
-        previous = _backupManifestDB->fetchFileWithID_error(fileID.get(), nullptr);
+    if (!previous && !_fullBackup && _backupManifestDB) previous = _lastBackupRecordForFile(file);
     return previous;
+}
+
+namespace {
+
+// Whether the folder of key `inner` is the one of `outer` or lies inside it (same domain).
+bool isFolderKeyWithin(const std::string& inner, const std::string& outer) {
+    size_t split = outer.find('\0');
+    if (inner.compare(0, split + 1, outer, 0, split + 1) != 0) return false;
+    if (split + 1 == outer.size() || inner == outer) return true;
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
+}
+
+}  // namespace
+
+Ref<RKFile> RKDriveBackupEngine::_lastBackupRecordForFile(RKFile* file) {
+    if (_folderRecordsSource != _backupManifestDB) {
+        _folderRecords.clear();
+        _folderRecordsSource = _backupManifestDB;
+    }
+    const std::string& relative = file->relativePath();
+    size_t slash = relative.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    std::string domainName = file->domain()->name();
+    std::string key = domainName + '\0' + folder;
+    auto found = _folderRecords.find(key);
+    if (found == _folderRecords.end()) {
+        // Folders off the scan's way are done with; those above it are still being walked.
+        std::erase_if(_folderRecords, [&](const auto& entry) { return !isFolderKeyWithin(key, entry.first); });
+        std::optional<std::map<std::string, Ref<RKFile>>> records =
+            _backupManifestDB->fetchFilesInFolder_domainName_error(folder, domainName, nullptr);
+        found = _folderRecords.emplace(key, records ? std::move(*records) : std::map<std::string, Ref<RKFile>>()).first;
+    }
+    // A record its folder's read did not bring (a path the domains redirect) is asked for alone.
+    Ref<RKFileID> fileID = file->fileID();
+    auto record = found->second.find(fileID->string());
+    return record != found->second.end() ? record->second : _backupManifestDB->fetchFileWithID_error(fileID.get(), nullptr);
 }
 
 bool RKDriveBackupEngine::fileScanner_isFileAddedOrModified(RKFileScanner*, RKFile* file) {
@@ -762,13 +804,13 @@ Ref<OBError> RKDriveBackupEngine::_findPathsRemovedFromBackup() {
     if (_fullBackup || !_backupManifestDB) return nullptr;
     RK_LOG_DEFAULT(kFile, "-[RKDriveBackupEngine _findPathsRemovedFromBackup]",
                    "Searching old manifest for removed regular files");
+    // The snapshot's rows, records and placeholders alike, in one read.
     Ref<OBError> failure;
-    Ref<OBError> error = _backupManifestDB->enumerateFiles([&](RKFile* file) {
+    std::optional<std::unordered_set<std::string>> inSnapshot = _snapshotManifestDB->allFileIDsWithError(&failure);
+    if (!inSnapshot) return failure;
+    return _backupManifestDB->enumerateFiles([&](RKFile* file) {
         Ref<RKFileID> fileID = file->fileID();
-        bool contains = _snapshotManifestDB->containsFileID_error(fileID.get(), &failure);
-        if (!failure && !contains) contains = _snapshotManifestDB->containsPlaceholderForFileID_error(fileID.get(), &failure);
-        if (failure) return false;
-        if (!contains) {
+        if (!inSnapshot->count(fileID->string())) {
             RK_LOG_DEFAULT(kFile, "-[RKDriveBackupEngine _findPathsRemovedFromBackup]", "Removed from backup: %@",
                            fileID->string());
             _operationJournal->addOperation(RKBackupOperation::backupOperationWithType_domain_fileID_path_size(
@@ -778,7 +820,6 @@ Ref<OBError> RKDriveBackupEngine::_findPathsRemovedFromBackup() {
         }
         return true;
     });
-    return failure ? failure : error;
 }
 
 Ref<OBError> RKDriveBackupEngine::_scanFinished() {
@@ -1075,6 +1116,14 @@ Ref<OBError> RKDriveBackupEngine::_moveManifestFile(const std::string& name, con
 }
 
 Ref<OBError> RKDriveBackupEngine::_moveInBatchesWithOperationType(int32_t type) {
+    // Files changed while they were sent stay in the snapshot; they are read in one statement.
+    std::unordered_set<std::string> changed;
+    if (_snapshotManifestDB) {
+        Ref<OBError> error;
+        auto found = _snapshotManifestDB->fileIDsWithAnyOfFlags_error(FlagModifiedWhileUploading, &error);
+        if (!found) return error;
+        changed = std::move(*found);
+    }
     return _sendInBatchesWithOperationType<OBDictionary>(
         type,
         [&](RKBackupOperation* operation, OBDictionary* batch) -> Ref<OBError> {
@@ -1082,12 +1131,7 @@ Ref<OBError> RKDriveBackupEngine::_moveInBatchesWithOperationType(int32_t type) 
                 OB_REPORT("-[RKDriveBackupEngine _moveInBatchesWithOperationType:]", "No file ID for move operation");
                 return nullptr;
             }
-            Ref<OBError> flagsError;
-            uint64_t flags =
-                _snapshotManifestDB ? _snapshotManifestDB->flagsForFileID_error(operation->fileID().get(), &flagsError) : 0;
-            if (flagsError) return flagsError;
-            // Files changed while they were sent stay in the snapshot.
-            if (!(flags & FlagModifiedWhileUploading))
+            if (!changed.count(operation->fileID()->string()))
                 batch->set(_snapshotPathForFileID(operation->fileID().get()),
                            OBValue(_backupPathForFileID(operation->fileID().get())));
             return nullptr;
@@ -1523,19 +1567,18 @@ Ref<OBError> RKDriveBackupEngine::_addBackupPathsNotInManifestDB_operationType(R
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _addBackupPathsNotInManifestDB:operationType:]";
     RK_LOG_DEFAULT(kFile, kMethod, "Searching backup contents for removed regular files");
     Ref<OBError> questionError;
+    std::optional<std::unordered_set<std::string>> regularFiles = manifest->regularFileIDsWithError(&questionError);
+    if (!regularFiles) return questionError;
     Ref<OBError> walkError = _walkDriveFolder(_backupDir(), [&](const std::string& name, const std::string& path) -> Ref<OBError> {
         if (_isSkippedName(name)) return nullptr;
         Ref<RKFileID> fileID = RKFileID::fileIDWithString(name);
-        bool contains = fileID && manifest->containsRegularFileForFileID_error(fileID.get(), &questionError);
-        if (questionError) return questionError;
-        if (contains) return nullptr;
+        if (fileID && regularFiles->count(fileID->string())) return nullptr;
         RK_LOG_DEFAULT(kFile, kMethod, "Removed from backup: %@", name);
         _operationJournal->addOperation(RKBackupOperation::backupOperationWithType_domain_fileID_path_size(
                                             type, nullptr, fileID.get(), fileID ? std::nullopt : std::optional(path), 0)
                                             .get());
         return nullptr;
     });
-    if (questionError) return questionError;
     if (RKError::isError_withCode(walkError.get(), RKErrorCodeNotFound)) return nullptr;
     return walkError;
 }
@@ -1559,22 +1602,24 @@ Ref<OBError> RKDriveBackupEngine::_verifyBackupReloadingManifest(bool reload) {
     }
     RKManifestDB* manifest = _backupManifestDB.get();
     if (Ref<OBError> e = _verifyEncryption(manifest)) return e;
+    // The records to find are read in one statement and crossed off as the drive lists them, so the
+    // walk costs no statement per file.
+    Ref<OBError> questionError;
+    std::optional<std::unordered_set<std::string>> unverified = manifest->unverifiedFileIDsWithError(&questionError);
+    if (!unverified) return questionError;
     RK_LOG_DEFAULT(kFile, kMethod, "Getting contents of backup directory");
     _walkDriveFolder(_backupDir(), [&](const std::string& name, const std::string&) -> Ref<OBError> {
         if (_isSkippedName(name)) return nullptr;
-        if (Ref<RKFileID> fileID = RKFileID::fileIDWithString(name)) manifest->setFlags_forFileID(FlagVerified, fileID.get());
+        if (Ref<RKFileID> fileID = RKFileID::fileIDWithString(name)) unverified->erase(fileID->string());
         return nullptr;
     });
-    Ref<OBError> questionError;
-    if (manifest->hasUnverifiedFilesWithError(&questionError)) {
-        if (questionError) return questionError;
+    if (!unverified->empty()) {
         RK_LOG_ERROR(kFile, kMethod, "Manifest references files that are not in the backup");
         return rkError(RKErrorCodeCorrupt, "Manifest references files not in backup");
     }
     manifest->unsetVerifiedFlags();
-    RK_LOG_DEFAULT(kFile, kMethod, "Finished verifying backup: %@",
-                   questionError ? RKError::descriptionForError(questionError.get()) : std::string("clean"));
-    return questionError;
+    RK_LOG_DEFAULT(kFile, kMethod, "Finished verifying backup: clean");
+    return nullptr;
 }
 
 // The stored password and the manifest's properties must agree, and the key bag must open with it.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_set>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -140,6 +141,7 @@ private:
     Ref<OBError> _findPathsRemovedFromBackup();
     Ref<OBError> _scanFinished();
     Ref<RKFile> _previousRecordForFile(RKFile* file, bool* fromSnapshot);
+    Ref<RKFile> _lastBackupRecordForFile(RKFile* file);
     void _addFileToUploadAndMove_flags(RKFile* file, uint32_t flags);
     void _addFileToMove(RKFile* file);
     void _addFileToLeaveAlone_flags(RKFile* file, uint32_t flags);
@@ -226,6 +228,12 @@ private:
     std::optional<std::string> _uuid;
     Ref<RKStatus> _status;
     Ref<RKManifestDB> _backupManifestDB;
+    // The last backup's records of the folders on the scan's way (the current one and those above
+    // it), each folder's read in one statement; keyed by domain, NUL, folder.
+    // While a scan runs: the snapshot's rows already uploaded, read once (none: ask per file).
+    std::optional<std::unordered_set<std::string>> _uploadedToSnapshot;
+    Ref<RKManifestDB> _folderRecordsSource;
+    std::map<std::string, std::map<std::string, Ref<RKFile>>> _folderRecords;
     Ref<RKManifestDB> _snapshotManifestDB;
     Ref<RKKeyBag> _keybag;
     std::map<std::string, Ref<RKDomain>> _domainsToScan;

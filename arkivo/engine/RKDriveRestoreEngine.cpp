@@ -721,12 +721,16 @@ Ref<OBError> RKDriveRestoreEngine::_downloadBatch(const std::vector<Ref<RKFile>>
         Ref<RKDomain> source = file->nonRedirectedDomain() ? file->nonRedirectedDomain() : file->domain();
         Ref<RKFileID> id = RKFileID::fileIDWithDomain_relativePath(source.get(), file->relativePath());
         std::string name = hasManifestDB ? id->filenameWithPrefix() : id->filename();
-        paths.set(obStringByAppendingPathComponent(folder.value_or(""), name), OBValue(_temporaryPathOfFile(file.get())));
+        std::string temporary = _temporaryPathOfFile(file.get());
+        paths.set(obStringByAppendingPathComponent(folder.value_or(""), name), OBValue(temporary));
+        _downloading[temporary] = file;
     }
     OBDictionary results;
     Ref<OBError> error;
     OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))}};
-    if (_drive->downloadFilesAtPaths_options_results_error(paths, options, &results, &error)) return nullptr;
+    bool downloaded = _drive->downloadFilesAtPaths_options_results_error(paths, options, &results, &error);
+    _downloading.clear();
+    if (downloaded) return nullptr;
     if (!RKError::isError_withCode(error.get(), RKErrorCodeMultipleItems))
         return RKBackupHelper::driveReadError_description(error.get(), "Error downloading files");
     bool noSpace = false;
@@ -745,7 +749,7 @@ Ref<OBError> RKDriveRestoreEngine::_moveDownloadIntoPlace(RKFile* file) {
     std::string path = _restorePathOfFile(file);
     if (Ref<OBError> e = validateRestoreDomain_relativePath(file->domain().get(), file->relativePath())) return e;
     if (Ref<OBError> e = file->restoreRegularFileAtPath(temporary)) return e;
-    RK_LOG_INFO(kFile, kMethod, "Renaming temporary file");
+    RK_LOG_DEBUG(kFile, kMethod, "Renaming temporary file");
     if (RKRenameWithoutLinks(temporary, path) == 0) return nullptr;
     if (errno == EISDIR) {
         RK_LOG_INFO(kFile, kMethod, "Removing existing directory");
@@ -759,6 +763,7 @@ Ref<OBError> RKDriveRestoreEngine::_moveDownloadIntoPlace(RKFile* file) {
 // --- The file-handle factory --------------------------------------------------------------------
 
 Ref<RKFile> RKDriveRestoreEngine::fileForTemporaryPath(const std::string& path) {
+    if (auto running = _downloading.find(path); running != _downloading.end()) return running->second;
     std::string name = obStringByDeletingPathExtension(obLastPathComponent(path));
     Ref<RKFileID> fileID = RKFileID::fileIDWithString(name);
     if (!fileID) {
@@ -797,7 +802,7 @@ Ref<RKFileHandle> RKDriveRestoreEngine::fileHandleWithPath_flags_mode_error(cons
     } else {
         handle = RKBasicFileHandle::basicFileHandleWithPath_flags_mode_error(path, flags | O_NOFOLLOW, mode, outError);
         if (handle) {
-            RK_LOG_INFO(kFile, kMethod, "Setting protection class to %d: %@", file->protectionClass(), file->absolutePath());
+            RK_LOG_DEBUG(kFile, kMethod, "Setting protection class to %d: %@", file->protectionClass(), file->absolutePath());
             Ref<OBError> error;
             if (file->protectionClass() != 0 &&
                 !RKProtectionClass::setWithFD_value_error(handle->fd(), file->protectionClass(), &error)) {

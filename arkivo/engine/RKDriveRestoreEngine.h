@@ -148,6 +148,8 @@ private:
     Ref<RKKeyBag> _keybag;
     std::map<uint64_t, Ref<RKFileID>> _regularFileIDsByInodeNumber;
     std::optional<std::string> _temporaryDir;
+    // The running download's records by their temporary paths, so the host's opens need no look-up.
+    std::map<std::string, Ref<RKFile>> _downloading;
     uint64_t _totalDownloadCount = 0;
     uint64_t _totalDownloadSize = 0;
     bool _digestDidNotMatchForSomeFiles = false;

@@ -27,6 +27,9 @@
 #include <unistd.h>
 
 #define FILE_LOG(method, ...) RK_LOG_INFO("RKFile", method, __VA_ARGS__)
+// The steps of a regular file's restore: one line per step and file would cost a restore of many
+// small files more than their contents, so they are kept for the debug level.
+#define FILE_STEP(method, ...) RK_LOG_DEBUG("RKFile", method, __VA_ARGS__)
 
 namespace {
 
@@ -216,17 +219,17 @@ Ref<OBError> RKFile::restoreRegularFileAtPath(const std::string& path) {
     // The file itself, never a link put in its place.
     Descriptor file(::openat(place.base.fd, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) return failure(kWriteFailed, path, "lchown error");
-    FILE_LOG(method, "Restoring regular file ownership: %d:%d", int(place.uid), int(place.gid));
+    FILE_STEP(method, "Restoring regular file ownership: %d:%d", int(place.uid), int(place.gid));
     if (::fchown(file.fd, place.uid, place.gid) != 0) return failure(kWriteFailed, path, "lchown error");
     if (_extendedAttributes) {
-        FILE_LOG(method, "Restoring regular file extended attributes");
+        FILE_STEP(method, "Restoring regular file extended attributes");
         Ref<OBError> error;
         if (!RKExtendedAttributes::setAttributes_forFD_error(*_extendedAttributes, file.fd, &error))
             return RKError::errorWithCode_error_path_format(kWriteFailed, error, path, "setxattr error");
     }
-    FILE_LOG(method, "Restoring regular file permissions: 0%3o", unsigned(place.perms));
+    FILE_STEP(method, "Restoring regular file permissions: 0%3o", unsigned(place.perms));
     if (::fchmod(file.fd, place.perms) != 0) return failure(kWriteFailed, path, "lchmod error");
-    FILE_LOG(method, "Restoring last modified time (%@) for %@", RKStringWithDate(lastModifiedDate()), description());
+    FILE_STEP(method, "Restoring last modified time (%@) for %@", RKStringWithDate(lastModifiedDate()), description());
     struct timespec times[2] = {wholeSeconds(::time(nullptr)), wholeSeconds(_lastModified)};
     if (::futimens(file.fd, times) != 0) return failure(kWriteFailed, path, "lutimes error");
     return setProtectionClassWithFD(file.fd);

@@ -49,6 +49,9 @@ constexpr const char* kUnsetFlag = "UPDATE Files SET flags = (flags & ~%lu) WHER
 constexpr const char* kDeleteWithFlag = "DELETE FROM Files WHERE (flags & %lu) = %lu";
 constexpr const char* kSelectRecord = "SELECT file, domain, relativePath FROM Files WHERE fileID = %@ AND file IS NOT NULL";
 constexpr size_t kSaltLength = 6;
+// Records a verification does not look for on the drive: no contents of their own, or verified already.
+constexpr uint64_t kSettledFlags =
+    RKFileFlagDirectory | RKFileFlagSymbolicLink | RKFileFlagChangedWhileUploading | RKFileFlagVerified;
 constexpr int kPerformFlags = DWKPerformTransaction | DWKPerformImmediate;  // 10
 constexpr int kOpenReadWriteCreate = DWKOpenReadWrite | DWKOpenCreate;   // 6
 
@@ -143,6 +146,22 @@ int64_t RKManifestDB::count(const char* method, std::string_view sql, const OBAr
         error = notOpenError();
     if (error) obSetError(outError, error);
     return n;
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::fileIDs(const char* method, std::string_view sql,
+                                                                     const OBArray& args, Ref<OBError>* outError) {
+    std::unordered_set<std::string> found;
+    Ref<OBError> error;
+    if (!performOnDBQueue(method, [&] {
+            if (!_connection->enumerateRows(sql, args, [&](const DWKRow& row) {
+                    found.insert(row.string(0));
+                    return true;
+                }))
+                error = realError(_connection->lastError());
+        }))
+        error = notOpenError();
+    if (error) return obSetError(outError, error), std::nullopt;
+    return found;
 }
 
 // --- Opening and closing -------------------------------------------------------------------
@@ -384,10 +403,30 @@ bool RKManifestDB::containsRegularFileForFileID_error(RKFileID* fileID, Ref<OBEr
 }
 
 bool RKManifestDB::hasUnverifiedFilesWithError(Ref<OBError>* outError) {
-    uint64_t settled = RKFileFlagDirectory | RKFileFlagSymbolicLink | RKFileFlagChangedWhileUploading | RKFileFlagVerified;
     return count("-[RKManifestDB hasUnverifiedFilesWithError:]",
-                 "SELECT COUNT(*) From Files WHERE (flags & %lu) = 0 AND file IS NOT NULL", {number(settled)},
+                 "SELECT COUNT(*) From Files WHERE (flags & %lu) = 0 AND file IS NOT NULL", {number(kSettledFlags)},
                  outError) != 0;
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::unverifiedFileIDsWithError(Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB unverifiedFileIDsWithError:]",
+                   "SELECT fileID From Files WHERE (flags & %lu) = 0 AND file IS NOT NULL", {number(kSettledFlags)}, outError);
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::regularFileIDsWithError(Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB regularFileIDsWithError:]",
+                   "SELECT fileID FROM Files WHERE (flags & %lu) != 0 AND file IS NOT NULL", {number(RKFileFlagRegularFile)},
+                   outError);
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::allFileIDsWithError(Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB allFileIDsWithError:]", "SELECT fileID FROM Files", {}, outError);
+}
+
+std::optional<std::unordered_set<std::string>> RKManifestDB::fileIDsWithAnyOfFlags_error(uint64_t flags,
+                                                                                          Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB fileIDsWithAnyOfFlags:error:]", "SELECT fileID FROM Files WHERE (flags & %lu) != 0",
+                   {number(flags)}, outError);
 }
 
 Ref<RKFile> RKManifestDB::recordFromRow(const DWKRow& row, const std::string& where, Ref<OBError>* outError) {
@@ -436,6 +475,34 @@ Ref<RKFile> RKManifestDB::fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* 
         }))
         error = notOpenError();
     if (error) obSetError(outError, error);
+    return found;
+}
+
+std::optional<std::map<std::string, Ref<RKFile>>> RKManifestDB::fetchFilesInFolder_domainName_error(
+    const std::string& folder, const std::string& domainName, Ref<OBError>* outError) {
+    // The folder's subtree is a range of the path index ("a/" up to "a0", '0' following '/'); only
+    // the paths without a further '/' are its own, and only those are decoded. The domain is only
+    // checked ("+"), so the planner walks the path range, not every row of the domain.
+    std::string prefix = folder.empty() ? std::string() : folder + "/";
+    std::string end = folder.empty() ? std::string("\xff") : folder + "0";
+    std::map<std::string, Ref<RKFile>> found;
+    Ref<OBError> error;
+    if (!performOnDBQueue("-[RKManifestDB fetchFilesInFolder:domainName:error:]", [&] {
+            bool ok = _connection->enumerateRows(
+                "SELECT file, domain, relativePath, fileID FROM Files WHERE relativePath > %@ AND relativePath < %@ "
+                "AND +domain = %@ AND file IS NOT NULL",
+                {OBValue(prefix), OBValue(end), OBValue(domainName)}, [&](const DWKRow& row) {
+                    if (row.string(2).find('/', prefix.size()) != std::string::npos) return true;  // deeper down
+                    std::string fileID = row.string(3);
+                    Ref<RKFile> file = recordFromRow(row, fileID, &error);
+                    if (!file) return false;
+                    if (resolveDomain(file.get(), domainName, fileID, false)) found.emplace(std::move(fileID), file);
+                    return true;
+                });
+            if (!ok && !error) error = realError(_connection->lastError());
+        }))
+        error = notOpenError();
+    if (error) return obSetError(outError, error), std::nullopt;
     return found;
 }
 

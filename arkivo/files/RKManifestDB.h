@@ -18,10 +18,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 class DWKConnection;
 class DWKRow;
@@ -71,7 +73,19 @@ public:
     bool containsPlaceholderForFileID_error(RKFileID* fileID, Ref<OBError>* outError);
     bool containsRegularFileForFileID_error(RKFileID* fileID, Ref<OBError>* outError);
     bool hasUnverifiedFilesWithError(Ref<OBError>* outError);
+    // In one statement each: the identifiers of the records a verification must find on the drive
+    // (those `hasUnverifiedFilesWithError` counts), and of the regular files' records.
+    std::optional<std::unordered_set<std::string>> unverifiedFileIDsWithError(Ref<OBError>* outError);
+    std::optional<std::unordered_set<std::string>> regularFileIDsWithError(Ref<OBError>* outError);
+    // Every row's identifier, placeholders too; and those of the rows with any of the flags.
+    std::optional<std::unordered_set<std::string>> allFileIDsWithError(Ref<OBError>* outError);
+    std::optional<std::unordered_set<std::string>> fileIDsWithAnyOfFlags_error(uint64_t flags, Ref<OBError>* outError);
     Ref<RKFile> fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* outError) override;
+    // The records directly inside a folder of a domain ("" for its root), by file identifier, in one
+    // statement; those `fetchFileWithID_error` would answer.
+    std::optional<std::map<std::string, Ref<RKFile>>> fetchFilesInFolder_domainName_error(const std::string& folder,
+                                                                                          const std::string& domainName,
+                                                                                          Ref<OBError>* outError);
     // Sorted by domain, then relative path, over a read-only connection of its own.
     Ref<OBError> enumerateFiles(const RKFileEnumerationBlock& block) override;
 
@@ -131,6 +145,9 @@ private:
     bool performOnDBQueue(const char* method, const std::function<void()>& work);
     // One statement; the connection's error when it fails.
     Ref<OBError> executeSQL(const char* method, std::string_view sql, const OBArray& args);
+    // The first column of every row the query answers.
+    std::optional<std::unordered_set<std::string>> fileIDs(const char* method, std::string_view sql, const OBArray& args,
+                                                           Ref<OBError>* outError);
     // A count query's answer; not-found counts as no error.
     int64_t count(const char* method, std::string_view sql, const OBArray& args, Ref<OBError>* outError);
     // The record a row's file column holds (decrypted when the database is encrypted).

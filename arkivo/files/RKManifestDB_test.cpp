@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -166,6 +168,16 @@ TEST_F(RKManifestDBTest, FlagsPlaceholdersAndCleanUps) {
     EXPECT_FALSE(db->hasUnverifiedFilesWithError(nullptr));
     ASSERT_EQ(db->unsetVerifiedFlags(), nullptr);
     EXPECT_TRUE(db->hasUnverifiedFilesWithError(nullptr));
+    // The same rows as identifiers, in one read: `a` is settled by its changed flag, the
+    // placeholder has no record.
+    using IDs = std::unordered_set<std::string>;
+    EXPECT_EQ(db->unverifiedFileIDsWithError(nullptr), IDs{plain->fileID()->string()});
+    EXPECT_EQ(db->regularFileIDsWithError(nullptr), (IDs{a->fileID()->string(), plain->fileID()->string()}));
+    IDs all{absent->fileID()->string(), a->fileID()->string(), dir->fileID()->string(), link->fileID()->string(),
+            plain->fileID()->string()};
+    EXPECT_EQ(db->allFileIDsWithError(nullptr), all);  // the placeholder among them
+    EXPECT_EQ(db->fileIDsWithAnyOfFlags_error(8 | 16, nullptr),
+              (IDs{absent->fileID()->string(), a->fileID()->string(), plain->fileID()->string()}));
 
     auto retried = record(home.get(), "Library/r");
     db->addFile_flags(retried.get(), 8 | 64);
@@ -211,6 +223,32 @@ TEST_F(RKManifestDBTest, RecordRoundTripsWithItsDomainRedirected) {
     error = nullptr;
     EXPECT_TRUE(db->fetchPropertyWithName_class_error("none", "OBData", &error).isNull());
     EXPECT_FALSE(error);
+}
+
+TEST_F(RKManifestDBTest, AFoldersRecordsComeInOneReadWithoutDeeperOrNeighbouringOnes) {
+    auto db = open();
+    for (const char* path : {"a", "a/x", "a/y", "a/sub", "a/sub/z", "ab", "ab/w", "a0", "b"})
+        ASSERT_EQ(db->addFile_flags(record(home.get(), path).get(), 0), nullptr);
+    ASSERT_EQ(db->addFile_flags(record(media.get(), "a/m").get(), 0), nullptr);
+    db->addPlaceholderForFile_flags(record(home.get(), "a/placeholder").get(), 0);
+    auto paths = [&](const char* folder, const char* domain) {
+        std::set<std::string> found;
+        Ref<OBError> error;
+        auto records = db->fetchFilesInFolder_domainName_error(folder, domain, &error);
+        EXPECT_TRUE(records) << (error ? error->description() : "");
+        for (const auto& [fileID, file] : records.value_or(std::map<std::string, Ref<RKFile>>())) {
+            EXPECT_EQ(fileID, file->fileID()->string());
+            EXPECT_EQ(file->domain(), db->fetchFileWithID_error(file->fileID().get(), nullptr)->domain());
+            found.insert(file->relativePath());
+        }
+        return found;
+    };
+    using Paths = std::set<std::string>;
+    EXPECT_EQ(paths("a", "HomeDomain"), (Paths{"a/x", "a/y", "a/sub"}));
+    EXPECT_EQ(paths("a/sub", "HomeDomain"), Paths{"a/sub/z"});
+    EXPECT_EQ(paths("", "HomeDomain"), (Paths{"a", "ab", "a0", "b"}));
+    EXPECT_EQ(paths("a", "MediaDomain"), Paths{"a/m"});
+    EXPECT_EQ(paths("none", "HomeDomain"), Paths{});
 }
 
 TEST_F(RKManifestDBTest, EnumerationIsSortedSkipsWhatHasNoDomainAndStops) {

@@ -62,7 +62,7 @@ void RKRestoreFileHandle::_verifyDigest() {
                      _file->fileID()->string());
         _engine->digestDidNotMatchForFile(_file.get());
     } else if (*stored == computed) {
-        RK_LOG_INFO(kFile, kClose, "Digest matches: %@", _file->absolutePath());
+        RK_LOG_DEBUG(kFile, kClose, "Digest matches: %@", _file->absolutePath());
     } else {
         RK_LOG_ERROR(kFile, kClose, "File digest does not match manifest (%@ vs %@): %@ (%@)", computed.hexadecimalString(),
                      stored->hexadecimalString(), _file->absolutePath(), _file->fileID()->string());
@@ -72,7 +72,7 @@ void RKRestoreFileHandle::_verifyDigest() {
 
 bool RKRestoreFileHandle::closeWithError(Ref<OBError>* outError) {
     _verifyDigest();
-    RK_LOG_INFO(kFile, kClose, "Downloaded: %@ (%{bytes}llu at %{bytes}llu/s)", _file->absolutePath(),
+    RK_LOG_DEBUG(kFile, kClose, "Downloaded: %@ (%{bytes}llu at %{bytes}llu/s)", _file->absolutePath(),
                 (unsigned long long)_file->size(), (unsigned long long)RKBytesPerSecondSince(_file->size(), _startTime));
     return RKFileHandleProxy::closeWithError(outError);
 }

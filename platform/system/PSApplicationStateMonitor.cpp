@@ -103,9 +103,9 @@ void PSApplicationStateMonitor::setApplicationStateChangedHandler(Handler handle
     std::lock_guard<std::mutex> hold(_lock);
     _handler = std::move(handler);
     if (_observation || !_handler) return;
-    static const Ref<OBDispatchQueue> queue = obDispatchQueueCreate("com.orivane.homescreen.applicationstate.monitor");
+    static OBDispatchQueue* queue = obDispatchQueueCreate("com.orivane.homescreen.applicationstate.monitor").leak();
     Weak<PSApplicationStateMonitor> weak(this);
-    _observation = changes().observe(queue.get(), [weak](const OBDictionary& change) {
+    _observation = changes().observe(queue, [weak](const OBDictionary& change) {
         if (auto strong = weak.lock()) strong->heard(change);
     });
 }

@@ -14,7 +14,7 @@
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSApplicationWorkspaceObserver.h"
-#include "platform/system/PSCheckedZip.h"
+#include "platform/system/zip/PSCheckedZip.h"
 #include "platform/system/PSEventJournal.h"
 #include "platform/system/PSInstallProgress.h"
 

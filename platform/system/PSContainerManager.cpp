@@ -3,7 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSApplicationRecord.h"
-#include "platform/system/PSCheckedZip.h"
+#include "platform/system/zip/PSCheckedZip.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -93,8 +93,8 @@ void PSMultiUserManager::registerUserSwitchStakeholder(OBObject* stakeholder) {
     OBDictionary entry = ownEntry();
     entry.set("Heard", int64_t(switches().lastSequence()));
     setEntry("Stakeholders", std::to_string(::getpid()), entry);
-    static const Ref<OBDispatchQueue> queue = obDispatchQueueCreate("com.orivane.usermanagement.stakeholders");
-    _observation = switches().observe(queue.get(), [this](const OBDictionary& event) {
+    static OBDispatchQueue* queue = obDispatchQueueCreate("com.orivane.usermanagement.stakeholders").leak();
+    _observation = switches().observe(queue, [this](const OBDictionary& event) {
         heardSwitch(event["Sequence"].longLongValue());
     });
 }
@@ -125,8 +125,8 @@ void PSMultiUserManager::switchUser(const std::function<void(size_t)>& waiting) 
     };
     auto signal = std::make_shared<Signal>();
     int token = 0;
-    static const Ref<OBDispatchQueue> queue = obDispatchQueueCreate("com.orivane.usermanagement.switch");
-    PSNotifyCenter::shared()->registerDispatch(PSMultiUserStateDidChangeNotification, &token, queue.get(), [signal](int) {
+    static OBDispatchQueue* queue = obDispatchQueueCreate("com.orivane.usermanagement.switch").leak();
+    PSNotifyCenter::shared()->registerDispatch(PSMultiUserStateDidChangeNotification, &token, queue, [signal](int) {
         std::lock_guard<std::mutex> hold(signal->lock);
         ++signal->count;
         signal->changed.notify_all();

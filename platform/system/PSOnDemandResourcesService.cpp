@@ -18,8 +18,8 @@ namespace {
 std::string downloadsPath() { return OBDeviceRoot::hostPath("/var/mobile/Library/OnDemandResources/Downloads.plist"); }
 
 OBDispatchQueue* replyQueue() {
-    static const Ref<OBDispatchQueue> queue = obDispatchQueueCreate(std::string(PSOnDemandResourcesServiceName));
-    return queue.get();
+    static OBDispatchQueue* queue = obDispatchQueueCreate(std::string(PSOnDemandResourcesServiceName)).leak();
+    return queue;
 }
 
 void answer(PSOnDemandResourcesService::Reply reply, Ref<OBError> error) {
@@ -64,9 +64,9 @@ void PSOnDemandResourcesProgress::setChangeHandler(std::function<void(PSOnDemand
     std::lock_guard<std::mutex> hold(_lock);
     _handler = std::move(handler);
     if (_token) return;
-    static const Ref<OBDispatchQueue> queue = obDispatchQueueCreate("com.orivane.duduzovaz.progress");
+    static OBDispatchQueue* queue = obDispatchQueueCreate("com.orivane.duduzovaz.progress").leak();
     Weak<PSOnDemandResourcesProgress> weak(this);
-    PSNotifyCenter::shared()->registerDispatch(PSOnDemandResourcesDidChangeNotification, &_token, queue.get(), [weak](int) {
+    PSNotifyCenter::shared()->registerDispatch(PSOnDemandResourcesDidChangeNotification, &_token, queue, [weak](int) {
         auto strong = weak.lock();
         if (!strong) return;
         std::function<void(PSOnDemandResourcesProgress*)> handler;

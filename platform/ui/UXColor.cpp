@@ -1,5 +1,7 @@
 #include "platform/ui/UXColor.h"
 
+#include "platform/ui/UXColor+UXSystemColors.h"
+
 #include "platform/core/OBCoder.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXImage.h"
@@ -157,6 +159,12 @@ void UXColor::obRegister(OBRegistry& r) {
         // A fresh colour each time: decoding fills it in.
         .factory([] { return Ref<OBObject>(adopt(new UXColor(GFColor::clear()))); })
         .adopts("OBSecureCoding")
+        .classMethod("systemRedColor", &systemRedColor)
+        .classMethod("tableCellBlueTextColor", &tableCellBlueTextColor)
+        .classMethod("tableSeparatorLightColor", &tableSeparatorLightColor)
+        .classMethod("groupTableViewBackgroundColor", &groupTableViewBackgroundColor)
+        .classMethod("externalSystemMidGrayColor", &externalSystemMidGrayColor)
+        .classMethod("externalSystemExtraDarkGrayColor", &externalSystemExtraDarkGrayColor)
         .exposed("encodeWithCoder:", &UXColor::encodeWithCoder)
         .exposed("initWithCoder:", &UXColor::initWithCoder)
         .classMethod("supportsSecureCoding", &UXColor::supportsSecureCoding)

@@ -1,5 +1,7 @@
 #include "platform/ui/UXImageView.h"
 
+#include <algorithm>
+
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
@@ -22,10 +24,24 @@ UXImage* UXImageView::currentImage() const {
     return _highlighted && _highlightedImage ? _highlightedImage.get() : _image.get();
 }
 
+namespace {
+// A resizable image stretches only between its caps: its layer's contents centre, in unit space.
+GFRect stretchCenter(const UXImage& image) {
+    const GFEdgeInsets caps = image.capInsets();
+    const GFSize size = image.size();
+    if ((caps.left == 0 && caps.right == 0 && caps.top == 0 && caps.bottom == 0) || size.width <= 0 || size.height <= 0)
+        return {{0, 0}, {1, 1}};
+    return {{caps.left / size.width, caps.top / size.height},
+            {std::max<GFFloat>(0, size.width - caps.left - caps.right) / size.width,
+             std::max<GFFloat>(0, size.height - caps.top - caps.bottom) / size.height}};
+}
+}  // namespace
+
 void UXImageView::show() {
     UXImage* image = currentImage();
     layer()->setContents(image ? Ref<OBObject>(image->gfImage()) : Ref<OBObject>());
     if (image) layer()->setContentsScale(image->scale());
+    layer()->setContentsCenter(image ? stretchCenter(*image) : GFRect{{0, 0}, {1, 1}});
 }
 
 void UXImageView::setImage(Ref<UXImage> image) {

@@ -1,5 +1,6 @@
 #include "platform/ui/UXLabel.h"
 
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXColor.h"
@@ -16,7 +17,10 @@ void UXLabel::changed() {
 
 void UXLabel::setText(std::string text) {
     if (text == _text) return;
+    // Observable from C++ callers too (a panel sizing itself to its label listens).
+    obWillChangeValueForKey(this, "text");
     _text = std::move(text);
+    obDidChangeValueForKey(this, "text");
     changed();
 }
 
@@ -154,7 +158,8 @@ std::string UXLabel::description() const {
 
 void UXLabel::obRegister(OBRegistry& r) {
     r.def<UXLabel, UXView>("UXLabel")
-        .property("text", &UXLabel::text, &UXLabel::setText)
+        .exposed("text", &UXLabel::text)
+        .exposed("setText:", &UXLabel::setText)
         .property("font", &UXLabel::font, &UXLabel::setFont)
         .property("textColor", &UXLabel::textColor, &UXLabel::setTextColor)
         .property("highlightedTextColor", &UXLabel::highlightedTextColor, &UXLabel::setHighlightedTextColor)

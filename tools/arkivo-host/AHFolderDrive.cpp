@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +64,18 @@ bool writeAll(int fd, const uint8_t* bytes, size_t length) {
         done += size_t(n);
     }
     return true;
+}
+
+// Reads from a host descriptor, again after an interruption.
+ssize_t readSome(int fd, uint8_t* bytes, size_t length) {
+    for (;;) {
+        ssize_t n = ::read(fd, bytes, length);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+bool isTransfer(const std::string& call) {
+    return call == "UploadFile" || call == "UploadFiles" || call == "DownloadFile" || call == "DownloadFiles";
 }
 
 }  // namespace
@@ -107,6 +122,10 @@ AHFolderDrive::Outcome AHFolderDrive::failure(const std::string& doing, const st
     // A link anywhere on the way, or at the end where the item itself is used, leads out of the drive.
     if (err == ELOOP) return {TXStatusPermissionDenied, "Not permitted: " + drivePath + " leads out of the drive"};
     return {TXStatusForErrno(err), "Could not " + doing + " " + drivePath + ": " + describeErrno(err)};
+}
+
+AHFolderDrive::Outcome AHFolderDrive::deviceFailure(const char* doing, const std::string& devicePath, int err) {
+    return {TXStatusForErrno(err), std::string("Could not ") + doing + " " + devicePath + " on the device: " + describeErrno(err)};
 }
 
 AHFolderDrive::Outcome AHFolderDrive::refusal(const std::string& drivePath) {
@@ -173,8 +192,7 @@ AHFolderDrive::Outcome AHFolderDrive::serveOne(const std::string& call, const st
     if (std::optional<AHFault> fault = _faults->faultForPath(path)) return {fault->status, fault->text};
     if (call == "CreateDirectory") return createDirectory(path);
     if (call == "CopyItem") return copy(path, destination);
-    if (call == "UploadFile" || call == "UploadFiles") return upload(path, destination, io);
-    if (call == "DownloadFile" || call == "DownloadFiles") return download(path, destination, io);
+    if (isTransfer(call)) return transfer(call, path, destination, io);
     if (call == "MoveItem" || call == "MoveItems") return move(path, destination);
     if (call == "RemoveItem" || call == "RemoveItems") return remove(path);
     return {TXStatusUnsupported, "Unknown drive request: " + call};
@@ -188,12 +206,19 @@ AHFolderDrive::Outcome AHFolderDrive::serveItems(const std::string& call, const 
     if (const OBValue* paths = request.find("TXPaths"))
         for (const OBValue& p : paths->array()) items.emplace_back(p.string(), std::string());
     OBDictionary results;
-    for (const auto& [from, to] : items) {
-        Outcome one = serveOne(call, from, to, io);
-        if (io.isBroken()) return {TXStatusNotConnected, "The device stopped answering"};
-        if (one.status == 0) continue;
-        results.set(from, OBValue(OBDictionary{{std::string(TXFileErrorCode), OBValue(one.status)},
-                                               {std::string(TXFileErrorString), OBValue(one.text)}}));
+    auto note = [&](const std::string& from, const Outcome& one) {
+        if (one.status != 0)
+            results.set(from, OBValue(OBDictionary{{std::string(TXFileErrorCode), OBValue(one.status)},
+                                                   {std::string(TXFileErrorString), OBValue(one.text)}}));
+    };
+    if (isTransfer(call)) {
+        if (!serveTransfers(call, items, io, note)) return {TXStatusNotConnected, "The device stopped answering"};
+    } else {
+        for (const auto& [from, to] : items) {
+            Outcome one = serveOne(call, from, to, io);
+            if (io.isBroken()) return {TXStatusNotConnected, "The device stopped answering"};
+            note(from, one);
+        }
     }
     reply->set("TXResults", OBValue(results));
     if (results.empty()) return {};
@@ -272,88 +297,173 @@ AHFolderDrive::Outcome AHFolderDrive::copy(const std::string& source, const std:
     return {};
 }
 
-AHFolderDrive::Outcome AHFolderDrive::upload(const std::string& devicePath, const std::string& drivePath,
-                                             TXHostDeviceIO& io) {
+struct AHFolderDrive::Transfer {
+    bool upload = false;
+    std::string from, devicePath, drivePath;
+    Outcome outcome;  // a refusal before it started, or how it went so far
+    bool started = false;
     Item item;
-    if (Outcome o = locate(drivePath, false, &item); o.status != 0) return o;
-    int fd = io.open(devicePath, O_RDONLY, 0);
-    if (fd < 0)
-        return {TXStatusForErrno(io.lastErrno()), "Could not open " + devicePath + " on the device: " +
-                                                      describeErrno(io.lastErrno())};
-    // Written beside the destination and renamed over it, so a broken transfer leaves the old file.
-    std::string partial = "." + item.name + ".part";
-    int out = ::openat(item.base, partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0) {
-        int err = errno;
-        io.close(fd);
-        return failure("write", drivePath, err);
+    int local = -1;  // the partial file an upload writes, the file a download reads
+    std::string partial;
+    std::vector<uint8_t> block;
+    TXHostDeviceIO::Ticket opening = 0, closing = 0;
+    ~Transfer() {
+        if (local >= 0) ::close(local);
     }
-    Outcome outcome;
-    for (;;) {
-        OBData chunk;
-        ssize_t n = io.read(fd, ReadLength, &chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            outcome = {TXStatusForErrno(io.lastErrno()), "Could not read " + devicePath + " on the device: " +
-                                                             describeErrno(io.lastErrno())};
-            break;
+};
+
+// Each transfer's open goes ahead of it, and its close is answered later: the device always has the
+// next files' work queued while the host writes this one.
+bool AHFolderDrive::serveTransfers(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
+                                   TXHostDeviceIO& io,
+                                   const std::function<void(const std::string&, const Outcome&)>& note) {
+    std::deque<std::unique_ptr<Transfer>> started, closing;
+    size_t next = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        for (; next < items.size() && next <= i + TransfersAhead; ++next)
+            started.push_back(startTransfer(call, items[next].first, items[next].second, io));
+        moveContents(*started.front(), io);
+        closing.push_back(std::move(started.front()));
+        started.pop_front();
+        while (!closing.empty() && (closing.size() > TransfersAhead || i + 1 == items.size())) {
+            note(closing.front()->from, completeTransfer(*closing.front(), io));
+            closing.pop_front();
         }
-        if (!writeAll(out, chunk.bytes(), chunk.length())) {
-            outcome = failure("write", drivePath, errno);
-            break;
-        }
+        if (io.isBroken()) return false;
     }
-    if (io.close(fd) != 0 && outcome.status == 0)
-        outcome = {TXStatusForErrno(io.lastErrno()), "Could not close " + devicePath + " on the device"};
-    if (::close(out) != 0 && outcome.status == 0) outcome = failure("write", drivePath, errno);
-    if (outcome.status == 0 && ::renameat(item.base, partial.c_str(), item.base, item.name.c_str()) != 0)
-        outcome = failure("write", drivePath, errno);
-    if (outcome.status != 0) ::unlinkat(item.base, partial.c_str(), 0);
-    return outcome;
+    return true;
 }
 
-AHFolderDrive::Outcome AHFolderDrive::download(const std::string& drivePath, const std::string& devicePath,
+std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::startTransfer(const std::string& call, const std::string& from,
+                                                                      const std::string& to, TXHostDeviceIO& io) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->upload = call.rfind("Upload", 0) == 0;
+    transfer->from = from;
+    transfer->devicePath = transfer->upload ? from : to;
+    transfer->drivePath = transfer->upload ? to : from;
+    if (std::optional<AHFault> fault = _faults->faultForPath(from)) transfer->outcome = {fault->status, fault->text};
+    else if (transfer->upload) startUpload(*transfer, io);
+    else startDownload(*transfer, io);
+    return transfer;
+}
+
+AHFolderDrive::Outcome AHFolderDrive::transfer(const std::string& call, const std::string& from, const std::string& to,
                                                TXHostDeviceIO& io) {
-    Item item;
-    if (Outcome o = locate(drivePath, false, &item); o.status != 0) return o;
-    int in = item.open(O_RDONLY);
-    if (in < 0) return failure("read", drivePath, errno);
-    int fd = io.open(devicePath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        ::close(in);
-        return {TXStatusForErrno(io.lastErrno()), "Could not create " + devicePath + " on the device: " +
-                                                      describeErrno(io.lastErrno())};
+    std::unique_ptr<Transfer> t = startTransfer(call, from, to, io);
+    moveContents(*t, io);
+    return completeTransfer(*t, io);
+}
+
+void AHFolderDrive::moveContents(Transfer& t, TXHostDeviceIO& io) {
+    if (!t.started) return;
+    int fd = t.upload ? readUpload(t, io) : writeDownload(t, io);
+    if (fd >= 0) t.closing = io.startClose(fd);
+}
+
+AHFolderDrive::Outcome AHFolderDrive::completeTransfer(Transfer& t, TXHostDeviceIO& io) {
+    if (t.closing && io.finishClose(t.closing) != 0 && t.outcome.status == 0)
+        t.outcome = deviceFailure(t.upload ? "close" : "finish", t.devicePath, io.lastErrno());
+    if (!t.upload || !t.started) return t.outcome;
+    int local = std::exchange(t.local, -1);
+    if (::close(local) != 0 && t.outcome.status == 0) t.outcome = failure("write", t.drivePath, errno);
+    if (t.outcome.status == 0 && ::renameat(t.item.base, t.partial.c_str(), t.item.base, t.item.name.c_str()) != 0)
+        t.outcome = failure("write", t.drivePath, errno);
+    if (t.outcome.status != 0) ::unlinkat(t.item.base, t.partial.c_str(), 0);
+    return t.outcome;
+}
+
+// Written beside the destination and renamed over it, so a broken transfer leaves the old file. The
+// partial file is made before the device is asked, so a drive that cannot take the file fails it
+// before the device read any of it. The open brings the first block (a small file whole, with its end).
+void AHFolderDrive::startUpload(Transfer& t, TXHostDeviceIO& io) {
+    if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
+        t.outcome = o;
+        return;
     }
-    Outcome outcome;
-    std::vector<uint8_t> buffer(ReadLength);
-    for (bool done = false; !done && outcome.status == 0;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
+    t.partial = "." + t.item.name + ".part";
+    t.local = ::openat(t.item.base, t.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (t.local < 0) {
+        t.outcome = failure("write", t.drivePath, errno);
+        return;
+    }
+    t.opening = io.startOpenReading(t.devicePath, ReadLength);
+    t.started = true;
+}
+
+// The device descriptor to close, or -1 when the open failed.
+int AHFolderDrive::readUpload(Transfer& t, TXHostDeviceIO& io) {
+    TXHostDeviceIO::ReadAhead ahead;
+    int fd = io.finishOpenReading(t.opening, ReadLength, &ahead);
+    if (fd < 0) {
+        t.outcome = deviceFailure("open", t.devicePath, io.lastErrno());
+        return -1;
+    }
+    bool end = ahead.end;
+    if (ahead.readErrno) t.outcome = deviceFailure("read", t.devicePath, ahead.readErrno);
+    else if (!writeAll(t.local, ahead.data.bytes(), ahead.data.length())) t.outcome = failure("write", t.drivePath, errno);
+    while (t.outcome.status == 0 && !end) {
+        OBData chunk;
+        ssize_t n = io.read(fd, ReadLength, &chunk, &end);
+        if (n == 0) break;
+        if (n < 0) t.outcome = deviceFailure("read", t.devicePath, io.lastErrno());
+        else if (!writeAll(t.local, chunk.bytes(), chunk.length())) t.outcome = failure("write", t.drivePath, errno);
+    }
+    return fd;
+}
+
+// The open carries the first block of the drive's file (a small file whole); the rest follows in writes.
+void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
+    if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
+        t.outcome = o;
+        return;
+    }
+    t.local = t.item.open(O_RDONLY);
+    if (t.local < 0) {
+        t.outcome = failure("read", t.drivePath, errno);
+        return;
+    }
+    t.block.resize(ReadLength);
+    ssize_t first = readSome(t.local, t.block.data(), t.block.size());
+    if (first < 0) {
+        t.outcome = failure("read", t.drivePath, errno);
+        return;
+    }
+    t.block.resize(size_t(first));
+    t.opening = io.startOpenWriting(t.devicePath, O_WRONLY | O_CREAT | O_TRUNC, 0644, OBData(t.block.data(), t.block.size()));
+    t.started = true;
+}
+
+int AHFolderDrive::writeDownload(Transfer& t, TXHostDeviceIO& io) {
+    size_t written = 0;
+    int writeErrno = 0;
+    int fd = io.finishOpenWriting(t.opening, t.block.size(), &written, &writeErrno);
+    if (fd < 0) {
+        t.outcome = deviceFailure("create", t.devicePath, io.lastErrno());
+        return -1;
+    }
+    if (writeErrno) t.outcome = deviceFailure("write", t.devicePath, writeErrno);
+    // What the device does not take now is offered again.
+    auto offer = [&](size_t from, size_t length) {
+        for (size_t offered = from; t.outcome.status == 0 && offered < length;) {
+            ssize_t taken = io.write(fd, t.block.data() + offered, length - offered);
+            if (taken < 0) t.outcome = deviceFailure("write", t.devicePath, io.lastErrno());
+            else if (taken == 0) t.outcome = {TXStatusIOError, "The device took none of the bytes offered for " + t.devicePath};
+            else offered += size_t(taken);
+        }
+    };
+    offer(written, t.block.size());
+    bool done = t.block.empty();  // the first read found the end already
+    t.block.resize(ReadLength);
+    while (!done && t.outcome.status == 0) {
+        ssize_t n = readSome(t.local, t.block.data(), t.block.size());
         if (n < 0) {
-            outcome = failure("read", drivePath, errno);
+            t.outcome = failure("read", t.drivePath, errno);
             break;
         }
         done = n == 0;
-        // What the device does not take now is offered again.
-        for (size_t offered = 0; offered < size_t(n);) {
-            ssize_t taken = io.write(fd, buffer.data() + offered, size_t(n) - offered);
-            if (taken < 0) {
-                outcome = {TXStatusForErrno(io.lastErrno()), "Could not write " + devicePath + " on the device: " +
-                                                                 describeErrno(io.lastErrno())};
-                break;
-            }
-            if (taken == 0) {
-                outcome = {TXStatusIOError, "The device took none of the bytes offered for " + devicePath};
-                break;
-            }
-            offered += size_t(taken);
-        }
+        offer(0, size_t(n));
     }
-    ::close(in);
-    if (io.close(fd) != 0 && outcome.status == 0)
-        outcome = {TXStatusForErrno(io.lastErrno()), "Could not finish " + devicePath + " on the device: " +
-                                                         describeErrno(io.lastErrno())};
-    return outcome;
+    return fd;
 }
 
 AHFolderDrive::Outcome AHFolderDrive::move(const std::string& source, const std::string& destination) {

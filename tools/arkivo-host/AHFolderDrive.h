@@ -11,7 +11,11 @@
 #include "platform/frameworks/tetherix/TXHostDriveHandler.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class AHFaultPlan;
 enum class AHLinkAction;
@@ -29,6 +33,9 @@ public:
 
     // How much a read of a device file asks for: whole blocks of 16 bytes.
     static constexpr size_t ReadLength = 64 * 1024;
+    // How many transfers of a batch are started ahead of the one being moved, and how many closes
+    // may wait for their answers (each holds a descriptor on both sides).
+    static constexpr size_t TransfersAhead = 16;
 
     static void obRegister(OBRegistry&);
 
@@ -48,6 +55,8 @@ private:
     // Two items, neither the root, the destination not inside the source.
     Outcome locatePair(const std::string& source, const std::string& destination, Item* from, Item* to) const;
     static Outcome failure(const std::string& doing, const std::string& drivePath, int err);
+    // A device file's failure, with the device's errno.
+    static Outcome deviceFailure(const char* doing, const std::string& devicePath, int err);
     Outcome serve(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
     Outcome serveItems(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
     Outcome serveOne(const std::string& call, const std::string& path, const std::string& destination,
@@ -55,8 +64,21 @@ private:
     Outcome createDirectory(const std::string& path);
     Outcome contents(const std::string& path, OBDictionary* reply);
     Outcome copy(const std::string& source, const std::string& destination);
-    Outcome upload(const std::string& devicePath, const std::string& drivePath, TXHostDeviceIO& io);
-    Outcome download(const std::string& drivePath, const std::string& devicePath, TXHostDeviceIO& io);
+    // A transfer is started (its device open sent, with the first block), its contents moved (its
+    // close sent) and completed (the close's answer taken, an upload renamed into place) in three
+    // steps, so within a batch the device works on the next files while this one is written.
+    struct Transfer;
+    bool serveTransfers(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
+                        TXHostDeviceIO& io, const std::function<void(const std::string&, const Outcome&)>& note);
+    Outcome transfer(const std::string& call, const std::string& from, const std::string& to, TXHostDeviceIO& io);
+    std::unique_ptr<Transfer> startTransfer(const std::string& call, const std::string& from, const std::string& to,
+                                            TXHostDeviceIO& io);
+    void moveContents(Transfer& transfer, TXHostDeviceIO& io);
+    Outcome completeTransfer(Transfer& transfer, TXHostDeviceIO& io);
+    void startUpload(Transfer& transfer, TXHostDeviceIO& io);
+    int readUpload(Transfer& transfer, TXHostDeviceIO& io);
+    void startDownload(Transfer& transfer, TXHostDeviceIO& io);
+    int writeDownload(Transfer& transfer, TXHostDeviceIO& io);
     Outcome move(const std::string& source, const std::string& destination);
     Outcome remove(const std::string& path);
     Outcome freeSpace(OBDictionary* reply);

@@ -2,7 +2,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
-#include "platform/frameworks/rvutility/SFUZipOutputStream.h"
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/rvutility/SFUZipOutputStream.h"
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 
 #include <algorithm>

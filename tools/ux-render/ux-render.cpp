@@ -19,7 +19,12 @@
 // "back", and above them the "prompt") and "items" as its right buttons, a "UXToolbar" its "items" spread by
 // flexible spaces, a "UXTabBar" its "items" (the first selected), a "UXTableView"
 // its "sections", each with a "header" and "rows" of titles, in its "style" ("plain",
-// "grouped" or "insetGrouped"). The top level is the
+// "grouped" or "insetGrouped"). The media-core kit: a "VXSegmentedControl" shows "segments" (titles) with
+// "selectedSegment" (over "segmentColor" and "selectedSegmentColor"), a "VXRadialProgressButton" its
+// "progress", a "VXToolbar" "leftItems", "rightItems" and a centred "title", a "VXPopoverView" its
+// "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
+// "VXCalloutBar" buttons titled by "controls" with its arrow. A top-level "theme" (a theme identifier)
+// styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
 // A top level with "rootViewController" makes the window's root controller instead: a
@@ -31,6 +36,8 @@
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
 //
 // A tree, image or colour it cannot read is one line on standard error and status 1.
+
+#include "tools/ux-render/ux-render-kit.h"
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -304,7 +311,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (d["contentMode"].isNumber()) view->setContentMode(UXViewContentMode(d["contentMode"].longLongValue()));
     if (numbers(d["transform"], 6, n)) view->setTransform(GFAffineTransformMake(n[0], n[1], n[2], n[3], n[4], n[5]));
     applyLayerEffects(view->layer(), d);
-    applyBarsAndTables(view.get(), d);
+    if (!applyKitKeys(view.get(), d)) applyBarsAndTables(view.get(), d);
     if (d["image"].isString()) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;
@@ -461,11 +468,11 @@ int render(ToolArguments& args) {
     GFEdgeInsets safe = window->windowSafeAreaInsets();
 
     Ref<UXView> root;
+    OBValue tree;
     if (o.tree.empty()) {
         root = sample(bounds, safe.top, safe.bottom);
     } else {
         Ref<OBError> error;
-        OBValue tree;
         const bool json = o.tree.size() > 5 && o.tree.compare(o.tree.size() - 5, 5, ".json") == 0;
         if (std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(o.tree, kMaximumTreeBytes, &error)) {
             tree = json ? OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, &error)
@@ -488,6 +495,8 @@ int render(ToolArguments& args) {
         }
     }
     if (root) window->addSubview(root.get());
+    if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
+        if (!applyKitTheme(themed, tree)) return 1;
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     UXTransaction::flush();

@@ -146,3 +146,84 @@ TEST_F(UXRender, WritesTheToolkitsArt) {
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->width(), 26u);
 }
+
+namespace {
+// Whether some pixel of the rectangle is near the colour.
+bool regionHas(const GFImage& image, GFRect r, GFPixel pixel, int tolerance) {
+    for (size_t y = size_t(r.origin.y); y < size_t(r.origin.y + r.size.height); ++y)
+        for (size_t x = size_t(r.origin.x); x < size_t(r.origin.x + r.size.width); ++x)
+            if (image.pixelAt(x, y).isNear(pixel, tolerance)) return true;
+    return false;
+}
+
+// The share of pixels of two pictures of one size that differ by more than a tolerance in any channel.
+double differingShare(const GFImage& a, const GFImage& b, int tolerance) {
+    size_t differing = 0;
+    for (size_t y = 0; y < a.height(); ++y)
+        for (size_t x = 0; x < a.width(); ++x)
+            if (!a.pixelAt(x, y).isNear(b.pixelAt(x, y), tolerance)) ++differing;
+    return double(differing) / double(a.width() * a.height());
+}
+}  // namespace
+
+// The media-core kit's keys: each tree renders as its kept picture, and the parts that matter are where they belong.
+TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingPopoverViewsAndCalloutBar) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<GFRect, GFPixel>> regions;  // each holds a pixel of the colour
+    };
+    const Case cases[] = {
+        {"kit-toolbar", {{{{0, 45}, {60, 35}}, {0, 122, 255, 255}}, {{{300, 45}, {75, 35}}, {0, 122, 255, 255}}}},
+        {"kit-segments", {{{{180, 42}, {4, 4}}, {10, 122, 255, 255}}, {{{60, 42}, {4, 4}}, {228, 228, 232, 255}}}},
+        // The arc at 0.4 covers the upper right and not the lower left (only the thin circle there).
+        {"kit-progress", {{{{67, 51}, {2, 2}}, {0, 122, 255, 255}}, {{{52, 67}, {1, 1}}, {255, 255, 255, 255}}}},
+        // The arrow stands over the body at its position (40 + 150); beside it the backdrop shows.
+        {"kit-popover-white", {{{{189, 45}, {2, 2}}, {255, 255, 255, 255}}, {{{120, 45}, {1, 1}}, {127, 127, 127, 255}}}},
+        // The body and its arrow (at 60 + 128) over the backdrop, which shows below the arrow's tip.
+        {"kit-callout", {{{{70, 60}, {1, 1}}, {173, 207, 252, 255}}, {{{188, 92}, {1, 1}}, {173, 207, 252, 255}},
+                         {{{188, 100}, {1, 1}}, {61, 123, 217, 255}}}},
+        {"kit-popover-night", {{{{189, 45}, {2, 2}}, {51, 51, 51, 255}}, {{{189, 150}, {1, 1}}, {51, 51, 51, 255}}}},
+    };
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        ASSERT_EQ(run("--device phone --scale 1 " + at("kit.png") + " " + fixtures + name + ".json"), 0) << read("stderr");
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("kit.png"));
+        Ref<GFImage> kept = GFImage::makeWithContentsOfFile(fixtures + name + ".png");
+        ASSERT_TRUE(image && kept) << name;
+        ASSERT_EQ(image->width(), kept->width()) << name;
+        ASSERT_EQ(image->height(), kept->height()) << name;
+        EXPECT_LT(differingShare(*image, *kept, 24), 0.002) << name;
+        for (const auto& [region, pixel] : c.regions)
+            EXPECT_TRUE(regionHas(*image, region, pixel, 30)) << name << " at " << region.origin.x << ", " << region.origin.y;
+    }
+}
+
+TEST_F(UXRender, ToolbarTitleStandsInTheMiddleOfTheRoomTheSideItemsLeave) {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    ASSERT_EQ(run("--device phone --scale 1 " + at("bar.png") + " " + fixtures + "kit-toolbar.json"), 0) << read("stderr");
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("bar.png"));
+    ASSERT_TRUE(image);
+    // Per column of the bar's row: dark (the title) or blue (the side items' titles).
+    auto columns = [&](auto&& is) {
+        std::vector<size_t> xs;
+        for (size_t x = 0; x < image->width(); ++x)
+            for (size_t y = 45; y < 80; ++y)
+                if (is(image->pixelAt(x, y))) {
+                    xs.push_back(x);
+                    break;
+                }
+        return xs;
+    };
+    std::vector<size_t> dark = columns([](GFPixel p) { return p.red < 60 && p.blue < 60; });
+    std::vector<size_t> blue = columns([](GFPixel p) { return p.red < 60 && p.blue > 200; });
+    ASSERT_FALSE(dark.empty());
+    size_t leftEnd = 0, rightStart = image->width();
+    for (size_t x : blue) {
+        if (x < dark.front()) leftEnd = std::max(leftEnd, x);
+        if (x > dark.back()) rightStart = std::min(rightStart, x);
+    }
+    ASSERT_GT(leftEnd, 0u);
+    ASSERT_LT(rightStart, image->width());
+    EXPECT_NEAR((dark.front() + dark.back()) / 2.0, (leftEnd + rightStart) / 2.0, 4);
+}

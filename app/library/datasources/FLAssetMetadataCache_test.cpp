@@ -5,7 +5,7 @@
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
-#include "app/reader/registry/DXAssetEngine.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/DXRegistryTesting.h"
 #include "platform/core/OBDeviceRoot.h"

@@ -5,7 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/dispatch/OBDispatchQueue.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 
 OB_REGISTERS(FLDatabaseBackupFileManager);
 

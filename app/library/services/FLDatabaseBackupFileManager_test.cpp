@@ -6,7 +6,7 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBTestPump.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <atomic>

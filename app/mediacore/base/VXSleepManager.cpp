@@ -5,7 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTimer.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 
 OB_REGISTERS(VXSleepManager);
 

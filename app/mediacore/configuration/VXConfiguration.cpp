@@ -8,7 +8,7 @@
 
 #include "platform/core/OBException.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 
 #include <limits>
 

@@ -11,7 +11,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXTraitCollection.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 
 OB_REGISTERS(VXConfigurationPredicate);
 

@@ -6,7 +6,7 @@
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFPath.h"
 #include "platform/frameworks/vxcommoncore/VXGraphics.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXKeyframeAnimation.h"

@@ -10,7 +10,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 #include "platform/media/OBAudioSession.h"
 #include "platform/media/OBMediaItem.h"
 #include "platform/media/OBMediaItemArtwork.h"

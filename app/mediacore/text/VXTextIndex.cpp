@@ -10,7 +10,7 @@
 #include "platform/dispatch/OBRecursiveLock.h"
 #include "platform/frameworks/vxcommoncore/OBString+VXAdditions.h"
 #include "platform/frameworks/vxcommoncore/VXLibraryFragmentFilter.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXView.h"
 

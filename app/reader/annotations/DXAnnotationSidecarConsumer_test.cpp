@@ -7,9 +7,9 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotation.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProviderDelegate.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProviderDelegate.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 

@@ -5,7 +5,7 @@
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookmodel/FLStoreQuery.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/persist/OBPredicate.h"
 
 OB_REGISTERS_FN(obRegisterDXAnnotationFLBookmark);

@@ -5,7 +5,7 @@
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookmodel/FLStoreQuery.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/persist/OBPredicate.h"
 
 #include <gtest/gtest.h>

@@ -18,9 +18,8 @@
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
-#include "platform/draw/GFImage.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotation.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBManagedObjectContext.h"
@@ -393,17 +392,6 @@ Ref<OBURL> DXBookInfo::embeddedArtURL() {
     std::string bundle = bookBundlePath(), href = embeddedArtHref().string();
     if (bundle.empty() || href.empty()) return nullptr;
     return OBURL::fileURLWithPath(bundle + "/" + href);
-}
-
-bool DXBookInfo::isUndesirableImageData(const OBData& data) {
-    Ref<GFImage> image = GFImage::makeThumbnail(data, 64);
-    if (!image || image->width() == 0 || image->height() == 0) return true;
-    // A placeholder of one flat colour is no cover.
-    const uint32_t first = image->argbAt(0, 0);
-    for (size_t y = 0; y < image->height(); ++y)
-        for (size_t x = 0; x < image->width(); ++x)
-            if (image->argbAt(x, y) != first) return false;
-    return true;
 }
 
 DXAnnotationProvider* DXBookInfo::annotationProvider() {

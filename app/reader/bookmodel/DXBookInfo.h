@@ -11,7 +11,7 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBValue.h"
-#include "platform/draw/GFGeometry.h"
+#include "platform/draw/geometry/GFGeometry.h"
 #include "platform/persist/OBManagedObject.h"
 
 #include <cstdint>
@@ -237,8 +237,7 @@ public:
     // Null when never judged, else the verdict.
     OBValue embeddedArtHrefRejected() { return valueForKey("embeddedArtHrefRejected"); }
     void setEmbeddedArtHrefRejected(const OBValue& v) { setValue_forKey(v, "embeddedArtHrefRejected"); }
-    // Data that does not decode, decodes to an empty image, or is one flat colour.
-    static bool isUndesirableImageData(const OBData& data);
+    // The cover check, isUndesirableImageData, decodes images: it is covers/DXBookInfo+CoverImages.h.
 
     DXAnnotationProvider* annotationProvider();
     // The book's context on its annotation provider, made once; may be none.

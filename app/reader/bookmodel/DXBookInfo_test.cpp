@@ -11,7 +11,6 @@
 #include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBString.h"
-#include "platform/draw/GFImage.h"
 
 #include <gtest/gtest.h>
 
@@ -291,22 +290,6 @@ TEST(DXBookInfo, DatabaseKeysAreHostNamesAndEncodeAsFileNames) {
     EXPECT_FALSE(DXBookInfo::isValidDatabaseKey(std::string(254, 'a')));
     EXPECT_EQ(DXBookInfo::fileNameForDatabaseKey("book.v2~draft_1"), "book%2Ev2%7Edraft_1");
     EXPECT_EQ(DXBookInfo::fileNameForDatabaseKey(".hidden"), "%2Ehidden");
-}
-
-TEST(DXBookInfo, UndesirableCoverImages) {
-    auto png = [](size_t width, size_t height, bool flat) {
-        std::vector<uint8_t> pixels(width * height * 4, 0xFF);
-        if (!flat) pixels[0] = 0x10;
-        Ref<GFImage> image = GFImage::makeWithPixels(width, height, GFBitmapFormat::RGBA, pixels.data(),
-                                                     width * 4);
-        return image->pngData();
-    };
-    EXPECT_TRUE(DXBookInfo::isUndesirableImageData(OBData()));
-    EXPECT_TRUE(DXBookInfo::isUndesirableImageData(OBData::fromString("not an image")));
-    EXPECT_TRUE(DXBookInfo::isUndesirableImageData(png(40, 60, true)));
-    EXPECT_FALSE(DXBookInfo::isUndesirableImageData(png(40, 60, false)));
-    EXPECT_FALSE(DXBookInfo::isUndesirableImageData(
-        *OBData::dataWithContentsOfFile(fixture("F1-reflowable/OEBPS/images/cover.png"))));
 }
 
 TEST(DXBookInfo, ResetForgetsWhatWasParsedAndPaginationFlagsAreObservable) {

@@ -1,7 +1,7 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 
-#include "app/reader/registry/DXAssetEngine.h"
-#include "app/reader/registry/DXAssetEngineKeys.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLBookParser.h"
 #include "app/reader/bookmodel/FLBookmarkPageCount.h"
@@ -28,7 +28,7 @@
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBManagedObjectModel.h"

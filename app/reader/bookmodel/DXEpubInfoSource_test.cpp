@@ -1,6 +1,6 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 
-#include "app/reader/registry/DXAssetEngineKeys.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "app/reader/bookmodel/DXAssetMetadataCache.h"
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "app/reader/bookmodel/FLBookParser.h"

@@ -5,7 +5,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
-#include "platform/frameworks/vxcommoncore/DXAssetHTMLGenerator.h"
+#include "platform/frameworks/vxcommoncore/base/DXAssetHTMLTemplate.h"
 
 #include <cctype>
 #include <cerrno>

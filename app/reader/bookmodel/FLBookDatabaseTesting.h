@@ -3,7 +3,7 @@
 // temporary device root, the EPUB fixtures, and a stand-in for the outside
 // library model that answers "metadataForAssetAtURL:" from entries set here.
 
-#include "app/reader/registry/DXAssetEngine.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "platform/core/OBData.h"
@@ -11,7 +11,7 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 

@@ -4,7 +4,7 @@
 #include "app/reader/bookmodel/FLEpubContentDocument.h"
 #include "app/reader/bookmodel/FLEpubXMLDocument.h"
 #include "platform/core/OBError.h"
-#include "platform/frameworks/rvutility/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
 
 #include <algorithm>
 #include <map>

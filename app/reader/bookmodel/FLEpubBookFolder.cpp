@@ -5,8 +5,8 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
-#include "platform/frameworks/rvutility/SFUZipArchive.h"
-#include "platform/frameworks/rvutility/SFUZipEntry.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/zip/SFUZipEntry.h"
 
 #include <cctype>
 #include <cerrno>

@@ -12,7 +12,7 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
-#include "platform/system/PSCheckedZip.h"
+#include "platform/system/zip/PSCheckedZip.h"
 
 #include <cstdint>
 #include <mutex>

@@ -4,8 +4,8 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
-#include "platform/frameworks/rvutility/SFUZipArchive.h"
-#include "platform/frameworks/rvutility/SFUZipOutputStream.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "DXAggregationhelper.h"
 
 #include "DXAggregationPlugin.h"
-#include "DXAssetEngineKeys.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "DXPlugin.h"
 
 #include "platform/core/OBError.h"

@@ -3,7 +3,7 @@
 // schemes and asset type it is given and hands out the real generic helper
 // (or, when asked, a helper of its own that answers the merge question).
 
-#include "DXAssetEngineKeys.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "DXHelper.h"
 #include "DXInstanceDelegate.h"
 #include "DXPlugin.h"

@@ -9,8 +9,8 @@
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
-#include "platform/frameworks/rvutility/SFUZipArchive.h"
-#include "platform/frameworks/rvutility/SFUZipEntry.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/zip/SFUZipEntry.h"
 
 OB_REGISTERS(HXModelContentLoadOperation);
 

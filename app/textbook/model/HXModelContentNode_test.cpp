@@ -12,7 +12,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvutility/RVUFlushingManager.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
-#include "platform/frameworks/rvutility/SFUZipOutputStream.h"
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
-#include "platform/frameworks/rvutility/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
 
 #include <cstdio>
 #include <filesystem>

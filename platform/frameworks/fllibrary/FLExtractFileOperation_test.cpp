@@ -6,7 +6,7 @@
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/dispatch/OBTestPump.h"
-#include "platform/frameworks/rvutility/SFUZipOutputStream.h"
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>

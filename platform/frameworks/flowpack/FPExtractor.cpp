@@ -6,7 +6,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
-#include "platform/frameworks/rvutility/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
 #include "platform/system/PSArchiveCopier.h"
 
 #include <archive.h>

@@ -109,7 +109,63 @@ OBDictionary TXDeviceIOSession::open(const OBDictionary& request) {
     int fd = _callbacks.open(_callbacks.context, path.string().c_str(), flags, mode);
     if (fd < 0) return reply(-1, errno ? errno : EIO);
     _open.insert(fd);
-    return reply(fd, 0);
+    OBDictionary out = reply(fd, 0);
+    if (const OBValue* length = request.find(TXWire::Length)) readAhead(fd, *length, &out);
+    else if (const OBValue* data = request.find(TXWire::Data); data && data->isData()) writeAhead(fd, data->data(), &out);
+    return out;
+}
+
+ssize_t TXDeviceIOSession::readFully(int fd, size_t length, std::vector<uint8_t>* bytes, bool* end) {
+    bytes->resize(length);
+    size_t total = 0;
+    *end = false;
+    // After the first read each asks whole 16-byte blocks, as encrypted files need, so the last
+    // few bytes of a full buffer are left for the next request rather than asked alone.
+    for (size_t ask = length; ask > 0; ask = (length - total) & ~size_t(15)) {
+        errno = 0;
+        ssize_t n = _callbacks.read(_callbacks.context, fd, bytes->data() + total, ask);
+        if (n < 0 || size_t(n) > ask) return -1;
+        if (n == 0) {
+            *end = true;
+            break;
+        }
+        total += size_t(n);
+    }
+    bytes->resize(total);
+    return ssize_t(total);
+}
+
+size_t TXDeviceIOSession::writeFully(int fd, const OBData& data, int* failure) {
+    size_t taken = 0;
+    *failure = 0;
+    while (taken < data.length()) {
+        errno = 0;
+        ssize_t n = _callbacks.write(_callbacks.context, fd, data.bytes() + taken, data.length() - taken);
+        if (n <= 0 || size_t(n) > data.length() - taken) {
+            *failure = n < 0 ? (errno ? errno : EIO) : 0;
+            break;
+        }
+        taken += size_t(n);
+    }
+    return taken;
+}
+
+void TXDeviceIOSession::readAhead(int fd, const OBValue& length, OBDictionary* out) {
+    size_t ask = std::min(size_t(std::max<int64_t>(0, length.longLongValue())), TXWire::MaximumIOLength);
+    std::vector<uint8_t> bytes;
+    bool end = false;
+    if (readFully(fd, ask, &bytes, &end) < 0) {
+        out->set(std::string(TXWire::ReadErrno), OBValue(errno ? errno : EIO));
+        return;
+    }
+    out->set(std::string(TXWire::Data), OBValue(OBData(bytes.data(), bytes.size())));
+    if (end) out->set(std::string(TXWire::End), OBValue(true));
+}
+
+void TXDeviceIOSession::writeAhead(int fd, const OBData& data, OBDictionary* out) {
+    int failure = 0;
+    out->set(std::string(TXWire::Written), OBValue(uint64_t(writeFully(fd, data, &failure))));
+    if (failure) out->set(std::string(TXWire::WriteErrno), OBValue(failure));
 }
 
 OBDictionary TXDeviceIOSession::withDescriptor(const OBDictionary& request, std::string_view op) {
@@ -138,11 +194,12 @@ OBDictionary TXDeviceIOSession::withDescriptor(const OBDictionary& request, std:
     if (op == TXWire::OperationRead) {
         size_t length = size_t(std::max<int64_t>(0, request[TXWire::Length].longLongValue()));
         length = std::min(length, TXWire::MaximumIOLength);
-        std::vector<uint8_t> buffer(length);
-        ssize_t n = _callbacks.read(_callbacks.context, fd, buffer.data(), length);
+        std::vector<uint8_t> buffer;
+        bool end = false;
+        ssize_t n = readFully(fd, length, &buffer, &end);
         OBDictionary out = reply(n, errno ? errno : EIO);
-        if (n > 0) out.set(std::string(TXWire::Data), OBValue(OBData(buffer.data(), size_t(n))));
-        else if (n == 0) out.set(std::string(TXWire::Data), OBValue(OBData()));
+        if (n >= 0) out.set(std::string(TXWire::Data), OBValue(OBData(buffer.data(), buffer.size())));
+        if (n >= 0 && end) out.set(std::string(TXWire::End), OBValue(true));
         return out;
     }
     const OBData& data = request[TXWire::Data].data();

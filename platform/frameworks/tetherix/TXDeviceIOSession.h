@@ -13,6 +13,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class OBRegistry;
 
@@ -41,6 +42,12 @@ private:
 
     OBDictionary open(const OBDictionary& request);
     OBDictionary withDescriptor(const OBDictionary& request, std::string_view operation);
+    // Reads until `length` bytes came, a read answered the end, or one failed (the bytes are then dropped).
+    ssize_t readFully(int fd, size_t length, std::vector<uint8_t>* bytes, bool* end);
+    // Offers the bytes until all are taken or a write takes none; how many were taken.
+    size_t writeFully(int fd, const OBData& data, int* failure);
+    void readAhead(int fd, const OBValue& length, OBDictionary* reply);
+    void writeAhead(int fd, const OBData& data, OBDictionary* reply);
 
     TXDeviceIOCallbacks _callbacks;
     Access _access;

@@ -219,6 +219,69 @@ TEST(TXDeviceLink, TheHostMovesFileContentsThroughDeviceIOWhileTheRequestWaits) 
     EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/down/file"))->toString(), "downloaded");
 }
 
+TEST(TXDeviceLink, OpensReadOrWriteAheadAndAnswersSentAheadComeBackToTheirTickets) {
+    OBTemporaryDeviceRoot root;
+    std::string big(100000, 'x');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+    writeDeviceFile("/var/mobile/a", "alpha");
+    writeDeviceFile("/var/mobile/big", big);
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
+
+    TXTestLink link;
+    ScriptedDrive drive;
+    TXHostDeviceIO::ReadAhead small, large, none;
+    int smallFD = -1, refusedFD = 0, refusedErrno = 0, closes = -1;
+    std::string rest;
+    bool restEnded = false;
+    size_t written = 0;
+    int writeErrno = -1;
+    drive.during = [&](const OBDictionary& request, TXHostDeviceIO& io) {
+        if (request["TXCall"].string() == "UploadFiles") {
+            // Three opens go before any answer is taken; the answers are taken out of order.
+            TXHostDeviceIO::Ticket a = io.startOpenReading("/var/mobile/a", 4096);
+            TXHostDeviceIO::Ticket b = io.startOpenReading("/var/mobile/big", 65536);
+            TXHostDeviceIO::Ticket c = io.startOpenReading("/var/mobile/not-named", 4096);
+            int bigFD = io.finishOpenReading(b, 65536, &large);
+            refusedFD = io.finishOpenReading(c, 4096, &none);
+            refusedErrno = io.lastErrno();
+            smallFD = io.finishOpenReading(a, 4096, &small);
+            OBData chunk;
+            io.read(bigFD, 65536, &chunk, &restEnded);
+            rest = chunk.toString();
+            TXHostDeviceIO::Ticket closeBig = io.startClose(bigFD);
+            TXHostDeviceIO::Ticket closeSmall = io.startClose(smallFD);
+            closes = io.finishClose(closeSmall) + io.finishClose(closeBig);
+        } else {
+            int fd = io.openWriting(request["TXDestination"].string(), O_WRONLY | O_CREAT | O_TRUNC, 0644,
+                                    OBData::fromString("written ahead"), &written, &writeErrno);
+            // An open left unanswered is taken before the drive replies.
+            io.startOpenReading("/var/mobile/a", 16);
+            io.close(fd);
+        }
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    OBDictionary paths{{"/var/mobile/a", OBValue("B/a")}, {"/var/mobile/big", OBValue("B/big")}};
+    EXPECT_EQ(TXUploadFiles(link.connection, paths, {}, nullptr, nullptr), 0);
+    EXPECT_GE(smallFD, 0);
+    EXPECT_EQ(small.data.toString(), "alpha");
+    EXPECT_TRUE(small.end);
+    EXPECT_EQ(large.data.toString(), big.substr(0, 65536));
+    EXPECT_FALSE(large.end);
+    EXPECT_EQ(rest, big.substr(65536));
+    EXPECT_TRUE(restEnded);  // the read that filled nothing more saw the end
+    EXPECT_EQ(refusedFD, -1);
+    EXPECT_EQ(refusedErrno, EACCES);
+    EXPECT_EQ(closes, 0);
+
+    EXPECT_EQ(TXDownloadFile(link.connection, "B/w", "/var/mobile/down/w", {}, nullptr), 0);
+    EXPECT_EQ(written, 13u);
+    EXPECT_EQ(writeErrno, 0);
+    EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/down/w"))->toString(), "written ahead");
+    // The session goes on after the drained answer.
+    EXPECT_EQ(TXUploadFile(link.connection, "/var/mobile/a", "B/a", {}, nullptr), 0);
+}
+
 namespace {
 
 // Device I/O through a record of the caller's that takes at most three bytes per

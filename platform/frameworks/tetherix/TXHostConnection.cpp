@@ -97,6 +97,7 @@ bool TXHostConnection::serveDriveRequest(const OBDictionary& request, TXHostDriv
     OBDictionary reply;
     if (handler) {
         reply = handler->handleDriveRequest(request, *io);
+        io->drain();
     } else {
         reply.set(std::string(TXWire::Status), OBValue(int(TXStatusUnsupported)));
         reply.set(std::string(TXWire::ErrorString), OBValue("This host has no drive"));

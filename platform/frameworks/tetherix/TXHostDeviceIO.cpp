@@ -5,6 +5,7 @@
 #include "platform/frameworks/tetherix/TXWire.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace {
 
@@ -15,17 +16,40 @@ OBDictionary ioRequest(std::string_view op) {
 
 }  // namespace
 
-int64_t TXHostDeviceIO::roundTrip(OBDictionary request, OBDictionary* reply) {
-    if (_broken) {
-        _errno = ENOTCONN;
-        return -1;
-    }
-    OBDictionary answer;
-    if (!_channel->send(request, nullptr) || _channel->receive(&answer, nullptr) != TXFrameChannel::Result::Frame ||
-        answer[TXWire::Kind].string() != TXWire::KindDeviceIOReply) {
+TXHostDeviceIO::Ticket TXHostDeviceIO::send(const OBDictionary& request) {
+    if (_broken) return 0;
+    if (!_channel->send(request, nullptr)) {
         _broken = true;
-        _errno = ENOTCONN;
-        return -1;
+        return 0;
+    }
+    return ++_sent;
+}
+
+bool TXHostDeviceIO::receiveOne(OBDictionary* reply) {
+    if (!_broken && _channel->receive(reply, nullptr) == TXFrameChannel::Result::Frame &&
+        (*reply)[TXWire::Kind].string() == TXWire::KindDeviceIOReply) {
+        ++_received;
+        return true;
+    }
+    _broken = true;
+    _early.clear();
+    return false;
+}
+
+int64_t TXHostDeviceIO::take(Ticket ticket, OBDictionary* reply) {
+    OBDictionary answer;
+    if (auto early = _early.find(ticket); early != _early.end()) {
+        answer = std::move(early->second);
+        _early.erase(early);
+    } else {
+        for (;;) {
+            if (ticket == 0 || ticket <= _received || !receiveOne(&answer)) {
+                _errno = ENOTCONN;
+                return -1;
+            }
+            if (_received == ticket) break;
+            _early.emplace(_received, std::move(answer));
+        }
     }
     int64_t result = answer[TXWire::Result].longLongValue();
     if (result < 0) _errno = answer[TXWire::Errno].intValue();
@@ -33,19 +57,94 @@ int64_t TXHostDeviceIO::roundTrip(OBDictionary request, OBDictionary* reply) {
     return result;
 }
 
-int TXHostDeviceIO::open(const std::string& devicePath, int flags, mode_t mode) {
+int64_t TXHostDeviceIO::roundTrip(OBDictionary request, OBDictionary* reply) { return take(send(request), reply); }
+
+void TXHostDeviceIO::drain() {
+    for (OBDictionary ignored; _received < _sent && receiveOne(&ignored);) {
+    }
+    _early.clear();
+}
+
+OBDictionary TXHostDeviceIO::openRequest(const std::string& devicePath, int flags, mode_t mode) {
     OBDictionary r = ioRequest(TXWire::OperationOpen);
     r.set(std::string(TXWire::Path), OBValue(devicePath));
     r.set(std::string(TXWire::Flags), OBValue(flags));
     r.set(std::string(TXWire::Mode), OBValue(int(mode)));
-    return int(roundTrip(std::move(r), nullptr));
+    return r;
 }
 
-int TXHostDeviceIO::close(int fd) {
+bool TXHostDeviceIO::takeBytes(const OBDictionary& reply, size_t length, OBData* data) {
+    const OBData& bytes = reply[TXWire::Data].data();
+    // A device that sends more than was asked for has broken the exchange.
+    if (bytes.length() > length) {
+        _broken = true;
+        _errno = EPROTO;
+        return false;
+    }
+    if (data) *data = bytes;
+    return true;
+}
+
+int TXHostDeviceIO::open(const std::string& devicePath, int flags, mode_t mode) {
+    return int(roundTrip(openRequest(devicePath, flags, mode), nullptr));
+}
+
+TXHostDeviceIO::Ticket TXHostDeviceIO::startOpenReading(const std::string& devicePath, size_t length) {
+    OBDictionary r = openRequest(devicePath, O_RDONLY, 0);
+    r.set(std::string(TXWire::Length), OBValue(uint64_t(length)));
+    return send(r);
+}
+
+int TXHostDeviceIO::finishOpenReading(Ticket ticket, size_t length, ReadAhead* ahead) {
+    OBDictionary reply;
+    int fd = int(take(ticket, &reply));
+    if (fd < 0) return fd;
+    ahead->readErrno = reply[TXWire::ReadErrno].intValue();
+    ahead->end = ahead->readErrno == 0 && reply[TXWire::End].boolValue();
+    if (!takeBytes(reply, length, &ahead->data)) return -1;
+    return fd;
+}
+
+int TXHostDeviceIO::openReading(const std::string& devicePath, size_t length, ReadAhead* ahead) {
+    return finishOpenReading(startOpenReading(devicePath, length), length, ahead);
+}
+
+TXHostDeviceIO::Ticket TXHostDeviceIO::startOpenWriting(const std::string& devicePath, int flags, mode_t mode,
+                                                        const OBData& bytes) {
+    OBDictionary r = openRequest(devicePath, flags, mode);
+    r.set(std::string(TXWire::Data), OBValue(bytes));
+    return send(r);
+}
+
+int TXHostDeviceIO::finishOpenWriting(Ticket ticket, size_t offered, size_t* written, int* writeErrno) {
+    OBDictionary reply;
+    int fd = int(take(ticket, &reply));
+    if (fd < 0) return fd;
+    uint64_t taken = reply[TXWire::Written].unsignedLongLongValue();
+    if (taken > offered) {
+        _broken = true;
+        _errno = EPROTO;
+        return -1;
+    }
+    *written = size_t(taken);
+    *writeErrno = reply[TXWire::WriteErrno].intValue();
+    return fd;
+}
+
+int TXHostDeviceIO::openWriting(const std::string& devicePath, int flags, mode_t mode, const OBData& bytes,
+                                size_t* written, int* writeErrno) {
+    return finishOpenWriting(startOpenWriting(devicePath, flags, mode, bytes), bytes.length(), written, writeErrno);
+}
+
+TXHostDeviceIO::Ticket TXHostDeviceIO::startClose(int fd) {
     OBDictionary r = ioRequest(TXWire::OperationClose);
     r.set(std::string(TXWire::Descriptor), OBValue(fd));
-    return int(roundTrip(std::move(r), nullptr));
+    return send(r);
 }
+
+int TXHostDeviceIO::finishClose(Ticket ticket) { return int(take(ticket, nullptr)); }
+
+int TXHostDeviceIO::close(int fd) { return finishClose(startClose(fd)); }
 
 int TXHostDeviceIO::stat(int fd, TXHostFileStat* out) {
     OBDictionary r = ioRequest(TXWire::OperationStat);
@@ -61,22 +160,21 @@ int TXHostDeviceIO::stat(int fd, TXHostFileStat* out) {
     return result;
 }
 
-ssize_t TXHostDeviceIO::read(int fd, size_t length, OBData* data) {
+ssize_t TXHostDeviceIO::read(int fd, size_t length, OBData* data, bool* end) {
     OBDictionary r = ioRequest(TXWire::OperationRead);
     r.set(std::string(TXWire::Descriptor), OBValue(fd));
     r.set(std::string(TXWire::Length), OBValue(uint64_t(length)));
     OBDictionary reply;
     ssize_t result = ssize_t(roundTrip(std::move(r), &reply));
-    if (result >= 0) {
-        const OBData& bytes = reply[TXWire::Data].data();
-        // A device that claims more than it sent has broken the exchange.
-        if (bytes.length() != size_t(result) || bytes.length() > length) {
-            _broken = true;
-            _errno = EPROTO;
-            return -1;
-        }
-        if (data) *data = bytes;
+    if (result < 0) return result;
+    // A device that claims more than it sent has broken the exchange.
+    if (reply[TXWire::Data].data().length() != size_t(result)) {
+        _broken = true;
+        _errno = EPROTO;
+        return -1;
     }
+    if (!takeBytes(reply, length, data)) return -1;
+    if (end) *end = result == 0 || reply[TXWire::End].boolValue();
     return result;
 }
 

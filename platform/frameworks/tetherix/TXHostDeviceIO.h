@@ -2,12 +2,16 @@
 // The host's reach into device files while a drive request waits: each
 // operation is one DeviceIO frame and the device's reply, in the system-call
 // convention (-1 and an errno on failure). The device decides what is allowed.
+// Opens can be sent ahead of their replies (a ticket each), so the device works
+// on the next files while the host writes this one; the device answers in order,
+// and replies that come before the one waited for are kept for their tickets.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <sys/types.h>
 
@@ -25,10 +29,35 @@ public:
     static Ref<TXHostDeviceIO> make(TXFrameChannel* channel) { return adopt(new TXHostDeviceIO(channel)); }
 
     int open(const std::string& devicePath, int flags, mode_t mode);
+    // What an open for reading fetched with it: the bytes, whether the device reached the end, and
+    // the errno of a read that failed (0 when none did).
+    struct ReadAhead {
+        OBData data;
+        bool end = false;
+        int readErrno = 0;
+    };
+    // Opens read-only and reads up to `length` bytes in the same exchange. A device that does not
+    // read ahead answers no bytes and no end, and the reads go on as usual.
+    int openReading(const std::string& devicePath, size_t length, ReadAhead* ahead);
+    // Opens for writing and offers `bytes` in the same exchange: *written is how many the device
+    // took (0 from a device that does not write ahead), *writeErrno why it took no more.
+    int openWriting(const std::string& devicePath, int flags, mode_t mode, const OBData& bytes, size_t* written,
+                    int* writeErrno);
+    // The two halves of each: the request goes now, its answer is taken later (0: the link is broken).
+    using Ticket = uint64_t;
+    Ticket startOpenReading(const std::string& devicePath, size_t length);
+    int finishOpenReading(Ticket ticket, size_t length, ReadAhead* ahead);
+    Ticket startOpenWriting(const std::string& devicePath, int flags, mode_t mode, const OBData& bytes);
+    int finishOpenWriting(Ticket ticket, size_t offered, size_t* written, int* writeErrno);
+    Ticket startClose(int fd);
+    int finishClose(Ticket ticket);
+    // Takes every reply still owed, so none is left on the link when the request is answered.
+    void drain();
     int close(int fd);
     int stat(int fd, TXHostFileStat* stat);
-    // At most `length` bytes into *data; 0 at the end of the file.
-    ssize_t read(int fd, size_t length, OBData* data);
+    // At most `length` bytes into *data; 0 at the end of the file. *end tells when the device saw the
+    // end already, so no read need ask for it.
+    ssize_t read(int fd, size_t length, OBData* data, bool* end = nullptr);
     ssize_t write(int fd, const void* bytes, size_t length);
 
     // The device's errno of the last failure (ENOTCONN when the link broke).
@@ -40,8 +69,18 @@ public:
 private:
     explicit TXHostDeviceIO(TXFrameChannel* channel) : _channel(channel) {}
     int64_t roundTrip(OBDictionary request, OBDictionary* reply);
+    Ticket send(const OBDictionary& request);
+    // The result of the ticket's reply, waiting for it (and keeping those before it).
+    int64_t take(Ticket ticket, OBDictionary* reply);
+    bool receiveOne(OBDictionary* reply);
+    OBDictionary openRequest(const std::string& devicePath, int flags, mode_t mode);
+    // A reply's bytes, when they are no more than asked for (else the exchange is broken).
+    bool takeBytes(const OBDictionary& reply, size_t length, OBData* data);
 
     TXFrameChannel* _channel;
     int _errno = 0;
     bool _broken = false;
+    Ticket _sent = 0;
+    Ticket _received = 0;
+    std::map<Ticket, OBDictionary> _early;
 };

@@ -10,7 +10,12 @@
 //   device → host   DriveRequest {TXRequestID, TXCall, arguments}
 //   host → device   DriveReply {TXRequestID, TXStatus, TXErrorString?, results}
 //   host → device   DeviceIO {TXOperation, …}          only while a drive request waits
-//   device → host   DeviceIOReply {TXResult, TXErrno, TXData?, TXStat?}
+//   device → host   DeviceIOReply {TXResult, TXErrno, TXData?, TXEnd?, TXStat?, …}
+//
+// An Open may carry work for the opened file, so a small file costs one exchange less:
+// TXLength reads ahead (the reply's TXData, TXEnd, TXReadErrno, as a Read answers) and
+// TXData writes ahead (the reply's TXWritten, TXWriteErrno). A device without them
+// answers the open alone, and the host goes on as before.
 //   device → host   Progress {TXPercentage, TXSize}
 
 #include <string_view>
@@ -74,6 +79,10 @@ inline constexpr std::string_view Data = "TXData";
 inline constexpr std::string_view Result = "TXResult";
 inline constexpr std::string_view Errno = "TXErrno";
 inline constexpr std::string_view Stat = "TXStat";
+inline constexpr std::string_view End = "TXEnd";
+inline constexpr std::string_view ReadErrno = "TXReadErrno";
+inline constexpr std::string_view Written = "TXWritten";
+inline constexpr std::string_view WriteErrno = "TXWriteErrno";
 inline constexpr std::string_view StatSize = "TXStatSize";
 inline constexpr std::string_view StatMode = "TXStatMode";
 inline constexpr std::string_view StatModificationDate = "TXStatModificationDate";

@@ -46,6 +46,12 @@ Ref<VSMetricsEventController> VSMetricsEventController::initWithDatabasePath(con
     Ref<VSMetricsEventController> controller = adopt(new VSMetricsEventController());
     controller->_database = database;
     auto setup = [](VSSQLiteDatabase* db) {
+        // A report deletes a batch after each post: with a rollback journal every one of them
+        // waited for the disk twice. The write-ahead log (as the downloads database keeps) never
+        // leaves the file damaged; a power cut may undo the last batches' deletes, which only
+        // sends those events again.
+        db->executeSQL("PRAGMA journal_mode = WAL");
+        db->executeSQL("PRAGMA synchronous = NORMAL");
         db->executeSQL(kSchema);
         db->executeSQL(kIndex);
     };

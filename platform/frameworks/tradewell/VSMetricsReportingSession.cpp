@@ -31,17 +31,28 @@ bool VSMetricsReportingSession::hasUnreportedEvents() {
 
 bool VSMetricsReportingSession::writeEventsToStream(VSGzipOutputStream* stream) {
     _pids.clear();
-    bool ok = stream->write("{\"events\":[");
+    // Bodies are gathered and handed to the compressor a piece of some 64 KiB at a time, not one
+    // by one: the memory a batch holds stays small either way.
+    constexpr size_t PieceLength = 64u << 10;
+    std::string text = "{\"events\":[";
+    text.reserve(2 * PieceLength);
+    bool ok = true;
     _controller->database()->prepareStatementForSQL_cache_usingBlock(
         "SELECT pid, body FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? ORDER BY pid LIMIT ?", true,
         [&](VSSQLiteStatement* statement) {
             statement->bindValues(OBArray{_URL, _timestamp, VSMetricsReportingBatchSize});
             while (ok && statement->statementHasRowAfterStepping()) {
-                ok = (_pids.empty() || stream->write(",")) && stream->write(statement->stringAtColumn(1));
+                if (!_pids.empty()) text.push_back(',');
+                text.append(statement->textAtColumn(1));
                 _pids.push_back(statement->int64AtColumn(0));
+                if (text.size() >= PieceLength) {
+                    ok = stream->write(text);
+                    text.clear();
+                }
             }
         });
-    return stream->write("]}") && ok;
+    text.append("]}");
+    return stream->write(text) && ok;
 }
 
 bool VSMetricsReportingSession::markEventsAsReported() {
@@ -49,7 +60,7 @@ bool VSMetricsReportingSession::markEventsAsReported() {
     // The batch is every matching row from its first to its last pid (rows come in pid order,
     // and later rows get larger pids), so one range marks it.
     return _controller->database()->executeSQL_bindings(
-        "UPDATE metrics_event SET reported = 1 WHERE report_url = ? AND reported = 0 AND insert_time < ? AND pid BETWEEN ? AND ?",
+        "DELETE FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? AND pid BETWEEN ? AND ?",
         OBArray{_URL, _timestamp, _pids.front(), _pids.back()});
 }
 

@@ -24,6 +24,9 @@ public:
     bool writeEventsToStream(VSGzipOutputStream* stream);
     const std::string& canaryIdentifier() const noexcept { return _canaryIdentifier; }
     size_t writtenEventCount() const noexcept { return _pids.size(); }
+    // The written batch is reported: its rows leave the store at once. A reported row is never read
+    // again, and deleting it now is one pass over the batch where marking it and deleting it at the
+    // end of the report were two (each rewrote every row and its index entry).
     bool markEventsAsReported();
 
     static void obRegister(OBRegistry&);

@@ -65,22 +65,26 @@ bool VSSQLiteQuery::buildSelect(const VSSQLiteQueryDescriptor& descriptor, const
     return true;
 }
 
-bool VSSQLiteQuery::enumeratePersistentIDsAndProperties_usingBlock(const std::vector<std::string>& properties,
-                                                                   const IDAndValuesBlock& block) {
+bool VSSQLiteQuery::enumeratePersistentIDsAndRows_usingBlock(const std::vector<std::string>& properties, const IDAndRowBlock& block) {
     VSSQLiteSQLBuilder select;
     if (!buildSelect(*_descriptor, properties, true, select)) return false;
     bool ran = false;
     _database->prepareStatementForSQL_cache_usingBlock(select.sql, true, [&](VSSQLiteStatement* statement) {
         if (!statement->bindValues(select.bindings)) return;
         bool stop = false;
-        OBArray values(properties.size());
-        while (!stop && statement->statementHasRowAfterStepping()) {
-            for (size_t i = 0; i < properties.size(); ++i) values[i] = statement->valueAtColumn(int(i + 1));
-            block(statement->int64AtColumn(0), values, &stop);
-        }
+        while (!stop && statement->statementHasRowAfterStepping()) block(statement->int64AtColumn(0), statement, &stop);
         ran = stop || statement->lastResultCode() == SQLITE_DONE;
     });
     return ran;
+}
+
+bool VSSQLiteQuery::enumeratePersistentIDsAndProperties_usingBlock(const std::vector<std::string>& properties,
+                                                                   const IDAndValuesBlock& block) {
+    OBArray values(properties.size());
+    return enumeratePersistentIDsAndRows_usingBlock(properties, [&](int64_t pid, const VSSQLiteStatement* row, bool* stop) {
+        for (size_t i = 0; i < properties.size(); ++i) values[i] = row->valueAtColumn(int(i + 1));
+        block(pid, values, stop);
+    });
 }
 
 bool VSSQLiteQuery::enumeratePersistentIDsUsingBlock(const IDBlock& block) {

@@ -14,6 +14,7 @@ class OBRegistry;
 class VSMemoryEntity;
 class VSSQLiteDatabase;
 class VSSQLiteQueryDescriptor;
+class VSSQLiteStatement;
 struct VSSQLiteSQLBuilder;
 
 class VSSQLiteQuery : public OBObject {
@@ -21,6 +22,8 @@ public:
     using IDBlock = std::function<void(int64_t persistentID, bool* stop)>;
     using IDAndValuesBlock = std::function<void(int64_t persistentID, const OBArray& values, bool* stop)>;
     using MemoryEntityBlock = std::function<void(VSMemoryEntity* entity, bool* stop)>;
+    // The row itself: property i is column i + 1 (read while the block runs).
+    using IDAndRowBlock = std::function<void(int64_t persistentID, const VSSQLiteStatement* row, bool* stop)>;
 
     static Ref<VSSQLiteQuery> queryWithDatabase_descriptor(VSSQLiteDatabase* database, const VSSQLiteQueryDescriptor* descriptor);
 
@@ -30,6 +33,9 @@ public:
     // Each answers false when the query cannot run (an unknown property, a failing statement).
     bool enumeratePersistentIDsUsingBlock(const IDBlock& block);
     bool enumeratePersistentIDsAndProperties_usingBlock(const std::vector<std::string>& properties, const IDAndValuesBlock& block);
+    // The same rows with their columns left where SQLite keeps them, for a reader that copies
+    // them straight to where they go (a reply's bytes) instead of into values.
+    bool enumeratePersistentIDsAndRows_usingBlock(const std::vector<std::string>& properties, const IDAndRowBlock& block);
     bool enumerateMemoryEntitiesWithProperties_usingBlock(const std::vector<std::string>& properties,
                                                           const MemoryEntityBlock& block);
     int64_t countOfEntities();

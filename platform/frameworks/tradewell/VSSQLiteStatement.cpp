@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSWyreValueWriter.h"
 
 #include <sqlite3.h>
 
@@ -77,12 +78,28 @@ OBValue VSSQLiteStatement::valueAtColumn(int column) const {
     }
 }
 
+void VSSQLiteStatement::writeColumn_toWyre(int column, VSWyreValueWriter& writer) const {
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_INTEGER: writer.writeInteger(sqlite3_column_int64(_statement, column)); return;
+    case SQLITE_FLOAT: writer.writeReal(sqlite3_column_double(_statement, column)); return;
+    case SQLITE_TEXT: writer.writeString(textAtColumn(column)); return;
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(_statement, column);
+        writer.writeData(bytes, size_t(sqlite3_column_bytes(_statement, column)));
+        return;
+    }
+    default: writer.writeNull();
+    }
+}
+
 int64_t VSSQLiteStatement::int64AtColumn(int column) const { return sqlite3_column_int64(_statement, column); }
 
-std::string VSSQLiteStatement::stringAtColumn(int column) const {
+std::string VSSQLiteStatement::stringAtColumn(int column) const { return std::string(textAtColumn(column)); }
+
+std::string_view VSSQLiteStatement::textAtColumn(int column) const {
     const unsigned char* text = sqlite3_column_text(_statement, column);
     if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(_statement, column)));
+    return std::string_view(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(_statement, column)));
 }
 
 void VSSQLiteStatement::reset() {

@@ -7,9 +7,11 @@
 #include "platform/core/OBValue.h"
 
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 class OBRegistry;
+class VSWyreValueWriter;
 
 class VSSQLiteStatement : public OBObject {
 public:
@@ -29,6 +31,10 @@ public:
     OBValue valueAtColumn(int column) const;
     int64_t int64AtColumn(int column) const;
     std::string stringAtColumn(int column) const;
+    // The column's text where SQLite keeps it: valid until the next step or reset.
+    std::string_view textAtColumn(int column) const;
+    // The column as valueAtColumn reads it, written in the messaging's wire form without a value between.
+    void writeColumn_toWyre(int column, VSWyreValueWriter& writer) const;
 
     // Ready to be run again: rows dropped, bindings cleared.
     void reset();

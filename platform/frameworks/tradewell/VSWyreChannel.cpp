@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <malloc.h>
+#include <new>
 #include <poll.h>
 #include <thread>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,8 +29,6 @@ constexpr double Never = std::numeric_limits<double>::infinity();
 constexpr int ReadsPerEvent = 16;
 // Replies joined into one send while a read is taken, at most.
 constexpr size_t JoinedLength = 64u << 10;
-// An input buffer this large goes back to the system when it is let go.
-constexpr size_t LargeBuffer = 1u << 20;
 
 std::atomic<size_t> gUnfinishedFrameBytes{0};
 // The channel whose read this thread is taking, while it does.
@@ -599,10 +598,26 @@ bool VSWyreChannel::chargeUnfinished(size_t bytes) {
 void VSWyreChannel::releaseInput() {
     size_t held = _input.capacity();
     if (held <= 2 * VSWyreSmallFrameLength || _input.size() > VSWyreSmallFrameLength) return;
-    std::string(_input).swap(_input);
-    // A long frame's pages go back to the system, not to this process's free lists.
-    if (held >= LargeBuffer) ::malloc_trim(0);
+    decltype(_input)(_input).swap(_input);
 }
+
+template <class T>
+T* VSWyreChannel::InputAllocator<T>::allocate(size_t count) {
+    size_t length = count * sizeof(T);
+    if (length < MappedLength) return static_cast<T*>(::operator new(length));
+    void* bytes = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<T*>(bytes);
+}
+
+template <class T>
+void VSWyreChannel::InputAllocator<T>::deallocate(T* bytes, size_t count) noexcept {
+    size_t length = count * sizeof(T);
+    if (length < MappedLength) ::operator delete(bytes);
+    else ::munmap(bytes, length);
+}
+
+template struct VSWyreChannel::InputAllocator<char>;
 
 void VSWyreChannel::noteUnfinishedFrame() {
     if (_input.empty()) {

@@ -168,7 +168,20 @@ private:
     Ref<OBDispatchSource> _source;
     MessageHandler _messageHandler;
     DisconnectHandler _disconnectHandler;
-    std::string _input;
+    // Frames' bytes as they come. A long frame's buffer is mapped on its own, so its pages go
+    // back to the system as soon as it is let go, with no sweep of the process's free lists.
+    template <class T>
+    struct InputAllocator {
+        using value_type = T;
+        static constexpr size_t MappedLength = 1u << 20;
+        InputAllocator() = default;
+        template <class U>
+        InputAllocator(const InputAllocator<U>&) noexcept {}
+        T* allocate(size_t count);
+        void deallocate(T* bytes, size_t count) noexcept;
+        bool operator==(const InputAllocator&) const noexcept { return true; }
+    };
+    std::basic_string<char, std::char_traits<char>, InputAllocator<char>> _input;
     std::deque<int> _descriptors;
     bool _resumed = false;
     // On the channel's queue.

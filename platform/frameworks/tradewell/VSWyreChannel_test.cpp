@@ -6,6 +6,8 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSWyreEncodedValue.h"
+#include "platform/frameworks/tradewell/VSWyreValueWriter.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,50 @@ TEST(VSWyreChannel, ErrorsAndDatesComeBackAsThemselves) {
     EXPECT_EQ(error->code(), 107);
     EXPECT_EQ(VSWyreDictionaryCopyObjectWithClass(message.get(), "3", "OBDate").date().timeIntervalSinceReferenceDate(), 12.5);
     EXPECT_TRUE(VSWyreDictionaryCopyObjectWithClass(message.get(), "2", "OBString").isNull()) << "a wrong class reads as nothing";
+}
+
+// Dates and errors deep inside are coded both ways; a container with nothing to code inside is
+// passed on as it is, not copied.
+TEST(VSWyreChannel, WireCodingChangesOnlyWhatNeedsIt) {
+    OBValue plain = OBValue::array({int64_t(1), OBValue::dictionary({{"k", "v"}, {"n", OBValue()}})});
+    OBValue nested = OBValue::array({plain, OBValue::dictionary({{"when", OBDate::withTimeIntervalSinceReferenceDate(3)}})});
+    OBValue wire = VSWyreCreateWyreObject(nested);
+    EXPECT_EQ(&wire.array()[0].array(), &plain.array()) << "the plain part is shared";
+    EXPECT_EQ(wire.array()[1]["when"]["$wyre"].string(), "OBDate");
+    OBValue back = VSWyreCreateCFObjectFromWyreObject(wire);
+    EXPECT_EQ(back, nested);
+    EXPECT_EQ(&back.array()[0].array(), &plain.array());
+    EXPECT_EQ(&VSWyreCreateCFObjectFromWyreObject(plain).array(), &plain.array());
+    EXPECT_TRUE(VSWyreCreateWyreObject(OBValue::array({OBValue(VSWyreMessage::make())}))[0].isNull()) << "what cannot travel is null";
+}
+
+// A value written ahead in wire form travels inside a message as the value it encodes.
+TEST(VSWyreChannel, AValueWrittenAheadArrivesAsTheValueItEncodes) {
+    Ref<VSWyreEndpoint> endpoint;
+    auto server = echoingEnd(&endpoint);
+    auto client = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    client->resume();
+    OBValue records = OBValue::array({OBValue::dictionary({{"0", int64_t(1)}, {"1", OBValue::dictionary({{"t", "é"}, {"g", OBValue()}})}}),
+                                      OBValue::dictionary({{"0", int64_t(2)}, {"2", 0.5}, {"3", OBData::fromString("b")}, {"4", false}})});
+    VSWyreValueWriter writer;
+    size_t mark = writer.beginCountedArray();
+    for (const auto& record : records.array()) ASSERT_TRUE(writer.writeValue(record));
+    writer.endCounted(mark, uint32_t(records.count()));
+    auto encoded = VSWyreEncodedValue::makeWithBytes(writer.takeBytes());
+    EXPECT_EQ(encoded->decodedValue(), records);
+    EXPECT_FALSE(VSWyreCoding::decodeValue(encoded->bytes().substr(1)).has_value()) << "a cut value is no value";
+
+    auto message = VSWyreMessage::make(OBValue::dictionary({{"0", int64_t(14)}, {"1", OBValue(encoded)}}));
+    std::vector<int> descriptors;
+    auto ahead = VSWyreCoding::encode(VSWyreFrame{1, 0, true, message->dictionary()}, descriptors);
+    auto built = VSWyreCoding::encode(VSWyreFrame{1, 0, true, OBValue::dictionary({{"0", int64_t(14)}, {"1", records}})}, descriptors);
+    ASSERT_TRUE(ahead && built);
+    EXPECT_EQ(*ahead, *built) << "the same bytes as the value itself";
+    auto reply = client->sendMessageWithReplySync(message.get(), nullptr);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->valueForKey("1"), records);
+    client->cancel();
+    server->cancel();
 }
 
 TEST(VSWyreChannel, NonsenseEndsTheConnectionAndFailsTheWaitingReplies) {

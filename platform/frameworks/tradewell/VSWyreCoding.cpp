@@ -1,7 +1,9 @@
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
+#include "platform/frameworks/tradewell/VSWyreValueWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -12,59 +14,6 @@ constexpr size_t HeaderLength = 19;
 constexpr size_t DescriptorCountAt = 17;
 
 enum Tag : uint8_t { Null, False, True, Integer, Real, String, Data, Array, Dictionary, Endpoint };
-
-template <class T>
-void put(std::string& out, T value) {
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));  // the machines are little-endian
-    out.append(bytes, sizeof(T));
-}
-
-void putBytes(std::string& out, const void* bytes, size_t length) {
-    put(out, uint32_t(length));
-    out.append(static_cast<const char*>(bytes), length);
-}
-
-bool encodeValue(const OBValue& value, std::string& out, std::vector<int>& fds, int depth) {
-    if (depth > VSWyreMaximumDepth || out.size() > VSWyreMaximumFrameLength) return false;
-    switch (value.kind()) {
-    case OBValue::Kind::Null: out.push_back(char(Null)); return true;
-    case OBValue::Kind::Bool: out.push_back(char(value.boolValue() ? True : False)); return true;
-    case OBValue::Kind::Integer: out.push_back(char(Integer)); put(out, value.longLongValue()); return true;
-    case OBValue::Kind::Real: out.push_back(char(Real)); put(out, value.doubleValue()); return true;
-    case OBValue::Kind::String:
-        out.push_back(char(String));
-        putBytes(out, value.string().data(), value.string().size());
-        return true;
-    case OBValue::Kind::Data:
-        out.push_back(char(Data));
-        putBytes(out, value.data().bytes(), value.data().length());
-        return true;
-    case OBValue::Kind::Array:
-        out.push_back(char(Array));
-        put(out, uint32_t(value.array().size()));
-        for (const auto& element : value.array())
-            if (!encodeValue(element, out, fds, depth + 1)) return false;
-        return true;
-    case OBValue::Kind::Dictionary:
-        out.push_back(char(Dictionary));
-        put(out, uint32_t(value.dictionary().size()));
-        for (const auto& [key, element] : value.dictionary()) {
-            putBytes(out, key.data(), key.size());
-            if (!encodeValue(element, out, fds, depth + 1)) return false;
-        }
-        return true;
-    case OBValue::Kind::Object: {
-        auto endpoint = value.objectAs<VSWyreEndpoint>();
-        if (!endpoint || endpoint->descriptor() < 0) return false;
-        out.push_back(char(Endpoint));
-        put(out, uint32_t(fds.size()));
-        fds.push_back(endpoint->descriptor());
-        return true;
-    }
-    default: return false;
-    }
-}
 
 struct Reader {
     const char* p;
@@ -118,6 +67,8 @@ struct Reader {
             uint32_t count = 0;
             if (!get(count) || count > size_t(end - p)) return false;
             OBDictionary entries;
+            // A key's length and a value's tag take five bytes at the least.
+            entries.reserve(std::min<size_t>(count, size_t(end - p) / 5));
             for (uint32_t i = 0; i < count; ++i) {
                 std::string key;
                 OBValue element;
@@ -141,9 +92,11 @@ struct Reader {
 }  // namespace
 
 std::optional<std::string> VSWyreCoding::encode(const VSWyreFrame& frame, std::vector<int>& descriptors) {
-    std::string out = header(0, frame.serial, frame.replyTo, frame.wantsReply, 0);
+    VSWyreValueWriter writer(header(0, frame.serial, frame.replyTo, frame.wantsReply, 0));
     descriptors.clear();
-    if (!frame.dictionary.isDictionary() || !encodeValue(frame.dictionary, out, descriptors, 0)) return std::nullopt;
+    if (!frame.dictionary.isDictionary() || !writer.writeValue(frame.dictionary)) return std::nullopt;
+    std::string out = writer.takeBytes();
+    descriptors = writer.descriptors();
     if (out.size() - 4 > VSWyreMaximumFrameLength || descriptors.size() > VSWyreMaximumFrameDescriptors) return std::nullopt;
     uint32_t length = uint32_t(out.size() - 4);
     std::memcpy(out.data(), &length, 4);
@@ -152,14 +105,22 @@ std::optional<std::string> VSWyreCoding::encode(const VSWyreFrame& frame, std::v
     return out;
 }
 
+std::optional<OBValue> VSWyreCoding::decodeValue(std::string_view bytes) {
+    std::vector<int> none;
+    Reader reader{bytes.data(), bytes.data() + bytes.size(), none};
+    OBValue value;
+    if (!reader.value(value, 0) || reader.p != reader.end) return std::nullopt;
+    return value;
+}
+
 std::string VSWyreCoding::header(uint32_t length, uint64_t serial, uint64_t replyTo, bool wantsReply, uint16_t descriptors) {
-    std::string out;
-    put(out, length);
-    put(out, serial);
-    put(out, replyTo);
-    out.push_back(char(wantsReply ? 1 : 0));
-    put(out, descriptors);
-    return out;
+    char bytes[4 + HeaderLength];
+    std::memcpy(bytes, &length, 4);  // the machines are little-endian
+    std::memcpy(bytes + 4, &serial, 8);
+    std::memcpy(bytes + 12, &replyTo, 8);
+    bytes[20] = char(wantsReply ? 1 : 0);
+    std::memcpy(bytes + 4 + DescriptorCountAt, &descriptors, 2);
+    return std::string(bytes, sizeof bytes);
 }
 
 uint32_t VSWyreCoding::announcedLength(std::string_view bytes) {

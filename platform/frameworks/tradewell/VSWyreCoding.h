@@ -10,6 +10,7 @@
 // A value is a tag byte: 0 null, 1 false, 2 true, 3 int64, 4 double, 5 string,
 // 6 data (u32 length and bytes), 7 array (u32 count, values), 8 dictionary
 // (u32 count, then u32 key length, key, value), 9 endpoint (u32 index).
+// VSWyreValueWriter writes values; a VSWyreEncodedValue in a frame is copied in as it is.
 
 #include "platform/core/OBValue.h"
 
@@ -44,6 +45,10 @@ public:
     // descriptors from the front of `descriptors`. Malformed: an oversized length, a value
     // that does not decode, a top level that is no dictionary, or descriptors that are missing.
     static Result decode(std::string_view bytes, size_t* used, std::deque<int>& descriptors, VSWyreFrame& frame);
+
+    // One value alone (no frame around it, no endpoints in it), as a VSWyreValueWriter wrote it;
+    // nothing when the bytes are not exactly one whole value.
+    static std::optional<OBValue> decodeValue(std::string_view bytes);
 
     // The length prefix and header that begin a frame (`length` counts what follows the prefix).
     static std::string header(uint32_t length, uint64_t serial, uint64_t replyTo, bool wantsReply, uint16_t descriptors);

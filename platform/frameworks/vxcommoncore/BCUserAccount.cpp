@@ -2,7 +2,7 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
 

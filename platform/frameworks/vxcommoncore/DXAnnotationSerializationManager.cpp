@@ -4,9 +4,9 @@
 #include "platform/core/OBProcessInfo.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotation.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
 OB_REGISTERS(DXAnnotationSerializationManager);

@@ -1,7 +1,7 @@
 #include "platform/frameworks/vxcommoncore/DXAnnotationSerializationManager.h"
 
-#include "platform/frameworks/vxcommoncore/DXAnnotation.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBUserDefaults.h"

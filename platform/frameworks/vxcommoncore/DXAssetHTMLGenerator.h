@@ -11,31 +11,14 @@
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/vxcommoncore/DXAssetHTMLGeneratorDataSource.h"
+#include "platform/frameworks/vxcommoncore/base/DXAssetHTMLTemplate.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view kDXAssetHTMLGeneratorStylePlaceholder = "<!--kDXAssetHTMLGeneratorStylePlaceholder-->";
-inline constexpr std::string_view kDXAssetHTMLGeneratorInsertionHeaderPlaceholder =
-    "<!--kDXAssetHTMLGeneratorInsertionHeaderPlaceholder-->";
-inline constexpr std::string_view kDXAssetHTMLGeneratorBookInfoSectionPlaceholder =
-    "<!--kDXAssetHTMLGeneratorBookInfoSectionPlaceholder-->";
-inline constexpr std::string_view kDXAssetHTMLGeneratorDisclaimerSectionPlaceholder =
-    "<!--kDXAssetHTMLGeneratorDisclaimerSectionPlaceholder-->";
-inline constexpr std::string_view kDXAssetHTMLGeneratorReadingDirection = "<!--kDXAssetHTMLGeneratorReadingDirection-->";
-inline constexpr std::string_view kDXAssetHTMLGeneratorDate = "<!--kDXAssetHTMLGeneratorDate-->";
-inline constexpr std::string_view kDXAssetHTMLGeneratorChapter = "<!--kDXAssetHTMLGeneratorChapter-->";
-inline constexpr std::string_view kDXAssetHTMLGeneratorCitationPlaceholder = "<!--kDXAssetHTMLGeneratorCitationPlaceholder-->";
-inline constexpr std::string_view kDXAssetHTMLGeneratorStoreLinkPlaceholder = "<!--kDXAssetHTMLGeneratorStoreLinkPlaceholder-->";
-
 // Bounds the embedded cover, so a large artwork cannot swell the mail: fitted inside, never enlarged.
 inline constexpr GFSize kDXAssetHTMLGeneratorMaxCoverSize = {240, 360};
-
-// "DXReplaceTemplatePlaceholder:withString:": every occurrence of the placeholder becomes the (HTML) string.
-void DXReplaceTemplatePlaceholder(std::string& templateString, std::string_view placeholder, std::string_view html);
-// Text as HTML: "&", "<", ">", quotes and apostrophes as entities.
-std::string DXEscapedHTMLString(std::string_view text);
 
 class DXAssetHTMLGenerator : public OBObject {
 public:

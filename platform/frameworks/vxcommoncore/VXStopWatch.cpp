@@ -3,7 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/dispatch/OBClock.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 
 OB_REGISTERS(VXStopWatch);
 

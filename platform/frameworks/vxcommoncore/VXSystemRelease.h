@@ -3,6 +3,8 @@
 // is the named one or later. Callers choose between current and older behaviour
 // by them; on the current release every check passes.
 
+#include "platform/frameworks/vxcommoncore/base/VXVersionComparison.h"
+
 #include <string_view>
 
 // The release a check stands for, as a version ("9.0").
@@ -12,8 +14,6 @@ inline constexpr std::string_view VXFernhillReleaseVersion = "13.0";
 // The device's release version is `version` or later, compared part by part
 // as numbers ("15.2" is later than "9.0"; a missing part counts as 0).
 bool VXSystemVersionIsAtLeast(std::string_view version);
-// Two versions compared the same way: -1, 0 or 1.
-int VXCompareVersions(std::string_view a, std::string_view b);
 
 bool isQuillrunOrLater();
 bool isFernhillOrLater();

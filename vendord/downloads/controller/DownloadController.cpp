@@ -15,6 +15,8 @@
 #include "platform/frameworks/tradewell/VSMemoryEntity.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
+#include "platform/frameworks/tradewell/VSSQLiteStatement.h"
+#include "platform/frameworks/tradewell/VSWyreEncodedValue.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
@@ -24,6 +26,7 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSProcessAssertion.h"
 #include "vendord/downloads/controller/DownloadHandlerClient.h"
+#include "vendord/downloads/controller/DownloadListEncoder.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 #include "vendord/downloads/controller/DownloadSessionProperties.h"
 #include "vendord/downloads/controller/WorkspaceDownloadObserver.h"
@@ -91,12 +94,6 @@ OBArray externalValuesOfNames(const std::vector<std::string>& names, const Exter
     OBArray values;
     for (const auto& name : names) values.push_back(VSWyreCreateWyreObject(value(name)));
     return values;
-}
-
-OBDictionary namedValues(const std::vector<std::string>& names, const OBArray& values, size_t from) {
-    OBDictionary named;
-    for (size_t i = 0; i < names.size(); ++i) named.set(names[i], from + i < values.size() ? VSWyreCreateWyreObject(values[from + i]) : OBValue());
-    return named;
 }
 
 // "1" of messages 1 and 17: the numbers of the array, as ids.
@@ -1668,25 +1665,8 @@ void DownloadController::getDownloadsWithMessage_connection(VSWyreMessage* messa
         };
         keep(client->prefetchedDownloadProperties(), clientNames);
         keep(OBArray{std::string(VSDownloadPropertyIsDiverted), std::string(VSDownloadPropertyDivertedJobID)}, divertedNames);
-        std::vector<std::string> externalNames = namesOfArray(client->prefetchedDownloadExternalProperties());
-
-        OBArray records;
-        auto record = [&](int64_t id, const OBArray& values) {
-            if (properties.empty() && externalNames.empty()) {
-                records.push_back(id);
-                return;
-            }
-            OBDictionary entry{{"0", id}};
-            if (!properties.empty()) entry.set("1", namedValues(clientNames, values, 0));
-            if (!divertedNames.empty()) entry.set("3", namedValues(divertedNames, values, clientNames.size()));
-            if (!externalNames.empty()) {
-                OBDictionary external;
-                for (const auto& name : externalNames)
-                    external.set(name, VSWyreCreateWyreObject(session->valueForExternalProperty_ofDownloadID(name, id)));
-                entry.set("2", external);
-            }
-            records.push_back(entry);
-        };
+        DownloadListEncoder records(clientNames, divertedNames, !properties.empty(), namesOfArray(client->prefetchedDownloadExternalProperties()),
+                                    [session](const std::string& name, int64_t id) { return session->valueForExternalProperty_ofDownloadID(name, id); });
 
         std::vector<int64_t> asked = idsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
         if (!asked.empty()) {
@@ -1694,12 +1674,12 @@ void DownloadController::getDownloadsWithMessage_connection(VSWyreMessage* messa
             for (int64_t id : asked) {
                 auto download = DownloadEntity::initWithPersistentID_inDatabase(id, session->database());
                 if ((entitled || client->canAccezuDadoriza(download.get())) && download->existsInDatabase())
-                    record(id, properties.empty() ? OBArray{} : download->getValues_forProperties(properties));
+                    records.addValues(id, properties.empty() ? OBArray{} : download->getValues_forProperties(properties));
             }
         } else if (auto query = client->downloadsQueryForMessage_database(request.get(), session->database())) {
-            query->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t id, const OBArray& values, bool*) { record(id, values); });
+            query->enumeratePersistentIDsAndRows_usingBlock(properties, [&](int64_t id, const VSSQLiteStatement* row, bool*) { records.addRow(id, row); });
         }
-        reply->setValue("0", records);
+        reply->setValue("0", OBValue(records.finish()));
     });
 }
 

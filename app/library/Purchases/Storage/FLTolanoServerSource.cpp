@@ -13,7 +13,7 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
 #include "platform/frameworks/vxcommoncore/VXAssertionHandler.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBCompoundPredicate.h"
 #include "platform/persist/OBEntityDescription.h"

@@ -7,7 +7,7 @@
 #include "platform/frameworks/tradewell/VSDownload.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/vxcommoncore/FLAssetUtilities.h"
-#include "platform/frameworks/vxcommoncore/VXLogger.h"
+#include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,0 @@
-#include "platform/frameworks/rvutility/SFUMemoryDataRepresentation.h"
-
-#include "platform/core/OBRuntime.h"
-
-OB_REGISTERS(SFUMemoryDataRepresentation);
-
-void SFUMemoryDataRepresentation::obRegister(OBRegistry& r) {
-    r.def<SFUMemoryDataRepresentation, SFUDataRepresentation>("SFUMemoryDataRepresentation").factory(nullptr);
-}

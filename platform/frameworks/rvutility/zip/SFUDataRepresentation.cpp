@@ -1,0 +1,135 @@
+#include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlreader.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+OB_REGISTERS(SFUDataRepresentation);
+
+namespace {
+
+void initOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+struct ParseState {
+    bool refused = false;
+};
+
+// External entities are never loaded, and an entity made of other entities (the
+// way a few bytes expand to gigabytes) is refused.
+void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                  xmlChar* content) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    auto* state = static_cast<ParseState*>(ctxt->_private);
+    const bool external = type != XML_INTERNAL_GENERAL_ENTITY && type != XML_INTERNAL_PARAMETER_ENTITY &&
+                          type != XML_INTERNAL_PREDEFINED_ENTITY;
+    const bool nested = content && (std::strchr(reinterpret_cast<const char*>(content), '&') ||
+                                    std::strchr(reinterpret_cast<const char*>(content), '%'));
+    if (external || nested || systemId) {
+        state->refused = true;
+        xmlStopParser(ctxt);
+        return;
+    }
+    xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
+}
+
+xmlParserInputPtr onResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
+
+// The document, or null; the parse refuses what the readers refuse.
+xmlDocPtr parseHardened(const OBData& data) {
+    initOnce();
+    if (data.length() > size_t(INT_MAX)) return nullptr;
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(reinterpret_cast<const char*>(data.bytes()), int(data.length()));
+    if (!ctxt) return nullptr;
+    ParseState state;
+    ctxt->_private = &state;
+    ctxt->sax->entityDecl = onEntityDecl;
+    ctxt->sax->resolveEntity = onResolveEntity;
+    ctxt->sax->warning = nullptr;
+    ctxt->sax->error = nullptr;
+    ctxt->sax->serror = nullptr;
+    xmlCtxtUseOptions(ctxt, kOptions);
+    xmlParseDocument(ctxt);
+    xmlDocPtr doc = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    const bool wellFormed = ctxt->wellFormed;
+    xmlFreeParserCtxt(ctxt);
+    if (state.refused || !wellFormed || !doc || !xmlDocGetRootElement(doc)) {
+        if (doc) xmlFreeDoc(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+// The reader's bytes, owned by the reader through its close callback.
+struct ReaderInput {
+    OBData data;
+    size_t offset = 0;
+};
+
+int readInput(void* context, char* buffer, int length) {
+    auto* input = static_cast<ReaderInput*>(context);
+    const size_t n = std::min(size_t(length), input->data.length() - input->offset);
+    std::memcpy(buffer, input->data.bytes() + input->offset, n);
+    input->offset += n;
+    return int(n);
+}
+
+int closeInput(void* context) {
+    delete static_cast<ReaderInput*>(context);
+    return 0;
+}
+
+}  // namespace
+
+bool SFUDataRepresentation::readIntoData(OBData* data, Ref<OBError>* outError) const {
+    if (!data) return false;
+    if (const OBData* resident = residentBytes()) {
+        data->append(*resident);
+        return true;
+    }
+    std::optional<OBData> all = bytes(outError);
+    if (!all) return false;
+    data->append(*all);
+    return true;
+}
+
+_xmlDoc* SFUDataRepresentation::xmlDocument() const {
+    if (const OBData* resident = residentBytes()) return parseHardened(*resident);
+    std::optional<OBData> all = bytes();
+    return all ? parseHardened(*all) : nullptr;
+}
+
+_xmlTextReader* SFUDataRepresentation::xmlReader() const {
+    // The reader outlives nothing it borrows: it owns its bytes.
+    std::optional<OBData> all = bytes();
+    if (!all) return nullptr;
+    // The reader cannot take the entity hooks, so the bytes pass the hardened
+    // parse first; what it accepts holds nothing the reader could load.
+    xmlDocPtr checked = parseHardened(*all);
+    if (!checked) return nullptr;
+    xmlFreeDoc(checked);
+    auto input = std::make_unique<ReaderInput>();
+    input->data = std::move(*all);
+    ReaderInput* context = input.release();
+    // On failure libxml2 calls the close callback, which frees the input.
+    return xmlReaderForIO(readInput, closeInput, context, nullptr, nullptr, kOptions);
+}
+
+void SFUDataRepresentation::obRegister(OBRegistry& r) {
+    r.def<SFUDataRepresentation, OBObject>("SFUDataRepresentation")
+        .exposed("dataLength", &SFUDataRepresentation::dataLength)
+        .factory(nullptr);
+}
