@@ -53,6 +53,11 @@
 //       The purchase queue's messages 103, 102, 104 and 106, as the manager of the id when given.
 //       purchases prints a line per queued purchase ("purchase ID BUY-PARAMETERS"), the others the
 //       reply; status 1 when the daemon refused.
+//   vendorctl accounts
+//   vendorctl sign-out [DSID...]
+//       The account store's list (message 72) or the sign-out of the accounts (75; every account
+//       without DSIDs), then a line per account of the reply: "account DSID NAME active|inactive
+//       signed-in|signed-out". Status 1 when the daemon refused or did not answer.
 //   vendorctl buy --item N [--kind KIND] [--count N] [--manager ID]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
@@ -596,6 +601,29 @@ int metrics(const std::string& service, double timeout, ToolArguments& args) {
     return status;
 }
 
+// Messages 72 and 75: the account list of the reply, a line each. Never the token.
+int accountsMessage(const std::string& service, double timeout, int64_t number, ToolArguments& args) {
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
+    OBArray dsids;
+    while (number == 75 && !args.atEnd()) dsids.push_back(OBValue(args.takeInteger("a DSID")));
+    if (!args.atEnd()) args.failUnexpected();
+    if (!dsids.empty()) request->setValue("1", OBValue(dsids));
+    auto channel = connect(service);
+    if (!channel) return 1;
+    channel->resume();
+    std::optional<OBValue> answer = askDecoded(channel.get(), request.get(), timeout);
+    if (!answer || !(*answer)["0"].isArray()) {
+        std::printf("reply: %s\n", answer ? show(*answer).c_str() : "none");
+        return 1;
+    }
+    for (const OBValue& account : (*answer)["0"].array())
+        std::printf("account %lld %s %s %s\n", static_cast<long long>(account["uniqueIdentifier"].longLongValue()),
+                    account["accountName"].isString() ? account["accountName"].string().c_str() : "-",
+                    account["active"].boolValue() ? "active" : "inactive",
+                    account["authenticated"].boolValue() ? "signed-in" : "signed-out");
+    return 0;
+}
+
 // Messages 102 to 106 of the purchase queue: "1" the manager, "2" the purchase ids, "3" the anchor.
 int purchaseMessage(const std::string& service, double timeout, int64_t number, ToolArguments& args) {
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
@@ -738,7 +766,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-out or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -751,10 +779,12 @@ int main(int argc, char** argv) {
         if (command == "listen") return servePort(timeout, args);
         if (command == "metrics") return metrics(service, timeout, args);
         if (command == "buy") return buy(service, timeout, args);
+        if (command == "accounts") return accountsMessage(service, timeout, 72, args);
+        if (command == "sign-out") return accountsMessage(service, timeout, 75, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-out or a purchases command)");
     });
 }

@@ -1,52 +1,99 @@
 #pragma once
-// The daemon's own store accounts: the ones signed in on this device, kept in
-// "accounts.plist" in the store's folder, each under its scope (0 production,
-// 1 sandbox). The daemon installs one as the framework's default store at
-// start. Secure tokens live in memory only: the file, logs and descriptions
-// never hold them.
+// The daemon's one store of the device's store accounts: the list, the active
+// account and the active locker account (each designation on exactly one
+// account or none), each account's credits and password settings. The list
+// lives in the key-value store ("KnownAccounts" of the store's pairing domain,
+// the active account's dictionary key by key where it was written), each
+// token in the keychain; neither the key-value store, a log nor a description
+// holds a token. The list is loaded on first use (the older "accounts.plist"
+// is read once into it) and every read and change of it runs on the store's
+// serial queue. The daemon installs one as the framework's default store.
 
 #include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSKeyValueStore.h"
 
-#include <map>
-#include <mutex>
+#include <functional>
+#include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
+class OBDispatchQueue;
 class OBRegistry;
+class VSWyreChannel;
+class VSWyreMessage;
 class VSWyreServer;
 
 class DaemonAccountStore : public VSAccountStore {
 public:
-    // Reads the accounts file at once; a missing or unreadable file is no accounts.
     static Ref<DaemonAccountStore> make();
+    ~DaemonAccountStore() override;
     // The framework's default store when it is the daemon's; else a new one becomes the default.
     static Ref<DaemonAccountStore> defaultStore();
+    // The older file, read once into the key-value store and then removed.
     static std::string accountsFilePath();
     static void observeWyreServer(VSWyreServer* server);
 
     std::vector<Ref<VSAccount>> accounts() const override;
     Ref<VSAccount> activeAccount() const override;
+    Ref<VSAccount> activeLockerAccount() const;
+    // Scope 0 first; else the last match of another scope.
     Ref<VSAccount> accountWithUniqueIdentifier(int64_t identifier) const override;
     Ref<VSAccount> accountWithUniqueIdentifier_scope(int64_t identifier, int64_t scope) const;
-    // Adds or replaces (same identifier and scope); an active account makes the others of its scope inactive.
-    void addAccount(const Ref<VSAccount>& account) { addAccount_scope(account, 0); }
-    void addAccount_scope(const Ref<VSAccount>& account, int64_t scope);
-    // Writes the accounts through to the file and tells clients; false when the file cannot be written.
+    // Add or merge. An account that carries the active flag is made the active account, as its caller meant.
+    Ref<VSAccount> addAccount(const Ref<VSAccount>& account);
+    Ref<VSAccount> setActiveAccount(const Ref<VSAccount>& account);
+    Ref<VSAccount> setActiveLockerAccount(const Ref<VSAccount>& account);
+    void setAccountCredits_forAccountWithUniqueIdentifier(const std::string& credits, int64_t identifier);
+    void signOutAccount(const Ref<VSAccount>& account);
+    void signOutAllAccounts() { signOutAllAccountsWithCompletionBlock(nullptr); }
+    void signOutAllAccountsWithCompletionBlock(std::function<void()> completion);
+    // Writes the list to the key-value store and the tokens to the keychain, then tells clients.
     bool synchronizeData();
-    // Drops what is held and reads the file again, then posts VSAccountStoreChangedNotification.
+    // Drops the loaded list (the next use loads it again) and tells clients.
     void reloadAccounts();
 
     // "AuthenticationActive" of the store's preference domain: a sign-in was under way.
     bool isAuthenticationActive() const;
     void resetAuthenticationState();
 
+    VSKeyValueStore* keyValueStore() const noexcept { return _keyValueStore.get(); }
+
+    // The account messages (handlers take the default store).
+    static void addAccountWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void getAccountsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void getAccountAuthenticatedWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void getAuthenticationActiveWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void resetAccountWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void setAccountCreditsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void signOutAccountsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+
     static void obRegister(OBRegistry&);
 
 private:
-    DaemonAccountStore() = default;
-    void readAccountsFile();
-    OBValue copyFileRepresentation() const;
+    DaemonAccountStore();
+    using Work = std::function<void(DaemonAccountStore* store, VSWyreMessage* reply)>;
+    void dispatchSync(const std::function<void()>& block) const;
+    void dispatchAsync(std::function<void()> block) const;
+    static void handleMessage(VSWyreMessage* message, VSWyreChannel* connection, Work work);
 
-    mutable std::mutex _accountsLock;
-    std::map<std::pair<int64_t, int64_t>, Ref<VSAccount>> _accountsByScopeAndIdentifier;  // key: (scope, DSID)
+    Ref<VSAccount> firstAccountWhere(const std::function<bool(const VSAccount&)>& test) const;
+    std::vector<Ref<VSAccount>>& _accounts() const;
+    void _importAccountsFile() const;
+    Ref<VSAccount> _accountWithUniqueIdentifier(int64_t identifier) const;
+    Ref<VSAccount> _addAccount_asActiveAccount_asActiveLockerAccount(const Ref<VSAccount>& account, bool active, bool locker);
+    void _setActiveAccount(VSAccount* account);
+    void _setActiveLockerAccount(VSAccount* account);
+    void _setCreditsString_forAccountWithUniqueIdentifier(const std::string& credits, int64_t identifier);
+    void _signOutAccount(VSAccount* account);
+    bool _synchronizeData();
+    void _postAccountStoreDidChange();
+    void _claimUserApps();
+    OBValue _copyWyreAccounts() const;
+
+    void observeAuthentication();
+
+    Ref<OBDispatchQueue> _queue;
+    std::vector<Ref<OBObject>> _authenticationObservers;
+    Ref<VSKeyValueStore> _keyValueStore;
+    mutable std::optional<std::vector<Ref<VSAccount>>> _accountList;
 };

@@ -1,23 +1,33 @@
 #include "vendord/accounts/DaemonAccountStore.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/accounts/VSAccount+Daemon.h"
+#include "vendord/frame/DaemonServiceSeams.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
-Ref<VSAccount> account(int64_t dsid, bool active, std::string token = {}) {
+Ref<VSAccount> account(int64_t dsid, std::string token = {}) {
     Ref<VSAccount> account = VSAccount::make();
     account->setUniqueIdentifier(dsid);
     account->setAccountName("reader" + std::to_string(dsid) + "@example.invalid");
-    account->setActive(active);
     account->setSecureToken(std::move(token));
+    if (!account->secureToken().empty()) account->setAuthenticated(true);
     return account;
 }
 
@@ -27,46 +37,124 @@ std::string fileText(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
-}  // namespace
 
-TEST(DaemonAccountStore, KeepsAccountsByScopeAcrossRunsWithoutTheirTokens) {
+class DaemonAccountStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        seams = DaemonServiceSeams::make();
+        DaemonServiceSeams::setShared(seams);
+        store = DaemonAccountStore::make();
+    }
+    void TearDown() override {
+        VSAccountStore::setDefaultStore(nullptr);
+        DaemonServiceSeams::setShared(nullptr);
+    }
+    size_t callsNamed(std::string_view name) { return seams->callsNamed(name).size(); }
+    // The known accounts as the key-value store holds them.
+    OBValue known() {
+        return store->keyValueStore()->valueForDomain_key(kVSPairgateDomainMelodexStore, kVSKeyValueStoreKnownAccountsKey);
+    }
+
     OBTemporaryDeviceRoot root;
-    Ref<DaemonAccountStore> store = DaemonAccountStore::make();
+    Ref<DaemonServiceSeams> seams;
+    Ref<DaemonAccountStore> store;
+};
+
+TEST_F(DaemonAccountStoreTest, DesignationsAreOneAccountEachAndSurviveARestartWithTheTokensInTheKeychainOnly) {
     EXPECT_FALSE(store->activeAccount());
-    store->addAccount(account(11, true, "secret-token-11"));
-    store->addAccount(account(12, true));
-    store->addAccount_scope(account(11, true), 1);
-    EXPECT_EQ(store->activeAccount()->uniqueIdentifier(), 12);
+    store->setActiveAccount(account(11, "secret-token-11"));
+    store->setActiveLockerAccount(account(12));
+    Ref<VSAccount> twelve = store->setActiveAccount(account(12, "secret-token-12"));
+    EXPECT_EQ(store->activeAccount(), twelve);
+    EXPECT_EQ(store->activeLockerAccount(), twelve);
     EXPECT_FALSE(store->accountWithUniqueIdentifier(11)->isActive());
-    EXPECT_EQ(store->accountWithUniqueIdentifier(11)->secureToken(), "secret-token-11");
-    EXPECT_FALSE(store->accountWithUniqueIdentifier(13));
+    EXPECT_EQ(store->accounts().size(), 2u);
     ASSERT_TRUE(store->synchronizeData());
 
-    EXPECT_EQ(fileText(DaemonAccountStore::accountsFilePath()).find("secret-token"), std::string::npos);
+    EXPECT_EQ(fileText(VSKeyValueStore::defaultDatabasePath()).find("secret-token"), std::string::npos);
     EXPECT_EQ(store->description().find("secret-token"), std::string::npos);
+    EXPECT_EQ(VSAccountCopyKeychainStringForService(account(12).get(), VSAccountTokenKeychainService), "secret-token-12");
+
     Ref<DaemonAccountStore> later = DaemonAccountStore::make();
+    ASSERT_TRUE(later->activeAccount());
     EXPECT_EQ(later->activeAccount()->uniqueIdentifier(), 12);
-    EXPECT_EQ(later->accountWithUniqueIdentifier(11)->accountName(), "reader11@example.invalid");
-    EXPECT_TRUE(later->accountWithUniqueIdentifier(11)->secureToken().empty());
-    EXPECT_TRUE(later->accountWithUniqueIdentifier_scope(11, 1)->isActive());
-    EXPECT_FALSE(later->accountWithUniqueIdentifier_scope(12, 1));
-    EXPECT_EQ(later->accounts().size(), 2u);
+    EXPECT_TRUE(later->activeAccount()->isAuthenticated());
+    EXPECT_EQ(later->activeAccount()->secureToken(), "secret-token-12");
+    EXPECT_EQ(later->activeLockerAccount()->uniqueIdentifier(), 12);
+    EXPECT_EQ(later->accountWithUniqueIdentifier(11)->secureToken(), "secret-token-11");
 }
 
-TEST(DaemonAccountStore, ReadsADamagedFileAsNoAccountsAndReloads) {
-    OBTemporaryDeviceRoot root;
-    std::ofstream(DaemonAccountStore::accountsFilePath()) << "not a property list";
-    Ref<DaemonAccountStore> store = DaemonAccountStore::make();
-    EXPECT_TRUE(store->accounts().empty());
-    Ref<DaemonAccountStore> writer = DaemonAccountStore::make();
-    writer->addAccount(account(21, true));
-    ASSERT_TRUE(writer->synchronizeData());
-    store->reloadAccounts();
-    EXPECT_EQ(store->activeAccount()->uniqueIdentifier(), 21);
+TEST_F(DaemonAccountStoreTest, AddingSynchronisesExactlyWhenTheListOrADesignationChanged) {
+    // Counted by the known accounts' writes: each synchronisation rewrites them.
+    auto writes = [&] { return callsNamed("-[OBMediaLibraryStore setAccount:orivaneID:]"); };
+    store->setActiveAccount(account(21));
+    size_t before = writes();
+    Ref<VSAccount> changed = account(21);
+    changed->setCreditsString("$3.00");
+    store->setActiveAccount(changed);
+    EXPECT_EQ(writes(), before) << "an active account made active again does not synchronise";
+    EXPECT_EQ(store->activeAccount()->creditsString(), "$3.00");
+
+    Ref<VSAccount> again = account(21);
+    again->setCreditsString("$4.00");
+    store->addAccount(again);
+    EXPECT_GT(writes(), before) << "a changed account added without designation does";
+    before = writes();
+    store->addAccount(account(21));
+    EXPECT_EQ(writes(), before) << "nothing changed";
+
+    // An account without a DSID is not added, and clears what it was to be.
+    EXPECT_FALSE(store->setActiveAccount(account(0)));
+    EXPECT_FALSE(store->activeAccount());
+    EXPECT_EQ(store->accounts().size(), 1u);
 }
 
-TEST(DaemonAccountStore, IsTheDefaultStoreFoundByNameAndResetsAnInterruptedSignIn) {
-    OBTemporaryDeviceRoot root;
+TEST_F(DaemonAccountStoreTest, LookupPrefersScopeZeroAndTheOlderFileIsReadOnce) {
+    OBArray older{OBDictionary{{"uniqueIdentifier", 31}, {"accountName", "a@example.invalid"}, {"active", true}, {"scope", 1}},
+                  OBDictionary{{"uniqueIdentifier", 31}, {"accountName", "b@example.invalid"}, {"active", true}, {"scope", 0}},
+                  OBDictionary{{"uniqueIdentifier", 32}, {"accountName", "c@example.invalid"}}};
+    std::filesystem::create_directories(std::filesystem::path(DaemonAccountStore::accountsFilePath()).parent_path());
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue(OBDictionary{{"accounts", older}}), DaemonAccountStore::accountsFilePath(), OBPropertyListBinaryFormat_v1_0,
+        nullptr));
+    EXPECT_EQ(store->accounts().size(), 3u);
+    EXPECT_EQ(store->accountWithUniqueIdentifier(31)->accountName(), "b@example.invalid");
+    EXPECT_EQ(store->accountWithUniqueIdentifier_scope(31, 1)->accountName(), "a@example.invalid");
+    EXPECT_EQ(store->activeAccount()->accountName(), "b@example.invalid");
+    EXPECT_FALSE(std::filesystem::exists(DaemonAccountStore::accountsFilePath()));
+    EXPECT_EQ(DaemonAccountStore::make()->accounts().size(), 3u);
+}
+
+TEST_F(DaemonAccountStoreTest, SigningOutKeepsTheAccountListedWithoutTokenAndOnlyTheActiveOneTellsTheStore) {
+    store->setActiveAccount(account(41, "token-41"));
+    store->addAccount(account(42, "token-42"));
+    OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->setObject(OBValue(int64_t(42)), VSAccountDemoDSPersonIDKey);
+    seams->clearCalls();
+
+    store->signOutAccount(store->accountWithUniqueIdentifier(42));
+    EXPECT_EQ(callsNamed("+[LogoutOperation queueLogoutForAccount:]"), 0u);
+    EXPECT_EQ(callsNamed("-[PSAccountStore removeStoreAccountWithUsername:]"), 1u);
+    EXPECT_EQ(callsNamed("+[VSVSubscriptionStatusCoordinator removeSubscriptionDefaultsForAccountDSID:]"), 1u);
+    EXPECT_TRUE(OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->objectForKey(VSAccountDemoDSPersonIDKey).isNull());
+    EXPECT_EQ(store->activeAccount()->uniqueIdentifier(), 41);
+    std::string domain;
+    EXPECT_EQ(store->keyValueStore()->copyAccountDSIDReturningDomain(&domain), OBValue(int64_t(41)));
+
+    store->signOutAccount(store->activeAccount());
+    EXPECT_EQ(callsNamed("+[LogoutOperation queueLogoutForAccount:]"), 1u);
+    EXPECT_EQ(callsNamed("+[DaemonBiometricStore obliterateBiometricDataForDSID:]"), 1u);
+    EXPECT_TRUE(store->keyValueStore()->copyAccountDSIDReturningDomain(&domain).isNull());
+    EXPECT_FALSE(store->activeAccount());
+    ASSERT_EQ(store->accounts().size(), 2u);
+    for (const auto& each : store->accounts()) {
+        EXPECT_TRUE(each->secureToken().empty());
+        EXPECT_FALSE(each->isAuthenticated());
+        EXPECT_FALSE(VSAccountCopyKeychainStringForService(each.get(), VSAccountTokenKeychainService));
+    }
+    EXPECT_EQ(known().array().size(), 2u);
+}
+
+TEST_F(DaemonAccountStoreTest, IsTheDefaultStoreFoundByNameAndResetsAnInterruptedSignIn) {
     Ref<OBObject> made = obClassNamed("DaemonAccountStore")->makeInstance();
     ASSERT_TRUE(obCast<DaemonAccountStore>(made));
     VSAccountStore::setDefaultStore(obCast<VSAccountStore>(made).get());
@@ -78,5 +166,122 @@ TEST(DaemonAccountStore, IsTheDefaultStoreFoundByNameAndResetsAnInterruptedSignI
     EXPECT_TRUE(obSendBoxed(made.get(), obSel("isAuthenticationActive"), {}).boolValue());
     obSendBoxed(made.get(), obSel("resetAuthenticationState"), {});
     EXPECT_FALSE(obCast<DaemonAccountStore>(made)->isAuthenticationActive());
-    VSAccountStore::setDefaultStore(nullptr);
+
+    // The flag follows the sign-ins of the process.
+    for (auto [name, active] : {std::pair{VSAuthenticateBeganNotification, true}, {VSAuthenticateFailedNotification, false},
+                                {VSAuthenticateBeganNotification, true}, {VSAuthenticateFinishedNotification, false}}) {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(name, nullptr);
+        EXPECT_EQ(store->isAuthenticationActive(), active) << name;
+    }
 }
+
+// The messages, over a real server and a client connection of this process.
+class DaemonAccountStoreMessagesTest : public DaemonAccountStoreTest {
+protected:
+    static constexpr std::string_view Service = "com.orivane.vendord.accounts-test";
+    void SetUp() override {
+        DaemonAccountStoreTest::SetUp();
+        VSAccountStore::setDefaultStore(store.get());
+        server = VSWyreServer::makeWithServiceName(std::string(Service));
+        DaemonAccountStore::observeWyreServer(server.get());
+        ASSERT_TRUE(server->start(nullptr));
+    }
+    void TearDown() override {
+        if (channel) channel->cancel();
+        server->stop();
+        DaemonAccountStoreTest::TearDown();
+    }
+    void connect(bool entitled) {
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        OBDictionary rights;
+        if (entitled) rights.set("com.orivane.vendord.accounts", true);
+        ASSERT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.tester", "1.0", rights, nullptr));
+        channel = VSWyreChannel::connectToService(Service, nullptr);
+        ASSERT_TRUE(channel);
+        channel->resume();
+    }
+    OBValue ask(int64_t number, OBDictionary arguments = {}) {
+        arguments.set("0", number);
+        Ref<VSWyreMessage> reply = channel->sendMessageWithReplySync(VSWyreMessage::make(OBValue(arguments)).get(), nullptr);
+        return reply ? reply->dictionary() : OBValue();
+    }
+    std::vector<int64_t> listed(const OBValue& reply) {
+        std::vector<int64_t> dsids;
+        OBValue list = VSWyreCreateCFObjectFromWyreObject(reply["0"]);
+        EXPECT_TRUE(list.isArray());
+        if (!list.isArray()) return dsids;
+        for (const OBValue& each : list.array())
+            dsids.push_back(each["uniqueIdentifier"].longLongValue());
+        return dsids;
+    }
+    Ref<VSWyreServer> server;
+    Ref<VSWyreChannel> channel;
+};
+
+TEST_F(DaemonAccountStoreMessagesTest, ListAddAndAuthenticatedState) {
+    connect(true);
+    EXPECT_TRUE(listed(ask(72)).empty());
+    OBValue added = ask(71, {{"1", VSWyreCreateWyreObject(account(51, "token-51")->copyWyreEncoding())}, {"2", true}});
+    EXPECT_EQ(listed(added), std::vector<int64_t>{51});
+    EXPECT_EQ(callsNamed("+[GallimartdHelper checkClaimsEstablishingActiveAccounts:ignoringPrevious:]"), 1u);
+    EXPECT_TRUE(ask(79)["0"].boolValue());
+    EXPECT_FALSE(ask(79, {{"1", VSWyreCreateWyreObject(OBValue(OBDictionary{{"requiredUniqueIdentifier", 99}}))}})["0"].boolValue());
+    EXPECT_FALSE(ask(84)["0"].boolValue());
+
+    // An account that does not decode clears the asked designation and still lists.
+    EXPECT_EQ(listed(ask(71, {{"1", "junk"}, {"2", true}})), std::vector<int64_t>{51});
+    EXPECT_FALSE(store->activeAccount());
+
+    EXPECT_EQ(listed(ask(74, {{"1", 51}, {"2", "$9.00"}})), std::vector<int64_t>{51});
+    EXPECT_EQ(store->accountWithUniqueIdentifier(51)->creditsString(), "$9.00");
+}
+
+TEST_F(DaemonAccountStoreMessagesTest, SignOutSignsOutWhatItNamesAndOnlyAMissingOrEmptyListMeansEveryAccount) {
+    connect(true);
+    struct Case {
+        const char* what;
+        OBValue argument;  // null: no "1"
+        std::vector<int64_t> signedOut;
+    };
+    const Case cases[] = {
+        {"a string, of the wrong class", OBValue("61"), {}},
+        {"a dictionary, of the wrong class", OBValue(OBDictionary{{"61", true}}), {}},
+        {"one number", OBValue(61), {61}},
+        {"a string and a DSID", OBValue(OBArray{OBValue("62"), OBValue(62)}), {62}},
+        {"an empty array", OBValue(OBArray{}), {61, 62, 63}},
+        {"no argument", OBValue(), {61, 62, 63}},
+    };
+    for (const auto& c : cases) {
+        for (int64_t dsid : {61, 62, 63}) store->addAccount(account(dsid, "token-" + std::to_string(dsid)));
+        OBDictionary arguments;
+        if (!c.argument.isNull()) arguments.set("1", c.argument);
+        EXPECT_EQ(listed(ask(75, arguments)), (std::vector<int64_t>{61, 62, 63})) << c.what;
+        for (int64_t dsid : {61, 62, 63}) {
+            bool out = std::find(c.signedOut.begin(), c.signedOut.end(), dsid) != c.signedOut.end();
+            EXPECT_EQ(store->accountWithUniqueIdentifier(dsid)->secureToken().empty(), out) << c.what << " " << dsid;
+        }
+    }
+}
+
+TEST_F(DaemonAccountStoreMessagesTest, AResetIsNeverAnsweredAndAnUnentitledClientGetsEmptyRepliesAndChangesNothing) {
+    connect(true);
+    store->setActiveAccount(account(71, "token-71"));
+    channel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", 73}, {"1", 71}})).get());
+    channel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", 73}, {"1", 4444}})).get());
+    ask(72);  // behind the resets on the store's queue
+    EXPECT_TRUE(store->activeAccount()->secureToken().empty());
+    EXPECT_FALSE(VSAccountCopyKeychainStringForService(account(71).get(), VSAccountTokenKeychainService));
+
+    store->setActiveAccount(account(71, "token-again"));
+    channel->cancel();
+    connect(false);
+    for (int64_t number : {72, 75, 71, 74, 79}) {
+        OBValue reply = ask(number, {{"1", 71}});
+        ASSERT_TRUE(reply.isDictionary()) << number;
+        EXPECT_TRUE(reply["0"].isNull()) << number;
+    }
+    EXPECT_EQ(store->activeAccount()->secureToken(), "token-again");
+    EXPECT_TRUE(store->activeAccount()->creditsString().empty());
+}
+
+}  // namespace

@@ -49,19 +49,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class VendordEndToEnd : public VendordEndToEndFixture {
-protected:
-    static std::vector<std::string> status() {
-        std::string line = control({"status", Label}).output;
-        std::vector<std::string> words;
-        for (size_t start = 0, blank; start < line.size(); start = blank + 1) {
-            blank = line.find_first_of(" \n", start);
-            if (blank == std::string::npos) blank = line.size();
-            if (blank > start) words.push_back(line.substr(start, blank - start));
-        }
-        return words;  // OK running pid transactions launches lastExit
-    }
-};
+class VendordEndToEnd : public VendordEndToEndFixture {};
 
 TEST_F(VendordEndToEnd, StartsOnDemandAndAnswersOnlyTheEntitledClient) {
     EXPECT_EQ(status(), (std::vector<std::string>{"OK", "0", "0", "0", "0", "0"}));

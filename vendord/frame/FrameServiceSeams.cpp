@@ -1,5 +1,8 @@
 #include "vendord/frame/FrameServiceSeams.h"
 
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "vendord/frame/DaemonServiceSeams.h"
+
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/frame/FrameServiceOperation.h"
@@ -45,6 +48,9 @@ OBValue FrameServiceSeams::decodeRequest(std::string_view className, const OBVal
 
 OBValue FrameServiceSeams::activeAccountIdentifier(std::string_view store) {
     record("-[" + std::string(store) + " activeAccount]");
+    // One answer for either store: the daemon's default account store's active account.
+    OBValue account = DaemonServiceSeams::shared()->accountStoreActiveAccount();
+    if (Ref<VSAccount> active = account.objectAs<VSAccount>()) return OBValue(active->uniqueIdentifier());
     return {};
 }
 

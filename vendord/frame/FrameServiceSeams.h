@@ -37,7 +37,7 @@ public:
     // other value does not decode (none).
     virtual OBValue decodeRequest(std::string_view className, const OBValue& encoding);
     // The unique identifier of the active account of an account store ("VSAccountStore",
-    // "DaemonAccountStore"): none, no account is signed in here.
+    // "DaemonAccountStore"): the daemon's default account store's active account, none without one.
     virtual OBValue activeAccountIdentifier(std::string_view store);
     // `-[ApplicationWorkspace isInstalledApp:]` and its siblings: false here.
     virtual bool workspaceAnswer(std::string_view selector, const std::string& bundleIdentifier);

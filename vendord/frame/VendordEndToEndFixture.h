@@ -46,6 +46,17 @@ protected:
         arguments.insert(arguments.begin(), Bin + "vyn-launcherctl");
         return OBTestProcess::run(arguments);
     }
+    // The launcher's status line of the daemon, word by word: OK running pid transactions launches lastExit.
+    static std::vector<std::string> status() {
+        std::string line = control({"status", Label}).output;
+        std::vector<std::string> words;
+        for (size_t start = 0, blank; start < line.size(); start = blank + 1) {
+            blank = line.find_first_of(" \n", start);
+            if (blank == std::string::npos) blank = line.size();
+            if (blank > start) words.push_back(line.substr(start, blank - start));
+        }
+        return words;
+    }
     // The client's `send`, its output.
     static std::string send(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10", "send"});

@@ -303,6 +303,7 @@ TEST_F(PurchaseOperationTest, AFailureDialogWithoutRetryIsShownAndNamesTheServer
 }
 
 TEST_F(PurchaseOperationTest, AnAuthTokenIsKeptInMemoryUnlessTheRequestSentAnMToken) {
+    VSAccountStore::setDefaultStore(nullptr);  // a store of this test's device root, whose file is read below
     Ref<DaemonAccountStore> store = DaemonAccountStore::defaultStore();
     Ref<VSAccount> account = VSAccount::make();
     account->setUniqueIdentifier(42);
@@ -321,7 +322,7 @@ TEST_F(PurchaseOperationTest, AnAuthTokenIsKeptInMemoryUnlessTheRequestSentAnMTo
         ASSERT_TRUE(operation->success());
         EXPECT_EQ(store->accountWithUniqueIdentifier(42)->secureToken(), sentM ? "" : "tok-s3cret");
     }
-    std::ifstream file(DaemonAccountStore::accountsFilePath(), std::ios::binary);
+    std::ifstream file(VSKeyValueStore::defaultDatabasePath(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), {});
     EXPECT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.find("tok-s3cret"), std::string::npos);

@@ -1,16 +1,33 @@
 #pragma once
 // One store account as the daemon's account store describes it: its unique
-// identifier (the DSID), sign-in name, storefront, and whether it is the active
-// account and signed in. Its secure token travels with it but is never part of
-// its description or any log.
+// identifier (the DSID) and scope, sign-in name, alternate DSID, storefront,
+// whether it is the active account, the active locker account, a demo account
+// and signed in, its credits text and password settings. Its secure token
+// travels with it between processes but is never part of its description, its
+// pairing representation or any log.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class OBRegistry;
+
+// The keys of an account's pairing representation (what the key-value store keeps of it).
+inline constexpr std::string_view kVSPairgateKeyAccountDSPersonID = "DSPersonID";
+inline constexpr std::string_view kVSPairgateKeyAccountID = "AccountID";
+inline constexpr std::string_view kVSPairgateKeyAlternateDSID = "AlternateDSID";
+inline constexpr std::string_view kVSPairgateKeyStorefrontID = "StorefrontID";
+inline constexpr std::string_view kVSPairgateKeyAccountScope = "AccountScope";
+inline constexpr std::string_view kVSPairgateKeyCreditDisplay = "CreditDisplay";
+inline constexpr std::string_view kVSPairgateKeyDemoAccount = "DemoAccount";
+inline constexpr std::string_view kVSPairgateKeyFreeDownloadsPasswordSetting = "FreeDownloadsPasswordSetting";
+inline constexpr std::string_view kVSPairgateKeyPaidPurchasesPasswordSetting = "PaidPurchasesPasswordSetting";
+// Every key above, in that order.
+const std::vector<std::string_view>& VSAccountPairgateKeys();
 
 class VSAccount : public OBObject {
 public:
@@ -18,8 +35,19 @@ public:
     // Null for an encoding that is no dictionary or names no identifier.
     static Ref<VSAccount> initWithWyreEncoding(const OBValue& encoding);
     // {"uniqueIdentifier", "accountName", "storeFrontIdentifier", "active", "authenticated", "secureToken", "newCustomer",
-    // "freeDownloadsPasswordSetting", "paidPurchasesPasswordSetting"}.
+    // "freeDownloadsPasswordSetting", "paidPurchasesPasswordSetting", "alternateDSID", "accountScope", "activeLocker",
+    // "demoAccount", "creditsString"} (the defaulted ones left out).
     OBValue copyWyreEncoding() const;
+
+    // The pairing representation: the DSID under "DSPersonID" and what else the account has, never the token.
+    OBDictionary copyPairgateRepresentation() const;
+    // Takes the values a pairing representation holds (other values stay); values of the wrong class are skipped.
+    void setPairgateDictionary(const OBDictionary& dictionary);
+    // Takes the other account's values where it has them: names, storefront, token, credits, settings, the demo
+    // flag; a signed-in other signs this one in. Designations and the DSID stay. Whether anything changed.
+    bool mergeValuesFromAccount(const VSAccount* other);
+    // Forgets what a sign-in left: the token and the authenticated state.
+    void resetTransientData();
 
     int64_t uniqueIdentifier() const noexcept { return _uniqueIdentifier; }
     void setUniqueIdentifier(int64_t identifier) { _uniqueIdentifier = identifier; }
@@ -41,6 +69,23 @@ public:
     int64_t paidPurchasesPasswordSetting() const noexcept { return _paidPurchasesPasswordSetting; }
     void setPaidPurchasesPasswordSetting(int64_t setting) { _paidPurchasesPasswordSetting = setting; }
 
+    const std::string& alternateDSID() const noexcept { return _alternateDSID; }
+    void setAlternateDSID(std::string alternateDSID) { _alternateDSID = std::move(alternateDSID); }
+    int64_t accountScope() const noexcept { return _accountScope; }
+    void setAccountScope(int64_t scope) { _accountScope = scope; }
+    bool isActiveLockerAccount() const noexcept { return _activeLocker; }
+    void setActiveLockerAccount(bool locker) { _activeLocker = locker; }
+    bool isDemoAccount() const noexcept { return _demoAccount; }
+    void setDemoAccount(bool demo) { _demoAccount = demo; }
+    const std::string& creditsString() const noexcept { return _creditsString; }
+    void setCreditsString(std::string credits) { _creditsString = std::move(credits); }
+    // 1 for an account taken from the pairing service; not kept anywhere.
+    int64_t accountSource() const noexcept { return _accountSource; }
+    void setAccountSource(int64_t source) { _accountSource = source; }
+
+    // Equal accounts are one entry of a list: the same DSID in the same scope.
+    bool isEqual(const OBObject* other) const override;
+    size_t hash() const override;
     std::string description() const override;
     static void obRegister(OBRegistry&);
 
@@ -55,6 +100,12 @@ private:
     bool _newCustomer = false;
     int64_t _freeDownloadsPasswordSetting = 0;
     int64_t _paidPurchasesPasswordSetting = 0;
+    std::string _alternateDSID;
+    int64_t _accountScope = 0;
+    bool _activeLocker = false;
+    bool _demoAccount = false;
+    std::string _creditsString;
+    int64_t _accountSource = 0;
 };
 
 // An account identifier as replies spell it (a number or its digits); 0 for anything else.

@@ -23,6 +23,11 @@ inline constexpr std::string_view VSAccountStoreChangedNotification = "VSAccount
 // System-wide: the daemon's account store changed its accounts.
 inline constexpr std::string_view VSAccountsChangedNotification = "VSAccountsChangedNotification";
 
+// In the process (and through the daemon's distributed centre): a sign-in began, failed, finished.
+inline constexpr std::string_view VSAuthenticateBeganNotification = "com.orivane.vendord.authenticatebegan";
+inline constexpr std::string_view VSAuthenticateFailedNotification = "com.orivane.vendord.authenticatefailed";
+inline constexpr std::string_view VSAuthenticateFinishedNotification = "com.orivane.vendord.authenticatefinished";
+
 inline constexpr int64_t VSAccountStoreGetAccountsMessage = 72;
 inline constexpr int64_t VSAccountStoreGetAuthenticatedMessage = 79;
 

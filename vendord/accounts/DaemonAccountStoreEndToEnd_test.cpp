@@ -1,0 +1,66 @@
+// The account messages of the store daemon under the launcher, through vendorctl as a client.
+#include "platform/system/keychain/Vaultry.h"
+#include "vendord/frame/VendordEndToEndFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class DaemonAccountStoreEndToEnd : public VendordEndToEndFixture {
+protected:
+    // The client's vendorctl command, its output.
+    static std::string run(const std::string& client, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {client, "--timeout", "10"});
+        return OBTestProcess::run(arguments).output;
+    }
+    static bool tokenItemExists(const std::string& name) {
+        OBValue result;
+        return VaultryCopyMatching({{std::string(kVaultryClass), std::string(kVaultryClassGenericPassword)},
+                                    {std::string(kVaultryAttrAccount), name},
+                                    {std::string(kVaultryAttrService), "com.orivane.vendord.token"}},
+                                   &result) == kVaultryStatusSuccess;
+    }
+    // The daemon's files, read as bytes: none may hold the token.
+    static bool daemonFilesHold(const std::string& secret) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(OBDeviceRoot::hostPath("/var/mobile/Library"))) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            if (bytes.find(secret) != std::string::npos) return true;
+        }
+        return false;
+    }
+    // Lets the daemon go idle and exit: the client is gone, the launch assertion ends, then the idle time.
+    void letTheDaemonExit() {
+        control({"advance", "11"});
+        bool noticed = false;
+        for (int i = 0; i < 2000 && !noticed; ++i) noticed = status().size() > 3 && status()[3] == "0";
+        ASSERT_TRUE(noticed) << "the daemon did not notice its clients going";
+        control({"advance", "21"});
+        ASSERT_EQ(control({"wait-exit", Label}).output, "OK 143\n");
+    }
+};
+
+TEST_F(DaemonAccountStoreEndToEnd, AnAccountStaysSignedInAcrossARestartAndSigningOutRemovesItsToken) {
+    const std::string account =
+        R"(1={"uniqueIdentifier":1234567890,"accountName":"reader@example.com","secureToken":"tok-e2e-s3cret","authenticated":true})";
+    EXPECT_NE(send(good, {"71", account, "2=true"}).find("1234567890"), std::string::npos);
+    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
+    EXPECT_TRUE(tokenItemExists("reader@example.com"));
+    EXPECT_FALSE(daemonFilesHold("tok-e2e-s3cret"));
+
+    letTheDaemonExit();
+    EXPECT_NE(send(good, {"79"}).find("0 = 1;"), std::string::npos) << "a restarted daemon still counts it signed in";
+
+    // An unentitled client is answered empty and changes nothing.
+    EXPECT_EQ(OBTestProcess::run({evil, "--timeout", "10", "sign-out"}).status, 1);
+    EXPECT_TRUE(tokenItemExists("reader@example.com"));
+
+    EXPECT_EQ(run(good, {"sign-out"}), "account 1234567890 reader@example.com inactive signed-out\n");
+    EXPECT_FALSE(tokenItemExists("reader@example.com"));
+    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com inactive signed-out\n");
+}
+
+}  // namespace
