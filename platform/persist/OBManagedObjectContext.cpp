@@ -118,6 +118,9 @@ struct OBManagedObjectContext::SaveState {
 
 namespace {
 
+// How many objects ahead a loop that registers many asks for their slots.
+constexpr size_t kPrefetchAhead = 8;
+
 size_t hashKey(const uint64_t store, const void* entity, int64_t key) {
     // Keys are small consecutive numbers: mix them well before the table masks them.
     auto mix = [](uint64_t x) {
@@ -151,6 +154,10 @@ OBManagedObject* OBManagedObjectContext::ObjectTable::find(const ObjectKey& key)
     if (_slots.empty()) return nullptr;
     const Slot& s = _slots[slotFor(key)];
     return s.object < kTombstone && s.key == key ? _objects[s.object] : nullptr;
+}
+
+void OBManagedObjectContext::ObjectTable::prefetch(const ObjectKey& key) const noexcept {
+    if (!_slots.empty()) __builtin_prefetch(&_slots[hashKey(key.store, key.entity, key.key) & (_slots.size() - 1)]);
 }
 
 void OBManagedObjectContext::ObjectTable::grow() {
@@ -913,9 +920,14 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
 
 void OBManagedObjectContext::finishSave(SaveState& state) {
     _registered.reserve(state.inserted.size());
-    for (const auto& o : state.inserted) {
+    for (size_t i = 0; i < state.inserted.size(); ++i) {
+        if (i + kPrefetchAhead < state.inserted.size()) {
+            const OBManagedObject* next = state.inserted[i + kPrefetchAhead].get();
+            _registered.prefetch(ObjectKey{next->_savingStore->_serial, next->_entity, next->_savingKey});
+        }
+        OBManagedObject* o = state.inserted[i].get();
         o->setIdentity(o->_savingStore, o->_savingKey);
-        registerObject(o.get());
+        registerObject(o);
         o->_inserted = false;
         o->_version = 1;
     }
@@ -1300,7 +1312,11 @@ bool OBManagedObjectContext::fetchObjects(OBFetchRequest* request, OBEntityDescr
             found.reserve(found.size() + rows.size());
             _registered.reserve(rows.size());
             // The rows are spent here: each moves into its object rather than being copied.
-            for (auto& row : rows) found.push_back(objectForRow(entity, store.get(), std::move(row)));
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (i + kPrefetchAhead < rows.size())
+                    _registered.prefetch(ObjectKey{store->_serial, entity, rows[i + kPrefetchAhead].key});
+                found.push_back(objectForRow(entity, store.get(), std::move(rows[i])));
+            }
         }
     }
     auto matches = [&](OBManagedObject* o) { return !predicate || predicate->evaluateWithObject(OBValue(o)); };

@@ -148,6 +148,9 @@ private:
         size_t size() const noexcept { return _count; }
         // Makes room for that many more objects at once, so registering them never rehashes.
         void reserve(size_t more);
+        // Starts reading the key's first slot: a loop over many keys asks a few keys ahead,
+        // so the slot is at hand when its turn comes.
+        void prefetch(const ObjectKey& key) const noexcept;
         template <class F>
         void forEach(F&& f) const {
             for (OBManagedObject* o : _objects)
