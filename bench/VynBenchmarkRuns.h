@@ -6,13 +6,23 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
 // A file in the benchmark's own temporary folder, removed (with its journal files) first.
+// Every folder handed out is removed when the program ends.
 inline std::string vynBenchFile(std::string_view folder, const char* name) {
+    static struct Folders {
+        std::set<std::filesystem::path> made;
+        ~Folders() {
+            std::error_code ec;
+            for (const auto& dir : made) std::filesystem::remove_all(dir, ec);
+        }
+    } folders;
     auto dir = std::filesystem::temp_directory_path() / std::string(folder);
     std::filesystem::create_directories(dir);
+    folders.made.insert(dir);
     std::string path = (dir / name).string();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
     return path;

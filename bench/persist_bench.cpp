@@ -2,6 +2,7 @@
 // inserting 100,000 objects in one save, and fetching half of them with a
 // predicate, sorted by a text key. Both use a file in WAL mode. The "Beside"
 // benchmarks run the two in turns and print the store's time over raw SQLite's.
+#include "bench/VynBenchmarkRuns.h"
 #include "bench/VynPeerTimer.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBAttributeDescription.h"
@@ -19,7 +20,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,13 +43,7 @@ Row rowAt(int i) {
     return {std::to_string(1000000 + i), "Title " + std::to_string(scrambled), i * 0.25, i, 600000000.0 + i};
 }
 
-std::string benchFile(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / "vyn-persist-bench";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-    return path;
-}
+std::string benchFile(const char* name) { return vynBenchFile("vyn-persist-bench", name); }
 
 Ref<OBManagedObjectModel> benchModel() {
     static Ref<OBManagedObjectModel> model = [] {

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 OB_REGISTERS(OBManagedObjectContext);
 
@@ -117,6 +118,9 @@ struct OBManagedObjectContext::SaveState {
 
 namespace {
 
+// How many objects ahead a loop that registers many asks for their slots.
+constexpr size_t kPrefetchAhead = 8;
+
 size_t hashKey(const uint64_t store, const void* entity, int64_t key) {
     // Keys are small consecutive numbers: mix them well before the table masks them.
     auto mix = [](uint64_t x) {
@@ -137,8 +141,8 @@ size_t OBManagedObjectContext::ObjectTable::slotFor(const ObjectKey& key) const 
     size_t reuse = SIZE_MAX;
     for (;; i = (i + 1) & mask) {
         const Slot& s = _slots[i];
-        if (!s.object) return reuse != SIZE_MAX ? reuse : i;
-        if (s.object == tombstone()) {
+        if (s.object == kEmpty) return reuse != SIZE_MAX ? reuse : i;
+        if (s.object == kTombstone) {
             if (reuse == SIZE_MAX) reuse = i;
         } else if (s.key == key) {
             return i;
@@ -149,7 +153,11 @@ size_t OBManagedObjectContext::ObjectTable::slotFor(const ObjectKey& key) const 
 OBManagedObject* OBManagedObjectContext::ObjectTable::find(const ObjectKey& key) const {
     if (_slots.empty()) return nullptr;
     const Slot& s = _slots[slotFor(key)];
-    return s.object && s.object != tombstone() && s.key == key ? s.object : nullptr;
+    return s.object < kTombstone && s.key == key ? _objects[s.object] : nullptr;
+}
+
+void OBManagedObjectContext::ObjectTable::prefetch(const ObjectKey& key) const noexcept {
+    if (!_slots.empty()) __builtin_prefetch(&_slots[hashKey(key.store, key.entity, key.key) & (_slots.size() - 1)]);
 }
 
 void OBManagedObjectContext::ObjectTable::grow() {
@@ -160,50 +168,65 @@ void OBManagedObjectContext::ObjectTable::reserve(size_t more) {
     size_t slots = std::max<size_t>(64, _slots.size());
     while ((_used + more + 1) * 4 > slots * 3) slots *= 2;
     if (slots > _slots.size()) rehash(slots);
+    _objects.reserve(_objects.size() + more);
 }
 
 void OBManagedObjectContext::ObjectTable::rehash(size_t slots) {
     std::vector<Slot> old = std::move(_slots);
     _slots.assign(slots, Slot());
+    std::vector<uint32_t> moved(_objects.size(), kEmpty);
+    size_t kept = 0;
+    for (size_t i = 0; i < _objects.size(); ++i)
+        if (_objects[i]) {
+            moved[i] = uint32_t(kept);
+            _objects[kept++] = _objects[i];
+        }
+    _objects.resize(kept);
     _used = _count;
     for (const auto& s : old)
-        if (s.object && s.object != tombstone()) _slots[slotFor(s.key)] = s;
+        if (s.object < kTombstone) {
+            Slot& to = _slots[slotFor(s.key)];
+            to.key = s.key;
+            to.object = moved[s.object];
+        }
 }
 
 void OBManagedObjectContext::ObjectTable::insert(const ObjectKey& key, OBManagedObject* object) {
     if ((_used + 1) * 4 > _slots.size() * 3) grow();
+    if (_objects.size() >= kTombstone) OBException::raise(OBInternalInconsistencyException, "Too many registered objects");
     Slot& s = _slots[slotFor(key)];
     object->obRetain();
-    if (s.object && s.object != tombstone()) {
-        s.object->obRelease();
+    if (s.object < kTombstone) {
+        std::exchange(_objects[s.object], object)->obRelease();
     } else {
-        if (!s.object) ++_used;
+        if (s.object == kEmpty) ++_used;
         ++_count;
+        s.object = uint32_t(_objects.size());
+        _objects.push_back(object);
     }
     s.key = key;
-    s.object = object;
 }
 
 void OBManagedObjectContext::ObjectTable::erase(const ObjectKey& key, const OBManagedObject* object) {
-    if (_slots.empty()) return;
+    if (_slots.empty() || !object) return;
     Slot& s = _slots[slotFor(key)];
-    if (s.object != object || !object || !(s.key == key)) return;
-    s.object = tombstone();
+    if (s.object >= kTombstone || _objects[s.object] != object || !(s.key == key)) return;
+    _objects[s.object] = nullptr;
+    s.object = kTombstone;
     --_count;
     object->obRelease();
+    // Gaps cost every walk: close them once they are most of the list.
+    if (_objects.size() > 64 && _count * 2 < _objects.size()) rehash(_slots.size());
 }
 
 void OBManagedObjectContext::ObjectTable::clear() {
-    std::vector<OBManagedObject*> live;
-    live.reserve(_count);
-    forEach([&](OBManagedObject* o) { live.push_back(o); });
+    std::vector<OBManagedObject*> live = std::move(_objects);
+    _objects.clear();
     _slots.clear();
     _slots.shrink_to_fit();
     _count = _used = 0;
-    // Freed in address order, which is about the order they were made in: the allocator
-    // then walks memory forwards instead of jumping about.
-    std::sort(live.begin(), live.end());
-    for (OBManagedObject* o : live) o->obRelease();
+    for (OBManagedObject* o : live)
+        if (o) o->obRelease();
 }
 
 Ref<OBManagedObjectContext> OBManagedObjectContext::makeWithConcurrencyType(OBManagedObjectContextConcurrencyType type) {
@@ -897,9 +920,14 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
 
 void OBManagedObjectContext::finishSave(SaveState& state) {
     _registered.reserve(state.inserted.size());
-    for (const auto& o : state.inserted) {
+    for (size_t i = 0; i < state.inserted.size(); ++i) {
+        if (i + kPrefetchAhead < state.inserted.size()) {
+            const OBManagedObject* next = state.inserted[i + kPrefetchAhead].get();
+            _registered.prefetch(ObjectKey{next->_savingStore->_serial, next->_entity, next->_savingKey});
+        }
+        OBManagedObject* o = state.inserted[i].get();
         o->setIdentity(o->_savingStore, o->_savingKey);
-        registerObject(o.get());
+        registerObject(o);
         o->_inserted = false;
         o->_version = 1;
     }
@@ -1284,7 +1312,11 @@ bool OBManagedObjectContext::fetchObjects(OBFetchRequest* request, OBEntityDescr
             found.reserve(found.size() + rows.size());
             _registered.reserve(rows.size());
             // The rows are spent here: each moves into its object rather than being copied.
-            for (auto& row : rows) found.push_back(objectForRow(entity, store.get(), std::move(row)));
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (i + kPrefetchAhead < rows.size())
+                    _registered.prefetch(ObjectKey{store->_serial, entity, rows[i + kPrefetchAhead].key});
+                found.push_back(objectForRow(entity, store.get(), std::move(rows[i])));
+            }
         }
     }
     auto matches = [&](OBManagedObject* o) { return !predicate || predicate->evaluateWithObject(OBValue(o)); };

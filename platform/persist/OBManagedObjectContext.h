@@ -10,6 +10,7 @@
 #include "platform/core/OBRange.h"  // OBNotFound, which counts answer on failure
 #include "platform/core/OBValue.h"
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -131,7 +132,8 @@ private:
         int64_t key;
         bool operator==(const ObjectKey&) const = default;
     };
-    // Registered objects by key, in one array (open addressing): registering allocates nothing.
+    // Registered objects by key (open addressing) and in the order they were registered: walking
+    // them and letting them go visit memory about the way it was handed out, with no sort.
     class ObjectTable {
     public:
         ObjectTable() = default;
@@ -146,23 +148,28 @@ private:
         size_t size() const noexcept { return _count; }
         // Makes room for that many more objects at once, so registering them never rehashes.
         void reserve(size_t more);
+        // Starts reading the key's first slot: a loop over many keys asks a few keys ahead,
+        // so the slot is at hand when its turn comes.
+        void prefetch(const ObjectKey& key) const noexcept;
         template <class F>
         void forEach(F&& f) const {
-            for (const auto& s : _slots)
-                if (s.object && s.object != tombstone()) f(s.object);
+            for (OBManagedObject* o : _objects)
+                if (o) f(o);
         }
         void clear();
 
     private:
+        static constexpr uint32_t kEmpty = UINT32_MAX, kTombstone = UINT32_MAX - 1;
         struct Slot {
             ObjectKey key;
-            OBManagedObject* object = nullptr;
+            uint32_t object = kEmpty;  // its place in _objects
         };
-        static OBManagedObject* tombstone() { return reinterpret_cast<OBManagedObject*>(uintptr_t(1)); }
         size_t slotFor(const ObjectKey& key) const;
         void grow();
+        // Rebuilds the slots at that size, closing the gaps erasing left in _objects.
         void rehash(size_t slots);
         std::vector<Slot> _slots;
+        std::vector<OBManagedObject*> _objects;  // held; null where one was erased
         size_t _count = 0;
         size_t _used = 0;  // live and tombstones
     };

@@ -684,3 +684,33 @@ TEST(OBManagedObjectContext, TransformableValuesOfEveryKindReadBackAsTheyWereSav
         EXPECT_EQ(item->valueForKey("extras"), values[i]) << i;
     }
 }
+
+TEST(OBManagedObjectContext, RegisteredObjectsStayFoundWhileMostOfThemGo) {
+    TempDir dir;
+    auto c = openStore(makeModel(), dir.file("Many.sqlite"));
+    ASSERT_TRUE(c);
+    auto seed = makeContext(c.get());
+    for (int i = 0; i < 300; ++i) insert(seed.get(), "Item", {{"storeID", OBValue(std::to_string(1000 + i))}});
+    ASSERT_TRUE(seed->save(nullptr));
+    auto ctx = makeContext(c.get());
+    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
+    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("storeID", true)});
+    OBArray all = ctx->executeFetchRequest_error(request.get(), nullptr).array();
+    ASSERT_EQ(all.size(), 300u);
+    // Deleting five of six, one save at a time, lets go of most of the table more than once.
+    for (int round = 0; round < 5; ++round) {
+        for (size_t i = 0; i < all.size(); ++i)
+            if (i % 6 != 5 && i % 5 == size_t(round)) ctx->deleteObject(all[i].objectAs<OBManagedObject>().get());
+        ASSERT_TRUE(ctx->save(nullptr));
+    }
+    std::vector<Ref<OBManagedObject>> kept;
+    for (size_t i = 5; i < all.size(); i += 6) kept.push_back(all[i].objectAs<OBManagedObject>());
+    EXPECT_EQ(ctx->registeredObjects().size(), kept.size());
+    auto added = insert(ctx.get(), "Item", {{"storeID", OBValue("2000")}});
+    ASSERT_TRUE(ctx->save(nullptr));
+    for (const auto& o : kept) EXPECT_EQ(ctx->objectRegisteredForID(o->objectID()), o);
+    EXPECT_EQ(ctx->objectRegisteredForID(added->objectID()), added);
+    OBArray again = ctx->executeFetchRequest_error(request.get(), nullptr).array();
+    ASSERT_EQ(again.size(), kept.size() + 1);
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(again[i].objectAs<OBManagedObject>(), kept[i]);
+}

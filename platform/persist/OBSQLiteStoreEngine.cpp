@@ -544,7 +544,25 @@ void bindStoredValue(SQLite::Statement& s, int index, const OBPropertyDescriptio
         s.bind(index, bytes.bytes(), int(bytes.length()));
         return;
     }
-    obSQLBindValue(s, index, v);
+    // Text and bytes are bound where they are held, not copied: runBorrowing runs the
+    // statement and unbinds them before the caller's values can change.
+    if (v.isString()) s.bindNoCopy(index, v.string());
+    else if (v.isData()) s.bindNoCopy(index, v.data().bytes(), int(v.data().length()));
+    else obSQLBindValue(s, index, v);
+}
+
+int runBorrowing(SQLite::Statement& s) {
+    struct Unbind {
+        SQLite::Statement& s;
+        ~Unbind() {
+            try {
+                s.clearBindings();
+            } catch (const SQLite::Exception&) {
+                // Clearing cannot fail; the next use binds every parameter again anyway.
+            }
+        }
+    } unbind{s};
+    return s.exec();
 }
 
 }  // namespace
@@ -564,7 +582,7 @@ void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, int64_t k
     s.bind(2, version);
     int index = 3;
     for (auto* p : l.stored) bindStoredValue(s, index++, p, values[p->index()]);
-    s.exec();
+    runBorrowing(s);
 }
 
 bool OBSQLiteStoreEngine::updateRow(const OBEntityDescription* entity, const OBStoreRow& row, int64_t expectedVersion) {
@@ -575,7 +593,7 @@ bool OBSQLiteStoreEngine::updateRow(const OBEntityDescription* entity, const OBS
     for (auto* p : l.stored) bindStoredValue(s, index++, p, row.values[p->index()]);
     s.bind(index++, row.key);
     if (expectedVersion >= 0) s.bind(index, expectedVersion);
-    return s.exec() > 0;
+    return runBorrowing(s) > 0;
 }
 
 bool OBSQLiteStoreEngine::touchRow(const OBEntityDescription* entity, int64_t key, int64_t newVersion,
