@@ -1,0 +1,113 @@
+#pragma once
+// The device's SQLite mirror of the cloud backup service, "cache.db": backups,
+// snapshots, file versions with keys, pending file changes, disabled domains and
+// restore bookkeeping. Opens are counted; the schema is version "26" and any
+// other version is dropped and made again; every SQLite failure raises (and a
+// corrupt file is removed the first time). Every value in SQL is a bound parameter.
+// One thread at a time uses a cache object.
+
+#include "arkivo/cloud/RKSCacheLikeObject.h"
+#include "platform/core/OBDate.h"
+#include "platform/core/OBObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+class OBRegistry;
+class RKDomainManager;
+class RKSCacheStmt;
+class RKSFileChangeEnumerator;
+class RKServiceConfiguration;
+class RKServiceFileChange;
+
+inline constexpr std::string_view RKServiceCacheSchemaVersion = "26";
+
+class RKServiceCache : public OBObject, public RKSCacheLikeObject {
+public:
+    // "cache.db" in the framework's cache folder (a device path).
+    static std::string systemPath();
+    static Ref<RKServiceCache> cacheWithPath(std::string path);
+    static Ref<RKServiceCache> initWithPath(std::string path) { return cacheWithPath(std::move(path)); }
+    ~RKServiceCache() override;
+
+    const std::string& path() const noexcept { return _path; }
+    int64_t openCount() const noexcept { return _openCount; }
+    bool isCorrupt() const noexcept { return _corrupt; }
+
+    void open();
+    void close();
+    void begin();
+    void end();
+    void rollback();
+    void analyze();
+    void vacuum();
+
+    std::optional<std::string> propertyForKey(const std::optional<std::string>& key);
+    void setProperty_forKey(const std::optional<std::string>& value, const std::optional<std::string>& key);
+    void removePropertyForKey(const std::optional<std::string>& key);
+    OBDate creationDate();
+    Ref<RKServiceConfiguration> configuration();
+    // Opens its own transaction: not inside another one of this cache.
+    void setConfiguration(Ref<RKServiceConfiguration> configuration);
+    void removeAccount();
+
+    RKDomainManager* domainManager() const noexcept { return _domainManager.get(); }
+    void setDomainManager(Ref<RKDomainManager> domainManager);
+
+    // Backups, snapshots and restores, as far as the account's removal needs them.
+    void removeAllBackups();
+    void removeAllRestores();
+
+    // File changes and domains.
+    Ref<RKSFileChangeEnumerator> fileChangeEnumerator();
+    void addFileChange(const RKServiceFileChange* change);
+    void removeAllFileChanges();
+    const std::set<std::string>& _disabledDomainNames();
+    bool isDomainNameEnabled(const std::string& name);
+    // Opens its own transaction: not inside another one of this cache.
+    void setDisabledDomainNames_restrictedDomainNames(const std::set<std::string>& disabled,
+                                                      const std::set<std::string>& restricted);
+    void addDisabledDomainNames_restricted(const std::set<std::string>& names, bool restricted);
+    void removeDisabledDomainNames(const std::set<std::string>& names);
+    void removeAllDisabledDomains();
+
+    // For the statements, the enumerators and the table groups.
+    Ref<RKSCacheStmt> _prepare(const std::string& SQL);
+    void _exec(const std::string& script);
+    int64_t _lastInsertRowID();
+    void _finalizeAll();
+    void _remove();
+    void _logProfile();
+    [[noreturn]] void _raise(const std::string& message) override;
+    void _profile_time(const std::string& SQL, double seconds) override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    RKServiceCache() = default;
+    void prepareConnection();
+    void dropConnection();
+    void createSchema();
+    // Runs an update of one statement with its bindings and resets it.
+    void update(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
+
+    struct UpToDateSet;
+    std::string _path;
+    sqlite3* _db = nullptr;
+    int64_t _openCount = 0;
+    bool _corrupt = false;
+    Ref<RKServiceConfiguration> _configuration;
+    bool _configurationUpToDate = false;
+    Ref<RKDomainManager> _domainManager;
+    std::optional<std::set<std::string>> _disabledDomainNamesList;
+    std::map<std::string, Ref<RKSCacheStmt>> _stmtsBySQL;
+    std::optional<std::map<std::string, std::pair<int64_t, double>>> _countAndTimeBySQL;
+    std::shared_ptr<UpToDateSet> _upToDateBackupUDIDs;
+};
