@@ -45,8 +45,8 @@ struct Sent {
     bool waitForEnd() { return OBTestPump::runUntil([&] { return ends.load() > 0; }); }
 };
 
-class RKURLConnectionTest : public testing::Test {
-protected:
+// A device root and a running fixture.
+struct FixtureScene {
     Ref<RKURLRequest> get(const std::string& path) {
         return RKURLRequest::requestWithURL(OBURL::URLWithString(fixture.URLString(path)));
     }
@@ -60,9 +60,15 @@ protected:
     CFXCloudProcess fixture;
 };
 
+#define FIXTURE_SCENE                        \
+    FixtureScene scene;                      \
+    [[maybe_unused]] CFXCloudProcess& fixture = scene.fixture; \
+    [[maybe_unused]] auto get = [&](const std::string& path) { return scene.get(path); }
+
 }  // namespace
 
-TEST_F(RKURLConnectionTest, BodiesBelowFiveMebibytesArriveAndOneMoreByteEndsOnce) {
+TEST(RKURLConnection, BodiesBelowFiveMebibytesArriveAndOneMoreByteEndsOnce) {
+    FIXTURE_SCENE;
     ASSERT_TRUE(fixture.isRunning()) << fixture.firstLine();
     ASSERT_TRUE(fixture.addFault(R"({"path": "/largest", "bodyLength": 5242879})"));
     ASSERT_TRUE(fixture.addFault(R"({"path": "/too-large", "bodyLength": 5242880})"));
@@ -84,7 +90,8 @@ TEST_F(RKURLConnectionTest, BodiesBelowFiveMebibytesArriveAndOneMoreByteEndsOnce
     EXPECT_FALSE(tooLarge.body);
 }
 
-TEST_F(RKURLConnectionTest, AnyStatusWithABodyIsAnAnswer) {
+TEST(RKURLConnection, AnyStatusWithABodyIsAnAnswer) {
+    FIXTURE_SCENE;
     ASSERT_TRUE(fixture.addFault(R"({"path": "/failing", "status": 500, "body": "<plist/>"})"));
     Sent sent;
     sent.send(get("/failing"));
@@ -95,7 +102,8 @@ TEST_F(RKURLConnectionTest, AnyStatusWithABodyIsAnAnswer) {
     EXPECT_EQ(sent.body->toString(), "<plist/>");
 }
 
-TEST_F(RKURLConnectionTest, ATokenChallengeIsAnsweredOnceThenCancelled) {
+TEST(RKURLConnection, ATokenChallengeIsAnsweredOnceThenCancelled) {
+    FIXTURE_SCENE;
     ASSERT_TRUE(fixture.addFault(R"({"path": "/guarded", "tokenChallenge": true, "times": -1})"));
     auto request = RKURLRequest::requestWithURL(
         OBURL::URLWithString("http://backup:t0ken-secret@127.0.0.1:" + std::to_string(fixture.port()) + "/guarded"));
@@ -110,7 +118,8 @@ TEST_F(RKURLConnectionTest, ATokenChallengeIsAnsweredOnceThenCancelled) {
     EXPECT_EQ(requests[1]["headers"]["Authorization"].stringValue(), "X-OrbitvaultAuthToken t0ken-secret");
 }
 
-TEST_F(RKURLConnectionTest, ACancelEndsWithCancelledOnceAndAStallAtTheTimeOut) {
+TEST(RKURLConnection, ACancelEndsWithCancelledOnceAndAStallAtTheTimeOut) {
+    FIXTURE_SCENE;
     ASSERT_TRUE(fixture.addFault(R"({"path": "/stalled", "stall": true, "times": -1})"));
     Sent cancelled;
     cancelled.send(get("/stalled"));
@@ -134,7 +143,8 @@ TEST_F(RKURLConnectionTest, ACancelEndsWithCancelledOnceAndAStallAtTheTimeOut) {
     EXPECT_EQ(stalled.error->code(), OBURLErrorTimedOut);
 }
 
-TEST_F(RKURLConnectionTest, TheBlockingSendWaitsOffTheMainThreadAndRefusesIt) {
+TEST(RKURLConnection, TheBlockingSendWaitsOffTheMainThreadAndRefusesIt) {
+    FIXTURE_SCENE;
     Ref<OBHTTPURLResponse> response;
     Ref<OBError> error;
     std::optional<OBData> body;
@@ -160,18 +170,19 @@ TEST_F(RKURLConnectionTest, TheBlockingSendWaitsOffTheMainThreadAndRefusesIt) {
     }
 }
 
-TEST_F(RKURLConnectionTest, BasicAuthorizationOnlyOnAnInternalInstallAndNoSecretInTheLog) {
+TEST(RKURLConnection, BasicAuthorizationOnlyOnAnInternalInstallAndNoSecretInTheLog) {
+    FIXTURE_SCENE;
     OBLogLevel before = OBLog::minimumLevel();
     OBLog::setMinimumLevel(OBLogLevel::Debug);
     OBLogCapture capture;
     std::string url = "http://backup:pa55word@127.0.0.1:" + std::to_string(fixture.port()) + "/configuration?x=1";
     for (bool internal : {false, true}) {
-        setInternal(internal);
+        scene.setInternal(internal);
         Sent sent;
         sent.send(RKURLRequest::requestWithURL(OBURL::URLWithString(url)));
         ASSERT_TRUE(sent.waitForEnd());
     }
-    setInternal(false);
+    scene.setInternal(false);
     OBArray requests = fixture.requests().array();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_TRUE(requests[0]["headers"]["Authorization"].isNull());
