@@ -344,10 +344,6 @@ void RKServiceCache::removeAccount() {
     removeAllRestores();
 }
 
-void RKServiceCache::removeAllBackups() {
-    update("delete from Backups", [](RKSCacheStmt*) {});
-}
-
 void RKServiceCache::removeAllRestores() {
     update("delete from Restores", [](RKSCacheStmt*) {});
 }

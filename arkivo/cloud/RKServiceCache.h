@@ -7,6 +7,7 @@
 // One thread at a time uses a cache object.
 
 #include "arkivo/cloud/RKSCacheLikeObject.h"
+#include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
 
@@ -18,11 +19,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 class OBRegistry;
 class RKDomainManager;
+class RKSBackup;
 class RKSCacheStmt;
+class RKSSnapshot;
 class RKSFileChangeEnumerator;
 class RKServiceConfiguration;
 class RKServiceFileChange;
@@ -61,8 +65,31 @@ public:
     RKDomainManager* domainManager() const noexcept { return _domainManager.get(); }
     void setDomainManager(Ref<RKDomainManager> domainManager);
 
-    // Backups, snapshots and restores, as far as the account's removal needs them.
+    // Backups and snapshots. A backup UDID is its lower-case hexadecimal text; an empty one fails "Null backup UDID".
+    Ref<RKSBackup> backupForUDID_lastModified(const std::string& backupUDID, int64_t* lastModified);
+    void keybagUUID_keybagID_forBackupUDID(std::optional<OBData>* uuid, uint32_t* keybagID, const std::string& backupUDID);
+    void addBackup_lastModified(const RKSBackup* backup, int64_t lastModified);
+    void setLastModified_forBackupUDID(int64_t lastModified, const std::string& backupUDID);
+    void removeBackupforUDID(const std::string& backupUDID);
     void removeAllBackups();
+    void removeDomainName_backupUDID_lastModified(const std::string& domainName, const std::string& backupUDID,
+                                                  int64_t lastModified);
+    Ref<RKSSnapshot> snapshotForSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID);
+    // In ascending snapshot number.
+    std::vector<Ref<RKSSnapshot>> snapshotsForBackupUDID(const std::string& backupUDID);
+    void addSnapshot_backupUDID(const RKSSnapshot* snapshot, const std::string& backupUDID);
+    void _removeSnapshotForID_backupUDID(uint32_t snapshotID, const std::string& backupUDID);
+    void removeSnapshotForID_backupUDID_lastModified(uint32_t snapshotID, const std::string& backupUDID, int64_t lastModified);
+    void mergeSnapshotForID_backupUDID_lastModified(uint32_t snapshotID, const std::string& backupUDID, int64_t lastModified);
+    bool areAllFilesCommittedForSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID);
+    void setLastModified_forSnapshotID_backupUDID(int64_t lastModified, uint32_t snapshotID, const std::string& backupUDID);
+    void setCommitted_forSnapshotID_backupUDID(int64_t committed, uint32_t snapshotID, const std::string& backupUDID);
+    bool isStaleSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID);
+    void setStale_forSnapshotID_backupUDID(bool stale, uint32_t snapshotID, const std::string& backupUDID);
+    int64_t localCommittedForSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID);
+    void setLocalCommitted_snapshotID_backupUDID(int64_t localCommitted, uint32_t snapshotID, const std::string& backupUDID);
+
+    // Restores, as far as the account's removal needs them.
     void removeAllRestores();
 
     // File changes and domains.
@@ -97,6 +124,10 @@ private:
     void createSchema();
     // Runs an update of one statement with its bindings and resets it.
     void update(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
+    // One value of a single-row query (the first column of its row), read by `read`; false without a row.
+    bool queryRow(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind,
+                  const std::function<void(RKSCacheStmt*)>& read);
+    Ref<RKSSnapshot> snapshotWithStmt(RKSCacheStmt* stmt);
 
     struct UpToDateSet;
     std::string _path;
