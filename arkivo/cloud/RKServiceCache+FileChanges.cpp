@@ -6,6 +6,9 @@
 #include "arkivo/cloud/RKServiceConfiguration.h"
 #include "arkivo/cloud/RKServiceFileChange.h"
 #include "platform/core/OBException.h"
+#include "platform/frameworks/rekeep/RKDomainInfo.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -84,4 +87,131 @@ void RKServiceCache::removeDisabledDomainNames(const std::set<std::string>& name
 void RKServiceCache::removeAllDisabledDomains() {
     update("delete from DisabledDomains", [](RKSCacheStmt*) {});
     if (_disabledDomainNamesList) _disabledDomainNamesList->clear();
+}
+
+std::vector<std::string> RKServiceCache::textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
+    std::vector<std::string> rows;
+    Ref<RKSCacheStmt> stmt = _prepare(SQL);
+    bind(stmt.get());
+    try {
+        while (stmt->step())
+            if (std::optional<std::string> text = stmt->textColumn(0)) rows.push_back(std::move(*text));
+    } catch (...) {
+        stmt->reset();
+        throw;
+    }
+    stmt->reset();
+    return rows;
+}
+
+uint64_t RKServiceCache::sumOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
+    int64_t sum = 0;
+    queryRow(SQL, bind, [&](RKSCacheStmt* s) { sum = s->int64Column(0); });
+    return sum > 0 ? uint64_t(sum) : 0;
+}
+
+std::vector<Ref<RKFileID>> RKServiceCache::fileChangeIDsWithResult_offset_limit(int32_t result, int64_t offset, int64_t limit) {
+    std::vector<Ref<RKFileID>> identifiers;
+    for (const std::string& text : textColumnRows("select fileID from FileChanges where result = ? limit ? offset ?",
+                                                  [&](RKSCacheStmt* s) {
+                                                      s->bindInt_atIndex(result, 1);
+                                                      s->bindInteger_atIndex(limit, 2);
+                                                      s->bindInteger_atIndex(offset, 3);
+                                                  })) {
+        Ref<RKFileID> fileID = RKFileID::fileIDWithString(text);
+        require(bool(fileID), "Failed to convert file change ID");
+        identifiers.push_back(fileID);
+    }
+    return identifiers;
+}
+
+void RKServiceCache::setResult_forFileChangeID(int32_t result, const RKFileID* fileID) {
+    require(fileID, "Null fileID");
+    update("update FileChanges set result = ? where fileID = ?", [&](RKSCacheStmt* s) {
+        s->bindInt_atIndex(result, 1);
+        s->bindText_atIndex(fileID->string(), 2);
+    });
+}
+
+namespace {
+
+constexpr const char* kCountsForUpload =
+    "type in (1, 2) and duplicateFileID is null and domainName not in (select domainName from DisabledDomains)";
+
+}  // namespace
+
+void RKServiceCache::fileChangeCount_size(uint64_t* count, uint64_t* size) {
+    int64_t rows = 0, bytes = 0;
+    queryRow(std::string("select count(*), total(size) from FileChanges where ") + kCountsForUpload, [](RKSCacheStmt*) {},
+             [&](RKSCacheStmt* s) {
+                 rows = s->int64Column(0);
+                 bytes = s->int64Column(1);
+             });
+    if (count) *count = uint64_t(std::max<int64_t>(rows, 0));
+    if (size) *size = uint64_t(std::max<int64_t>(bytes, 0));
+}
+
+void RKServiceCache::updateFileChangesAfterCommittingSnapshot() {
+    update("delete from FileChanges where type = 3", [](RKSCacheStmt*) {});
+    update("update FileChanges set type = 0 where type in (1, 2) and "
+           "domainName not in (select domainName from DisabledDomains)",
+           [](RKSCacheStmt*) {});
+    update("update FileChanges set type = 1 where type in (0, 2) and "
+           "domainName in (select domainName from DisabledDomains)",
+           [](RKSCacheStmt*) {});
+}
+
+void RKServiceCache::updateFileChangesAfterRemovingDomainName(const std::string& domainName) {
+    auto bindDomain = [&](RKSCacheStmt* s) { s->bindText_atIndex(domainName, 1); };
+    update("delete from FileChanges where domainName = ? and type = 3", bindDomain);
+    update("update FileChanges set type = 1 where domainName = ?", bindDomain);
+}
+
+std::vector<std::string> RKServiceCache::domainNamesForBackupUDID(const std::string& backupUDID) {
+    require(!backupUDID.empty(), "Null backup UDID");
+    return textColumnRows("select domainName from Files where backupUDID = ? and domainName is not null union "
+                          "select domainName from FileChanges where domainName is not null",
+                          [&](RKSCacheStmt* s) { s->bindText_atIndex(backupUDID, 1); });
+}
+
+std::vector<std::string> RKServiceCache::activeDomainNamesForBackupUDID(const std::string& backupUDID) {
+    require(!backupUDID.empty(), "Null backup UDID");
+    return textColumnRows("select distinct domainName from Files where backupUDID = ? and domainName is not null",
+                          [&](RKSCacheStmt* s) { s->bindText_atIndex(backupUDID, 1); });
+}
+
+Ref<RKDomainInfo> RKServiceCache::domainInfoForName_backupUDID(const std::string& domainName, const std::string& backupUDID) {
+    uint64_t remote = sumOfQuery(
+        "select total(size) from Files where backupUDID = ? and domainName = ? and duplicateFileID is null and snapshotID in "
+        "(select snapshotID from Snapshots where backupUDID = ? and committed != 0)",
+        [&](RKSCacheStmt* s) {
+            s->bindText_atIndex(backupUDID, 1);
+            s->bindText_atIndex(domainName, 2);
+            s->bindText_atIndex(backupUDID, 3);
+        });
+    uint64_t local = sumOfQuery(
+        "select total(size) from FileChanges where domainName = ? and type in (1, 2) and duplicateFileID is null",
+        [&](RKSCacheStmt* s) { s->bindText_atIndex(domainName, 1); });
+    bool enabled = true, restricted = false;
+    queryRow("select restricted from DisabledDomains where domainName = ?",
+             [&](RKSCacheStmt* s) { s->bindText_atIndex(domainName, 1); },
+             [&](RKSCacheStmt* s) {
+                 enabled = false;
+                 restricted = s->intColumn(0) != 0;
+             });
+    return RKDomainInfo::domainInfoWithName_systemApp_remoteSize_localSize_enabled_restricted(domainName, false, remote, local,
+                                                                                              enabled, restricted);
+}
+
+uint64_t RKServiceCache::nextBackupSizeWithUDID(const std::string& backupUDID) {
+    uint64_t remote = sumOfQuery(
+        "select total(size) from Files where backupUDID = ? and duplicateFileID is null and snapshotID in "
+        "(select snapshotID from Snapshots where backupUDID = ? and committed != 0)",
+        [&](RKSCacheStmt* s) {
+            s->bindText_atIndex(backupUDID, 1);
+            s->bindText_atIndex(backupUDID, 2);
+        });
+    uint64_t local = 0;
+    fileChangeCount_size(nullptr, &local);
+    return remote + local;
 }

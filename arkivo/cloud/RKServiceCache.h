@@ -23,7 +23,9 @@
 
 struct sqlite3;
 class OBRegistry;
+class RKDomainInfo;
 class RKDomainManager;
+class RKFileID;
 class RKSBackup;
 class RKSCacheStmt;
 class RKSSnapshot;
@@ -96,6 +98,16 @@ public:
     Ref<RKSFileChangeEnumerator> fileChangeEnumerator();
     void addFileChange(const RKServiceFileChange* change);
     void removeAllFileChanges();
+    std::vector<Ref<RKFileID>> fileChangeIDsWithResult_offset_limit(int32_t result, int64_t offset, int64_t limit);
+    void setResult_forFileChangeID(int32_t result, const RKFileID* fileID);
+    // The changes that count for upload: added or modified, no duplicate, domain not disabled.
+    void fileChangeCount_size(uint64_t* count, uint64_t* size);
+    void updateFileChangesAfterCommittingSnapshot();
+    void updateFileChangesAfterRemovingDomainName(const std::string& domainName);
+    std::vector<std::string> domainNamesForBackupUDID(const std::string& backupUDID);
+    std::vector<std::string> activeDomainNamesForBackupUDID(const std::string& backupUDID);
+    Ref<RKDomainInfo> domainInfoForName_backupUDID(const std::string& domainName, const std::string& backupUDID);
+    uint64_t nextBackupSizeWithUDID(const std::string& backupUDID);
     const std::set<std::string>& _disabledDomainNames();
     bool isDomainNameEnabled(const std::string& name);
     // Opens its own transaction: not inside another one of this cache.
@@ -128,6 +140,9 @@ private:
     bool queryRow(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind,
                   const std::function<void(RKSCacheStmt*)>& read);
     Ref<RKSSnapshot> snapshotWithStmt(RKSCacheStmt* stmt);
+    // The first column of every row, as text.
+    std::vector<std::string> textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
+    uint64_t sumOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
 
     struct UpToDateSet;
     std::string _path;
