@@ -348,4 +348,14 @@ void RKServiceCache::removeAllRestores() {
     update("delete from Restores", [](RKSCacheStmt*) {});
 }
 
+bool RKServiceCache::isRefreshNeededForBackupUDID(const std::string& backupUDID) {
+    std::lock_guard g(_upToDateBackupUDIDs->lock);
+    return !_upToDateBackupUDIDs->UDIDs.count(backupUDID);
+}
+
+void RKServiceCache::forceRefreshForBackupUDID(const std::string& backupUDID) {
+    std::lock_guard g(_upToDateBackupUDIDs->lock);
+    _upToDateBackupUDIDs->UDIDs.erase(backupUDID);
+}
+
 void RKServiceCache::obRegister(OBRegistry& r) { r.def<RKServiceCache, OBObject>("RKServiceCache"); }

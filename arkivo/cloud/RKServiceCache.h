@@ -24,6 +24,7 @@
 struct sqlite3;
 class OBRegistry;
 class RKDomainInfo;
+class RKKeyBagInfo;
 class RKDomainManager;
 class RKFileID;
 class RKSBackup;
@@ -90,6 +91,30 @@ public:
     void setStale_forSnapshotID_backupUDID(bool stale, uint32_t snapshotID, const std::string& backupUDID);
     int64_t localCommittedForSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID);
     void setLocalCommitted_snapshotID_backupUDID(int64_t localCommitted, uint32_t snapshotID, const std::string& backupUDID);
+
+    // Encryption keys' side tables.
+    bool areFilesMissingEncryptionKey();
+    std::vector<std::string> pathsForFilesMissingEncryptionKeyWithOffset_limit(int64_t offset, int64_t limit);
+    void addFileMissingEncryptionKeyWithPath(const std::string& path);
+    void removeFileMissingEncryptionKeyWithPath(const std::string& path);
+    void removeAllFilesMissingEncryptionKey();
+    std::optional<OBData> encryptionKeyForFileWithInodeNumber(int64_t inodeNumber);
+    void setFileEncryptionKey_forInodeNumber(const OBData& key, int64_t inodeNumber);
+    void removeFileEncryptionKeyForInodeNumber(int64_t inodeNumber);
+    void removeAllFileEncryptionKeys();
+    void setKeyBagInfo_forBackupUDID(const std::vector<Ref<RKKeyBagInfo>>& infos, const std::string& backupUDID);
+    void addKeyBagInfo_forBackupUDID(const RKKeyBagInfo* info, const std::string& backupUDID);
+    // Nothing for a backup without rows, and nothing as soon as one stored UUID is shorter than 16 bytes.
+    std::optional<std::vector<Ref<RKKeyBagInfo>>> keyBagInfoForBackupUDID(const std::string& backupUDID);
+
+    // Refresh bookkeeping: the refresh dates and the backups refreshed since this path's last cache object.
+    static std::string _lastRefreshPropertyKeyForBackupUDID(const std::optional<std::string>& backupUDID);
+    std::optional<OBDate> dateOfLastRefreshForBackupUDID(const std::optional<std::string>& backupUDID);
+    bool isRefreshNeededForBackupUDID(const std::string& backupUDID);
+    void forceRefreshForBackupUDID(const std::string& backupUDID);
+    // Clears the duplicate reference of every file row that names itself.
+    void repair();
+    int64_t selfReferencingDuplicateCount();
 
     // Restores, as far as the account's removal needs them.
     void removeAllRestores();
