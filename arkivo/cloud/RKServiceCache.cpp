@@ -344,10 +344,6 @@ void RKServiceCache::removeAccount() {
     removeAllRestores();
 }
 
-void RKServiceCache::removeAllRestores() {
-    update("delete from Restores", [](RKSCacheStmt*) {});
-}
-
 bool RKServiceCache::isRefreshNeededForBackupUDID(const std::string& backupUDID) {
     std::lock_guard g(_upToDateBackupUDIDs->lock);
     return !_upToDateBackupUDIDs->UDIDs.count(backupUDID);

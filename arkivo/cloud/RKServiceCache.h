@@ -33,6 +33,8 @@ class RKSSnapshot;
 class RKSFileChangeEnumerator;
 class RKServiceConfiguration;
 class RKServiceFileChange;
+class RKServiceRestoreFile;
+class RKServiceRestoreMode;
 
 inline constexpr std::string_view RKServiceCacheSchemaVersion = "26";
 
@@ -116,8 +118,28 @@ public:
     void repair();
     int64_t selfReferencingDuplicateCount();
 
-    // Restores, as far as the account's removal needs them.
+    // Restores: an identifier per restore mode, the files each still has to bring back, and which backup
+    // and snapshot the current one reads.
+    int64_t restoreIDForMode(const RKServiceRestoreMode* mode);
+    Ref<RKServiceRestoreMode> restoreModeForBackgroundAppWithRestoreID(int64_t restoreID);
+    void setRestoreID_forType_value(int64_t restoreID, int32_t type, const std::optional<std::string>& value);
     void removeAllRestores();
+    std::optional<std::string> restoreBackupUDID() { return propertyForKey("RestoreBackupUDID"); }
+    void setRestoreBackupUDID(const std::optional<std::string>& backupUDID) { setProperty_forKey(backupUDID, "RestoreBackupUDID"); }
+    int32_t restoreSnapshotID();
+    void setRestoreSnapshotID(int32_t snapshotID);
+    int64_t restoreBackupLastModified();
+    void setRestoreBackupLastModified(int64_t lastModified);
+    bool containsRestoreFilesForRestoreID(int64_t restoreID);
+    bool containsRestoreFilesWithState_forRestoreID(int32_t state, int64_t restoreID);
+    bool containsFailedRestoreFilesForRestoreID(int64_t restoreID);
+    Ref<RKServiceRestoreFile> restoreFileForFileID(const RKFileID* fileID);
+    Ref<RKServiceRestoreFile> restoreFileForItemID(int64_t itemID);
+    void addRestoreFile(const RKServiceRestoreFile* file);
+    void setRestoreID_forRestoreFile(int64_t restoreID, const RKServiceRestoreFile* file);
+    void setState_forFileID_restoreID(int32_t state, const RKFileID* fileID, int64_t restoreID);
+    void setState_forRestoreID(int32_t state, int64_t restoreID);
+    void prioritizeRestoreFileWithFileID(const RKFileID* fileID);
 
     // File changes and domains.
     Ref<RKSFileChangeEnumerator> fileChangeEnumerator();
@@ -165,6 +187,8 @@ private:
     bool queryRow(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind,
                   const std::function<void(RKSCacheStmt*)>& read);
     Ref<RKSSnapshot> snapshotWithStmt(RKSCacheStmt* stmt);
+    Ref<RKServiceRestoreFile> _restoreFileWithStmt(RKSCacheStmt* stmt);
+    Ref<RKServiceRestoreFile> restoreFileWhere(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
     // The first column of every row, as text.
     std::vector<std::string> textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
     uint64_t sumOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
