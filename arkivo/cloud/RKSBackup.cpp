@@ -120,10 +120,6 @@ size_t RKSBackup::hash() const {
            rksHash(_keysLastModified);
 }
 
-std::string RKSBackup::description() const {
-    return OBObject::description() + " " + OBValue(dictionaryRepresentation()).description();
-}
-
 void RKSBackup::obRegister(OBRegistry& r) {
     r.def<RKSBackup, OBProtoRecord>("RKSBackup")
         .dispatched("readFrom:", &RKSBackup::impl_readFrom)

@@ -44,20 +44,7 @@ public:
     void setHasKeysLastModified(bool has) noexcept { _keysLastModified.setHas(has); }
     bool hasKeysLastModified() const noexcept { return _keysLastModified.present; }
 
-    Ref<RKSBackup> copy() const;  // "copyWithZone:"
-    void copyTo(RKSBackup* other) const;
-    void mergeFrom(const RKSBackup* other);
-    OBDictionary dictionaryRepresentation() const;
-    bool isEqual(const OBObject* other) const override;
-    size_t hash() const override;
-    std::string description() const override;
-
-    static void obRegister(OBRegistry&);
-
-private:
-    RKSBackup() = default;
-    bool impl_readFrom(OBProtoReader* reader);
-    void impl_writeTo(OBProtoWriter* writer);
+    RKS_PROTO_RECORD_OPERATIONS(RKSBackup);
 
     std::optional<OBData> _backupUDID;
     RKSProtoScalar<uint64_t> _quotaUsed;

@@ -62,10 +62,6 @@ size_t RKSBackupAttributes::hash() const {
     return hash;
 }
 
-std::string RKSBackupAttributes::description() const {
-    return OBObject::description() + " " + OBValue(dictionaryRepresentation()).description();
-}
-
 void RKSBackupAttributes::obRegister(OBRegistry& r) {
     r.def<RKSBackupAttributes, OBProtoRecord>("RKSBackupAttributes")
         .dispatched("readFrom:", &RKSBackupAttributes::impl_readFrom)

@@ -2,6 +2,7 @@
 // The device that a cloud backup belongs to: seven strings, each present while it
 // holds a value.
 
+#include "arkivo/cloud/RKSProtoSupport.h"
 #include "platform/core/OBValue.h"
 #include "platform/protobuf/OBProtoRecord.h"
 
@@ -39,20 +40,7 @@ public:
     RKS_BACKUP_ATTRIBUTE(deviceEnclosureColor, DeviceEnclosureColor)
 #undef RKS_BACKUP_ATTRIBUTE
 
-    Ref<RKSBackupAttributes> copy() const;  // "copyWithZone:"
-    void copyTo(RKSBackupAttributes* other) const;
-    void mergeFrom(const RKSBackupAttributes* other);
-    OBDictionary dictionaryRepresentation() const;
-    bool isEqual(const OBObject* other) const override;
-    size_t hash() const override;
-    std::string description() const override;
-
-    static void obRegister(OBRegistry&);
-
-private:
-    RKSBackupAttributes() = default;
-    bool impl_readFrom(OBProtoReader* reader);
-    void impl_writeTo(OBProtoWriter* writer);
+    RKS_PROTO_RECORD_OPERATIONS(RKSBackupAttributes);
 
     std::array<std::optional<std::string>, FieldCount> _strings;
 };

@@ -52,10 +52,6 @@ bool RKSFileReference::isEqual(const OBObject* object) const {
 
 size_t RKSFileReference::hash() const { return rksHash(_snapshotID) ^ rksHash(_fileID); }
 
-std::string RKSFileReference::description() const {
-    return OBObject::description() + " " + OBValue(dictionaryRepresentation()).description();
-}
-
 void RKSFileReference::obRegister(OBRegistry& r) {
     r.def<RKSFileReference, OBProtoRecord>("RKSFileReference")
         .dispatched("readFrom:", &RKSFileReference::impl_readFrom)

@@ -23,20 +23,7 @@ public:
     void setFileID(std::optional<OBData> value) { _fileID = std::move(value); }
     bool hasFileID() const noexcept { return _fileID.has_value(); }
 
-    Ref<RKSFileReference> copy() const;  // "copyWithZone:"
-    void copyTo(RKSFileReference* other) const;
-    void mergeFrom(const RKSFileReference* other);
-    OBDictionary dictionaryRepresentation() const;
-    bool isEqual(const OBObject* other) const override;
-    size_t hash() const override;
-    std::string description() const override;
-
-    static void obRegister(OBRegistry&);
-
-private:
-    RKSFileReference() = default;
-    bool impl_readFrom(OBProtoReader* reader);
-    void impl_writeTo(OBProtoWriter* writer);
+    RKS_PROTO_RECORD_OPERATIONS(RKSFileReference);
 
     RKSProtoScalar<uint32_t> _snapshotID;
     std::optional<OBData> _fileID;

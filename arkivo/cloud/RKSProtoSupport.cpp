@@ -47,3 +47,7 @@ bool rksEqualRecords(const OBObject* a, const OBObject* b) {
     if (!a || !b) return !a && !b;
     return a->isEqual(b);
 }
+
+std::string rksDescription(const OBObject* record, const OBDictionary& dictionary) {
+    return record->OBObject::description() + " " + OBValue(dictionary).description();
+}

@@ -5,6 +5,7 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,8 @@
 
 class OBProtoReader;
 class OBProtoRecord;
+class OBProtoWriter;
+class OBRegistry;
 
 // A scalar that counts as present once set; absent, it reads 0.
 template <class T>
@@ -44,6 +47,29 @@ uint64_t rksHash(const RKSProtoScalar<T>& scalar) {
 uint64_t rksHash(const std::optional<std::string>& value);
 uint64_t rksHash(const std::optional<OBData>& value);
 uint64_t rksHash(const OBObject* record);
+
+// "<Class: 0x…> {…}": the default description and the dictionary form.
+std::string rksDescription(const OBObject* record, const OBDictionary& dictionary);
+
+// What every record class declares beside its fields: copies, merging, equality, hash, the dictionary and
+// description, registration, and its own read and write (dispatched as "readFrom:" and "writeTo:").
+#define RKS_PROTO_RECORD_OPERATIONS(Class)                                  \
+public:                                                                     \
+    Ref<Class> copy() const; /* "copyWithZone:" */                          \
+    void copyTo(Class* other) const;                                        \
+    void mergeFrom(const Class* other);                                     \
+    OBDictionary dictionaryRepresentation() const;                          \
+    bool isEqual(const OBObject* other) const override;                     \
+    size_t hash() const override;                                           \
+    std::string description() const override {                              \
+        return rksDescription(this, dictionaryRepresentation());            \
+    }                                                                       \
+    static void obRegister(OBRegistry&);                                    \
+                                                                            \
+private:                                                                    \
+    Class() = default;                                                      \
+    bool impl_readFrom(OBProtoReader* reader);                              \
+    void impl_writeTo(OBProtoWriter* writer)
 
 // Two sub-records are equal when both are absent or both present and equal.
 bool rksEqualRecords(const OBObject* a, const OBObject* b);

@@ -86,10 +86,6 @@ size_t RKSSnapshot::hash() const {
            rksHash(_committed);
 }
 
-std::string RKSSnapshot::description() const {
-    return OBObject::description() + " " + OBValue(dictionaryRepresentation()).description();
-}
-
 void RKSSnapshot::obRegister(OBRegistry& r) {
     r.def<RKSSnapshot, OBProtoRecord>("RKSSnapshot")
         .dispatched("readFrom:", &RKSSnapshot::impl_readFrom)

@@ -37,20 +37,7 @@ public:
     void setHasCommitted(bool has) noexcept { _committed.setHas(has); }
     bool hasCommitted() const noexcept { return _committed.present; }
 
-    Ref<RKSSnapshot> copy() const;  // "copyWithZone:"
-    void copyTo(RKSSnapshot* other) const;
-    void mergeFrom(const RKSSnapshot* other);
-    OBDictionary dictionaryRepresentation() const;
-    bool isEqual(const OBObject* other) const override;
-    size_t hash() const override;
-    std::string description() const override;
-
-    static void obRegister(OBRegistry&);
-
-private:
-    RKSSnapshot() = default;
-    bool impl_readFrom(OBProtoReader* reader);
-    void impl_writeTo(OBProtoWriter* writer);
+    RKS_PROTO_RECORD_OPERATIONS(RKSSnapshot);
 
     RKSProtoScalar<uint32_t> _snapshotID;
     RKSProtoScalar<uint64_t> _quotaReserved;

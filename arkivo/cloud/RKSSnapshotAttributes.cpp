@@ -103,10 +103,6 @@ size_t RKSSnapshotAttributes::hash() const {
            rksHash(_keybagUUID) ^ rksHash(_backupReason) ^ rksHash(_backupType);
 }
 
-std::string RKSSnapshotAttributes::description() const {
-    return OBObject::description() + " " + OBValue(dictionaryRepresentation()).description();
-}
-
 void RKSSnapshotAttributes::obRegister(OBRegistry& r) {
     r.def<RKSSnapshotAttributes, OBProtoRecord>("RKSSnapshotAttributes")
         .dispatched("readFrom:", &RKSSnapshotAttributes::impl_readFrom)

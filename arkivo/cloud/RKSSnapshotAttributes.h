@@ -60,20 +60,7 @@ public:
     static std::string backupReasonAsString(int32_t value);
     static std::string backupTypeAsString(int32_t value);
 
-    Ref<RKSSnapshotAttributes> copy() const;  // "copyWithZone:"
-    void copyTo(RKSSnapshotAttributes* other) const;
-    void mergeFrom(const RKSSnapshotAttributes* other);
-    OBDictionary dictionaryRepresentation() const;
-    bool isEqual(const OBObject* other) const override;
-    size_t hash() const override;
-    std::string description() const override;
-
-    static void obRegister(OBRegistry&);
-
-private:
-    RKSSnapshotAttributes() = default;
-    bool impl_readFrom(OBProtoReader* reader);
-    void impl_writeTo(OBProtoWriter* writer);
+    RKS_PROTO_RECORD_OPERATIONS(RKSSnapshotAttributes);
 
     std::optional<std::string> _deviceName;
     std::optional<std::string> _productVersion;

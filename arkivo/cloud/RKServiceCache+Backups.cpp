@@ -188,6 +188,29 @@ std::vector<Ref<RKSSnapshot>>::const_iterator findSnapshot(const std::vector<Ref
 
 }  // namespace
 
+// Moves a snapshot's file rows into another, the other's rows of the same file kept (or replaced), clears the
+// other's duplicates that pointed at it, and, when the other is now the first, drops the other's deletions.
+void RKServiceCache::moveFilesOfSnapshot_intoSnapshot(uint32_t from, uint32_t into, const std::string& backupUDID, bool replace,
+                                                      bool intoIsFirst, const char* method) {
+    auto bindThree = [&](RKSCacheStmt* s) {
+        s->bindInt64_atIndex(into, 1);
+        s->bindText_atIndex(backupUDID, 2);
+        s->bindInt64_atIndex(from, 3);
+    };
+    update(replace ? "update or replace Files set snapshotID = ? where backupUDID = ? and snapshotID = ?"
+                   : "update or ignore Files set snapshotID = ? where backupUDID = ? and snapshotID = ?",
+           bindThree);
+    update("update Files set duplicateFileID = NULL, duplicateSnapshotID = 0 "
+           "where snapshotID = ? and backupUDID = ? and duplicateSnapshotID = ?",
+           bindThree);
+    if (!intoIsFirst) return;
+    RK_LOG_INFO(kFile, method, "Discarding deleted files from snapshot %lu", (unsigned long)into);
+    update("delete from Files where backupUDID = ? and snapshotID = ? and deleted = 1", [&](RKSCacheStmt* s) {
+        s->bindText_atIndex(backupUDID, 1);
+        s->bindInt64_atIndex(into, 2);
+    });
+}
+
 void RKServiceCache::removeSnapshotForID_backupUDID_lastModified(uint32_t snapshotID, const std::string& backupUDID,
                                                                  int64_t lastModified) {
     std::vector<Ref<RKSSnapshot>> snapshots = snapshotsForBackupUDID(backupUDID);
@@ -201,23 +224,8 @@ void RKServiceCache::removeSnapshotForID_backupUDID_lastModified(uint32_t snapsh
         uint32_t next = (*(found + 1))->snapshotID();
         RK_LOG_INFO(kFile, "-[RKServiceCache removeSnapshotForID:backupUDID:lastModified:]", "Merging snapshot %lu into snapshot %lu",
                     (unsigned long)snapshotID, (unsigned long)next);
-        auto bindThree = [&](RKSCacheStmt* s) {
-            s->bindInt64_atIndex(next, 1);
-            s->bindText_atIndex(backupUDID, 2);
-            s->bindInt64_atIndex(snapshotID, 3);
-        };
-        update("update or ignore Files set snapshotID = ? where backupUDID = ? and snapshotID = ?", bindThree);
-        update("update Files set duplicateFileID = NULL, duplicateSnapshotID = 0 "
-               "where snapshotID = ? and backupUDID = ? and duplicateSnapshotID = ?",
-               bindThree);
-        if (found == snapshots.begin()) {
-            RK_LOG_INFO(kFile, "-[RKServiceCache removeSnapshotForID:backupUDID:lastModified:]",
-                        "Discarding deleted files from snapshot %lu", (unsigned long)next);
-            update("delete from Files where backupUDID = ? and snapshotID = ? and deleted = 1", [&](RKSCacheStmt* s) {
-                s->bindText_atIndex(backupUDID, 1);
-                s->bindInt64_atIndex(next, 2);
-            });
-        }
+        moveFilesOfSnapshot_intoSnapshot(snapshotID, next, backupUDID, false, found == snapshots.begin(),
+                                         "-[RKServiceCache removeSnapshotForID:backupUDID:lastModified:]");
         setLastModified_forSnapshotID_backupUDID(lastModified, next, backupUDID);
     }
     _removeSnapshotForID_backupUDID(snapshotID, backupUDID);
@@ -235,23 +243,8 @@ void RKServiceCache::mergeSnapshotForID_backupUDID_lastModified(uint32_t snapsho
     int64_t localCommitted = localCommittedForSnapshotID_backupUDID(snapshotID, backupUDID);
     RK_LOG_INFO(kFile, "-[RKServiceCache mergeSnapshotForID:backupUDID:lastModified:]", "Merging snapshot %lu into snapshot %lu",
                 (unsigned long)snapshotID, (unsigned long)previous);
-    auto bindThree = [&](RKSCacheStmt* s) {
-        s->bindInt64_atIndex(previous, 1);
-        s->bindText_atIndex(backupUDID, 2);
-        s->bindInt64_atIndex(snapshotID, 3);
-    };
-    update("update or replace Files set snapshotID = ? where backupUDID = ? and snapshotID = ?", bindThree);
-    update("update Files set duplicateFileID = NULL, duplicateSnapshotID = 0 "
-           "where snapshotID = ? and backupUDID = ? and duplicateSnapshotID = ?",
-           bindThree);
-    if (found - 1 == snapshots.begin()) {
-        RK_LOG_INFO(kFile, "-[RKServiceCache mergeSnapshotForID:backupUDID:lastModified:]",
-                    "Discarding deleted files from snapshot %lu", (unsigned long)previous);
-        update("delete from Files where backupUDID = ? and snapshotID = ? and deleted = 1", [&](RKSCacheStmt* s) {
-            s->bindText_atIndex(backupUDID, 1);
-            s->bindInt64_atIndex(previous, 2);
-        });
-    }
+    moveFilesOfSnapshot_intoSnapshot(snapshotID, previous, backupUDID, true, found - 1 == snapshots.begin(),
+                                     "-[RKServiceCache mergeSnapshotForID:backupUDID:lastModified:]");
     update("update Snapshots set lastModified = ?, committed = ?, localCommitted = ?, attributes = ? "
            "where backupUDID = ? and snapshotID = ?",
            [&](RKSCacheStmt* s) {
@@ -302,16 +295,20 @@ namespace {
 
 }  // namespace
 
-bool RKServiceCache::isStaleSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID) {
-    bool stale = false;
-    if (!queryRow("select stale from Snapshots where backupUDID = ? and snapshotID = ?",
+int64_t RKServiceCache::snapshotColumn(const char* column, uint32_t snapshotID, const std::string& backupUDID) {
+    int64_t value = 0;
+    if (!queryRow(std::string("select ") + column + " from Snapshots where backupUDID = ? and snapshotID = ?",
                   [&](RKSCacheStmt* s) {
                       s->bindText_atIndex(backupUDID, 1);
                       s->bindInt64_atIndex(snapshotID, 2);
                   },
-                  [&](RKSCacheStmt* s) { stale = s->intColumn(0) != 0; }))
+                  [&](RKSCacheStmt* s) { value = s->int64Column(0); }))
         snapshotNotFound(snapshotID);
-    return stale;
+    return value;
+}
+
+bool RKServiceCache::isStaleSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID) {
+    return snapshotColumn("stale", snapshotID, backupUDID) != 0;
 }
 
 void RKServiceCache::setStale_forSnapshotID_backupUDID(bool stale, uint32_t snapshotID, const std::string& backupUDID) {
@@ -323,15 +320,7 @@ void RKServiceCache::setStale_forSnapshotID_backupUDID(bool stale, uint32_t snap
 }
 
 int64_t RKServiceCache::localCommittedForSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID) {
-    int64_t localCommitted = 0;
-    if (!queryRow("select localCommitted from Snapshots where backupUDID = ? and snapshotID = ?",
-                  [&](RKSCacheStmt* s) {
-                      s->bindText_atIndex(backupUDID, 1);
-                      s->bindInt64_atIndex(snapshotID, 2);
-                  },
-                  [&](RKSCacheStmt* s) { localCommitted = s->int64Column(0); }))
-        snapshotNotFound(snapshotID);
-    return localCommitted;
+    return snapshotColumn("localCommitted", snapshotID, backupUDID);
 }
 
 void RKServiceCache::setLocalCommitted_snapshotID_backupUDID(int64_t localCommitted, uint32_t snapshotID,

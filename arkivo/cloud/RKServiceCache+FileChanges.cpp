@@ -181,14 +181,7 @@ std::vector<std::string> RKServiceCache::activeDomainNamesForBackupUDID(const st
 }
 
 Ref<RKDomainInfo> RKServiceCache::domainInfoForName_backupUDID(const std::string& domainName, const std::string& backupUDID) {
-    uint64_t remote = sumOfQuery(
-        "select total(size) from Files where backupUDID = ? and domainName = ? and duplicateFileID is null and snapshotID in "
-        "(select snapshotID from Snapshots where backupUDID = ? and committed != 0)",
-        [&](RKSCacheStmt* s) {
-            s->bindText_atIndex(backupUDID, 1);
-            s->bindText_atIndex(domainName, 2);
-            s->bindText_atIndex(backupUDID, 3);
-        });
+    uint64_t remote = committedRemoteSize(backupUDID, domainName);
     uint64_t local = sumOfQuery(
         "select total(size) from FileChanges where domainName = ? and type in (1, 2) and duplicateFileID is null",
         [&](RKSCacheStmt* s) { s->bindText_atIndex(domainName, 1); });
@@ -204,14 +197,21 @@ Ref<RKDomainInfo> RKServiceCache::domainInfoForName_backupUDID(const std::string
 }
 
 uint64_t RKServiceCache::nextBackupSizeWithUDID(const std::string& backupUDID) {
-    uint64_t remote = sumOfQuery(
-        "select total(size) from Files where backupUDID = ? and duplicateFileID is null and snapshotID in "
-        "(select snapshotID from Snapshots where backupUDID = ? and committed != 0)",
-        [&](RKSCacheStmt* s) {
-            s->bindText_atIndex(backupUDID, 1);
-            s->bindText_atIndex(backupUDID, 2);
-        });
+    uint64_t remote = committedRemoteSize(backupUDID, std::nullopt);
     uint64_t local = 0;
     fileChangeCount_size(nullptr, &local);
     return remote + local;
+}
+
+uint64_t RKServiceCache::committedRemoteSize(const std::string& backupUDID, const std::optional<std::string>& domainName) {
+    // Without a domain, "? is null" holds for every row.
+    return sumOfQuery(
+        "select total(size) from Files where backupUDID = ? and (? is null or domainName = ?) and duplicateFileID is null "
+        "and snapshotID in (select snapshotID from Snapshots where backupUDID = ? and committed != 0)",
+        [&](RKSCacheStmt* s) {
+            s->bindText_atIndex(backupUDID, 1);
+            s->bindText_atIndex(domainName, 2);
+            s->bindText_atIndex(domainName, 3);
+            s->bindText_atIndex(backupUDID, 4);
+        });
 }

@@ -187,6 +187,12 @@ private:
     bool queryRow(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind,
                   const std::function<void(RKSCacheStmt*)>& read);
     Ref<RKSSnapshot> snapshotWithStmt(RKSCacheStmt* stmt);
+    void moveFilesOfSnapshot_intoSnapshot(uint32_t from, uint32_t into, const std::string& backupUDID, bool replace,
+                                          bool intoIsFirst, const char* method);
+    // A column (a fixed name) of the snapshot's row; raises "Snapshot not found: %d" without one.
+    int64_t snapshotColumn(const char* column, uint32_t snapshotID, const std::string& backupUDID);
+    // The bytes of the backup's files in committed snapshots, without duplicates (of one domain when given).
+    uint64_t committedRemoteSize(const std::string& backupUDID, const std::optional<std::string>& domainName);
     Ref<RKServiceRestoreFile> _restoreFileWithStmt(RKSCacheStmt* stmt);
     Ref<RKServiceRestoreFile> restoreFileWhere(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
     // The first column of every row, as text.

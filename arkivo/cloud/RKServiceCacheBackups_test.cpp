@@ -6,6 +6,7 @@
 #include "arkivo/cloud/RKSCacheStmt.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBStringFormat.h"
+#include "arkivo/cloud/RKSTestSupport.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -70,15 +71,6 @@ struct BackupScene {
     }
 };
 
-std::string reasonOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const OBException& e) {
-        return e.reason();
-    }
-    return "(nothing raised)";
-}
-
 }  // namespace
 
 TEST(RKServiceCache, BackupsAndSnapshotsReadBackAsRecords) {
@@ -92,8 +84,8 @@ TEST(RKServiceCache, BackupsAndSnapshotsReadBackAsRecords) {
     ASSERT_EQ(backup->snapshotsCount(), 3u);
     EXPECT_TRUE(backup->snapshotAtIndex(1)->isEqual(snapshot(2, 1002).get()));
     EXPECT_FALSE(scene.cache->backupForUDID_lastModified("ffff", nullptr));
-    EXPECT_EQ(reasonOf([&] { scene.cache->backupForUDID_lastModified("", nullptr); }), "Null backup UDID");
-    EXPECT_EQ(reasonOf([&] { scene.cache->addBackup_lastModified(backup.get(), 0); }), "Zero backup last modified time");
+    EXPECT_EQ(rksReasonRaisedBy([&] { scene.cache->backupForUDID_lastModified("", nullptr); }), "Null backup UDID");
+    EXPECT_EQ(rksReasonRaisedBy([&] { scene.cache->addBackup_lastModified(backup.get(), 0); }), "Zero backup last modified time");
 
     std::optional<OBData> uuid;
     uint32_t keybagID = 0;
@@ -110,10 +102,10 @@ TEST(RKServiceCache, BackupsAndSnapshotsReadBackAsRecords) {
     scene.cache->addSnapshot_backupUDID(snapshot(2, 1002).get(), kUDID);
     EXPECT_FALSE(scene.cache->isStaleSnapshotID_backupUDID(2, kUDID));
     EXPECT_EQ(scene.cache->localCommittedForSnapshotID_backupUDID(2, kUDID), 1002);
-    EXPECT_EQ(reasonOf([&] { scene.cache->isStaleSnapshotID_backupUDID(9, kUDID); }), "Snapshot not found: 9");
+    EXPECT_EQ(rksReasonRaisedBy([&] { scene.cache->isStaleSnapshotID_backupUDID(9, kUDID); }), "Snapshot not found: 9");
 
     scene.file("f1", 2, false, 0, false);
-    EXPECT_EQ(reasonOf([&] { scene.cache->setCommitted_forSnapshotID_backupUDID(0, 2, kUDID); }),
+    EXPECT_EQ(rksReasonRaisedBy([&] { scene.cache->setCommitted_forSnapshotID_backupUDID(0, 2, kUDID); }),
               "Not all files in snapshot have been committed");
 }
 
@@ -151,9 +143,9 @@ TEST(RKServiceCache, MergingASnapshotFoldsItIntoTheOneBefore) {
     EXPECT_EQ(merged->lastModified(), 500u);
     EXPECT_EQ(*merged->attributes()->deviceName(), "Pocket 3");
     EXPECT_EQ(scene.cache->localCommittedForSnapshotID_backupUDID(2, kUDID), 77);
-    EXPECT_EQ(reasonOf([&] { scene.cache->mergeSnapshotForID_backupUDID_lastModified(1, kUDID, 1); }), "Cannot merge first snapshot");
+    EXPECT_EQ(rksReasonRaisedBy([&] { scene.cache->mergeSnapshotForID_backupUDID_lastModified(1, kUDID, 1); }), "Cannot merge first snapshot");
     scene.cache->addSnapshot_backupUDID(snapshot(4, 0).get(), kUDID);
-    EXPECT_EQ(reasonOf([&] { scene.cache->mergeSnapshotForID_backupUDID_lastModified(4, kUDID, 1); }),
+    EXPECT_EQ(rksReasonRaisedBy([&] { scene.cache->mergeSnapshotForID_backupUDID_lastModified(4, kUDID, 1); }),
               "Cannot merge uncommitted snapshots");
 }
 

@@ -9,6 +9,7 @@
 #include "arkivo/cloud/RKServiceFileChange.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBException.h"
+#include "arkivo/cloud/RKSTestSupport.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@
 namespace {
 
 constexpr const char* kPath = "/var/mobile/Library/Caches/Rekeep/test/cache.db";
-
-std::string reasonOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const OBException& e) {
-        return e.reason();
-    }
-    return "(nothing raised)";
-}
 
 Ref<RKServiceFileChange> change(int number, int32_t type = RKServiceFileChangeTypeAdded) {
     Ref<RKServiceFileChange> c = RKServiceFileChange::fileChange();
@@ -62,7 +54,7 @@ TEST(RKServiceCache, ANewFileGetsTheSchemaAndReopeningKeepsItsRows) {
     EXPECT_TRUE(again->fileChangeEnumerator()->nextObject());
     again->setProperty_forKey(std::nullopt, "Mine");
     EXPECT_FALSE(again->propertyForKey("Mine"));
-    EXPECT_EQ(reasonOf([&] { again->propertyForKey(std::nullopt); }), "Null key");
+    EXPECT_EQ(rksReasonRaisedBy([&] { again->propertyForKey(std::nullopt); }), "Null key");
     again->close();
 }
 
@@ -80,7 +72,7 @@ TEST(RKServiceCache, AnotherSchemaVersionIsDroppedAndMadeAgain) {
     EXPECT_EQ(cache->propertyForKey("SchemaVersion"), "26");
     EXPECT_NE(cache->propertyForKey("Created"), "1.0");
     EXPECT_FALSE(cache->fileChangeEnumerator()->nextObject());
-    EXPECT_NE(reasonOf([&] { cache->_exec("select * from PlaceholderIcons"); }).find("no such table"), std::string::npos);
+    EXPECT_NE(rksReasonRaisedBy([&] { cache->_exec("select * from PlaceholderIcons"); }).find("no such table"), std::string::npos);
     cache->close();
 }
 
@@ -93,13 +85,13 @@ TEST(RKServiceCache, OpensAreCountedAndTransactionsDoNotNest) {
     EXPECT_EQ(cache->openCount(), 1);
     EXPECT_FALSE(cache->propertyForKey("Nothing"));
     cache->begin();
-    std::string nested = reasonOf([&] { cache->begin(); });
+    std::string nested = rksReasonRaisedBy([&] { cache->begin(); });
     EXPECT_EQ(nested.rfind("Error executing SQL: \"begin exclusive\" (1(1)/", 0), 0u) << nested;
     cache->rollback();
     cache->close();
     cache->close();
     EXPECT_EQ(cache->openCount(), 0);
-    EXPECT_EQ(reasonOf([&] { cache->propertyForKey("Nothing"); }), "Database is closed");
+    EXPECT_EQ(rksReasonRaisedBy([&] { cache->propertyForKey("Nothing"); }), "Database is closed");
 }
 
 TEST(RKServiceCache, ACorruptFileIsRemovedOnceAndRaised) {
@@ -108,12 +100,12 @@ TEST(RKServiceCache, ACorruptFileIsRemovedOnceAndRaised) {
     auto spoil = [] { std::ofstream(OBDeviceRoot::hostPath(kPath)) << std::string(4096, 'z'); };
     spoil();
     Ref<RKServiceCache> cache = RKServiceCache::cacheWithPath(kPath);
-    std::string first = reasonOf([&] { cache->open(); });
+    std::string first = rksReasonRaisedBy([&] { cache->open(); });
     EXPECT_NE(first.find("(26(26)/"), std::string::npos) << first;
     EXPECT_TRUE(cache->isCorrupt());
     EXPECT_FALSE(exists(kPath));
     spoil();
-    EXPECT_NE(reasonOf([&] { cache->open(); }), "(nothing raised)");
+    EXPECT_NE(rksReasonRaisedBy([&] { cache->open(); }), "(nothing raised)");
     EXPECT_TRUE(exists(kPath)) << "a second failure on the same object deletes nothing";
     std::filesystem::remove(OBDeviceRoot::hostPath(kPath));
     Ref<RKServiceCache> fresh = RKServiceCache::cacheWithPath(kPath);
@@ -157,21 +149,21 @@ TEST(RKServiceCache, StatementsBindCopiesAndStayUsableAfterAFailure) {
         insert->reset();
     }
     Ref<RKSCacheStmt> select = cache->_prepare("select encryptionKey from FileEncryptionKeys order by inodeNumber");
-    EXPECT_EQ(reasonOf([&] { select->columnCount(); }), "Statement is reset: \"select encryptionKey from FileEncryptionKeys order by inodeNumber\"");
+    EXPECT_EQ(rksReasonRaisedBy([&] { select->columnCount(); }), "Statement is reset: \"select encryptionKey from FileEncryptionKeys order by inodeNumber\"");
     int rows = 0;
     while (select->step()) {
         EXPECT_FALSE(select->blobColumn(0) && rows < 2) << "NULL and a zero-length blob read as nothing";
         ++rows;
     }
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(reasonOf([&] { select->bindInt_atIndex(1, 1); }).rfind("Statement is not reset", 0), 0u);
-    EXPECT_EQ(reasonOf([&] { cache->_prepare(select->SQL()); }),
+    EXPECT_EQ(rksReasonRaisedBy([&] { select->bindInt_atIndex(1, 1); }).rfind("Statement is not reset", 0), 0u);
+    EXPECT_EQ(rksReasonRaisedBy([&] { cache->_prepare(select->SQL()); }),
               "Statement not reset after last use: \"" + select->SQL() + "\"");
     select->reset();
     select->reset();
 
     cache->addFileChange(change(7).get());
-    EXPECT_NE(reasonOf([&] { cache->addFileChange(change(7).get()); }).find("Failed to step (19)"), std::string::npos);
+    EXPECT_NE(rksReasonRaisedBy([&] { cache->addFileChange(change(7).get()); }).find("Failed to step (19)"), std::string::npos);
     cache->addFileChange(change(8).get());  // the failed insert left its statement ready
     cache->close();
 }
@@ -220,10 +212,10 @@ TEST(RKServiceCache, VerificationComparesRowsOutsideTheSkippedColumns) {
     left->_prepare(query)->verifyEqualToStmt_exceptColumnNumbers(right->_prepare(query).get(), {7});
     EXPECT_TRUE(left->_prepare(query)->isReset());
     EXPECT_TRUE(right->_prepare(query)->isReset());
-    EXPECT_EQ(reasonOf([&] { left->_prepare(query)->verifyEqualToStmt_exceptColumnNumbers(right->_prepare(query).get(), {}); }),
+    EXPECT_EQ(rksReasonRaisedBy([&] { left->_prepare(query)->verifyEqualToStmt_exceptColumnNumbers(right->_prepare(query).get(), {}); }),
               "Column 7 values don't match (9 != 0): \"" + query + "\"");
     right->addFileChange(change(2).get());
-    EXPECT_EQ(reasonOf([&] { left->_prepare(query)->verifyEqualToStmt_exceptColumnNumbers(right->_prepare(query).get(), {7}); }),
+    EXPECT_EQ(rksReasonRaisedBy([&] { left->_prepare(query)->verifyEqualToStmt_exceptColumnNumbers(right->_prepare(query).get(), {7}); }),
               "Fewer results on left-hand side: \"" + query + "\"");
     EXPECT_TRUE(right->_prepare(query)->isReset());
     left->close();

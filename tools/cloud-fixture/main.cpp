@@ -10,11 +10,10 @@
 #include "tools/cloud-fixture/CFXScenario.h"
 #include "tools/cloud-fixture/CFXServer.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolStopSignals.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <pthread.h>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
@@ -59,12 +58,8 @@ Ref<CFXScenario> loadScenario(const std::string& path) {
 }
 
 int serve(const Options& o) {
-    // Signals are taken by sigwait below, never by the server's threads.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Taken by the wait below, never by the server's threads.
+    ToolStopSignals stopSignals;
     Ref<CFXServer> server = CFXServer::make(loadScenario(o.scenario));
     if (server->port() <= 0) {
         std::fprintf(stderr, "cloud-fixture: cannot listen on 127.0.0.1\n");
@@ -77,8 +72,7 @@ int serve(const Options& o) {
     }
     std::printf("cloud-fixture: %s\n", server->baseURL().c_str());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    stopSignals.wait();
     server->stop();
     return 0;
 }
