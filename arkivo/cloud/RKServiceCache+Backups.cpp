@@ -70,7 +70,8 @@ Ref<RKSBackup> RKServiceCache::backupForUDID_lastModified(const std::string& bac
 void RKServiceCache::keybagUUID_keybagID_forBackupUDID(std::optional<OBData>* uuid, uint32_t* keybagID,
                                                       const std::string& backupUDID) {
     std::vector<Ref<RKSSnapshot>> snapshots = snapshotsForBackupUDID(backupUDID);
-    RKSSnapshotAttributes* attributes = snapshots.empty() ? nullptr : snapshots.back()->attributes();
+    RKSSnapshot* last = snapshots.empty() ? nullptr : snapshots.back().get();
+    RKSSnapshotAttributes* attributes = last ? last->attributes() : nullptr;
     if (uuid) *uuid = attributes ? attributes->keybagUUID() : std::nullopt;
     if (keybagID) *keybagID = attributes ? attributes->keybagID() : 0;
 }

@@ -170,7 +170,8 @@ struct CFXServer::Impl {
                                               {"snapshots", OBValue::array({change["snapshot"]})}})})}});
             Ref<CFXScenario> parsed = CFXScenario::makeWithJSON(wrapped, &error);
             if (!parsed) return json(OBValue(OBDictionary{{"error", OBValue(error->localizedDescription())}}), 400);
-            for (const auto& [number, snapshot] : parsed->backups.begin()->second.snapshots) backup.snapshots[number] = snapshot;
+            std::map<uint32_t, CFXScenario::Snapshot> added = parsed->backups.begin()->second.snapshots;
+            for (const auto& [number, snapshot] : added) backup.snapshots[number] = snapshot;
         }
         if (change["drop"].boolValue()) scenario->backups.erase(found);
         return json(OBValue(OBDictionary{{"changed", OBValue(true)}}));

@@ -122,7 +122,8 @@ void RKAppManager::loadRestrictedDomainNames(const OBDictionary& apps) {
 void RKAppManager::loadDisabledDomainNames() {
     _disabledDomainNames.clear();
     Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName("com.orivane.Rekeep");
-    for (const OBValue& identifier : defaults->objectForKey("CloudBackupDisabledBundleIDs").array())
+    OBValue listed = defaults->objectForKey("CloudBackupDisabledBundleIDs");
+    for (const OBValue& identifier : listed.array())
         if (identifier.isString() && !identifier.string().empty())
             _disabledDomainNames.insert(RKContainer::make(identifier.string(), RKContainer::TypeApp, {})->domainName());
 }
