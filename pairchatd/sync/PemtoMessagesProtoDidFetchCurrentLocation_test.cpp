@@ -9,7 +9,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/protobuf/OBProtoReader.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "platform/testing/OBTestProcess.h"
+#include "platform/testing/OBTestProtoc.h"
 
 #include <gtest/gtest.h>
 
@@ -39,32 +39,6 @@ message RemoveDynamicDictionaries {}
 
 OBData bytes(std::initializer_list<uint8_t> list) { return OBData(std::vector<uint8_t>(list)); }
 
-// protoc in a folder of the test's root: --encode of a text form, or --decode_raw of bytes.
-class PemtoProtoc {
-public:
-    PemtoProtoc() : _folder(OBDeviceRoot::hostPath("/tmp")) {
-        std::filesystem::create_directories(_folder);
-        std::ofstream(_folder + "/pemto.proto") << Schema;
-    }
-    OBData encode(const std::string& message, const std::string& text) {
-        std::ofstream(_folder + "/in.txt") << text;
-        run("--encode=" + message + " pemto.proto < in.txt > out.bin");
-        return *OBData::dataWithContentsOfFile(_folder + "/out.bin");
-    }
-    std::string decodeRaw(const OBData& data) {
-        std::ofstream(_folder + "/in.bin", std::ios::binary).write(reinterpret_cast<const char*>(data.bytes()), data.length());
-        return run("--decode_raw < in.bin");
-    }
-
-private:
-    std::string run(const std::string& arguments) {
-        OBTestProcess::Result result = OBTestProcess::run({"/bin/sh", "-c", "cd " + _folder + " && " + VYN_PROTOC + " " + arguments});
-        EXPECT_EQ(result.status, 0) << arguments;
-        return result.output;
-    }
-    std::string _folder;
-};
-
 Ref<PemtoMessagesProtoDidFetchCurrentLocation> fullAnswer() {
     auto answer = PemtoMessagesProtoDidFetchCurrentLocation::make();
     answer->setLocationLatitude(48.5);
@@ -84,7 +58,7 @@ Ref<PemtoMessagesProtoDidFetchCurrentLocation> fullAnswer() {
 
 TEST(PemtoMessagesProto, EveryRecordAgreesWithProtocBothWays) {
     OBTemporaryDeviceRoot root;
-    PemtoProtoc protoc;
+    OBTestProtoc protoc(Schema);
     // Ours → decode_raw.
     EXPECT_EQ(protoc.decodeRaw(fullAnswer()->data()),
               "1: 0x4048400000000000\n2: 0xc002000000000000\n3: 0x4028000000000000\n4: 0x4014000000000000\n"
@@ -116,6 +90,7 @@ TEST(PemtoMessagesProto, EveryRecordAgreesWithProtocBothWays) {
     OBData full = protoc.encode("DidFetchCurrentLocation", "locationLatitude: 1 errorCode: 3 errorDomain: \"d\"");
     EXPECT_TRUE(PemtoMessagesProtoRemoveDynamicDictionaries::makeWithData<PemtoMessagesProtoRemoveDynamicDictionaries>(full));
     EXPECT_TRUE(PemtoMessagesProtoFetchCurrentLocation::makeWithData<PemtoMessagesProtoFetchCurrentLocation>(full));
+    EXPECT_TRUE(protoc.failures().empty());
 }
 
 TEST(PemtoMessagesProto, EdgeBytes) {

@@ -41,7 +41,7 @@ std::vector<std::string> items(std::string_view field) {
 }
 
 struct Parsed {
-    std::string scheme;  // "basic" or "digest"
+    std::string scheme;  // "basic", "digest" or "x-orbitvaultauthtoken"
     std::map<std::string, std::string> parameters;
 };
 
@@ -67,10 +67,16 @@ std::optional<Parsed> parseChallenges(std::string_view field) {
             addParameter(found.back(), item);
         }
     }
-    for (const char* wanted : {"digest", "basic"})
+    for (const char* wanted : {"digest", "x-orbitvaultauthtoken", "basic"})
         for (const auto& p : found)
-            if (p.scheme == wanted && (p.scheme == "basic" || p.parameters.count("nonce"))) return p;
+            if (p.scheme == wanted && (p.scheme != "digest" || p.parameters.count("nonce"))) return p;
     return std::nullopt;
+}
+
+std::string_view methodForScheme(const std::string& scheme) {
+    if (scheme == "digest") return OBURLAuthenticationMethodHTTPDigest;
+    if (scheme == "x-orbitvaultauthtoken") return OBURLAuthenticationMethodXOrbitvaultAuthToken;
+    return OBURLAuthenticationMethodHTTPBasic;
 }
 
 std::string md5Hex(const std::string& text) { return OBData::fromString(text).md5Digest().hexadecimalString(); }
@@ -93,10 +99,13 @@ Ref<OBURLAuthenticationChallenge> OBURLAuthenticationChallenge::challengeFromRes
     Ref<OBURLAuthenticationChallenge> challenge = adopt(new OBURLAuthenticationChallenge());
     challenge->_space = OBURLProtectionSpace::initWithHost_port_protocol_realm_authenticationMethod(
         url->host().value_or(""), port, scheme, parsed->parameters["realm"],
-        std::string(parsed->scheme == "digest" ? OBURLAuthenticationMethodHTTPDigest : OBURLAuthenticationMethodHTTPBasic));
+        std::string(methodForScheme(parsed->scheme)));
     challenge->_previousFailureCount = previousFailureCount;
     challenge->_response = Ref<OBHTTPURLResponse>(response);
     challenge->_parameters = std::move(parsed->parameters);
+    if (url->user() && url->password())
+        challenge->_proposedCredential = OBURLCredential::credentialWithUser_password_persistence(
+            *url->user(), *url->password(), OBURLCredentialPersistenceNone);
     return challenge;
 }
 
@@ -126,7 +135,9 @@ bool OBURLAuthenticationChallenge::initWithCoder(OBCoder* coder) {
     auto text = [&](const char* key) { return coder->decodeObjectOfClasses_forKey({"OBString"}, key).stringValue(); };
     std::string method = text("authenticationMethod");
     // Only the methods a challenge can be of: anything else is no challenge.
-    if (method != OBURLAuthenticationMethodHTTPBasic && method != OBURLAuthenticationMethodHTTPDigest) return false;
+    if (method != OBURLAuthenticationMethodHTTPBasic && method != OBURLAuthenticationMethodHTTPDigest &&
+        method != OBURLAuthenticationMethodXOrbitvaultAuthToken)
+        return false;
     _space = OBURLProtectionSpace::initWithHost_port_protocol_realm_authenticationMethod(text("host"), coder->decodeInt64ForKey("port"),
                                                                                          text("protocol"), text("realm"), method);
     _previousFailureCount = coder->decodeInt64ForKey("previousFailureCount");
@@ -140,6 +151,8 @@ bool OBURLAuthenticationChallenge::initWithCoder(OBCoder* coder) {
 std::string OBURLAuthenticationChallenge::authorizationForCredential_method_path(const OBURLCredential* credential,
                                                                                   const std::string& method,
                                                                                   const std::string& path) const {
+    if (_space->authenticationMethod() == OBURLAuthenticationMethodXOrbitvaultAuthToken)
+        return "X-OrbitvaultAuthToken " + credential->password();
     if (_space->authenticationMethod() == OBURLAuthenticationMethodHTTPBasic)
         return "Basic " + OBData::fromString(credential->user() + ":" + credential->password()).base64EncodedString();
     auto parameter = [&](const char* name) {

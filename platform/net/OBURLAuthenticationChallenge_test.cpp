@@ -53,3 +53,18 @@ TEST(OBURLAuthenticationChallenge, AnArchiveOfAnotherMethodOrClassIsNoChallenge)
     EXPECT_TRUE(decode(*data).isNull());
     EXPECT_TRUE(decode(OBKeyedArchiver::archivedDataWithRootObject(OBValue(OBDictionary{{"host", std::string("h")}}))).isNull());
 }
+
+// The account token: its own method, answered with the token, and the refused URL's user and password proposed.
+TEST(OBURLAuthenticationChallenge, TheAccountTokenProposesTheURLsCredential) {
+    auto response = OBHTTPURLResponse::initWithURL_statusCode_HTTPVersion_headerFields(
+        OBURL::URLWithString("http://me:t0ken@127.0.0.1:8080/backups/00"), 401, "HTTP/1.1",
+        {{"WWW-Authenticate", "X-OrbitvaultAuthToken realm=\"cloud\""}});
+    auto challenge = OBURLAuthenticationChallenge::challengeFromResponse_previousFailureCount(response.get(), 0);
+    ASSERT_TRUE(challenge);
+    EXPECT_EQ(challenge->protectionSpace()->authenticationMethod(), OBURLAuthenticationMethodXOrbitvaultAuthToken);
+    ASSERT_TRUE(challenge->proposedCredential());
+    EXPECT_EQ(challenge->proposedCredential()->user(), "me");
+    EXPECT_EQ(challenge->authorizationForCredential_method_path(challenge->proposedCredential(), "GET", "/backups/00"),
+              "X-OrbitvaultAuthToken t0ken");
+    EXPECT_FALSE(digestChallenge()->proposedCredential());
+}

@@ -12,6 +12,8 @@ class OBRegistry;
 
 inline constexpr std::string_view OBURLAuthenticationMethodHTTPBasic = "OBURLAuthenticationMethodHTTPBasic";
 inline constexpr std::string_view OBURLAuthenticationMethodHTTPDigest = "OBURLAuthenticationMethodHTTPDigest";
+// The cloud account's token ("WWW-Authenticate: X-OrbitvaultAuthToken"), answered with the token itself.
+inline constexpr std::string_view OBURLAuthenticationMethodXOrbitvaultAuthToken = "OBURLAuthenticationMethodXOrbitvaultAuthToken";
 
 class OBURLProtectionSpace : public OBObject {
 public:

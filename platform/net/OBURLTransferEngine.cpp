@@ -242,11 +242,26 @@ CURLcode addTrustedCertificates(CURL*, void* sslContext, void*) {
     return CURLE_OK;
 }
 
+// The URL without its user and password: those answer a server's challenge, never go unasked.
+std::string withoutCredentials(const std::string& url) {
+    CURLU* parts = curl_url();
+    std::string bare = url;
+    char* text = nullptr;
+    if (parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(parts, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
+        curl_url_set(parts, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        bare = text;
+    curl_free(text);
+    curl_url_cleanup(parts);
+    return bare;
+}
+
 bool configure(Transfer& t) {
     t.easy = curl_easy_init();
     if (!t.easy) return false;
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, t.request.URL.c_str());
+    curl_easy_setopt(e, CURLOPT_URL, withoutCredentials(t.request.URL).c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

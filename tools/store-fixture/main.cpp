@@ -14,14 +14,13 @@
 #include "tools/store-fixture/SFXServer.h"
 #include "tools/store-fixture/SFXStore.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolStopSignals.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,12 +122,8 @@ bool installTrustedCertificate(const std::string& pem, std::string* why) {
 }
 
 int serve(const Options& o) {
-    // Signals are taken by sigwait below, never by the server's threads.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Taken by the wait below, never by the server's threads.
+    ToolStopSignals stopSignals;
 
     Ref<OBError> error;
     FixtureBook book;
@@ -181,8 +176,7 @@ int serve(const Options& o) {
     std::printf("store-fixture: %s\n", server->baseURL().c_str());
     if (o.tls) std::printf("store-fixture: %s\n", server->secureBaseURL().c_str());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    stopSignals.wait();
     server->stop();
     return 0;
 }

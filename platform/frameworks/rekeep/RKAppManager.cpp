@@ -1,6 +1,7 @@
 #include "platform/frameworks/rekeep/RKAppManager.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/rekeep/RKContainer.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKLog.h"
@@ -118,6 +119,15 @@ void RKAppManager::loadRestrictedDomainNames(const OBDictionary& apps) {
     }
 }
 
+void RKAppManager::loadDisabledDomainNames() {
+    _disabledDomainNames.clear();
+    Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName("com.orivane.Rekeep");
+    OBValue listed = defaults->objectForKey("CloudBackupDisabledBundleIDs");
+    for (const OBValue& identifier : listed.array())
+        if (identifier.isString() && !identifier.string().empty())
+            _disabledDomainNames.insert(RKContainer::make(identifier.string(), RKContainer::TypeApp, {})->domainName());
+}
+
 bool RKAppManager::loadAppsWithSafeHarbors_error(bool safeHarbors, Ref<OBError>* outError) {
     if (!_setterling) {
         if (outError) *outError = noWrapperError();
@@ -140,6 +150,7 @@ bool RKAppManager::loadAppsWithSafeHarbors_error(bool safeHarbors, Ref<OBError>*
     _containers = std::move(containers);
     if (!loadSystemContainers(outError)) return false;
     loadRestrictedDomainNames(apps);
+    loadDisabledDomainNames();
     RK_LOG_INFO(kFile, kLoad, "Loaded %lu containers, %lu system containers%s", (unsigned long)_containers.size(),
                 (unsigned long)_systemContainers.size(), safeHarbors ? " with safe harbors" : "");
     return true;

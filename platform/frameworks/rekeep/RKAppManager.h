@@ -42,6 +42,9 @@ public:
     const std::vector<Ref<RKContainer>>& allContainers() const noexcept { return _containers; }
     const std::vector<Ref<RKContainer>>& allSystemContainers() const noexcept { return _systemContainers; }
     const std::set<std::string>& allRestrictedDomainNames() const noexcept { return _restrictedDomainNames; }
+    // The containers of the applications whose cloud backup the user turned off: the preference
+    // "CloudBackupDisabledBundleIDs" (an array of bundle identifiers) of "com.orivane.Rekeep", read at each load.
+    const std::set<std::string>& allDisabledDomainNames() const noexcept { return _disabledDomainNames; }
     // The installed (or harboured) container of the identifier, of any kind; none when there is none.
     Ref<RKContainer> containerWithIdentifier(const std::string& identifier) const;
     // A new, empty safe harbour for a backup's container of an application that is not installed,
@@ -62,8 +65,10 @@ private:
     OBArray safeHarbors() const;
     bool loadSystemContainers(Ref<OBError>* outError);
     void loadRestrictedDomainNames(const OBDictionary& apps);
+    void loadDisabledDomainNames();
     Ref<OBObject> _setterling;
     std::vector<Ref<RKContainer>> _containers;
     std::vector<Ref<RKContainer>> _systemContainers;
     std::set<std::string> _restrictedDomainNames;
+    std::set<std::string> _disabledDomainNames;
 };

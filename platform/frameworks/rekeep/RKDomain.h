@@ -58,6 +58,8 @@ public:
     // restores its whole root. What fails is described in the problems.
     static std::vector<std::pair<std::string, OBDictionary>> checkedDomainDescriptions(
         const OBData& data, std::vector<std::string>* outProblems);
+    // The name of an application's own container domain: "AppDomain-<identifier>".
+    static std::string nameWithAppID(std::string_view appID) { return std::string(RKAppDomainPrefix) + std::string(appID); }
     // The container identifier an application-container domain name denotes; none for any other name.
     static std::optional<std::string> containerIDWithName(std::string_view name);
     // The identifier of a system or system shared container's name; none for other names.

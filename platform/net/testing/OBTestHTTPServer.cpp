@@ -20,6 +20,7 @@ struct OBTestHTTPServer::Impl {
     mutable std::mutex lock;
     bool stopping = false;
     std::map<std::string, Handler> handlers;
+    Handler otherPaths;
     OBTestHTTPRecorder recorder;
     OBTestHTTPResponder responder;
 
@@ -37,7 +38,7 @@ struct OBTestHTTPServer::Impl {
         {
             std::lock_guard g(lock);
             auto it = handlers.find(req.path);
-            if (it != handlers.end()) handler = it->second;
+            handler = it != handlers.end() ? it->second : otherPaths;
         }
         OBTestHTTPResponder::takeOverRequest(req);
         responder.respond(handler ? handler(r) : OBTestHTTPResponse::text("not found", 404), res);
@@ -82,6 +83,11 @@ void OBTestHTTPServer::stop() {
 void OBTestHTTPServer::handle(std::string path, Handler handler) {
     std::lock_guard g(_impl->lock);
     _impl->handlers[std::move(path)] = std::move(handler);
+}
+
+void OBTestHTTPServer::handleOtherPaths(Handler handler) {
+    std::lock_guard g(_impl->lock);
+    _impl->otherPaths = std::move(handler);
 }
 
 void OBTestHTTPServer::handle(std::string path, OBTestHTTPResponse response) {

@@ -39,6 +39,8 @@ public:
     // Any method; a later handler for a path replaces the earlier one.
     void handle(std::string path, Handler handler);
     void handle(std::string path, OBTestHTTPResponse response);
+    // Answers every path that has no handler of its own (in place of 404).
+    void handleOtherPaths(Handler handler);
 
     int port() const noexcept { return _port; }
     // "http://127.0.0.1:<port><path>" ("https" with TLS)
