@@ -5,16 +5,27 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDContainerInfo.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
+#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
+#include "platform/frameworks/rvreading/layout/RVDWrapPolygon.h"
 
 #include <algorithm>
 
 OB_REGISTERS(RVDLayout);
 OB_REGISTERS_FN(obRegisterLayoutGeometryProviderProtocol);
+OB_REGISTERS_FN(obRegisterWrappableProtocols);
+
+void obRegisterWrappableProtocols(OBRegistry& r) {
+    r.protocol("RVDWrappable")
+        .required<Ref<RVDWrapPolygon>()>("wrapPolygon")
+        .required<RVDExteriorTextWrap*()>("exteriorTextWrap");
+    r.protocol("RVDWrappableParent").required<std::vector<Ref<RVDLayout>>(RVDLayout*)>("wrappablesForChildLayout:");
+}
 
 void obRegisterLayoutGeometryProviderProtocol(OBRegistry& r) {
     r.protocol("RVDLayoutGeometryProvider").required<Ref<RVDLayoutGeometry>(RVDLayout*)>("layoutGeometryForLayout:");
@@ -175,6 +186,22 @@ void RVDLayout::endManipulation() {
 }
 
 
+RVDExteriorTextWrap* RVDLayout::exteriorTextWrap() {
+    auto* drawable = dynamic_cast<RVDDrawableInfo*>(_info.get());
+    return drawable ? drawable->exteriorTextWrap() : nullptr;
+}
+
+Ref<RVDBezierPath> RVDLayout::wrapPath() { return obSend<Ref<RVDBezierPath>>(this, OB_SEL("wrapPath")); }
+Ref<RVDBezierPath> RVDLayout::impl_wrapPath() { return nullptr; }
+bool RVDLayout::wrapsAroundSiblings() { return obSend<bool>(this, OB_SEL("wrapsAroundSiblings")); }
+
+Ref<RVDWrapPolygon> RVDLayout::wrapPolygon() {
+    RVDExteriorTextWrap* wrap = exteriorTextWrap();
+    if (!wrap || wrap->type() == RVDExteriorTextWrap::RVDWrapTypeNone || geometry()->isEmpty()) return nullptr;
+    Ref<RVDBezierPath> path = wrapPath();
+    return RVDWrapPolygon::makeWithPath_size_transform_wrap(path.get(), geometry()->size(), transformInRoot(), wrap);
+}
+
 void RVDLayout::obRegister(OBRegistry& r) {
     r.def<RVDLayout, RVDAbstractLayout>("RVDLayout")
         .factory([] { return Ref<OBObject>(adopt(new RVDLayout())); })
@@ -198,5 +225,10 @@ void RVDLayout::obRegister(OBRegistry& r) {
         .dispatched("willBeRemovedFromLayoutController:", &RVDLayout::impl_willBeRemovedFromLayoutController)
         .dispatched("processChangedProperty:", &RVDLayout::impl_processChangedProperty)
         .exposed("dragBy:", &RVDLayout::dragBy)
-        .exposed("isBeingManipulated", &RVDLayout::isBeingManipulated);
+        .exposed("isBeingManipulated", &RVDLayout::isBeingManipulated)
+        .adopts("RVDWrappable")
+        .exposed("wrapPolygon", &RVDLayout::wrapPolygon)
+        .exposed("exteriorTextWrap", &RVDLayout::exteriorTextWrap)
+        .dispatched("wrapPath", &RVDLayout::impl_wrapPath)
+        .dispatched("wrapsAroundSiblings", &RVDLayout::impl_wrapsAroundSiblings);
 }

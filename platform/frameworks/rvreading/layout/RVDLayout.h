@@ -8,6 +8,7 @@
 // makes it and "initWithInfo:" gives it its info.
 
 #include "platform/frameworks/rvreading/layout/RVDAbstractLayout.h"
+#include "platform/frameworks/rvreading/layout/RVDWrappable.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ class OBClass;
 #include "platform/frameworks/rvreading/infos/RVDInfo.h"
 class RVDInfoGeometry;
 
-class RVDLayout : public RVDAbstractLayout {
+class RVDBezierPath;
+
+class RVDLayout : public RVDAbstractLayout, public RVDWrappable {
 public:
     // A new layout of the info's layoutClass; none when the info names none, the class is not
     // registered or is not a layout (reported).
@@ -67,6 +70,14 @@ public:
     void endManipulation();                                   // back to the info's place
     GFPoint manipulationOffset() const noexcept { return _dragOffset; }
 
+    // Wrap: the drawable info's exterior wrap, the polygon of the outline (wrapPath, dispatched: none
+    // means the box) in root coordinates; none without a wrap or with an unusable geometry.
+    Ref<RVDWrapPolygon> wrapPolygon() override;    // "wrapPolygon"
+    RVDExteriorTextWrap* exteriorTextWrap() override;  // "exteriorTextWrap"
+    Ref<RVDBezierPath> wrapPath();                  // "wrapPath"
+    // Dispatched: whether the layout holds text that flows around its wrappable siblings.
+    bool wrapsAroundSiblings();                     // "wrapsAroundSiblings"
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -88,6 +99,8 @@ private:
     void impl_wasAddedToLayoutController(RVDLayoutController*) {}
     void impl_willBeRemovedFromLayoutController(RVDLayoutController*) {}
     void impl_processChangedProperty(int32_t) { invalidate(); }
+    Ref<RVDBezierPath> impl_wrapPath();
+    bool impl_wrapsAroundSiblings() { return false; }
 
     Ref<RVDInfo> _info;
     bool _needsValidation = true;

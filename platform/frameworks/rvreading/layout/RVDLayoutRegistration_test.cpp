@@ -21,6 +21,10 @@ TEST(RVDLayoutRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         {R::KindOf, "RVDGroupLayout", "RVDContainerLayout"},
         {R::KindOf, "RVDImageLayout", "RVDLayout"},
         {R::KindOf, "RVDRootLayout", "RVDLayout"},
+        {R::KindOf, "RVWPLayout", "RVDLayout"},
+        {R::KindOf, "RVWPShapeLayout", "RVDShapeLayout"},
+        {R::ProtocolRequired, "RVDWrappable", "wrapPolygon"},
+        {R::ProtocolRequired, "RVDWrappableParent", "wrappablesForChildLayout:"},
     };
     for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
 }

@@ -35,5 +35,6 @@ void RVDShapeLayout::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(adopt(new RVDShapeLayout())); })
         .exposed("shapeInfo", &RVDShapeLayout::shapeInfo)
         .exposed("layoutInfoGeometry", &RVDShapeLayout::layoutInfoGeometry)
-        .exposed("path", &RVDShapeLayout::path);
+        .exposed("path", &RVDShapeLayout::path)
+        .dispatched("wrapPath", &RVDShapeLayout::impl_wrapPath);
 }

@@ -23,6 +23,7 @@ protected:
     RVDShapeLayout() = default;
 
 private:
+    Ref<RVDBezierPath> impl_wrapPath() { return path(); }
     Ref<RVDBezierPath> _path;  // for _pathSize
     GFSize _pathSize{};
 };
