@@ -30,7 +30,15 @@ GFImage* RVDImageRep::image() {
 }
 
 void RVDImageRep::impl_drawInContext(GFContext* context) {
-    if (GFImage* picture = image()) context->drawImage(naturalBounds(), *picture);
+    GFImage* picture = image();
+    if (!picture) return;
+    // Natural space runs y down; the context draws images upright in a y-up space.
+    const GFRect bounds = naturalBounds();
+    context->saveGState();
+    context->translateCTM(0, GFRectGetMinY(bounds) + GFRectGetMaxY(bounds));
+    context->scaleCTM(1, -1);
+    context->drawImage(bounds, *picture);
+    context->restoreGState();
 }
 
 void RVDImageRep::obRegister(OBRegistry& r) {

@@ -96,6 +96,9 @@ RVWPStorage* RVWPLayout::impl_storage() {
     return box ? box->containedStorage() : nullptr;
 }
 
+// The info is the text's holder (a text box, a table); the text itself is drawn by a text rep.
+OBClass* RVWPLayout::impl_repClassOverride() { return obClassNamed("RVWPRep"); }
+
 std::vector<Ref<RVWPColumn>> RVWPLayout::columns() const { return _target->columns(); }
 OBRange RVWPLayout::range() const { return _target->columnRange(); }
 
@@ -182,6 +185,7 @@ void RVWPLayout::obRegister(OBRegistry& r) {
     r.def<RVWPLayout, RVDLayout>("RVWPLayout")
         .factory([] { return Ref<OBObject>(adopt(new RVWPLayout())); })
         .dispatched("storage", &RVWPLayout::impl_storage)
+        .dispatched("repClassOverride", &RVWPLayout::impl_repClassOverride)
         .exposed("columns", &RVWPLayout::columns)
         .exposed("range", &RVWPLayout::range)
         .dispatched("computeLayoutGeometry", &RVWPLayout::impl_computeLayoutGeometry);

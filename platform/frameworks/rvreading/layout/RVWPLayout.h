@@ -46,6 +46,7 @@ protected:
 
 private:
     RVWPStorage* impl_storage();
+    OBClass* impl_repClassOverride();
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
     void layOut(GFSize size, bool autosizeHeight);
 
