@@ -45,6 +45,15 @@ void RVDRep::initWithLayout_canvas(RVDLayout* layout, RVDCanvas* canvas) {
 void RVDRep::impl_initWithLayout_canvas(RVDLayout* layout, RVDCanvas* canvas) {
     _layout = Ref<RVDLayout>(layout);
     _canvas = Weak<RVDCanvas>(canvas);
+    // Only the engine's own rep classes are known to be hit inside their frames alone.
+    static const std::vector<OBClass*> framed = [] {
+        std::vector<OBClass*> out;
+        for (const char* name : {"RVDRep", "RVDContainerRep", "RVDGroupRep", "RVDShapeRep", "RVDImageRep", "RVWPRep",
+                                 "RVWPShapeRep", "RVTTableRep"})
+            if (OBClass* cls = obClassNamed(name)) out.push_back(cls);
+        return out;
+    }();
+    _skipsByFrame = std::find(framed.begin(), framed.end(), obClass()) != framed.end();
 }
 
 RVDInfo* RVDRep::info() const { return _layout ? _layout->info() : nullptr; }
@@ -136,6 +145,8 @@ void RVDRep::impl_updateFromLayout() {
     l->setContentsScale((c ? c->contentsScale() : 1) * viewScale);
     l->setHidden(_layout && _layout->geometry()->isEmpty());
     UXTransaction::commit();
+    const GFRect culling = _layout ? _layout->frameForCulling() : GFRectNull;
+    _hitBounds = GFRectIsNull(culling) ? GFRectZero : culling;
     if (!directlyManagesLayerContent()) l->setNeedsDisplay();
 }
 
@@ -178,6 +189,11 @@ std::vector<Ref<RVDRep>> RVDRep::childRepsForHitTesting() {
 
 RVDRep* RVDRep::hitRep_withSlop(GFPoint point, GFFloat slop, const std::function<bool(RVDRep*)>& test) {
     if (!RVDIsFinitePoint(point)) return nullptr;
+    RVDCanvas* c = canvas();
+    const GFFloat scale = c && c->viewScale() > 0 ? c->viewScale() : 1;
+    // Subclasses may answer outside their layout's frame (a page's margin notes): only the
+    // engine's own classes skip by the frame.
+    if (_skipsByFrame && !GFRectContainsPoint(GFRectInset(_hitBounds, -slop / scale, -slop / scale), point)) return nullptr;
     const uint32_t options = hitTestOptions();
     if (options & RVDHitTestChildren) {
         const std::vector<Ref<RVDRep>> children = childRepsForHitTesting();
@@ -186,8 +202,6 @@ RVDRep* RVDRep::hitRep_withSlop(GFPoint point, GFFloat slop, const std::function
     }
     if (options & RVDHitTestSelf) {
         // The slop is in screen points: fewer canvas points when zoomed in.
-        RVDCanvas* c = canvas();
-        const GFFloat scale = c && c->viewScale() > 0 ? c->viewScale() : 1;
         const GFPoint natural = convertNaturalPointFromUnscaledCanvas(point);
         if (containsPoint_withSlop(natural, slop / scale) && (!test || test(this))) return this;
     }

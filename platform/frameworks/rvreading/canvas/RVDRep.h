@@ -134,6 +134,10 @@ private:
     RVDRep* _parentRep = nullptr;
     std::vector<Ref<RVDRep>> _childReps;
     Ref<UXLayer> _layer;
+    // Where the rep and everything below it may be hit, in unscaled canvas points, as of the last
+    // updateFromLayout: a point outside it (and the slop) skips the whole subtree.
+    GFRect _hitBounds = GFRectInfinite;
+    bool _skipsByFrame = false;
     bool _selected = false;
     std::vector<Ref<OBObject>> mKnobs;
     bool mKnobsAreShowing = false;

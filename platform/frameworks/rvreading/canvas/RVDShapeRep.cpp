@@ -42,8 +42,16 @@ void RVDShapeRep::impl_drawInContext(GFContext* context) {
 bool RVDShapeRep::impl_containsPoint_withSlop(GFPoint point, GFFloat slop) {
     RVDShapeLayout* l = shapeLayout();
     if (!l || !RVDIsFinitePoint(point) || l->geometry()->isEmpty()) return false;
-    if (l->path()->containsPoint(point)) return true;
-    return slop > 0 && GFRectContainsPoint(GFRectInset(l->path()->bounds(), -slop, -slop), point);
+    Ref<RVDBezierPath> path = l->path();
+    if (path != _hitPath) {
+        _hitPath = path;
+        _hitPathBounds = path->bounds();
+        _hitPolygons = path->flattenedSubpaths(RVDBezierPath::kMaxElementCount * RVDBezierPath::kCurveSegments);
+    }
+    if (GFRectIsNull(_hitPathBounds)) return false;
+    // Within the slop the outline's box, grown by it, counts.
+    if (slop > 0) return GFRectContainsPoint(GFRectInset(_hitPathBounds, -slop, -slop), point);
+    return GFRectContainsPoint(_hitPathBounds, point) && RVDBezierPath::polygonsContainPoint(_hitPolygons, point);
 }
 
 void RVDShapeRep::obRegister(OBRegistry& r) {

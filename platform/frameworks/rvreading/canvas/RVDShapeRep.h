@@ -3,6 +3,7 @@
 // the outline is (within the slop, its box grown by the slop).
 
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 
 class RVDShapeInfo;
 class RVDShapeLayout;
@@ -19,4 +20,8 @@ protected:
 private:
     void impl_drawInContext(GFContext* context);
     bool impl_containsPoint_withSlop(GFPoint point, GFFloat slop);
+    // The outline flattened once per path the layout gives.
+    Ref<RVDBezierPath> _hitPath;
+    GFRect _hitPathBounds{};
+    std::vector<std::vector<GFPoint>> _hitPolygons;
 };

@@ -194,9 +194,13 @@ std::vector<std::vector<GFPoint>> RVDBezierPath::flattenedSubpaths(size_t maxPoi
 }
 
 bool RVDBezierPath::containsPoint(GFPoint point) const {
+    return polygonsContainPoint(flattenedSubpaths(kMaxElementCount * kCurveSegments), point);
+}
+
+bool RVDBezierPath::polygonsContainPoint(const std::vector<std::vector<GFPoint>>& polygons, GFPoint point) {
     if (!finitePoint(point)) return false;
     bool inside = false;
-    for (const std::vector<GFPoint>& poly : flattenedSubpaths(kMaxElementCount * kCurveSegments)) {
+    for (const std::vector<GFPoint>& poly : polygons) {
         for (size_t i = 0, j = poly.size() ? poly.size() - 1 : 0; i < poly.size(); j = i++) {
             const GFPoint a = poly[i], b = poly[j];
             if ((a.y > point.y) != (b.y > point.y) && point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)

@@ -56,6 +56,7 @@ public:
     std::vector<std::vector<GFPoint>> flattenedSubpaths(size_t maxPoints) const;
     // Even-odd containment of the flattened outline.
     bool containsPoint(GFPoint point) const;  // "containsPoint:"
+    static bool polygonsContainPoint(const std::vector<std::vector<GFPoint>>& polygons, GFPoint point);
     Ref<GFPath> gfPath() const;
 
     static void obRegister(OBRegistry&);
