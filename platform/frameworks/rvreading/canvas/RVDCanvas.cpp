@@ -113,8 +113,9 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
         rep->updateFromLayout();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
-    std::vector<Ref<UXLayer>> layers;
+    std::vector<Ref<UXLayer>> layers = _layersUnder;
     collectLayers(layers);
+    layers.insert(layers.end(), _layersOver.begin(), _layersOver.end());
     UXTransaction::begin();
     UXTransaction::setDisableActions(true);
     canvasLayer()->setSublayers(layers);
@@ -179,6 +180,12 @@ UXLayer* RVDCanvas::canvasLayer() {
         _layer->setAnchorPoint({0, 0});
     }
     return _layer.get();
+}
+
+void RVDCanvas::setAdditionalLayersUnderReps_overReps(std::vector<Ref<UXLayer>> under, std::vector<Ref<UXLayer>> over) {
+    _layersUnder = std::move(under);
+    _layersOver = std::move(over);
+    _repsDirty = true;
 }
 
 void RVDCanvas::drawInContext(GFContext* context) {

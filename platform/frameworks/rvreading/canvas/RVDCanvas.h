@@ -60,6 +60,8 @@ public:
     // The layer the reps' layers are collected under: the rep layers in tree order, each followed
     // by its children's, then its additional layers and its overlays.
     UXLayer* canvasLayer();
+    // Layers the canvas's owner shows below all reps and above them (a page's shadow, a mask).
+    void setAdditionalLayersUnderReps_overReps(std::vector<Ref<UXLayer>> under, std::vector<Ref<UXLayer>> over);
     // Draws the reps as their layers would show, in unscaled points scaled by the view scale.
     void drawInContext(GFContext* context);
 
@@ -76,6 +78,7 @@ private:
     std::unordered_map<const RVDLayout*, RVDRep*> _repsByLayout;
     std::vector<RVDRep*> mAllReps;  // every rep on the canvas, for notifications; held by their parents
     Ref<UXLayer> _layer;
+    std::vector<Ref<UXLayer>> _layersUnder, _layersOver;
     Weak<OBObject> _canvasController, _delegate;
     GFFloat _viewScale = 1, _contentsScale = 1;
     bool _interactive = false;
