@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFContext.h"
+#include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/ui/UXScrollView.h"
@@ -15,6 +16,19 @@
 #include <cmath>
 
 OB_REGISTERS(RVDInteractiveCanvasController);
+OB_REGISTERS_FN(obRegisterPanGuideProtocol);
+
+void obRegisterPanGuideProtocol(OBRegistry& r) {
+    r.protocol("RVDPanGuide")
+        .required<void(GFPoint, GFPoint)>("guidedPanWillBeginAtPoint:withCenterPoint:")
+        .required<Ref<RVDContentLocation>(GFPoint, GFPoint, int32_t*, RVDContentLocation*)>(
+            "contentLocationForMovement:velocity:placement:currentLocation:")
+        .optional<void(RVDContentLocation*)>("guidedPanDidPanWithContentLocation:")
+        .required<Ref<OBObject>(RVDContentLocation*, GFPoint, GFPoint)>("completionAnimationFromContentLocation:movement:velocity:")
+        .optional<void()>("guidedPanDidFinishCompletionAnimation")
+        .optional<bool()>("guidedPanShouldPreserveCompletionAnimationEndLocation")
+        .optional<void()>("guidedPanDidEnd");
+}
 
 Ref<RVDInteractiveCanvasController> RVDInteractiveCanvasController::make() {
     Ref<RVDInteractiveCanvasController> icc = adopt(new RVDInteractiveCanvasController());
@@ -231,8 +245,78 @@ void RVDInteractiveCanvasController::cancelDelayedTapAction() {
     if (Ref<RVWPTwoPartAction> tap = std::move(_delayedTap)) tap->performCancelAction();
 }
 
+Ref<RVDContentLocation> RVDInteractiveCanvasController::currentContentLocation() const {
+    const GFRect visible = visibleUnscaledRect();
+    return RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({GFRectGetMidX(visible), GFRectGetMidY(visible)},
+                                                                         viewScale());
+}
+
+void RVDInteractiveCanvasController::showContentLocation(const RVDContentLocation* location) {
+    if (!location) return;
+    _animatingScroll = true;
+    canvas()->setViewScale(location->viewScale());
+    updateViewGeometry();
+    const GFSize size = _scrollView->bounds().size;
+    const GFFloat s = viewScale();
+    setContentOffset({location->unscaledPoint().x * s - size.width / 2, location->unscaledPoint().y * s - size.height / 2});
+    _animatingScroll = false;
+    layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::beginGuidedPanAtBoundsPoint(GFPoint point) {
+    if (_panAnimation) _panAnimation->stop();
+    if (RVDPanGuide* guide = panGuide()) {
+        const Ref<RVDContentLocation> here = currentContentLocation();
+        guide->guidedPanWillBeginAtPoint_withCenterPoint(convertBoundsToUnscaledPoint(point), here->unscaledPoint());
+    }
+}
+
+void RVDInteractiveCanvasController::moveGuidedPanBy_velocity(GFPoint movement, GFPoint velocity) {
+    RVDPanGuide* guide = panGuide();
+    if (!guide) return;
+    int32_t placement = kRVDContentPlacementCenter;
+    Ref<RVDContentLocation> here = currentContentLocation();
+    Ref<RVDContentLocation> next = guide->contentLocationForMovement_velocity_placement_currentLocation(movement, velocity, &placement, here.get());
+    if (next) showContentLocation(next.get());
+    guide->guidedPanDidPanWithContentLocation(next ? next.get() : here.get());
+}
+
+void RVDInteractiveCanvasController::endGuidedPanWithMovement_velocity(GFPoint movement, GFPoint velocity) {
+    RVDPanGuide* guide = panGuide();
+    if (!guide) return;
+    Ref<RVDContentLocation> here = currentContentLocation();
+    Ref<OBObject> animation = guide->completionAnimationFromContentLocation_movement_velocity(here.get(), movement, velocity);
+    if (auto* path = dynamic_cast<RVDContentPathAnimation*>(animation.get())) {
+        Ref<RVDContentPathAnimation> held(path);
+        animation = RVDContinuousContentPathAnimation::makeWithTickBlock_isFinishedBlock(
+            [held](double t) { return held->contentLocationAtTime(t); }, [held](double t) { return t >= held->duration(); });
+    }
+    auto* continuous = dynamic_cast<RVDContinuousContentPathAnimation*>(animation.get());
+    if (!continuous) return finishGuidedPan(nullptr);
+    _panAnimation = Ref<RVDContinuousContentPathAnimation>(continuous);
+    auto last = std::make_shared<Ref<RVDContentLocation>>();
+    Weak<RVDInteractiveCanvasController> weak(this);
+    _panAnimation->startWithApply_completion(
+        [weak, last](RVDContentLocation* location) {
+            *last = Ref<RVDContentLocation>(location);
+            if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->showContentLocation(location);
+        },
+        [weak, last] {
+            if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->finishGuidedPan(*last);
+        });
+}
+
+void RVDInteractiveCanvasController::finishGuidedPan(Ref<RVDContentLocation> last) {
+    RVDPanGuide* guide = panGuide();
+    if (!guide) return;
+    guide->guidedPanDidFinishCompletionAnimation();
+    if (last && guide->guidedPanShouldPreserveCompletionAnimationEndLocation()) showContentLocation(last.get());
+    guide->guidedPanDidEnd();
+}
+
 void RVDInteractiveCanvasController::teardown() {
     if (_tornDown) return;
+    if (_panAnimation) _panAnimation->stop();
     cancelDelayedTapAction();
     endEditing();
     _dispatcher->uninstall();

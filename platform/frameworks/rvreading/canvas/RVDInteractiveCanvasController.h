@@ -8,7 +8,9 @@
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDContinuousContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
+#include "platform/frameworks/rvreading/canvas/RVDPanGuide.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 
 #include <functional>
@@ -96,6 +98,15 @@ public:
     void startDelayedTapAction(RVWPTwoPartAction* action);   // "startDelayedTapAction:"
     void cancelDelayedTapAction();
 
+    // Guided pans. The location shown is the visible area's centre at its view scale.
+    Ref<RVDContentLocation> currentContentLocation() const;
+    void showContentLocation(const RVDContentLocation* location);
+    void setPanGuide(OBObject* guide) { _panGuide = Weak<OBObject>(guide); }  // conforming to RVDPanGuide; not held
+    void beginGuidedPanAtBoundsPoint(GFPoint point);
+    void moveGuidedPanBy_velocity(GFPoint movement, GFPoint velocity);
+    void endGuidedPanWithMovement_velocity(GFPoint movement, GFPoint velocity);
+    bool isRunningPanCompletion() const { return _panAnimation && _panAnimation->isRunning(); }
+
     void teardown();                                          // "teardown": gestures off, infos and delegate dropped
 
     static void obRegister(OBRegistry&);
@@ -117,6 +128,10 @@ private:
     Weak<OBObject> _delegate, _layerHost;
     Weak<RVDRep> _editingRep;
     std::vector<std::function<void()>> _afterLayout;
+    RVDPanGuide* panGuide() const { return dynamic_cast<RVDPanGuide*>(_panGuide.lock().get()); }
+    void finishGuidedPan(Ref<RVDContentLocation> last);
+    Weak<OBObject> _panGuide;
+    Ref<RVDContinuousContentPathAnimation> _panAnimation;
     Ref<RVWPTwoPartAction> _delayedTap;
     Ref<OBTimer> _delayedTapTimer;
     bool _allowThreaded = false;
