@@ -23,7 +23,8 @@
 // "selectedSegment" (over "segmentColor" and "selectedSegmentColor"), a "VXRadialProgressButton" its
 // "progress", a "VXToolbar" "leftItems", "rightItems" and a centred "title", a "VXPopoverView" its
 // "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
-// "VXCalloutBar" buttons titled by "controls" with its arrow. A top-level "theme" (a theme identifier)
+// "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
+// out and draws its "infos" (see ux-render-canvas.h). A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
@@ -37,6 +38,7 @@
 //
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
+#include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-kit.h"
 
 #include "platform/core/OBData.h"
@@ -312,6 +314,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (numbers(d["transform"], 6, n)) view->setTransform(GFAffineTransformMake(n[0], n[1], n[2], n[3], n[4], n[5]));
     applyLayerEffects(view->layer(), d);
     if (!applyKitKeys(view.get(), d)) applyBarsAndTables(view.get(), d);
+    if (!applyCanvasKeys(view.get(), d, folder)) return nullptr;
     if (d["image"].isString()) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;

@@ -227,3 +227,38 @@ TEST_F(UXRender, ToolbarTitleStandsInTheMiddleOfTheRoomTheSideItemsLeave) {
     ASSERT_LT(rightStart, image->width());
     EXPECT_NEAR((dark.front() + dark.back()) / 2.0, (leftEnd + rightStart) / 2.0, 4);
 }
+
+// The document canvas: a page of infos lays out and draws as its kept picture.
+TEST_F(UXRender, DrawsACanvasViewsInfosAsItsReferencePicture) {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    ASSERT_EQ(run("--device phone --scale 1 " + at("canvas.png") + " " + fixtures + "canvas-page.json"), 0) << read("stderr");
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("canvas.png"));
+    Ref<GFImage> kept = GFImage::makeWithContentsOfFile(fixtures + "canvas-page.png");
+    ASSERT_TRUE(image && kept);
+    ASSERT_EQ(image->width(), kept->width());
+    ASSERT_EQ(image->height(), kept->height());
+    EXPECT_LT(differingShare(*image, *kept, 24), 0.002);
+    const std::pair<GFRect, GFPixel> regions[] = {
+        {{{90, 100}, {2, 2}}, {232, 69, 60, 255}},     // the rectangle
+        {{{268, 103}, {2, 2}}, {60, 123, 232, 255}},   // the oval's middle
+        {{{202, 62}, {2, 2}}, {255, 255, 255, 255}},   // outside the oval, inside its box
+        {{{60, 200}, {4, 4}}, {46, 166, 90, 255}},     // the rotated group's square
+        {{{110, 235}, {4, 4}}, {242, 183, 5, 255}},    // and its oval
+        {{{330, 262}, {6, 6}}, {230, 240, 150, 255}},  // the picture's bottom right, upright
+        {{{191, 310}, {140, 30}}, {32, 32, 32, 255}},  // text in the second column
+    };
+    for (const auto& [region, pixel] : regions)
+        EXPECT_TRUE(regionHas(*image, region, pixel, 40)) << region.origin.x << ", " << region.origin.y;
+
+    const std::pair<std::string, std::string> bad[] = {
+        {R"({"class": "RVDCanvasView", "infos": [{"shape": "star", "frame": [0, 0, 1, 1]}]})", "a shape is rect or oval"},
+        {R"({"class": "RVDCanvasView", "infos": [{"shape": "rect"}]})", "an info needs a frame"},
+        {R"({"class": "RVDCanvasView", "infos": [{"image": "none.png", "frame": [0, 0, 1, 1]}]})", "cannot read the image"},
+        {R"({"class": "RVDCanvasView", "infos": [{"text": "x", "frame": [0, 0, 9, 9], "columns": 99}]})", "columns is a number"},
+    };
+    for (const auto& [tree, message] : bad) {
+        std::ofstream(at("tree.json"), std::ios::trunc) << tree;
+        EXPECT_EQ(run(at("out.png") + " " + at("tree.json")), 1) << tree;
+        EXPECT_NE(read("stderr").find(message), std::string::npos) << read("stderr");
+    }
+}

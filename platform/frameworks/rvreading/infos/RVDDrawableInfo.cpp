@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/infos/RVDExteriorTextWrap.h"
 
 OB_REGISTERS(RVDDrawableInfo);
 
@@ -24,13 +25,32 @@ void RVDDrawableInfo::setPlacement(Placement placement) {
     _placement = placement;
 }
 
+void RVDDrawableInfo::setHyperlinkURL(std::string url) {
+    willModify();
+    _hyperlinkURL = std::move(url);
+}
+
+void RVDDrawableInfo::setExteriorTextWrap(Ref<RVDExteriorTextWrap> wrap) {
+    willModify();
+    _exteriorTextWrap = std::move(wrap);
+}
+
 bool RVDDrawableInfo::isFloatingAboveText() { return obSend<bool>(this, OB_SEL("isFloatingAboveText")); }
 bool RVDDrawableInfo::isAnchoredToText() { return obSend<bool>(this, OB_SEL("isAnchoredToText")); }
 bool RVDDrawableInfo::isInlineWithText() { return obSend<bool>(this, OB_SEL("isInlineWithText")); }
 bool RVDDrawableInfo::isAttachedToBodyText() { return obSend<bool>(this, OB_SEL("isAttachedToBodyText")); }
 
 void RVDDrawableInfo::obRegister(OBRegistry& r) {
+    // Anything that can stand in for an info answers its owning attachment.
+    r.protocol("RVDInfo").required<OBObject*()>("owningAttachment");
     r.def<RVDDrawableInfo, RVDInfo>("RVDDrawableInfo")
+        .adopts("RVDInfo")
+        .dispatched("parentInfo", &RVDDrawableInfo::impl_drawableParentInfo)
+        .property("hyperlinkURL", &RVDDrawableInfo::hyperlinkURL, &RVDDrawableInfo::setHyperlinkURL)
+        .property("exteriorTextWrap", &RVDDrawableInfo::exteriorTextWrap, &RVDDrawableInfo::setExteriorTextWrap)
+        .property("accessibilityDescription", &RVDDrawableInfo::accessibilityDescription,
+                  &RVDDrawableInfo::setAccessibilityDescription)
+        .property("comment", &RVDDrawableInfo::comment, &RVDDrawableInfo::setComment)
         .dispatched("owningAttachment", &RVDDrawableInfo::impl_owningAttachment)
         .dispatched("setOwningAttachment:", &RVDDrawableInfo::impl_setOwningAttachment)
         .dispatched("isFloatingAboveText", &RVDDrawableInfo::impl_isFloatingAboveText)

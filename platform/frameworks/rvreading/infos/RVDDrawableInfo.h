@@ -5,6 +5,9 @@
 #include "platform/frameworks/rvreading/infos/RVDInfo.h"
 
 #include <cstdint>
+#include <string>
+
+#include "platform/frameworks/rvreading/infos/RVDExteriorTextWrap.h"
 
 class RVDDrawableInfo : public RVDInfo {
 public:
@@ -24,12 +27,25 @@ public:
     bool isInlineWithText();     // "isInlineWithText"
     bool isAttachedToBodyText(); // "isAttachedToBodyText": owned and anchored or inline
 
+    // Where a press on the drawable leads; empty for none.
+    const std::string& hyperlinkURL() const noexcept { return _hyperlinkURL; }  // "hyperlinkURL"
+    void setHyperlinkURL(std::string url);                                        // sends willModify
+    // How body text flows around it; none keeps text off its whole frame's lines only
+    // when the drawable floats, and never wraps an inline one.
+    RVDExteriorTextWrap* exteriorTextWrap() const noexcept { return _exteriorTextWrap.get(); }
+    void setExteriorTextWrap(Ref<RVDExteriorTextWrap> wrap);
+    const std::string& accessibilityDescription() const noexcept { return _accessibilityDescription; }
+    void setAccessibilityDescription(std::string text) { _accessibilityDescription = std::move(text); }
+    const std::string& comment() const noexcept { return _comment; }
+    void setComment(std::string text) { _comment = std::move(text); }
+
     static void obRegister(OBRegistry&);
 
 protected:
     RVDDrawableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry) : RVDInfo(context, std::move(geometry)) {}
 
 private:
+    RVDInfo* impl_drawableParentInfo() { return storedParentInfo(); }
     OBObject* impl_owningAttachment() { return _owningAttachment.lock().get(); }
     void impl_setOwningAttachment(OBObject* attachment);
     bool impl_isFloatingAboveText() { return owningAttachment() == nullptr; }
@@ -39,4 +55,8 @@ private:
 
     Weak<OBObject> _owningAttachment;
     Placement _placement = RVDPlacementFloating;
+    std::string _hyperlinkURL;
+    Ref<RVDExteriorTextWrap> _exteriorTextWrap;
+    std::string _accessibilityDescription;
+    std::string _comment;
 };

@@ -37,6 +37,8 @@ void RVDGroupInfo::obRegister(OBRegistry& r) {
     r.def<RVDGroupInfo, RVDDrawableInfo>("RVDGroupInfo")
         .adopts("RVDContainerInfo")
         .exposed("childInfos", &RVDGroupInfo::childInfos)
+        .dispatched("layoutClass", &RVDGroupInfo::impl_layoutClass)
+        .dispatched("repClass", &RVDGroupInfo::impl_repClass)
         .exposed("addChildInfo:", &RVDGroupInfo::addChildInfo)
         .exposed("removeChildInfo:", &RVDGroupInfo::removeChildInfo);
 }

@@ -23,5 +23,7 @@ protected:
         : RVDDrawableInfo(context, std::move(geometry)) {}
 
 private:
+    OBClass* impl_layoutClass() { return classNamed("RVDGroupLayout"); }
+    OBClass* impl_repClass() { return classNamed("RVDGroupRep"); }
     std::vector<Ref<RVDDrawableInfo>> _children;
 };

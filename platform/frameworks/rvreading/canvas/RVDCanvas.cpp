@@ -1,0 +1,222 @@
+#include "RVDCanvas.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFContext.h"
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
+#include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
+#include "platform/ui/UXTransaction.h"
+
+#include <cmath>
+
+OB_REGISTERS(RVDCanvas);
+
+RVDCanvas::RVDCanvas() = default;
+
+Ref<RVDCanvas> RVDCanvas::make() {
+    Ref<RVDCanvas> canvas = adopt(new RVDCanvas());
+    canvas->_layoutController = RVDLayoutController::makeWithCanvas(canvas.get());
+    Weak<RVDCanvas> weak(canvas.get());
+    canvas->_layoutController->setInvalidationHandler([weak] {
+        if (Ref<RVDCanvas> c = weak.lock()) c->_repsDirty = true;
+    });
+    return canvas;
+}
+
+RVDCanvas::~RVDCanvas() {
+    for (const Ref<RVDRep>& rep : _topLevelReps) rep->i_willBeRemoved();
+}
+
+const std::vector<Ref<RVDInfo>>& RVDCanvas::infosToDisplay() const { return _layoutController->infos(); }
+
+void RVDCanvas::setInfosToDisplay(std::vector<Ref<RVDInfo>> infos) {
+    _layoutController->setInfos(std::move(infos));
+    _repsDirty = true;
+}
+
+void RVDCanvas::setViewScale(GFFloat scale) {
+    if (!(scale > 0) || !std::isfinite(scale) || scale == _viewScale) return;
+    _viewScale = scale;
+    for (RVDRep* rep : std::vector<RVDRep*>(mAllReps)) rep->viewScaleDidChange();
+}
+
+void RVDCanvas::setContentsScale(GFFloat scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    _contentsScale = scale;
+    _repsDirty = true;
+}
+
+bool RVDCanvas::needsLayout() const { return _repsDirty || _layoutController->needsValidation(); }
+
+void RVDCanvas::layoutIfNeeded() {
+    if (mInLayout || !needsLayout()) return;
+    mInLayout = true;
+    _layoutController->validateLayouts();
+    p_updateRepsFromLayouts();
+    mInLayout = false;
+}
+
+RVDRep* RVDCanvas::repForLayout(const RVDLayout* layout) const {
+    auto it = _repsByLayout.find(layout);
+    return it == _repsByLayout.end() ? nullptr : it->second;
+}
+
+RVDRep* RVDCanvas::repForInfo(const RVDInfo* info) const { return repForLayout(_layoutController->layoutForInfo(info)); }
+
+void RVDCanvas::i_registerRep(RVDRep* rep) {
+    if (!rep || !rep->layout()) return;
+    RVDRep*& slot = _repsByLayout[rep->layout()];
+    if (slot && slot != rep) std::erase(mAllReps, slot);
+    if (slot != rep) mAllReps.push_back(rep);
+    slot = rep;
+}
+void RVDCanvas::i_unregisterRep(RVDRep* rep) {
+    if (!rep) return;
+    std::erase(mAllReps, rep);
+    auto it = _repsByLayout.find(rep->layout());
+    if (it != _repsByLayout.end() && it->second == rep) _repsByLayout.erase(it);
+}
+
+std::vector<Ref<RVDRep>> RVDCanvas::repsForLayouts(RVDRep* parent, const std::vector<Ref<RVDAbstractLayout>>& layouts) {
+    std::vector<Ref<RVDRep>> out;
+    for (const Ref<RVDAbstractLayout>& node : layouts) {
+        auto* layout = dynamic_cast<RVDLayout*>(node.get());
+        if (!layout) continue;
+        Ref<RVDRep> rep(repForLayout(layout));
+        if (rep && rep->parentRep() != parent) rep = nullptr;  // moved: made again under its new parent
+        if (!rep) {
+            rep = RVDRep::newRepForLayout_canvas(layout, this);
+            if (!rep) continue;
+            i_registerRep(rep.get());
+        }
+        out.push_back(rep);
+    }
+    return out;
+}
+
+bool RVDCanvas::p_updateRepsFromLayouts() {
+    const bool changed = _repsDirty;
+    _repsDirty = false;
+    // Top-level reps first, then each rep's children from its layout's, with an explicit stack.
+    std::vector<Ref<RVDRep>> top = repsForLayouts(nullptr, _layoutController->rootLayout()->children());
+    for (const Ref<RVDRep>& old : _topLevelReps)
+        if (std::find(top.begin(), top.end(), old) == top.end()) old->i_willBeRemoved();
+    _topLevelReps = top;
+    std::vector<Ref<RVDRep>> stack(top.rbegin(), top.rend());
+    while (!stack.empty()) {
+        Ref<RVDRep> rep = std::move(stack.back());
+        stack.pop_back();
+        std::vector<Ref<RVDRep>> children = repsForLayouts(rep.get(), rep->layout()->children());
+        for (const Ref<RVDRep>& old : rep->childReps())
+            if (std::find(children.begin(), children.end(), old) == children.end()) old->i_willBeRemoved();
+        rep->setChildReps(children);
+        rep->updateFromLayout();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    std::vector<Ref<UXLayer>> layers = _layersUnder;
+    collectLayers(layers);
+    layers.insert(layers.end(), _layersOver.begin(), _layersOver.end());
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    canvasLayer()->setSublayers(layers);
+    UXTransaction::commit();
+    return changed;
+}
+
+void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& out) {
+    // Pre-order; a rep's additional layers and overlays come after its whole subtree.
+    struct Step { Ref<RVDRep> rep; bool after; };
+    std::vector<Step> stack;
+    for (auto it = _topLevelReps.rbegin(); it != _topLevelReps.rend(); ++it) stack.push_back({*it, false});
+    while (!stack.empty()) {
+        Step step = std::move(stack.back());
+        stack.pop_back();
+        if (step.after) {
+            step.rep->addAdditionalChildLayersToArray(&out);
+            for (const Ref<UXLayer>& overlay : step.rep->overlayLayers()) out.push_back(overlay);
+            continue;
+        }
+        out.emplace_back(step.rep->layer());
+        stack.push_back({step.rep, true});
+        const auto& children = step.rep->childReps();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, false});
+    }
+}
+
+RVDRep* RVDCanvas::hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture,
+                                                  const std::function<bool(RVDRep*)>& test) {
+    for (GFFloat slop : {GFFloat(0), RVDHitSlop})
+        for (auto it = _topLevelReps.rbegin(); it != _topLevelReps.rend(); ++it)
+            if (RVDRep* hit = (*it)->hitRep_withSlop(point, slop, test)) return hit;
+    (void)gesture;
+    return nullptr;
+}
+
+RVDRep* RVDCanvas::hitRep(GFPoint point) {
+    for (auto it = _topLevelReps.rbegin(); it != _topLevelReps.rend(); ++it)
+        if (RVDRep* hit = (*it)->hitRep(point)) return hit;
+    return nullptr;
+}
+
+GFPoint RVDCanvas::convertBoundsToUnscaledPoint(GFPoint p) const { return {p.x / _viewScale, p.y / _viewScale}; }
+GFPoint RVDCanvas::convertUnscaledToBoundsPoint(GFPoint p) const { return {p.x * _viewScale, p.y * _viewScale}; }
+GFRect RVDCanvas::convertBoundsToUnscaledRect(GFRect r) const {
+    return GFRectApplyAffineTransform(r, GFAffineTransformMakeScale(1 / _viewScale, 1 / _viewScale));
+}
+GFRect RVDCanvas::convertUnscaledToBoundsRect(GFRect r) const {
+    return GFRectApplyAffineTransform(r, GFAffineTransformMakeScale(_viewScale, _viewScale));
+}
+
+GFRect RVDCanvas::unscaledContentBounds() const {
+    GFRect out = GFRectNull;
+    for (const Ref<RVDAbstractLayout>& layout : _layoutController->rootLayout()->children())
+        out = GFRectUnion(out, layout->frameForCulling());
+    return out;
+}
+
+UXLayer* RVDCanvas::canvasLayer() {
+    if (!_layer) {
+        _layer = RVDNoDefaultImplicitActionLayer::make();
+        _layer->setAnchorPoint({0, 0});
+    }
+    return _layer.get();
+}
+
+void RVDCanvas::setAdditionalLayersUnderReps_overReps(std::vector<Ref<UXLayer>> under, std::vector<Ref<UXLayer>> over) {
+    _layersUnder = std::move(under);
+    _layersOver = std::move(over);
+    _repsDirty = true;
+}
+
+void RVDCanvas::drawInContext(GFContext* context) {
+    if (!context) return;
+    layoutIfNeeded();
+    canvasLayer()->renderInContext(context);
+}
+
+void RVDCanvas::obRegister(OBRegistry& r) {
+    r.def<RVDCanvas, OBObject>("RVDCanvas")
+        .factory([] { return Ref<OBObject>(RVDCanvas::make()); })
+        .ivar("mInLayout", &RVDCanvas::mInLayout)
+        .ivar("mAllReps", &RVDCanvas::mAllReps)
+        .exposed("accessController", &RVDCanvas::accessController)
+        .exposed("canvasController", &RVDCanvas::canvasController)
+        .exposed("convertBoundsToUnscaledPoint:", &RVDCanvas::convertBoundsToUnscaledPoint)
+        .exposed("convertUnscaledToBoundsPoint:", &RVDCanvas::convertUnscaledToBoundsPoint)
+        .exposed("convertBoundsToUnscaledRect:", &RVDCanvas::convertBoundsToUnscaledRect)
+        .exposed("convertUnscaledToBoundsRect:", &RVDCanvas::convertUnscaledToBoundsRect)
+        .exposed("delegate", &RVDCanvas::delegate)
+        .exposed("i_registerRep:", &RVDCanvas::i_registerRep)
+        .exposed("i_unregisterRep:", &RVDCanvas::i_unregisterRep)
+        .exposed("layoutController", &RVDCanvas::layoutController)
+        .exposed("p_updateRepsFromLayouts", &RVDCanvas::p_updateRepsFromLayouts)
+        .exposed("topLevelReps", &RVDCanvas::topLevelReps)
+        .exposed("viewScale", &RVDCanvas::viewScale)
+        .exposed("contentsScale", &RVDCanvas::contentsScale)
+        .exposed("isCanvasInteractive", &RVDCanvas::isCanvasInteractive)
+        .exposed("infosToDisplay", &RVDCanvas::infosToDisplay)
+        .exposed("setInfosToDisplay:", &RVDCanvas::setInfosToDisplay)
+        .exposed("layoutIfNeeded", &RVDCanvas::layoutIfNeeded)
+        .exposed("repForLayout:", &RVDCanvas::repForLayout)
+        .exposed("hitRep:", &RVDCanvas::hitRep);
+}

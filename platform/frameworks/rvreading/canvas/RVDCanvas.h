@@ -1,0 +1,87 @@
+#pragma once
+// The canvas: the infos to display, laid out by its layout controller, shown
+// by a tree of reps whose layers it collects, in drawing order, under its own
+// layer. Points of the unscaled canvas are layout points; bounds points are
+// those times the view scale.
+
+#include "platform/core/OBObject.h"
+#include "platform/draw/GFGeometry.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
+
+#include <unordered_map>
+#include <vector>
+
+class GFContext;
+class UXLayer;
+
+class RVDCanvas : public OBObject {
+public:
+    static Ref<RVDCanvas> make();
+    ~RVDCanvas() override;
+
+    const std::vector<Ref<RVDInfo>>& infosToDisplay() const;        // "infosToDisplay"
+    void setInfosToDisplay(std::vector<Ref<RVDInfo>> infos);        // "setInfosToDisplay:"
+    RVDLayoutController* layoutController() const noexcept { return _layoutController.get(); }  // "layoutController"
+
+    GFFloat viewScale() const noexcept { return _viewScale; }      // "viewScale"
+    void setViewScale(GFFloat scale);                              // not finite or not above 0: ignored
+    GFFloat contentsScale() const noexcept { return _contentsScale; }  // "contentsScale": the screen's
+    void setContentsScale(GFFloat scale);
+    bool isCanvasInteractive() const noexcept { return _interactive; }  // "isCanvasInteractive"
+    void setCanvasInteractive(bool on) { _interactive = on; }
+    OBObject* canvasController() const { return _canvasController.lock().get(); }  // "canvasController"
+    void setCanvasController(OBObject* controller) { _canvasController = Weak<OBObject>(controller); }
+    OBObject* delegate() const { return _delegate.lock().get(); }  // "delegate"
+    void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
+    OBObject* accessController() const { return nullptr; }        // "accessController": no shared document here
+
+    // Validates the layouts and brings the reps up to date with them.
+    void layoutIfNeeded();                                         // "layoutIfNeeded"
+    bool needsLayout() const;
+    bool isInLayout() const noexcept { return mInLayout; }
+
+    const std::vector<Ref<RVDRep>>& topLevelReps() const noexcept { return _topLevelReps; }  // "topLevelReps"
+    RVDRep* repForLayout(const RVDLayout* layout) const;          // "repForLayout:"
+    RVDRep* repForInfo(const RVDInfo* info) const;                // the rep of the info's first layout
+    void i_registerRep(RVDRep* rep);                               // "i_registerRep:"
+    void i_unregisterRep(RVDRep* rep);                             // "i_unregisterRep:"
+    // The front-most top-level rep under an unscaled point (see RVDRep's hit testing).
+    RVDRep* hitRep(GFPoint point);                                 // "hitRep:"
+    RVDRep* hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture, const std::function<bool(RVDRep*)>& test);
+
+    GFPoint convertBoundsToUnscaledPoint(GFPoint point) const;     // "convertBoundsToUnscaledPoint:"
+    GFPoint convertUnscaledToBoundsPoint(GFPoint point) const;     // "convertUnscaledToBoundsPoint:"
+    GFRect convertBoundsToUnscaledRect(GFRect rect) const;         // "convertBoundsToUnscaledRect:"
+    GFRect convertUnscaledToBoundsRect(GFRect rect) const;         // "convertUnscaledToBoundsRect:"
+    // The union of the top-level layouts' culling frames.
+    GFRect unscaledContentBounds() const;
+
+    // The layer the reps' layers are collected under: the rep layers in tree order, each followed
+    // by its children's, then its additional layers and its overlays.
+    UXLayer* canvasLayer();
+    // Layers the canvas's owner shows below all reps and above them (a page's shadow, a mask).
+    void setAdditionalLayersUnderReps_overReps(std::vector<Ref<UXLayer>> under, std::vector<Ref<UXLayer>> over);
+    // Draws the reps as their layers would show, in unscaled points scaled by the view scale.
+    void drawInContext(GFContext* context);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    RVDCanvas();
+    bool p_updateRepsFromLayouts();
+    std::vector<Ref<RVDRep>> repsForLayouts(RVDRep* parent, const std::vector<Ref<RVDAbstractLayout>>& layouts);
+    void collectLayers(std::vector<Ref<UXLayer>>& out);
+
+    Ref<RVDLayoutController> _layoutController;
+    std::vector<Ref<RVDRep>> _topLevelReps;
+    std::unordered_map<const RVDLayout*, RVDRep*> _repsByLayout;
+    std::vector<RVDRep*> mAllReps;  // every rep on the canvas, for notifications; held by their parents
+    Ref<UXLayer> _layer;
+    std::vector<Ref<UXLayer>> _layersUnder, _layersOver;
+    Weak<OBObject> _canvasController, _delegate;
+    GFFloat _viewScale = 1, _contentsScale = 1;
+    bool _interactive = false;
+    bool mInLayout = false;
+    bool _repsDirty = true;
+};

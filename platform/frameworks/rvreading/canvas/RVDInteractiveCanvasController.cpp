@@ -1,0 +1,372 @@
+#include "RVDInteractiveCanvasController.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBProtocol.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBTimer.h"
+#include "platform/draw/GFContext.h"
+#include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
+#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
+#include "platform/ui/UXScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+OB_REGISTERS(RVDInteractiveCanvasController);
+OB_REGISTERS_FN(obRegisterPanGuideProtocol);
+
+void obRegisterPanGuideProtocol(OBRegistry& r) {
+    r.protocol("RVDPanGuide")
+        .required<void(GFPoint, GFPoint)>("guidedPanWillBeginAtPoint:withCenterPoint:")
+        .required<Ref<RVDContentLocation>(GFPoint, GFPoint, int32_t*, RVDContentLocation*)>(
+            "contentLocationForMovement:velocity:placement:currentLocation:")
+        .optional<void(RVDContentLocation*)>("guidedPanDidPanWithContentLocation:")
+        .required<Ref<OBObject>(RVDContentLocation*, GFPoint, GFPoint)>("completionAnimationFromContentLocation:movement:velocity:")
+        .optional<void()>("guidedPanDidFinishCompletionAnimation")
+        .optional<bool()>("guidedPanShouldPreserveCompletionAnimationEndLocation")
+        .optional<void()>("guidedPanDidEnd");
+}
+
+Ref<RVDInteractiveCanvasController> RVDInteractiveCanvasController::make() {
+    Ref<RVDInteractiveCanvasController> icc = adopt(new RVDInteractiveCanvasController());
+    icc->setUp();
+    return icc;
+}
+
+void RVDInteractiveCanvasController::setUp() {
+    _scrollView = UXView::makeWithFrame<UXScrollView>(GFRectZero);
+    _canvasView = RVDCanvasView::makeWithFrame(GFRectZero);
+    _canvasView->setController(this);
+    _scrollView->addSubview(_canvasView.get());
+    RVDCanvas* c = _canvasView->canvas();
+    c->setCanvasController(this);
+    c->setCanvasInteractive(true);
+    Weak<RVDInteractiveCanvasController> weak(this);
+    c->layoutController()->setInvalidationHandler([weak] {
+        if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->layoutInvalidated();
+    });
+    _dispatcher = RVDGestureDispatcher::makeWithInteractiveCanvasController(this);
+    _dispatcher->installOnView(_canvasView.get());
+}
+
+RVDInteractiveCanvasController::~RVDInteractiveCanvasController() {
+    if (_delayedTapTimer) _delayedTapTimer->invalidate();
+}
+
+RVDCanvas* RVDInteractiveCanvasController::canvas() const { return _canvasView ? _canvasView->canvas() : nullptr; }
+
+const std::vector<Ref<RVDInfo>>& RVDInteractiveCanvasController::infosToDisplay() const { return canvas()->infosToDisplay(); }
+
+void RVDInteractiveCanvasController::setInfosToDisplay(std::vector<Ref<RVDInfo>> infos) {
+    if (_tornDown) return;
+    canvas()->setInfosToDisplay(std::move(infos));
+    layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::layoutInvalidated() {
+    if (_layoutScheduled || _tornDown) return;
+    _layoutScheduled = true;
+    Weak<RVDInteractiveCanvasController> weak(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+        if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->layoutIfNeeded();
+    });
+}
+
+void RVDInteractiveCanvasController::layoutIfNeeded() {
+    _layoutScheduled = false;
+    if (_tornDown) return;
+    RVDCanvas* c = canvas();
+    c->setAdditionalLayersUnderReps_overReps(additionalLayersUnderRepLayers(), additionalLayersOverRepLayers());
+    c->layoutIfNeeded();
+    updateViewGeometry();
+    canvasDidLayout(c);
+    // Blocks asked for during these run after the next layout, not this one.
+    std::vector<std::function<void()>> blocks = std::move(_afterLayout);
+    _afterLayout.clear();
+    for (const auto& block : blocks) block();
+}
+
+void RVDInteractiveCanvasController::performBlockAfterNextLayout(std::function<void()> block) {
+    if (!block) return;
+    _afterLayout.push_back(std::move(block));
+    layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::updateViewGeometry() {
+    // The canvas view covers the content from the origin, at the view scale.
+    const GFRect content = canvas()->unscaledContentBounds();
+    const GFFloat s = viewScale();
+    const GFSize size = GFRectIsNull(content) ? GFSize{0, 0}
+                                              : GFSize{std::max<GFFloat>(0, GFRectGetMaxX(content)) * s,
+                                                       std::max<GFFloat>(0, GFRectGetMaxY(content)) * s};
+    _canvasView->setFrame({{0, 0}, size});
+    _scrollView->setContentSize(size);
+}
+
+RVDLayout* RVDInteractiveCanvasController::layoutForInfo(const RVDInfo* info) const {
+    return canvas()->layoutController()->layoutForInfo(info);
+}
+RVDLayout* RVDInteractiveCanvasController::validatedLayoutForInfo(const RVDInfo* info) {
+    return canvas()->layoutController()->validatedLayoutForInfo(info);
+}
+RVDRep* RVDInteractiveCanvasController::repForInfo(const RVDInfo* info) const { return canvas()->repForInfo(info); }
+RVDRep* RVDInteractiveCanvasController::repForLayout(const RVDLayout* layout) const { return canvas()->repForLayout(layout); }
+std::vector<RVDRep*> RVDInteractiveCanvasController::repsForInfo(const RVDInfo* info) const {
+    std::vector<RVDRep*> out;
+    for (RVDLayout* layout : canvas()->layoutController()->layoutsForInfo(info))
+        if (RVDRep* rep = repForLayout(layout)) out.push_back(rep);
+    return out;
+}
+std::vector<Ref<RVDRep>> RVDInteractiveCanvasController::topLevelRepsForHitTesting() const { return canvas()->topLevelReps(); }
+RVDRep* RVDInteractiveCanvasController::hitRep(GFPoint unscaledPoint) const { return canvas()->hitRep(unscaledPoint); }
+
+void RVDInteractiveCanvasController::canvasDidLayout(RVDCanvas* c) { obSend<void>(this, OB_SEL("canvasDidLayout:"), c); }
+void RVDInteractiveCanvasController::impl_canvasDidLayout(RVDCanvas* c) {
+    static const OBSel sel = obSel("canvasDidLayout:");
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel)) obSend<void>(d.get(), sel, c);
+}
+std::vector<Ref<UXLayer>> RVDInteractiveCanvasController::additionalLayersUnderRepLayers() {
+    return obSend<std::vector<Ref<UXLayer>>>(this, OB_SEL("additionalLayersUnderRepLayers"));
+}
+std::vector<Ref<UXLayer>> RVDInteractiveCanvasController::additionalLayersOverRepLayers() {
+    return obSend<std::vector<Ref<UXLayer>>>(this, OB_SEL("additionalLayersOverRepLayers"));
+}
+
+void RVDInteractiveCanvasController::enableThreadedLayoutAndRender() {
+    if (_threadedDisabled == 0) {
+        OB_REPORT("-[RVDInteractiveCanvasController enableThreadedLayoutAndRender]", "unbalanced enable of threaded layout");
+        return;
+    }
+    --_threadedDisabled;
+}
+
+GFFloat RVDInteractiveCanvasController::viewScale() const { return canvas()->viewScale(); }
+
+void RVDInteractiveCanvasController::setViewScale(GFFloat scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    const GFRect visible = visibleUnscaledRect();
+    const GFPoint centre{GFRectGetMidX(visible), GFRectGetMidY(visible)};
+    _zooming = true;
+    canvas()->setViewScale(scale);
+    updateViewGeometry();
+    const GFSize size = _scrollView->bounds().size;
+    setContentOffset({centre.x * scale - size.width / 2, centre.y * scale - size.height / 2});
+    _zooming = false;
+    layoutInvalidated();
+}
+
+GFFloat RVDInteractiveCanvasController::fitWidthViewScale() const {
+    const GFRect content = canvas()->unscaledContentBounds();
+    const GFFloat width = GFRectIsNull(content) ? 0 : GFRectGetMaxX(content);
+    return width > 0 && _scrollView->bounds().size.width > 0 ? _scrollView->bounds().size.width / width : 1;
+}
+
+GFPoint RVDInteractiveCanvasController::contentOffset() const { return _scrollView->contentOffset(); }
+
+void RVDInteractiveCanvasController::setContentOffset(GFPoint offset) {
+    if (!RVDIsFinitePoint(offset)) return;
+    const GFSize content = _scrollView->contentSize(), size = _scrollView->bounds().size;
+    offset.x = std::clamp<GFFloat>(offset.x, 0, std::max<GFFloat>(0, content.width - size.width));
+    offset.y = std::clamp<GFFloat>(offset.y, 0, std::max<GFFloat>(0, content.height - size.height));
+    _scrollView->setContentOffset(offset);
+}
+
+GFRect RVDInteractiveCanvasController::visibleBoundsRect() const { return {contentOffset(), _scrollView->bounds().size}; }
+GFRect RVDInteractiveCanvasController::visibleUnscaledRect() const { return convertBoundsToUnscaledRect(visibleBoundsRect()); }
+GFPoint RVDInteractiveCanvasController::convertBoundsToUnscaledPoint(GFPoint p) const { return canvas()->convertBoundsToUnscaledPoint(p); }
+GFPoint RVDInteractiveCanvasController::convertUnscaledToBoundsPoint(GFPoint p) const { return canvas()->convertUnscaledToBoundsPoint(p); }
+GFRect RVDInteractiveCanvasController::convertBoundsToUnscaledRect(GFRect r) const { return canvas()->convertBoundsToUnscaledRect(r); }
+GFRect RVDInteractiveCanvasController::convertUnscaledToBoundsRect(GFRect r) const { return canvas()->convertUnscaledToBoundsRect(r); }
+bool RVDInteractiveCanvasController::currentlyScrolling() const {
+    return _scrollView->isDragging() || _scrollView->isDecelerating() || _animatingScroll;
+}
+
+void RVDInteractiveCanvasController::beginEditingRep(RVDRep* rep) {
+    endEditing();
+    if (auto* text = dynamic_cast<RVWPRep*>(rep)) {
+        text->beginEditing();
+        _editingRep = Weak<RVDRep>(rep);
+    }
+}
+
+void RVDInteractiveCanvasController::endEditing() {
+    if (auto* text = dynamic_cast<RVWPRep*>(editingRep())) text->endEditing();
+    _editingRep = Weak<RVDRep>();
+}
+
+OBObject* RVDInteractiveCanvasController::ancestorRepOfRep_orDelegateConformingToProtocol(RVDRep* rep,
+                                                                                         const std::string& protocol) {
+    for (RVDRep* r = rep; r; r = r->parentRep())
+        if (obConformsToProtocol(r, protocol)) return r;
+    static const OBSel ask = obSel("interactiveCanvasController:delegateConformingToProtocol:forRep:");
+    Ref<OBObject> d = _delegate.lock();
+    if (!d || !obRespondsToSelector(d.get(), ask)) return nullptr;
+    return obSend<OBObject*>(d.get(), ask, static_cast<OBObject*>(this), protocol, static_cast<OBObject*>(rep));
+}
+
+bool RVDInteractiveCanvasController::canHandleGesture(RVDGesture* gesture) {
+    const std::string& kind = gesture->gestureKind();
+    return kind == RVDShortTap || kind == RVWPImmediateDoubleTap;
+}
+
+bool RVDInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
+    if (gesture->gestureState() != RVDGestureStateEnded) return false;
+    const GFPoint point = gesture->unscaledLocationForICC(this);
+    RVDRep* rep = canvas()->hitRep_withGesture_passingTest(point, gesture, nullptr);
+    if (!rep) {
+        endEditing();
+        return false;
+    }
+    const GFPoint natural = rep->convertNaturalPointFromUnscaledCanvas(point);
+    return gesture->gestureKind() == RVDShortTap ? rep->handleSingleTapAtPoint(natural) : rep->handleDoubleTapAtPoint(natural);
+}
+
+void RVDInteractiveCanvasController::startDelayedTapAction(RVWPTwoPartAction* action) {
+    cancelDelayedTapAction();
+    if (!action) return;
+    _delayedTap = Ref<RVWPTwoPartAction>(action);
+    action->performStartAction();
+    Weak<RVDInteractiveCanvasController> weak(this);
+    _delayedTapTimer = OBTimer::scheduledTimerWithTimeInterval_repeats_block(kDelayedTapInterval, false, [weak](OBTimer*) {
+        Ref<RVDInteractiveCanvasController> icc = weak.lock();
+        if (!icc || !icc->_delayedTap) return;
+        Ref<RVWPTwoPartAction> tap = std::move(icc->_delayedTap);
+        icc->_delayedTapTimer = nullptr;
+        tap->performFinishAction();
+    });
+}
+
+void RVDInteractiveCanvasController::cancelDelayedTapAction() {
+    if (_delayedTapTimer) _delayedTapTimer->invalidate();
+    _delayedTapTimer = nullptr;
+    if (Ref<RVWPTwoPartAction> tap = std::move(_delayedTap)) tap->performCancelAction();
+}
+
+Ref<RVDContentLocation> RVDInteractiveCanvasController::currentContentLocation() const {
+    const GFRect visible = visibleUnscaledRect();
+    return RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({GFRectGetMidX(visible), GFRectGetMidY(visible)},
+                                                                         viewScale());
+}
+
+void RVDInteractiveCanvasController::showContentLocation(const RVDContentLocation* location) {
+    if (!location) return;
+    _animatingScroll = true;
+    canvas()->setViewScale(location->viewScale());
+    updateViewGeometry();
+    const GFSize size = _scrollView->bounds().size;
+    const GFFloat s = viewScale();
+    setContentOffset({location->unscaledPoint().x * s - size.width / 2, location->unscaledPoint().y * s - size.height / 2});
+    _animatingScroll = false;
+    layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::beginGuidedPanAtBoundsPoint(GFPoint point) {
+    if (_panAnimation) _panAnimation->stop();
+    if (RVDPanGuide* guide = panGuide()) {
+        const Ref<RVDContentLocation> here = currentContentLocation();
+        guide->guidedPanWillBeginAtPoint_withCenterPoint(convertBoundsToUnscaledPoint(point), here->unscaledPoint());
+    }
+}
+
+void RVDInteractiveCanvasController::moveGuidedPanBy_velocity(GFPoint movement, GFPoint velocity) {
+    RVDPanGuide* guide = panGuide();
+    if (!guide) return;
+    int32_t placement = kRVDContentPlacementCenter;
+    Ref<RVDContentLocation> here = currentContentLocation();
+    Ref<RVDContentLocation> next = guide->contentLocationForMovement_velocity_placement_currentLocation(movement, velocity, &placement, here.get());
+    if (next) showContentLocation(next.get());
+    guide->guidedPanDidPanWithContentLocation(next ? next.get() : here.get());
+}
+
+void RVDInteractiveCanvasController::endGuidedPanWithMovement_velocity(GFPoint movement, GFPoint velocity) {
+    RVDPanGuide* guide = panGuide();
+    if (!guide) return;
+    Ref<RVDContentLocation> here = currentContentLocation();
+    Ref<OBObject> animation = guide->completionAnimationFromContentLocation_movement_velocity(here.get(), movement, velocity);
+    if (auto* path = dynamic_cast<RVDContentPathAnimation*>(animation.get())) {
+        Ref<RVDContentPathAnimation> held(path);
+        animation = RVDContinuousContentPathAnimation::makeWithTickBlock_isFinishedBlock(
+            [held](double t) { return held->contentLocationAtTime(t); }, [held](double t) { return t >= held->duration(); });
+    }
+    auto* continuous = dynamic_cast<RVDContinuousContentPathAnimation*>(animation.get());
+    if (!continuous) return finishGuidedPan(nullptr);
+    _panAnimation = Ref<RVDContinuousContentPathAnimation>(continuous);
+    auto last = std::make_shared<Ref<RVDContentLocation>>();
+    Weak<RVDInteractiveCanvasController> weak(this);
+    _panAnimation->startWithApply_completion(
+        [weak, last](RVDContentLocation* location) {
+            *last = Ref<RVDContentLocation>(location);
+            if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->showContentLocation(location);
+        },
+        [weak, last] {
+            if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->finishGuidedPan(*last);
+        });
+}
+
+void RVDInteractiveCanvasController::finishGuidedPan(Ref<RVDContentLocation> last) {
+    RVDPanGuide* guide = panGuide();
+    if (!guide) return;
+    guide->guidedPanDidFinishCompletionAnimation();
+    if (last && guide->guidedPanShouldPreserveCompletionAnimationEndLocation()) showContentLocation(last.get());
+    guide->guidedPanDidEnd();
+}
+
+void RVDInteractiveCanvasController::teardown() {
+    if (_tornDown) return;
+    if (_panAnimation) _panAnimation->stop();
+    cancelDelayedTapAction();
+    endEditing();
+    _dispatcher->uninstall();
+    canvas()->setInfosToDisplay({});
+    canvas()->layoutIfNeeded();
+    _afterLayout.clear();
+    _delegate = Weak<OBObject>();
+    _tornDown = true;
+}
+
+void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
+    r.def<RVDInteractiveCanvasController, OBObject>("RVDInteractiveCanvasController")
+        .adopts("RVDGestureTarget")
+        .exposed("annotationController", &RVDInteractiveCanvasController::annotationController)
+        .exposed("canvas", &RVDInteractiveCanvasController::canvas)
+        .exposed("canvasEditor", &RVDInteractiveCanvasController::canvasEditor)
+        .exposed("canvasView", &RVDInteractiveCanvasController::canvasView)
+        .exposed("convertBoundsToUnscaledPoint:", &RVDInteractiveCanvasController::convertBoundsToUnscaledPoint)
+        .exposed("convertBoundsToUnscaledRect:", &RVDInteractiveCanvasController::convertBoundsToUnscaledRect)
+        .exposed("convertUnscaledToBoundsPoint:", &RVDInteractiveCanvasController::convertUnscaledToBoundsPoint)
+        .exposed("convertUnscaledToBoundsRect:", &RVDInteractiveCanvasController::convertUnscaledToBoundsRect)
+        .exposed("currentlyWaitingOnThreadedLayoutAndRender", &RVDInteractiveCanvasController::currentlyWaitingOnThreadedLayoutAndRender)
+        .exposed("delegate", &RVDInteractiveCanvasController::delegate)
+        .exposed("editorController", &RVDInteractiveCanvasController::editorController)
+        .exposed("endEditing", &RVDInteractiveCanvasController::endEditing)
+        .exposed("hitRep:", &RVDInteractiveCanvasController::hitRep)
+        .exposed("infosToDisplay", &RVDInteractiveCanvasController::infosToDisplay)
+        .exposed("setInfosToDisplay:", &RVDInteractiveCanvasController::setInfosToDisplay)
+        .exposed("layerHost", &RVDInteractiveCanvasController::layerHost)
+        .exposed("repForInfo:", &RVDInteractiveCanvasController::repForInfo)
+        .exposed("repForLayout:", &RVDInteractiveCanvasController::repForLayout)
+        .exposed("repsForInfo:", &RVDInteractiveCanvasController::repsForInfo)
+        .exposed("teardown", &RVDInteractiveCanvasController::teardown)
+        .exposed("topLevelRepsForHitTesting", &RVDInteractiveCanvasController::topLevelRepsForHitTesting)
+        .exposed("textInputResponder", &RVDInteractiveCanvasController::textInputEditor)
+        .exposed("layoutIfNeeded", &RVDInteractiveCanvasController::layoutIfNeeded)
+        .exposed("layoutInvalidated", &RVDInteractiveCanvasController::layoutInvalidated)
+        .exposed("layoutForInfo:", &RVDInteractiveCanvasController::layoutForInfo)
+        .exposed("validatedLayoutForInfo:", &RVDInteractiveCanvasController::validatedLayoutForInfo)
+        .exposed("viewScale", &RVDInteractiveCanvasController::viewScale)
+        .exposed("fitWidthViewScale", &RVDInteractiveCanvasController::fitWidthViewScale)
+        .exposed("visibleBoundsRect", &RVDInteractiveCanvasController::visibleBoundsRect)
+        .exposed("visibleUnscaledRect", &RVDInteractiveCanvasController::visibleUnscaledRect)
+        .exposed("currentlyScrolling", &RVDInteractiveCanvasController::currentlyScrolling)
+        .exposed("animatingScroll", &RVDInteractiveCanvasController::animatingScroll)
+        .exposed("dynamicallyZooming", &RVDInteractiveCanvasController::dynamicallyZooming)
+        .exposed("startDelayedTapAction:", &RVDInteractiveCanvasController::startDelayedTapAction)
+        .exposed("canHandleGesture:", &RVDInteractiveCanvasController::impl_canHandleGesture)
+        .exposed("handleGesture:", &RVDInteractiveCanvasController::impl_handleGesture)
+        .dispatched("canvasDidLayout:", &RVDInteractiveCanvasController::impl_canvasDidLayout)
+        .dispatched("additionalLayersUnderRepLayers", &RVDInteractiveCanvasController::impl_noLayers)
+        .dispatched("additionalLayersOverRepLayers", &RVDInteractiveCanvasController::impl_noLayers);
+}

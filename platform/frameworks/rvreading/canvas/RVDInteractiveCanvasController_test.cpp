@@ -1,0 +1,237 @@
+#include "RVDInteractiveCanvasController.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
+#include "platform/testing/OBValidationRows.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXWindow.h"
+
+#include <cmath>
+
+namespace {
+
+std::vector<std::pair<std::string, int64_t>>& received() {
+    static std::vector<std::pair<std::string, int64_t>> list;
+    return list;
+}
+
+// A shape whose rep takes taps and presses, recording each state it gets.
+class TTargetShapeInfo : public RVDShapeInfo {
+public:
+    TTargetShapeInfo(RVPObjectContext* c, Ref<RVDInfoGeometry> g, Ref<RVDShapeStyle> s, Ref<RVDPathSource> p)
+        : RVDShapeInfo(c, std::move(g), std::move(s), std::move(p)) {}
+    OBClass* impl_repClass() { return obClassNamed("TTargetRep"); }
+};
+
+class TTargetRep : public RVDShapeRep, public RVDGestureTarget {
+public:
+    bool canHandleGesture(RVDGesture* g) override { return g->gestureKind() != RVDShortTap || takesShortTaps; }
+    bool handleGesture(RVDGesture* g) override {
+        received().push_back({g->gestureKind(), g->gestureState()});
+        return true;
+    }
+    void willBeginHandlingGesture(RVDGesture* g) override { received().push_back({"will " + g->gestureKind(), g->gestureState()}); }
+    static inline bool takesShortTaps = true;
+};
+
+class TDelegate : public OBObject {
+public:
+    void canvasDidLayout(RVDCanvas*) { ++layouts; }
+    int layouts = 0;
+};
+
+void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TTargetShapeInfo, RVDShapeInfo>("TTargetShapeInfo").dispatched("repClass", &TTargetShapeInfo::impl_repClass);
+        r.def<TTargetRep, RVDShapeRep>("TTargetRep").factory([] { return Ref<OBObject>(make<TTargetRep>()); }).adopts("RVDGestureTarget");
+        r.def<TDelegate, OBObject>("TDelegate").exposed("canvasDidLayout:", &TDelegate::canvasDidLayout);
+        return true;
+    }();
+    (void)once;
+}
+
+class RVDInteractiveCanvasControllerTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        registerTestClasses();
+        received().clear();
+        TTargetRep::takesShortTaps = true;
+        context = RVPObjectContext::make();
+        window = makeVisibleWindow({300, 400});
+        icc = RVAInteractiveCanvasController::make();
+        icc->scrollView()->setFrame({{0, 0}, {300, 400}});
+        window->addSubview(icc->scrollView());
+        Ref<RVDShapeStyle> style = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "S", nullptr, false);
+        target = adopt(new TTargetShapeInfo(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({50, 50}, {100, 100}), style,
+                                            RVDPathSource::pathSourceForShapeType_naturalSize(0, {100, 100})));
+        page = RVDGroupInfo::makeWithContext_geometry(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {600, 1200}));
+        page->addChildInfo(target);
+        icc->setInfosToDisplay({page});
+        OBTestPump::drain();
+        driver = UXTouchDriver::driverForWindow(window.get());
+    }
+    void TearDown() override {
+        icc->teardown();
+        UXToolkitTest::TearDown();
+    }
+    bool got(const std::string& kind, int64_t state) {
+        return std::find(received().begin(), received().end(), std::make_pair(kind, state)) != received().end();
+    }
+    Ref<RVPObjectContext> context;
+    Ref<UXWindow> window;
+    Ref<RVAInteractiveCanvasController> icc;
+    Ref<TTargetShapeInfo> target;
+    Ref<RVDGroupInfo> page;
+    Ref<UXTouchDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(RVDInteractiveCanvasControllerTest, TapsDoubleTapsAndPressesReachTheTargetUnderThemInTheirStates) {
+    ASSERT_NE(icc->repForInfo(target.get()), nullptr);
+    driver->tap({100, 100});
+    driver->wait(0.5);  // past the wait for a second tap
+    OBTestPump::drain();
+    EXPECT_TRUE(got("will RVDShortTap", RVDGestureStateEnded));
+    EXPECT_TRUE(got(std::string(RVDShortTap), RVDGestureStateEnded));
+
+    received().clear();
+    driver->wait(1);
+    driver->tap({100, 100}, 2);
+    OBTestPump::drain();
+    EXPECT_TRUE(got(std::string(RVWPImmediateDoubleTap), RVDGestureStateEnded));
+
+    received().clear();
+    driver->wait(1);
+    driver->longPress({100, 100}, 1.0);
+    OBTestPump::drain();
+    EXPECT_TRUE(got(std::string(RVWPLongPress), RVDGestureStateBegan));
+    EXPECT_TRUE(got(std::string(RVWPLongPress), RVDGestureStateEnded));
+
+    // A press cut off goes to the same target as cancelled.
+    received().clear();
+    driver->wait(1);
+    size_t finger = driver->touchDown({100, 100});
+    driver->wait(1.0);
+    driver->touchCancel(finger);
+    OBTestPump::drain();
+    EXPECT_TRUE(got(std::string(RVWPLongPress), RVDGestureStateBegan));
+    EXPECT_TRUE(got(std::string(RVWPLongPress), RVDGestureStateCancelled));
+
+    // A rep that declines a kind leaves it to the controller; off every rep the controller takes taps.
+    received().clear();
+    TTargetRep::takesShortTaps = false;
+    driver->wait(1);
+    driver->tap({100, 100});
+    driver->wait(1);
+    driver->tap({250, 350});
+    driver->wait(1);
+    OBTestPump::drain();
+    EXPECT_FALSE(got(std::string(RVDShortTap), RVDGestureStateEnded));
+}
+
+TEST_F(RVDInteractiveCanvasControllerTest, ATwoPartTapFinishesAfterItsDelayUnlessAGestureBegins) {
+    std::vector<std::string> parts;
+    auto action = [&] {
+        return RVWPTwoPartAction::actionWithStartAction_cancelAction_finishAction(
+            [&] { parts.push_back("start"); }, [&] { parts.push_back("cancel"); }, [&] { parts.push_back("finish"); });
+    };
+    icc->startDelayedTapAction(action().get());
+    EXPECT_EQ(parts, std::vector<std::string>{"start"});
+    driver->wait(RVDInteractiveCanvasController::kDelayedTapInterval + 0.05);
+    EXPECT_EQ(parts, (std::vector<std::string>{"start", "finish"}));
+
+    parts.clear();
+    icc->startDelayedTapAction(action().get());
+    driver->tap({100, 100}, 2);  // a double tap, recognized before the delay ends
+    driver->wait(1);
+    EXPECT_EQ(parts, (std::vector<std::string>{"start", "cancel"}));
+}
+
+TEST_F(RVDInteractiveCanvasControllerTest, ZoomToFitWidthAndOffsetsKeepTheVisibleRectsConsistent) {
+    auto delegate = make<TDelegate>();
+    icc->setDelegate(delegate.get());
+    EXPECT_DOUBLE_EQ(icc->fitWidthViewScale(), 0.5);
+    icc->setViewScale(icc->fitWidthViewScale());
+    int ran = 0;
+    icc->performBlockAfterNextLayout([&] { ++ran; });
+    OBTestPump::drain();
+    EXPECT_EQ(ran, 1);
+    EXPECT_GE(delegate->layouts, 1);
+    struct Case { GFPoint offset; GFPoint expected; };
+    for (const Case& c : {Case{{0, 0}, {0, 0}}, Case{{0, 100}, {0, 100}}, Case{{-20, 5000}, {0, 200}}, Case{{NAN, 1}, {0, 200}}}) {
+        icc->setContentOffset(c.offset);
+        EXPECT_DOUBLE_EQ(icc->contentOffset().x, c.expected.x);
+        EXPECT_DOUBLE_EQ(icc->contentOffset().y, c.expected.y);
+        const GFRect bounds = icc->visibleBoundsRect(), unscaled = icc->visibleUnscaledRect();
+        EXPECT_DOUBLE_EQ(unscaled.origin.y, bounds.origin.y / 0.5);
+        EXPECT_DOUBLE_EQ(unscaled.size.width, 600);  // the whole width shows
+        EXPECT_DOUBLE_EQ(unscaled.size.height, bounds.size.height / 0.5);
+    }
+    // A tap at a bounds point lands on the unscaled point under it.
+    icc->setContentOffset({0, 0});
+    received().clear();
+    driver->tap({50, 50});  // unscaled (100, 100): the target
+    driver->wait(0.5);
+    OBTestPump::drain();
+    EXPECT_TRUE(got(std::string(RVDShortTap), RVDGestureStateEnded));
+}
+
+TEST_F(RVDInteractiveCanvasControllerTest, ThreadedLayoutNestsItsDisablingAndModesAreAnnounced) {
+    EXPECT_FALSE(icc->allowLayoutAndRenderOnThread());
+    icc->setAllowLayoutAndRenderOnThread(true);
+    EXPECT_TRUE(icc->allowLayoutAndRenderOnThread());
+    icc->disableThreadedLayoutAndRender();
+    icc->disableThreadedLayoutAndRender();
+    icc->enableThreadedLayoutAndRender();
+    EXPECT_FALSE(icc->allowLayoutAndRenderOnThread());
+    icc->enableThreadedLayoutAndRender();
+    EXPECT_TRUE(icc->allowLayoutAndRenderOnThread());
+    OBAssertionCapture capture;
+    icc->enableThreadedLayoutAndRender();
+    EXPECT_TRUE(capture.contains("unbalanced enable of threaded layout"));
+    EXPECT_FALSE(icc->currentlyWaitingOnThreadedLayoutAndRender());
+    icc->setDocumentMode_animated(2, false);
+    EXPECT_EQ(icc->documentMode(), 2);
+    // The controller's delegate is asked when no rep conforms.
+    EXPECT_EQ(icc->ancestorRepOfRep_orDelegateConformingToProtocol(icc->repForInfo(target.get()), "RVDGestureTarget"),
+              icc->repForInfo(target.get()));
+}
+
+TEST(RVDInteractiveCanvasControllerRegistration, TheValidationRowsAnswerWithTheirEncodings) {
+    using R = OBValidationRow;
+    const char* point = kOBPointEncoding;
+    const char* rect = kOBRectEncoding;
+    const std::vector<R> rows = {
+        {R::Method, "RVDInteractiveCanvasController", "annotationController", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "canvas", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "canvasEditor", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "canvasView", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "convertBoundsToUnscaledPoint:", point, {point}},
+        {R::Method, "RVDInteractiveCanvasController", "convertBoundsToUnscaledRect:", rect, {rect}},
+        {R::Method, "RVDInteractiveCanvasController", "convertUnscaledToBoundsPoint:", point, {point}},
+        {R::Method, "RVDInteractiveCanvasController", "convertUnscaledToBoundsRect:", rect, {rect}},
+        {R::Method, "RVDInteractiveCanvasController", "currentlyWaitingOnThreadedLayoutAndRender", "B"},
+        {R::Method, "RVDInteractiveCanvasController", "delegate", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "editorController", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "endEditing", "v"},
+        {R::Method, "RVDInteractiveCanvasController", "hitRep:", "@", {point}},
+        {R::Method, "RVDInteractiveCanvasController", "infosToDisplay", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "layerHost", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "repForInfo:", "@", {"@"}},
+        {R::Method, "RVDInteractiveCanvasController", "repForLayout:", "@", {"@"}},
+        {R::Method, "RVDInteractiveCanvasController", "repsForInfo:", "@", {"@"}},
+        {R::Method, "RVDInteractiveCanvasController", "teardown", "v"},
+        {R::Method, "RVDInteractiveCanvasController", "topLevelRepsForHitTesting", "@"},
+        {R::Method, "RVDInteractiveCanvasController", "textInputResponder", "@"},
+        {R::KindOf, "RVAInteractiveCanvasController", "RVDInteractiveCanvasController"},
+        {R::ProtocolRequired, "RVDGestureTarget", "canHandleGesture:"},
+        {R::ProtocolOptional, "RVDGestureTarget", "willBeginHandlingGesture:"},
+    };
+    for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
+}

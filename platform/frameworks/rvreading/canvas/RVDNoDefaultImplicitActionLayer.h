@@ -1,0 +1,16 @@
+#pragma once
+// A layer whose property changes show at once: no implicit animation unless one
+// is added explicitly. The canvas's rep layers are of this kind, so laying out
+// again never animates.
+
+#include "platform/ui/UXLayer.h"
+
+class RVDNoDefaultImplicitActionLayer : public UXLayer {
+public:
+    static Ref<RVDNoDefaultImplicitActionLayer> make();
+    static Ref<OBObject> defaultActionForKey(const std::string& key);  // "defaultActionForKey:": none
+    static void obRegister(OBRegistry&);
+
+protected:
+    RVDNoDefaultImplicitActionLayer() = default;
+};

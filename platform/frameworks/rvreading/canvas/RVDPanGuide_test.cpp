@@ -1,0 +1,113 @@
+#include "RVDPanGuide.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXWindow.h"
+
+#include <cmath>
+
+namespace {
+
+// Follows the finger vertically at half speed and, at release, glides 0.5 s to a fixed place.
+class TPanGuide : public OBObject, public RVDPanGuide {
+public:
+    void guidedPanWillBeginAtPoint_withCenterPoint(GFPoint, GFPoint centre) override {
+        calls.push_back("willBegin");
+        start = centre;
+    }
+    Ref<RVDContentLocation> contentLocationForMovement_velocity_placement_currentLocation(GFPoint movement, GFPoint,
+                                                                                         int32_t* placement,
+                                                                                         RVDContentLocation*) override {
+        calls.push_back("location");
+        *placement = kRVDContentPlacementCenter;
+        return RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({start.x, start.y - movement.y / 2}, 1);
+    }
+    void guidedPanDidPanWithContentLocation(RVDContentLocation*) override { calls.push_back("didPan"); }
+    Ref<OBObject> completionAnimationFromContentLocation_movement_velocity(RVDContentLocation* from, GFPoint, GFPoint) override {
+        calls.push_back("completion");
+        return RVDContentPathAnimation::makeWithLocations_keyTimes_timingFunctions_duration(
+            {Ref<RVDContentLocation>(from), RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({150, 900}, 1)},
+            {0, 1}, {}, 0.5);
+    }
+    void guidedPanDidFinishCompletionAnimation() override { calls.push_back("didFinish"); }
+    void guidedPanDidEnd() override { calls.push_back("didEnd"); }
+    std::vector<std::string> calls;
+    GFPoint start{};
+};
+
+GFPoint pointOf(const Ref<RVDContentLocation>& l) { return l->unscaledPoint(); }
+
+}  // namespace
+
+TEST(RVDPanGuide, ContentLocationsInterpolateBeyondTheirEnds) {
+    auto a = RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({0, 0}, 1);
+    auto b = RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({100, 50}, 4);
+    struct Case { double fraction; GFPoint point; double scale; };
+    for (const Case& c : {Case{0, {0, 0}, 1}, Case{0.5, {50, 25}, 2}, Case{1, {100, 50}, 4}, Case{1.5, {150, 75}, 8},
+                          Case{-0.5, {-50, -25}, 0.5}}) {
+        auto l = a->contentLocationByInterpolatingToContentLocation_fraction(b.get(), c.fraction);
+        EXPECT_NEAR(l->unscaledPoint().x, c.point.x, 1e-9) << c.fraction;
+        EXPECT_NEAR(l->unscaledPoint().y, c.point.y, 1e-9) << c.fraction;
+        EXPECT_NEAR(l->viewScale(), c.scale, 1e-9) << c.fraction;
+    }
+    EXPECT_DOUBLE_EQ(RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({1, 1}, NAN)->viewScale(), 1);
+}
+
+TEST(RVDPanGuide, PathAnimationsStandAtTheirKeyTimesAndEaseBetween) {
+    auto at = [](double x) { return RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({x, 0}, 1); };
+    auto linear = RVDContentPathAnimation::makeWithLocations_keyTimes_timingFunctions_duration(
+        {at(0), at(100), at(200)}, {0, 0.25, 1}, {}, 2);
+    ASSERT_TRUE(linear);
+    struct Case { double seconds, x; };
+    for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{0.25, 50}, Case{0.5, 100}, Case{1.25, 150}, Case{2, 200}, Case{9, 200}})
+        EXPECT_NEAR(pointOf(linear->contentLocationAtTime(c.seconds)).x, c.x, 1e-9) << c.seconds;
+    auto eased = RVDContentPathAnimation::makeWithLocations_keyTimes_timingFunctions_duration(
+        {at(0), at(100)}, {0, 1}, {UXMediaTimingFunction::functionWithName("easeIn")}, 1);
+    EXPECT_LT(pointOf(eased->contentLocationAtTime(0.5)).x, 50);
+    OBAssertionCapture capture;
+    EXPECT_EQ(RVDContentPathAnimation::makeWithLocations_keyTimes_timingFunctions_duration({at(0), at(1)}, {0.5, 0.2}, {}, 1), nullptr);
+    EXPECT_EQ(RVDContentPathAnimation::makeWithLocations_keyTimes_timingFunctions_duration({at(0)}, {0}, {}, NAN), nullptr);
+    EXPECT_TRUE(capture.contains("a path animation needs locations"));
+}
+
+class RVDPanGuideTest : public UXToolkitTest {};
+
+TEST_F(RVDPanGuideTest, APanDrivesTheGuideInOrderAndItsCompletionRunsOnTheMediaClock) {
+    auto window = makeVisibleWindow({300, 400});
+    auto icc = RVDInteractiveCanvasController::make();
+    icc->scrollView()->setFrame({{0, 0}, {300, 400}});
+    window->addSubview(icc->scrollView());
+    auto context = RVPObjectContext::make();
+    auto page = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
+        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {300, 1200}), nullptr,
+        RVDPathSource::pathSourceForShapeType_naturalSize(0, {300, 1200}));
+    icc->setInfosToDisplay({page});
+    OBTestPump::drain();
+    auto guide = make<TPanGuide>();
+    icc->setPanGuide(guide.get());
+    icc->setContentOffset({0, 400});  // centre (150, 600)
+
+    icc->beginGuidedPanAtBoundsPoint({150, 200});
+    icc->moveGuidedPanBy_velocity({0, -100}, {0, -300});
+    EXPECT_NEAR(pointOf(icc->currentContentLocation()).y, 650, 1e-9);
+    icc->moveGuidedPanBy_velocity({0, -200}, {0, -300});
+    EXPECT_NEAR(pointOf(icc->currentContentLocation()).y, 700, 1e-9);
+    icc->endGuidedPanWithMovement_velocity({0, -200}, {0, -300});
+    EXPECT_TRUE(icc->isRunningPanCompletion());
+
+    // Halfway through the glide from (150, 700) to (150, 900), then its end.
+    auto driver = UXTouchDriver::driverForWindow(window.get());
+    driver->wait(0.25);
+    EXPECT_NEAR(pointOf(icc->currentContentLocation()).y, 800, 10);
+    driver->wait(0.4);
+    EXPECT_FALSE(icc->isRunningPanCompletion());
+    EXPECT_NEAR(pointOf(icc->currentContentLocation()).y, 900, 1e-9);
+    EXPECT_EQ(guide->calls, (std::vector<std::string>{"willBegin", "location", "didPan", "location", "didPan", "completion",
+                                                      "didFinish", "didEnd"}));
+    icc->teardown();
+}

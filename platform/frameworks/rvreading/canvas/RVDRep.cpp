@@ -1,0 +1,291 @@
+#include "RVDRep.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/draw/GFContext.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
+#include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
+#include "platform/ui/UXTransaction.h"
+
+#include <algorithm>
+#include <cmath>
+
+OB_REGISTERS(RVDRep);
+
+namespace {
+const GFPoint kNoPoint{NAN, NAN};
+}  // namespace
+
+Ref<RVDRep> RVDRep::newRepForLayout_canvas(RVDLayout* layout, RVDCanvas* canvas) {
+    if (!layout) return nullptr;
+    OBClass* cls = layout->repClassOverride();
+    if (!cls && layout->info()) cls = layout->info()->repClass();
+    if (!cls) return nullptr;
+    Ref<OBObject> made = cls->makeInstance();
+    Ref<RVDRep> rep(dynamic_cast<RVDRep*>(made.get()));
+    if (!rep) {
+        OB_REPORT("+[RVDRep newRepForLayout:canvas:]", "%s is not a rep class", cls->name().c_str());
+        return nullptr;
+    }
+    rep->initWithLayout_canvas(layout, canvas);
+    return rep;
+}
+
+RVDRep::~RVDRep() {
+    for (const Ref<RVDRep>& child : _childReps) child->_parentRep = nullptr;
+    if (_layer) _layer->setDelegate(nullptr);
+}
+
+void RVDRep::initWithLayout_canvas(RVDLayout* layout, RVDCanvas* canvas) {
+    obSend<void>(this, OB_SEL("initWithLayout:canvas:"), layout, canvas);
+}
+void RVDRep::impl_initWithLayout_canvas(RVDLayout* layout, RVDCanvas* canvas) {
+    _layout = Ref<RVDLayout>(layout);
+    _canvas = Weak<RVDCanvas>(canvas);
+    // Only the engine's own rep classes are known to be hit inside their frames alone.
+    static const std::vector<OBClass*> framed = [] {
+        std::vector<OBClass*> out;
+        for (const char* name : {"RVDRep", "RVDContainerRep", "RVDGroupRep", "RVDShapeRep", "RVDImageRep", "RVWPRep",
+                                 "RVWPShapeRep", "RVTTableRep"})
+            if (OBClass* cls = obClassNamed(name)) out.push_back(cls);
+        return out;
+    }();
+    _skipsByFrame = std::find(framed.begin(), framed.end(), obClass()) != framed.end();
+}
+
+RVDInfo* RVDRep::info() const { return _layout ? _layout->info() : nullptr; }
+RVDCanvas* RVDRep::canvas() const { return _canvas.lock().get(); }
+
+void RVDRep::setChildReps(std::vector<Ref<RVDRep>> reps) { obSend<void>(this, OB_SEL("setChildReps:"), std::move(reps)); }
+void RVDRep::impl_setChildReps(std::vector<Ref<RVDRep>> reps) {
+    for (const Ref<RVDRep>& old : _childReps)
+        if (std::find(reps.begin(), reps.end(), old) == reps.end() && old->_parentRep == this) old->_parentRep = nullptr;
+    _childReps = std::move(reps);
+    for (const Ref<RVDRep>& child : _childReps) child->_parentRep = this;
+}
+
+size_t RVDRep::depth() const {
+    size_t d = 0;
+    for (const RVDRep* p = _parentRep; p; p = p->_parentRep) ++d;
+    return d;
+}
+
+GFRect RVDRep::naturalBounds() const { return _layout ? GFRect{{0, 0}, _layout->geometry()->size()} : GFRectZero; }
+GFAffineTransform RVDRep::transformInRoot() const {
+    return _layout ? _layout->transformInRoot() : GFAffineTransformIdentity;
+}
+
+GFPoint RVDRep::convertNaturalPointToUnscaledCanvas(GFPoint point) const {
+    return GFPointApplyAffineTransform(point, transformInRoot());
+}
+GFRect RVDRep::convertNaturalRectToUnscaledCanvas(GFRect rect) const {
+    return GFRectApplyAffineTransform(rect, transformInRoot());
+}
+GFPoint RVDRep::convertNaturalPointFromUnscaledCanvas(GFPoint point) const {
+    const GFAffineTransform t = transformInRoot();
+    if (!RVDIsFinitePoint(point) || !GFAffineTransformIsInvertible(t)) return kNoPoint;
+    return GFPointApplyAffineTransform(point, GFAffineTransformInvert(t));
+}
+GFRect RVDRep::convertNaturalRectFromUnscaledCanvas(GFRect rect) const {
+    const GFAffineTransform t = transformInRoot();
+    if (!GFAffineTransformIsInvertible(t)) return GFRectNull;
+    return GFRectApplyAffineTransform(rect, GFAffineTransformInvert(t));
+}
+GFRect RVDRep::frameInUnscaledCanvas() const { return convertNaturalRectToUnscaledCanvas(naturalBounds()); }
+
+GFRect RVDRep::layerFrameInScaledCanvas() const {
+    RVDCanvas* c = canvas();
+    const GFFloat s = c ? c->viewScale() : 1;
+    return GFRectApplyAffineTransform(frameInUnscaledCanvas(), GFAffineTransformMakeScale(s, s));
+}
+
+GFAffineTransform RVDRep::transformToConvertNaturalFromLayerRelative() const {
+    // The layer's space is the natural one: its bounds are the natural bounds.
+    return GFAffineTransformIdentity;
+}
+
+UXLayer* RVDRep::layer() {
+    if (!_layer) {
+        _layer = RVDNoDefaultImplicitActionLayer::make();
+        _layer->setAnchorPoint({0, 0});
+        _layer->setDelegate(this);
+        _layer->setNeedsDisplayOnBoundsChange(true);
+    }
+    return _layer.get();
+}
+
+void RVDRep::setNeedsDisplay() {
+    if (_layer) _layer->setNeedsDisplay();
+}
+
+void RVDRep::drawInContext(GFContext* context) { obSend<void>(this, OB_SEL("drawInContext:"), context); }
+void RVDRep::drawLayer_inContext(UXLayer*, GFContext* context) {
+    if (_layout && !_layout->geometry()->isEmpty()) drawInContext(context);
+}
+
+void RVDRep::addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers) {
+    obSend<void>(this, OB_SEL("addAdditionalChildLayersToArray:"), layers);
+}
+std::vector<Ref<UXLayer>> RVDRep::overlayLayers() { return obSend<std::vector<Ref<UXLayer>>>(this, OB_SEL("overlayLayers")); }
+bool RVDRep::directlyManagesLayerContent() { return obSend<bool>(this, OB_SEL("directlyManagesLayerContent")); }
+
+void RVDRep::updateFromLayout() { obSend<void>(this, OB_SEL("updateFromLayout")); }
+void RVDRep::impl_updateFromLayout() {
+    RVDCanvas* c = canvas();
+    const GFFloat viewScale = c ? c->viewScale() : 1;
+    UXLayer* l = layer();
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    l->setBounds(naturalBounds());
+    l->setPosition({0, 0});
+    l->setAffineTransform(GFAffineTransformConcat(transformInRoot(), GFAffineTransformMakeScale(viewScale, viewScale)));
+    l->setContentsScale((c ? c->contentsScale() : 1) * viewScale);
+    l->setHidden(_layout && _layout->geometry()->isEmpty());
+    UXTransaction::commit();
+    const GFRect culling = _layout ? _layout->frameForCulling() : GFRectNull;
+    _hitBounds = GFRectIsNull(culling) ? GFRectZero : culling;
+    if (!directlyManagesLayerContent()) l->setNeedsDisplay();
+}
+
+void RVDRep::viewScaleDidChange() { obSend<void>(this, OB_SEL("viewScaleDidChange")); }
+void RVDRep::willBeRemoved() { obSend<void>(this, OB_SEL("willBeRemoved")); }
+
+void RVDRep::i_willBeRemoved() {
+    std::vector<RVDRep*> stack{this};
+    while (!stack.empty()) {
+        RVDRep* rep = stack.back();
+        stack.pop_back();
+        rep->willBeRemoved();
+        if (RVDCanvas* c = rep->canvas()) c->i_unregisterRep(rep);
+        for (const Ref<RVDRep>& child : rep->_childReps) stack.push_back(child.get());
+    }
+}
+
+void RVDRep::replaceContentsFromRep(RVDRep* rep) {
+    if (!rep || rep == this || rep->info() != info()) return;
+    if (rep->_layer) {
+        _layer = rep->_layer;
+        _layer->setDelegate(this);
+        rep->_layer = nullptr;
+    }
+    _selected = rep->_selected;
+}
+
+uint32_t RVDRep::hitTestOptions() { return obSend<uint32_t>(this, OB_SEL("hitTestOptions")); }
+bool RVDRep::containsPoint_withSlop(GFPoint point, GFFloat slop) {
+    return obSend<bool>(this, OB_SEL("containsPoint:withSlop:"), point, slop);
+}
+bool RVDRep::impl_containsPoint_withSlop(GFPoint point, GFFloat slop) {
+    if (!RVDIsFinitePoint(point) || !_layout || _layout->geometry()->isEmpty()) return false;
+    return GFRectContainsPoint(GFRectInset(naturalBounds(), -std::max<GFFloat>(slop, 0), -std::max<GFFloat>(slop, 0)),
+                               point);
+}
+std::vector<Ref<RVDRep>> RVDRep::childRepsForHitTesting() {
+    return obSend<std::vector<Ref<RVDRep>>>(this, OB_SEL("childRepsForHitTesting"));
+}
+
+RVDRep* RVDRep::hitRep_withSlop(GFPoint point, GFFloat slop, const std::function<bool(RVDRep*)>& test) {
+    if (!RVDIsFinitePoint(point)) return nullptr;
+    RVDCanvas* c = canvas();
+    const GFFloat scale = c && c->viewScale() > 0 ? c->viewScale() : 1;
+    // Subclasses may answer outside their layout's frame (a page's margin notes): only the
+    // engine's own classes skip by the frame.
+    if (_skipsByFrame && !GFRectContainsPoint(GFRectInset(_hitBounds, -slop / scale, -slop / scale), point)) return nullptr;
+    const uint32_t options = hitTestOptions();
+    if (options & RVDHitTestChildren) {
+        const std::vector<Ref<RVDRep>> children = childRepsForHitTesting();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (RVDRep* hit = (*it)->hitRep_withSlop(point, slop, test)) return hit;
+    }
+    if (options & RVDHitTestSelf) {
+        // The slop is in screen points: fewer canvas points when zoomed in.
+        const GFPoint natural = convertNaturalPointFromUnscaledCanvas(point);
+        if (containsPoint_withSlop(natural, slop / scale) && (!test || test(this))) return this;
+    }
+    return nullptr;
+}
+
+RVDRep* RVDRep::hitRep(GFPoint point) { return obSend<RVDRep*>(this, OB_SEL("hitRep:"), point); }
+RVDRep* RVDRep::impl_hitRep(GFPoint point) { return hitRep_withSlop(point, 0, nullptr); }
+
+RVDRep* RVDRep::hitRep_withGesture_passingTest(GFPoint point, OBObject*, const std::function<bool(RVDRep*)>& test) {
+    if (RVDRep* exact = hitRep_withSlop(point, 0, test)) return exact;
+    return hitRep_withSlop(point, RVDHitSlop, test);
+}
+
+bool RVDRep::isLocked() { return obSend<bool>(this, OB_SEL("isLocked")); }
+bool RVDRep::handleSingleTapAtPoint(GFPoint point) { return obSend<bool>(this, OB_SEL("handleSingleTapAtPoint:"), point); }
+bool RVDRep::handleDoubleTapAtPoint(GFPoint point) { return obSend<bool>(this, OB_SEL("handleDoubleTapAtPoint:"), point); }
+
+OBObject* RVDRep::knobForTag(uint64_t) { return nullptr; }
+void RVDRep::invalidateKnobs() { mKnobsAreShowing = false; }
+
+void RVDRep::sendToSubtree(const std::string& selector, bool onlyIfImplemented) {
+    const OBSel sel = obSel(selector);
+    std::vector<Ref<RVDRep>> stack{Ref<RVDRep>(this)};
+    while (!stack.empty()) {
+        Ref<RVDRep> rep = std::move(stack.back());
+        stack.pop_back();
+        if (!onlyIfImplemented || obRespondsToSelector(rep.get(), sel)) obSend<void>(rep.get(), sel);
+        const auto& children = rep->_childReps;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+void RVDRep::recursivelyPerformSelector(const std::string& selector) { sendToSubtree(selector, false); }
+void RVDRep::recursivelyPerformSelectorIfImplemented(const std::string& selector) { sendToSubtree(selector, true); }
+
+void RVDRep::obRegister(OBRegistry& r) {
+    r.def<RVDRep, OBObject>("RVDRep")
+        .factory([] { return Ref<OBObject>(adopt(new RVDRep())); })
+        .ivar("mKnobs", &RVDRep::mKnobs, "@\"OBArray\"")
+        .ivar("mKnobsAreShowing", &RVDRep::mKnobsAreShowing)
+        .dispatched("initWithLayout:canvas:", &RVDRep::impl_initWithLayout_canvas)
+        .exposed("layout", &RVDRep::layout)
+        .exposed("info", &RVDRep::info)
+        .exposed("canvas", &RVDRep::canvas)
+        .exposed("parentRep", &RVDRep::parentRep)
+        .exposed("setParentRep:", &RVDRep::setParentRep)
+        .exposed("childReps", &RVDRep::childReps)
+        .dispatched("setChildReps:", &RVDRep::impl_setChildReps)
+        .exposed("naturalBounds", &RVDRep::naturalBounds)
+        .exposed("convertNaturalPointToUnscaledCanvas:", &RVDRep::convertNaturalPointToUnscaledCanvas)
+        .exposed("convertNaturalRectToUnscaledCanvas:", &RVDRep::convertNaturalRectToUnscaledCanvas)
+        .exposed("convertNaturalPointFromUnscaledCanvas:", &RVDRep::convertNaturalPointFromUnscaledCanvas)
+        .exposed("convertNaturalRectFromUnscaledCanvas:", &RVDRep::convertNaturalRectFromUnscaledCanvas)
+        .exposed("frameInUnscaledCanvas", &RVDRep::frameInUnscaledCanvas)
+        .exposed("layerFrameInScaledCanvas", &RVDRep::layerFrameInScaledCanvas)
+        .exposed("transformToConvertNaturalFromLayerRelative", &RVDRep::transformToConvertNaturalFromLayerRelative)
+        .exposed("layer", &RVDRep::layer)
+        .dispatched("drawInContext:", &RVDRep::impl_drawInContext)
+        .exposed("drawLayer:inContext:", &RVDRep::drawLayer_inContext)
+        .dispatched("addAdditionalChildLayersToArray:", &RVDRep::impl_addAdditionalChildLayersToArray)
+        .dispatched("overlayLayers", &RVDRep::impl_overlayLayers)
+        .dispatched("directlyManagesLayerContent", &RVDRep::impl_directlyManagesLayerContent)
+        .dispatched("updateFromLayout", &RVDRep::impl_updateFromLayout)
+        .dispatched("viewScaleDidChange", &RVDRep::impl_viewScaleDidChange)
+        .dispatched("willBeRemoved", &RVDRep::impl_willBeRemoved)
+        .exposed("i_willBeRemoved", &RVDRep::i_willBeRemoved)
+        .exposed("replaceContentsFromRep:", &RVDRep::replaceContentsFromRep)
+        .dispatched("hitTestOptions", &RVDRep::impl_hitTestOptions)
+        .dispatched("containsPoint:withSlop:", &RVDRep::impl_containsPoint_withSlop)
+        .dispatched("childRepsForHitTesting", &RVDRep::impl_childRepsForHitTesting)
+        .dispatched("hitRep:", &RVDRep::impl_hitRep)
+        .exposed("isSelected", &RVDRep::isSelected)
+        .exposed("becameSelected", &RVDRep::becameSelected)
+        .exposed("becameNotSelected", &RVDRep::becameNotSelected)
+        .dispatched("isLocked", &RVDRep::impl_isLocked)
+        .exposed("repForSelecting", &RVDRep::repForSelecting)
+        .dispatched("handleSingleTapAtPoint:", &RVDRep::impl_handleTap)
+        .dispatched("handleDoubleTapAtPoint:", &RVDRep::impl_handleTap)
+        .exposed("shouldCreateKnobs", &RVDRep::shouldCreateKnobs)
+        .exposed("knobs", &RVDRep::knobs)
+        .exposed("knobForTag:", &RVDRep::knobForTag)
+        .exposed("invalidateKnobs", &RVDRep::invalidateKnobs)
+        .exposed("newTrackerForKnob:", &RVDRep::newTrackerForKnob)
+        .exposed("recursivelyPerformSelector:", &RVDRep::recursivelyPerformSelector)
+        .exposed("recursivelyPerformSelectorIfImplemented:", &RVDRep::recursivelyPerformSelectorIfImplemented);
+}

@@ -1,0 +1,160 @@
+#include "RVDRep.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
+#include "platform/draw/GFTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
+#include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
+#include "platform/frameworks/rvreading/layout/RVDGroupLayout.h"
+
+#include <cmath>
+
+namespace {
+
+// A group whose rep lifts a chosen child (a pop-up) to the front of hit testing, as a page does.
+class TPopUpGroupInfo : public RVDGroupInfo {
+public:
+    TPopUpGroupInfo(RVPObjectContext* ctx, Ref<RVDInfoGeometry> g) : RVDGroupInfo(ctx, std::move(g)) {}
+    OBClass* impl_repClass() { return obClassNamed("TPopUpFrontRep"); }
+};
+
+class TPopUpFrontRep : public RVDContainerRep {
+public:
+    std::vector<Ref<RVDRep>> impl_childRepsForHitTesting() {
+        std::vector<Ref<RVDRep>> reps = childReps();
+        std::stable_partition(reps.begin(), reps.end(), [](const Ref<RVDRep>& rep) {
+            auto* drawable = dynamic_cast<RVDDrawableInfo*>(rep->info());
+            return !(drawable && drawable->comment() == "pop-up");
+        });
+        return reps;
+    }
+};
+
+void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TPopUpGroupInfo, RVDGroupInfo>("TPopUpGroupInfo").dispatched("repClass", &TPopUpGroupInfo::impl_repClass);
+        r.def<TPopUpFrontRep, RVDContainerRep>("TPopUpFrontRep")
+            .factory([] { return Ref<OBObject>(make<TPopUpFrontRep>()); })
+            .dispatched("childRepsForHitTesting", &TPopUpFrontRep::impl_childRepsForHitTesting);
+        return true;
+    }();
+    (void)once;
+}
+
+class RVDRepTest : public RVDCanvasTest {
+protected:
+    void SetUp() override {
+        RVDCanvasTest::SetUp();
+        registerTestClasses();
+    }
+    const RVDInfo* hitInfo(GFPoint p, bool withSlop) {
+        RVDRep* rep = withSlop ? canvas->hitRep_withGesture_passingTest(p, nullptr, nullptr) : canvas->hitRep(p);
+        return rep ? rep->info() : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(RVDRepTest, HitTestingHonoursChildOrderSlopOutlinesAndThePopUpFront) {
+    auto back = shape({{0, 0}, {100, 100}}, 0xFF0000);
+    auto front = shape({{50, 50}, {100, 100}}, 0x00FF00);
+    auto oval = shape({{200, 0}, {100, 100}}, 0x0000FF, 1);
+    auto popUp = shape({{0, 200}, {100, 100}}, 0x000000);
+    popUp->setComment("pop-up");
+    auto cover = shape({{0, 200}, {100, 100}}, 0xFFFFFF);
+    Ref<TPopUpGroupInfo> page = adopt(new TPopUpGroupInfo(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {400, 400})));
+    for (const auto& child : {back, front, oval, popUp, cover}) page->addChildInfo(child);
+    show({page});
+
+    struct Case { GFPoint point; bool slop; const RVDInfo* hit; const char* why; };
+    const Case cases[] = {
+        {{25, 25}, false, back.get(), "only the back one is there"},
+        {{75, 75}, false, front.get(), "the later child is in front"},
+        {{205, 5}, false, nullptr, "outside the oval's outline, inside its box"},
+        {{250, 50}, false, oval.get(), "inside the oval"},
+        {{175, 10}, false, nullptr, "a miss without slop"},
+        {{195, 50}, true, oval.get(), "within the slop of the oval's box"},
+        {{104, 20}, true, back.get(), "an exact hit wins over a slop hit, else the nearest within slop"},
+        {{50, 250}, false, popUp.get(), "the pop-up was moved to the front"},
+        {{NAN, 10}, false, nullptr, "no point"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hitInfo(c.point, c.slop), c.hit) << c.why;
+    // The page itself is only hit through its children (a container's options).
+    EXPECT_EQ(hitInfo({390, 390}, false), nullptr);
+    ASSERT_NE(canvas->repForInfo(page.get()), nullptr);
+    EXPECT_EQ(canvas->repForInfo(page.get())->hitTestOptions(), uint32_t(RVDHitTestChildren));
+}
+
+TEST_F(RVDRepTest, ConversionsFollowNestedRotatedGroupsAndRefuseUnusableTransforms) {
+    auto inner = shape({{10, 0}, {20, 10}}, 0xFF0000);
+    auto g = group({{100, 100}, {50, 50}}, {inner}, 90);
+    show({g});
+    RVDRep* rep = canvas->repForInfo(inner.get());
+    ASSERT_NE(rep, nullptr);
+    const GFAffineTransform expected = GFAffineTransformConcat(inner->geometry()->transform(), g->geometry()->transform());
+    for (GFPoint p : {GFPoint{0, 0}, GFPoint{20, 10}, GFPoint{3.5, -2}}) {
+        const GFPoint canvasPoint = rep->convertNaturalPointToUnscaledCanvas(p);
+        const GFPoint want = GFPointApplyAffineTransform(p, expected);
+        EXPECT_NEAR(canvasPoint.x, want.x, 1e-9);
+        EXPECT_NEAR(canvasPoint.y, want.y, 1e-9);
+        const GFPoint back = rep->convertNaturalPointFromUnscaledCanvas(canvasPoint);
+        EXPECT_NEAR(back.x, p.x, 1e-9);
+        EXPECT_NEAR(back.y, p.y, 1e-9);
+    }
+    // A layout squashed to nothing by its parent answers no place and no hit.
+    RVDLayout* layout = rep->layout();
+    layout->setGeometry(RVDLayoutGeometry::makeWithSize_transform({20, 10}, GFAffineTransformMakeScale(0, 1)));
+    EXPECT_FALSE(std::isfinite(rep->convertNaturalPointFromUnscaledCanvas({1, 1}).x));
+    EXPECT_TRUE(GFRectIsNull(rep->convertNaturalRectFromUnscaledCanvas({{0, 0}, {1, 1}})));
+    EXPECT_EQ(rep->hitRep({110, 110}), nullptr);
+}
+
+TEST_F(RVDRepTest, RepsDrawTheirShapesThroughTheirLayersAndHostileInfosDrawNothing) {
+    auto red = shape({{10, 10}, {40, 40}}, 0xFF0000);
+    auto blue = shape({{30, 30}, {40, 40}}, 0x0000FF, 1);
+    auto hostile = shape({{0, 0}, {NAN, 1e9}}, 0x00FF00);
+    OBAssertionCapture capture;
+    show({red, blue, hostile});
+    EXPECT_TRUE(capture.contains("laid out empty"));
+    Ref<GFContext> bitmap = GFContext::makeBitmap(GFSize{100, 100}, 1, GFBitmapFormat::RGBA, true);
+    ASSERT_TRUE(bitmap);
+    canvas->drawInContext(bitmap.get());
+    Ref<GFImage> image = bitmap->makeImage();
+    EXPECT_TRUE(gfPixelNear(*image, 15, 15, {255, 0, 0, 255}));
+    EXPECT_TRUE(gfPixelNear(*image, 50, 50, {0, 0, 255, 255}));
+    EXPECT_TRUE(gfPixelNear(*image, 32, 32, {255, 0, 0, 255}));  // outside the oval's outline
+    EXPECT_TRUE(gfPixelNear(*image, 90, 90, {0, 0, 0, 0}));
+    // At view scale 2 the same page covers twice the pixels.
+    canvas->setViewScale(2);
+    Ref<GFContext> big = GFContext::makeBitmap(GFSize{200, 200}, 1, GFBitmapFormat::RGBA, true);
+    canvas->drawInContext(big.get());
+    EXPECT_TRUE(gfPixelNear(*big->makeImage(), 100, 100, {0, 0, 255, 255}));
+    EXPECT_TRUE(gfPixelNear(*big->makeImage(), 30, 30, {255, 0, 0, 255}));
+}
+
+TEST_F(RVDRepTest, RepsFollowTheirLayoutsAndSelectorsReachTheWholeTree) {
+    auto a = shape({{0, 0}, {10, 10}}, 0xFF0000);
+    auto b = shape({{20, 0}, {10, 10}}, 0x00FF00);
+    auto g = group({{0, 0}, {100, 100}}, {a, b});
+    show({g});
+    RVDRep* groupRep = canvas->repForInfo(g.get());
+    ASSERT_NE(groupRep, nullptr);
+    ASSERT_EQ(groupRep->childReps().size(), 2u);
+    EXPECT_EQ(groupRep->childReps()[0]->parentRep(), groupRep);
+    EXPECT_EQ(canvas->canvasLayer()->sublayers().size(), 3u);
+    groupRep->recursivelyPerformSelector("becameSelected");
+    EXPECT_TRUE(canvas->repForInfo(b.get())->isSelected());
+    groupRep->recursivelyPerformSelectorIfImplemented("noSuchSelector");  // answered by none: nothing sent
+
+    g->removeChildInfo(a.get());
+    canvas->layoutController()->layoutForInfo(g.get())->invalidateChildren();
+    canvas->layoutIfNeeded();
+    EXPECT_EQ(canvas->repForInfo(a.get()), nullptr);
+    EXPECT_EQ(groupRep->childReps().size(), 1u);
+    EXPECT_EQ(canvas->canvasLayer()->sublayers().size(), 2u);
+}

@@ -1,0 +1,64 @@
+#include "RVDShapeRep.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFPath.h"
+#include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
+#include "platform/frameworks/rvreading/layout/RVDShapeLayout.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
+
+OB_REGISTERS(RVDShapeRep);
+
+namespace {
+// The style's fill (516) as a colour: a utility colour or a drawing colour; none otherwise.
+Ref<GFColor> fillColor(RVDShapeInfo* shape) {
+    RVDShapeStyle* style = shape ? shape->shapeStyle() : nullptr;
+    if (!style) return nullptr;
+    Ref<OBObject> fill = style->objectForProperty(516).object();
+    if (auto* color = dynamic_cast<RVUColor*>(fill.get())) return color->gfColor();
+    if (auto* color = dynamic_cast<GFColor*>(fill.get())) return Ref<GFColor>(color);
+    return nullptr;
+}
+}  // namespace
+
+RVDShapeInfo* RVDShapeRep::shapeInfo() const { return dynamic_cast<RVDShapeInfo*>(info()); }
+RVDShapeLayout* RVDShapeRep::shapeLayout() const { return dynamic_cast<RVDShapeLayout*>(layout()); }
+
+void RVDShapeRep::impl_drawInContext(GFContext* context) {
+    RVDShapeLayout* l = shapeLayout();
+    Ref<GFColor> fill = fillColor(shapeInfo());
+    if (!l || !fill) return;
+    context->saveGState();
+    context->beginPath();
+    context->addPath(*l->path()->gfPath());
+    context->setFillColor(fill);
+    context->fillPath();
+    context->restoreGState();
+}
+
+bool RVDShapeRep::impl_containsPoint_withSlop(GFPoint point, GFFloat slop) {
+    RVDShapeLayout* l = shapeLayout();
+    if (!l || !RVDIsFinitePoint(point) || l->geometry()->isEmpty()) return false;
+    Ref<RVDBezierPath> path = l->path();
+    if (path != _hitPath) {
+        _hitPath = path;
+        _hitPathBounds = path->bounds();
+        _hitPolygons = path->flattenedSubpaths(RVDBezierPath::kMaxElementCount * RVDBezierPath::kCurveSegments);
+    }
+    if (GFRectIsNull(_hitPathBounds)) return false;
+    // Within the slop the outline's box, grown by it, counts.
+    if (slop > 0) return GFRectContainsPoint(GFRectInset(_hitPathBounds, -slop, -slop), point);
+    return GFRectContainsPoint(_hitPathBounds, point) && RVDBezierPath::polygonsContainPoint(_hitPolygons, point);
+}
+
+void RVDShapeRep::obRegister(OBRegistry& r) {
+    r.def<RVDShapeRep, RVDRep>("RVDShapeRep")
+        .factory([] { return Ref<OBObject>(adopt(new RVDShapeRep())); })
+        .exposed("shapeInfo", &RVDShapeRep::shapeInfo)
+        .exposed("shapeLayout", &RVDShapeRep::shapeLayout)
+        .dispatched("drawInContext:", &RVDShapeRep::impl_drawInContext)
+        .dispatched("containsPoint:withSlop:", &RVDShapeRep::impl_containsPoint_withSlop);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A shape's rep: the outline filled with the style's fill (a colour), hit where
+// the outline is (within the slop, its box grown by the slop).
+
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
+
+class RVDShapeInfo;
+class RVDShapeLayout;
+
+class RVDShapeRep : public RVDRep {
+public:
+    RVDShapeInfo* shapeInfo() const;      // "shapeInfo"
+    RVDShapeLayout* shapeLayout() const;  // "shapeLayout"
+    static void obRegister(OBRegistry&);
+
+protected:
+    RVDShapeRep() = default;
+
+private:
+    void impl_drawInContext(GFContext* context);
+    bool impl_containsPoint_withSlop(GFPoint point, GFFloat slop);
+    // The outline flattened once per path the layout gives.
+    Ref<RVDBezierPath> _hitPath;
+    GFRect _hitPathBounds{};
+    std::vector<std::vector<GFPoint>> _hitPolygons;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// A table's rep: the cells' rules drawn behind the cells' text reps.
+
+#include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
+
+class RVTTableLayout;
+
+class RVTTableRep : public RVDContainerRep {
+public:
+    RVTTableLayout* tableLayout() const;  // "tableLayout"
+    // The frame of a cell in the canvas view's bounds; the null rect outside the table.
+    GFRect deviceBoundsForCellAtRow_column(uint16_t row, uint16_t column) const;
+    // The table leaves scrolling to the canvas.
+    void viewScrollDidChange() {}        // "viewScrollDidChange"
+    void didEndScrollingOperation() {}   // "didEndScrollingOperation"
+    static void obRegister(OBRegistry&);
+
+private:
+    RVTTableRep() = default;
+    void impl_drawInContext(GFContext* context);
+    uint32_t impl_hitTestOptions() { return RVDHitTestSelf | RVDHitTestChildren; }
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Laid-out text on the canvas: draws its layout's columns and answers where
+// characters are: the character under a point, the caret and selection
+// rectangles, the field under a point. Its selection and caret layers show
+// above it as overlays while it has a selection.
+
+#include "platform/core/OBRange.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
+
+class RVWPColumn;
+class RVWPLayout;
+class RVWPSelection;
+class RVWPStorage;
+class UXShapeLayer;
+
+class RVWPRep : public RVDRep {
+public:
+    RVWPLayout* wpLayout() const;
+    RVWPStorage* storage() const;                       // "storage"
+    std::vector<Ref<RVWPColumn>> columns() const;       // "columns"
+    OBRange range() const;                              // "range"
+    RVWPColumn* columnForCharIndex(uint64_t index) const;  // "columnForCharIndex:"
+
+    // "charIndexFromPoint:allowPastBreak:allowNotFound:pastCenterGoesToNextChar:isAtEndOfLine:leadingEdge:"
+    // (a natural point): the not-found index (2^63 − 1) when allowed and nothing is there.
+    uint64_t charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge(
+        GFPoint point, bool allowPastBreak, bool allowNotFound, bool pastCenterGoesToNextChar, bool* isAtEndOfLine,
+        bool* leadingEdge) const;
+    // "charIndexForPointWithPinning:": the point pinned into the text first, so it always answers.
+    uint64_t charIndexForPointWithPinning(GFPoint point) const;
+    // "pinToNaturalBounds:andLastLineFragment:": inside the bounds, and above the last line's bottom.
+    GFPoint pinToNaturalBounds_andLastLineFragment(GFPoint point, bool lastLine) const;
+    GFRect rectForSelection(RVWPSelection* selection) const;                       // "rectForSelection:"
+    GFRect caretRectForCharIndex_caretAffinity(uint64_t index, int32_t affinity) const;  // "caretRectForCharIndex:caretAffinity:"
+    // The hyperlink (or other smart field) of the storage at a natural point, none elsewhere.
+    OBObject* smartFieldAtPoint(GFPoint point) const;  // "smartFieldAtPoint:"
+
+    // Selection shown: the selection layer's path covers the range, the caret stands at an empty one.
+    void setSelectedRange(OBRange range);
+    OBRange selectedRange() const noexcept { return _selectedRange; }
+    bool isEditing() const noexcept { return _editing; }                      // "isEditing"
+    void beginEditing() { _editing = true; }                                  // "beginEditing"
+    void endEditing() { _editing = false; }
+    bool canEditWithEditor(OBObject*) const { return false; }                // "canEditWithEditor:": read-only text
+    bool isSelectionHighlightSuppressed() const noexcept { return _suppressed; }  // "isSelectionHighlightSuppressed"
+    void setSelectionHighlightSuppressed(bool on);
+    bool p_canRepBeginEditingOnDoubleTap() const { return false; }           // "p_canRepBeginEditingOnDoubleTap"
+    void pulseCaret();                                                        // "pulseCaret"
+    UXLayer* caretLayer();
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    RVWPRep() = default;
+
+private:
+    void impl_drawInContext(GFContext* context);
+    std::vector<Ref<UXLayer>> impl_overlayLayers();
+    void impl_updateFromLayout();
+    void updateSelectionLayers();
+
+    Ref<UXShapeLayer> _selectionHighlightLayer;
+    Ref<UXLayer> _caretLayer;
+    OBRange _selectedRange{UINT64_MAX >> 1, 0};
+    bool _editing = false;
+    bool _suppressed = false;
+};

@@ -1,0 +1,17 @@
+#include "RVWPShapeRep.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(RVWPShapeRep);
+
+RVWPRep* RVWPShapeRep::containedRep() const {
+    return childReps().empty() ? nullptr : dynamic_cast<RVWPRep*>(childReps().front().get());
+}
+
+void RVWPShapeRep::obRegister(OBRegistry& r) {
+    r.def<RVWPShapeRep, RVDShapeRep>("RVWPShapeRep")
+        .factory([] { return Ref<OBObject>(adopt(new RVWPShapeRep())); })
+        .exposed("containedRep", &RVWPShapeRep::containedRep)
+        .exposed("willBeginEditingContainedRep", &RVWPShapeRep::willBeginEditingContainedRep);
+}

@@ -1,0 +1,238 @@
+#include "RVDBezierPath.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFPath.h"
+
+#include <algorithm>
+#include <cmath>
+
+OB_REGISTERS(RVDBezierPath);
+
+namespace {
+
+bool finitePoint(GFPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The kappa of a quarter circle drawn with one cubic curve.
+constexpr GFFloat kKappa = 0.5522847498307936;
+
+GFPoint cubicAt(GFPoint p0, GFPoint c1, GFPoint c2, GFPoint p3, GFFloat t) {
+    GFFloat u = 1 - t;
+    GFFloat a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return {a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y};
+}
+
+bool near(GFFloat a, GFFloat b) { return std::fabs(a - b) < 1e-6 * std::max<GFFloat>(1, std::fabs(a) + std::fabs(b)); }
+
+}  // namespace
+
+Ref<RVDBezierPath> RVDBezierPath::make() { return adopt(new RVDBezierPath()); }
+
+Ref<RVDBezierPath> RVDBezierPath::bezierPathWithRect(GFRect rect) {
+    rect = GFRectStandardize(rect);
+    Ref<RVDBezierPath> path = make();
+    path->moveToPoint({GFRectGetMinX(rect), GFRectGetMinY(rect)});
+    path->lineToPoint({GFRectGetMaxX(rect), GFRectGetMinY(rect)});
+    path->lineToPoint({GFRectGetMaxX(rect), GFRectGetMaxY(rect)});
+    path->lineToPoint({GFRectGetMinX(rect), GFRectGetMaxY(rect)});
+    path->closePath();
+    return path;
+}
+
+Ref<RVDBezierPath> RVDBezierPath::bezierPathWithOvalInRect(GFRect rect) {
+    rect = GFRectStandardize(rect);
+    Ref<RVDBezierPath> path = make();
+    const GFFloat cx = GFRectGetMidX(rect), cy = GFRectGetMidY(rect);
+    const GFFloat rx = rect.size.width / 2, ry = rect.size.height / 2;
+    const GFFloat kx = rx * kKappa, ky = ry * kKappa;
+    path->moveToPoint({cx + rx, cy});
+    path->curveToPoint_controlPoint1_controlPoint2({cx, cy + ry}, {cx + rx, cy + ky}, {cx + kx, cy + ry});
+    path->curveToPoint_controlPoint1_controlPoint2({cx - rx, cy}, {cx - kx, cy + ry}, {cx - rx, cy + ky});
+    path->curveToPoint_controlPoint1_controlPoint2({cx, cy - ry}, {cx - rx, cy - ky}, {cx - kx, cy - ry});
+    path->curveToPoint_controlPoint1_controlPoint2({cx + rx, cy}, {cx + kx, cy - ry}, {cx + rx, cy - ky});
+    path->closePath();
+    path->_circular = rect.size.width > 0 && near(rect.size.width, rect.size.height);
+    return path;
+}
+
+Ref<RVDBezierPath> RVDBezierPath::makeWithPolygon(const std::vector<GFPoint>& points) {
+    // Checked before anything is stored: the points, the closing element and the move.
+    if (points.size() + 1 > kMaxElementCount) return nullptr;
+    if (!std::all_of(points.begin(), points.end(), finitePoint)) return nullptr;
+    Ref<RVDBezierPath> path = make();
+    path->_elements.reserve(points.size() + 1);
+    for (size_t i = 0; i < points.size(); ++i) i == 0 ? path->moveToPoint(points[i]) : path->lineToPoint(points[i]);
+    if (!points.empty()) path->closePath();
+    return path;
+}
+
+bool RVDBezierPath::append(Element element) {
+    if (_elements.size() >= kMaxElementCount) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!finitePoint(element.points[i])) return false;
+    _elements.push_back(element);
+    _circular = false;
+    return true;
+}
+
+bool RVDBezierPath::moveToPoint(GFPoint p) { return append({RVDMoveTo, {{}, {}, p}}); }
+bool RVDBezierPath::lineToPoint(GFPoint p) {
+    if (_elements.empty()) return moveToPoint(p);
+    return append({RVDLineTo, {{}, {}, p}});
+}
+bool RVDBezierPath::curveToPoint_controlPoint1_controlPoint2(GFPoint end, GFPoint c1, GFPoint c2) {
+    if (_elements.empty() && !moveToPoint(end)) return false;
+    return append({RVDCurveTo, {c1, c2, end}});
+}
+bool RVDBezierPath::closePath() {
+    if (_elements.empty()) return false;
+    return append({RVDClosePath, {{}, {}, {}}});
+}
+
+GFRect RVDBezierPath::bounds() const {
+    if (_elements.empty()) return GFRectNull;
+    GFFloat minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    auto take = [&](GFPoint p) {
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    };
+    for (const Element& e : _elements) {
+        if (e.type == RVDClosePath) continue;
+        take(e.points[2]);
+        if (e.type == RVDCurveTo) take(e.points[0]), take(e.points[1]);
+    }
+    return {{minX, minY}, {maxX - minX, maxY - minY}};
+}
+
+bool RVDBezierPath::isFlat() const {
+    return std::none_of(_elements.begin(), _elements.end(), [](const Element& e) { return e.type == RVDCurveTo; });
+}
+
+bool RVDBezierPath::isLineSegment() const {
+    return _elements.size() == 2 && _elements[0].type == RVDMoveTo && _elements[1].type == RVDLineTo;
+}
+
+std::vector<GFPoint> RVDBezierPath::vertices() const {
+    std::vector<GFPoint> out;
+    if (!isFlat() || _elements.empty() || _elements[0].type != RVDMoveTo) return out;
+    for (size_t i = 0; i < _elements.size(); ++i) {
+        const Element& e = _elements[i];
+        if (e.type == RVDMoveTo && i > 0) return {};  // several subpaths
+        if (e.type == RVDClosePath) break;
+        if (out.empty() || !GFPointEqualToPoint(out.back(), e.points[2])) out.push_back(e.points[2]);
+    }
+    if (out.size() > 1 && GFPointEqualToPoint(out.front(), out.back())) out.pop_back();
+    return out;
+}
+
+bool RVDBezierPath::isRectangular() const {
+    std::vector<GFPoint> v = vertices();
+    if (v.size() != 4) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        GFPoint a = v[i], b = v[(i + 1) % 4];
+        if (!(near(a.x, b.x) || near(a.y, b.y))) return false;
+    }
+    GFRect box = bounds();
+    return box.size.width > 0 && box.size.height > 0;
+}
+
+bool RVDBezierPath::isTriangular() const { return vertices().size() == 3; }
+
+bool RVDBezierPath::isDiamond() const {
+    std::vector<GFPoint> v = vertices();
+    if (v.size() != 4) return false;
+    GFRect box = bounds();
+    const GFFloat midX = GFRectGetMidX(box), midY = GFRectGetMidY(box);
+    for (const GFPoint& p : v) {
+        bool onVertical = near(p.x, midX) && (near(p.y, GFRectGetMinY(box)) || near(p.y, GFRectGetMaxY(box)));
+        bool onHorizontal = near(p.y, midY) && (near(p.x, GFRectGetMinX(box)) || near(p.x, GFRectGetMaxX(box)));
+        if (!onVertical && !onHorizontal) return false;
+    }
+    return true;
+}
+
+bool RVDBezierPath::isCircular() const { return _circular; }
+
+Ref<RVDBezierPath> RVDBezierPath::pathByApplyingTransform(GFAffineTransform transform) const {
+    Ref<RVDBezierPath> path = make();
+    path->_elements.reserve(_elements.size());
+    for (Element e : _elements) {
+        for (GFPoint& p : e.points) p = GFPointApplyAffineTransform(p, transform);
+        if (!path->append(e)) return make();  // a transform that overflows leaves nothing
+    }
+    return path;
+}
+
+std::vector<std::vector<GFPoint>> RVDBezierPath::flattenedSubpaths(size_t maxPoints) const {
+    std::vector<std::vector<GFPoint>> out;
+    size_t total = 0;
+    GFPoint current{};
+    auto add = [&](GFPoint p) {
+        if (total >= maxPoints) return false;
+        out.back().push_back(p);
+        ++total;
+        return true;
+    };
+    for (const Element& e : _elements) {
+        switch (e.type) {
+        case RVDMoveTo:
+            out.emplace_back();
+            if (!add(e.points[2])) return out;
+            break;
+        case RVDLineTo:
+            if (!add(e.points[2])) return out;
+            break;
+        case RVDCurveTo:
+            for (int i = 1; i <= kCurveSegments; ++i)
+                if (!add(cubicAt(current, e.points[0], e.points[1], e.points[2], GFFloat(i) / kCurveSegments))) return out;
+            break;
+        case RVDClosePath:
+            break;
+        }
+        if (e.type != RVDClosePath) current = e.points[2];
+    }
+    return out;
+}
+
+bool RVDBezierPath::containsPoint(GFPoint point) const {
+    return polygonsContainPoint(flattenedSubpaths(kMaxElementCount * kCurveSegments), point);
+}
+
+bool RVDBezierPath::polygonsContainPoint(const std::vector<std::vector<GFPoint>>& polygons, GFPoint point) {
+    if (!finitePoint(point)) return false;
+    bool inside = false;
+    for (const std::vector<GFPoint>& poly : polygons) {
+        for (size_t i = 0, j = poly.size() ? poly.size() - 1 : 0; i < poly.size(); j = i++) {
+            const GFPoint a = poly[i], b = poly[j];
+            if ((a.y > point.y) != (b.y > point.y) && point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+Ref<GFPath> RVDBezierPath::gfPath() const {
+    Ref<GFPath> path = GFPath::make();
+    for (const Element& e : _elements) {
+        switch (e.type) {
+        case RVDMoveTo: path->moveToPoint(e.points[2]); break;
+        case RVDLineTo: path->addLineToPoint(e.points[2]); break;
+        case RVDCurveTo: path->addCurveToPoint(e.points[0], e.points[1], e.points[2]); break;
+        case RVDClosePath: path->closeSubpath(); break;
+        }
+    }
+    return path;
+}
+
+void RVDBezierPath::obRegister(OBRegistry& r) {
+    r.def<RVDBezierPath, OBObject>("RVDBezierPath")
+        .factory([] { return Ref<OBObject>(RVDBezierPath::make()); })
+        .exposed("isCircular", &RVDBezierPath::isCircular)
+        .exposed("isDiamond", &RVDBezierPath::isDiamond)
+        .exposed("isLineSegment", &RVDBezierPath::isLineSegment)
+        .exposed("isRectangular", &RVDBezierPath::isRectangular)
+        .exposed("isTriangular", &RVDBezierPath::isTriangular)
+        .exposed("elementCount", &RVDBezierPath::elementCount)
+        .exposed("isFlat", &RVDBezierPath::isFlat)
+        .exposed("bounds", &RVDBezierPath::bounds)
+        .exposed("containsPoint:", &RVDBezierPath::containsPoint);
+}

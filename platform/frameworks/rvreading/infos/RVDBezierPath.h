@@ -1,0 +1,71 @@
+#pragma once
+// A path of lines and cubic curves in an info's own coordinates: the outline of a
+// shape and the source of a wrap polygon. Books hand us these, so the element
+// count is bounded before anything is stored and points that are not finite are
+// refused.
+
+#include "platform/core/OBObject.h"
+#include "platform/draw/GFAffineTransform.h"
+#include "platform/draw/GFGeometry.h"
+
+#include <cstdint>
+#include <vector>
+
+class GFPath;
+class OBRegistry;
+
+class RVDBezierPath : public OBObject {
+public:
+    enum ElementType : uint8_t { RVDMoveTo, RVDLineTo, RVDCurveTo, RVDClosePath };
+    struct Element {
+        ElementType type;
+        GFPoint points[3];  // the end point last; curves' control points first
+    };
+    // More elements than any drawn outline needs; past it a path takes no more.
+    static constexpr size_t kMaxElementCount = 1 << 16;
+    // Segments a curve is flattened into.
+    static constexpr int kCurveSegments = 8;
+
+    static Ref<RVDBezierPath> make();
+    static Ref<RVDBezierPath> bezierPathWithRect(GFRect rect);        // "bezierPathWithRect:"
+    static Ref<RVDBezierPath> bezierPathWithOvalInRect(GFRect rect);  // "bezierPathWithOvalInRect:"
+    // A closed polygon through the points; null when there are more than the bound or one is not finite.
+    static Ref<RVDBezierPath> makeWithPolygon(const std::vector<GFPoint>& points);
+
+    // Each answers false (and adds nothing) when the path is full or a point is not finite.
+    bool moveToPoint(GFPoint p);                                                     // "moveToPoint:"
+    bool lineToPoint(GFPoint p);                                                     // "lineToPoint:"
+    bool curveToPoint_controlPoint1_controlPoint2(GFPoint end, GFPoint c1, GFPoint c2);
+    bool closePath();                                                                // "closePath"
+
+    int64_t elementCount() const noexcept { return int64_t(_elements.size()); }  // "elementCount"
+    const std::vector<Element>& elements() const noexcept { return _elements; }
+    bool isEmpty() const noexcept { return _elements.empty(); }
+    // The box of every point, control points included; the null rect when empty.
+    GFRect bounds() const;  // "bounds"
+
+    bool isFlat() const;         // "isFlat": no curves
+    bool isLineSegment() const;  // "isLineSegment": one line from a move
+    bool isRectangular() const;  // "isRectangular": an axis-aligned rectangle
+    bool isTriangular() const;   // "isTriangular"
+    bool isDiamond() const;      // "isDiamond": the corners on the middles of its bounds' edges
+    bool isCircular() const;     // "isCircular": made as an oval in a square
+
+    Ref<RVDBezierPath> pathByApplyingTransform(GFAffineTransform transform) const;
+    // The outline as straight segments: one polygon per subpath, at most maxPoints points in all.
+    std::vector<std::vector<GFPoint>> flattenedSubpaths(size_t maxPoints) const;
+    // Even-odd containment of the flattened outline.
+    bool containsPoint(GFPoint point) const;  // "containsPoint:"
+    static bool polygonsContainPoint(const std::vector<std::vector<GFPoint>>& polygons, GFPoint point);
+    Ref<GFPath> gfPath() const;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    RVDBezierPath() = default;
+    bool append(Element element);
+    std::vector<GFPoint> vertices() const;  // the end points of a flat closed single subpath
+
+    std::vector<Element> _elements;
+    bool _circular = false;
+};

@@ -1,0 +1,59 @@
+#include "RVTWPTableInfo.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+
+#include <algorithm>
+#include <cmath>
+
+OB_REGISTERS(RVTWPTableInfo);
+
+namespace {
+bool validSizes(const std::vector<double>& sizes, size_t limit) {
+    return !sizes.empty() && sizes.size() <= limit &&
+           std::all_of(sizes.begin(), sizes.end(), [](double v) { return std::isfinite(v) && v >= 0; });
+}
+}  // namespace
+
+RVTWPTableInfo::RVTWPTableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, std::vector<double> rows,
+                               std::vector<double> columns)
+    : RVDDrawableInfo(context, std::move(geometry)), _rowHeights(std::move(rows)), _columnWidths(std::move(columns)),
+      _cells(_rowHeights.size() * _columnWidths.size()) {}
+
+Ref<RVTWPTableInfo> RVTWPTableInfo::makeWithContext_geometry_rowHeights_columnWidths(RVPObjectContext* context,
+                                                                                     Ref<RVDInfoGeometry> geometry,
+                                                                                     std::vector<double> rowHeights,
+                                                                                     std::vector<double> columnWidths) {
+    if (!validSizes(rowHeights, kMaxRows) || !validSizes(columnWidths, kMaxColumns)) return nullptr;
+    return adopt(new RVTWPTableInfo(context, std::move(geometry), std::move(rowHeights), std::move(columnWidths)));
+}
+
+RVWPStorage* RVTWPTableInfo::cellStorageAtRow_column(uint16_t row, uint16_t column) const {
+    if (row >= numberOfRows() || column >= numberOfColumns()) return nullptr;
+    return _cells[size_t(row) * numberOfColumns() + column].get();
+}
+
+bool RVTWPTableInfo::setCellStorage_atRow_column(Ref<RVWPStorage> storage, uint16_t row, uint16_t column) {
+    if (row >= numberOfRows() || column >= numberOfColumns()) return false;
+    willModify();
+    _cells[size_t(row) * numberOfColumns() + column] = std::move(storage);
+    return true;
+}
+
+std::vector<Ref<RVWPStorage>> RVTWPTableInfo::allWPStorages() const {
+    std::vector<Ref<RVWPStorage>> out;
+    for (const Ref<RVWPStorage>& cell : _cells)
+        if (cell) out.push_back(cell);
+    return out;
+}
+
+void RVTWPTableInfo::obRegister(OBRegistry& r) {
+    r.def<RVTWPTableInfo, RVDDrawableInfo>("RVTWPTableInfo")
+        .exposed("numberOfRows", &RVTWPTableInfo::numberOfRows)
+        .exposed("numberOfColumns", &RVTWPTableInfo::numberOfColumns)
+        .exposed("cellStorageAtRow:column:", &RVTWPTableInfo::cellStorageAtRow_column)
+        .exposed("allWPStorages", &RVTWPTableInfo::allWPStorages)
+        .dispatched("layoutClass", &RVTWPTableInfo::impl_layoutClass)
+        .dispatched("repClass", &RVTWPTableInfo::impl_repClass);
+}

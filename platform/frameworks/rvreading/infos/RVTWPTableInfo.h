@@ -1,0 +1,47 @@
+#pragma once
+// A table of text cells: rows of column widths and heights, each cell a text
+// storage (or none for an empty cell). Row and column counts are bounded, since
+// they come from books.
+
+#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+
+#include <vector>
+
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+
+class RVTWPTableInfo : public RVDDrawableInfo {
+public:
+    static constexpr uint16_t kMaxRows = 1000;
+    static constexpr uint16_t kMaxColumns = 255;
+
+    // "initWithContext:geometry:rowHeights:columnWidths:": null when a count is 0 or past the
+    // bounds, or a size is negative or not finite.
+    static Ref<RVTWPTableInfo> makeWithContext_geometry_rowHeights_columnWidths(RVPObjectContext* context,
+                                                                               Ref<RVDInfoGeometry> geometry,
+                                                                               std::vector<double> rowHeights,
+                                                                               std::vector<double> columnWidths);
+
+    uint16_t numberOfRows() const noexcept { return uint16_t(_rowHeights.size()); }       // "numberOfRows"
+    uint16_t numberOfColumns() const noexcept { return uint16_t(_columnWidths.size()); }  // "numberOfColumns"
+    const std::vector<double>& rowHeights() const noexcept { return _rowHeights; }
+    const std::vector<double>& columnWidths() const noexcept { return _columnWidths; }
+    // "cellStorageAtRow:column:": none outside the table or for an empty cell.
+    RVWPStorage* cellStorageAtRow_column(uint16_t row, uint16_t column) const;
+    // "setCellStorage:atRow:column:": false outside the table.
+    bool setCellStorage_atRow_column(Ref<RVWPStorage> storage, uint16_t row, uint16_t column);
+    // Every cell's storage, row by row.
+    std::vector<Ref<RVWPStorage>> allWPStorages() const;  // "allWPStorages"
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    RVTWPTableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, std::vector<double> rows,
+                   std::vector<double> columns);
+
+private:
+    OBClass* impl_layoutClass() { return classNamed("RVTTableLayout"); }
+    OBClass* impl_repClass() { return classNamed("RVTTableRep"); }
+
+    std::vector<double> _rowHeights, _columnWidths;
+    std::vector<Ref<RVWPStorage>> _cells;  // row by row
+};

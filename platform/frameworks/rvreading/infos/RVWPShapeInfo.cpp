@@ -1,0 +1,31 @@
+#include "RVWPShapeInfo.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/infos/RVDPathSource.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
+
+OB_REGISTERS(RVWPShapeInfo);
+
+RVWPShapeInfo::RVWPShapeInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, Ref<RVDShapeStyle> style,
+                             Ref<RVWPStorage> storage)
+    : RVDShapeInfo(context, geometry, std::move(style),
+                   RVDPathSource::pathSourceForShapeType_naturalSize(RVDPathSource::RVDShapeTypeRectangle,
+                                                                     geometry ? geometry->size() : GFSize{})),
+      _storage(std::move(storage)) {}
+
+Ref<RVWPShapeInfo> RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(RVPObjectContext* context,
+                                                                          Ref<RVDInfoGeometry> geometry,
+                                                                          Ref<RVDShapeStyle> style,
+                                                                          Ref<RVWPStorage> storage) {
+    return adopt(new RVWPShapeInfo(context, std::move(geometry), std::move(style), std::move(storage)));
+}
+
+void RVWPShapeInfo::obRegister(OBRegistry& r) {
+    r.def<RVWPShapeInfo, RVDShapeInfo>("RVWPShapeInfo")
+        .exposed("containedStorage", &RVWPShapeInfo::containedStorage)
+        .exposed("displaysInstructionalText", &RVWPShapeInfo::displaysInstructionalText)
+        .dispatched("layoutClass", &RVWPShapeInfo::impl_layoutClass)
+        .dispatched("repClass", &RVWPShapeInfo::impl_repClass);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A text box: a shape holding a text storage laid out inside it. The storage's
+// owning attachment is weak, so the shape keeps the storage.
+
+#include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+
+class RVWPShapeInfo : public RVDShapeInfo {
+public:
+    // "initWithContext:geometry:style:wpStorage:": a rectangle of the geometry's size.
+    static Ref<RVWPShapeInfo> makeWithContext_geometry_style_wpStorage(RVPObjectContext* context,
+                                                                      Ref<RVDInfoGeometry> geometry,
+                                                                      Ref<RVDShapeStyle> style,
+                                                                      Ref<RVWPStorage> storage);
+
+    RVWPStorage* containedStorage() const noexcept { return _storage.get(); }  // "containedStorage"
+    // Placeholder text shown until the reader types (never in a book).
+    bool displaysInstructionalText() const noexcept { return _instructional; }  // "displaysInstructionalText"
+    void setDisplaysInstructionalText(bool on) { _instructional = on; }
+    // Whether the last line that fits ends with an ellipsis when the text goes on.
+    bool allowsLastLineTruncation() const noexcept { return _truncates; }
+    void setAllowsLastLineTruncation(bool on) { _truncates = on; }
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    RVWPShapeInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, Ref<RVDShapeStyle> style,
+                  Ref<RVWPStorage> storage);
+
+private:
+    OBClass* impl_layoutClass() { return classNamed("RVWPShapeLayout"); }
+    OBClass* impl_repClass() { return classNamed("RVWPShapeRep"); }
+
+    Ref<RVWPStorage> _storage;
+    bool _instructional = false;
+    bool _truncates = false;
+};

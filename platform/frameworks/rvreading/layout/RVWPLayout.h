@@ -1,0 +1,61 @@
+#pragma once
+// Text laid out on the canvas: the storage of its info (a text box's contained
+// storage) filled into one target by the text layout manager, around the
+// wrappable drawables beside it. The layout is the manager's owner: a change of
+// the text invalidates it.
+
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPBoxTarget.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutOwner.h"
+
+#include <memory>
+
+#include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+
+class RVWPLayout : public RVDLayout, public RVWPLayoutOwner {
+public:
+    static Ref<RVWPLayout> makeWithInfo(RVDInfo* info);
+    // Text of a storage the info holds among others (a table's cell).
+    static Ref<RVWPLayout> makeWithInfo_storage(RVDInfo* info, RVWPStorage* storage);
+    ~RVWPLayout() override;
+
+    // Dispatched: the text laid out; a text box's contained storage by default.
+    RVWPStorage* storage();  // "storage"
+    // Lays the text into the size (the height grows with the text up to the drawing limit when
+    // asked) and answers the size taken.
+    GFSize layoutTextInSize(GFSize size, bool autosizeHeight);
+    // The next layoutTextInSize lays out again (what the text wraps around may have moved).
+    void setNeedsTextLayout() { _textChanged = true; }
+    std::vector<Ref<RVWPColumn>> columns() const;  // "columns"
+    OBRange range() const;                         // "range": the laid-out characters
+
+    // The layout owner.
+    void layoutManagerNeedsLayout(RVWPLayoutManager* manager) override;
+    void layoutManager_didClearDirtyRangeWithDelta_afterCharIndex(RVWPLayoutManager*, int64_t, uint64_t) override {}
+    RVWPTextWrap* textWrapper() override;
+
+    // The wrap polygons of the drawables the text keeps clear of, in this layout's space.
+    std::vector<Ref<RVDWrapPolygon>> wrapPolygons();
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    RVWPLayout();
+
+private:
+    RVWPStorage* impl_storage();
+    OBClass* impl_repClassOverride();
+    Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
+    void layOut(GFSize size, bool autosizeHeight);
+
+    Ref<RVWPStorage> _storage;  // when given; else the info's
+    Ref<RVWPLayoutManager> _manager;
+    Ref<RVWPBoxTarget> _target;
+    GFSize _laidSize{};
+    GFSize _requestedSize{-1, -1};
+    bool _requestedAutosize = false;
+    bool _textChanged = true;
+    std::unique_ptr<RVWPTextWrap> _wrapper;
+};
