@@ -412,6 +412,7 @@ void WebFrame::finishLoad() {
     if (_window) _window->dispatchWindowEvent("load");
     _committedLoadRunning = false;
     if (_dataSource) _dataSource->setLoading(false);
+    if (_frameView) _frameView->documentView()->setNeedsDisplay();
     tell(view->frameLoad(), "webView:didFinishLoadForFrame:", [&](WebFrameLoadDelegate* d) { d->webView_didFinishLoadForFrame(view, this); });
 }
 

@@ -11,13 +11,14 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 
 OB_REGISTERS(WebView);
 OB_REGISTERS_FN(obRegisterWebViewProtocols);
 
-WebView::WebView() : _preferences(WebPreferences::make()) {}
+WebView::WebView() : _preferences(WebPreferences::make()), _backgroundColor(GFColor::white()) {}
 
 WebView::~WebView() {
     if (_mainFrame) _mainFrame->stopLoading();
@@ -65,7 +66,20 @@ LayoutGeometry* layoutOf(WebFrame* frame) {
 void WebView::setViewSize(GFSize size) {
     _viewSize = size;
     if (LayoutGeometry* layout = layoutOf(_mainFrame.get())) layout->setViewSize(size);
+    _mainFrame->frameView()->documentView()->setNeedsDisplay();
 }
+
+void WebView::setBackgroundColor(Ref<GFColor> color) {
+    _backgroundColor = std::move(color);
+    _mainFrame->frameView()->documentView()->setNeedsDisplay();
+}
+
+void WebView::setDrawsBackground(bool on) {
+    _drawsBackground = on;
+    _mainFrame->frameView()->documentView()->setNeedsDisplay();
+}
+
+void WebView::documentDidChange() { _mainFrame->frameView()->documentDidChange(); }
 
 void WebView::setUserStyleSheet(std::string css) {
     _preferences->setUserStyleSheet(css);
@@ -124,7 +138,11 @@ void WebView::obRegister(OBRegistry& r) {
         .exposed("_setPageLength:", &WebView::setPageLength)
         .exposed("_gapBetweenPages", &WebView::gapBetweenPages)
         .exposed("_setGapBetweenPages:", &WebView::setGapBetweenPages)
-        .exposed("_pageCount", &WebView::pageCount);
+        .exposed("_pageCount", &WebView::pageCount)
+        .exposed("backgroundColor", &WebView::backgroundColor)
+        .exposed("setBackgroundColor:", &WebView::setBackgroundColor)
+        .exposed("drawsBackground", &WebView::drawsBackground)
+        .exposed("setDrawsBackground:", &WebView::setDrawsBackground);
 }
 
 void obRegisterWebViewProtocols(OBRegistry& r) {
@@ -134,7 +152,8 @@ void obRegisterWebViewProtocols(OBRegistry& r) {
         .optional<void(WebView*, WebViewScriptObject*, WebFrame*)>("webView:didClearWindowObject:forFrame:")
         .optional<void(WebView*, WebFrame*)>("webView:didFinishLoadForFrame:")
         .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailLoadWithError:forFrame:")
-        .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailProvisionalLoadWithError:forFrame:");
+        .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailProvisionalLoadWithError:forFrame:")
+        .optional<void(WebView*, GFRect)>("_webthread_webView:tileDidDraw:");
     r.protocol("WebResourceLoadDelegate")
         .optional<OBValue(WebView*, OBURLRequest*, WebDataSource*)>("webView:identifierForInitialRequest:fromDataSource:")
         .optional<Ref<OBURLRequest>(WebView*, const OBValue&, OBURLRequest*, OBURLResponse*, WebDataSource*)>(

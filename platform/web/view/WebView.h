@@ -6,6 +6,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/draw/GFColor.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/view/WebFrameLoadDelegate.h"
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+class GFColor;
 class OBRegistry;
 class OBURL;
 class OBURLRequest;
@@ -80,6 +82,15 @@ public:
     double textSizeMultiplier() const noexcept { return _textSizeMultiplier; }
     void setTextSizeMultiplier(double multiplier);
 
+    // The colour drawn under the document (the page colour of a theme), white by default;
+    // nothing is drawn under it when the view does not draw its background.
+    const Ref<GFColor>& backgroundColor() const noexcept { return _backgroundColor; }
+    void setBackgroundColor(Ref<GFColor> color);
+    bool drawsBackground() const noexcept { return _drawsBackground; }
+    void setDrawsBackground(bool on);
+    // The main frame's views take the document's new size and draw again.
+    void documentDidChange();
+
     // Frames made so far for this view (iframes count), bounded by kMaximumFrames.
     bool mayMakeFrame() const noexcept { return _framesMade < kMaximumFrames; }
     void noteFrameMade() { ++_framesMade; }
@@ -101,5 +112,7 @@ private:
     bool _usesTestMetrics = true, _usesLineGrid = false;
     double _textSizeMultiplier = 1;
     size_t _framesMade = 0;
+    Ref<GFColor> _backgroundColor;
+    bool _drawsBackground = true;
     uint64_t _resourceCount = 0;
 };
