@@ -1,3 +1,4 @@
+#include "platform/draw/GFImage.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -107,4 +108,27 @@ TEST_F(VynWeb, LayoutPrintsPagesScrollSizeAndTheRenderTree) {
     };
     for (const auto& c : errors) EXPECT_EQ(run("layout " + at("book.xhtml") + " " + c.args).status, c.status) << c.args;
     EXPECT_EQ(run("layout " + at("missing.xhtml") + " --width 100 --height 20 --mode 1").status, 1);
+}
+
+TEST_F(VynWeb, PaintWritesEachPageAsThePagesAreLaidOut) {
+    write("book.xhtml", "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>aaaa bbbb cc dddd</p></body></html>");
+    write("user.css", "body, p { margin: 0; font-size: 16px; line-height: 20px }");
+    const std::string common = at("book.xhtml") + " --width 100 --height 20 --mode 1 --gap 10 --user-css " + at("user.css");
+    ToolRun r = run("paint " + common + " --all --page-color '#102030' --out " + at("p.png"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"pageCount\": 2, \"files\": [\"" + at("p-0.png") + "\", \"" + at("p-1.png") + "\"]}\n");
+    // Page 1 alone is the same bytes as the second of --all, and so is a second run.
+    EXPECT_EQ(run("paint " + common + " --page 1 --page-color '#102030' --out " + at("one.png")).status, 0);
+    EXPECT_EQ(read(at("one.png")), read(at("p-1.png")));
+    EXPECT_FALSE(read(at("one.png")).empty());
+    EXPECT_NE(read(at("p-0.png")), read(at("p-1.png")));
+    // The page colour under the text: the first pixel row lies above the text's ascent.
+    auto image = GFImage::makeWithContentsOfFile(at("one.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 100u);
+    EXPECT_EQ(image->argbAt(0, 0), 0xFF102030u);
+    EXPECT_EQ(image->argbAt(4, 10), 0xFF000000u);  // inside "c"'s box
+    EXPECT_EQ(run("paint " + common + " --page 2 --out " + at("none.png")).status, 1);
+    EXPECT_EQ(run("paint " + common + " --page-color red --out " + at("none.png")).status, 2);
+    EXPECT_EQ(run("paint " + common).status, 2);  // no --out
 }

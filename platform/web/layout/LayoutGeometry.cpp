@@ -357,6 +357,24 @@ LayoutGeometry::PageMap LayoutGeometry::pageMap(double n) const {
     return {GFRect{{-huge, n * f}, {2 * huge, f}}, view, map};
 }
 
+std::optional<GFRect> LayoutGeometry::pageRect(uint64_t n) {
+    if (!ensureLayout()) return std::nullopt;
+    if (isPaginated() && fragmentLength() > 0) {
+        if (n >= pageCount()) return std::nullopt;
+        return pageMap(double(n)).view;
+    }
+    const GFSize size = scrollSize(_document->documentElement()).value_or(_viewSize);
+    if (_writingMode == WritingMode::VerticalRL) {
+        const double x = size.width - double(n + 1) * _viewSize.width;
+        if (x + _viewSize.width <= 0) return std::nullopt;
+        return GFRect{{x, 0}, _viewSize};
+    }
+    const bool across = isVertical();
+    const double at = double(n) * (across ? _viewSize.width : _viewSize.height);
+    if (at >= (across ? size.width : size.height) && n > 0) return std::nullopt;
+    return across ? GFRect{{at, 0}, _viewSize} : GFRect{{0, at}, _viewSize};
+}
+
 std::vector<LayoutGeometry::PageMap> LayoutGeometry::pagesInRect(GFRect viewRect) {
     std::vector<PageMap> out;
     if (!ensureLayout()) return out;

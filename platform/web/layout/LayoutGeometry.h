@@ -77,6 +77,9 @@ public:
     };
     // The pages that meet a rect of the view (unpaginated, one page of the whole flow).
     std::vector<PageMap> pagesInRect(GFRect viewRect);
+    // Page n's rect in the view: paginated, none past the last page; unpaginated, the view's
+    // size n views down (across, for a vertical document) the scroll size.
+    std::optional<GFRect> pageRect(uint64_t n);
     bool isVerticalDocument() { return ensureLayout(), isVertical(); }
     bool mirrorsFlow() { return ensureLayout(), _writingMode == WritingMode::VerticalLR; }
 
