@@ -1,5 +1,6 @@
 #include "platform/web/paint/WebDocumentPainter.h"
 #include "platform/draw/GFContext.h"
+#include "platform/draw/GFTesting.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/layout/LayoutTestSupport.h"
@@ -82,14 +83,15 @@ OBData solidImage(size_t w, size_t h, double r, double g, double b, bool jpeg) {
 TEST(WebDocumentPainter, ImagesDrawInTheirBoxesAndBackgroundsTile) {
     std::map<std::string, OBData> files = {{"book://b/red.png", solidImage(4, 4, 1, 0, 0, false)},
                                            {"book://b/blue.jpg", solidImage(8, 8, 0, 0, 1, true)},
-                                           {"book://b/bad.png", OBData::fromString("not an image")}};
+                                           {"book://b/bad.png", OBData::fromString("not an image")},
+                                           {"book://b/two.gif", gfTestGIF(2, 1, 0, 0, 2, 1, {1, 0})}};
     auto loader = [&](const std::string& url) -> std::optional<OBData> {
         auto it = files.find(url);
         return it == files.end() ? std::nullopt : std::optional<OBData>(it->second);
     };
     auto p = paint("img { display: block } .tiles { width: 20px; height: 8px; background: url(red.png) repeat-x }",
                    "<img src='red.png' width='10' height='10'/><img src='blue.jpg'/><img src='bad.png' width='5' height='5'/>"
-                   "<div class='tiles'></div>",
+                   "<div class='tiles'></div><img src='two.gif' width='4' height='2'/>",
                    {200, 100}, {}, GFRectNull, loader);
     // The PNG scaled to its 10×10 box at (0,0); the JPEG at its own 8×8 below it; the bad one paints nothing.
     EXPECT_EQ(p.count({{0, 0}, {10, 10}}, kRed), 100u);
@@ -102,6 +104,10 @@ TEST(WebDocumentPainter, ImagesDrawInTheirBoxesAndBackgroundsTile) {
     // The tiles: a row of 4×4 red squares across the 20×8 box at y 23, nothing below the row.
     EXPECT_EQ(p.count({{0, 23}, {20, 4}}, kRed), 80u);
     EXPECT_EQ(p.count({{0, 27}, {20, 4}}, kRed), 0u);
+    // The GIF's two pixels (blue, red) stretched to 4×2 at y 31 (smoothed between them).
+    EXPECT_EQ(p.at(0, 31), kBlue);
+    EXPECT_EQ(p.at(3, 32), kRed);
+    EXPECT_EQ(p.at(4, 31), kClear);
 }
 
 TEST(WebDocumentPainter, OverflowClipsAndOpacityAndZOrder) {
