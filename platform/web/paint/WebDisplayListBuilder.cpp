@@ -7,10 +7,12 @@
 #include "platform/draw/GFFont.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMSerializer.h"
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/layout/LayoutTransform.h"
+#include "platform/web/paint/WebSVGImage.h"
 #include <algorithm>
 #include <cmath>
 
@@ -165,7 +167,7 @@ void WebDisplayListBuilder::paintBoxDecorations(const LayoutBox* box, WebDisplay
     const WebPaintStyle& style = paintStyle(box->style());
     paintBackground(box, style, out);
     paintBorder(box, style, out);
-    if (box->node() && box->node()->localName() == "img") paintReplaced(box, out);
+    if (box->node() && (box->node()->localName() == "img" || box->node()->localName() == "svg")) paintReplaced(box, out);
 }
 
 // An inline box's background covers its text pieces, line by line.
@@ -193,7 +195,7 @@ void WebDisplayListBuilder::paintBackground(const LayoutBox* box, const WebPaint
     const WebPaintBackground& b = style.background;
     if (b.color.isVisible() && box != _canvasBox) out.add(WebFillItem{box->frame, b.color, style.borderRadius}, box->frame);
     if (b.imageURL.empty()) return;
-    Ref<GFImage> picture = image(b.imageURL);
+    Ref<GFImage> picture = image(b.imageURL, paddingBox(box).size);
     if (!picture) return;
     const GFRect area = paddingBox(box);
     const double naturalW = double(picture->width()) / picture->scale(), naturalH = double(picture->height()) / picture->scale();
@@ -243,35 +245,57 @@ GFRect WebDisplayListBuilder::contentBox(const LayoutBox* box) const {
 
 void WebDisplayListBuilder::paintReplaced(const LayoutBox* box, WebDisplayList& out) {
     const auto* element = static_cast<const DOMElement*>(box->node());
-    const std::string src = element->getAttribute("src");
-    if (src.empty()) return;
-    if (Ref<GFImage> picture = image(src)) {
-        const GFRect content = contentBox(box);
-        out.add(WebImageItem{content, content, picture, false, false}, content);
-    }
+    const GFRect content = contentBox(box);
+    Ref<GFImage> picture;
+    if (element->localName() == "svg") picture = inlineSVG(element, content.size);
+    else if (const std::string src = element->getAttribute("src"); !src.empty()) picture = image(src, content.size);
+    if (picture) out.add(WebImageItem{content, content, picture, false, false}, content);
 }
 
-Ref<GFImage> WebDisplayListBuilder::image(const std::string& src) {
+// An SVG root in the page, drawn from its own markup.
+Ref<GFImage> WebDisplayListBuilder::inlineSVG(const DOMElement* element, GFSize size) {
+    if (element->namespaceURI() != DOMSVGNamespace) return nullptr;
+    std::string markup = DOMSerializer::serialize(element, true);
+    // Parsed as HTML, the root names its namespace by position only.
+    const size_t tagEnd = markup.find('>');
+    if (markup.rfind("<svg", 0) == 0 && markup.substr(0, tagEnd).find("xmlns=") == std::string::npos)
+        markup.insert(4, " xmlns=\"http://www.w3.org/2000/svg\"");
+    std::string failure;
+    Ref<GFImage> picture = WebSVGImage::render(OBData::fromString(markup), size, kSVGScale, &failure);
+    if (!picture) paintLog()->notice("An inline SVG image not painted: %@", failure);
+    return picture;
+}
+
+Ref<GFImage> WebDisplayListBuilder::image(const std::string& src, GFSize box) {
     const LayoutBox* root = _geometry->laidOutRoot();
     DOMDocument* document = root && root->node() ? root->node()->ownerDocument() : nullptr;
     Ref<OBURL> url = document ? OBURL::URLWithString_relativeToURL(src, document->baseURL()) : nullptr;
     if (!url) return nullptr;
-    const std::string key = url->absoluteString();
+    const std::string address = url->absoluteString();
+    // An SVG image is drawn for its box: one key a size.
+    const std::string key = address + " " + std::to_string(box.width) + "x" + std::to_string(box.height);
     auto [it, fresh] = _images.try_emplace(key);
     if (!fresh) return it->second;
-    std::optional<OBData> bytes = _geometry->resource(key);
+    std::optional<OBData> bytes = _geometry->resource(address);
     if (!bytes) {
-        paintLog()->notice("Image %@ not painted: it did not load", key);
+        paintLog()->notice("Image %@ not painted: it did not load", address);
         return nullptr;
+    }
+    if (WebSVGImage::isSVG(*bytes)) {
+        std::string failure = "the page's images pass the pixel bound";
+        if (_imagePixels < kMaximumImagePixels) it->second = WebSVGImage::render(*bytes, box, kSVGScale, &failure);
+        if (!it->second) paintLog()->notice("Image %@ not painted: %@", address, failure);
+        else _imagePixels += uint64_t(it->second->width()) * it->second->height();
+        return it->second;
     }
     size_t width = 0, height = 0;
     if (GFImage::pixelSizeOfData(*bytes, &width, &height) && _imagePixels + uint64_t(width) * height > kMaximumImagePixels) {
-        paintLog()->notice("Image %@ not painted: the page's images pass the pixel bound", key);
+        paintLog()->notice("Image %@ not painted: the page's images pass the pixel bound", address);
         return nullptr;
     }
     Ref<OBError> error;
     it->second = GFImage::makeWithData(*bytes, 1, &error);
-    if (!it->second) paintLog()->notice("Image %@ not painted: %@", key, error ? error->localizedDescription() : std::string("no decoder"));
+    if (!it->second) paintLog()->notice("Image %@ not painted: %@", address, error ? error->localizedDescription() : std::string("no decoder"));
     else _imagePixels += uint64_t(it->second->width()) * it->second->height();
     return it->second;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+class DOMElement;
 class DOMText;
 class LayoutBox;
 class LayoutGeometry;
@@ -20,6 +21,7 @@ struct LayoutTextPiece;
 class WebDisplayListBuilder {
 public:
     static constexpr uint64_t kMaximumImagePixels = uint64_t(1) << 26;  // decoded, all images together
+    static constexpr double kSVGScale = 2;  // pixels a point SVG images are drawn at
 
     // The geometry outlives the builder, which lives for one build.
     explicit WebDisplayListBuilder(LayoutGeometry* geometry);
@@ -47,7 +49,9 @@ private:
     void paintLines(const LayoutBox* box, WebDisplayList& out);
     void paintPiece(const LayoutLine& line, const LayoutTextPiece& piece, WebDisplayList& out);
     void paintDecorations(const LayoutTextPiece& piece, const LayoutLine& line, const ComputedStyle* style, WebDisplayList& out);
-    Ref<GFImage> image(const std::string& url);
+    // An image by its address (relative to the document): decoded, or an SVG drawn for the box's size.
+    Ref<GFImage> image(const std::string& url, GFSize box);
+    Ref<GFImage> inlineSVG(const DOMElement* element, GFSize size);
     const std::u16string& textOf(const DOMText* node);
     GFRect contentBox(const LayoutBox* box) const;
 

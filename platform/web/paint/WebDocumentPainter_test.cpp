@@ -4,6 +4,8 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/layout/LayoutTestSupport.h"
+#include "platform/web/paint/WebSVGImage.h"
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -203,4 +205,33 @@ TEST(WebDocumentPainter, RealFontsInkInsideTheirLineBoxes) {
             EXPECT_TRUE(inside) << x << "," << y;
             if (!inside) return;
         }
+}
+
+TEST(WebDocumentPainter, SVGImagesAndInlineRootsDrawFromMemoryOnly) {
+    // A red PNG on disk that an SVG names: it must never be read.
+    const std::string outside = testing::TempDir() + "/web-paint-outside.png";
+    ASSERT_TRUE(GFImage::makeWithData(solidImage(4, 4, 1, 0, 0, false))->writeToFile(outside, GFImageFileType::PNG));
+    const std::string blue = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 1 1'>"
+                             "<rect width='1' height='1' fill='blue'/></svg>";
+    std::map<std::string, OBData> files = {
+        {"book://b/blue.svg", OBData::fromString(blue)},
+        {"book://b/peek.svg", OBData::fromString("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+                                                 " width='10' height='10'><image width='10' height='10' xlink:href='file://" + outside +
+                                                 "'/><image width='10' height='10' href='outside.png'/></svg>")},
+        {"book://b/broken.svg", OBData::fromString("<svg xmlns='http://www.w3.org/2000/svg'><rect</svg>")},
+        {"book://b/huge.svg", OBData::fromString(blue + std::string(WebSVGImage::kMaximumBytes, ' '))}};
+    auto loader = [&](const std::string& url) -> std::optional<OBData> {
+        auto it = files.find(url);
+        return it == files.end() ? std::nullopt : std::optional<OBData>(it->second);
+    };
+    auto p = paint("img, svg { display: block }",
+                   "<img src='blue.svg'/><img src='peek.svg'/><img src='broken.svg' width='10' height='10'/>"
+                   "<img src='huge.svg' width='10' height='10'/>"
+                   "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><rect x='10' width='10' height='10' fill='red'/></svg>",
+                   {200, 100}, {}, GFRectNull, loader);
+    EXPECT_EQ(p.count({{0, 0}, {10, 10}}, kBlue), 100u);    // fitted to its 10×10 box
+    EXPECT_EQ(p.count({{0, 10}, {10, 30}}, kClear), 300u);  // nothing outside, nothing broken, nothing too large
+    EXPECT_EQ(p.count({{0, 40}, {10, 10}}, kClear), 100u);
+    EXPECT_EQ(p.count({{10, 40}, {10, 10}}, kRed), 100u);  // the inline root
+    std::remove(outside.c_str());
 }
