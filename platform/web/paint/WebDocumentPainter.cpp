@@ -14,7 +14,7 @@ const WebDisplayList& WebDocumentPainter::displayList() {
     return *_list;
 }
 
-GFRect WebDocumentPainter::paint(GFContext& context, GFRect rect) {
+GFRect WebDocumentPainter::paint(GFContext& context, GFRect rect, const std::vector<GFRect>& selection) {
     const WebDisplayList& list = displayList();
     if (!_geometry->laidOutRoot()) return GFRectNull;
     const bool mirrored = _geometry->mirrorsFlow();
@@ -22,6 +22,12 @@ GFRect WebDocumentPainter::paint(GFContext& context, GFRect rect) {
     context.clipToRect(rect);
     for (const auto& page : _geometry->pagesInRect(rect))
         WebPainter(context).paint(list, {page.flow, GFRectIntersection(page.view, rect), page.flowToView, mirrored});
+    // Multiplied over the page, the highlight tints what lies under the text and leaves dark ink dark.
+    if (!selection.empty()) {
+        context.setBlendMode(GFBlendMode::Multiply);
+        context.setFillColorRGBA(kSelectionRed, kSelectionGreen, kSelectionBlue, 1);
+        context.fillRects(selection);
+    }
     context.restoreGState();
     return rect;
 }

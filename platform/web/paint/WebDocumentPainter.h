@@ -10,10 +10,12 @@ class LayoutGeometry;
 
 class WebDocumentPainter {
 public:
+    static constexpr double kSelectionRed = 0.75, kSelectionGreen = 0.875, kSelectionBlue = 1;
     // The geometry outlives the painter.
     explicit WebDocumentPainter(LayoutGeometry* geometry) : _geometry(geometry) {}
-    // The document's rect in view coordinates; answers the rect painted (none without a layout).
-    GFRect paint(GFContext& context, GFRect rect);
+    // The document's rect in view coordinates, with the selection's rects (view coordinates)
+    // highlighted under the text; answers the rect painted (none without a layout).
+    GFRect paint(GFContext& context, GFRect rect, const std::vector<GFRect>& selection = {});
     // The list of the current layout, built when needed.
     const WebDisplayList& displayList();
 

@@ -7,6 +7,8 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/editing/WebFrameSelection.h"
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/paint/WebDocumentPainter.h"
 #include "platform/web/view/WebFrame.h"
@@ -57,6 +59,20 @@ void WebDocumentView::documentDidChange() {
     updateContentsScale();
 }
 
+void WebDocumentView::_setSelectedDOMRangeAndUpdateUI(DOMRange* range) {
+    WebFrame* frame = webFrame();
+    if (!frame || (range && range->startContainer()->ownerDocument() != frame->DOMDocument())) return;
+    frame->selection().setRange(range);
+}
+
+std::vector<GFRect> WebDocumentView::selectionTextRects() const {
+    WebFrame* frame = webFrame();
+    LayoutGeometry* layout = geometry();
+    DOMRange* range = frame && layout ? frame->selection().range() : nullptr;
+    if (!range || range->collapsed()) return {};
+    return layout->selectionRects(range);
+}
+
 void WebDocumentView::impl_drawRect(GFRect rect) {
     GFContext* context = UXGraphicsGetCurrentContext();
     WebFrame* frame = webFrame();
@@ -69,7 +85,7 @@ void WebDocumentView::impl_drawRect(GFRect rect) {
     LayoutGeometry* layout = geometry();
     if (!layout) return;
     if (!_painter || _paintedGeometry.get() != layout) _painter = std::make_unique<WebDocumentPainter>(layout), _paintedGeometry = Ref<LayoutGeometry>(layout);
-    const GFRect drawn = _painter->paint(*context, rect);
+    const GFRect drawn = _painter->paint(*context, rect, selectionTextRects());
     auto held = view->frameLoad().lock();
     if (held && obRespondsToSelector(held.object.get(), obSel("_webthread_webView:tileDidDraw:")))
         held->_webthread_webView_tileDidDraw(view, drawn);
@@ -80,5 +96,7 @@ void WebDocumentView::obRegister(OBRegistry& r) {
         .exposed("webFrame", &WebDocumentView::webFrame)
         .exposed("zoomScale", &WebDocumentView::zoomScale)
         .exposed("setZoomScale:", &WebDocumentView::setZoomScale)
+        .exposed("_setSelectedDOMRangeAndUpdateUI:", &WebDocumentView::_setSelectedDOMRangeAndUpdateUI)
+        .exposed("selectionTextRects", &WebDocumentView::selectionTextRects)
         .dispatched("drawRect:", &WebDocumentView::impl_drawRect);
 }

@@ -6,7 +6,9 @@
 // delegate hears of the rect drawn.
 #include "platform/ui/UXView.h"
 #include <memory>
+#include <vector>
 
+class DOMRange;
 class LayoutGeometry;
 class WebDocumentPainter;
 class WebFrame;
@@ -24,6 +26,10 @@ public:
     void setZoomScale(double scale);
     // The document's layout or size changed: take its scroll size and draw again.
     void documentDidChange();
+    // The frame's selection: made the range (downstream), and its rects (document coordinates),
+    // which paint as a highlight under the text.
+    void _setSelectedDOMRangeAndUpdateUI(DOMRange* range);
+    std::vector<GFRect> selectionTextRects() const;
     static void obRegister(OBRegistry&);
 
 private:

@@ -12,6 +12,9 @@
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameView.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/editing/WebFrameSelection.h"
+#include "platform/web/editing/WebTextFinder.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 
@@ -79,6 +82,42 @@ void WebView::setDrawsBackground(bool on) {
     _mainFrame->frameView()->documentView()->setNeedsDisplay();
 }
 
+Ref<DOMRange> WebView::selectedDOMRange() const {
+    DOMRange* range = _mainFrame->selection().range();
+    return range ? range->cloneRange() : nullptr;
+}
+
+int32_t WebView::selectionAffinity() const { return int32_t(_mainFrame->selection().affinity()); }
+
+void WebView::setSelectedDOMRange_affinity(DOMRange* range, int32_t affinity) {
+    // Only a range of the shown document can be its selection.
+    if (range && (!_mainFrame->DOMDocument() || range->startContainer()->ownerDocument() != _mainFrame->DOMDocument())) return;
+    _mainFrame->selection().setRange(range, affinity == 0 ? WebSelectionAffinity::Upstream : WebSelectionAffinity::Downstream);
+}
+
+void WebView::setSelectedDOMRange_affinity_closeTyping(DOMRange* range, int32_t affinity, bool) {
+    setSelectedDOMRange_affinity(range, affinity);
+}
+
+void WebView::select(OBObject*) { _mainFrame->selection().selectWord(); }
+
+bool WebView::findString_fromSelection_options(const std::string& text, DOMRange* from, uint32_t options) {
+    return _mainFrame->findString(text, options, from);
+}
+
+bool WebView::searchFor_direction_caseSensitive_wrap(const std::string& text, bool forward, bool caseSensitive, bool wrap) {
+    const uint32_t options = (forward ? 0u : uint32_t(WebFindBackwards)) | (caseSensitive ? 0u : uint32_t(WebFindCaseInsensitive)) |
+                             (wrap ? uint32_t(WebFindWrapAround) : 0u);
+    return _mainFrame->findString(text, options, _mainFrame->selection().range());
+}
+
+uint64_t WebView::markAllMatchesForText(const std::string& text) { return _mainFrame->countMatches(text, WebFindCaseInsensitive); }
+
+void WebView::selectionDidChange() {
+    auto held = _textInputDelegate.lock();
+    if (held && obRespondsToSelector(held.object.get(), obSel("selectionDidChange:"))) held->selectionDidChange(this);
+}
+
 void WebView::documentDidChange() { _mainFrame->frameView()->documentDidChange(); }
 
 void WebView::setUserStyleSheet(std::string css) {
@@ -142,7 +181,16 @@ void WebView::obRegister(OBRegistry& r) {
         .exposed("backgroundColor", &WebView::backgroundColor)
         .exposed("setBackgroundColor:", &WebView::setBackgroundColor)
         .exposed("drawsBackground", &WebView::drawsBackground)
-        .exposed("setDrawsBackground:", &WebView::setDrawsBackground);
+        .exposed("setDrawsBackground:", &WebView::setDrawsBackground)
+        .exposed("selectedDOMRange", &WebView::selectedDOMRange)
+        .exposed("selectionAffinity", &WebView::selectionAffinity)
+        .exposed("setSelectedDOMRange:affinity:", &WebView::setSelectedDOMRange_affinity)
+        .exposed("setSelectedDOMRange:affinity:closeTyping:", &WebView::setSelectedDOMRange_affinity_closeTyping)
+        .exposed("clearSelection", &WebView::clearSelection)
+        .exposed("select:", &WebView::select)
+        .exposed("findString:fromSelection:options:", &WebView::findString_fromSelection_options)
+        .exposed("searchFor:direction:caseSensitive:wrap:", &WebView::searchFor_direction_caseSensitive_wrap)
+        .exposed("markAllMatchesForText:", &WebView::markAllMatchesForText);
 }
 
 void obRegisterWebViewProtocols(OBRegistry& r) {
@@ -154,6 +202,7 @@ void obRegisterWebViewProtocols(OBRegistry& r) {
         .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailLoadWithError:forFrame:")
         .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailProvisionalLoadWithError:forFrame:")
         .optional<void(WebView*, GFRect)>("_webthread_webView:tileDidDraw:");
+    r.protocol("WebTextInputDelegate").optional<void(OBObject*)>("selectionDidChange:");
     r.protocol("WebResourceLoadDelegate")
         .optional<OBValue(WebView*, OBURLRequest*, WebDataSource*)>("webView:identifierForInitialRequest:fromDataSource:")
         .optional<Ref<OBURLRequest>(WebView*, const OBValue&, OBURLRequest*, OBURLResponse*, WebDataSource*)>(

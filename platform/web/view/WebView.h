@@ -12,9 +12,11 @@
 #include "platform/web/view/WebFrameLoadDelegate.h"
 #include "platform/web/view/WebPolicyDelegate.h"
 #include "platform/web/view/WebResourceLoadDelegate.h"
+#include "platform/web/view/WebTextInputDelegate.h"
 #include <optional>
 #include <string>
 
+class DOMRange;
 class GFColor;
 class OBRegistry;
 class OBURL;
@@ -91,6 +93,28 @@ public:
     // The main frame's views take the document's new size and draw again.
     void documentDidChange();
 
+    // The main frame's selection: a copy of its range (none without one), its affinity (0
+    // upstream, 1 downstream); setting none clears it. closeTyping is accepted and changes nothing:
+    // the view has no typing to close.
+    Ref<DOMRange> selectedDOMRange() const;
+    int32_t selectionAffinity() const;
+    void setSelectedDOMRange_affinity(DOMRange* range, int32_t affinity);
+    void setSelectedDOMRange_affinity_closeTyping(DOMRange* range, int32_t affinity, bool closeTyping);
+    void clearSelection() { setSelectedDOMRange_affinity(nullptr, 1); }
+    // At a caret, the word around it becomes the selection.
+    void select(OBObject* sender);
+    // Find in the main frame (options as WebFindOptions): the next match after `from` (before it,
+    // backwards; from the document's edge without one) becomes the selection.
+    bool findString_fromSelection_options(const std::string& text, DOMRange* from, uint32_t options);
+    // The same from the current selection.
+    bool searchFor_direction_caseSensitive_wrap(const std::string& text, bool forward, bool caseSensitive, bool wrap);
+    // How many case-insensitive matches the main frame's text holds.
+    uint64_t markAllMatchesForText(const std::string& text);
+    Ref<OBObject> textInputDelegate() const { return _textInputDelegate.object(); }
+    void setTextInputDelegate(OBObject* delegate) { _textInputDelegate.set(delegate); }
+    // The main frame's selection changed: the text-input delegate hears of it.
+    void selectionDidChange();
+
     // Frames made so far for this view (iframes count), bounded by kMaximumFrames.
     bool mayMakeFrame() const noexcept { return _framesMade < kMaximumFrames; }
     void noteFrameMade() { ++_framesMade; }
@@ -106,6 +130,7 @@ private:
     OBWeakDelegate<WebFrameLoadDelegate> _frameLoadDelegate;
     OBWeakDelegate<WebResourceLoadDelegate> _resourceLoadDelegate;
     OBWeakDelegate<WebPolicyDelegate> _policyDelegate;
+    OBWeakDelegate<WebTextInputDelegate> _textInputDelegate;
     Ref<OBObject> _geometry;
     GFSize _viewSize{768, 1024};
     DOMPaginationSettings _pagination;
