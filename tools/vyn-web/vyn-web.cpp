@@ -23,6 +23,11 @@
 //       size N views down) over the page colour (white by default) at S pixels a point
 //       into the PNG; --all writes every page, OUT's name numbered ("out-0.png", …) and
 //       prints {"pageCount", "files"}. Errors as layout; a page past the last exits 1.
+//   vyn-web find FILE TEXT [--case-insensitive]
+//       Loads FILE as layout does (768×1024, unpaginated, test metrics) and prints every match of
+//       TEXT in its visible text, white space collapsed, as {"count", "matches": [{"startPath",
+//       "startOffset", "endPath", "endOffset"}]}; a path names a text node from the root
+//       ("/html[1]/body[1]/p[2]/text()[1]"), offsets count UTF-16 units. Errors as layout.
 //
 // A wrong word on the command line exits 2 with one line on standard error.
 
@@ -44,6 +49,7 @@
 #include "platform/draw/GFContext.h"
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/paint/WebDocumentPainter.h"
+#include "platform/web/editing/WebTextFinder.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameLoadDelegate.h"
 #include "platform/web/view/WebPreferences.h"
@@ -307,6 +313,40 @@ int paint(const std::string& path, const LayoutOptions& o, const PaintOptions& p
     return 0;
 }
 
+// A node's path from the root: each step its name and its place among its parent's children of that name.
+std::string nodePath(const DOMNode* node) {
+    std::vector<std::string> steps;
+    for (const DOMNode* n = node; n && n->parentNode(); n = n->parentNode()) {
+        const bool text = n->nodeType() == DOM_TEXT_NODE || n->nodeType() == DOM_CDATA_SECTION_NODE;
+        const std::string name = text ? "text()" : n->localName();
+        size_t index = 1;
+        for (const DOMNode* c = n->parentNode()->firstChild(); c && c != n; c = c->nextSibling())
+            index += text ? (c->nodeType() == DOM_TEXT_NODE || c->nodeType() == DOM_CDATA_SECTION_NODE)
+                          : (c->nodeType() == DOM_ELEMENT_NODE && c->localName() == name);
+        steps.push_back(name + "[" + std::to_string(index) + "]");
+    }
+    std::string out;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) out += "/" + *it;
+    return out;
+}
+
+int find(const std::string& path, const std::string& text, bool caseInsensitive) {
+    int status = 0;
+    Ref<WebView> view = loadedView(path, [](WebView*) {}, status);
+    if (!view) return status;
+    ::DOMDocument* doc = view->mainFrame()->DOMDocument();
+    if (auto* layout = dynamic_cast<LayoutGeometry*>(doc->geometry())) layout->laidOutRoot();
+    const auto matches = WebTextFinder(doc).findAll(text, caseInsensitive ? uint32_t(WebFindCaseInsensitive) : 0u);
+    std::cout << "{\"count\": " << matches.size() << ", \"matches\": [";
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const WebTextMatch& m = matches[i];
+        std::cout << (i ? ", " : "") << "{\"startPath\": " << quoted(nodePath(m.startNode)) << ", \"startOffset\": " << m.startOffset
+                  << ", \"endPath\": " << quoted(nodePath(m.endNode)) << ", \"endOffset\": " << m.endOffset << "}";
+    }
+    std::cout << "]}\n";
+    return 0;
+}
+
 int runPaint(ToolArguments& args) {
     const std::string file = args.takeWord("FILE");
     LayoutOptions o;
@@ -333,9 +373,16 @@ int runPaint(ToolArguments& args) {
 }
 
 int run(ToolArguments& args) {
-    const std::string command = args.takeWord("a command (query, eval, layout or paint)");
+    const std::string command = args.takeWord("a command (query, eval, layout, paint or find)");
     if (command == "layout") return runLayout(args);
     if (command == "paint") return runPaint(args);
+    if (command == "find") {
+        const std::string file = args.takeWord("FILE");
+        const std::string text = args.takeWord("TEXT");
+        const bool caseInsensitive = args.take("--case-insensitive");
+        if (!args.atEnd()) args.failUnexpected();
+        return find(file, text, caseInsensitive);
+    }
     if (command == "query") {
         const std::string file = args.takeWord("FILE");
         const std::string selector = args.takeWord("SELECTOR");

@@ -132,3 +132,18 @@ TEST_F(VynWeb, PaintWritesEachPageAsThePagesAreLaidOut) {
     EXPECT_EQ(run("paint " + common + " --page-color red --out " + at("none.png")).status, 2);
     EXPECT_EQ(run("paint " + common).status, 2);  // no --out
 }
+
+TEST_F(VynWeb, FindPrintsEveryVisibleMatchWithItsNodePaths) {
+    write("find.xhtml", "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>One <b>TW</b>o</p><p style='display: none'>two</p>"
+                        "<p>two  Two</p></body></html>");
+    ToolRun r = run("find " + at("find.xhtml") + " two --case-insensitive");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"count\": 3, \"matches\": ["
+                     "{\"startPath\": \"/html[1]/body[1]/p[1]/b[1]/text()[1]\", \"startOffset\": 0, \"endPath\": \"/html[1]/body[1]/p[1]/text()[2]\", \"endOffset\": 1}, "
+                     "{\"startPath\": \"/html[1]/body[1]/p[3]/text()[1]\", \"startOffset\": 0, \"endPath\": \"/html[1]/body[1]/p[3]/text()[1]\", \"endOffset\": 3}, "
+                     "{\"startPath\": \"/html[1]/body[1]/p[3]/text()[1]\", \"startOffset\": 5, \"endPath\": \"/html[1]/body[1]/p[3]/text()[1]\", \"endOffset\": 8}]}\n");
+    r = run("find " + at("find.xhtml") + " two");
+    EXPECT_EQ(r.out.rfind("{\"count\": 1, ", 0), 0u) << r.out;
+    EXPECT_EQ(run("find " + at("missing.xhtml") + " two").status, 1);
+    EXPECT_EQ(run("find " + at("find.xhtml")).status, 2);
+}

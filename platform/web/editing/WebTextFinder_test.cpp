@@ -5,6 +5,8 @@
 #include "platform/web/layout/LayoutGeometry.h"
 #include "platform/web/layout/LayoutTestSupport.h"
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -77,4 +79,25 @@ TEST(WebTextFinder, FoldsCaseAsICUDoesAndReadsTheTextAfresh) {
     text->setData("Straße");
     EXPECT_EQ(where(WebTextFinder(l.doc.get()).find("straße", WebFindCaseInsensitive)), "a.0:0-a.0:6");
     EXPECT_EQ(where(WebTextFinder(l.doc.get()).find("sisyphos", WebFindCaseInsensitive)), "none");
+}
+
+TEST(WebTextFinder, CountsWhatAPlainICUFoldedSearchOfTheCollapsedTextCounts) {
+    std::string body;
+    const char* words[] = {"Ärger", "ärger", "ÄRGER", "Årger", "ärgerlich", "x ärger\n\t"};
+    for (int i = 0; i < 60; ++i) body += std::string("<p>") + words[i % 6] + " <i>" + words[(i * 7) % 6] + "</i></p>";
+    auto l = laidOut(body);
+    WebTextFinder finder(l.doc.get());
+    auto fold = [](std::u16string s) {
+        std::u16string out(s.size() * 3 + 1, u'\0');
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), reinterpret_cast<const UChar*>(s.data()),
+                                        int32_t(s.size()), U_FOLD_CASE_DEFAULT, &status);
+        out.resize(size_t(n));
+        return out;
+    };
+    const std::u16string text = fold(finder.text()), needle = fold(obUTF16String("ÄrGeR"));
+    size_t expected = 0;
+    for (size_t i = text.find(needle); i != std::u16string::npos; i = text.find(needle, i + needle.size())) ++expected;
+    EXPECT_EQ(finder.findAll("ÄrGeR", WebFindCaseInsensitive).size(), expected);
+    EXPECT_GT(expected, 60u);
 }
