@@ -23,6 +23,7 @@
 #include "platform/web/editing/WebFrameSelection.h"
 #include "platform/web/editing/WebTextFinder.h"
 #include "platform/web/dom/DOMRange.h"
+#include "platform/web/media/DOMHTMLMediaElement.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebResourceLoader.h"
@@ -459,6 +460,10 @@ void WebFrame::finishLoad() {
     _committedLoadRunning = false;
     if (_dataSource) _dataSource->setLoading(false);
     if (_frameView) _frameView->documentView()->setNeedsDisplay();
+    // Media that asks for autoplay starts once its page has loaded.
+    if (_document)
+        for (DOMNode* n = _document.get(); n; n = n->traverseNext())
+            if (auto* media = dynamic_cast<DOMHTMLMediaElement*>(n)) media->autoplayIfAsked();
     tell(view->frameLoad(), "webView:didFinishLoadForFrame:", [&](WebFrameLoadDelegate* d) { d->webView_didFinishLoadForFrame(view, this); });
 }
 

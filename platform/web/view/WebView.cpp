@@ -13,6 +13,9 @@
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameView.h"
 #include "platform/web/dom/DOMRange.h"
+#include "platform/web/media/DOMHTMLMediaElement.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/web/editing/WebFrameSelection.h"
 #include "platform/web/editing/WebTextFinder.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
@@ -25,11 +28,20 @@ WebView::WebView() : _preferences(WebPreferences::make()), _backgroundColor(GFCo
 
 WebView::~WebView() {
     if (_mainFrame) _mainFrame->stopLoading();
+    for (auto& observer : _fullscreenObservers)
+        if (observer) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
 }
 
 Ref<WebView> WebView::make() {
     Ref<WebView> view = adopt(new WebView);
     view->_mainFrame = WebFrame::make(view.get(), "", nullptr);
+    // Media elements post their full-screen changes; each view passes on its own documents'.
+    const std::string_view names[2] = {DOMHTMLMediaElementDidEnterFullscreenNotification, DOMHTMLMediaElementDidExitFullscreenNotification};
+    for (int i = 0; i < 2; ++i)
+        view->_fullscreenObservers[i] = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            names[i], nullptr, nullptr, [weak = Weak<WebView>(view.get()), entered = i == 0](OBNotification* note) {
+                if (Ref<WebView> v = weak.lock()) v->mediaFullscreenChanged(note->object(), entered);
+            });
     return view;
 }
 
@@ -112,6 +124,29 @@ bool WebView::searchFor_direction_caseSensitive_wrap(const std::string& text, bo
 }
 
 uint64_t WebView::markAllMatchesForText(const std::string& text) { return _mainFrame->countMatches(text, WebFindCaseInsensitive); }
+
+namespace {
+
+bool showsDocument(WebFrame* frame, const ::DOMDocument* document) {
+    if (frame->DOMDocument() == document) return true;
+    for (const auto& child : frame->childFrames())
+        if (showsDocument(child.get(), document)) return true;
+    return false;
+}
+
+}  // namespace
+
+// A video of one of this view's documents went to full screen or came back.
+void WebView::mediaFullscreenChanged(OBObject* element, bool entered) {
+    auto* media = dynamic_cast<DOMHTMLMediaElement*>(element);
+    if (!media || !showsDocument(_mainFrame.get(), media->ownerDocument())) return;
+    auto held = _UIDelegate.lock();
+    if (!held) return;
+    const char* selector = entered ? "webViewDidEnterFullscreen:" : "webViewDidExitFullscreen:";
+    if (!obRespondsToSelector(held.object.get(), obSel(selector))) return;
+    if (entered) held->webViewDidEnterFullscreen(this);
+    else held->webViewDidExitFullscreen(this);
+}
 
 void WebView::selectionDidChange() {
     auto held = _textInputDelegate.lock();
@@ -202,6 +237,9 @@ void obRegisterWebViewProtocols(OBRegistry& r) {
         .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailLoadWithError:forFrame:")
         .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailProvisionalLoadWithError:forFrame:")
         .optional<void(WebView*, GFRect)>("_webthread_webView:tileDidDraw:");
+    r.protocol("WebUIDelegate")
+        .optional<void(WebView*)>("webViewDidEnterFullscreen:")
+        .optional<void(WebView*)>("webViewDidExitFullscreen:");
     r.protocol("WebTextInputDelegate").optional<void(OBObject*)>("selectionDidChange:");
     r.protocol("WebResourceLoadDelegate")
         .optional<OBValue(WebView*, OBURLRequest*, WebDataSource*)>("webView:identifierForInitialRequest:fromDataSource:")

@@ -13,6 +13,7 @@
 #include "platform/web/view/WebPolicyDelegate.h"
 #include "platform/web/view/WebResourceLoadDelegate.h"
 #include "platform/web/view/WebTextInputDelegate.h"
+#include "platform/web/view/WebUIDelegate.h"
 #include <optional>
 #include <string>
 
@@ -110,6 +111,9 @@ public:
     bool searchFor_direction_caseSensitive_wrap(const std::string& text, bool forward, bool caseSensitive, bool wrap);
     // How many case-insensitive matches the main frame's text holds.
     uint64_t markAllMatchesForText(const std::string& text);
+    // Hears a page's video entering and leaving full screen.
+    Ref<OBObject> UIDelegate() const { return _UIDelegate.object(); }
+    void setUIDelegate(OBObject* delegate) { _UIDelegate.set(delegate); }
     Ref<OBObject> textInputDelegate() const { return _textInputDelegate.object(); }
     void setTextInputDelegate(OBObject* delegate) { _textInputDelegate.set(delegate); }
     // The main frame's selection changed: the text-input delegate hears of it.
@@ -131,6 +135,9 @@ private:
     OBWeakDelegate<WebResourceLoadDelegate> _resourceLoadDelegate;
     OBWeakDelegate<WebPolicyDelegate> _policyDelegate;
     OBWeakDelegate<WebTextInputDelegate> _textInputDelegate;
+    OBWeakDelegate<WebUIDelegate> _UIDelegate;
+    Ref<OBObject> _fullscreenObservers[2];  // entering, leaving
+    void mediaFullscreenChanged(OBObject* element, bool entered);
     Ref<OBObject> _geometry;
     GFSize _viewSize{768, 1024};
     DOMPaginationSettings _pagination;

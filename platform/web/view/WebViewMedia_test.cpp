@@ -1,0 +1,60 @@
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBMediaProbe.h"
+#include "platform/media/OBPlaybackEngine.h"
+#include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
+#include <gtest/gtest.h>
+
+// Counts the full-screen calls of the UI delegate.
+class TestFullscreenWatcher : public OBObject, public WebUIDelegate {
+public:
+    static Ref<TestFullscreenWatcher> make() {
+        static const bool once = [] {
+            OBRegistry::shared()
+                .def<TestFullscreenWatcher, OBObject>("TestFullscreenWatcher")
+                .exposed("webViewDidEnterFullscreen:", &TestFullscreenWatcher::webViewDidEnterFullscreen)
+                .exposed("webViewDidExitFullscreen:", &TestFullscreenWatcher::webViewDidExitFullscreen);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TestFullscreenWatcher);
+    }
+    std::vector<std::string> calls;
+    void webViewDidEnterFullscreen(WebView*) override { calls.push_back("enter"); }
+    void webViewDidExitFullscreen(WebView*) override { calls.push_back("exit"); }
+};
+
+TEST(WebViewMedia, ScriptPlaysPausesAndGoesFullScreenOnTheFakeEngine) {
+    OBManualClockScope clock{1000};
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    OBFakeMediaDescription film;
+    film.duration = 1;
+    film.tracks.push_back({2, std::string(OBMediaTypeVideo), "", ""});
+    OBFakePlaybackEngine::describe("xtbook://b/OPS/film.ogv", film);
+    Ref<UXWebView> ux = UXWebView::makeWithFrame(GFRect{{0, 0}, {200, 100}});
+    Ref<TestFullscreenWatcher> watcher = TestFullscreenWatcher::make();
+    ux->browserView()->setUIDelegate(watcher.get());
+    ux->loadHTMLString_baseURL("<video id='v' autoplay='autoplay'><source src='film.ogv'/></video><script>var log = [];"
+                               "['play','playing','pause','ended','webkitbeginfullscreen','webkitendfullscreen'].forEach(function (t) {"
+                               "  document.getElementById('v').addEventListener(t, function () { log.push(t); }); });</script>",
+                               OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !ux->isLoading() && ux->browserView()->mainFrame()->DOMDocument(); }));
+    auto eval = [&](const std::string& script) { return ux->stringByEvaluatingJavaScriptFromString(script); };
+    EXPECT_EQ(eval("document.getElementById('v').paused"), "false");  // autoplay
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(eval("var v = document.getElementById('v'); v.pause(); v.paused + ' ' + v.duration"), "true 1");
+    eval("v.webkitEnterFullscreen()");
+    EXPECT_EQ(eval("v.webkitDisplayingFullscreen"), "true");
+    eval("v.webkitExitFullScreen(); v.play()");
+    OBTestPump::runFor(1);
+    EXPECT_EQ(eval("log.join(' ')"), "play playing pause webkitbeginfullscreen webkitendfullscreen play playing pause ended");
+    EXPECT_EQ(eval("v.ended + ' ' + v.paused"), "true true");
+    EXPECT_EQ(watcher->calls, (std::vector<std::string>{"enter", "exit"}));
+    OBPlaybackEngine::setUsesFakeEngine(false);
+    OBFakePlaybackEngine::forgetDescriptions();
+}
