@@ -6,7 +6,11 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBMediaTestFiles.h"
 #include "platform/media/OBPlaybackEngine.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/web/dom/DOMDocumentBuilder.h"
+#include <cstdlib>
 #include "platform/web/dom/DOMEvent.h"
 #include "platform/web/dom/DOMEventListener.h"
 #include "platform/web/layout/LayoutTestSupport.h"
@@ -118,4 +122,24 @@ TEST_F(FakeMedia, FullScreenAndFailuresEndAsEvents) {
     EXPECT_EQ(foreign->seen, (std::vector<std::string>{"error"}));
     EXPECT_EQ(file->seen, (std::vector<std::string>{"error"}));
     EXPECT_TRUE(media(doc.get(), "#x")->currentSrc().empty());
+}
+
+TEST(GStreamerMedia, AFilePagesOggPlaysToItsEndOnTheRealEngine) {
+    OBTemporaryDeviceRoot root;
+    setenv("VYN_MEDIA_SINK", "fake", 1);
+    const std::string ogg = root.path() + "/a.ogg";
+    if (!OBMediaTestFiles::oggAudio(ogg, 0.5)) GTEST_SKIP() << "no Vorbis encoder installed";
+    Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(
+        OBData::fromString("<html xmlns='http://www.w3.org/1999/xhtml'><body><audio id='a' src='a.ogg'/></body></html>"),
+        "application/xhtml+xml", OBURL::fileURLWithPath(root.path() + "/page.xhtml"), nullptr);
+    ASSERT_TRUE(doc);
+    DOMHTMLMediaElement* audio = media(doc.get(), "#a");
+    Ref<TestMediaEvents> events = TestMediaEvents::make();
+    events->listen(audio);
+    audio->play();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return audio->ended() || audio->errorCode(); }, 20));
+    OBTestPump::drain();
+    EXPECT_EQ(events->seen, (std::vector<std::string>{"play", "playing", "pause", "ended"}));
+    EXPECT_NEAR(audio->duration(), 0.5, 0.1);
+    unsetenv("VYN_MEDIA_SINK");
 }
