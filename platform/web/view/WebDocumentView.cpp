@@ -5,6 +5,9 @@
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPlayerLayer.h"
+#include "platform/media/OBPlayer.h"
+#include "platform/web/media/DOMHTMLMediaElement.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMRange.h"
@@ -86,9 +89,34 @@ void WebDocumentView::impl_drawRect(GFRect rect) {
     if (!layout) return;
     if (!_painter || _paintedGeometry.get() != layout) _painter = std::make_unique<WebDocumentPainter>(layout), _paintedGeometry = Ref<LayoutGeometry>(layout);
     const GFRect drawn = _painter->paint(*context, rect, selectionTextRects());
+    updateVideoLayers(layout);
     auto held = view->frameLoad().lock();
     if (held && obRespondsToSelector(held.object.get(), obSel("_webthread_webView:tileDidDraw:")))
         held->_webthread_webView_tileDidDraw(view, drawn);
+}
+
+void WebDocumentView::updateVideoLayers(LayoutGeometry* layout) {
+    std::vector<std::pair<Weak<DOMHTMLMediaElement>, Ref<UXPlayerLayer>>> kept;
+    DOMDocument* document = webFrame() ? webFrame()->DOMDocument() : nullptr;
+    for (DOMNode* n = document; n; n = n->traverseNext()) {
+        auto* video = dynamic_cast<DOMHTMLMediaElement*>(n);
+        if (!video || video->localName() != "video" || !video->player()) continue;
+        const auto box = layout->boundingBox(video, true);
+        if (!box) continue;
+        auto it = std::find_if(_videoLayers.begin(), _videoLayers.end(), [&](const auto& v) { return v.first.refersTo(video); });
+        Ref<UXPlayerLayer> playerLayer = it != _videoLayers.end() ? it->second : UXPlayerLayer::make();
+        if (it == _videoLayers.end()) {
+            playerLayer->setPlayer(Ref<OBObject>(static_cast<OBObject*>(video->player())));
+            layer()->addSublayer(playerLayer.get());
+        }
+        playerLayer->setFrame(*box);
+        playerLayer->displayLatestFrame();
+        kept.emplace_back(Weak<DOMHTMLMediaElement>(video), playerLayer);
+    }
+    for (auto& [element, playerLayer] : _videoLayers)
+        if (std::none_of(kept.begin(), kept.end(), [&](const auto& k) { return k.second.get() == playerLayer.get(); }))
+            playerLayer->removeFromSuperlayer();
+    _videoLayers = std::move(kept);
 }
 
 void WebDocumentView::obRegister(OBRegistry& r) {

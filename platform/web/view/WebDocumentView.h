@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+class DOMHTMLMediaElement;
 class DOMRange;
+class UXPlayerLayer;
 class LayoutGeometry;
 class WebDocumentPainter;
 class WebFrame;
@@ -37,10 +39,13 @@ private:
     WebDocumentView();
     void impl_drawRect(GFRect rect);
     void updateContentsScale();
+    // Each video of the document with a player shows through a player layer over its box.
+    void updateVideoLayers(LayoutGeometry* layout);
     LayoutGeometry* geometry() const;
 
     Weak<WebFrame> _webFrame;
     double _zoomScale = 1;
     std::unique_ptr<WebDocumentPainter> _painter;
     Ref<LayoutGeometry> _paintedGeometry;  // what the painter paints, kept while it does
+    std::vector<std::pair<Weak<DOMHTMLMediaElement>, Ref<UXPlayerLayer>>> _videoLayers;
 };

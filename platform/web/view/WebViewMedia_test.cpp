@@ -5,7 +5,11 @@
 #include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBMediaProbe.h"
 #include "platform/media/OBPlaybackEngine.h"
+#include "platform/draw/GFImage.h"
+#include "platform/ui/UXImage.h"
 #include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
 #include <gtest/gtest.h>
@@ -55,6 +59,28 @@ TEST(WebViewMedia, ScriptPlaysPausesAndGoesFullScreenOnTheFakeEngine) {
     EXPECT_EQ(eval("log.join(' ')"), "play playing pause webkitbeginfullscreen webkitendfullscreen play playing pause ended");
     EXPECT_EQ(eval("v.ended + ' ' + v.paused"), "true true");
     EXPECT_EQ(watcher->calls, (std::vector<std::string>{"enter", "exit"}));
+    OBPlaybackEngine::setUsesFakeEngine(false);
+    OBFakePlaybackEngine::forgetDescriptions();
+}
+
+TEST(WebViewMedia, VideoFramesShowInTheElementsBox) {
+    OBManualClockScope clock{1000};
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    OBFakeMediaDescription film;
+    film.duration = 5;
+    film.tracks.push_back({2, std::string(OBMediaTypeVideo), "", ""});
+    film.frameColor = {255, 0, 0, 255};
+    OBFakePlaybackEngine::describe("xtbook://b/OPS/red.ogv", film);
+    Ref<UXWebView> ux = UXWebView::makeWithFrame(GFRect{{0, 0}, {200, 100}});
+    ux->loadHTMLString_baseURL("<style>body { margin: 0 } video { display: block; width: 64px; height: 36px; margin-left: 20px }</style>"
+                               "<video src='red.ogv'></video>", OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !ux->isLoading() && ux->browserView()->mainFrame()->DOMDocument(); }));
+    ux->stringByEvaluatingJavaScriptFromString("document.querySelector('video').play()");
+    OBTestPump::runFor(0.5);
+    ux->browserView()->mainFrame()->frameView()->documentView()->setNeedsDisplay();
+    Ref<UXImage> shot = ux->snapshotImage(1);
+    EXPECT_TRUE(shot->gfImage()->pixelAt(50, 18).isNear({255, 0, 0, 255}, 2));   // inside the video's box
+    EXPECT_TRUE(shot->gfImage()->pixelAt(10, 18).isNear({255, 255, 255, 255}, 2));  // the page beside it
     OBPlaybackEngine::setUsesFakeEngine(false);
     OBFakePlaybackEngine::forgetDescriptions();
 }
