@@ -41,6 +41,10 @@ struct WebTextItem {
     std::vector<GFShapedGlyphs> glyphs;   // real fonts
     std::vector<std::vector<GFPoint>> positions;  // per shaped run, x from the piece's left, y up
     double left = 0;                      // x the positions count from
+    // Characters no installed font has: each an outlined box of its advance, so the reader sees
+    // that text is there.
+    std::vector<GFRect> missing;
+    double missingLineWidth = 1;
 };
 
 struct WebImageItem {

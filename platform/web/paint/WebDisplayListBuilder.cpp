@@ -24,6 +24,8 @@ const Ref<OBLog>& paintLog() {
 }
 
 constexpr double kCanvasExtent = 1e9;
+// The font engine's mark on a glyph standing for a character no font has.
+constexpr uint32_t kMissingGlyphFlag = 0x10000000;
 
 bool showsInk(char16_t c) {
     return !(c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || c == u'\f' || c == 0xA0 || c == 0xAD || c == 0x200B);
@@ -349,6 +351,9 @@ void WebDisplayListBuilder::paintPiece(const LayoutLine& line, const LayoutTextP
                 double x = (rtl ? piece.edges[unit] - width : piece.edges[unit]) - item.left;
                 for (; g < e; ++g) {
                     positions[g] = {x + run.offsets[g].x, run.offsets[g].y};
+                    if (run.glyphs[g] & kMissingGlyphFlag)
+                        item.missing.push_back(GFRect{{item.left + x + run.advances[g] / 10, line.baseline - item.ascent * 0.8},
+                                                      {run.advances[g] * 0.8, item.ascent * 0.8}});
                     x += run.advances[g];
                 }
             }
@@ -356,6 +361,7 @@ void WebDisplayListBuilder::paintPiece(const LayoutLine& line, const LayoutTextP
             item.glyphs.push_back(std::move(run));
         }
     }
+    item.missingLineWidth = std::max(1.0, style->fontSize() / 16);
     if (!item.boxes.empty() || !item.glyphs.empty()) out.add(std::move(item), piece.rect);
     paintDecorations(piece, line, style, out);
 }

@@ -3,7 +3,11 @@
 #include "platform/draw/GFTesting.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/layout/LayoutGeometry.h"
+#include "platform/web/layout/LayoutTestBooks.h"
 #include "platform/web/layout/LayoutTestSupport.h"
+#include "platform/web/layout/LayoutBox.h"
+#include "platform/core/OBString.h"
+#include <algorithm>
 #include "platform/web/paint/WebSVGImage.h"
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -234,4 +238,62 @@ TEST(WebDocumentPainter, SVGImagesAndInlineRootsDrawFromMemoryOnly) {
     EXPECT_EQ(p.count({{0, 40}, {10, 10}}, kClear), 100u);
     EXPECT_EQ(p.count({{10, 40}, {10, 10}}, kRed), 100u);  // the inline root
     std::remove(outside.c_str());
+}
+
+// Real chapters (where their books are installed), laid out with real fonts in 600×800 pages and
+// painted page by page: every line piece that holds more than white space lies on its page and
+// shows ink inside its rect there (what the page does not show is clipped away).
+TEST(WebDocumentPainter, RealChaptersInkEveryLineBoxOnItsPage) {
+    const size_t tested = forEachChapter([](const char* book, DOMDocument* doc) {
+        SCOPED_TRACE(book);
+        auto geometry = LayoutGeometry::make(doc, {}, GFSize{600, 800});
+        geometry->setUsesPangoMetrics(true);
+        geometry->setPagination({1, 600, 20, false, 0});
+        const LayoutBox* root = geometry->laidOutRoot();
+        ASSERT_TRUE(root);
+        const uint64_t pages = geometry->pageCount();
+        ASSERT_GT(pages, 1u);
+        // Every text piece with ink to show, in flow coordinates.
+        std::vector<GFRect> pieces;
+        std::vector<std::string> texts;
+        std::vector<const LayoutBox*> stack = {root};
+        while (!stack.empty()) {
+            const LayoutBox* box = stack.back();
+            stack.pop_back();
+            for (const auto& line : box->lines)
+                for (const auto& piece : line.pieces) {
+                    const std::u16string text = obUTF16String(piece.node->data()).substr(piece.start, piece.end - piece.start);
+                    if (piece.rect.size.width >= 1 && std::any_of(text.begin(), text.end(), [](char16_t c) { return c > u' ' && c != 0xA0; }))
+                        pieces.push_back(piece.rect), texts.push_back(obUTF8String(text));
+                }
+            for (const auto& c : box->children) stack.push_back(c.get());
+        }
+        ASSERT_GT(pieces.size(), 100u);
+        WebDocumentPainter painter(geometry.get());
+        size_t checked = 0;
+        for (uint64_t n = 0; n < pages; ++n) {
+            const GFRect page = *geometry->pageRect(n);
+            auto context = GFContext::makeBitmap(page.size, 1, GFBitmapFormat::RGBA, true);
+            context->translateCTM(-page.origin.x, -page.origin.y);
+            painter.paint(*context, page);
+            const auto maps = geometry->pagesInRect(page);
+            ASSERT_EQ(maps.size(), 1u);
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                const GFRect& flow = pieces[i];
+                if (flow.origin.y < maps[0].flow.origin.y || flow.origin.y >= maps[0].flow.origin.y + maps[0].flow.size.height) continue;
+                GFRect r = GFRectApplyAffineTransform(flow, maps[0].flowToView);
+                r.origin.x -= page.origin.x, r.origin.y -= page.origin.y;
+                // (An outside list marker may hang past the page's edge, where the page clips it.)
+                ASSERT_TRUE(GFRectIntersectsRect({{0, 0}, page.size}, r)) << "a line box off its page: " << texts[i] << " at " << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
+                size_t ink = 0;
+                for (size_t y = size_t(std::max(0.0, r.origin.y)); y < size_t(std::min(page.size.height, r.origin.y + r.size.height)); ++y)
+                    for (size_t x = size_t(std::max(0.0, r.origin.x)); x < size_t(std::min(page.size.width, r.origin.x + r.size.width)); ++x)
+                        ink += context->pixelAt(x, y).alpha > 0;
+                EXPECT_GT(ink, 0u) << "no ink in the line box at " << r.origin.x << "," << r.origin.y << " of page " << n << ": " << texts[i];
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, pieces.size());
+    });
+    if (!tested) GTEST_SKIP() << "no book chapters installed (live-manual-epub)";
 }

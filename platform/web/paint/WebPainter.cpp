@@ -178,6 +178,13 @@ void WebPainter::text(const WebTextItem& item, bool mirrored) {
         setFill(item.color);
         _context.fillRects(item.boxes);
     }
+    if (!item.missing.empty()) {
+        _context.saveGState();
+        _context.setStrokeColorRGBA(item.color.r, item.color.g, item.color.b, item.color.a);
+        _context.setLineWidth(item.missingLineWidth);
+        for (const GFRect& r : item.missing) _context.strokeRect(GFRectInset(r, item.missingLineWidth / 2, item.missingLineWidth / 2));
+        _context.restoreGState();
+    }
     if (item.glyphs.empty()) return;
     Ref<GFColor> color = GFColor::makeRGB(item.color.r, item.color.g, item.color.b, item.color.a);
     _context.saveGState();
