@@ -1,4 +1,5 @@
 #include "platform/draw/GFImage.h"
+#include "platform/web/layout/LayoutTestBooks.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -146,4 +147,27 @@ TEST_F(VynWeb, FindPrintsEveryVisibleMatchWithItsNodePaths) {
     EXPECT_EQ(r.out.rfind("{\"count\": 1, ", 0), 0u) << r.out;
     EXPECT_EQ(run("find " + at("missing.xhtml") + " two").status, 1);
     EXPECT_EQ(run("find " + at("find.xhtml")).status, 2);
+}
+
+TEST_F(VynWeb, PaintAllOfARealChapterGivesEveryPageTheSameInTwoRuns) {
+    const char* book = kBooks[0];
+    const std::string name = largestChapter(book);
+    const auto text = name.empty() ? std::nullopt : entryText(book, name);
+    if (!text) GTEST_SKIP() << "live-manual-epub is not installed";
+    write("chapter.xhtml", *text);
+    const std::string common = at("chapter.xhtml") + " --width 600 --height 800 --mode 1 --gap 20 --metrics pango";
+    ToolRun layout = run("layout " + common);
+    ASSERT_EQ(layout.status, 0) << layout.err;
+    const uint64_t pages = std::stoull(layout.out.substr(layout.out.find(':') + 1));
+    ASSERT_GT(pages, 1u);
+    ToolRun first = run("paint " + common + " --all --out " + at("a.png"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out.rfind("{\"pageCount\": " + std::to_string(pages) + ", ", 0), 0u) << first.out;
+    ASSERT_EQ(run("paint " + common + " --all --out " + at("b.png")).status, 0);
+    for (uint64_t n = 0; n < pages; ++n) {
+        const std::string a = read(at(("a-" + std::to_string(n) + ".png").c_str())), b = read(at(("b-" + std::to_string(n) + ".png").c_str()));
+        EXPECT_FALSE(a.empty()) << n;
+        EXPECT_EQ(a, b) << n;
+    }
+    EXPECT_FALSE(fs::exists(dir / ("a-" + std::to_string(pages) + ".png")));
 }
