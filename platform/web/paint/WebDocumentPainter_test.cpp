@@ -76,6 +76,14 @@ TEST(WebDocumentPainter, TextBoxesFillTheirLineBoxRects) {
 
 namespace {
 
+// Subresources from a table by absolute URL (the table outlives the loader).
+std::function<std::optional<OBData>(const std::string&)> loaderOf(const std::map<std::string, OBData>& files) {
+    return [&files](const std::string& url) -> std::optional<OBData> {
+        auto it = files.find(url);
+        return it == files.end() ? std::nullopt : std::optional<OBData>(it->second);
+    };
+}
+
 // A solid image of the colour, w×h pixels, as PNG or JPEG bytes.
 OBData solidImage(size_t w, size_t h, double r, double g, double b, bool jpeg) {
     auto context = GFContext::makeBitmap(w, h);
@@ -91,10 +99,7 @@ TEST(WebDocumentPainter, ImagesDrawInTheirBoxesAndBackgroundsTile) {
                                            {"book://b/blue.jpg", solidImage(8, 8, 0, 0, 1, true)},
                                            {"book://b/bad.png", OBData::fromString("not an image")},
                                            {"book://b/two.gif", gfTestGIF(2, 1, 0, 0, 2, 1, {1, 0})}};
-    auto loader = [&](const std::string& url) -> std::optional<OBData> {
-        auto it = files.find(url);
-        return it == files.end() ? std::nullopt : std::optional<OBData>(it->second);
-    };
+    auto loader = loaderOf(files);
     auto p = paint("img { display: block } .tiles { width: 20px; height: 8px; background: url(red.png) repeat-x }",
                    "<img src='red.png' width='10' height='10'/><img src='blue.jpg'/><img src='bad.png' width='5' height='5'/>"
                    "<div class='tiles'></div><img src='two.gif' width='4' height='2'/>",
@@ -224,10 +229,7 @@ TEST(WebDocumentPainter, SVGImagesAndInlineRootsDrawFromMemoryOnly) {
                                                  "'/><image width='10' height='10' href='outside.png'/></svg>")},
         {"book://b/broken.svg", OBData::fromString("<svg xmlns='http://www.w3.org/2000/svg'><rect</svg>")},
         {"book://b/huge.svg", OBData::fromString(blue + std::string(WebSVGImage::kMaximumBytes, ' '))}};
-    auto loader = [&](const std::string& url) -> std::optional<OBData> {
-        auto it = files.find(url);
-        return it == files.end() ? std::nullopt : std::optional<OBData>(it->second);
-    };
+    auto loader = loaderOf(files);
     auto p = paint("img, svg { display: block }",
                    "<img src='blue.svg'/><img src='peek.svg'/><img src='broken.svg' width='10' height='10'/>"
                    "<img src='huge.svg' width='10' height='10'/>"

@@ -11,6 +11,7 @@
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebView.h"
+#include "platform/web/view/WebViewTestSupport.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -37,19 +38,13 @@ namespace {
 
 constexpr const char* kPage = "<style>body { margin: 0 } div { width: 20px; height: 20px; background: red }</style><div></div>";
 
-Ref<UXWebView> loadedView(GFSize size, const std::string& html) {
-    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, size});
-    view->loadHTMLString_baseURL(html, OBURL::URLWithString("xtbook://b/OPS/w.html"));
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
-    return view;
-}
 
 uint32_t pixel(const Ref<UXImage>& image, size_t x, size_t y) { return image->gfImage()->argbAt(x, y); }
 
 }  // namespace
 
 TEST(WebDocumentView, SnapshotsShowThePageOverItsColour) {
-    Ref<UXWebView> view = loadedView({100, 80}, kPage);
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, kPage);
     view->browserView()->setBackgroundColor(GFColor::makeWithHexValue(0xF4ECD8));  // a sepia theme
     Ref<UXImage> shot = view->snapshotImage(1);
     EXPECT_EQ(pixel(shot, 5, 5), 0xFFFF0000u);
@@ -61,7 +56,7 @@ TEST(WebDocumentView, SnapshotsShowThePageOverItsColour) {
 }
 
 TEST(WebDocumentView, ScrollingShowsTheNextPageAndEachDrawingIsReported) {
-    Ref<UXWebView> view = loadedView({100, 80}, "<style>body { margin: 0 } div { height: 80px } .b { background: blue }</style>"
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, "<style>body { margin: 0 } div { height: 80px } .b { background: blue }</style>"
                                                 "<div></div><div class='b'></div>");
     view->browserView()->setPagination({1, 100, 10, false, 0});
     view->updateScrollerContentSize();
@@ -75,7 +70,7 @@ TEST(WebDocumentView, ScrollingShowsTheNextPageAndEachDrawingIsReported) {
 }
 
 TEST(WebDocumentView, ZoomPaintsAtItsScaleWithinThePixelBound) {
-    Ref<UXWebView> view = loadedView({100, 80}, kPage);
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, kPage);
     WebDocumentView* document = view->browserView()->mainFrame()->frameView()->documentView();
     const double screen = UXScreen::mainScreen()->scale();
     document->setZoomScale(2);

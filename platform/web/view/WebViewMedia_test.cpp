@@ -12,6 +12,7 @@
 #include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
+#include "platform/web/view/WebViewTestSupport.h"
 #include <gtest/gtest.h>
 
 // Counts the full-screen calls of the UI delegate.
@@ -33,21 +34,30 @@ public:
     void webViewDidExitFullscreen(WebView*) override { calls.push_back("exit"); }
 };
 
-TEST(WebViewMedia, ScriptPlaysPausesAndGoesFullScreenOnTheFakeEngine) {
+namespace {
+
+// The fake engine for every URL on the manual clock, and a page of the markup in a toolkit web view.
+struct WebViewMedia : ::testing::Test {
     OBManualClockScope clock{1000};
-    OBPlaybackEngine::setUsesFakeEngine(true);
+    WebViewMedia() { OBPlaybackEngine::setUsesFakeEngine(true); }
+    ~WebViewMedia() override {
+        OBPlaybackEngine::setUsesFakeEngine(false);
+        OBFakePlaybackEngine::forgetDescriptions();
+    }
+};
+
+}  // namespace
+
+TEST_F(WebViewMedia, ScriptPlaysPausesAndGoesFullScreenOnTheFakeEngine) {
     OBFakeMediaDescription film;
     film.duration = 1;
     film.tracks.push_back({2, std::string(OBMediaTypeVideo), "", ""});
     OBFakePlaybackEngine::describe("xtbook://b/OPS/film.ogv", film);
-    Ref<UXWebView> ux = UXWebView::makeWithFrame(GFRect{{0, 0}, {200, 100}});
     Ref<TestFullscreenWatcher> watcher = TestFullscreenWatcher::make();
-    ux->browserView()->setUIDelegate(watcher.get());
-    ux->loadHTMLString_baseURL("<video id='v' autoplay='autoplay'><source src='film.ogv'/></video><script>var log = [];"
+    Ref<UXWebView> ux = loadedTestWebView({200, 100}, "<video id='v' autoplay='autoplay'><source src='film.ogv'/></video><script>var log = [];"
                                "['play','playing','pause','ended','webkitbeginfullscreen','webkitendfullscreen'].forEach(function (t) {"
-                               "  document.getElementById('v').addEventListener(t, function () { log.push(t); }); });</script>",
-                               OBURL::URLWithString("xtbook://b/OPS/w.html"));
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !ux->isLoading() && ux->browserView()->mainFrame()->DOMDocument(); }));
+                                                      "  document.getElementById('v').addEventListener(t, function () { log.push(t); }); });</script>");
+    ux->browserView()->setUIDelegate(watcher.get());
     auto eval = [&](const std::string& script) { return ux->stringByEvaluatingJavaScriptFromString(script); };
     EXPECT_EQ(eval("document.getElementById('v').paused"), "false");  // autoplay
     OBTestPump::runFor(0.5);
@@ -59,28 +69,20 @@ TEST(WebViewMedia, ScriptPlaysPausesAndGoesFullScreenOnTheFakeEngine) {
     EXPECT_EQ(eval("log.join(' ')"), "play playing pause webkitbeginfullscreen webkitendfullscreen play playing pause ended");
     EXPECT_EQ(eval("v.ended + ' ' + v.paused"), "true true");
     EXPECT_EQ(watcher->calls, (std::vector<std::string>{"enter", "exit"}));
-    OBPlaybackEngine::setUsesFakeEngine(false);
-    OBFakePlaybackEngine::forgetDescriptions();
 }
 
-TEST(WebViewMedia, VideoFramesShowInTheElementsBox) {
-    OBManualClockScope clock{1000};
-    OBPlaybackEngine::setUsesFakeEngine(true);
+TEST_F(WebViewMedia, VideoFramesShowInTheElementsBox) {
     OBFakeMediaDescription film;
     film.duration = 5;
     film.tracks.push_back({2, std::string(OBMediaTypeVideo), "", ""});
     film.frameColor = {255, 0, 0, 255};
     OBFakePlaybackEngine::describe("xtbook://b/OPS/red.ogv", film);
-    Ref<UXWebView> ux = UXWebView::makeWithFrame(GFRect{{0, 0}, {200, 100}});
-    ux->loadHTMLString_baseURL("<style>body { margin: 0 } video { display: block; width: 64px; height: 36px; margin-left: 20px }</style>"
-                               "<video src='red.ogv'></video>", OBURL::URLWithString("xtbook://b/OPS/w.html"));
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !ux->isLoading() && ux->browserView()->mainFrame()->DOMDocument(); }));
+    Ref<UXWebView> ux = loadedTestWebView({200, 100}, "<style>body { margin: 0 } video { display: block; width: 64px; height: 36px;"
+                                                      " margin-left: 20px }</style><video src='red.ogv'></video>");
     ux->stringByEvaluatingJavaScriptFromString("document.querySelector('video').play()");
     OBTestPump::runFor(0.5);
     ux->browserView()->mainFrame()->frameView()->documentView()->setNeedsDisplay();
     Ref<UXImage> shot = ux->snapshotImage(1);
     EXPECT_TRUE(shot->gfImage()->pixelAt(50, 18).isNear({255, 0, 0, 255}, 2));   // inside the video's box
     EXPECT_TRUE(shot->gfImage()->pixelAt(10, 18).isNear({255, 255, 255, 255}, 2));  // the page beside it
-    OBPlaybackEngine::setUsesFakeEngine(false);
-    OBFakePlaybackEngine::forgetDescriptions();
 }

@@ -13,6 +13,7 @@
 #include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebView.h"
 #include "platform/draw/GFImage.h"
+#include "platform/web/view/WebViewTestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -36,17 +37,11 @@ public:
 
 namespace {
 
-Ref<UXWebView> loadedView(GFSize size, const std::string& html) {
-    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, size});
-    view->loadHTMLString_baseURL(html, OBURL::URLWithString("xtbook://b/OPS/w.html"));
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
-    return view;
-}
 
 }  // namespace
 
 TEST(WebViewSelection, RangesCaretsAndAffinityWithOneNoticeAChange) {
-    Ref<UXWebView> ux = loadedView({200, 100}, "<style>body { margin: 0; font-size: 16px; line-height: 20px }</style><p id='p'>ab cd</p>");
+    Ref<UXWebView> ux = loadedTestWebView({200, 100}, "<style>body { margin: 0; font-size: 16px; line-height: 20px }</style><p id='p'>ab cd</p>");
     WebView* view = ux->browserView();
     Ref<TestSelectionWatcher> watcher = TestSelectionWatcher::make();
     view->setTextInputDelegate(watcher.get());
@@ -94,7 +89,7 @@ TEST(WebViewSelection, FindSelectsEachMatchPageByPageWithoutWrapping) {
     std::string body;
     for (int i = 0; i < 9; ++i) body += "<p>a word " + std::to_string(i) + "</p>";
     body += "<p>Word end</p>";
-    Ref<UXWebView> ux = loadedView({200, 40}, "<style>body, p { margin: 0; font-size: 16px; line-height: 20px }</style>" + body);
+    Ref<UXWebView> ux = loadedTestWebView({200, 40}, "<style>body, p { margin: 0; font-size: 16px; line-height: 20px }</style>" + body);
     WebView* view = ux->browserView();
     view->setPagination({1, 200, 0, false, 0});
     EXPECT_EQ(view->markAllMatchesForText("WORD"), 10u);
