@@ -134,7 +134,7 @@ void WebDisplayListBuilder::paintFlow(Context& context, WebDisplayList& out) {
 }
 
 size_t WebDisplayListBuilder::openGroups(const LayoutBox* box, WebDisplayList& out) {
-    if (!paintsItself(box) || box->kind() == LayoutBox::Kind::Inline) return 0;
+    if (!paintsItself(box) || box->kind() == LayoutBox::Kind::Inline || out.isFull()) return 0;
     size_t opened = 0;
     if (auto transform = LayoutTransform::transformOf(box->style(), box->frame); transform && _depth < WebDisplayList::kMaximumGroupDepth) {
         out.add(WebBeginTransformItem{*transform}, box->frame);
@@ -150,7 +150,7 @@ size_t WebDisplayListBuilder::openGroups(const LayoutBox* box, WebDisplayList& o
 
 size_t WebDisplayListBuilder::openClip(const LayoutBox* box, WebDisplayList& out) {
     if (!paintsItself(box) || box->kind() == LayoutBox::Kind::Inline || box->style()->overflow() == CSSOverflow::Visible ||
-        _depth >= WebDisplayList::kMaximumGroupDepth)
+        _depth >= WebDisplayList::kMaximumGroupDepth || out.isFull())
         return 0;
     const GFRect clip = paddingBox(box);
     out.add(WebBeginClipItem{clip, std::max(0.0, paintStyle(box->style()).borderRadius - border(box, 0))}, clip);
