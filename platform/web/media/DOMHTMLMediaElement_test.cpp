@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBMediaTestFiles.h"
+#include "platform/media/gstreamer/OBGStreamerPlaybackEngine.h"
 #include "platform/media/OBPlaybackEngine.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/web/dom/DOMDocumentBuilder.h"
