@@ -12,6 +12,9 @@
 // /usr/bin/python3, timed inside Python: HTML(string=…).render() with the same
 // sheet and page size, no PDF written); and the resident size that layout adds
 // to the parsed document, for that chapter and a 10 MB generated document.
+// Engine 3: every page of the chapter with the book's sheet (600×800, mode 1, real fonts)
+// painted from its display list (built in the run), against drawing the same text runs at
+// the same positions with Pango and Cairo in a plain loop.
 #include "VynPeerTimer.h"
 #include "VynRatioReport.h"
 #include "platform/core/OBData.h"
@@ -23,9 +26,14 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMNode.h"
 #include "platform/web/layout/LayoutGeometry.h"
+#include "platform/web/layout/LayoutBox.h"
+#include "platform/web/paint/WebDocumentPainter.h"
+#include "platform/draw/GFContext.h"
+#include "platform/core/OBString.h"
 #include "platform/web/script/Script.h"
 
 #include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
 #include <gumbo.h>
 #include <libxml/parser.h>
 #include <zip.h>
@@ -433,6 +441,110 @@ void BM_ScriptCallRoundTrip(benchmark::State& state) {
 }  // namespace
 
 // Memory first: see residentGrowth.
+// A text run of the laid-out chapter as the peer draws it: its page, its text, font and baseline start.
+struct PeerRun {
+    uint64_t page;
+    std::string text, family;
+    double size, x, baseline;
+    bool bold, italic;
+};
+
+std::vector<PeerRun> peerRuns(LayoutGeometry* geometry) {
+    std::vector<PeerRun> runs;
+    const auto pages = geometry->pagesInRect({{0, 0}, {1e9, 1e9}});
+    std::vector<const LayoutBox*> stack = {geometry->laidOutRoot()};
+    while (!stack.empty()) {
+        const LayoutBox* box = stack.back();
+        stack.pop_back();
+        for (const auto& line : box->lines)
+            for (const auto& piece : line.pieces) {
+                const LayoutBox* textBox = piece.node->layoutBox();
+                if (!textBox || piece.edges.empty()) continue;
+                const ComputedStyle* style = textBox->style();
+                const std::u16string all = obUTF16String(piece.node->data());
+                const double left = std::min(piece.edges.front(), piece.edges.back());
+                for (uint64_t n = 0; n < pages.size(); ++n) {
+                    const GFRect& band = pages[n].flow;
+                    if (line.baseline < band.origin.y || line.baseline >= band.origin.y + band.size.height) continue;
+                    const GFPoint at = GFPointApplyAffineTransform({left, line.baseline}, pages[n].flowToView);
+                    runs.push_back({n, obUTF8String(std::u16string_view(all).substr(piece.start, piece.end - piece.start)), style->font().family->first,
+                                    style->fontSize(), at.x - pages[n].view.origin.x, at.y - pages[n].view.origin.y, style->font().bold,
+                                    CSSFontStyle(style->font().style) != CSSFontStyle::Normal});
+                }
+            }
+        for (const auto& c : box->children) stack.push_back(c.get());
+    }
+    return runs;
+}
+
+// The runs page by page with Pango and Cairo: one layout a run, at 72 dpi as our engine measures.
+void drawPeerPages(const std::vector<PeerRun>& runs, uint64_t pages) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, 800);
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_cairo_context_set_resolution(pango_layout_get_context(layout), 72);
+    pango_layout_context_changed(layout);
+    size_t next = 0;
+    for (uint64_t n = 0; n < pages; ++n) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (; next < runs.size() && runs[next].page == n; ++next) {
+            const PeerRun& r = runs[next];
+            PangoFontDescription* font = pango_font_description_new();
+            pango_font_description_set_family(font, r.family.c_str());
+            pango_font_description_set_absolute_size(font, r.size * PANGO_SCALE);
+            pango_font_description_set_weight(font, r.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+            pango_font_description_set_style(font, r.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+            pango_layout_set_font_description(layout, font);
+            pango_font_description_free(font);
+            pango_layout_set_text(layout, r.text.c_str(), int(r.text.size()));
+            cairo_move_to(cr, r.x, r.baseline - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+            pango_cairo_show_layout(cr, layout);
+        }
+    }
+    cairo_surface_flush(surface);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+void BM_PaintChapterPages(benchmark::State& state) {
+    const std::string chapter = largestChapter();
+    if (chapter.empty()) return state.SkipWithError("live-manual-epub is not installed");
+    Ref<DOMDocument> doc = DOMDocumentBuilder::documentWithData(OBData::fromString(chapter), "application/xhtml+xml",
+                                                                OBURL::URLWithString("book://b/OEBPS/c.xhtml"), nullptr);
+    auto geometry = LayoutGeometry::make(doc.get(), bookSources(), GFSize{600, 800});
+    geometry->setUsesPangoMetrics(true);
+    geometry->setPagination({1, 600, 20, false, 0});
+    geometry->laidOutRoot();
+    const uint64_t pages = geometry->pageCount();
+    std::vector<PeerRun> runs = peerRuns(geometry.get());
+    std::stable_sort(runs.begin(), runs.end(), [](const PeerRun& a, const PeerRun& b) { return a.page < b.page; });
+    VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
+    for (auto _ : state) {
+        timer.ours([&] {
+            WebDocumentPainter painter(geometry.get());
+            Ref<GFContext> context = GFContext::makeBitmap(GFSize{600, 800}, 1, GFBitmapFormat::RGBA, true);
+            for (uint64_t n = 0; n < pages; ++n) {
+                const GFRect page = *geometry->pageRect(n);
+                context->clearRect({{0, 0}, page.size});
+                context->saveGState();
+                context->translateCTM(-page.origin.x, -page.origin.y);
+                painter.paint(*context, page);
+                context->restoreGState();
+            }
+            benchmark::DoNotOptimize(context->data());
+        });
+        timer.peer([&] { drawPeerPages(runs, pages); });
+    }
+    timer.report(state, double(pages), 1e3);
+    state.counters["pages"] = double(pages);
+    state.counters["runs"] = double(runs.size());
+}
+
+BENCHMARK(BM_PaintChapterPages)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentSize)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The chapter takes about a millisecond: more rounds, for a steadier ratio.
 BENCHMARK(BM_ParseChapter)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond);

@@ -213,6 +213,30 @@ void GFContext::restoreGState() {
     _states.pop_back();
 }
 
+void GFContext::beginTransparencyLayer() {
+    saveGState();
+    _layers.push_back(_states.size());
+    cairo_push_group(_cr);
+    state().alpha = 1;
+    state().blendMode = GFBlendMode::Normal;
+}
+
+void GFContext::endTransparencyLayer() {
+    if (_layers.empty()) return;
+    while (_states.size() > _layers.back()) restoreGState();
+    _layers.pop_back();
+    cairo_pop_group_to_source(_cr);
+    _states.pop_back();  // the layer's own state: the one it began in is in force again
+    const State& st = state();
+    if (!st.degenerate) {
+        cairo_save(_cr);
+        cairo_set_operator(_cr, cairoOperator(st.blendMode));
+        cairo_paint_with_alpha(_cr, st.alpha);
+        cairo_restore(_cr);
+    }
+    cairo_restore(_cr);
+}
+
 void GFContext::applyTransform(GFAffineTransform t) {
     State& st = state();
     if (st.degenerate) {

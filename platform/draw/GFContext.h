@@ -81,6 +81,11 @@ public:
     void saveGState();
     void restoreGState();
 
+    // What is drawn until the layer ends is composited as one image, with the alpha and blend
+    // mode in force when it began (a group's opacity). Layers nest; each saves the state.
+    void beginTransparencyLayer();
+    void endTransparencyLayer();
+
     void translateCTM(GFFloat tx, GFFloat ty);
     void scaleCTM(GFFloat sx, GFFloat sy);
     void rotateCTM(GFFloat angle);
@@ -207,5 +212,6 @@ private:
     GFBitmapFormat _format;
     bool _flipped;
     std::vector<State> _states;
+    std::vector<size_t> _layers;  // the state depth each open transparency layer began at
     GFAffineTransform _textMatrix{};
 };

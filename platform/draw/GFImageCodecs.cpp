@@ -1,5 +1,6 @@
-// PNG (libpng) and JPEG (libjpeg-turbo) reading and writing for GFImage.
+// PNG (libpng) and JPEG (libjpeg-turbo) reading and writing for GFImage; GIF reading.
 #include "GFImage.h"
+#include "platform/draw/GFGIFDecoder.h"
 
 #include "platform/core/OBError.h"
 
@@ -211,7 +212,8 @@ struct JPEGEncoding {
 Ref<GFImage> GFImage::decode(const OBData& data, size_t maxPixelSize, Ref<OBError>* error) {
     if (isPNG(data)) return decodePNG(data, error);
     if (isJPEG(data)) return decodeJPEG(data, maxPixelSize, error);
-    return fail(error, GFImageErrorUnknownFormat, "The data is neither a PNG nor a JPEG image.");
+    if (GFGIFDecoder::isGIF(data)) return GFGIFDecoder::decode(data, error);
+    return fail(error, GFImageErrorUnknownFormat, "The data is neither a PNG, a JPEG nor a GIF image.");
 }
 
 bool GFImage::pixelSizeOfData(const OBData& data, size_t* width, size_t* height) {
@@ -228,7 +230,7 @@ bool GFImage::pixelSizeOfData(const OBData& data, size_t* width, size_t* height)
         if (setjmp(d->errors.jump)) return false;
         if (!startJPEG(*d, data)) return false;
         w = d->info.image_width, h = d->info.image_height;
-    } else {
+    } else if (!GFGIFDecoder::screenSize(data, &w, &h)) {
         return false;
     }
     if (width) *width = w;

@@ -270,3 +270,32 @@ TEST(GFImage, ImageMaskFromItsOwnPixels) {
     EXPECT_TRUE(gfPixelNear(*masked, 2, 0, GFPixel{0, 0, 0, 0}, 0));
     EXPECT_TRUE(gfPixelNear(*masked, 4, 0, GFPixel{64, 64, 64, 127}, 3));
 }
+
+
+TEST(GFImage, GIFsDecodeTheirFirstImageOnTheLogicalScreen) {
+    auto image = GFImage::makeWithData(gfTestGIF(2, 2, 0, 0, 2, 2, {0, 1, 2, 3}));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->argbAt(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(image->argbAt(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(image->argbAt(0, 1), 0xFF00FF00u);
+    EXPECT_EQ(image->argbAt(1, 1), 0xFFFFFFFFu);
+    // An image smaller than its screen, with a transparent index: clear around it and where it says.
+    image = GFImage::makeWithData(gfTestGIF(3, 3, 1, 1, 2, 1, {1, 3}, 3));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->argbAt(0, 0), 0u);
+    EXPECT_EQ(image->argbAt(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(image->argbAt(2, 1), 0u);
+    size_t w = 0, h = 0;
+    EXPECT_TRUE(GFImage::pixelSizeOfData(gfTestGIF(3, 3, 1, 1, 2, 1, {1, 3}), &w, &h));
+    EXPECT_EQ(w, 3u);
+    // Data that ends early keeps what was drawn; a screen past the limits is refused before decoding.
+    OBData full = gfTestGIF(2, 2, 0, 0, 2, 2, {0, 1, 2, 3});
+    image = GFImage::makeWithData(OBData(full.bytes(), full.size() - 4));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->argbAt(0, 0), 0xFFFF0000u);
+    Ref<OBError> error;
+    EXPECT_FALSE(GFImage::makeWithData(gfTestGIF(40000, 2, 0, 0, 1, 1, {0}), 1, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), GFImageErrorTooLarge);
+    EXPECT_FALSE(GFImage::makeWithData(OBData(full.bytes(), 9)));
+}

@@ -13,6 +13,8 @@
 #include "platform/web/dom/DOMDocumentFragment.h"
 #include "platform/net/OBURLResponse.h"
 #include "platform/web/dom/DOMDocument.h"
+#include "platform/web/media/DOMHTMLMediaElement.h"
+#include <cmath>
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMException.h"
 #include "platform/web/css/CSSShorthands.h"
@@ -436,6 +438,27 @@ void installElement(duk_context* duk) {
     Bindings::defineFunction(duk, "click", [](duk_context* d) { self<DOMElement>(d)->click(); return 0; }, 0);
 }
 
+// An audio or video element's calls; a wrapper whose node is no media element answers nothing.
+DOMHTMLMediaElement* media(duk_context* d) { return dynamic_cast<DOMHTMLMediaElement*>(self<DOMElement>(d)); }
+
+void installMediaElement(duk_context* duk) {
+    Bindings::defineAccessor(duk, "paused", [](duk_context* d) { duk_push_boolean(d, !media(d) || media(d)->paused()); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "ended", [](duk_context* d) { duk_push_boolean(d, media(d) && media(d)->ended()); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "webkitDisplayingFullscreen",
+        [](duk_context* d) { duk_push_boolean(d, media(d) && media(d)->webkitDisplayingFullscreen()); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "autoplay", [](duk_context* d) { duk_push_boolean(d, media(d) && media(d)->autoplay()); return 1; },
+        [](duk_context* d) { if (media(d)) media(d)->setAutoplay(duk_to_boolean(d, 0)); return 0; });
+    Bindings::defineAccessor(duk, "currentTime", [](duk_context* d) { duk_push_number(d, media(d) ? media(d)->currentTime() : 0); return 1; },
+        [](duk_context* d) { if (media(d)) media(d)->setCurrentTime(duk_to_number(d, 0)); return 0; });
+    Bindings::defineAccessor(duk, "duration", [](duk_context* d) { duk_push_number(d, media(d) ? media(d)->duration() : NAN); return 1; }, nullptr);
+    Bindings::defineAccessor(duk, "currentSrc", [](duk_context* d) { return returnString(d, media(d) ? media(d)->currentSrc() : ""); }, nullptr);
+    Bindings::defineFunction(duk, "play", [](duk_context* d) { if (media(d)) media(d)->play(); return 0; }, 0);
+    Bindings::defineFunction(duk, "pause", [](duk_context* d) { if (media(d)) media(d)->pause(); return 0; }, 0);
+    Bindings::defineFunction(duk, "load", [](duk_context* d) { if (media(d)) media(d)->load(); return 0; }, 0);
+    Bindings::defineFunction(duk, "webkitEnterFullscreen", [](duk_context* d) { if (media(d)) media(d)->webkitEnterFullscreen(); return 0; }, 0);
+    Bindings::defineFunction(duk, "webkitExitFullScreen", [](duk_context* d) { if (media(d)) media(d)->webkitExitFullScreen(); return 0; }, 0);
+}
+
 void installDocument(duk_context* duk) {
     Bindings::defineAccessor(duk, "documentElement", [](duk_context* d) { return returnNode(d, self<DOMDocument>(d)->documentElement()); }, nullptr);
     Bindings::defineAccessor(duk, "body", [](duk_context* d) { return returnNode(d, self<DOMDocument>(d)->body()); }, nullptr);
@@ -684,7 +707,7 @@ void defineNodeConstants(duk_context* duk) {
 
 const char* prototypeFor(const DOMNode* node) {
     switch (node->nodeType()) {
-        case DOM_ELEMENT_NODE: return "Element";
+        case DOM_ELEMENT_NODE: return dynamic_cast<const DOMHTMLMediaElement*>(node) ? "HTMLMediaElement" : "Element";
         case DOM_DOCUMENT_NODE: return "Document";
         case DOM_TEXT_NODE:
         case DOM_CDATA_SECTION_NODE:
@@ -732,6 +755,7 @@ void WebScriptBindings::installAll() {
     definePrototype(duk, "Node", nullptr, installNode);
     definePrototype(duk, "CharacterData", "Node", installCharacterData);
     definePrototype(duk, "Element", "Node", installElement);
+    definePrototype(duk, "HTMLMediaElement", "Element", installMediaElement);
     definePrototype(duk, "Document", "Node", installDocument);
     definePrototype(duk, "Event", nullptr, installEvent);
     definePrototype(duk, "Range", nullptr, installRange);

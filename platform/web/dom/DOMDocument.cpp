@@ -118,6 +118,21 @@ Ref<DOMElement> DOMDocument::createElementNS_qualifiedName(const std::string& ns
     return createParsedElement(ns, std::move(local), std::move(prefix));
 }
 
+namespace {
+
+std::vector<std::pair<std::string, DOMDocument::ElementMaker>>& registeredMakers() {
+    static auto* makers = new std::vector<std::pair<std::string, DOMDocument::ElementMaker>>;
+    return *makers;
+}
+
+}  // namespace
+
+void DOMDocument::registerHTMLElementMaker(std::string localName, ElementMaker maker) {
+    for (auto& [name, existing] : registeredMakers())
+        if (name == localName) return void(existing = maker);
+    registeredMakers().emplace_back(std::move(localName), maker);
+}
+
 Ref<DOMElement> DOMDocument::createParsedElement(std::string_view ns, std::string local, std::string prefix) {
     if (ns == DOMSVGNamespace) return makeElement<DOMSVGElement>(this, ns, std::move(local), std::move(prefix));
     if (ns != DOMXHTMLNamespace) return makeElement<DOMElement>(this, ns, std::move(local), std::move(prefix));
@@ -129,6 +144,8 @@ Ref<DOMElement> DOMDocument::createParsedElement(std::string_view ns, std::strin
         {"input", makeElement<DOMHTMLInputElement>},
     };
     for (const auto& [name, maker] : kHTML)
+        if (local == name) return maker(this, ns, std::move(local), std::move(prefix));
+    for (const auto& [name, maker] : registeredMakers())
         if (local == name) return maker(this, ns, std::move(local), std::move(prefix));
     return makeElement<DOMHTMLElement>(this, ns, std::move(local), std::move(prefix));
 }

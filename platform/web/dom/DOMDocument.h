@@ -89,6 +89,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // The class of HTML elements of a name, for libraries above this one (media elements): set while
+    // the libraries register, before any document is made.
+    using ElementMaker = Ref<DOMElement> (*)(DOMDocument*, std::string_view ns, std::string local, std::string prefix);
+    static void registerHTMLElementMaker(std::string localName, ElementMaker maker);
+
 private:
     DOMDocument(Ref<OBURL> url, std::string contentType, bool isHTML);
     Ref<DOMNode> cloneShallow(DOMDocument* document) const override;

@@ -334,12 +334,14 @@ LayoutEngine::LayoutEngine(CSSStyleResolver* resolver, LayoutSettings settings) 
 
 const ComputedStyle* LayoutEngine::keep(ComputedStyle style) { return &_styles.emplace_back(std::move(style)); }
 
-Ref<GFFont> LayoutEngine::fontFor(const ComputedStyle* style) {
-    const double size = style->fontSize();
-    const bool bold = style->font().bold;
+std::tuple<std::string, double, bool, bool> LayoutEngine::fontKey(const ComputedStyle* style, bool pangoMetrics) {
     const bool italic = CSSFontStyle(style->font().style) != CSSFontStyle::Normal;
-    const std::string& family = _settings.pangoMetrics ? style->font().family->first : std::string();
-    auto key = std::make_tuple(family, size, bold, italic);
+    return {pangoMetrics ? style->font().family->first : std::string(), style->fontSize(), style->font().bold, italic};
+}
+
+Ref<GFFont> LayoutEngine::fontFor(const ComputedStyle* style) {
+    auto key = fontKey(style, _settings.pangoMetrics);
+    const auto& [family, size, bold, italic] = key;
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     Ref<GFFont> font;
     if (_settings.pangoMetrics) {
@@ -548,6 +550,7 @@ LayoutTree LayoutEngine::layout(DOMDocument* document) {
     tree.root = std::move(box);
     tree.styles = std::move(_styles);
     tree.setAside = std::move(_setAside);
+    tree.fonts = _fonts;
     return tree;
 }
 

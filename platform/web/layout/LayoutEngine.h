@@ -51,6 +51,8 @@ struct LayoutTree {
     std::unique_ptr<LayoutBox> root;
     std::deque<ComputedStyle> styles;
     std::vector<std::unique_ptr<LayoutBox>> setAside;
+    // The fonts the layout measured text with, by fontKey: painting draws with the same ones.
+    std::map<std::tuple<std::string, double, bool, bool>, Ref<GFFont>> fonts;
 };
 
 class LayoutEngine {
@@ -65,6 +67,8 @@ public:
     LayoutTree layout(DOMDocument* document);
     // The font a style asks for, under the settings' metrics.
     Ref<GFFont> fontFor(const ComputedStyle* style);
+    // Where a tree keeps the font of a style (the family counts under real metrics only).
+    static std::tuple<std::string, double, bool, bool> fontKey(const ComputedStyle* style, bool pangoMetrics);
 
 private:
     using Box = std::unique_ptr<LayoutBox>;

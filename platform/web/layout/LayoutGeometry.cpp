@@ -273,6 +273,7 @@ LayoutBox* LayoutGeometry::ensureLayout() {
         }
     }
     _valid = true;
+    ++_layoutCount;
     return _tree.root.get();
 }
 
@@ -324,6 +325,64 @@ std::vector<GFRect> LayoutGeometry::fragments(GFRect flow) const {
         (pagesRunAcross() ? part.origin.x : part.origin.y) += pageOrigin(n);
         out.push_back(part);
         if (flow.size.height == 0) break;
+    }
+    return out;
+}
+
+Ref<GFFont> LayoutGeometry::fontFor(const ComputedStyle* style) const {
+    auto it = _tree.fonts.find(LayoutEngine::fontKey(style, _pango));
+    return it != _tree.fonts.end() ? it->second : GFFont::makeTestFont(style->fontSize());
+}
+
+std::optional<OBData> LayoutGeometry::resource(const std::string& url) const {
+    if (!_loadResource) return std::nullopt;
+    return _loadResource(url);
+}
+
+// Page n's band of the flow, moved to the fragment's origin, turned, and set at its page's place.
+LayoutGeometry::PageMap LayoutGeometry::pageMap(double n) const {
+    const double f = fragmentLength();
+    const double blockExtent = f > 0 ? f : _viewport.width;
+    GFAffineTransform turn = GFAffineTransformIdentity;
+    if (_writingMode == WritingMode::VerticalRL) turn = GFAffineTransformMake(0, 1, -1, 0, blockExtent, 0);
+    else if (_writingMode == WritingMode::VerticalLR) turn = GFAffineTransformMake(0, 1, 1, 0, 0, 0);
+    const double huge = 1e9;
+    if (f <= 0) return {GFRect{{-huge, -huge}, {2 * huge, 2 * huge}}, GFRect{{-huge, -huge}, {2 * huge, 2 * huge}}, turn};
+    const bool across = pagesRunAcross();
+    const GFAffineTransform place = GFAffineTransformMakeTranslation(across ? pageOrigin(n) : 0, across ? 0 : pageOrigin(n));
+    const GFAffineTransform map =
+        GFAffineTransformConcat(GFAffineTransformConcat(GFAffineTransformMakeTranslation(0, -n * f), turn), place);
+    const double L = pageLength();
+    const GFRect view = across ? GFRect{{pageOrigin(n), 0}, {L, _viewSize.height}} : GFRect{{0, pageOrigin(n)}, {_viewSize.width, L}};
+    return {GFRect{{-huge, n * f}, {2 * huge, f}}, view, map};
+}
+
+std::optional<GFRect> LayoutGeometry::pageRect(uint64_t n) {
+    if (!ensureLayout()) return std::nullopt;
+    if (isPaginated() && fragmentLength() > 0) {
+        if (n >= pageCount()) return std::nullopt;
+        return pageMap(double(n)).view;
+    }
+    const GFSize size = scrollSize(_document->documentElement()).value_or(_viewSize);
+    if (_writingMode == WritingMode::VerticalRL) {
+        const double x = size.width - double(n + 1) * _viewSize.width;
+        if (x + _viewSize.width <= 0) return std::nullopt;
+        return GFRect{{x, 0}, _viewSize};
+    }
+    const bool across = isVertical();
+    const double at = double(n) * (across ? _viewSize.width : _viewSize.height);
+    if (at >= (across ? size.width : size.height) && n > 0) return std::nullopt;
+    return across ? GFRect{{at, 0}, _viewSize} : GFRect{{0, at}, _viewSize};
+}
+
+std::vector<LayoutGeometry::PageMap> LayoutGeometry::pagesInRect(GFRect viewRect) {
+    std::vector<PageMap> out;
+    if (!ensureLayout()) return out;
+    if (!isPaginated() || fragmentLength() <= 0) return {pageMap(0)};
+    const uint64_t count = pageCount();
+    for (uint64_t n = 0; n < count; ++n) {
+        PageMap page = pageMap(double(n));
+        if (GFRectIntersectsRect(page.view, viewRect)) out.push_back(page);
     }
     return out;
 }

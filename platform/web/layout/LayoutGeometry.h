@@ -59,6 +59,30 @@ public:
     Ref<DOMCSSStyleDeclaration> computedStyleDeclaration(const DOMElement*);
     std::string renderTreeDump() override;
 
+    // For painting: the laid-out tree (none without a root element) and a count of layouts, so a
+    // painter knows when what it built from the tree is gone.
+    const LayoutBox* laidOutRoot() { return ensureLayout(); }
+    uint64_t layoutCount() const noexcept { return _layoutCount; }
+    // The font the layout measured a style's text with.
+    Ref<GFFont> fontFor(const ComputedStyle* style) const;
+    // A subresource's bytes by absolute URL, through the frame's loading; none without a loader.
+    std::optional<OBData> resource(const std::string& url) const;
+    // A page as the view shows it: its band of the flow, its rect in the view and the map from
+    // flow coordinates to the view's. Text in a vertical document is turned a quarter clockwise;
+    // in vertical-lr the map mirrors, and text drawn through it must not.
+    struct PageMap {
+        GFRect flow;
+        GFRect view;
+        GFAffineTransform flowToView;
+    };
+    // The pages that meet a rect of the view (unpaginated, one page of the whole flow).
+    std::vector<PageMap> pagesInRect(GFRect viewRect);
+    // Page n's rect in the view: paginated, none past the last page; unpaginated, the view's
+    // size n views down (across, for a vertical document) the scroll size.
+    std::optional<GFRect> pageRect(uint64_t n);
+    bool isVerticalDocument() { return ensureLayout(), isVertical(); }
+    bool mirrorsFlow() { return ensureLayout(), _writingMode == WritingMode::VerticalLR; }
+
     // The author sheets the cascade reads, kept until a style source changes (document.styleSheets).
     std::vector<OBObject*> styleSheets() override;
 
@@ -114,6 +138,8 @@ private:
     std::unique_ptr<LayoutBookFonts> _bookFonts;  // the document's own font files, for its life (or its loader's)
     std::unique_ptr<LayoutFontFaces> _fontFaces;  // with the resolver: the sheets' @font-face rules
     LayoutTree _tree;  // after the resolver and fonts: it goes first
+    PageMap pageMap(double n) const;
+    uint64_t _layoutCount = 0;
     double _flowHeight = 0;
     double _flowWidth = 0;  // the furthest right edge of any box
     std::function<std::optional<OBData>(const std::string&)> _loadResource;

@@ -2,6 +2,7 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
+#include "platform/web/layout/LayoutTestBooks.h"
 #include "platform/web/layout/LayoutTestSupport.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBStringEnumeration.h"
@@ -244,57 +245,7 @@ TEST(LayoutGeometry, FontFacesGiveLocalFacesUnderRealMetrics) {
 // with their own sheets, the modes agree and follow the page formula.
 namespace {
 
-// An entry of an EPUB, by name; none when the book or the entry is not there.
-std::optional<std::string> entryText(const char* book, const std::string& name) {
-    int error = 0;
-    zip_t* archive = zip_open(book, ZIP_RDONLY, &error);
-    if (!archive) return std::nullopt;
-    std::optional<std::string> text;
-    zip_stat_t st;
-    if (zip_stat(archive, name.c_str(), 0, &st) == 0)
-        if (zip_file_t* file = zip_fopen(archive, name.c_str(), 0)) {
-            text.emplace(size_t(st.size), '\0');
-            text->resize(size_t(std::max<zip_int64_t>(0, zip_fread(file, text->data(), st.size))));
-            zip_fclose(file);
-        }
-    zip_close(archive);
-    return text;
-}
 
-// The name of the largest XHTML file of an EPUB, empty when the book is not there.
-std::string largestChapter(const char* book) {
-    int error = 0;
-    zip_t* archive = zip_open(book, ZIP_RDONLY, &error);
-    if (!archive) return {};
-    zip_uint64_t best = 0;
-    std::string name;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 && std::string(st.name).ends_with("html") && st.size > best)
-            best = st.size, name = st.name;
-    }
-    zip_close(archive);
-    return name;
-}
-
-const char* kBooks[] = {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
-                        "/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub"};
-
-// Each installed book's largest chapter, parsed; how many there were.
-size_t forEachChapter(const std::function<void(const char* book, DOMDocument* chapter)>& visit) {
-    size_t found = 0;
-    for (const char* book : kBooks) {
-        const std::string name = largestChapter(book);
-        auto text = name.empty() ? std::nullopt : entryText(book, name);
-        if (!text) continue;
-        auto doc = DOMDocumentBuilder::documentWithData(OBData::fromString(*text), "application/xhtml+xml",
-                                                        OBURL::URLWithString("book://b/" + name), nullptr);
-        ++found;
-        EXPECT_TRUE(doc && doc->body()) << book;
-        if (doc && doc->body()) visit(book, doc.get());
-    }
-    return found;
-}
 
 const char* kChapterAsOneParagraph =
     "html, body { display: block !important; margin: 0 !important; padding: 0 !important; border: 0 !important }"

@@ -8,6 +8,7 @@
 #include "platform/web/view/WebDataSource.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebView.h"
@@ -39,6 +40,10 @@ void UXWebView::build() {
     _internal.browserView = WebView::make();
     _internal.browserView->setViewSize(bounds().size);
     addSubview(_internal.scroller.get());
+    // The document paints inside the scroller, as large as its scroll size.
+    WebFrameView* frameView = _internal.browserView->mainFrame()->frameView();
+    frameView->setUserInteractionEnabled(false);
+    _internal.scroller->addSubview(frameView);
     _internal.browserView->setFrameLoadDelegate(this);
     _internal.browserView->setPolicyDelegate(this);
     _internal.browserView->setResourceLoadDelegate(this);
@@ -74,7 +79,10 @@ void UXWebView::setUserStyleSheet(std::string css) {
     updateScrollerContentSize();
 }
 
-void UXWebView::updateScrollerContentSize() { _internal.scroller->setContentSize(_internal.browserView->scrollSize()); }
+void UXWebView::updateScrollerContentSize() {
+    _internal.browserView->documentDidChange();
+    _internal.scroller->setContentSize(_internal.browserView->scrollSize());
+}
 
 void UXWebView::webView_didStartProvisionalLoadForFrame(WebView*, WebFrame* frame) {
     if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidStartLoad:", [&](UXWebViewDelegate* d) { d->webViewDidStartLoad(this); });

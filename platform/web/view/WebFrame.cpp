@@ -20,6 +20,10 @@
 #include "platform/web/script/Script.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrameView.h"
+#include "platform/web/editing/WebFrameSelection.h"
+#include "platform/web/editing/WebTextFinder.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/media/DOMHTMLMediaElement.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebResourceLoader.h"
@@ -84,6 +88,48 @@ struct WebFrame::PendingLoad {
 WebFrame::WebFrame(WebView* view, std::string name, WebFrame* parent) : _view(view), _name(std::move(name)), _parent(parent) {}
 
 WebFrame::~WebFrame() { tearDownScriptWorld(); }
+
+WebFrameSelection& WebFrame::selection() {
+    if (!_selection)
+        _selection = std::make_unique<WebFrameSelection>([weak = Weak<WebFrame>(this)] {
+            Ref<WebFrame> frame = weak.lock();
+            WebView* view = frame ? frame->webView() : nullptr;
+            if (!view) return;
+            if (frame->_frameView) frame->_frameView->documentView()->setNeedsDisplay();
+            view->selectionDidChange();
+        });
+    return *_selection;
+}
+
+namespace {
+
+// The document laid out first, so that what has no box is left out.
+WebTextFinder finderFor(::DOMDocument* document) {
+    if (auto* layout = dynamic_cast<LayoutGeometry*>(document->geometry())) layout->laidOutRoot();
+    return WebTextFinder(document);
+}
+
+}  // namespace
+
+bool WebFrame::findString(const std::string& text, uint32_t options, const DOMRange* from) {
+    if (!_document) return false;
+    const WebTextFinder finder = finderFor(_document.get());
+    const bool backwards = options & WebFindBackwards;
+    std::optional<WebTextMatch> match =
+        !from ? finder.find(text, options)
+              : backwards ? finder.find(text, options, from->startContainer(), from->startOffset())
+                          : finder.find(text, options, from->endContainer(), from->endOffset());
+    if (!match) return false;
+    Ref<DOMRange> range = DOMRange::make(_document.get());
+    range->setStart_offset(match->startNode, match->startOffset);
+    range->setEnd_offset(match->endNode, match->endOffset);
+    selection().setRange(range.get());
+    return true;
+}
+
+uint64_t WebFrame::countMatches(const std::string& text, uint32_t options) {
+    return _document ? finderFor(_document.get()).findAll(text, options).size() : 0;
+}
 
 Ref<WebFrame> WebFrame::make(WebView* view, std::string name, WebFrame* parent) {
     if (view) view->noteFrameMade();
@@ -235,6 +281,7 @@ void WebFrame::commit(const std::shared_ptr<PendingLoad>& load, Ref<::DOMDocumen
     _styleSheets.clear();
     _dataSource = std::move(_provisionalDataSource);
     _document = std::move(document);
+    if (_selection) _selection->reset();
     attachGeometry();
     _committedLoadRunning = true;
     tell(view->frameLoad(), "webView:didCommitLoadForFrame:", [&](WebFrameLoadDelegate* d) { d->webView_didCommitLoadForFrame(view, this); });
@@ -412,6 +459,11 @@ void WebFrame::finishLoad() {
     if (_window) _window->dispatchWindowEvent("load");
     _committedLoadRunning = false;
     if (_dataSource) _dataSource->setLoading(false);
+    if (_frameView) _frameView->documentView()->setNeedsDisplay();
+    // Media that asks for autoplay starts once its page has loaded.
+    if (_document)
+        for (DOMNode* n = _document.get(); n; n = n->traverseNext())
+            if (auto* media = dynamic_cast<DOMHTMLMediaElement*>(n)) media->autoplayIfAsked();
     tell(view->frameLoad(), "webView:didFinishLoadForFrame:", [&](WebFrameLoadDelegate* d) { d->webView_didFinishLoadForFrame(view, this); });
 }
 

@@ -28,7 +28,9 @@ class OBURL;
 class OBURLRequest;
 class OBURLResponse;
 class WebDataSource;
+class WebFrameSelection;
 class WebFrameView;
+class DOMRange;
 class WebScriptBindings;
 class WebView;
 class WebViewScriptObject;
@@ -64,6 +66,15 @@ public:
                                                     const std::string& encoding, const Ref<OBURL>& baseURL);
     void reload();
     void stopLoading();
+
+    // The frame's selection, made when first asked for; a new document starts with none. Its
+    // changes reach the view's text-input delegate ("selectionDidChange:") on the main thread.
+    WebFrameSelection& selection();
+    // The next match of the text after `from` (before it, backwards; from the document's edge
+    // without one) becomes the selection; false when there is none (the selection stays).
+    bool findString(const std::string& text, uint32_t options, const DOMRange* from);
+    // How many matches the document's text holds.
+    uint64_t countMatches(const std::string& text, uint32_t options);
 
     // The frame's answer to evaluating script in its document; the exception's text when it threw.
     std::optional<std::string> evaluate(const std::string& script, std::string* exception);
@@ -105,6 +116,7 @@ private:
     Ref<WebDataSource> _dataSource;
     Ref<WebDataSource> _provisionalDataSource;
     Ref<WebFrameView> _frameView;
+    std::unique_ptr<WebFrameSelection> _selection;
     std::map<const DOMElement*, std::string> _styleSheets;
     uint64_t _generation = 0;
     std::shared_ptr<PendingLoad> _scheduled;  // a load waiting for its turn

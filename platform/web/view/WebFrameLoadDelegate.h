@@ -1,6 +1,8 @@
 #pragma once
 // What a web view tells of each frame's load. Every message is optional; the
 // view asks the runtime which ones the delegate answers and sends only those.
+#include "platform/draw/GFGeometry.h"
+
 class OBError;
 class WebFrame;
 class WebView;
@@ -16,4 +18,6 @@ public:
     virtual void webView_didFinishLoadForFrame(WebView*, WebFrame*) {}
     virtual void webView_didFailLoadWithError_forFrame(WebView*, OBError*, WebFrame*) {}
     virtual void webView_didFailProvisionalLoadWithError_forFrame(WebView*, OBError*, WebFrame*) {}
+    // The web thread drew a rect of the main frame's document (document coordinates).
+    virtual void _webthread_webView_tileDidDraw(WebView*, GFRect) {}
 };

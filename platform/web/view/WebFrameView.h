@@ -1,8 +1,8 @@
 #pragma once
-// The view a frame shows in, and the view of its document inside it. Both are
-// plain views until engine 3 paints: they carry the frame and its document
-// for the callers that hold views (the did-draw and click reports name them).
+// The view a frame shows in, and the view its document paints in, inside it
+// (the did-draw and click reports name them).
 #include "platform/ui/UXView.h"
+#include "platform/web/view/WebDocumentView.h"
 
 class WebFrame;
 
@@ -10,12 +10,15 @@ class WebFrameView : public UXView {
 public:
     static Ref<WebFrameView> makeWithFrame_webFrame(GFRect frame, WebFrame* webFrame);
     WebFrame* webFrame() const;
-    UXView* documentView() const noexcept { return _documentView.get(); }
+    WebDocumentView* documentView() const noexcept { return _documentView.get(); }
+    // The document's layout, size or the view's background changed: both views take the
+    // document's scroll size and it draws again.
+    void documentDidChange();
     static void obRegister(OBRegistry&);
 
 private:
     friend class UXView;
     WebFrameView() = default;
     Weak<WebFrame> _webFrame;
-    Ref<UXView> _documentView;
+    Ref<WebDocumentView> _documentView;
 };

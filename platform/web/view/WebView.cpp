@@ -11,21 +11,37 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/media/DOMHTMLMediaElement.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/web/editing/WebFrameSelection.h"
+#include "platform/web/editing/WebTextFinder.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 
 OB_REGISTERS(WebView);
 OB_REGISTERS_FN(obRegisterWebViewProtocols);
 
-WebView::WebView() : _preferences(WebPreferences::make()) {}
+WebView::WebView() : _preferences(WebPreferences::make()), _backgroundColor(GFColor::white()) {}
 
 WebView::~WebView() {
     if (_mainFrame) _mainFrame->stopLoading();
+    for (auto& observer : _fullscreenObservers)
+        if (observer) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
 }
 
 Ref<WebView> WebView::make() {
     Ref<WebView> view = adopt(new WebView);
     view->_mainFrame = WebFrame::make(view.get(), "", nullptr);
+    // Media elements post their full-screen changes; each view passes on its own documents'.
+    const std::string_view names[2] = {DOMHTMLMediaElementDidEnterFullscreenNotification, DOMHTMLMediaElementDidExitFullscreenNotification};
+    for (int i = 0; i < 2; ++i)
+        view->_fullscreenObservers[i] = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            names[i], nullptr, nullptr, [weak = Weak<WebView>(view.get()), entered = i == 0](OBNotification* note) {
+                if (Ref<WebView> v = weak.lock()) v->mediaFullscreenChanged(note->object(), entered);
+            });
     return view;
 }
 
@@ -65,7 +81,79 @@ LayoutGeometry* layoutOf(WebFrame* frame) {
 void WebView::setViewSize(GFSize size) {
     _viewSize = size;
     if (LayoutGeometry* layout = layoutOf(_mainFrame.get())) layout->setViewSize(size);
+    _mainFrame->frameView()->documentView()->setNeedsDisplay();
 }
+
+void WebView::setBackgroundColor(Ref<GFColor> color) {
+    _backgroundColor = std::move(color);
+    _mainFrame->frameView()->documentView()->setNeedsDisplay();
+}
+
+void WebView::setDrawsBackground(bool on) {
+    _drawsBackground = on;
+    _mainFrame->frameView()->documentView()->setNeedsDisplay();
+}
+
+Ref<DOMRange> WebView::selectedDOMRange() const {
+    DOMRange* range = _mainFrame->selection().range();
+    return range ? range->cloneRange() : nullptr;
+}
+
+int32_t WebView::selectionAffinity() const { return int32_t(_mainFrame->selection().affinity()); }
+
+void WebView::setSelectedDOMRange_affinity(DOMRange* range, int32_t affinity) {
+    // Only a range of the shown document can be its selection.
+    if (range && (!_mainFrame->DOMDocument() || range->startContainer()->ownerDocument() != _mainFrame->DOMDocument())) return;
+    _mainFrame->selection().setRange(range, affinity == 0 ? WebSelectionAffinity::Upstream : WebSelectionAffinity::Downstream);
+}
+
+void WebView::setSelectedDOMRange_affinity_closeTyping(DOMRange* range, int32_t affinity, bool) {
+    setSelectedDOMRange_affinity(range, affinity);
+}
+
+void WebView::select(OBObject*) { _mainFrame->selection().selectWord(); }
+
+bool WebView::findString_fromSelection_options(const std::string& text, DOMRange* from, uint32_t options) {
+    return _mainFrame->findString(text, options, from);
+}
+
+bool WebView::searchFor_direction_caseSensitive_wrap(const std::string& text, bool forward, bool caseSensitive, bool wrap) {
+    const uint32_t options = (forward ? 0u : uint32_t(WebFindBackwards)) | (caseSensitive ? 0u : uint32_t(WebFindCaseInsensitive)) |
+                             (wrap ? uint32_t(WebFindWrapAround) : 0u);
+    return _mainFrame->findString(text, options, _mainFrame->selection().range());
+}
+
+uint64_t WebView::markAllMatchesForText(const std::string& text) { return _mainFrame->countMatches(text, WebFindCaseInsensitive); }
+
+namespace {
+
+bool showsDocument(WebFrame* frame, const ::DOMDocument* document) {
+    if (frame->DOMDocument() == document) return true;
+    for (const auto& child : frame->childFrames())
+        if (showsDocument(child.get(), document)) return true;
+    return false;
+}
+
+}  // namespace
+
+// A video of one of this view's documents went to full screen or came back.
+void WebView::mediaFullscreenChanged(OBObject* element, bool entered) {
+    auto* media = dynamic_cast<DOMHTMLMediaElement*>(element);
+    if (!media || !showsDocument(_mainFrame.get(), media->ownerDocument())) return;
+    auto held = _UIDelegate.lock();
+    if (!held) return;
+    const char* selector = entered ? "webViewDidEnterFullscreen:" : "webViewDidExitFullscreen:";
+    if (!obRespondsToSelector(held.object.get(), obSel(selector))) return;
+    if (entered) held->webViewDidEnterFullscreen(this);
+    else held->webViewDidExitFullscreen(this);
+}
+
+void WebView::selectionDidChange() {
+    auto held = _textInputDelegate.lock();
+    if (held && obRespondsToSelector(held.object.get(), obSel("selectionDidChange:"))) held->selectionDidChange(this);
+}
+
+void WebView::documentDidChange() { _mainFrame->frameView()->documentDidChange(); }
 
 void WebView::setUserStyleSheet(std::string css) {
     _preferences->setUserStyleSheet(css);
@@ -124,7 +212,20 @@ void WebView::obRegister(OBRegistry& r) {
         .exposed("_setPageLength:", &WebView::setPageLength)
         .exposed("_gapBetweenPages", &WebView::gapBetweenPages)
         .exposed("_setGapBetweenPages:", &WebView::setGapBetweenPages)
-        .exposed("_pageCount", &WebView::pageCount);
+        .exposed("_pageCount", &WebView::pageCount)
+        .exposed("backgroundColor", &WebView::backgroundColor)
+        .exposed("setBackgroundColor:", &WebView::setBackgroundColor)
+        .exposed("drawsBackground", &WebView::drawsBackground)
+        .exposed("setDrawsBackground:", &WebView::setDrawsBackground)
+        .exposed("selectedDOMRange", &WebView::selectedDOMRange)
+        .exposed("selectionAffinity", &WebView::selectionAffinity)
+        .exposed("setSelectedDOMRange:affinity:", &WebView::setSelectedDOMRange_affinity)
+        .exposed("setSelectedDOMRange:affinity:closeTyping:", &WebView::setSelectedDOMRange_affinity_closeTyping)
+        .exposed("clearSelection", &WebView::clearSelection)
+        .exposed("select:", &WebView::select)
+        .exposed("findString:fromSelection:options:", &WebView::findString_fromSelection_options)
+        .exposed("searchFor:direction:caseSensitive:wrap:", &WebView::searchFor_direction_caseSensitive_wrap)
+        .exposed("markAllMatchesForText:", &WebView::markAllMatchesForText);
 }
 
 void obRegisterWebViewProtocols(OBRegistry& r) {
@@ -134,7 +235,12 @@ void obRegisterWebViewProtocols(OBRegistry& r) {
         .optional<void(WebView*, WebViewScriptObject*, WebFrame*)>("webView:didClearWindowObject:forFrame:")
         .optional<void(WebView*, WebFrame*)>("webView:didFinishLoadForFrame:")
         .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailLoadWithError:forFrame:")
-        .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailProvisionalLoadWithError:forFrame:");
+        .optional<void(WebView*, OBError*, WebFrame*)>("webView:didFailProvisionalLoadWithError:forFrame:")
+        .optional<void(WebView*, GFRect)>("_webthread_webView:tileDidDraw:");
+    r.protocol("WebUIDelegate")
+        .optional<void(WebView*)>("webViewDidEnterFullscreen:")
+        .optional<void(WebView*)>("webViewDidExitFullscreen:");
+    r.protocol("WebTextInputDelegate").optional<void(OBObject*)>("selectionDidChange:");
     r.protocol("WebResourceLoadDelegate")
         .optional<OBValue(WebView*, OBURLRequest*, WebDataSource*)>("webView:identifierForInitialRequest:fromDataSource:")
         .optional<Ref<OBURLRequest>(WebView*, const OBValue&, OBURLRequest*, OBURLResponse*, WebDataSource*)>(

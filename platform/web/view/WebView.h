@@ -6,14 +6,19 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/draw/GFColor.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/view/WebFrameLoadDelegate.h"
 #include "platform/web/view/WebPolicyDelegate.h"
 #include "platform/web/view/WebResourceLoadDelegate.h"
+#include "platform/web/view/WebTextInputDelegate.h"
+#include "platform/web/view/WebUIDelegate.h"
 #include <optional>
 #include <string>
 
+class DOMRange;
+class GFColor;
 class OBRegistry;
 class OBURL;
 class OBURLRequest;
@@ -80,6 +85,40 @@ public:
     double textSizeMultiplier() const noexcept { return _textSizeMultiplier; }
     void setTextSizeMultiplier(double multiplier);
 
+    // The colour drawn under the document (the page colour of a theme), white by default;
+    // nothing is drawn under it when the view does not draw its background.
+    const Ref<GFColor>& backgroundColor() const noexcept { return _backgroundColor; }
+    void setBackgroundColor(Ref<GFColor> color);
+    bool drawsBackground() const noexcept { return _drawsBackground; }
+    void setDrawsBackground(bool on);
+    // The main frame's views take the document's new size and draw again.
+    void documentDidChange();
+
+    // The main frame's selection: a copy of its range (none without one), its affinity (0
+    // upstream, 1 downstream); setting none clears it. closeTyping is accepted and changes nothing:
+    // the view has no typing to close.
+    Ref<DOMRange> selectedDOMRange() const;
+    int32_t selectionAffinity() const;
+    void setSelectedDOMRange_affinity(DOMRange* range, int32_t affinity);
+    void setSelectedDOMRange_affinity_closeTyping(DOMRange* range, int32_t affinity, bool closeTyping);
+    void clearSelection() { setSelectedDOMRange_affinity(nullptr, 1); }
+    // At a caret, the word around it becomes the selection.
+    void select(OBObject* sender);
+    // Find in the main frame (options as WebFindOptions): the next match after `from` (before it,
+    // backwards; from the document's edge without one) becomes the selection.
+    bool findString_fromSelection_options(const std::string& text, DOMRange* from, uint32_t options);
+    // The same from the current selection.
+    bool searchFor_direction_caseSensitive_wrap(const std::string& text, bool forward, bool caseSensitive, bool wrap);
+    // How many case-insensitive matches the main frame's text holds.
+    uint64_t markAllMatchesForText(const std::string& text);
+    // Hears a page's video entering and leaving full screen.
+    Ref<OBObject> UIDelegate() const { return _UIDelegate.object(); }
+    void setUIDelegate(OBObject* delegate) { _UIDelegate.set(delegate); }
+    Ref<OBObject> textInputDelegate() const { return _textInputDelegate.object(); }
+    void setTextInputDelegate(OBObject* delegate) { _textInputDelegate.set(delegate); }
+    // The main frame's selection changed: the text-input delegate hears of it.
+    void selectionDidChange();
+
     // Frames made so far for this view (iframes count), bounded by kMaximumFrames.
     bool mayMakeFrame() const noexcept { return _framesMade < kMaximumFrames; }
     void noteFrameMade() { ++_framesMade; }
@@ -95,11 +134,17 @@ private:
     OBWeakDelegate<WebFrameLoadDelegate> _frameLoadDelegate;
     OBWeakDelegate<WebResourceLoadDelegate> _resourceLoadDelegate;
     OBWeakDelegate<WebPolicyDelegate> _policyDelegate;
+    OBWeakDelegate<WebTextInputDelegate> _textInputDelegate;
+    OBWeakDelegate<WebUIDelegate> _UIDelegate;
+    Ref<OBObject> _fullscreenObservers[2];  // entering, leaving
+    void mediaFullscreenChanged(OBObject* element, bool entered);
     Ref<OBObject> _geometry;
     GFSize _viewSize{768, 1024};
     DOMPaginationSettings _pagination;
     bool _usesTestMetrics = true, _usesLineGrid = false;
     double _textSizeMultiplier = 1;
     size_t _framesMade = 0;
+    Ref<GFColor> _backgroundColor;
+    bool _drawsBackground = true;
     uint64_t _resourceCount = 0;
 };

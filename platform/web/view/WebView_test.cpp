@@ -19,6 +19,7 @@
 #include "platform/web/view/WebPreferences.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/web/view/WebViewTestSupport.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -437,13 +438,6 @@ TEST(UXWebView, WrapsAWebViewAndAsksItsDelegate) {
 
 namespace {
 
-// A toolkit web view of the size with the page loaded.
-Ref<UXWebView> loadedWebView(GFSize size, const std::string& html) {
-    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, size});
-    view->loadHTMLString_baseURL(html, OBURL::URLWithString("xtbook://b/OPS/w.html"));
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && view->browserView()->mainFrame()->DOMDocument(); }));
-    return view;
-}
 
 }  // namespace
 
@@ -451,7 +445,7 @@ TEST(UXWebView, StyleRewritesThroughTheObjectModel) {
     // The book view's rewrite of URLs in styles: sheets by index, rules by type (style, import,
     // media, page), primitive URI values, and every element's own style.
     BookScheme scheme;
-    Ref<UXWebView> view = loadedWebView({320, 480}, "<style>@media screen { p { background-image: url(a.png) !important } }"
+    Ref<UXWebView> view = loadedTestWebView({320, 480}, "<style>@media screen { p { background-image: url(a.png) !important } }"
                                                     " @page { background-image: url(p.png) } q { color: red }</style>"
                                                     "<p style='background-image: url(s.png)'>x</p>");
     auto eval = [&](const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); };
@@ -474,7 +468,7 @@ TEST(UXWebView, FixUpReadsFontsAndZoomsAWideTable) {
     BookScheme scheme;
     std::string paragraphs;
     for (int i = 0; i < 9; ++i) paragraphs += "<p>x</p>";
-    Ref<UXWebView> view = loadedWebView({600, 800}, "<style>body { font-family: 'Book Serif', serif } .odd { font-family: Sans }"
+    Ref<UXWebView> view = loadedTestWebView({600, 800}, "<style>body { font-family: 'Book Serif', serif } .odd { font-family: Sans }"
                                                     " table { width: 900px }</style>" + paragraphs +
                                                     "<p class='odd'>y</p><table><tr><td>t</td></tr></table>");
     auto eval = [&](const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); };
@@ -487,7 +481,7 @@ TEST(UXWebView, FixUpReadsFontsAndZoomsAWideTable) {
 
 TEST(UXWebView, TheScrollerTakesTheDocumentsScrollSize) {
     BookScheme scheme;
-    Ref<UXWebView> view = loadedWebView({320, 480}, "<div style='height: 2000px'></div>");
+    Ref<UXWebView> view = loadedTestWebView({320, 480}, "<div style='height: 2000px'></div>");
     EXPECT_EQ(view->scroller()->contentSize(), (GFSize{320, 2016}));  // body margins of 8 px
     view->setUserStyleSheet("body { margin: 0 }");
     EXPECT_EQ(view->scroller()->contentSize(), (GFSize{320, 2000}));

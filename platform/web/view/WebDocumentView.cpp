@@ -1,0 +1,130 @@
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBWeakDelegate.h"
+#include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
+#include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPlayerLayer.h"
+#include "platform/media/OBPlayer.h"
+#include "platform/web/media/DOMHTMLMediaElement.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/editing/WebFrameSelection.h"
+#include "platform/web/layout/LayoutGeometry.h"
+#include "platform/web/paint/WebDocumentPainter.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
+#include <algorithm>
+#include <cmath>
+
+OB_REGISTERS(WebDocumentView);
+
+WebDocumentView::WebDocumentView() = default;
+WebDocumentView::~WebDocumentView() = default;
+
+Ref<WebDocumentView> WebDocumentView::makeWithFrame_webFrame(GFRect frame, WebFrame* webFrame) {
+    Ref<WebDocumentView> view = UXView::makeWithFrame<WebDocumentView>(frame);
+    view->_webFrame = webFrame;
+    view->updateContentsScale();
+    return view;
+}
+
+WebFrame* WebDocumentView::webFrame() const { return _webFrame.lock().get(); }
+
+LayoutGeometry* WebDocumentView::geometry() const {
+    WebFrame* frame = webFrame();
+    ::DOMDocument* document = frame ? frame->DOMDocument() : nullptr;
+    return document ? dynamic_cast<LayoutGeometry*>(document->geometry()) : nullptr;
+}
+
+void WebDocumentView::setZoomScale(double scale) {
+    if (!std::isfinite(scale) || scale <= 0) return;
+    _zoomScale = scale;
+    updateContentsScale();
+}
+
+// The screen's scale times the zoom, held so the backing store stays within the pixel bound.
+void WebDocumentView::updateContentsScale() {
+    const GFSize size = bounds().size;
+    double scale = UXScreen::mainScreen()->scale() * _zoomScale;
+    const double area = std::max(1.0, size.width * size.height), side = std::max({1.0, size.width, size.height});
+    scale = std::min({scale, std::sqrt(kMaximumPixels / area), kMaximumSide / side});
+    layer()->setContentsScale(scale);
+    setNeedsDisplay();
+}
+
+void WebDocumentView::documentDidChange() {
+    WebFrame* webFrame = this->webFrame();
+    WebView* view = webFrame ? webFrame->webView() : nullptr;
+    if (view && webFrame == view->mainFrame()) setFrame({frame().origin, view->scrollSize()});
+    updateContentsScale();
+}
+
+void WebDocumentView::_setSelectedDOMRangeAndUpdateUI(DOMRange* range) {
+    WebFrame* frame = webFrame();
+    if (!frame || (range && range->startContainer()->ownerDocument() != frame->DOMDocument())) return;
+    frame->selection().setRange(range);
+}
+
+std::vector<GFRect> WebDocumentView::selectionTextRects() const {
+    WebFrame* frame = webFrame();
+    LayoutGeometry* layout = geometry();
+    DOMRange* range = frame && layout ? frame->selection().range() : nullptr;
+    if (!range || range->collapsed()) return {};
+    return layout->selectionRects(range);
+}
+
+void WebDocumentView::impl_drawRect(GFRect rect) {
+    GFContext* context = UXGraphicsGetCurrentContext();
+    WebFrame* frame = webFrame();
+    WebView* view = frame ? frame->webView() : nullptr;
+    if (!context || !view) return;
+    if (view->drawsBackground() && view->backgroundColor()) {
+        context->setFillColor(view->backgroundColor());
+        context->fillRect(rect);
+    }
+    LayoutGeometry* layout = geometry();
+    if (!layout) return;
+    if (!_painter || _paintedGeometry.get() != layout) _painter = std::make_unique<WebDocumentPainter>(layout), _paintedGeometry = Ref<LayoutGeometry>(layout);
+    const GFRect drawn = _painter->paint(*context, rect, selectionTextRects());
+    updateVideoLayers(layout);
+    auto held = view->frameLoad().lock();
+    if (held && obRespondsToSelector(held.object.get(), obSel("_webthread_webView:tileDidDraw:")))
+        held->_webthread_webView_tileDidDraw(view, drawn);
+}
+
+void WebDocumentView::updateVideoLayers(LayoutGeometry* layout) {
+    std::vector<std::pair<Weak<DOMHTMLMediaElement>, Ref<UXPlayerLayer>>> kept;
+    DOMDocument* document = webFrame() ? webFrame()->DOMDocument() : nullptr;
+    for (DOMNode* n = document; n; n = n->traverseNext()) {
+        auto* video = dynamic_cast<DOMHTMLMediaElement*>(n);
+        if (!video || video->localName() != "video" || !video->player()) continue;
+        const auto box = layout->boundingBox(video, true);
+        if (!box) continue;
+        auto it = std::find_if(_videoLayers.begin(), _videoLayers.end(), [&](const auto& v) { return v.first.refersTo(video); });
+        Ref<UXPlayerLayer> playerLayer = it != _videoLayers.end() ? it->second : UXPlayerLayer::make();
+        if (it == _videoLayers.end()) {
+            playerLayer->setPlayer(Ref<OBObject>(static_cast<OBObject*>(video->player())));
+            layer()->addSublayer(playerLayer.get());
+        }
+        playerLayer->setFrame(*box);
+        playerLayer->displayLatestFrame();
+        kept.emplace_back(Weak<DOMHTMLMediaElement>(video), playerLayer);
+    }
+    for (auto& [element, playerLayer] : _videoLayers)
+        if (std::none_of(kept.begin(), kept.end(), [&](const auto& k) { return k.second.get() == playerLayer.get(); }))
+            playerLayer->removeFromSuperlayer();
+    _videoLayers = std::move(kept);
+}
+
+void WebDocumentView::obRegister(OBRegistry& r) {
+    r.def<WebDocumentView, UXView>("WebDocumentView")
+        .exposed("webFrame", &WebDocumentView::webFrame)
+        .exposed("zoomScale", &WebDocumentView::zoomScale)
+        .exposed("setZoomScale:", &WebDocumentView::setZoomScale)
+        .exposed("_setSelectedDOMRangeAndUpdateUI:", &WebDocumentView::_setSelectedDOMRangeAndUpdateUI)
+        .exposed("selectionTextRects", &WebDocumentView::selectionTextRects)
+        .dispatched("drawRect:", &WebDocumentView::impl_drawRect);
+}

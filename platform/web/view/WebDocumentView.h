@@ -1,0 +1,51 @@
+#pragma once
+// The view a frame's document paints in: as large as the document's scroll
+// size, drawn by the layer tree into its backing store at the screen scale
+// times the zoom scale (clamped to the drawing layer's pixel bound), over the
+// web view's background colour. After each drawing the web view's frame-load
+// delegate hears of the rect drawn.
+#include "platform/ui/UXView.h"
+#include <memory>
+#include <vector>
+
+class DOMHTMLMediaElement;
+class DOMRange;
+class UXPlayerLayer;
+class LayoutGeometry;
+class WebDocumentPainter;
+class WebFrame;
+
+class WebDocumentView : public UXView {
+public:
+    static constexpr double kMaximumPixels = double(uint64_t(1) << 28);
+    static constexpr double kMaximumSide = 32767;
+
+    static Ref<WebDocumentView> makeWithFrame_webFrame(GFRect frame, WebFrame* webFrame);
+    ~WebDocumentView() override;
+    WebFrame* webFrame() const;
+    // Free zoom: the document paints at this many pixels a point more, not a scaled bitmap.
+    double zoomScale() const noexcept { return _zoomScale; }
+    void setZoomScale(double scale);
+    // The document's layout or size changed: take its scroll size and draw again.
+    void documentDidChange();
+    // The frame's selection: made the range (downstream), and its rects (document coordinates),
+    // which paint as a highlight under the text.
+    void _setSelectedDOMRangeAndUpdateUI(DOMRange* range);
+    std::vector<GFRect> selectionTextRects() const;
+    static void obRegister(OBRegistry&);
+
+private:
+    friend class UXView;
+    WebDocumentView();
+    void impl_drawRect(GFRect rect);
+    void updateContentsScale();
+    // Each video of the document with a player shows through a player layer over its box.
+    void updateVideoLayers(LayoutGeometry* layout);
+    LayoutGeometry* geometry() const;
+
+    Weak<WebFrame> _webFrame;
+    double _zoomScale = 1;
+    std::unique_ptr<WebDocumentPainter> _painter;
+    Ref<LayoutGeometry> _paintedGeometry;  // what the painter paints, kept while it does
+    std::vector<std::pair<Weak<DOMHTMLMediaElement>, Ref<UXPlayerLayer>>> _videoLayers;
+};

@@ -1,0 +1,89 @@
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/draw/GFColor.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXScrollView.h"
+#include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
+#include "platform/web/view/WebView.h"
+#include "platform/web/view/WebViewTestSupport.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+// Hears the web thread's drawing reports.
+class TestTileRecorder : public OBObject, public WebFrameLoadDelegate {
+public:
+    static Ref<TestTileRecorder> make() {
+        static const bool once = [] {
+            obRegister(OBRegistry::shared());
+            return true;
+        }();
+        (void)once;
+        return adopt(new TestTileRecorder);
+    }
+    std::vector<GFRect> tiles;
+    void _webthread_webView_tileDidDraw(WebView*, GFRect rect) override { tiles.push_back(rect); }
+    static void obRegister(OBRegistry& r) {
+        r.def<TestTileRecorder, OBObject>("TestTileRecorder")
+            .exposed("_webthread_webView:tileDidDraw:", &TestTileRecorder::_webthread_webView_tileDidDraw);
+    }
+};
+
+namespace {
+
+constexpr const char* kPage = "<style>body { margin: 0 } div { width: 20px; height: 20px; background: red }</style><div></div>";
+
+
+uint32_t pixel(const Ref<UXImage>& image, size_t x, size_t y) { return image->gfImage()->argbAt(x, y); }
+
+}  // namespace
+
+TEST(WebDocumentView, SnapshotsShowThePageOverItsColour) {
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, kPage);
+    view->browserView()->setBackgroundColor(GFColor::makeWithHexValue(0xF4ECD8));  // a sepia theme
+    Ref<UXImage> shot = view->snapshotImage(1);
+    EXPECT_EQ(pixel(shot, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(pixel(shot, 50, 50), 0xFFF4ECD8u);
+    view->browserView()->setDrawsBackground(false);
+    shot = view->snapshotImage(1);
+    EXPECT_EQ(pixel(shot, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(pixel(shot, 50, 50), 0u);
+}
+
+TEST(WebDocumentView, ScrollingShowsTheNextPageAndEachDrawingIsReported) {
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, "<style>body { margin: 0 } div { height: 80px } .b { background: blue }</style>"
+                                                "<div></div><div class='b'></div>");
+    view->browserView()->setPagination({1, 100, 10, false, 0});
+    view->updateScrollerContentSize();
+    Ref<TestTileRecorder> recorder = TestTileRecorder::make();
+    view->browserView()->setFrameLoadDelegate(recorder.get());
+    view->scroller()->setContentOffset({110, 0});
+    Ref<UXImage> shot = view->snapshotImage(1);
+    EXPECT_EQ(pixel(shot, 50, 40), 0xFF0000FFu);  // page 1 at x 110
+    ASSERT_FALSE(recorder->tiles.empty());
+    EXPECT_EQ(recorder->tiles.back(), (GFRect{{0, 0}, {210, 80}}));  // the whole document, as its view is
+}
+
+TEST(WebDocumentView, ZoomPaintsAtItsScaleWithinThePixelBound) {
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, kPage);
+    WebDocumentView* document = view->browserView()->mainFrame()->frameView()->documentView();
+    const double screen = UXScreen::mainScreen()->scale();
+    document->setZoomScale(2);
+    EXPECT_EQ(document->layer()->contentsScale(), 2 * screen);
+    document->layer()->displayIfNeeded();
+    auto* contents = dynamic_cast<GFImage*>(document->layer()->contents().get());
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->width(), size_t(100 * 2 * screen));
+    // The red square's edge lands on a whole pixel at the new scale, not a blurred stretch.
+    const size_t edge = size_t(20 * 2 * screen);
+    EXPECT_EQ(contents->argbAt(edge - 1, 5), 0xFFFF0000u);
+    EXPECT_EQ(contents->argbAt(edge, 5), 0xFFFFFFFFu);
+    document->setZoomScale(1e6);
+    const double scale = document->layer()->contentsScale();
+    EXPECT_LE(100 * scale * 80 * scale, WebDocumentView::kMaximumPixels);
+}
