@@ -1,6 +1,11 @@
 #include "vendord/downloads/pipeline/PrepareDownloadOperation.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/testing/OBTestProcess.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/flowpack/FPExtractor.h"
@@ -36,8 +41,12 @@
 #include "vendord/downloads/pipeline/OBURLSessionTask+VendordAdditions.h"
 #include "vendord/downloads/pipeline/PrepareDownloadResponse.h"
 
+#include <httplib.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -458,5 +467,106 @@ TEST_F(PrepareDownloadOperationTest, TheResponsesTaskRunsInItsSessionWithItsCons
     ASSERT_TRUE(assetTask);
     EXPECT_EQ(assetTask->destinationURL()->path(), av->destinationPath());
     avSession->invalidateAndCancel();
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
+}
+
+// The size request against the store fixture's files, and one the server never answers: it ends after the
+// request's 30 seconds of the dispatch clock, and the download is prepared without a size.
+TEST_F(PrepareDownloadOperationTest, TheStoreFixturesFilesAreSizedAndASizeRequestThatHangsEndsAfter30Seconds) {
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    std::string book = root.path() + "/book.epub", song = root.path() + "/song.m4a", empty = root.path() + "/empty.m4a";
+    std::ofstream(book) << std::string(4321, 'b');
+    std::ofstream(song) << std::string(5000, 'm');
+    std::ofstream(empty) << "";
+    OBTestProcess store({bin + "store-fixture", "--file", "book.epub=" + book, "--file", "song.m4a=" + song, "--file", "empty.m4a=" + empty});
+    std::string line = store.readLine();
+    ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+    int port = std::atoi(line.c_str() + line.rfind(':') + 1);
+    std::string base = line.substr(std::string("store-fixture: ").size());
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+    struct Case {
+        const char* file;
+        std::string_view kind;
+        int64_t size;
+    } cases[] = {{"book.epub", VSDownloadKindEBook, 4321}, {"song.m4a", VSDownloadKindMusic, 5000}, {"empty.m4a", VSDownloadKindMusic, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        int64_t id = addDownload(c.kind, {}, {media({{"url", base + "/files/" + c.file}})});
+        Ref<PrepareDownloadResponse> r = prepareOne(id);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->result(), PrepareDownloadResultPrepared);
+        EXPECT_EQ(r->mediaAssetSize(), c.size) << "HEAD for a book, a ranged GET (206, or 416 for an empty file) for media";
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->finishDownloadWithID_finalPhase(id, std::string(VSDownloadPhaseFinished)); });
+    }
+
+    auto fault = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", R"({"path": "/files/book.epub", "delay": 300})", "application/json");
+    ASSERT_TRUE(fault && fault->status == 200);
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    int64_t id = addDownload(VSDownloadKindEBook, {}, {media({{"url", base + "/files/book.epub"}})});
+    Ref<PrepareDownloadOperation> operation;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("pid", id), {});
+        PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(query.get(), session,
+                                                                                          [&](PrepareDownloadOperation* made, bool*) { operation = made; });
+    });
+    ASSERT_TRUE(operation);
+    Ref<PrepareDownloadResponse> answer;
+    std::mutex lock;
+    operation->setOutputBlock([&](PrepareDownloadOperation*, PrepareDownloadResponse* response) {
+        std::lock_guard guard(lock);
+        answer = response;
+    });
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("prepare");
+    queue->addOperation(operation.get());
+    // The request reached the server, which holds it.
+    auto asked = [port] {
+        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/requests");
+        OBValue requests = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+        size_t count = 0;
+        for (size_t i = 0; i < requests.count(); ++i) count += requests[i]["path"].stringValue() == "/files/book.epub";
+        return count == 2;  // the earlier case's, and this one
+    };
+    ASSERT_TRUE(OBTestPump::runUntil(asked));
+    OBClock::shared().advance(29);
+    EXPECT_FALSE(OBTestPump::runUntil([&] { return operation->isFinished(); }, 0.5)) << "not before its 30 seconds";
+    OBClock::shared().advance(1.5);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    std::lock_guard guard(lock);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result(), PrepareDownloadResultPrepared);
+    EXPECT_EQ(answer->mediaAssetSize(), 0) << "no size: prepared without one";
+    OBClock::shared().setAdvancesWhenIdle(true);
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
+}
+
+TEST_F(PrepareDownloadOperationTest, HashArraysThatAreNoListOfHexadecimalDigestsGiveNoChunkChecks) {
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+    const std::string good = "00112233445566778899aabbccddeeff";
+    struct Case {
+        const char* name;
+        OBValue hashArray;
+        int64_t bytesToHash;
+        size_t kept;
+    } cases[] = {
+        {"bytes that are no property list", OBValue(OBData::fromString("\x01\x02not a plist")), 100, 0},
+        {"a dictionary", OBValue(plist(OBValue(OBDictionary{{"a", good}}))), 100, 0},
+        {"no digest among them", OBValue(plist(OBValue(OBArray{OBValue(""), OBValue("zz"), OBValue(std::string(129, 'a')), OBValue(OBArray{})}))), 100, 0},
+        {"good digests without a chunk size", OBValue(plist(OBValue(OBArray{OBValue(good), OBValue(good)}))), 0, 0},
+        {"good digests", OBValue(plist(OBValue(OBArray{OBValue(good), OBValue("/../x"), OBValue(good)}))), 100, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t id = addDownload(VSDownloadKindEBook, {}, {media({{"url", "https://dl.example/a.epub"}, {"bytes_total", 200}, {"is_zip_streamable", 0},
+                                                                  {"hash_array", c.hashArray}, {"bytes_to_hash", c.bytesToHash}})});
+        Ref<PrepareDownloadResponse> r = prepareOne(id);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->result(), PrepareDownloadResultPrepared) << "the download goes on, unchecked";
+        auto consumer = obCast<FilesystemDownloadDataConsumer>(Ref<OBObject>(r->dataConsumer()));
+        ASSERT_TRUE(consumer);
+        EXPECT_EQ(consumer->MD5Hashes().size(), c.kept);
+        EXPECT_EQ(consumer->numberOfBytesToHash(), c.kept ? 100 : c.bytesToHash < 1 ? c.bytesToHash : 0);
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->finishDownloadWithID_finalPhase(id, std::string(VSDownloadPhaseFinished)); });
+    }
     ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
 }
