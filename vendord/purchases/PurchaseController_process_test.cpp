@@ -168,6 +168,19 @@ TEST_F(PurchaseControllerProcess, WrongTypesUndecodablePurchasesAndUnknownIdsAre
     EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
 }
 
+// vendorctl registered as a privately entitled client of the device. The tool writes the device's registry,
+// not the one this test process uses for itself.
+static OBTestProcess::Result registerVendorctlAsReader() {
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+    std::string saved = own ? own : "";
+    ::unsetenv("VYN_ENTITLEMENTS_DIR");
+    auto registered = OBTestProcess::run({bin + "vendorctl", "register", bin + "vendorctl", "com.example.reader",
+                                          R"({"com.orivane.vendord.private": {"PrivateDownloadKinds": ["VSDownloadKindEBook"]}})"});
+    if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+    return registered;
+}
+
 // The README's buy, step by step with the tools: the store fixture with a scenario that asks no sign-in,
 // vendorctl registered with the entitlement it needs, the buy, and the download in the daemon's queue.
 TEST(PurchaseFromTheCommandLine, TheReadmesStepsBuyABookAndQueueItsDownload) {
@@ -176,13 +189,7 @@ TEST(PurchaseFromTheCommandLine, TheReadmesStepsBuyABookAndQueueItsDownload) {
     OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario",
                          std::string(VYN_SOURCE_DIR) + "/tools/store-fixture/scenarios/buy-without-sign-in.json"});
     ASSERT_EQ(store.readLine().rfind("store-fixture: http://127.0.0.1:", 0), 0u);
-    // The tool writes the device's registry, not the one this test process uses for itself.
-    const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
-    std::string saved = own ? own : "";
-    ::unsetenv("VYN_ENTITLEMENTS_DIR");
-    auto registered = OBTestProcess::run({bin + "vendorctl", "register", bin + "vendorctl", "com.example.reader",
-                                          R"({"com.orivane.vendord.private": {"PrivateDownloadKinds": ["VSDownloadKindEBook"]}})"});
-    if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+    auto registered = registerVendorctlAsReader();
     ASSERT_EQ(registered.status, 0) << registered.output;
     auto launcher = PurchasesTestLaunchDaemon();
     ASSERT_TRUE(launcher->isReady());
@@ -221,12 +228,7 @@ TEST(PurchaseBatchesUnderTheLauncher, APurchaseThatDoesNotFitEndsWith103AndACanc
         for (size_t i = 0; i < state["buys"].count(); ++i) count += std::to_string(state["buys"][i]["itemId"].longLongValue()) == item;
         return count;
     };
-    const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
-    std::string saved = own ? own : "";
-    ::unsetenv("VYN_ENTITLEMENTS_DIR");
-    auto registered = OBTestProcess::run({bin + "vendorctl", "register", bin + "vendorctl", "com.example.reader",
-                                          R"({"com.orivane.vendord.private": {"PrivateDownloadKinds": ["VSDownloadKindEBook"]}})"});
-    if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+    auto registered = registerVendorctlAsReader();
     ASSERT_EQ(registered.status, 0) << registered.output;
     ASSERT_TRUE(PSFreeSpace::setOverrideBytes(100));
     auto launcher = PurchasesTestLaunchDaemon();

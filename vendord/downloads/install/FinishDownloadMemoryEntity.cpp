@@ -74,12 +74,6 @@ std::string stringOf(const VSMemoryEntity* entity, std::string_view property) {
     return value.isString() ? value.string() : std::string();
 }
 
-std::string fileURLPath(const std::string& text) {
-    if (text.empty()) return {};
-    Ref<OBURL> url = OBURL::URLWithString(text);
-    return url && url->isFileURL() ? url->path() : std::string();
-}
-
 // An extension that keeps the name one plain file name.
 std::string plainExtension(std::string extension) {
     if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
@@ -95,7 +89,7 @@ bool FinishDownloadMemoryEntity::isRentalDownload() const {
 }
 
 std::string FinishDownloadMemoryEntity::destinationDirectoryPathForAsset(const VSMemoryEntity* asset) const {
-    std::string destination = fileURLPath(stringOf(asset, "destination_url"));
+    std::string destination = FinishDownloadMemoryEntity::pathOfFileURLString(stringOf(asset, "destination_url"));
     if (!destination.empty()) return std::filesystem::path(destination).parent_path().string();
     return PurchasesDirectoryPathForDownloadKind(downloadKind());
 }
@@ -106,7 +100,7 @@ std::string FinishDownloadMemoryEntity::MelodexMetadataDestinationPath() const {
 
 std::string FinishDownloadMemoryEntity::destinationFileNameForAsset(const VSMemoryEntity* asset) {
     if (!asset) return {};
-    std::string destination = fileURLPath(stringOf(asset, "destination_url"));
+    std::string destination = FinishDownloadMemoryEntity::pathOfFileURLString(stringOf(asset, "destination_url"));
     std::string name = std::filesystem::path(destination).filename().string();
     if (PSDeviceServiceState::isPlainFileName(name)) return name;
     std::string extension = plainExtension(stringOf(asset, "path_extension"));
@@ -117,6 +111,11 @@ std::string FinishDownloadMemoryEntity::destinationFileNameForAsset(const VSMemo
     }
     name = std::to_string(asset->databaseID());
     return extension.empty() ? name : name + "." + extension;
+}
+
+std::string FinishDownloadMemoryEntity::pathOfFileURLString(const std::string& text) {
+    Ref<OBURL> url = text.empty() ? nullptr : OBURL::URLWithString(text);
+    return url && url->isFileURL() ? url->path() : std::string();
 }
 
 std::string FinishDownloadMemoryEntity::localPathForAsset(const VSMemoryEntity* asset) {

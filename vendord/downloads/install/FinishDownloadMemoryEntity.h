@@ -42,6 +42,8 @@ public:
     // Only a plain name is taken (no "/", "..", NUL): a name that would leave its folder gives the id's.
     static std::string destinationFileNameForAsset(const VSMemoryEntity* asset);
     static std::string localPathForAsset(const VSMemoryEntity* asset);
+    // The path of a file URL's text, empty for anything else.
+    static std::string pathOfFileURLString(const std::string& text);
     static std::string sourceURLStringForAsset(const VSMemoryEntity* asset);
     // The file protection to set on the installed file, empty for none.
     static std::string fileProtectionForAsset(const VSMemoryEntity* asset);

@@ -30,11 +30,6 @@ constexpr uint64_t kProcessingTypeUnzip = 1u << 1;
 
 using Entity = FinishDownloadMemoryEntity;
 
-std::string fileURLPath(const std::string& text) {
-    Ref<OBURL> url = text.empty() ? nullptr : OBURL::URLWithString(text);
-    return url && url->isFileURL() ? url->path() : std::string();
-}
-
 }  // namespace
 
 Ref<InstallDocumentDownloadOperation> InstallDocumentDownloadOperation::initWithDownload(FinishDownloadMemoryEntity* download) {
@@ -142,7 +137,7 @@ void InstallDocumentDownloadOperation::run() {
     response->setDownloadHandle(DownloadHandle::initWithTransactionIdentifier_downloadIdentifier(d->transactionID(), d->databaseID()));
     if (asset) response->setMediaAssetIdentifier(asset->databaseID());
 
-    std::string destination = fileURLPath(asset ? asset->valueForProperty("destination_url").stringValue() : std::string());
+    std::string destination = Entity::pathOfFileURLString(asset ? asset->valueForProperty("destination_url").stringValue() : std::string());
     std::string fileName = Entity::destinationFileNameForAsset(asset);
     std::string kind = d->downloadKind();
     if ((destination.empty() || VSDownloadKindIsThirdPartyKind(kind)) && !d->title().empty()) {
@@ -168,9 +163,9 @@ void InstallDocumentDownloadOperation::run() {
     std::string local = Entity::localPathForAsset(asset);
     std::error_code ec;
     std::string source = Entity::sourceURLStringForAsset(asset);
-    if (!local.empty() && !fs::exists(fs::symlink_status(local, ec)) && !fileURLPath(source).empty()) {
+    if (!local.empty() && !fs::exists(fs::symlink_status(local, ec)) && !Entity::pathOfFileURLString(source).empty()) {
         std::string target = local;
-        if (moveFile_toPath_installBehavior_error(fileURLPath(source), &target, 0, nullptr))
+        if (moveFile_toPath_installBehavior_error(Entity::pathOfFileURLString(source), &target, 0, nullptr))
             VSDebugLog(2, "%@: Moved file URL: %@ to downloads directory: %@", kClassName, source, target);
     }
 
