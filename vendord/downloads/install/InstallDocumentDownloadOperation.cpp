@@ -187,6 +187,8 @@ void InstallDocumentDownloadOperation::run() {
             fileName = fs::path(stagingPath).filename().string();
             installPath = (fs::path(folder) / fileName).string();
             done = _handOverSharedFile(folder, containerRelative, fileName, &error);
+            // Not handed over: the staged file goes back, so a retry finds the transfer.
+            if (!done) moveFile_toPath_installBehavior_error(stagingPath, &local, 0, nullptr);
         }
     }
     if (done) {

@@ -570,3 +570,39 @@ TEST_F(PrepareDownloadOperationTest, HashArraysThatAreNoListOfHexadecimalDigests
     }
     ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
 }
+
+TEST_F(PrepareDownloadOperationTest, HostileHeadersAndMethodsFromARowAreLeftOutAndTheRestGoOut) {
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+    struct Case {
+        const char* name;
+        OBValue headers;
+        OBValue method;
+        std::string wantedMethod;
+        std::vector<std::string> kept, dropped;
+    } cases[] = {
+        {"plain ones", OBValue(plist(OBValue(OBDictionary{{"X-One", "1"}, {"X-Two", "two"}}))), OBValue("POST"), "POST", {"X-One", "X-Two"}, {}},
+        {"names that are no token",
+         OBValue(plist(OBValue(OBDictionary{{"X Space", "1"}, {"X:Colon", "1"}, {std::string(257, 'N'), "1"}, {"X-\x01", "1"}, {"X-Fine", "1"}}))),
+         OBValue("GET\r\nX-Injected: 1"), "GET", {"X-Fine"}, {"X Space", "X:Colon", std::string(257, 'N')}},
+        {"values that would split or are too long",
+         OBValue(plist(OBValue(OBDictionary{{"X-Split", "a\nB: c"}, {"X-Long", std::string(8193, 'v')}, {"X-Number", 5}, {"X-Edge", std::string(8192, 'v')}}))),
+         OBValue("get"), "GET", {"X-Edge"}, {"X-Split", "X-Long", "X-Number"}},
+        {"no dictionary at all", OBValue(plist(OBValue(OBArray{OBValue("X-A"), OBValue("1")}))), OBValue(7), "GET", {}, {"X-A"}},
+        {"bytes that are no property list", OBValue(OBData::fromString("garbage")), OBValue(), "GET", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Values asset{{"url", "https://dl.example/a.epub"}, {"bytes_total", 10}, {"http_headers", c.headers}};
+        if (!c.method.isNull()) asset.set("http_method", c.method);
+        int64_t id = addDownload(VSDownloadKindEBook, {}, {media(asset)});
+        Ref<PrepareDownloadResponse> r = prepareOne(id);
+        ASSERT_TRUE(r && r->URLRequest());
+        EXPECT_EQ(r->result(), PrepareDownloadResultPrepared) << "the download goes on without them";
+        EXPECT_EQ(r->URLRequest()->HTTPMethod(), c.wantedMethod);
+        for (const auto& name : c.kept) EXPECT_TRUE(r->URLRequest()->valueForHTTPHeaderField(name)) << name;
+        for (const auto& name : c.dropped) EXPECT_FALSE(r->URLRequest()->valueForHTTPHeaderField(name)) << name.substr(0, 20);
+        EXPECT_FALSE(r->URLRequest()->valueForHTTPHeaderField("X-Injected"));
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->finishDownloadWithID_finalPhase(id, std::string(VSDownloadPhaseFinished)); });
+    }
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
+}
