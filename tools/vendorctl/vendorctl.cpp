@@ -58,10 +58,11 @@
 //       The account store's list (message 72) or the sign-out of the accounts (75; every account
 //       without DSIDs), then a line per account of the reply: "account DSID NAME active|inactive
 //       signed-in|signed-out". Status 1 when the daemon refused or did not answer.
-//   vendorctl buy --item N [--kind KIND] [--count N] [--manager ID]
+//   vendorctl buy --item N [--kind KIND] [--count N] [--size BYTES]... [--manager ID]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
-//       of the kind, an e-book unless given) and prints a line per response, "purchase ID downloads
+//       of the kind, an e-book unless given; each --size gives the next purchase the download size the
+//       space check reads, and makes the count at least the number of sizes) and prints a line per response, "purchase ID downloads
 //       IDS|none error DOMAIN CODE: DESCRIPTION|none", until each purchase has its own (or the
 //       time-out). Status 1 when one failed, none came in time, or the daemon refused ("error DOMAIN
 //       CODE: DESCRIPTION").
@@ -689,14 +690,17 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
     int64_t item = 0, count = 1;
     std::string kind(VSDownloadKindEBook);
     OBValue manager;
+    std::vector<int64_t> sizes;
     while (!args.atEnd()) {
         if (args.take("--item")) item = args.takeInteger("--item", 1);
         else if (args.take("--kind")) kind = args.takeWord("--kind");
         else if (args.take("--count")) count = args.takeInteger("--count", 1, 10000);
         else if (args.take("--manager")) manager = OBValue(args.takeWord("--manager"));
+        else if (args.take("--size")) sizes.push_back(args.takeInteger("--size"));
         else args.failUnexpected();
     }
     if (!item) ToolArguments::fail("buy needs --item N");
+    count = std::max<int64_t>(count, int64_t(sizes.size()));
     auto responses = std::make_shared<PurchaseResponses>();
     OBArray encoded;
     for (int64_t n = 0; n < count; ++n) {
@@ -704,7 +708,10 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
         purchase->setValue_forDownloadProperty(OBValue(kind), VSDownloadPropertyKind);
         purchase->setValue_forDownloadProperty(OBValue(item), VSDownloadPropertyStoreItemIdentifier);
         responses->waitingFor.insert(purchase->uniqueIdentifier());
-        encoded.push_back(purchase->copyWyreEncoding());
+        OBValue wire = purchase->copyWyreEncoding();
+        // As the client sends it: a negative size travels as it is.
+        if (size_t(n) < sizes.size()) wire.mutableDictionary().set("expectedDownloadFileSize", sizes[size_t(n)]);
+        encoded.push_back(wire);
     }
     auto add = VSWyreMessage::make(VSWyreCreateMessageDictionary(101));
     VSWyreDictionarySetObject(add.get(), "2", OBValue(encoded));

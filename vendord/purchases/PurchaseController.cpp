@@ -35,7 +35,18 @@
 #include "vendord/purchases/DaemonPurchaseResponse.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
 #include "vendord/purchases/PurchaseManagerOperation.h"
+#include "vendord/purchases/PurchaseAuthenticateOperation.h"
+#include "vendord/purchases/PurchaseOperationSeams.h"
 #include "vendord/purchases/PurchasesServiceSeams.h"
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/storefw/VIDevice.h"
+#include "platform/frameworks/storefw/VIDialog.h"
+#include "platform/frameworks/storefw/VIUserNotification.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/pipeline/DownloadDiskSpaceError.h"
 
 #include <map>
 
@@ -388,6 +399,11 @@ void PurchaseController::_addPurchases_forClient_insertingAfter(PurchaseList pur
         if (client) client->sendError_forPurchases(VSError(VSErrorUnknown), fresh);
         return;
     }
+    if (!afterID) {
+        _beginPurchaseBatch_forClient(std::move(fresh), Ref<PurchaseManagerClient>(client));
+        return;
+    }
+    _authenticateForPurchases_client(fresh, client);
     _enqueueNextPurchase();
 }
 
@@ -496,6 +512,7 @@ void PurchaseController::_enqueueNextPurchase() {
         auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("state", kStateWaiting), {"order_id"});
         query->enumeratePersistentIDsAndProperties_usingBlock(
             {"batch_id", "client_id", "encoded_data"}, [&](int64_t pid, const OBArray& values, bool* stop) {
+                if (_authenticatingBatchIdentifiers.count(values[0].longLongValue())) return;
                 next = purchaseOfRow(pid, values[2]);
                 if (!next) return;
                 next->setBatchIdentifier(values[0].longLongValue());
@@ -631,12 +648,8 @@ bool PurchaseController::_cancelPurchasesWithBatchIdentifier_client_response(int
     OBDictionary properties = newEncodedPurchaseEntityProperties(response);
     bool succeeded = true;
     database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-        auto query = PurchaseEntity::queryWithDatabase_predicate(
-            transaction->database(),
-            VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
-                {equal("batch_id", batchID), VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(
-                                                 "state", kStateFinished, VSSQLiteComparisonTypeLessThan)}),
-            {"order_id"});
+        // Every row of the batch still in the table, a finished one too: the batch ends as one.
+        auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("batch_id", batchID), {"order_id"});
         std::vector<std::pair<int64_t, OBValue>> rows;
         query->enumeratePersistentIDsAndProperties_usingBlock({"encoded_data"}, [&](int64_t pid, const OBArray& values, bool*) {
             rows.emplace_back(pid, values[0]);
@@ -679,9 +692,203 @@ void PurchaseController::_garbageCollectInflightPurchases() {
     });
     if (count == 0) return;
     VSDebugLog(1, "%@: Pruned %ld orphaned purchases", kClassName, (long)count);
-    PurchasesServiceSeams::shared()->showPurchasesFailedDialog(title, count);
+    _showPurchasesFailedDialogWithFirstTitle_count(title, count);
     for (auto& [clientID, purchases] : byClient)
         if (Ref<PurchaseManagerClient> client = _clientForUniqueIdentifier(clientID)) client->sendResponse_forPurchases(response, purchases);
+}
+
+// --- space, sign-in and cancelled downloads ---------------------------------------------------------
+
+void PurchaseController::_beginPurchaseBatch_forClient(PurchaseList purchases, Ref<PurchaseManagerClient> client) {
+    // Sizes are the client's numbers: the sum saturates rather than wrapping round to something that fits.
+    uint64_t needed = 0;
+    for (const auto& purchase : purchases)
+        if (purchase->createsDownloads()) {
+            uint64_t size = purchase->expectedDownloadFileSize();
+            needed = size > UINT64_MAX - needed ? UINT64_MAX : needed + size;
+        }
+    if (needed == 0) {
+        _authenticateForPurchases_client(purchases, client.get());
+        _enqueueNextPurchase();
+        return;
+    }
+    int64_t batchID = purchases.front()->batchIdentifier();
+    _authenticatingBatchIdentifiers.insert(batchID);
+    VSDebugLog(3, "%@: Requesting %llu bytes for %lu purchases", kClassName, (unsigned long long)needed, (unsigned long)purchases.size());
+    Ref<PurchaseController> self(this);
+    VIDevice::currentDevice()->requestFreeSpace_atPath_withOptions_completionBlock(
+        needed, OBURL::fileURLWithPath(OBDeviceRoot::mobileHome()).get(), {{std::string(VIFreeSpaceOptionEffortLevel), int64_t(1)}},
+        [self, purchases, client, batchID](bool success, uint64_t available, const Ref<OBError>& error) {
+            PurchaseList fitting, failed;
+            if (success) {
+                VSDebugLog(3, "%@: Space is available for all purchases", kClassName);
+                fitting = purchases;
+            } else {
+                VSDebugLog(3, "%@: Only %llu bytes available: %@", kClassName, (unsigned long long)available, OBValue(Ref<OBObject>(error)));
+                uint64_t accepted = 0;
+                for (const auto& purchase : purchases) {
+                    uint64_t size = purchase->expectedDownloadFileSize();
+                    bool fits = !purchase->createsDownloads() || size <= available - accepted;
+                    if (fits && purchase->createsDownloads()) accepted += size;
+                    (fits ? fitting : failed).push_back(purchase);
+                }
+            }
+            obDispatchAsync(self->_dispatchQueue.get(), [self, fitting, failed, client, batchID] {
+                self->_authenticatingBatchIdentifiers.erase(batchID);
+                if (!failed.empty()) {
+                    VSDebugLog(3, "%@: Failing purchases due to lack of space: %@", kClassName, OBValue(int64_t(failed.size())));
+                    self->_cancelPurchasesForLackOfDiskSpace_client(failed, client.get());
+                }
+                if (!fitting.empty()) {
+                    VSDebugLog(3, "%@: Proceeding with purchases that fit in remaining space: %@", kClassName, OBValue(int64_t(fitting.size())));
+                    self->_authenticateForPurchases_client(fitting, client.get());
+                }
+                self->_enqueueNextPurchase();
+            });
+        });
+}
+
+void PurchaseController::_cancelPurchasesForLackOfDiskSpace_client(const PurchaseList& purchases, PurchaseManagerClient* client) {
+    // The row keeps the error: a manager that hears its stored results later must not read a finished purchase
+    // without one as bought.
+    Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
+    response->setError(VSError(VSErrorDiskSpace));
+    OBDictionary properties = newEncodedPurchaseEntityProperties(response.get());
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        for (const auto& purchase : purchases)
+            if (!transaction->cancelPurchaseWithIdentifier_applyingProperties(purchase->uniqueIdentifier(), properties)) return false;
+        return true;
+    });
+    if (client) client->sendResponse_forPurchases(response, purchases);
+    _showNotEnoughDiskSpaceDialogForPurchases(purchases);
+}
+
+void PurchaseController::_showNotEnoughDiskSpaceDialogForPurchases(const PurchaseList& purchases) {
+    // The downloads' own space alert: the same texts, the same settings button.
+    Ref<DownloadDiskSpaceError> alert = DownloadDiskSpaceError::make();
+    for (const auto& purchase : purchases) {
+        OBValue title = purchase->valueForDownloadProperty(VSDownloadPropertyTitle);
+        if (!alert->downloadTitle() && title.isString() && !title.string().empty()) alert->setDownloadTitle(title.string());
+        alert->addDownloadIdentifier(purchase->uniqueIdentifier());
+    }
+    Ref<VIUserNotification> notification = alert->copyUserNotification();
+    DownloadsServiceSeams::shared()->userNotificationCenterShowUserNotification_withCompletionBlock(
+        notification.get(), [alert](int64_t flags) { alert->performActionForResponseFlags(flags); });
+}
+
+void PurchaseController::_showPurchasesFailedDialogWithFirstTitle_count(const std::string& title, int64_t count) {
+    auto text = [](std::string_view key) { return OBBundle::bundleForClass(obClassOf<VIDialog>())->localizedStringForKey(key); };
+    std::string message;
+    if (!title.empty()) {
+        std::string_view key = count == 1   ? "SPECIFIC_PURCHASE_ERROR_BODY_%@"
+                               : count == 2 ? "SPECIFIC_PURCHASE_ERROR_BODY_PLUS_ONE_%@"
+                                            : "SPECIFIC_PURCHASE_ERROR_BODY_PLURAL_%@_%ld";
+        message = obStringWithFormat(text(key), title, count - 1);
+    }
+    Ref<VIDialog> dialog = VIDialog::initWithTitle_message_buttons(text(title.empty() ? "GENERIC_PURCHASE_ERROR" : "SPECIFIC_PURCHASE_ERROR_TITLE"),
+                                                                   message, {VIDialogButton::buttonWithTitle(text("OK"))});
+    DownloadsServiceSeams::shared()->userNotificationCenterShowDialog(dialog.get());
+}
+
+VIOperationQueue* PurchaseController::_authenticationOperationQueue() {
+    if (!_authenticationQueue) {
+        _authenticationQueue = VIOperationQueue::make("com.orivane.vendord.PurchaseController.auth");
+        _authenticationQueue->setMaxConcurrentOperationCount(1);
+        Daemon::daemon()->addKeepAliveOperationQueue(_authenticationQueue.get());
+    }
+    return _authenticationQueue.get();
+}
+
+void PurchaseController::_authenticateForPurchases_client(const PurchaseList& purchases, PurchaseManagerClient* client) {
+    if (purchases.size() < 2 || !PurchaseOperationSeams::shared()->shouldRequirePasswordImmediately()) return;
+    for (const auto& purchase : purchases)
+        if (purchase->ignoresForcedPasswordRestriction()) return;
+    int64_t batchID = purchases.front()->batchIdentifier();
+    _authenticatingBatchIdentifiers.insert(batchID);
+    Ref<PurchaseAuthenticateOperation> operation = PurchaseAuthenticateOperation::initWithPurchases(purchases);
+    if (client) operation->setClientIdentifierHeader(client->clientIdentifierHeader());
+    Weak<PurchaseController> weak(this);
+    Ref<PurchaseManagerClient> kept(client);
+    operation->setAuthenticationBlock([weak, batchID, kept](const OBValue& accountID, OBError* error) {
+        if (auto self = weak.lock())
+            self->_finishAuthenticationRequestForBatchIdentifier_client_withAccountID_error(batchID, kept.get(), accountID, error);
+    });
+    _authenticationOperationQueue()->addOperation(operation.get());
+}
+
+void PurchaseController::_finishAuthenticationRequestForBatchIdentifier_client_withAccountID_error(int64_t batchID, PurchaseManagerClient* client,
+                                                                                                    const OBValue& accountID, OBError* error) {
+    Ref<OBError> marked = VSErrorBySettingUserInfoValue(error ? error : VSError(VSErrorUnknown).get(), VSPurchaseErrorKeyShouldCancelPurchaseBatch, true);
+    Ref<PurchaseController> self(this);
+    Ref<PurchaseManagerClient> kept(client);
+    _dispatchAsync([self, batchID, kept, accountID, marked] {
+        if (!accountID.isNull()) {
+            database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+                auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("batch_id", batchID));
+                std::vector<std::pair<int64_t, OBValue>> rows;
+                query->enumeratePersistentIDsAndProperties_usingBlock({"encoded_data"}, [&](int64_t pid, const OBArray& values, bool*) {
+                    rows.emplace_back(pid, values[0]);
+                });
+                for (const auto& [pid, encoded] : rows)
+                    if (Ref<VSPurchase> purchase = purchaseOfRow(pid, encoded)) {
+                        purchase->setPreauthenticated(true);
+                        PurchaseEntity::initWithPersistentID_inDatabase(pid, transaction->database())
+                            ->setValue_forProperty(OBValue(purchase->databaseEncoding()), "encoded_data");
+                    }
+                return true;
+            });
+        } else {
+            VSDebugLog(1, "%@: Canceling purchase batch after authentication failure", kClassName);
+            Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
+            response->setError(marked);
+            response->setCancelsPurchaseBatch(true);
+            self->_cancelPurchasesWithBatchIdentifier_client_response(batchID, kept.get(), response.get());
+        }
+        self->_authenticatingBatchIdentifiers.erase(batchID);
+        self->_enqueueNextPurchase();
+    });
+}
+
+void PurchaseController::cancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& downloadIDs) {
+    Ref<PurchaseController> self(this);
+    _dispatchAsync([self, downloadIDs] {
+        VSDebugLog(2, "%@: Canceling purchases for %ld downloads", kClassName, (long)downloadIDs.size());
+        Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
+        response->setError(VSError(140));
+        OBDictionary properties = newEncodedPurchaseEntityProperties(response.get());
+        properties.set("state", kStateFinished);
+        std::set<int64_t> seen;
+        std::vector<Ref<PurchaseManagerClient>> finishing;
+        database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+            for (int64_t downloadID : downloadIDs) {
+                OBValue purchaseID = DownloadEntity::initWithPersistentID_inDatabase(downloadID, transaction->database())->valueForProperty("purchase_id");
+                if (!purchaseID.isNumber() || purchaseID.longLongValue() == 0) continue;
+                Ref<PurchaseEntity> row = PurchaseEntity::initWithPersistentID_inDatabase(purchaseID.longLongValue(), transaction->database());
+                if (!row->existsInDatabase()) continue;
+                OBValue clientID = row->valueForProperty("client_id");
+                Ref<PurchaseManagerClient> client = clientID.isNull() ? nullptr : self->_clientForUniqueIdentifier(clientID.longLongValue());
+                bool finishes = client && client->finishesPurchases();
+                if (finishes && seen.insert(clientID.longLongValue()).second) finishing.push_back(client);
+                if (finishes) row->setValuesWithDictionary(properties);
+                else transaction->deletePurchaseWithIdentifier(purchaseID.longLongValue());
+            }
+            return true;
+        });
+        for (const auto& client : finishing) {
+            std::vector<Ref<VSPurchaseResponse>> stored;
+            database()->readUsingTransactionBlock(
+                [&](DownloadsSession* session) { stored = self->_newResponsesToPurchasesForClient_inDatabase(client.get(), session->database()); });
+            if (!stored.empty()) client->sendResponses(std::move(stored));
+        }
+    });
+}
+
+void PurchaseController::_cancelPurchasesForDownloadIDsValue(const OBValue& ids) {
+    std::set<int64_t> downloadIDs;
+    if (ids.isArray())
+        for (const auto& id : ids.array())
+            if (id.isNumber()) downloadIDs.insert(id.longLongValue());
+    if (!downloadIDs.empty()) cancelPurchasesForDownloadsWithIdentifiers(downloadIDs);
 }
 
 void PurchaseController::obRegister(OBRegistry& r) {
@@ -695,5 +902,6 @@ void PurchaseController::obRegister(OBRegistry& r) {
         .classMethod("insertPurchasesWithMessage:connection:", &PurchaseController::insertPurchasesWithMessage_connection)
         .classMethod("movePurchasesWithMessage:connection:", &PurchaseController::movePurchasesWithMessage_connection)
         .classMethod("connectClientWithMessage:connection:", &PurchaseController::connectClientWithMessage_connection)
+        .exposed("cancelPurchasesForDownloadsWithIdentifiers:", &PurchaseController::_cancelPurchasesForDownloadIDsValue)
         .exposed("start", &PurchaseController::start);
 }

@@ -48,6 +48,8 @@ public:
 
     // In-process purchases, without a client.
     void addPurchases(std::vector<Ref<VSPurchase>> purchases);
+    // The downloads database cancelled these downloads: their purchases end (error 140).
+    void cancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& downloadIDs);
 
     // For tests: the connected clients, read on the controller's queue.
     size_t clientCountForTesting();
@@ -81,7 +83,19 @@ private:
     void _connectClient_withOutputConnection(PurchaseManagerClient* client, VSWyreChannel* connection);
     std::vector<Ref<VSPurchaseResponse>> _newResponsesToPurchasesForClient_inDatabase(PurchaseManagerClient* client, VSSQLiteDatabase* database);
 
+    // A new batch (message 101): the space its downloads need, then its sign-in, then the driver.
+    void _beginPurchaseBatch_forClient(PurchaseList purchases, Ref<PurchaseManagerClient> client);
+    void _cancelPurchasesForLackOfDiskSpace_client(const PurchaseList& purchases, PurchaseManagerClient* client);
+    static void _showNotEnoughDiskSpaceDialogForPurchases(const PurchaseList& purchases);
+    static void _showPurchasesFailedDialogWithFirstTitle_count(const std::string& title, int64_t count);
+    // One sign-in for a batch when every purchase would ask for the password; the batch waits meanwhile.
+    void _authenticateForPurchases_client(const PurchaseList& purchases, PurchaseManagerClient* client);
+    void _finishAuthenticationRequestForBatchIdentifier_client_withAccountID_error(int64_t batchID, PurchaseManagerClient* client,
+                                                                                    const OBValue& accountID, OBError* error);
+    VIOperationQueue* _authenticationOperationQueue();
     void _enqueueNextPurchase();
+    // "cancelPurchasesForDownloadsWithIdentifiers:" as the runtime sends it: an array of download ids.
+    void _cancelPurchasesForDownloadIDsValue(const OBValue& ids);
     void _finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<DaemonPurchaseResponse> response);
     // False when the purchase's downloads could not all be written (`makesDownloads` false: its placeholder ends instead).
     // The store's queues, asked again after a purchase whose answer said to.
@@ -98,6 +112,9 @@ private:
     std::set<int64_t> _purchasingIdentifiers;
     std::set<int64_t> _inflightCanceledIdentifiers;
     Ref<VIOperationQueue> _purchaseOperationQueue;
+    Ref<VIOperationQueue> _authenticationQueue;
+    // Batches the driver leaves alone: their space check or their sign-in is under way.
+    std::set<int64_t> _authenticatingBatchIdentifiers;
     DownloadsDatabase* _garbageCollectedDatabase = nullptr;
     Ref<OBObject> _disconnectObservation;
 };

@@ -11,6 +11,7 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/system/PSFreeSpace.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestSQLiteFile.h"
@@ -21,7 +22,9 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -165,6 +168,19 @@ TEST_F(PurchaseControllerProcess, WrongTypesUndecodablePurchasesAndUnknownIdsAre
     EXPECT_TRUE(rows("SELECT pid FROM purchase").empty());
 }
 
+// vendorctl registered as a privately entitled client of the device. The tool writes the device's registry,
+// not the one this test process uses for itself.
+static OBTestProcess::Result registerVendorctlAsReader() {
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
+    std::string saved = own ? own : "";
+    ::unsetenv("VYN_ENTITLEMENTS_DIR");
+    auto registered = OBTestProcess::run({bin + "vendorctl", "register", bin + "vendorctl", "com.example.reader",
+                                          R"({"com.orivane.vendord.private": {"PrivateDownloadKinds": ["VSDownloadKindEBook"]}})"});
+    if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+    return registered;
+}
+
 // The README's buy, step by step with the tools: the store fixture with a scenario that asks no sign-in,
 // vendorctl registered with the entitlement it needs, the buy, and the download in the daemon's queue.
 TEST(PurchaseFromTheCommandLine, TheReadmesStepsBuyABookAndQueueItsDownload) {
@@ -173,13 +189,7 @@ TEST(PurchaseFromTheCommandLine, TheReadmesStepsBuyABookAndQueueItsDownload) {
     OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario",
                          std::string(VYN_SOURCE_DIR) + "/tools/store-fixture/scenarios/buy-without-sign-in.json"});
     ASSERT_EQ(store.readLine().rfind("store-fixture: http://127.0.0.1:", 0), 0u);
-    // The tool writes the device's registry, not the one this test process uses for itself.
-    const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
-    std::string saved = own ? own : "";
-    ::unsetenv("VYN_ENTITLEMENTS_DIR");
-    auto registered = OBTestProcess::run({bin + "vendorctl", "register", bin + "vendorctl", "com.example.reader",
-                                          R"({"com.orivane.vendord.private": {"PrivateDownloadKinds": ["VSDownloadKindEBook"]}})"});
-    if (!saved.empty()) ::setenv("VYN_ENTITLEMENTS_DIR", saved.c_str(), 1);
+    auto registered = registerVendorctlAsReader();
     ASSERT_EQ(registered.status, 0) << registered.output;
     auto launcher = PurchasesTestLaunchDaemon();
     ASSERT_TRUE(launcher->isReady());
@@ -193,4 +203,51 @@ TEST(PurchaseFromTheCommandLine, TheReadmesStepsBuyABookAndQueueItsDownload) {
     EXPECT_EQ(listed.status, 0);
     EXPECT_NE(listed.output.find("0 = " + download + ";"), std::string::npos) << "the download is in the queue: " << listed.output;
     EXPECT_EQ(rows("SELECT store_item_id FROM download WHERE pid = " + download), (Rows{{"1001"}}));
+}
+
+// New batches under the launcher, bought from the store fixture by vendorctl: the device's free space (its
+// override) decides which purchases of a batch go on, and a buy the store answers with a failure that
+// cancels the batch ends every purchase of it.
+TEST(PurchaseBatchesUnderTheLauncher, APurchaseThatDoesNotFitEndsWith103AndACancellingFailureEndsItsWholeBatch) {
+    OBTemporaryDeviceRoot root;
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    std::string scenario = root.path() + "/scenario.json";
+    std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+ "items": [{"itemId": 1001, "title": "Fits Or Not", "artist": "Vyn Fixtures", "file": "book.epub"},
+           {"itemId": 1002, "title": "Refused", "artist": "Vyn Fixtures", "file": "book.epub",
+            "buyAnswers": [{}, {"failureType": "2040", "customerMessage": "Not now.", "cancel-purchase-batch": true}]}],
+ "signInRequired": []})";
+    OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
+    std::string line = store.readLine();
+    ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+    int port = std::atoi(line.c_str() + line.rfind(':') + 1);
+    auto buys = [port](const std::string& item) {
+        size_t count = 0;
+        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+        OBValue state = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+        for (size_t i = 0; i < state["buys"].count(); ++i) count += std::to_string(state["buys"][i]["itemId"].longLongValue()) == item;
+        return count;
+    };
+    auto registered = registerVendorctlAsReader();
+    ASSERT_EQ(registered.status, 0) << registered.output;
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(100));
+    auto launcher = PurchasesTestLaunchDaemon();
+    ASSERT_TRUE(launcher->isReady());
+
+    auto spaced = OBTestProcess::run(
+        {bin + "vendorctl", "--timeout", "20", "buy", "--item", "1001", "--size", "60", "--size", "50", "--size", "40", "--manager", "space"});
+    EXPECT_EQ(spaced.status, 1) << spaced.output;
+    auto said = lines(spaced.output);
+    EXPECT_EQ(said.size(), 3u) << spaced.output;
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& l) { return l.find("error VSErrorDomain 103") != std::string::npos; }), 1)
+        << spaced.output;
+    EXPECT_EQ(buys("1001"), 2u) << "the purchases that fit are bought";
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 2 AND encoded_error IS NOT NULL")[0][0], "1");
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
+
+    auto canceled = OBTestProcess::run({bin + "vendorctl", "--timeout", "20", "buy", "--item", "1002", "--count", "3", "--manager", "batch"});
+    EXPECT_EQ(canceled.status, 1) << canceled.output;
+    EXPECT_EQ(buys("1002"), 2u) << "the third is never bought";
+    auto batch = rows("SELECT state, encoded_error IS NOT NULL FROM purchase WHERE batch_id = (SELECT MAX(batch_id) FROM purchase)");
+    EXPECT_EQ(batch, (Rows{{"2", "1"}, {"2", "1"}, {"2", "1"}})) << "every row of the batch ends with the failure";
 }

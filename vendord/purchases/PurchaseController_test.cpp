@@ -13,6 +13,7 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSPurchaseResponse.h"
 #include "platform/frameworks/tradewell/VSSoftwareUpdatesDatabaseSchema.h"
@@ -32,10 +33,19 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
+#include "vendord/downloads/database/PurchaseEntity.h"
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 #include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/installs/GallimartdHelper.h"
+#include "vendord/purchases/PurchaseOperationSeams.h"
 #include "vendord/purchases/PurchasesServiceSeams.h"
+#include "platform/frameworks/storefw/VIDialog.h"
+#include "platform/frameworks/storefw/VIUserNotification.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/system/PSFreeSpace.h"
+#include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/purchases/PurchasesTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +236,7 @@ protected:
         // Finished placeholders are announced device-wide; this process is the device here.
         PSNotifyCenter::setUsesInProcessHub(true);
         PurchasesServiceSeams::setShared(seams);
+        DownloadsServiceSeams::setShared(DownloadsServiceSeams::make());
         entitle(OBDictionary{{"com.orivane.vendord.purchase", true}});
     }
     // The controller's last steps end before the test's root and clients go.
@@ -427,9 +438,12 @@ TEST_F(PurchaseControllerTest, APurchaseLeftInFlightByAnEarlierRunEndsWith121Bef
     auto stored = rows("SELECT state, encoded_error FROM purchase");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0][0], "2");
-    auto dialogs = seams->callsNamed("-[PurchaseController _showPurchasesFailedDialogWithTitle:count:]");
+    auto dialogs = DownloadsServiceSeams::shared()->callsNamed("-[UserNotificationCenter showDialog:withCompletionBlock:]");
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].arguments[0].string(), "Emma");
+    Ref<VIDialog> dialog = dialogs[0].arguments[0].objectAs<VIDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->title(), "Purchase Failed");
+    EXPECT_EQ(dialog->message(), "\u201cEmma\u201d could not be purchased.");
     EXPECT_TRUE(store.boughtIDs().empty());
 }
 
@@ -450,6 +464,135 @@ TEST_F(PurchaseControllerTest, ABuyThatCancelsItsBatchEndsEveryPurchaseOfIt) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM download d LEFT JOIN download_state s ON s.download_id = d.pid "
                    "WHERE d.is_purchase = 1 AND IFNULL(s.phase, '') != 'VSDownloadPhaseCanceled'")[0][0], "0");
     EXPECT_EQ(store.boughtIDs().size(), 1u);
+}
+
+namespace {
+
+// A device whose restrictions ask for the password on every purchase.
+class PasswordEveryTime : public PurchaseOperationSeams {
+public:
+    static Ref<PasswordEveryTime> make() { return adopt(new PasswordEveryTime()); }
+    bool shouldRequirePasswordImmediately() override { return true; }
+};
+
+// The error each response heard carries, by purchase id (0: none).
+std::map<int64_t, int64_t> errorCodes(const std::vector<OBArray>& heard) {
+    std::map<int64_t, int64_t> codes;
+    for (const auto& message : heard)
+        for (const auto& response : message) {
+            Ref<OBError> error = VSWyreCreateCFObjectFromWyreObject(response["error"]).objectAs<OBError>();
+            codes[response["purchase"]["uniqueIdentifier"].longLongValue()] = error ? error->code() : 0;
+        }
+    return codes;
+}
+
+}  // namespace
+
+TEST_F(PurchaseControllerTest, ABatchOverTheFreeSpaceFailsThePurchasesThatDoNotFitWith103) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> sizes;  // -1: a size no device has
+        std::set<size_t> failing;
+    } cases[] = {
+        {"60, 50, 40 in 100 bytes", {60, 50, 40}, {1}},
+        {"an absurd size and a small one", {-1, 10}, {0}},
+    };
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(100));
+    store.answerEveryBuyWith({{"items", OBArray{}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadsServiceSeams::shared()->clearCalls();
+        Client client(std::string("reader-") + c.name);
+        client.connectOutput();
+        std::vector<Ref<VSPurchase>> batch;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            Ref<VSPurchase> p = purchase(true);
+            // Sizes travel as the client's numbers: a negative one is read as the largest.
+            OBValue encoded = p->copyWyreEncoding();
+            OBDictionary fields = encoded.dictionary();
+            fields.set("expectedDownloadFileSize", c.sizes[i]);
+            p = VSPurchase::newPurchaseWithWyreEncoding(OBValue(fields));
+            p->setValue_forDownloadProperty("Title " + std::to_string(i), VSDownloadPropertyTitle);
+            batch.push_back(p);
+        }
+        size_t bought = store.boughtIDs().size();
+        client.add(batch);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return errorCodes(client.heard()).size() == batch.size(); }))
+;
+        auto codes = errorCodes(client.heard());
+        for (size_t i = 0; i < batch.size(); ++i)
+            EXPECT_EQ(codes[batch[i]->uniqueIdentifier()], c.failing.count(i) ? VSErrorDiskSpace : 0) << i;
+        EXPECT_EQ(store.boughtIDs().size() - bought, batch.size() - c.failing.size()) << "the others are bought";
+        // A manager that comes back hears the failure again: the row keeps its error, not a result that reads as bought.
+        for (size_t i : c.failing)
+            EXPECT_EQ(rows("SELECT state, encoded_error IS NOT NULL FROM purchase WHERE pid = " + id(batch[i]))[0], (std::vector<std::string>{"2", "1"}));
+        auto alerts = DownloadsServiceSeams::shared()->callsNamed("-[UserNotificationCenter showUserNotification:withCompletionBlock:]");
+        ASSERT_EQ(alerts.size(), 1u);
+        Ref<VIUserNotification> alert = alerts[0].arguments[0].objectAs<VIUserNotification>();
+        ASSERT_TRUE(alert);
+        std::string failed = "Title " + std::to_string(*c.failing.begin());
+        EXPECT_NE(alert->message().find(failed), std::string::npos) << alert->message();
+    }
+    PSFreeSpace::setOverrideBytes(std::nullopt);
+}
+
+TEST_F(PurchaseControllerTest, ABatchSignsInOnceWhenEveryPurchaseWouldAskForThePassword) {
+    PurchaseOperationSeams::setShared(PasswordEveryTime::make());
+    Ref<DaemonAccountStore> accounts = DaemonAccountStore::make();
+    VSAccountStore::setDefaultStore(accounts.get());
+    store.answerEveryBuyWith({{"items", OBArray{}}});
+
+    // Nobody signed in: the batch ends as one, each purchase told the batch was cancelled; nothing is bought.
+    Client client("reader");
+    client.connectOutput();
+    std::vector<Ref<VSPurchase>> declined{purchase(true), purchase(true)};
+    client.add(declined);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return errorCodes(client.heard()).size() == 2; }));
+    for (const auto& [id, code] : errorCodes(client.heard())) EXPECT_EQ(code, VSErrorNoAccount) << id;
+    EXPECT_TRUE(store.boughtIDs().empty());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 2")[0][0], "2");
+
+    // A single purchase is never signed in for here: its own buy asks.
+    std::vector<Ref<VSPurchase>> single{purchase(true)};
+    client.add(single);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store.boughtIDs().size() == 1; }));
+
+    // Signed in: the batch's rows say so, and it is bought.
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(77);
+    account->setActive(true);
+    account->setSecureToken("token-of-77");
+    accounts->addAccount(account);
+    std::vector<Ref<VSPurchase>> signedIn{purchase(true), purchase(true)};
+    client.add(signedIn);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store.boughtIDs().size() == 3; }));
+    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        for (const auto& p : signedIn) {
+            OBValue data = PurchaseEntity::initWithPersistentID_inDatabase(p->uniqueIdentifier(), session->database())->valueForProperty("encoded_data");
+            Ref<VSPurchase> stored = data.isData() ? VSPurchase::newPurchaseWithDatabaseEncoding(data.data()) : nullptr;
+            ASSERT_TRUE(stored);
+            EXPECT_TRUE(stored->isPreauthenticated());
+        }
+    });
+    VSAccountStore::setDefaultStore(nullptr);
+    PurchaseOperationSeams::setShared(PurchaseOperationSeams::make());
+}
+
+TEST_F(PurchaseControllerTest, ACancelledDownloadEndsItsPurchaseWith140AndItsManagerHearsItsResults) {
+    Client client("reader");
+    client.connectOutput();
+    std::vector<Ref<VSPurchase>> queued{purchase(true), purchase(true)};
+    client.add(queued);
+    ASSERT_TRUE(waitForBuys(1));
+    std::string waiting = id(queued[1]);
+    auto placeholder = rows("SELECT pid FROM download WHERE is_purchase = 1 AND purchase_id = " + waiting);
+    ASSERT_EQ(placeholder.size(), 1u);
+    DownloadsServiceSeams::shared()->purchaseControllerCancelPurchasesForDownloadsWithIdentifiers({std::stoll(placeholder[0][0])});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return errorCodes(client.heard())[queued[1]->uniqueIdentifier()] == 140; }));
+    EXPECT_EQ(rows("SELECT state FROM purchase WHERE pid = " + waiting)[0][0], "2");
+    store.answer();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store.boughtIDs().size() == 1 && rows("SELECT COUNT(*) FROM purchase WHERE state < 2")[0][0] == "0"; }));
+    EXPECT_EQ(store.boughtIDs().size(), 1u) << "the cancelled purchase is never bought";
 }
 
 // The real daemon under the launcher, its purchase queue reached by vendorctl: the daemon's buy has no

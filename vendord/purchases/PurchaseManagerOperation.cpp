@@ -51,13 +51,6 @@ constexpr double kPlaceholderWaitSeconds = 60;
 
 PurchasesServiceSeams* seams() { return PurchasesServiceSeams::shared(); }
 
-// A copy of the error whose user info also holds the value.
-Ref<OBError> errorBySettingUserInfoValue(const OBError* error, std::string_view key, OBValue value) {
-    OBDictionary info = error->userInfo();
-    info.set(std::string(key), std::move(value));
-    return OBError::make(error->domain(), error->code(), std::move(info));
-}
-
 // The buy parameters as name → unescaped value.
 std::map<std::string, std::string> dictionaryForQueryString(const std::string& query) {
     std::map<std::string, std::string> values;
@@ -132,7 +125,7 @@ void PurchaseManagerOperation::run() {
         outcome = _runBuyingOperation(&cancelsBatch, &isClaim);
         if (cancelsBatch) {
             if (!outcome.error) outcome.error = VSError(VSErrorUnknown);
-            outcome.error = errorBySettingUserInfoValue(outcome.error.get(), VSPurchaseErrorKeyShouldCancelPurchaseBatch, true);
+            outcome.error = VSErrorBySettingUserInfoValue(outcome.error.get(), VSPurchaseErrorKeyShouldCancelPurchaseBatch, true);
         }
         int64_t accountDSID = outcome.authenticatedAccountDSID
                                   ? outcome.authenticatedAccountDSID

@@ -39,8 +39,4 @@ void PurchasesServiceSeams::scriptPurchaseOperationOutcome(PurchaseOperationOutc
     _scriptedOutcomes.push_back(std::move(outcome));
 }
 
-void PurchasesServiceSeams::showPurchasesFailedDialog(const std::string& title, int64_t count) {
-    record("-[PurchaseController _showPurchasesFailedDialogWithTitle:count:]", {title, count});
-}
-
 void PurchasesServiceSeams::obRegister(OBRegistry& r) { r.def<PurchasesServiceSeams, ServiceCallRecord>("PurchasesServiceSeams"); }

@@ -1,6 +1,5 @@
 #pragma once
-// What a purchase reaches that is not built yet: the purchases-failed dialog;
-// and where the buy's outcome may be given in place of the store's (the manager
+// Where the buy's outcome may be given in place of the store's (the manager
 // operation's tests script the outcomes no store answer gives). Each call is recorded by the
 // system's receiver and selector; an issue that builds a service replaces its
 // method (subclass and `setShared`).
@@ -52,7 +51,6 @@ public:
     // then runs as a sub-operation.
     virtual std::optional<PurchaseOperationOutcome> purchaseOperationRun(const PurchaseOperationRequest& request);
     void scriptPurchaseOperationOutcome(PurchaseOperationOutcome outcome);
-    virtual void showPurchasesFailedDialog(const std::string& title, int64_t count);
 
     static void obRegister(OBRegistry&);
 

@@ -109,6 +109,15 @@ inline constexpr std::string_view VSDownloadMetadataKeyVariantIdentifier = "VSDo
 inline constexpr std::string_view VSDownloadMetadataKeyViewStoreItemURL = "VSDownloadMetadataKeyViewStoreItemURL";
 inline constexpr std::string_view VSDownloadMetadataKeyXID = "VSDownloadMetadataKeyXID";
 inline constexpr std::string_view kVIMetadataVariantIdentifierKey = "kVIMetadataVariantIdentifierKey";
+// Beside an installed item: the daemon's own information, its track in the media library, the names of its files.
+inline constexpr std::string_view VSDownloadMetadataKeyAdditionalInfo = "com.orivane.MelodexStore.downloadInfo";
+inline constexpr std::string_view VSDownloadMetadataKeyTrackPersistentID = "VSDownloadMetadataKeyTrackPersistentID";
+inline constexpr std::string_view VSDownloadMetadataKeyArtworkFileName = "VSDownloadMetadataKeyArtworkFileName";
+inline constexpr std::string_view VSDownloadMetadataKeyMediaFileName = "VSDownloadMetadataKeyMediaFileName";
+inline constexpr std::string_view VSDownloadMetadataKeyXMLFeedFileName = "VSDownloadMetadataKeyXMLFeedFileName";
+inline constexpr std::string_view VSDownloadMetadataKeyIsRental = "VSDownloadMetadataKeyIsRental";
+inline constexpr std::string_view VSDownloadMetadataKeyReferrerAppName = "VSDownloadMetadataKeyReferrerAppName";
+inline constexpr std::string_view VSDownloadMetadataKeyReferrerURL = "VSDownloadMetadataKeyReferrerURL";
 // Keys whose text the store gives.
 inline constexpr std::string_view VSDownloadMetadataKeyMatchedStatus = "matched-status";
 inline constexpr std::string_view VSDownloadMetadataKeyRedownloadedStatus = "redownloaded-status";

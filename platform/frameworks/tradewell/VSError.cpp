@@ -38,3 +38,9 @@ Ref<OBError> VSError(int64_t code, std::string_view description) {
 }
 
 bool VSErrorIsNetworkError(const OBError* error) { return isNetworkError(error, 0); }
+
+Ref<OBError> VSErrorBySettingUserInfoValue(const OBError* error, std::string_view key, OBValue value) {
+    OBDictionary info = error->userInfo();
+    info.set(std::string(key), std::move(value));
+    return OBError::make(error->domain(), error->code(), std::move(info));
+}

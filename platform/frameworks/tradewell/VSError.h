@@ -13,6 +13,7 @@ inline constexpr std::string_view VSServerErrorDomain = "VSServerErrorDomain";
 inline constexpr std::string_view VSSetterlingErrorDomain = "VSSetterlingErrorDomain";
 
 inline constexpr int64_t VSErrorUnknown = 100;
+inline constexpr int64_t VSErrorDiskSpace = 103;
 inline constexpr int64_t VSErrorNotEntitled = 107;
 inline constexpr int64_t VSErrorManagedRequestWithoutItem = 116;
 inline constexpr int64_t VSErrorNoAccount = 119;
@@ -25,6 +26,8 @@ inline constexpr int64_t VSErrorMalformedMessage = 1001;
 inline constexpr int64_t VSErrorConnectionInvalid = 1002;
 
 Ref<OBError> VSError(int64_t code, std::string_view description = {});
+// A copy of the error whose user info also holds the value.
+Ref<OBError> VSErrorBySettingUserInfoValue(const OBError* error, std::string_view key, OBValue value);
 
 // Whether the error is one of reaching the network (no connection, the host not found or not
 // answering, the connection lost or timed out), in the URL loading or POSIX domain, or with such

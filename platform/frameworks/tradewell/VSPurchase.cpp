@@ -53,6 +53,8 @@ Ref<VSPurchase> VSPurchase::newPurchaseWithWyreEncoding(const OBValue& encoding)
     purchase->_playbackRequest = encoding["isPlaybackRequest"].boolValue();
     purchase->_preauthenticated = encoding["isPreauthenticated"].boolValue();
     purchase->_ignoresForcedPasswordRestriction = encoding["ignoresForcedPasswordRestriction"].boolValue();
+    const OBValue& size = encoding["expectedDownloadFileSize"];
+    if (size.isNumber()) purchase->_expectedDownloadFileSize = size.longLongValue() < 0 ? UINT64_MAX : uint64_t(size.longLongValue());
     for (std::string_view name : kBuyAttributeNames)
         if (!encoding[name].isNull()) purchase->_buyAttributes.set(std::string(name), encoding[name]);
     return purchase;
@@ -93,6 +95,7 @@ OBValue VSPurchase::copyWyreEncoding() const {
     if (_playbackRequest) encoding.set("isPlaybackRequest", true);
     if (_preauthenticated) encoding.set("isPreauthenticated", true);
     if (_ignoresForcedPasswordRestriction) encoding.set("ignoresForcedPasswordRestriction", true);
+    if (_expectedDownloadFileSize) encoding.set("expectedDownloadFileSize", int64_t(std::min<uint64_t>(_expectedDownloadFileSize, INT64_MAX)));
     for (const auto& [name, value] : _buyAttributes) encoding.set(name, value);
     return OBValue(encoding);
 }

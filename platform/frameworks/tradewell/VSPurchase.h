@@ -4,7 +4,7 @@
 // identifier the client picks for it (the daemon keeps it as the purchase's
 // row id). Travels as {"uniqueIdentifier", "buyParameters", "isBackgroundPurchase",
 // "accountIdentifier", "downloadProperties", "createsDownloads", "affiliateIdentifier",
-// "isPlaybackRequest", "isPreauthenticated", "ignoresForcedPasswordRestriction"} and the
+// "isPlaybackRequest", "isPreauthenticated", "ignoresForcedPasswordRestriction", "expectedDownloadFileSize"} and the
 // buy's attributes by name; the daemon keeps it as a keyed archive of that dictionary with
 // its "batchIdentifier". A key left out (an older client's, an older row's) is its default.
 
@@ -47,6 +47,10 @@ public:
     OBValue valueForDownloadProperty(std::string_view key) const;
     void setValue_forDownloadProperty(OBValue value, std::string_view key);
     bool createsDownloads() const noexcept { return _createsDownloads; }
+    // What its downloads will take, in bytes, as the client says: an outside number (a negative one reads
+    // as the largest, so it can never fit).
+    uint64_t expectedDownloadFileSize() const noexcept { return _expectedDownloadFileSize; }
+    void setExpectedDownloadFileSize(uint64_t bytes) { _expectedDownloadFileSize = bytes; }
     void setCreatesDownloads(bool creates) { _createsDownloads = creates; }
     void setBuyParameters(std::string buyParameters) { _buyParameters = std::move(buyParameters); }
     // Who referred the buy; the store hears it as "caller".
@@ -88,6 +92,7 @@ private:
     std::string _buyParameters;
     bool _backgroundPurchase = false;
     int64_t _accountIdentifier = 0;
+    uint64_t _expectedDownloadFileSize = 0;
     int64_t _batchIdentifier = 0;
     OBDictionary _downloadProperties;
     bool _createsDownloads = true;

@@ -8,13 +8,16 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/core/OBURL.h"
+#include "platform/frameworks/storefw/VIDialog.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
+#include "platform/system/PSMultiUserManager.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 OB_REGISTERS(DownloadsServiceSeams);
@@ -80,7 +83,8 @@ void DownloadsServiceSeams::restoreDownloadsResetShouldSuppressTermsAndCondition
 
 bool DownloadsServiceSeams::workspaceIsMultiUser() {
     record("-[ApplicationWorkspace isMultiUser]", {});
-    return false;
+    // The device's own answer: a shared device has several users.
+    return PSMultiUserManager::sharedManager()->isSharedDevice();
 }
 
 bool DownloadsServiceSeams::workspaceShouldModifyQuota(const std::string& kind) {
@@ -95,6 +99,28 @@ void DownloadsServiceSeams::workspaceSuspendQuotas() { record("-[ApplicationWork
 bool DownloadsServiceSeams::audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID) {
     record("-[AudetLibrary hasTrackWithFileForStoreItemID:]", {storeItemID});
     return false;
+}
+
+DownloadsServiceSeams::AudetLibraryImport DownloadsServiceSeams::audetLibraryAddItem(const OBDictionary& item) {
+    OBDictionary recorded = item;
+    recorded.erase("artworkData");  // the record keeps the call, not the image
+    record("-[AddItemToAudetLibraryOperation initWithItem:]", {OBValue(recorded)});
+    AudetLibraryImport answer;
+    std::error_code ignored;
+    OBValue mediaPath = item["mediaPath"];
+    if (!mediaPath.isString() || !std::filesystem::is_regular_file(mediaPath.string(), ignored)) {
+        answer.error = OBError::make(std::string(VSErrorDomain), 100, "The item has no media file.");
+        return answer;
+    }
+    OBValue existing = item["libraryPersistentIdentifier"];
+    if (item["updateType"].longLongValue() == 1 || !existing.isNull()) {
+        answer.persistentIdentifier = existing;
+    } else {
+        std::lock_guard guard(_alertsLock);
+        answer.persistentIdentifier = ++_lastLibraryPersistentIdentifier;
+    }
+    if (item["itemMetadata"].isDictionary()) answer.itemMetadata = item["itemMetadata"].dictionary();
+    return answer;
 }
 
 std::string DownloadsServiceSeams::eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version) {
@@ -226,6 +252,16 @@ void DownloadsServiceSeams::audetLibraryRemoveDownloadsWithIdentifiers(const std
 
 void DownloadsServiceSeams::purchaseControllerCancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& ids) {
     record("-[PurchaseController cancelPurchasesForDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});
+    // The purchase queue lies above this library: reached by name when it is part of the program.
+    OBClass* controllerClass = obClassNamed("PurchaseController");
+    if (!controllerClass || !obRespondsToSelector(controllerClass, obSel("sharedController"))) return;
+    Ref<OBObject> controller = obSendBoxed(controllerClass, obSel("sharedController")).object();
+    OBSel cancel = obSel("cancelPurchasesForDownloadsWithIdentifiers:");
+    if (controller && obRespondsToSelector(controller.get(), cancel)) obSendBoxed(controller.get(), cancel, {DownloadsIDsValue(ids)});
+}
+
+void DownloadsServiceSeams::userNotificationCenterShowDialog(VIDialog* dialog) {
+    record("-[UserNotificationCenter showDialog:withCompletionBlock:]", {OBValue(Ref<VIDialog>(dialog))});
 }
 
 void DownloadsServiceSeams::microPaymentQueueFinishDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {

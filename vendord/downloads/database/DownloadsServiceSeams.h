@@ -25,6 +25,7 @@ class OBError;
 class StoreDownload;
 class VSPurchase;
 class OBRegistry;
+class VIDialog;
 class VIUserNotification;
 
 class DownloadsServiceSeams : public ServiceCallRecord {
@@ -51,7 +52,7 @@ public:
     virtual void restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs);
     virtual void workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
     virtual void workspaceReplayIncompleteOperations();
-    // Quotas of a multi-user device (here: a single user).
+    // Quotas of a multi-user device; several users when the device is shared (its multi-user state).
     virtual bool workspaceIsMultiUser();
     virtual bool workspaceShouldModifyQuota(const std::string& kind);
     virtual void workspaceResumeQuotas();
@@ -84,8 +85,18 @@ public:
     virtual std::string eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version);
     virtual std::string eBookManifestBookPathForPermalink(const std::string& permalink);
     virtual void audetLibraryScheduleLibraryItems(const OBArray& items);
+    // Imports an item into the media library (`AddItemToAudetLibraryOperation`): the item's fields as a
+    // dictionary ("mediaPath", "libraryPersistentIdentifier", "updateType", "itemMetadata", ...). Answers
+    // the track's persistent identifier and the imported item's metadata, or none with the error. Here
+    // an item whose media file exists is taken: a new item gets the next identifier, an update keeps its own.
+    struct AudetLibraryImport {
+        OBValue persistentIdentifier;
+        OBDictionary itemMetadata;
+        Ref<OBError> error;
+    };
+    virtual AudetLibraryImport audetLibraryAddItem(const OBDictionary& item);
     virtual void audetLibraryRemoveDownloadsWithIdentifiers(const std::set<int64_t>& ids, bool canceled);
-    // Purchases and in-app payments.
+    // Purchases and in-app payments. The purchases of cancelled downloads end in the purchase queue, reached by name.
     virtual void purchaseControllerCancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& ids);
     virtual void microPaymentQueueFinishDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
     virtual void microPaymentQueueFailDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
@@ -109,6 +120,8 @@ public:
                                                                                    UserNotificationCompletion completion);
     virtual void userNotificationCenterUpdateUserNotification_withUserNotification(const OBValue& handle, VIUserNotification* notification);
     virtual void userNotificationCenterCancelUserNotifications(const OBArray& handles);
+    // A dialog shown without a completion (the purchases-failed dialog).
+    virtual void userNotificationCenterShowDialog(VIDialog* dialog);
     // Calls the shown alert's completion once; false when it is not shown (answered or cancelled).
     bool answerUserNotificationForTesting(const OBValue& handle, int64_t responseFlags);
     // The download controller (real, reached by name).
@@ -123,6 +136,7 @@ private:
     bool _answerShownUserNotification(int64_t handle, int64_t responseFlags);
     std::mutex _alertsLock;
     int64_t _lastAlertHandle = 0;
+    int64_t _lastLibraryPersistentIdentifier = 0;
     std::map<int64_t, UserNotificationCompletion> _shownAlerts;
 };
 

@@ -7,7 +7,24 @@
 #include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/frameworks/flowpack/FPExtractor.h"
+#include "platform/frameworks/storefw/VIHashedDownloadProvider.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/system/PSApplicationProxy.h"
+#include "platform/system/PSDeviceServiceState.h"
+#include "vendord/downloads/install/PurchaseManifest.h"
+#include "vendord/downloads/install/PurchaseManifestItem.h"
+
 #include <filesystem>
+#include <fstream>
 
 OB_REGISTERS(FinishDownloadStepOperation);
 
@@ -16,6 +33,8 @@ Ref<FinishDownloadStepOperation> FinishDownloadStepOperation::initWithDownload(F
     step->_download = download;
     return step;
 }
+
+void FinishDownloadStepOperation::setDownload(FinishDownloadMemoryEntity* download) { _download = download; }
 
 FinishDownloadStepOperation::FinishDownloadStepOperation() : _progress(VSOperationProgress::initWithCurrentValue_maxValue(0, 1000000)) {}
 FinishDownloadStepOperation::~FinishDownloadStepOperation() = default;
@@ -111,6 +130,182 @@ bool FinishDownloadStepOperation::moveFile_toPath_installBehavior_error(const st
     if (ec) return fail(100, "The file cannot be moved: " + ec.message());
     *path = target.string();
     return true;
+}
+
+namespace {
+
+using Entity = FinishDownloadMemoryEntity;
+namespace fs = std::filesystem;
+
+// The extended attribute that carries an installed file's protection class.
+constexpr std::string_view kFileProtectionAttribute = "orivane.file-protection";
+constexpr size_t kUnzipChunkBytes = 1u << 20;
+
+bool exists(const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+// Feeds a zip file to the streaming extractor and waits for each step.
+Ref<OBError> extractZip(const std::string& source, const std::string& destination) {
+    uint64_t offset = 0;
+    Ref<FPExtractor> extractor = FPExtractor::makeWithPath_options_resumptionOffset(destination, {}, &offset);
+    if (!extractor) return VSError(100, "The folder to unpack into cannot be used.");
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return VSError(100, "The file to unpack cannot be read.");
+    in.seekg(std::streamoff(offset));
+    Ref<OBError> failure;
+    Ref<OBDispatchSemaphore> done = OBDispatchSemaphore::make(0);
+    auto wait = [&](Ref<OBError> error) {
+        if (error && !failure) failure = error;
+        done->signal();
+    };
+    std::vector<char> buffer(kUnzipChunkBytes);
+    while (!failure && in) {
+        in.read(buffer.data(), std::streamsize(buffer.size()));
+        std::streamsize count = in.gcount();
+        if (count <= 0) break;
+        extractor->supplyBytes_withCompletionBlock(OBData(reinterpret_cast<const uint8_t*>(buffer.data()), size_t(count)), wait);
+        done->wait(OBDispatchTimeForever);
+    }
+    if (!failure) {
+        extractor->finishStreamWithCompletionBlock(wait);
+        done->wait(OBDispatchTimeForever);
+    }
+    return failure;
+}
+
+}  // namespace
+
+bool FinishDownloadStepOperation::moveAsset_toPath_installBehavior_error(const VSMemoryEntity* asset, std::string* path, int64_t behavior,
+                                                                         Ref<OBError>* error) {
+    if (!moveFile_toPath_installBehavior_error(Entity::localPathForAsset(asset), path, behavior, error)) return false;
+    applyFileAttributesOfAsset_toPath(asset, *path);
+    return true;
+}
+
+void FinishDownloadStepOperation::applyFileAttributesOfAsset_toPath(const VSMemoryEntity* asset, const std::string& path) {
+    std::string protection = Entity::fileProtectionForAsset(asset);
+    if (protection.empty()) return;
+    OBFileManager::defaultManager()->setExtendedAttribute(path, kFileProtectionAttribute,
+                                                          OBData(reinterpret_cast<const uint8_t*>(protection.data()), protection.size()));
+}
+
+bool FinishDownloadStepOperation::downloadAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error) {
+    std::string source = Entity::sourceURLStringForAsset(asset);
+    Ref<OBURL> url = OBURL::URLWithString(source);
+    VSDebugLog(2, "%@: Downloading asset: %lld with type: %@ for download: %lld", obClassNameOf(this), (long long)(asset ? asset->databaseID() : 0),
+               asset ? asset->valueForProperty("asset_type") : OBValue(), (long long)(_download ? _download->databaseID() : 0));
+    if (!asset || !url || (url->scheme() != "http" && url->scheme() != "https")) return false;
+    bool store = !Entity::isExternalAsset(asset) && _download && _download->isStoreDownload();
+    Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(source);
+    properties->setAllowedRetryCount(0);
+    properties->setRequiresExtendedValidationCertificates(false);
+    properties->setMelodexStoreRequest(store);
+    properties->setURLBagType(store ? 0 : 2);
+    Ref<VIStoreURLOperation> operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    operation->setURLIsTrusted(store);
+    std::string local = Entity::localPathForAsset(asset);
+    std::error_code ignored;
+    fs::create_directories(fs::path(local).parent_path(), ignored);
+    operation->setDataProvider(VIHashedDownloadProvider::initWithLocalFilePath(local).get());
+    return runSubOperation(operation.get(), error);
+}
+
+bool FinishDownloadStepOperation::installAsset_error(const VSMemoryEntity* asset, Ref<OBError>*) {
+    if (!asset || !_download || !exists(Entity::localPathForAsset(asset))) return false;
+    std::string folder = _download->destinationDirectoryPathForAsset(asset);
+    if (folder.empty()) return false;
+    std::string path = (fs::path(folder) / Entity::destinationFileNameForAsset(asset)).string();
+    return moveAsset_toPath_installBehavior_error(asset, &path, 0, nullptr);
+}
+
+bool FinishDownloadStepOperation::downloadAndInstallAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error) {
+    long long assetID = asset ? asset->databaseID() : 0, downloadID = _download ? _download->databaseID() : 0;
+    VSDebugLog(2, "%@: Downloading asset: %lld for download: %lld", obClassNameOf(this), assetID, downloadID);
+    bool done = downloadAsset_error(asset, error);
+    if (done) {
+        VSDebugLog(2, "%@: Installing asset: %lld for download: %lld", obClassNameOf(this), assetID, downloadID);
+        done = installAsset_error(asset, error);
+    }
+    if (!done) VSDebugLog(1, "%@: Failed to download and install asset: %lld for download: %lld", obClassNameOf(this), assetID, downloadID);
+    return done;
+}
+
+bool FinishDownloadStepOperation::rollbackAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error) {
+    if (!asset || !_download) return true;
+    std::string installed = (fs::path(_download->destinationDirectoryPathForAsset(asset)) / Entity::destinationFileNameForAsset(asset)).string();
+    if (!exists(installed)) return true;
+    std::string local = Entity::localPathForAsset(asset);
+    std::error_code ec;
+    if (exists(local)) fs::remove_all(local, ec);
+    if (!ec) {
+        VSDebugLog(1, "%@: Rolling file back to %@", obClassNameOf(this), local);
+        fs::create_directories(fs::path(local).parent_path(), ec);
+        fs::rename(installed, local, ec);
+        if (!ec) return true;
+    }
+    VSDebugLog(1, "%@: File rollback failed: %@", obClassNameOf(this), ec.message());
+    std::error_code ignored;
+    fs::remove_all(installed, ignored);
+    if (error) *error = VSError(100, ec.message());
+    return false;
+}
+
+bool FinishDownloadStepOperation::unzipAsset_unzippedPath_error(const VSMemoryEntity* asset, std::string* unzippedPath, Ref<OBError>* error) {
+    std::string local = Entity::localPathForAsset(asset);
+    std::string destination = local + ".ext";
+    if (unzippedPath) *unzippedPath = destination;
+    Ref<OBError> failure = extractZip(local, destination);
+    if (failure) {
+        if (error) *error = failure;
+        return false;
+    }
+    applyFileAttributesOfAsset_toPath(asset, destination);
+    return true;
+}
+
+bool FinishDownloadStepOperation::writeBinaryPropertyList_toPath_error(const OBValue& plist, const std::string& path, Ref<OBError>* error) {
+    Ref<OBError> failure;
+    if (!OBPropertyListSerialization::propertyList_isValidForFormat(plist, OBPropertyListBinaryFormat_v1_0)) {
+        VSDebugLog(1, "DownloadInstaller: Could not serialize plist: %@", path);
+        if (error) *error = VSError(100, "The property list cannot be written.");
+        return false;
+    }
+    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(plist, path, OBPropertyListBinaryFormat_v1_0, &failure)) {
+        VSDebugLog(1, "DownloadInstaller: Could not write plist: %@", path);
+        if (error) *error = failure;
+        return false;
+    }
+    VSDebugLog(2, "DownloadInstaller: Wrote plist to: %@", path);
+    return true;
+}
+
+std::string FinishDownloadStepOperation::documentsDirectoryPathWithClientIdentifier_downloadKind(const std::string& clientIdentifier,
+                                                                                                  std::string_view kind) {
+    if (!PSDeviceServiceState::isPlainFileName(clientIdentifier)) return {};
+    fs::path tail = VSDownloadKindIsThirdPartyKind(kind) ? fs::path("Library") / "Caches" : fs::path("Documents");
+    Ref<PSApplicationProxy> application = PSApplicationProxy::applicationProxyForIdentifier(clientIdentifier);
+    std::string container = application ? application->dataContainerPath() : std::string();
+    if (!container.empty()) return (fs::path(OBDeviceRoot::hostPath(container)) / tail).string();
+    std::string support = OBFileManager::defaultManager()->pathForDirectory(OBApplicationSupportDirectory);
+    if (support.empty()) return {};
+    return (fs::path(support) / "Containers" / clientIdentifier / tail).string();
+}
+
+void FinishDownloadStepOperation::addPurchaseManifestItemWithLibraryIdentifier(const OBValue& libraryIdentifier) {
+    if (!_download) return;
+    Ref<PurchaseManifest> manifest = PurchaseManifest::sharedManifestForDownloadKind(_download->downloadKind());
+    if (!manifest) return;
+    Ref<PurchaseManifestItem> item = PurchaseManifestItem::make();
+    item->setLibraryPersistentIdentifier(libraryIdentifier);
+    item->setRelativeMediaAssetPath(Entity::destinationFileNameForAsset(_download->mediaAsset()));
+    item->setRelativeMetadataPath(fs::path(_download->MelodexMetadataDestinationPath()).filename().string());
+    if (VSMemoryEntity* artwork = _download->secondaryAssetForType(VSDownloadAssetTypeArtwork))
+        item->setRelativeArtworkPath(Entity::destinationFileNameForAsset(artwork));
+    if (VSMemoryEntity* feed = _download->secondaryAssetForType(VSDownloadAssetTypeXMLFeed))
+        item->setRelativeFeedAssetPath(Entity::destinationFileNameForAsset(feed));
+    manifest->addCompletedItem(item.get());
 }
 
 void FinishDownloadStepOperation::obRegister(OBRegistry& r) {

@@ -6,6 +6,7 @@
 // losing one already there.
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBValue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 
 #include <functional>
@@ -17,6 +18,7 @@
 class FinishDownloadMemoryEntity;
 class FinishDownloadResponse;
 class OBRegistry;
+class VSMemoryEntity;
 class VSOperationProgress;
 
 // Posted system-wide when a step has finished a download.
@@ -53,6 +55,28 @@ public:
     // Moves the file to the path (its folder made); `path` becomes the path used. A name that exists is kept
     // with behaviour 1 ("name-1.ext" … up to 10,000, then VSErrorDomain 100) and replaced otherwise.
     static bool moveFile_toPath_installBehavior_error(const std::string& file, std::string* path, int64_t behavior, Ref<OBError>* error);
+    // Moves an asset's local file the same way and gives the moved file the asset's attributes.
+    static bool moveAsset_toPath_installBehavior_error(const VSMemoryEntity* asset, std::string* path, int64_t behavior, Ref<OBError>* error);
+    // The asset's file attributes (its file protection) on the file; a failure is ignored.
+    static void applyFileAttributesOfAsset_toPath(const VSMemoryEntity* asset, const std::string& path);
+    // Transfers an asset (http or https only) to its local path, as a sub-operation of this step.
+    bool downloadAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error);
+    // Moves the asset's local file into its destination folder under its destination name, replacing one there.
+    bool installAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error);
+    bool downloadAndInstallAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error);
+    // Puts an installed asset's file back at its local path, so that a retry finds the transfer again.
+    bool rollbackAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error);
+    // Unpacks the asset's local file (a zip) into "<local path>.ext"; `unzippedPath` names that folder.
+    bool unzipAsset_unzippedPath_error(const VSMemoryEntity* asset, std::string* unzippedPath, Ref<OBError>* error);
+    static bool writeBinaryPropertyList_toPath_error(const OBValue& plist, const std::string& path, Ref<OBError>* error);
+    // A client's documents: its data container when it is an installed application, else "Containers" and
+    // the identifier under the application-support folder; then "Documents", or "Library/Caches" for
+    // third-party kinds. Empty for an identifier that is no plain name.
+    static std::string documentsDirectoryPathWithClientIdentifier_downloadKind(const std::string& clientIdentifier, std::string_view kind);
+    // Records the installed media in the purchase manifest of its kind, when the kind has one.
+    void addPurchaseManifestItemWithLibraryIdentifier(const OBValue& libraryIdentifier);
+    void addPurchaseManifestItem() { addPurchaseManifestItemWithLibraryIdentifier(OBValue()); }
+
     // Sends the step's progress to the delegate.
     void sendProgress();
 
@@ -61,6 +85,7 @@ public:
 protected:
     FinishDownloadStepOperation();
     void run() override;
+    void setDownload(FinishDownloadMemoryEntity* download);
 
 private:
     Ref<FinishDownloadMemoryEntity> _download;

@@ -84,6 +84,12 @@ bool isHeaderField(const std::string& name, const OBValue& value) {
     return true;
 }
 
+// A request method from a row: one token of capital letters, so it cannot change the request line.
+bool isHTTPMethod(const OBValue& method) {
+    if (!method.isString() || method.string().empty() || method.string().size() > 16) return false;
+    return method.string().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+}
+
 Ref<OBURL> webOrFileURL(const OBValue& value) {
     if (!value.isString() || value.string().empty()) return nullptr;
     return OBURL::URLWithString(value.string());
@@ -427,7 +433,7 @@ Ref<OBMutableURLRequest> PrepareDownloadOperation::newURLRequest(VSMemoryEntity*
     if (headers.isDictionary())
         for (const auto& [name, field] : headers.dictionary())
             if (isHeaderField(name, field)) request->setValue_forHTTPHeaderField(field.string(), name);
-    if (OBValue method = asset->valueForProperty("http_method"); method.isString() && !method.string().empty()) request->setHTTPMethod(method.string());
+    if (OBValue method = asset->valueForProperty("http_method"); isHTTPMethod(method)) request->setHTTPMethod(method.string());
     if (!request->valueForHTTPHeaderField("User-Agent"))
         request->setValue_forHTTPHeaderField(VSDevice::currentDevice()->userAgentWithBundleIdentifier_version("com.orivane.vendord", "1.0"), "User-Agent");
     // The store's own cookies for the address, for the account only when its fields go too.

@@ -1,6 +1,11 @@
 #include "vendord/downloads/pipeline/PrepareDownloadOperation.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/testing/OBTestProcess.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/flowpack/FPExtractor.h"
@@ -36,8 +41,12 @@
 #include "vendord/downloads/pipeline/OBURLSessionTask+VendordAdditions.h"
 #include "vendord/downloads/pipeline/PrepareDownloadResponse.h"
 
+#include <httplib.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -458,5 +467,142 @@ TEST_F(PrepareDownloadOperationTest, TheResponsesTaskRunsInItsSessionWithItsCons
     ASSERT_TRUE(assetTask);
     EXPECT_EQ(assetTask->destinationURL()->path(), av->destinationPath());
     avSession->invalidateAndCancel();
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
+}
+
+// The size request against the store fixture's files, and one the server never answers: it ends after the
+// request's 30 seconds of the dispatch clock, and the download is prepared without a size.
+TEST_F(PrepareDownloadOperationTest, TheStoreFixturesFilesAreSizedAndASizeRequestThatHangsEndsAfter30Seconds) {
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    std::string book = root.path() + "/book.epub", song = root.path() + "/song.m4a", empty = root.path() + "/empty.m4a";
+    std::ofstream(book) << std::string(4321, 'b');
+    std::ofstream(song) << std::string(5000, 'm');
+    std::ofstream(empty) << "";
+    OBTestProcess store({bin + "store-fixture", "--file", "book.epub=" + book, "--file", "song.m4a=" + song, "--file", "empty.m4a=" + empty});
+    std::string line = store.readLine();
+    ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+    int port = std::atoi(line.c_str() + line.rfind(':') + 1);
+    std::string base = line.substr(std::string("store-fixture: ").size());
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+    struct Case {
+        const char* file;
+        std::string_view kind;
+        int64_t size;
+    } cases[] = {{"book.epub", VSDownloadKindEBook, 4321}, {"song.m4a", VSDownloadKindMusic, 5000}, {"empty.m4a", VSDownloadKindMusic, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        int64_t id = addDownload(c.kind, {}, {media({{"url", base + "/files/" + c.file}})});
+        Ref<PrepareDownloadResponse> r = prepareOne(id);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->result(), PrepareDownloadResultPrepared);
+        EXPECT_EQ(r->mediaAssetSize(), c.size) << "HEAD for a book, a ranged GET (206, or 416 for an empty file) for media";
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->finishDownloadWithID_finalPhase(id, std::string(VSDownloadPhaseFinished)); });
+    }
+
+    auto fault = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", R"({"path": "/files/book.epub", "delay": 300})", "application/json");
+    ASSERT_TRUE(fault && fault->status == 200);
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    int64_t id = addDownload(VSDownloadKindEBook, {}, {media({{"url", base + "/files/book.epub"}})});
+    Ref<PrepareDownloadOperation> operation;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("pid", id), {});
+        PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(query.get(), session,
+                                                                                          [&](PrepareDownloadOperation* made, bool*) { operation = made; });
+    });
+    ASSERT_TRUE(operation);
+    Ref<PrepareDownloadResponse> answer;
+    std::mutex lock;
+    operation->setOutputBlock([&](PrepareDownloadOperation*, PrepareDownloadResponse* response) {
+        std::lock_guard guard(lock);
+        answer = response;
+    });
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("prepare");
+    queue->addOperation(operation.get());
+    // The request reached the server, which holds it.
+    auto asked = [port] {
+        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/requests");
+        OBValue requests = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+        size_t count = 0;
+        for (size_t i = 0; i < requests.count(); ++i) count += requests[i]["path"].stringValue() == "/files/book.epub";
+        return count == 2;  // the earlier case's, and this one
+    };
+    ASSERT_TRUE(OBTestPump::runUntil(asked));
+    OBClock::shared().advance(29);
+    EXPECT_FALSE(OBTestPump::runUntil([&] { return operation->isFinished(); }, 0.5)) << "not before its 30 seconds";
+    OBClock::shared().advance(1.5);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
+    std::lock_guard guard(lock);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result(), PrepareDownloadResultPrepared);
+    EXPECT_EQ(answer->mediaAssetSize(), 0) << "no size: prepared without one";
+    OBClock::shared().setAdvancesWhenIdle(true);
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
+}
+
+TEST_F(PrepareDownloadOperationTest, HashArraysThatAreNoListOfHexadecimalDigestsGiveNoChunkChecks) {
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+    const std::string good = "00112233445566778899aabbccddeeff";
+    struct Case {
+        const char* name;
+        OBValue hashArray;
+        int64_t bytesToHash;
+        size_t kept;
+    } cases[] = {
+        {"bytes that are no property list", OBValue(OBData::fromString("\x01\x02not a plist")), 100, 0},
+        {"a dictionary", OBValue(plist(OBValue(OBDictionary{{"a", good}}))), 100, 0},
+        {"no digest among them", OBValue(plist(OBValue(OBArray{OBValue(""), OBValue("zz"), OBValue(std::string(129, 'a')), OBValue(OBArray{})}))), 100, 0},
+        {"good digests without a chunk size", OBValue(plist(OBValue(OBArray{OBValue(good), OBValue(good)}))), 0, 0},
+        {"good digests", OBValue(plist(OBValue(OBArray{OBValue(good), OBValue("/../x"), OBValue(good)}))), 100, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t id = addDownload(VSDownloadKindEBook, {}, {media({{"url", "https://dl.example/a.epub"}, {"bytes_total", 200}, {"is_zip_streamable", 0},
+                                                                  {"hash_array", c.hashArray}, {"bytes_to_hash", c.bytesToHash}})});
+        Ref<PrepareDownloadResponse> r = prepareOne(id);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->result(), PrepareDownloadResultPrepared) << "the download goes on, unchecked";
+        auto consumer = obCast<FilesystemDownloadDataConsumer>(Ref<OBObject>(r->dataConsumer()));
+        ASSERT_TRUE(consumer);
+        EXPECT_EQ(consumer->MD5Hashes().size(), c.kept);
+        EXPECT_EQ(consumer->numberOfBytesToHash(), c.kept ? 100 : c.bytesToHash < 1 ? c.bytesToHash : 0);
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->finishDownloadWithID_finalPhase(id, std::string(VSDownloadPhaseFinished)); });
+    }
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
+}
+
+TEST_F(PrepareDownloadOperationTest, HostileHeadersAndMethodsFromARowAreLeftOutAndTheRestGoOut) {
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+    struct Case {
+        const char* name;
+        OBValue headers;
+        OBValue method;
+        std::string wantedMethod;
+        std::vector<std::string> kept, dropped;
+    } cases[] = {
+        {"plain ones", OBValue(plist(OBValue(OBDictionary{{"X-One", "1"}, {"X-Two", "two"}}))), OBValue("POST"), "POST", {"X-One", "X-Two"}, {}},
+        {"names that are no token",
+         OBValue(plist(OBValue(OBDictionary{{"X Space", "1"}, {"X:Colon", "1"}, {std::string(257, 'N'), "1"}, {"X-\x01", "1"}, {"X-Fine", "1"}}))),
+         OBValue("GET\r\nX-Injected: 1"), "GET", {"X-Fine"}, {"X Space", "X:Colon", std::string(257, 'N')}},
+        {"values that would split or are too long",
+         OBValue(plist(OBValue(OBDictionary{{"X-Split", "a\nB: c"}, {"X-Long", std::string(8193, 'v')}, {"X-Number", 5}, {"X-Edge", std::string(8192, 'v')}}))),
+         OBValue("get"), "GET", {"X-Edge"}, {"X-Split", "X-Long", "X-Number"}},
+        {"no dictionary at all", OBValue(plist(OBValue(OBArray{OBValue("X-A"), OBValue("1")}))), OBValue(7), "GET", {}, {"X-A"}},
+        {"bytes that are no property list", OBValue(OBData::fromString("garbage")), OBValue(), "GET", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Values asset{{"url", "https://dl.example/a.epub"}, {"bytes_total", 10}, {"http_headers", c.headers}};
+        if (!c.method.isNull()) asset.set("http_method", c.method);
+        int64_t id = addDownload(VSDownloadKindEBook, {}, {media(asset)});
+        Ref<PrepareDownloadResponse> r = prepareOne(id);
+        ASSERT_TRUE(r && r->URLRequest());
+        EXPECT_EQ(r->result(), PrepareDownloadResultPrepared) << "the download goes on without them";
+        EXPECT_EQ(r->URLRequest()->HTTPMethod(), c.wantedMethod);
+        for (const auto& name : c.kept) EXPECT_TRUE(r->URLRequest()->valueForHTTPHeaderField(name)) << name;
+        for (const auto& name : c.dropped) EXPECT_FALSE(r->URLRequest()->valueForHTTPHeaderField(name)) << name.substr(0, 20);
+        EXPECT_FALSE(r->URLRequest()->valueForHTTPHeaderField("X-Injected"));
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->finishDownloadWithID_finalPhase(id, std::string(VSDownloadPhaseFinished)); });
+    }
     ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
 }

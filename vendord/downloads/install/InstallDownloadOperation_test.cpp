@@ -1,0 +1,38 @@
+#include "vendord/downloads/install/InstallDownloadOperation.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "vendord/downloads/install/InstallStepTestFixture.h"
+
+TEST_F(InstallStepTestFixture, InstallDownloadOperationChoosesTheInstallerOfTheKind) {
+    PSNotifyCenter::setUsesInProcessHub(true);
+    struct Case {
+        std::string_view kind;
+        const char* installer;  // none: no installer of that kind here
+    } cases[] = {
+        {VSDownloadKindMusic, "InstallMediaDownloadOperation"},       {VSDownloadKindPodcast, "InstallMediaDownloadOperation"},
+        {VSDownloadKindDocument, "InstallDocumentDownloadOperation"}, {VSDownloadKindOSUpdate, "InstallDocumentDownloadOperation"},
+        {VSDownloadKindSoftwareApplication, nullptr},                 {VSDownloadKindEBook, nullptr},
+        {VSDownloadKindRingtone, nullptr},                            {VSDownloadKindInAppContent, nullptr},
+    };
+    for (const auto& c : cases) {
+        Ref<FinishDownloadMemoryEntity> d = snapshot(addDownload(c.kind, {{"client_id", "com.example.reader"}}, {asset(VSDownloadAssetTypeMedia)}));
+        Ref<FinishDownloadStepOperation> installer = InstallDownloadOperation::newInstallOperationForDownload(d.get());
+        EXPECT_EQ(installer ? obClassNameOf(installer.get()) : std::string("none"), c.installer ? c.installer : "none") << c.kind;
+    }
+
+    // Found by name, as the finish operation makes it, and answering with its installer's response.
+    OBClass* step = obClassNamed("InstallDownloadOperation");
+    ASSERT_TRUE(step && obRespondsToSelector(step, obSel("initWithDownload:")));
+    Ref<FinishDownloadMemoryEntity> d = snapshot(addDownload(VSDownloadKindDocument, {{"client_id", "com.example.reader"}, {"title", "Memo"}},
+                                                             {asset(VSDownloadAssetTypeMedia, {{"path_extension", "txt"}})}));
+    transferred(d->mediaAsset(), "memo");
+    auto made = obCast<FinishDownloadStepOperation>(obSendBoxed(step, obSel("initWithDownload:"), {OBValue(Ref<OBObject>(d))}).object());
+    ASSERT_TRUE(made);
+    auto response = run(made.get());
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->result(), FinishDownloadResultSuccess);
+    EXPECT_EQ(readFile(response->mediaAssetInstallPath()), "memo");
+    EXPECT_EQ(std::filesystem::path(response->mediaAssetInstallPath()).filename(), "Memo.txt");
+}

@@ -1,0 +1,214 @@
+#include "vendord/downloads/install/InstallMediaDownloadOperation.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "vendord/downloads/database/DownloadHandle.h"
+#include "vendord/downloads/database/DownloadsDirectory.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/install/FinishDownloadResponse.h"
+#include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/frame/DistributedNotificationCenter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+OB_REGISTERS(InstallMediaDownloadOperation);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kClassName = "InstallMediaDownloadOperation";
+// Artwork read into an item: a store image, never a whole file of any size.
+constexpr uintmax_t kMaximumArtworkBytes = 16u << 20;
+
+using Entity = FinishDownloadMemoryEntity;
+
+OBValue fileContents(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) > kMaximumArtworkBytes) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return OBValue(OBData(std::move(bytes)));
+}
+
+}  // namespace
+
+Ref<InstallMediaDownloadOperation> InstallMediaDownloadOperation::initWithDownload(FinishDownloadMemoryEntity* download) {
+    Ref<InstallMediaDownloadOperation> step = adopt(new InstallMediaDownloadOperation());
+    step->setDownload(download);
+    return step;
+}
+
+InstallMediaDownloadOperation::~InstallMediaDownloadOperation() = default;
+
+std::string InstallMediaDownloadOperation::rentalsListPath() {
+    return (fs::path(OBDeviceRoot::mobileHome()) / "Media" / "Melodex_Control" / "Melodex" / "Rentals.plist").string();
+}
+
+bool InstallMediaDownloadOperation::_isDaemonOwned() const {
+    FinishDownloadMemoryEntity* d = download();
+    if (d->isStoreDownload()) return true;
+    std::string folder = DownloadDirectoryPathForDownloadID(d->databaseID(), true);
+    fs::path local = fs::path(Entity::localPathForAsset(d->mediaAsset())).lexically_normal();
+    fs::path relative = local.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+// Where the media file went: its destination folder (the purchases folder of the kind when it names none).
+std::string InstallMediaDownloadOperation::_installedMediaPath() const {
+    VSMemoryEntity* media = download()->mediaAsset();
+    std::string name = Entity::destinationFileNameForAsset(media);
+    return name.empty() ? std::string() : (fs::path(download()->destinationDirectoryPathForAsset(media)) / name).string();
+}
+
+OBDictionary InstallMediaDownloadOperation::_newAudetLibraryItem() const {
+    FinishDownloadMemoryEntity* d = download();
+    OBDictionary item{{"downloadIdentifier", std::to_string(d->databaseID())},
+                      {"VM3TrackPropertyStoreAccountID", d->storeAccountIdentifier()}};
+    if (!d->libraryItemIdentifier().isNull()) item.set("libraryPersistentIdentifier", d->libraryItemIdentifier());
+    if (d->isRestoreDownload()) item.set("downloadType", 1);
+    item.set("protectionType", Entity::mediaLibraryProtectionTypeForAsset(d->mediaAsset()));
+    std::string media = _installedMediaPath();
+    if (!media.empty()) item.set("mediaPath", media);
+    if (VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork)) {
+        OBValue data = fileContents((fs::path(media).parent_path() / Entity::destinationFileNameForAsset(artwork)).string());
+        if (!data.isNull()) item.set("artworkData", data);
+    }
+    return item;
+}
+
+OBValue InstallMediaDownloadOperation::_installDaemonOwnedDownload(Ref<OBError>* error) {
+    FinishDownloadMemoryEntity* d = download();
+    OBDictionary item = _newAudetLibraryItem();
+    if (d->storeMetadata()) item.set("itemMetadata", OBValue(d->storeMetadata()->copyWritableMetadata()));
+    DownloadsServiceSeams::AudetLibraryImport imported = DownloadsServiceSeams::shared()->audetLibraryAddItem(item);
+    if (imported.persistentIdentifier.isNull()) {
+        VSDebugLog(1, "%@: Could not install media download: %lld, error: %@", kClassName, (long long)d->databaseID(),
+                   OBValue(Ref<OBObject>(imported.error)));
+        if (error) *error = imported.error;
+        return {};
+    }
+    if (!imported.itemMetadata.empty()) d->setStoreMetadata(StoreDownload::initWithDictionary(imported.itemMetadata));
+    OBDictionary metadata = d->newMelodexMetadataDictionary();
+    OBDictionary info = metadata[VSDownloadMetadataKeyAdditionalInfo].isDictionary() ? metadata[VSDownloadMetadataKeyAdditionalInfo].dictionary()
+                                                                                       : OBDictionary();
+    info.set(std::string(VSDownloadMetadataKeyTrackPersistentID), imported.persistentIdentifier);
+    // The files' names, so that a rebuild of the purchase manifest finds them from this plist alone.
+    info.set(std::string(VSDownloadMetadataKeyMediaFileName), Entity::destinationFileNameForAsset(d->mediaAsset()));
+    if (VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork))
+        info.set(std::string(VSDownloadMetadataKeyArtworkFileName), Entity::destinationFileNameForAsset(artwork));
+    if (VSMemoryEntity* feed = d->secondaryAssetForType(VSDownloadAssetTypeXMLFeed))
+        info.set(std::string(VSDownloadMetadataKeyXMLFeedFileName), Entity::destinationFileNameForAsset(feed));
+    metadata.set(std::string(VSDownloadMetadataKeyAdditionalInfo), OBValue(std::move(info)));
+    writeBinaryPropertyList_toPath_error(OBValue(std::move(metadata)), d->MelodexMetadataDestinationPath(), nullptr);
+    return imported.persistentIdentifier;
+}
+
+bool InstallMediaDownloadOperation::_installExternalDownload(Ref<OBError>* error) {
+    FinishDownloadMemoryEntity* d = download();
+    if (d->libraryItemIdentifier().isNull()) {
+        VSDebugLog(1, "%@: Missing library ID for download: %lld", kClassName, (long long)d->databaseID());
+        return false;
+    }
+    VSMemoryEntity* media = d->mediaAsset();
+    OBDictionary item{{"libraryPersistentIdentifier", d->libraryItemIdentifier()},
+                      {"updateType", 1},
+                      // The file has moved to its destination by now: the item names where it is.
+                      {"mediaPath", _installedMediaPath()},
+                      {"protectionType", Entity::mediaLibraryProtectionTypeForAsset(media)}};
+    if (d->isRestoreDownload()) item.set("downloadType", 1);
+    if (VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork)) {
+        OBValue data = fileContents((fs::path(d->destinationDirectoryPathForAsset(artwork)) / Entity::destinationFileNameForAsset(artwork)).string());
+        if (!data.isNull()) item.set("artworkData", data);
+    }
+    DownloadsServiceSeams::AudetLibraryImport imported = DownloadsServiceSeams::shared()->audetLibraryAddItem(item);
+    if (error) *error = imported.error;
+    return !imported.persistentIdentifier.isNull();
+}
+
+void InstallMediaDownloadOperation::_updateRentalsPlist() {
+    std::string path = rentalsListPath();
+    OBValue read = OBPropertyListSerialization::propertyListWithContentsOfFile(path, OBPropertyListMutableContainers, nullptr, nullptr);
+    OBDictionary list = read.isDictionary() ? read.dictionary() : OBDictionary();
+    if (!read.isDictionary()) {
+        std::error_code ec;
+        fs::create_directories(fs::path(path).parent_path(), ec);
+        if (!fs::is_directory(fs::path(path).parent_path(), ec)) return;
+    }
+    FinishDownloadMemoryEntity* d = download();
+    OBDictionary entry;
+    if (!d->title().empty()) entry.set("Name", d->title());
+    if (!d->downloadKind().empty()) entry.set("Kind", d->downloadKind());
+    std::string media = _installedMediaPath();
+    std::string mediaFolder = (fs::path(OBDeviceRoot::mobileHome()) / "Media").string();
+    if (media.starts_with(mediaFolder + "/")) media = media.substr(mediaFolder.size());
+    entry.set("Path", media);
+    OBArray rentals = list["Rentals"].isArray() ? list["Rentals"].array() : OBArray();
+    rentals.push_back(OBValue(std::move(entry)));
+    list.set("Rentals", OBValue(std::move(rentals)));
+    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(std::move(list)), path, OBPropertyListXMLFormat_v1_0, nullptr))
+        return;
+    VSDebugLog(2, "%@: Updated rental plist for: %@", kClassName, d->title());
+    DistributedNotificationCenter::defaultCenter()->postNotificationName(InstallMediaRentalAddedNotification);
+}
+
+void InstallMediaDownloadOperation::run() {
+    FinishDownloadMemoryEntity* d = download();
+    Ref<FinishDownloadResponse> response = FinishDownloadResponse::make();
+    response->setResult(FinishDownloadResultSuccess);
+    if (!d) {
+        finishWithDownloadResponse(response.get());
+        return;
+    }
+    VSMemoryEntity* media = d->mediaAsset();
+    VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork);
+    VSMemoryEntity* feed = d->secondaryAssetForType(VSDownloadAssetTypeXMLFeed);
+    response->setDownloadIdentifier(d->databaseID());
+    response->setDownloadHandle(DownloadHandle::initWithTransactionIdentifier_downloadIdentifier(d->transactionID(), d->databaseID()));
+    if (media) response->setMediaAssetIdentifier(media->databaseID());
+
+    Ref<OBError> error;
+    bool installed = true;
+    if (artwork && !downloadAndInstallAsset_error(artwork, &error) && !d->isPodcastDownload()) installed = false;
+    if (installed && feed) downloadAndInstallAsset_error(feed, nullptr);
+    if (installed) {
+        error = nullptr;
+        installed = media && installAsset_error(media, &error);
+    }
+    if (installed && _isDaemonOwned()) {
+        OBValue libraryID = _installDaemonOwnedDownload(&error);
+        installed = !libraryID.isNull();
+        if (installed) {
+            if (d->isRentalDownload()) _updateRentalsPlist();
+            if (Entity::mediaLibraryProtectionTypeForAsset(media) == 2) {
+                std::error_code ignored;
+                if (artwork) fs::remove(fs::path(d->destinationDirectoryPathForAsset(artwork)) / Entity::destinationFileNameForAsset(artwork), ignored);
+                fs::remove(d->MelodexMetadataDestinationPath(), ignored);
+            } else {
+                addPurchaseManifestItemWithLibraryIdentifier(libraryID);
+            }
+        }
+    } else if (installed) {
+        installed = _installExternalDownload(&error);
+    }
+    if (installed) {
+        response->setMediaAssetInstallPath(_installedMediaPath());
+    } else {
+        for (VSMemoryEntity* asset : {artwork, feed, media})
+            if (asset) rollbackAsset_error(asset, nullptr);
+        response->setError(error);
+        response->setResult(FinishDownloadResultFailed);
+    }
+    finishWithDownloadResponse(response.get());
+}
+
+void InstallMediaDownloadOperation::obRegister(OBRegistry& r) {
+    r.def<InstallMediaDownloadOperation, FinishDownloadStepOperation>("InstallMediaDownloadOperation")
+        .classMethod("initWithDownload:", &InstallMediaDownloadOperation::initWithDownload);
+}
