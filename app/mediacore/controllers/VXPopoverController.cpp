@@ -289,7 +289,6 @@ void VXPopoverController::obRegister(OBRegistry& r) {
         .exposed("_setPositionAndDirectionForContentSize:", &C::_setPositionAndDirectionForContentSize)
         .exposed("_layoutContent", &C::_layoutContent)
         .property("isCustomPopover", &C::isCustomPopover, &C::setIsCustomPopover)
-        .exposed("setIsCustomPopover:", &C::setIsCustomPopover)
         .exposed("theme", &C::theme)
         .exposed("setTheme:", &C::setTheme)
         .exposed("isPageTheme", &C::isPageTheme)
