@@ -5,7 +5,7 @@
 #include "app/mediacore/controllers/VXViewController.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/system/PSDevice.h"
+#include "platform/system/PSDeviceModelScope.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXTesting.h"
@@ -35,18 +35,6 @@ void registerTestClasses() {
     (void)once;
 }
 
-// A device of another model for one test.
-class ModelScope {
-public:
-    explicit ModelScope(PSDeviceModel model) : _saved(PSDevice::currentDevice()->model()) {
-        model.systemVersion = _saved.systemVersion;
-        PSDevice::currentDevice()->setModel(model);
-    }
-    ~ModelScope() { PSDevice::currentDevice()->setModel(_saved); }
-
-private:
-    PSDeviceModel _saved;
-};
 }  // namespace
 
 class VXPopoverControllerTest : public UXToolkitTest {
@@ -143,14 +131,14 @@ TEST_F(VXPopoverControllerTest, PhonesFollowTheContentsPopoverSizeTabletsDoNot) 
     Ref<VXPopoverController> p = popoverWithTheme(std::nullopt);
     UXViewController* content = p->contentViewController();
     {
-        ModelScope tablet(PSDeviceModel::tablet());
+        PSDeviceModelScope tablet(PSDeviceModel::tablet());
         obSend<void>(content, OB_SEL("setContentSizeForViewInPopover:"), GFSize{300, 200});
         EXPECT_EQ(p->popoverContentSize(), (GFSize{300, 200}));  // the content's own size, read through
         p->setPopoverContentSize_animated({10, 10}, false);
         obSend<void>(content, OB_SEL("setContentSizeForViewInPopover:"), GFSize{320, 220});
         EXPECT_EQ(p->popoverContentSize(), (GFSize{10, 10}));
     }
-    ModelScope phone(PSDeviceModel::phone());
+    PSDeviceModelScope phone(PSDeviceModel::phone());
     obSend<void>(content, OB_SEL("setContentSizeForViewInPopover:"), GFSize{330, 230});
     EXPECT_EQ(p->popoverContentSize(), (GFSize{330, 230}));
 }

@@ -82,12 +82,6 @@ uint64_t VXSegmentedViewController::impl_supportedInterfaceOrientations() {
     return mask;
 }
 
-OBArray VXSegmentedViewController::controllersValue() const {
-    OBArray list;
-    for (const Ref<UXViewController>& c : _viewControllers) list.push_back(OBValue(c));
-    return list;
-}
-
 void VXSegmentedViewController::obRegister(OBRegistry& r) {
     using C = VXSegmentedViewController;
     r.def<C, VXViewController>("VXSegmentedViewController")
@@ -96,7 +90,7 @@ void VXSegmentedViewController::obRegister(OBRegistry& r) {
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("setEditing:animated:", &C::impl_setEditing)
         .dispatched("supportedInterfaceOrientations", &C::impl_supportedInterfaceOrientations)
-        .exposed("viewControllers", &C::controllersValue)
+        .exposed("viewControllers", &C::viewControllers)
         .exposed("setViewControllers:", &C::setViewControllers)
         .property("selectedIndex", &C::selectedIndex, &C::setSelectedIndex)
         .exposed("setSelectedIndex:animated:", &C::setSelectedIndex_animated)

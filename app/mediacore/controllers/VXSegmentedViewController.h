@@ -40,7 +40,6 @@ private:
     void impl_loadView();
     void impl_setEditing(bool on, bool animated);
     uint64_t impl_supportedInterfaceOrientations();
-    OBArray controllersValue() const;
     bool holds(const Controllers& list, const UXViewController* controller) const;
     void showInContentView(UXViewController* controller);
 

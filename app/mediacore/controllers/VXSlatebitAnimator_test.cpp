@@ -4,7 +4,7 @@
 #include "platform/core/OBException.h"
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/system/PSDevice.h"
+#include "platform/system/PSDeviceModelScope.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXLayerArchive.h"
 #include "platform/ui/UXTesting.h"
@@ -77,12 +77,10 @@ TEST_F(VXSlatebitAnimatorTest, LoadsTheDevicesDocumentElseThePlainOne) {
     ASSERT_TRUE(plain->publishedObjectWithKey_required("mover", true));
     EXPECT_EQ(plain->publishedObjectWithKey_required("nothing", true), nullptr);
 
-    PSDeviceModel saved = PSDevice::currentDevice()->model();
-    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+    PSDeviceModelScope phone(PSDeviceModel::phone());
     write("intro~palmet.caar", document("phone"));
     UXLayerArchive::clearByteCache();
     EXPECT_EQ(VXSlatebitAnimator::makeWithFileName("intro")->rootLayer()->name(), "phone");
-    PSDevice::currentDevice()->setModel(saved);
 }
 
 TEST_F(VXSlatebitAnimatorTest, BadDocumentsRaiseInsteadOfCrashing) {

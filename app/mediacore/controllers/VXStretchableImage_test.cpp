@@ -3,7 +3,7 @@
 #include "app/mediacore/controllers/VXImageView.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
-#include "platform/system/PSDevice.h"
+#include "platform/system/PSDeviceModelScope.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXLayer.h"
@@ -21,20 +21,6 @@ Ref<GFImage> bands() {
         }
     return GFImage::makeWithPixels(30, 4, GFBitmapFormat::RGBA, px.data(), 30 * 4);
 }
-
-// Runs on a device of an older release for one test.
-class OlderReleaseScope {
-public:
-    OlderReleaseScope() : _saved(PSDevice::currentDevice()->model()) {
-        PSDeviceModel m = _saved;
-        m.systemVersion = "8.0";
-        PSDevice::currentDevice()->setModel(m);
-    }
-    ~OlderReleaseScope() { PSDevice::currentDevice()->setModel(_saved); }
-
-private:
-    PSDeviceModel _saved;
-};
 
 // What the image draws into a rectangle of the size, at one pixel a point.
 Ref<GFImage> drawn(const UXImage* image, GFSize size) {
@@ -63,7 +49,7 @@ TEST_F(VXStretchableImageTest, CurrentReleaseUsesTheToolkitsResizing) {
 }
 
 TEST_F(VXStretchableImageTest, OlderReleaseCutsCapsAndTilesTheMiddle) {
-    OlderReleaseScope older;
+    PSDeviceModelScope older = PSDeviceModelScope::release("8.0");
     Ref<VXStretchableImage> plain = VXStretchableImage::makeWithGFImage_capWidth_scale_orientation(
         bands(), 0, 2, UXImageOrientation::Up);
     Ref<UXImage> made = plain->resizableImageWithCapInsets({0, 5, 0, 5});

@@ -64,12 +64,6 @@ uint64_t VXTransitioningNavigationController::impl_supportedInterfaceOrientation
 
 // --- The stack --------------------------------------------------------------------------------
 
-OBArray VXTransitioningNavigationController::stackValue() const {
-    OBArray list;
-    for (const Ref<UXViewController>& c : _viewControllers) list.push_back(OBValue(c));
-    return list;
-}
-
 void VXTransitioningNavigationController::changeStack(const std::function<void(Stack&)>& change) {
     obWillChangeValueForKey(this, kViewControllersKey);
     change(_viewControllers);
@@ -281,7 +275,7 @@ void VXTransitioningNavigationController::obRegister(OBRegistry& r) {
         .property("rootViewController", &C::rootViewController, &C::setRootViewController)
         .exposed("topViewController", &C::topViewController)
         .property("defaultTransition", &C::defaultTransition, &C::setDefaultTransition)
-        .exposed("viewControllers", &C::stackValue)
+        .exposed("viewControllers", &C::viewControllers)
         .exposed("poppedViewControllers", &C::poppedViewControllers)
         .property("delegate", &C::delegate, &C::setDelegate);
     r.protocol("VXTransitioningNavigationControllerDelegate")

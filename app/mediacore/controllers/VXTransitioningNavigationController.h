@@ -71,7 +71,6 @@ private:
     // Changes the stack, telling observers of "viewControllers".
     void changeStack(const std::function<void(Stack&)>& change);
     bool contains(const UXViewController* controller) const;
-    OBArray stackValue() const;
 
     Ref<UXViewController> _rootViewController;
     Ref<UXViewController> _topViewController;
