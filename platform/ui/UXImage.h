@@ -95,9 +95,12 @@ public:
     std::string description() const override;
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // For subclasses that wrap a bitmap of their own.
     UXImage(Ref<GFImage> image, GFFloat scale, UXImageOrientation orientation)
         : _image(std::move(image)), _scale(scale), _orientation(orientation) {}
+
+private:
     Ref<UXImage> copy() const;
     Ref<GFImage> uprightImage() const;
 

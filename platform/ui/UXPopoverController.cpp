@@ -10,15 +10,27 @@ OB_REGISTERS(UXPopoverController);
 
 Ref<UXPopoverController> UXPopoverController::makeWithContentViewController(UXViewController* content) {
     Ref<UXPopoverController> p = adopt(new UXPopoverController());
-    p->_content = content;
-    if (content) {
-        Weak<UXPopoverController> weak(p.get());
-        p->_contentSizeObservation = obObserve(content, "contentSizeForViewInPopover", OBKeyValueObservingOptionNew,
-                                               [weak](OBObject*, const OBDictionary&) {
-                                                   if (Ref<UXPopoverController> self = weak.lock()) self->contentSizeChanged();
-                                               });
-    }
+    p->initWithContentViewController(content);
     return p;
+}
+
+void UXPopoverController::initWithContentViewController(UXViewController* content) { setContentViewController(content); }
+
+void UXPopoverController::setContentViewController(UXViewController* content) {
+    if (content == _content.get()) return;
+    _content = content;
+    _contentSizeObservation = nullptr;
+    if (!content) return;
+    Weak<UXPopoverController> weak(this);
+    _contentSizeObservation = obObserve(content, "contentSizeForViewInPopover", OBKeyValueObservingOptionNew,
+                                        [weak](OBObject*, const OBDictionary&) {
+                                            if (Ref<UXPopoverController> self = weak.lock()) self->contentSizeChanged();
+                                        });
+}
+
+void UXPopoverController::setBackgroundColor(Ref<UXColor> color) {
+    _backgroundColor = std::move(color);
+    if (isPopoverVisible()) _content->popoverPresentationController()->setBackgroundColor(_backgroundColor);
 }
 
 namespace {
@@ -48,6 +60,7 @@ UXPopoverPresentationController* UXPopoverController::prepare(uint64_t arrows) {
     pc->setPermittedArrowDirections(arrows);
     pc->setPassthroughViews(_passthrough);
     pc->setDelegate(this);
+    if (_backgroundColor) pc->setBackgroundColor(_backgroundColor);
     return pc;
 }
 
@@ -108,6 +121,9 @@ void UXPopoverController::obRegister(OBRegistry& r) {
     r.def<UXPopoverController, OBObject>("UXPopoverController")
         .adopts("UXPopoverPresentationControllerDelegate")
         .exposed("contentViewController", &UXPopoverController::contentViewController)
+        .exposed("initWithContentViewController:", &UXPopoverController::initWithContentViewController)
+        .exposed("setContentViewController:", &UXPopoverController::setContentViewController)
+        .property("backgroundColor", &UXPopoverController::backgroundColor, &UXPopoverController::setBackgroundColor)
         .exposed("popoverContentSize", &UXPopoverController::popoverContentSize)
         .exposed("setPopoverContentSize:animated:", &UXPopoverController::setPopoverContentSize_animated)
         .exposed("presentPopoverFromRect:inView:permittedArrowDirections:animated:",

@@ -16,8 +16,15 @@ class UXPopoverController : public OBObject, public UXPopoverPresentationControl
 public:
     static Ref<UXPopoverController> makeWithContentViewController(UXViewController* content);
     UXPopoverController() = default;
+    // For subclasses: takes the content (none is allowed until one is set).
+    void initWithContentViewController(UXViewController* content);
 
     UXViewController* contentViewController() const noexcept { return _content.get(); }
+    // Observes the new content's popover size from now on.
+    void setContentViewController(UXViewController* content);
+    // The popover's colour, handed to its presentation when shown; none: the chrome's own.
+    const Ref<UXColor>& backgroundColor() const noexcept { return _backgroundColor; }
+    void setBackgroundColor(Ref<UXColor> color);
     UXPopoverControllerDelegate* delegate() const { return _delegate.lock().view; }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
     GFSize popoverContentSize() const;
@@ -49,6 +56,7 @@ private:
     void contentSizeChanged();
 
     Ref<UXViewController> _content;
+    Ref<UXColor> _backgroundColor;
     OBWeakDelegate<UXPopoverControllerDelegate> _delegate;
     GFSize _contentSize{};
     std::vector<Ref<UXView>> _passthrough;

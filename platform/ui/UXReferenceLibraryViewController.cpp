@@ -1,6 +1,7 @@
 #include "platform/ui/UXReferenceLibraryViewController.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/system/lookup/PSAssetQuery.h"
 #include "platform/system/lookup/PSDictionaryFile.h"
 #include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXColor.h"
@@ -112,8 +113,20 @@ Ref<UXTableViewCell> UXReferenceLibraryViewController::tableView_cellForRowAtInd
 
 void UXReferenceLibraryViewController::done(OBObject*) { dismissViewControllerAnimated_completion(true); }
 
+void UXReferenceLibraryViewController::pushDownloadManager(OBObject*) {
+    const std::string type(PSAssetTypeDictionary);
+    PSAssetQuery::downloadCatalogForType_completion(type, [type](size_t, const Ref<OBError>& error) {
+        if (error) return;
+        Ref<PSAssetQuery> query = PSAssetQuery::initWithType(type);
+        query->queryMetaDataSync();
+        for (const Ref<PSAsset>& asset : query->results())
+            if (asset->state() == PSAssetStateNotPresent) asset->beginDownloadWithProgress_completion({}, {});
+    });
+}
+
 void UXReferenceLibraryViewController::obRegister(OBRegistry& r) {
     r.def<UXReferenceLibraryViewController, UXViewController>("UXReferenceLibraryViewController")
+        .exposed("pushDownloadManager:", &UXReferenceLibraryViewController::pushDownloadManager)
         .adopts("UXTableViewDataSource")
         .adopts("UXTableViewDelegate")
         .ivar("_baseNavController", &UXReferenceLibraryViewController::_baseNavController)

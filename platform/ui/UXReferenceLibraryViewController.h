@@ -43,6 +43,10 @@ public:
     Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
     void done(OBObject* sender);
 
+    // The dictionaries' download: the catalogue's dictionaries become known to the device and each one
+    // not installed starts downloading (in the background, on the dispatch clock). The sender is not read.
+    void pushDownloadManager(OBObject* sender);
+
     static void obRegister(OBRegistry&);
 
 protected:

@@ -30,9 +30,9 @@
 //
 // A top level with "rootViewController" makes the window's root controller instead: a
 // dictionary with "class" (a registered controller class, UXViewController when absent),
-// "title", "prompt" (its navigation item's), "viewControllers" (the children of tab bar controllers and the stack of
-// navigation controllers), "sections" (the table of a table view controller) and "view"
-// (a view tree as above, for a plain controller).
+// "title", "prompt" (its navigation item's), "viewControllers" (the children of tab bar controllers, the stack of
+// navigation controllers and the segments of a "VXSegmentedViewController", which shows "selectedSegment"),
+// "sections" (the table of a table view controller) and "view" (a view tree as above, for a plain controller).
 //
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
 //
@@ -40,6 +40,8 @@
 
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-kit.h"
+
+#include "app/mediacore/controllers/VXSegmentedViewController.h"
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -359,10 +361,17 @@ Ref<UXViewController> buildController(const OBValue& d, const std::string& folde
     }
     if (auto* nav = dynamic_cast<UXNavigationController*>(vc.get())) nav->setViewControllers_animated(children, false);
     else if (auto* tabs = dynamic_cast<UXTabBarController*>(vc.get())) tabs->setViewControllers(children);
+    else if (auto* segmented = dynamic_cast<VXSegmentedViewController*>(vc.get())) {
+        segmented->setViewControllers(children);
+        if (d["selectedSegment"].isNumber()) segmented->setSelectedIndex(d["selectedSegment"].longLongValue());
+    }
     if (auto* table = dynamic_cast<UXTableViewController*>(vc.get())) fillTable(table->tableView(), d);
     if (d["view"].isDictionary()) {
         Ref<UXView> view = build(d["view"], folder, UXScreen::mainScreen()->bounds());
         if (!view) return nullptr;
+        // A controller's view follows its container, as a loaded one does.
+        if (view->autoresizingMask() == UXViewAutoresizingNone)
+            view->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
         vc->setView(view.get());
     }
     return vc;

@@ -167,7 +167,7 @@ double differingShare(const GFImage& a, const GFImage& b, int tolerance) {
 }  // namespace
 
 // The media-core kit's keys: each tree renders as its kept picture, and the parts that matter are where they belong.
-TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingPopoverViewsAndCalloutBar) {
+TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingPopoverViewsCalloutBarAndSegmentedScreen) {
     struct Case {
         const char* name;
         std::vector<std::pair<GFRect, GFPixel>> regions;  // each holds a pixel of the colour
@@ -183,6 +183,9 @@ TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingPopoverViewsAndC
         {"kit-callout", {{{{70, 60}, {1, 1}}, {173, 207, 252, 255}}, {{{188, 92}, {1, 1}}, {173, 207, 252, 255}},
                          {{{188, 100}, {1, 1}}, {61, 123, 217, 255}}}},
         {"kit-popover-night", {{{{189, 45}, {2, 2}}, {51, 51, 51, 255}}, {{{189, 150}, {1, 1}}, {51, 51, 51, 255}}}},
+        // A segmented view controller showing its second segment's screen, filling the window.
+        {"kit-segmented-controller", {{{{180, 400}, {4, 4}}, {255, 233, 199, 255}}, {{{370, 800}, {4, 4}}, {255, 233, 199, 255}},
+                                      {{{180, 70}, {4, 4}}, {10, 122, 255, 255}}}},
     };
     const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
     for (const Case& c : cases) {

@@ -59,11 +59,16 @@ void VXPopoverView::setContentView(Ref<UXView> view) {
 bool VXPopoverView::arrowNearRightEdge() const { return _arrowX - kArrowHalf > bounds().size.width - kEdgeRoom; }
 
 std::string VXPopoverView::backgroundImageName() const {
-    if (_templateName.empty()) return {};
-    const bool side = _arrowDirection == UXPopoverArrowDirectionLeft || _arrowDirection == UXPopoverArrowDirectionRight;
-    const char* direction = side ? "Side" : _arrowDirection == UXPopoverArrowDirectionDown ? "Down" : "Up";
-    const bool nearEdge = _arrowX + kArrowHalf < kEdgeRoom || arrowNearRightEdge();
-    return "UXPopoverView" + _templateName + "BackgroundArrow" + direction + (nearEdge ? "Right" : "");
+    return templateImageName(_templateName, _arrowDirection, _arrowX, bounds().size.width);
+}
+
+std::string VXPopoverView::templateImageName(const std::string& templateName, uint64_t direction, GFFloat arrowCentre,
+                                             GFFloat width, bool sidesNearEdge) {
+    if (templateName.empty()) return {};
+    const bool side = direction == UXPopoverArrowDirectionLeft || direction == UXPopoverArrowDirectionRight;
+    const char* name = side ? "Side" : direction == UXPopoverArrowDirectionDown ? "Down" : "Up";
+    const bool nearEdge = (!side || sidesNearEdge) && (arrowCentre + kArrowHalf < kEdgeRoom || arrowCentre - kArrowHalf > width - kEdgeRoom);
+    return "UXPopoverView" + templateName + "BackgroundArrow" + name + (nearEdge ? "Right" : "");
 }
 
 void VXPopoverView::rebuildSlices(const std::string& name) {

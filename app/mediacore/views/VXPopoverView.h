@@ -41,6 +41,11 @@ public:
 
     // The template's image for the direction and the arrow's place; empty without a template.
     std::string backgroundImageName() const;
+    // The template's image for an arrow of the direction whose centre lies at `arrowCentre` of a
+    // width; "Right" when the arrow comes near either edge (for a side arrow only when `sidesNearEdge`).
+    // Empty without a template.
+    static std::string templateImageName(const std::string& templateName, uint64_t direction, GFFloat arrowCentre,
+                                         GFFloat width, bool sidesNearEdge = true);
     Ref<GFPath> _shadowPath() const;
     void _updateShadow();
     UXImageView* backgroundSliceLeft() const noexcept { return _backgroundSliceLeft.get(); }
