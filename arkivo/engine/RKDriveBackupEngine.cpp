@@ -936,7 +936,8 @@ Ref<OBError> RKDriveBackupEngine::_uploadInBatches() {
 Ref<OBError> RKDriveBackupEngine::_uploadBatchWithPaths(const OBDictionary& paths) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadBatchWithPaths:]";
     RK_LOG_DEFAULT(kFile, kMethod, "Uploading batch of %lu files", (unsigned long)paths.size());
-    OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))}};
+    OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))},
+                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)}};
     OBDictionary results;
     Ref<OBError> error;
     if (_drive->uploadFilesAtPaths_options_results_error(paths, options, &results, &error)) return nullptr;
@@ -1033,6 +1034,7 @@ Ref<RKFileHandle> RKDriveBackupEngine::fileHandleWithPath_flags_mode_error(const
 Ref<RKFileHandle> RKDriveBackupEngine::_SQLiteCopyOfHandle(Ref<RKFileHandle> handle, RKFile* file,
                                                            Ref<OBError>* outError) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine fileHandleWithPath:flags:mode:error:]";
+    std::lock_guard serial(_SQLiteCopyLock);
     std::string path = handle->path();
     std::string copyPath = RKTemporaryPath();
     Ref<OBError> error;

@@ -105,7 +105,8 @@ public:
     // A change made after the scan started, and not in the future.
     bool isModifiedWithStat_reason(const struct stat& status, std::string* reason) override;
     void fileModifiedWhileUploadingFile_reason(RKFile* file, const std::string& reason) override;
-    // The drive's requests to read the files of a running upload.
+    // The drive's requests to read the files of a running upload; opens of different files may
+    // come on several threads at once.
     Ref<RKFileHandle> fileHandleWithPath_flags_mode_error(const std::string& path, int flags, uint16_t mode,
                                                           Ref<OBError>* outError) override;
 
@@ -241,7 +242,8 @@ private:
     Ref<RKBackupOperationJournal> _operationJournal;
     mutable std::mutex _modifiedLock;
     std::map<std::string, Ref<RKDomain>> _modifiedDomains;
-    std::map<std::string, Ref<RKBackupOperation>> _uploadOperationsByPath;
+    std::map<std::string, Ref<RKBackupOperation>> _uploadOperationsByPath;  // unchanged while a batch uploads
+    std::mutex _SQLiteCopyLock;  // the plug-ins hear of one database copy at a time
     uint64_t _batchSize = kDefaultBatchSize;
     uint64_t _retryCount = 0;
     bool _fullBackup = false;
