@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/tetherix/TXFrameChannel.h"
 #include "platform/frameworks/tetherix/TXWire.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ struct TXDeviceIOSession::Ahead {
     std::mutex lock;
     std::condition_variable done;
     bool finished = false;
-    OBDictionary reply;
+    OBData frame;  // the reply, already encoded for the link
+    std::string error;
 };
 
 std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OBDictionary& request) {
@@ -91,10 +93,12 @@ std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OB
     auto ahead = std::make_shared<Ahead>();
     Ref<TXDeviceIOSession> self(this);
     obDispatchAsync(obDispatchGetGlobalQueue(), [self, ahead, request] {
-        OBDictionary reply = self->open(request);
+        std::string error;
+        OBData frame = TXFrameChannel::encode(self->open(request), &error);
         {
             std::lock_guard guard(ahead->lock);
-            ahead->reply = std::move(reply);
+            ahead->frame = std::move(frame);
+            ahead->error = std::move(error);
             ahead->finished = true;
         }
         ahead->done.notify_all();
@@ -105,10 +109,11 @@ std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OB
     return ahead;
 }
 
-OBDictionary TXDeviceIOSession::finishAhead(Ahead& ahead) {
+OBData TXDeviceIOSession::finishAhead(Ahead& ahead, std::string* error) {
     std::unique_lock guard(ahead.lock);
     ahead.done.wait(guard, [&] { return ahead.finished; });
-    return std::move(ahead.reply);
+    if (error) *error = ahead.error;
+    return std::move(ahead.frame);
 }
 
 void TXDeviceIOSession::waitForAhead() {

@@ -40,8 +40,9 @@ public:
     struct Ahead;
     // Starts the open's work now when the session serves opens ahead and a thread is free; null otherwise.
     std::shared_ptr<Ahead> startAhead(const OBDictionary& request);
-    // The reply of an open started ahead, once its work is done.
-    OBDictionary finishAhead(Ahead& ahead);
+    // The reply frame of an open started ahead, encoded for the link, once its work is done
+    // (empty, with the error, when it could not be encoded).
+    OBData finishAhead(Ahead& ahead, std::string* error);
     // Called when the request ends, while the callbacks' context still lives: waits for the
     // work started ahead, then closes what the host left open.
     void closeLeftovers();

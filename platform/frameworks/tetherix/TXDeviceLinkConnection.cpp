@@ -208,8 +208,14 @@ void TXDeviceLinkConnection::serviceWait() {
             continue;  // the answer to a request that was given up on
         }
         std::string error;
-        OBDictionary answer = event.ahead ? _waitingIO->finishAhead(*event.ahead) : _waitingIO->serve(event.frame);
-        if (!_channel->send(answer, &error)) {
+        bool sent = false;
+        if (event.ahead) {
+            OBData frame = _waitingIO->finishAhead(*event.ahead, &error);
+            sent = !frame.empty() && _channel->sendBytes(frame.bytes(), frame.length(), &error);
+        } else {
+            sent = _channel->send(_waitingIO->serve(event.frame), &error);
+        }
+        if (!sent) {
             _waitLost = true;
             _waitLostText = error;
             return;
