@@ -141,8 +141,13 @@ private:
     Ref<OBError> _scanAllDomains();
     Ref<OBError> _findPathsRemovedFromBackup();
     Ref<OBError> _scanFinished();
-    Ref<RKFile> _previousRecordForFile(RKFile* file, bool* fromSnapshot);
-    Ref<RKFile> _lastBackupRecordForFile(RKFile* file);
+    // With `stored`, the last backup's file column for the record when its folder's read brought it
+    // (else null).
+    Ref<RKFile> _previousRecordForFile(RKFile* file, bool* fromSnapshot, const OBValue** stored = nullptr);
+    Ref<RKFile> _lastBackupRecordForFile(RKFile* file, const OBValue** stored);
+    // An unchanged record of the last backup goes into the snapshot as it was stored when the two
+    // manifests store records alike, without archiving it again.
+    void _addUnchangedRecord(RKFile* previous, RKFileID* fileID, const OBValue* stored);
     void _addFileToUploadAndMove_flags(RKFile* file, uint32_t flags);
     void _addFileToMove(RKFile* file);
     void _addFileToLeaveAlone_flags(RKFile* file, uint32_t flags);
@@ -234,7 +239,11 @@ private:
     // While a scan runs: the snapshot's rows already uploaded, read once (none: ask per file).
     std::optional<std::unordered_set<std::string>> _uploadedToSnapshot;
     Ref<RKManifestDB> _folderRecordsSource;
-    std::map<std::string, std::map<std::string, Ref<RKFile>>> _folderRecords;
+    struct FolderRecords {
+        std::map<std::string, Ref<RKFile>> files;  // by file ID
+        std::map<std::string, OBValue> stored;     // their file columns, by file ID
+    };
+    std::map<std::string, FolderRecords> _folderRecords;
     Ref<RKManifestDB> _snapshotManifestDB;
     Ref<RKKeyBag> _keybag;
     std::map<std::string, Ref<RKDomain>> _domainsToScan;
