@@ -24,8 +24,8 @@ class OBRegistry;
 
 inline constexpr std::string_view RKDriveOptionFileHandleFactory = "FileHandleFactory";
 inline constexpr std::string_view RKDriveOptionMemoryMapped = "MemoryMapped";
-// True when the file-handle factory may hand out and read handles of different files on several
-// threads at once: the drive may then read an upload's files side by side.
+// True when the file-handle factory may hand out, read and write handles of different files on
+// several threads at once: the drive may then move a transfer's files side by side.
 inline constexpr std::string_view RKDriveOptionConcurrentFileHandles = "ConcurrentFileHandles";
 
 class RKDrive : public OBObject {

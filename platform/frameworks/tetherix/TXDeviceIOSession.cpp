@@ -69,9 +69,9 @@ const TXDeviceIOCallbacks* TXDeviceIOSession::defaultCallbacks() {
 
 Ref<TXDeviceIOSession> TXDeviceIOSession::make(const TXDeviceIOCallbacks* callbacks, Access access,
                                                std::set<std::string> devicePaths, bool concurrentOpens) {
-    // Only an upload's opens run ahead: they only read. The library's own callbacks always allow it.
+    // Each open touches its own file only. The library's own callbacks always allow it.
     size_t limit = 0;
-    if (access == Access::Read && (concurrentOpens || !callbacks))
+    if (access != Access::None && (concurrentOpens || !callbacks))
         limit = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaximumOpensAhead);
     return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), limit));
 }

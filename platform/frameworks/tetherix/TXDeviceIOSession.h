@@ -7,9 +7,10 @@
 // the final name is never followed. Descriptors the host left open are closed
 // when the request ends.
 //
-// An upload's opens may be served ahead of their turn, side by side on a few
-// threads (as many as the cores, at most eight), when the callbacks allow it:
-// the replies still go in the order the host sent the frames.
+// A transfer's opens (with the bytes read or written with them) may be served
+// ahead of their turn, side by side on a few threads (as many as the cores, at
+// most eight), when the callbacks allow it: the replies still go in the order
+// the host sent the frames.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
