@@ -52,6 +52,8 @@ RKDeviceLinkOptions RKDeviceLinkDrive::mapOptions(const OBDictionary& options) {
         if (mapped.context)
             mapped.dictionary.set(std::string(TXDeviceIOCallbacksKey),
                                   OBValue(uint64_t(uintptr_t(mapped.context->callbacks()))));
+        if (options[RKDriveOptionConcurrentFileHandles].boolValue())
+            mapped.dictionary.set(std::string(TXDeviceIOConcurrentOpensKey), OBValue(true));
     }
     return mapped;
 }

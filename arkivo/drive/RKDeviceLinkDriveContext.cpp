@@ -65,12 +65,14 @@ Ref<RKDeviceLinkDriveContext> RKDeviceLinkDriveContext::makeWithFileHandleFactor
 }
 
 RKFileHandle* RKDeviceLinkDriveContext::_fileForFD(int fd) const {
+    std::lock_guard guard(_lock);
     if (fd < 0 || size_t(fd) >= _fileHandlesByFD.size()) return nullptr;
     return _fileHandlesByFD[size_t(fd)].get();
 }
 
 void RKDeviceLinkDriveContext::_addFile(Ref<RKFileHandle> handle) {
     size_t fd = size_t(handle->fd());
+    std::lock_guard guard(_lock);
     if (fd >= _fileHandlesByFD.size()) _fileHandlesByFD.resize(fd + 1);
     _fileHandlesByFD[fd] = std::move(handle);
 }
@@ -135,6 +137,7 @@ ssize_t RKDeviceLinkDriveContext::writeWithFD_bytes_length(int fd, const void* b
 int RKDeviceLinkDriveContext::closeWithFD(int fd) {
     RKFileHandle* handle = handleOrBadDescriptor(fd);
     if (!handle) return -1;
+    std::lock_guard guard(_lock);
     Ref<OBError> error;
     if (!handle->closeWithError(&error)) return failWith(error, false, "-[RKDeviceLinkDriveContext closeWithFD:]");
     _removeFileWithFD(fd);

@@ -3,10 +3,12 @@
 // open asks the request's file-handle factory for a handle and keeps it under
 // its descriptor; stat, read, write and close go to that handle. The answers
 // follow the system-call convention (a descriptor, a count or 0; -1 with errno).
+// Different descriptors may be served on different threads at once.
 
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/tetherix/Tetherix.h"
 
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -41,6 +43,9 @@ private:
 
     Ref<OBObject> _factoryObject;
     RKFileHandleFactory* _fileHandleFactory;
+    // Held while a handle is closed and forgotten, so an open that gets its number again on
+    // another thread is never forgotten with it.
+    mutable std::mutex _lock;
     std::vector<Ref<RKFileHandle>> _fileHandlesByFD;  // empty slots hold null
     TXDeviceIOCallbacks _callbacks;
 };

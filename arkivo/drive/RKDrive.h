@@ -24,6 +24,9 @@ class OBRegistry;
 
 inline constexpr std::string_view RKDriveOptionFileHandleFactory = "FileHandleFactory";
 inline constexpr std::string_view RKDriveOptionMemoryMapped = "MemoryMapped";
+// True when the file-handle factory may hand out, read and write handles of different files on
+// several threads at once: the drive may then move a transfer's files side by side.
+inline constexpr std::string_view RKDriveOptionConcurrentFileHandles = "ConcurrentFileHandles";
 
 class RKDrive : public OBObject {
 public:

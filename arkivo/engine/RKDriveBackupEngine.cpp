@@ -631,14 +631,16 @@ Ref<OBError> RKDriveBackupEngine::_scanAllDomains() {
     return nullptr;
 }
 
-Ref<RKFile> RKDriveBackupEngine::_previousRecordForFile(RKFile* file, bool* fromSnapshot) {
+Ref<RKFile> RKDriveBackupEngine::_previousRecordForFile(RKFile* file, bool* fromSnapshot, const OBValue** stored) {
+    if (stored) *stored = nullptr;
     Ref<RKFileID> fileID = file->fileID();
     bool uploaded = _uploadedToSnapshot
                         ? _uploadedToSnapshot->count(fileID->string()) != 0
                         : (_snapshotManifestDB->flagsForFileID_error(fileID.get(), nullptr) & FlagAlreadyUploaded) != 0;
     Ref<RKFile> previous = uploaded ? _snapshotManifestDB->fetchFileWithID_error(fileID.get(), nullptr) : nullptr;
     if (fromSnapshot) *fromSnapshot = previous != nullptr;
-    if (!previous && !_fullBackup && _backupManifestDB) previous = _lastBackupRecordForFile(file);
+    const OBValue* ignored = nullptr;
+    if (!previous && !_fullBackup && _backupManifestDB) previous = _lastBackupRecordForFile(file, stored ? stored : &ignored);
     return previous;
 }
 
@@ -654,7 +656,7 @@ bool isFolderKeyWithin(const std::string& inner, const std::string& outer) {
 
 }  // namespace
 
-Ref<RKFile> RKDriveBackupEngine::_lastBackupRecordForFile(RKFile* file) {
+Ref<RKFile> RKDriveBackupEngine::_lastBackupRecordForFile(RKFile* file, const OBValue** stored) {
     if (_folderRecordsSource != _backupManifestDB) {
         _folderRecords.clear();
         _folderRecordsSource = _backupManifestDB;
@@ -668,14 +670,27 @@ Ref<RKFile> RKDriveBackupEngine::_lastBackupRecordForFile(RKFile* file) {
     if (found == _folderRecords.end()) {
         // Folders off the scan's way are done with; those above it are still being walked.
         std::erase_if(_folderRecords, [&](const auto& entry) { return !isFolderKeyWithin(key, entry.first); });
+        FolderRecords read;
         std::optional<std::map<std::string, Ref<RKFile>>> records =
-            _backupManifestDB->fetchFilesInFolder_domainName_error(folder, domainName, nullptr);
-        found = _folderRecords.emplace(key, records ? std::move(*records) : std::map<std::string, Ref<RKFile>>()).first;
+            _backupManifestDB->fetchFilesInFolder_domainName_error(folder, domainName, nullptr, &read.stored);
+        if (records) read.files = std::move(*records);
+        else read.stored.clear();
+        found = _folderRecords.emplace(key, std::move(read)).first;
     }
     // A record its folder's read did not bring (a path the domains redirect) is asked for alone.
     Ref<RKFileID> fileID = file->fileID();
-    auto record = found->second.find(fileID->string());
-    return record != found->second.end() ? record->second : _backupManifestDB->fetchFileWithID_error(fileID.get(), nullptr);
+    auto record = found->second.files.find(fileID->string());
+    if (record == found->second.files.end()) return _backupManifestDB->fetchFileWithID_error(fileID.get(), nullptr);
+    auto column = found->second.stored.find(fileID->string());
+    *stored = column != found->second.stored.end() ? &column->second : nullptr;
+    return record->second;
+}
+
+void RKDriveBackupEngine::_addUnchangedRecord(RKFile* previous, RKFileID* fileID, const OBValue* stored) {
+    if (stored && _snapshotManifestDB->storesRecordsLike(_backupManifestDB.get()))
+        _snapshotManifestDB->addFile_fileID_storedRecord_flags(previous, fileID, *stored, 0);
+    else
+        _addFileToLeaveAlone_flags(previous, 0);
 }
 
 bool RKDriveBackupEngine::fileScanner_isFileAddedOrModified(RKFileScanner*, RKFile* file) {
@@ -687,7 +702,8 @@ Ref<OBError> RKDriveBackupEngine::fileScanner_didFindFile(RKFileScanner*, RKFile
     static constexpr const char* kMethod = "-[RKDriveBackupEngine fileScanner:didFindFile:]";
     Ref<RKFileID> fileID = file->fileID();
     bool fromSnapshot = false;
-    Ref<RKFile> previous = _previousRecordForFile(file, &fromSnapshot);
+    const OBValue* stored = nullptr;
+    Ref<RKFile> previous = _previousRecordForFile(file, &fromSnapshot, &stored);
     if (previous && !fromSnapshot && _backupManifestDB->properties()->isEncrypted() && previous->isRegularFile() &&
         !previous->encryptionKey())
         return RKError::errorWithCode_format(RKErrorCodeCorrupt, "Encryption key missing: %@ (%@)",
@@ -700,7 +716,7 @@ Ref<OBError> RKDriveBackupEngine::fileScanner_didFindFile(RKFileScanner*, RKFile
             _addFileToMove(previous.get());
         } else {
             RK_LOG_DEBUG(kFile, kMethod, "Unmodified %@: %@ (%@)", type, file->absolutePath(), fileID->string());
-            _addFileToLeaveAlone_flags(previous.get(), 0);
+            _addUnchangedRecord(previous.get(), fileID.get(), stored);
         }
         return nullptr;
     }
@@ -936,7 +952,8 @@ Ref<OBError> RKDriveBackupEngine::_uploadInBatches() {
 Ref<OBError> RKDriveBackupEngine::_uploadBatchWithPaths(const OBDictionary& paths) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadBatchWithPaths:]";
     RK_LOG_DEFAULT(kFile, kMethod, "Uploading batch of %lu files", (unsigned long)paths.size());
-    OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))}};
+    OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))},
+                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)}};
     OBDictionary results;
     Ref<OBError> error;
     if (_drive->uploadFilesAtPaths_options_results_error(paths, options, &results, &error)) return nullptr;
@@ -1033,6 +1050,7 @@ Ref<RKFileHandle> RKDriveBackupEngine::fileHandleWithPath_flags_mode_error(const
 Ref<RKFileHandle> RKDriveBackupEngine::_SQLiteCopyOfHandle(Ref<RKFileHandle> handle, RKFile* file,
                                                            Ref<OBError>* outError) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine fileHandleWithPath:flags:mode:error:]";
+    std::lock_guard serial(_SQLiteCopyLock);
     std::string path = handle->path();
     std::string copyPath = RKTemporaryPath();
     Ref<OBError> error;

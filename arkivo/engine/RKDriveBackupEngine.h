@@ -105,7 +105,8 @@ public:
     // A change made after the scan started, and not in the future.
     bool isModifiedWithStat_reason(const struct stat& status, std::string* reason) override;
     void fileModifiedWhileUploadingFile_reason(RKFile* file, const std::string& reason) override;
-    // The drive's requests to read the files of a running upload.
+    // The drive's requests to read the files of a running upload; opens of different files may
+    // come on several threads at once.
     Ref<RKFileHandle> fileHandleWithPath_flags_mode_error(const std::string& path, int flags, uint16_t mode,
                                                           Ref<OBError>* outError) override;
 
@@ -140,8 +141,13 @@ private:
     Ref<OBError> _scanAllDomains();
     Ref<OBError> _findPathsRemovedFromBackup();
     Ref<OBError> _scanFinished();
-    Ref<RKFile> _previousRecordForFile(RKFile* file, bool* fromSnapshot);
-    Ref<RKFile> _lastBackupRecordForFile(RKFile* file);
+    // With `stored`, the last backup's file column for the record when its folder's read brought it
+    // (else null).
+    Ref<RKFile> _previousRecordForFile(RKFile* file, bool* fromSnapshot, const OBValue** stored = nullptr);
+    Ref<RKFile> _lastBackupRecordForFile(RKFile* file, const OBValue** stored);
+    // An unchanged record of the last backup goes into the snapshot as it was stored when the two
+    // manifests store records alike, without archiving it again.
+    void _addUnchangedRecord(RKFile* previous, RKFileID* fileID, const OBValue* stored);
     void _addFileToUploadAndMove_flags(RKFile* file, uint32_t flags);
     void _addFileToMove(RKFile* file);
     void _addFileToLeaveAlone_flags(RKFile* file, uint32_t flags);
@@ -233,7 +239,11 @@ private:
     // While a scan runs: the snapshot's rows already uploaded, read once (none: ask per file).
     std::optional<std::unordered_set<std::string>> _uploadedToSnapshot;
     Ref<RKManifestDB> _folderRecordsSource;
-    std::map<std::string, std::map<std::string, Ref<RKFile>>> _folderRecords;
+    struct FolderRecords {
+        std::map<std::string, Ref<RKFile>> files;  // by file ID
+        std::map<std::string, OBValue> stored;     // their file columns, by file ID
+    };
+    std::map<std::string, FolderRecords> _folderRecords;
     Ref<RKManifestDB> _snapshotManifestDB;
     Ref<RKKeyBag> _keybag;
     std::map<std::string, Ref<RKDomain>> _domainsToScan;
@@ -241,7 +251,8 @@ private:
     Ref<RKBackupOperationJournal> _operationJournal;
     mutable std::mutex _modifiedLock;
     std::map<std::string, Ref<RKDomain>> _modifiedDomains;
-    std::map<std::string, Ref<RKBackupOperation>> _uploadOperationsByPath;
+    std::map<std::string, Ref<RKBackupOperation>> _uploadOperationsByPath;  // unchanged while a batch uploads
+    std::mutex _SQLiteCopyLock;  // the plug-ins hear of one database copy at a time
     uint64_t _batchSize = kDefaultBatchSize;
     uint64_t _retryCount = 0;
     bool _fullBackup = false;

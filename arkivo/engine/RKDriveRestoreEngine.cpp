@@ -30,6 +30,7 @@
 #include "platform/core/OBLocale.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/rekeep/RKDomain.h"
@@ -650,13 +651,27 @@ Ref<OBError> RKDriveRestoreEngine::_restoreContent() {
     RK_LOG_DEFAULT(kFile, kMethod, "Starting to restore %lu files of size %{bytes}llu", (unsigned long)_totalDownloadCount,
                    (unsigned long long)_totalDownloadSize);
     Stopwatch watch;
+    Ref<OBError> error;
+    try {
+        error = _restoreAllRecords();
+    } catch (...) {
+        _waitForMovesQuietly();
+        throw;
+    }
+    // Nothing moves into the restore once this phase is over, whatever ended it.
+    Ref<OBError> moved = _waitForMoves();
+    if (error || moved) return error ? error : moved;
+    double seconds = watch.seconds();
+    RK_LOG_DEFAULT(kFile, kMethod, "Finished restoring files in %0.3f s at %{bytes}llu/s", seconds,
+                   (unsigned long long)(seconds > 0 ? double(_totalDownloadSize) / seconds : 0));
+    return nullptr;
+}
+
+Ref<OBError> RKDriveRestoreEngine::_restoreAllRecords() {
     Batch batch;
     if (Ref<OBError> e = _enumerate([&](RKFile* file) { return _restoreRecord(file, batch); })) return e;
     if (!batch.files.empty())
         if (Ref<OBError> e = _restoreRegularFiles_size(batch.files, batch.size)) return e;
-    double seconds = watch.seconds();
-    RK_LOG_DEFAULT(kFile, kMethod, "Finished restoring files in %0.3f s at %{bytes}llu/s", seconds,
-                   (unsigned long long)(seconds > 0 ? double(_totalDownloadSize) / seconds : 0));
     return nullptr;
 }
 
@@ -688,6 +703,8 @@ Ref<OBError> RKDriveRestoreEngine::_restoreRecord(RKFile* file, Batch& batch) {
         closing = Batch();
         return error;
     });
+    // The file linked to must be in place first.
+    if (kind == Kind::Link && !batchError) batchError = _waitForMoves();
     if (kind == Kind::Link && !batchError) {
         std::string earlierPath = _restorePathOfFile(earlier.get());
         RK_LOG_INFO(kFile, kMethod, "Restoring hard link from %@ to %@ (%@)", file->description(), earlier->description(),
@@ -702,11 +719,38 @@ Ref<OBError> RKDriveRestoreEngine::_restoreRegularFiles_size(const std::vector<R
     static constexpr const char* kMethod = "-[RKDriveRestoreEngine _restoreRegularFiles:size:]";
     RK_LOG_INFO(kFile, kMethod, "Downloading %lu files of size %{bytes}llu", (unsigned long)files.size(),
                 (unsigned long long)size);
-    if (Ref<OBError> e = _downloadBatch(files)) return e;
+    Ref<OBError> downloaded = _downloadBatch(files);
+    if (Ref<OBError> e = _waitForMoves()) return e;
+    if (downloaded) return downloaded;
     if (_digestDidNotMatchForSomeFiles) return rkError(RKErrorCodeCorrupt, "Digest didn't match for some files");
-    for (const Ref<RKFile>& file : files)
-        if (Ref<OBError> e = _moveDownloadIntoPlace(file.get())) return e;
+    _startMovingIntoPlace(files);
     return nullptr;
+}
+
+void RKDriveRestoreEngine::_startMovingIntoPlace(std::vector<Ref<RKFile>> files) {
+    if (!_moveQueue) _moveQueue = obDispatchQueueCreate("com.orivane.arkivo.restore.moves");
+    auto done = std::make_shared<std::promise<Ref<OBError>>>();
+    _moves = done->get_future();
+    Ref<RKDriveRestoreEngine> self(this);
+    obDispatchAsync(_moveQueue.get(), [self, files = std::move(files), done] {
+        try {
+            for (const Ref<RKFile>& file : files)
+                if (Ref<OBError> e = self->_moveDownloadIntoPlace(file.get())) return done->set_value(e);
+            done->set_value(nullptr);
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
+    });
+}
+
+Ref<OBError> RKDriveRestoreEngine::_waitForMoves() {
+    if (!_moves.valid()) return nullptr;
+    return _moves.get();
+}
+
+void RKDriveRestoreEngine::_waitForMovesQuietly() {
+    if (_moves.valid()) _moves.wait();
+    _moves = {};
 }
 
 Ref<OBError> RKDriveRestoreEngine::_downloadBatch(const std::vector<Ref<RKFile>>& files) {
@@ -727,7 +771,8 @@ Ref<OBError> RKDriveRestoreEngine::_downloadBatch(const std::vector<Ref<RKFile>>
     }
     OBDictionary results;
     Ref<OBError> error;
-    OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))}};
+    OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))},
+                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)}};
     bool downloaded = _drive->downloadFilesAtPaths_options_results_error(paths, options, &results, &error);
     _downloading.clear();
     if (downloaded) return nullptr;

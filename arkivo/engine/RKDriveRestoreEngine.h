@@ -18,11 +18,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+class OBDispatchQueue;
 class OBError;
 class OBRegistry;
 class RKBackupHelper;
@@ -77,7 +79,8 @@ public:
     uint64_t totalDownloadCount() const noexcept { return _totalDownloadCount; }
     uint64_t totalDownloadSize() const noexcept { return _totalDownloadSize; }
 
-    // The drive's requests to write the files of a running download.
+    // The drive's requests to write the files of a running download; opens of different files may
+    // come on several threads at once.
     Ref<RKFileHandle> fileHandleWithPath_flags_mode_error(const std::string& path, int flags, uint16_t mode,
                                                           Ref<OBError>* outError) override;
     Ref<RKFile> fileForTemporaryPath(const std::string& path);
@@ -115,9 +118,17 @@ private:
     Ref<OBError> _prepareCopyBackup();
     Ref<OBError> _copyBackup(const std::string& target, class RKInfo* info, uint64_t count, uint64_t size);
     Ref<OBError> _restoreContent();
+    Ref<OBError> _restoreAllRecords();
     Ref<OBError> _restoreRecord(RKFile* file, Batch& batch);
+    // Downloads the batch; its files move into place on the move queue while the next batch
+    // downloads (the last batch's moves are waited for first, and their error answered).
     Ref<OBError> _restoreRegularFiles_size(const std::vector<Ref<RKFile>>& files, uint64_t size);
     Ref<OBError> _downloadBatch(const std::vector<Ref<RKFile>>& files);
+    void _startMovingIntoPlace(std::vector<Ref<RKFile>> files);
+    // The error of the moves still running, once they ended (an exception they raised is raised here).
+    Ref<OBError> _waitForMoves();
+    // The same while an exception is on its way out: the moves' own outcome is dropped.
+    void _waitForMovesQuietly();
     Ref<OBError> _moveDownloadIntoPlace(RKFile* file);
     Ref<OBError> _annotate();
     Ref<OBError> _restoreDirectoryModificationTimes();
@@ -150,6 +161,8 @@ private:
     std::optional<std::string> _temporaryDir;
     // The running download's records by their temporary paths, so the host's opens need no look-up.
     std::map<std::string, Ref<RKFile>> _downloading;
+    Ref<OBDispatchQueue> _moveQueue;
+    std::future<Ref<OBError>> _moves;
     uint64_t _totalDownloadCount = 0;
     uint64_t _totalDownloadSize = 0;
     bool _digestDidNotMatchForSomeFiles = false;

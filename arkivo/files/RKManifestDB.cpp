@@ -357,6 +357,19 @@ Ref<OBError> RKManifestDB::addFile_flags(RKFile* file, uint32_t flags) {
                        number(all), storedRecord(file)});
 }
 
+Ref<OBError> RKManifestDB::addFile_fileID_storedRecord_flags(RKFile* file, RKFileID* fileID, const OBValue& stored,
+                                                             uint32_t flags) {
+    uint64_t all = flags | RKDatabaseIndex::flagsForMode(file->mode());
+    return executeSQL("-[RKManifestDB addFile:flags:]",
+                      "INSERT OR REPLACE INTO Files (fileID, domain, relativePath, flags, file) VALUES (%@, %@, %@, %lu, %@)",
+                      {id(fileID), OBValue(file->domain()->name()), OBValue(file->relativePath()), number(all), stored});
+}
+
+bool RKManifestDB::storesRecordsLike(const RKManifestDB* other) const {
+    if (!other || isEncrypted() != other->isEncrypted()) return false;
+    return !isEncrypted() || (*_passwordData == *other->_passwordData && *_salt == *other->_salt);
+}
+
 Ref<OBError> RKManifestDB::addPlaceholderForFile_flags(RKFile* file, uint32_t flags) {
     return executeSQL("-[RKManifestDB addPlaceholderForFile:flags:]", kInsertPlaceholder,
                       {id(file->fileID().get()), number(flags)});
@@ -479,7 +492,8 @@ Ref<RKFile> RKManifestDB::fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* 
 }
 
 std::optional<std::map<std::string, Ref<RKFile>>> RKManifestDB::fetchFilesInFolder_domainName_error(
-    const std::string& folder, const std::string& domainName, Ref<OBError>* outError) {
+    const std::string& folder, const std::string& domainName, Ref<OBError>* outError,
+    std::map<std::string, OBValue>* stored) {
     // The folder's subtree is a range of the path index ("a/" up to "a0", '0' following '/'); only
     // the paths without a further '/' are its own, and only those are decoded. The domain is only
     // checked ("+"), so the planner walks the path range, not every row of the domain.
@@ -496,7 +510,9 @@ std::optional<std::map<std::string, Ref<RKFile>>> RKManifestDB::fetchFilesInFold
                     std::string fileID = row.string(3);
                     Ref<RKFile> file = recordFromRow(row, fileID, &error);
                     if (!file) return false;
-                    if (resolveDomain(file.get(), domainName, fileID, false)) found.emplace(std::move(fileID), file);
+                    if (!resolveDomain(file.get(), domainName, fileID, false)) return true;
+                    if (stored) stored->emplace(fileID, row.value(0));
+                    found.emplace(std::move(fileID), file);
                     return true;
                 });
             if (!ok && !error) error = realError(_connection->lastError());

@@ -61,6 +61,12 @@ public:
 
     // --- Rows (each answers the error, or none) ---------------------------------------
     Ref<OBError> addFile_flags(RKFile* file, uint32_t flags);
+    // Adds the record with the file column another manifest stored for it, not archived (nor
+    // encrypted) again; the caller checked `storesRecordsLike` that manifest.
+    Ref<OBError> addFile_fileID_storedRecord_flags(RKFile* file, RKFileID* fileID, const OBValue& stored, uint32_t flags);
+    // Whether a file column the other manifest stored reads the same here: neither is encrypted, or
+    // both are with one password and salt.
+    bool storesRecordsLike(const RKManifestDB* other) const;
     Ref<OBError> addPlaceholderForFile_flags(RKFile* file, uint32_t flags);
     Ref<OBError> removeFileWithID(RKFileID* fileID);
     // flags = (flags AND mask) OR given flags, on a row made as a placeholder first when none exists.
@@ -82,10 +88,11 @@ public:
     std::optional<std::unordered_set<std::string>> fileIDsWithAnyOfFlags_error(uint64_t flags, Ref<OBError>* outError);
     Ref<RKFile> fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* outError) override;
     // The records directly inside a folder of a domain ("" for its root), by file identifier, in one
-    // statement; those `fetchFileWithID_error` would answer.
-    std::optional<std::map<std::string, Ref<RKFile>>> fetchFilesInFolder_domainName_error(const std::string& folder,
-                                                                                          const std::string& domainName,
-                                                                                          Ref<OBError>* outError);
+    // statement; those `fetchFileWithID_error` would answer. With `stored`, also their file columns
+    // as stored, by file identifier.
+    std::optional<std::map<std::string, Ref<RKFile>>> fetchFilesInFolder_domainName_error(
+        const std::string& folder, const std::string& domainName, Ref<OBError>* outError,
+        std::map<std::string, OBValue>* stored = nullptr);
     // Sorted by domain, then relative path, over a read-only connection of its own.
     Ref<OBError> enumerateFiles(const RKFileEnumerationBlock& block) override;
 

@@ -50,8 +50,8 @@ protected:
     }
     void TearDown() override { RKSetExitHandler(nullptr); }
 
-    Ref<RKManifestDB> open(RKDomainManager* m = nullptr) {
-        auto db = RKManifestDB::make(kPath, m ? m : manager.get());
+    Ref<RKManifestDB> open(RKDomainManager* m = nullptr, const char* path = kPath) {
+        auto db = RKManifestDB::make(path, m ? m : manager.get());
         Ref<OBError> error;
         EXPECT_TRUE(db->openWithError(&error)) << (error ? error->description() : "");
         return db;
@@ -249,6 +249,46 @@ TEST_F(RKManifestDBTest, AFoldersRecordsComeInOneReadWithoutDeeperOrNeighbouring
     EXPECT_EQ(paths("", "HomeDomain"), (Paths{"a", "ab", "a0", "b"}));
     EXPECT_EQ(paths("a", "MediaDomain"), Paths{"a/m"});
     EXPECT_EQ(paths("none", "HomeDomain"), Paths{});
+}
+
+TEST_F(RKManifestDBTest, AStoredRecordCopiedToAManifestThatStoresAlikeReadsTheSame) {
+    auto last = open();
+    auto next = open(nullptr, "/var/mobile/Library/Backup/Snapshot.db");
+    auto f = record(home.get(), "a/x");
+    f->setExtendedAttributes(OBDictionary{{"user.k", OBValue(OBData::fromString("v"))}});
+    ASSERT_EQ(last->addFile_flags(f.get(), 0), nullptr);
+    ASSERT_EQ(last->addFile_flags(record(home.get(), "a/link", 0xA1FF).get(), 0), nullptr);
+    std::map<std::string, OBValue> stored;
+    auto records = last->fetchFilesInFolder_domainName_error("a", "HomeDomain", nullptr, &stored);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(stored.size(), 2u);
+    ASSERT_TRUE(next->storesRecordsLike(last.get()));
+    for (const auto& [fileID, file] : *records)
+        ASSERT_EQ(next->addFile_fileID_storedRecord_flags(file.get(), file->fileID().get(), stored.at(fileID), 0), nullptr);
+    for (const auto& [fileID, file] : *records) {
+        Ref<RKFile> copy = next->fetchFileWithID_error(file->fileID().get(), nullptr);
+        ASSERT_TRUE(copy) << file->relativePath();
+        EXPECT_EQ(copy->relativePath(), file->relativePath());
+        EXPECT_EQ(copy->extendedAttributes(), file->extendedAttributes());
+        EXPECT_EQ(copy->target(), file->target());
+        EXPECT_EQ(copy->mode(), file->mode());
+        EXPECT_EQ(copy->digest(), file->digest());
+        EXPECT_EQ(copy->lastModified(), file->lastModified());
+        EXPECT_EQ(copy->size(), file->size());
+        EXPECT_EQ(next->flagsForFileID_error(file->fileID().get(), nullptr),
+                  last->flagsForFileID_error(file->fileID().get(), nullptr));
+    }
+
+    // Encrypted columns copy only between manifests of one password and salt.
+    Ref<OBError> error;
+    ASSERT_TRUE(last->setupEncryptionWithPassword_withError("hunter2-Pass", &error));
+    EXPECT_FALSE(next->storesRecordsLike(last.get()));
+    ASSERT_TRUE(next->setupEncryptionWithPassword_withError("hunter2-Pass", &error));
+    EXPECT_FALSE(next->storesRecordsLike(last.get())) << "each manifest made its own salt";
+    next->setSalt(last->salt());
+    EXPECT_TRUE(next->storesRecordsLike(last.get()));
+    next->setPasswordData(OBData::fromString("other"));
+    EXPECT_FALSE(next->storesRecordsLike(last.get()));
 }
 
 TEST_F(RKManifestDBTest, EnumerationIsSortedSkipsWhatHasNoDomainAndStops) {

@@ -4,8 +4,10 @@
 #include "platform/core/OBString.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -19,6 +21,55 @@
 
 namespace {
 
+// The system log's socket, connected once and kept. Where nothing listens, connecting is tried
+// again at most every few seconds instead of for every line.
+struct SystemLogSocket {
+    static constexpr double kRetrySeconds = 5;
+    std::string path = "/dev/log";
+    int fd = -1;
+    double nextAttempt = 0;
+
+    static double monotonicNow() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+    bool connect() {
+        if (fd >= 0) return true;
+        double now = monotonicNow();
+        if (now < nextAttempt) return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) return false;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+        close();
+        nextAttempt = now + kRetrySeconds;
+        return false;
+    }
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    // "<priority>Mmm dd hh:mm:ss program[pid]: text", in local time as system logs take it.
+    void send(int priority, const std::string& program, const std::string& text) {
+        time_t now = time(nullptr);
+        struct tm tm {};
+        localtime_r(&now, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%b %e %T", &tm);
+        std::string datagram = "<" + std::to_string(LOG_USER | priority) + ">" + stamp + " " + program + "[" +
+                               std::to_string(getpid()) + "]: " + text;
+        // A log that restarted refuses the old connection: connect again once.
+        for (int attempt = 0; attempt < 2 && connect(); ++attempt) {
+            if (::send(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) return;
+            if (errno != ECONNREFUSED && errno != ENOTCONN) return;  // a full log drops the line
+            close();
+        }
+    }
+};
+
 struct FileSink {
     std::string path;
     int fd;
@@ -30,6 +81,7 @@ struct Sinks {
     std::map<std::string, OBLogLevel, std::less<>> subsystemMinimum;
     std::vector<FileSink> files;
     bool systemLog = false;
+    SystemLogSocket systemLogSocket;
     std::optional<OBLogLevel> standardError = OBLogLevel::Error;
     std::vector<OBLogCapture*> captures;
     std::string programName;
@@ -101,10 +153,6 @@ void OBLog::setProgramName(std::string_view name) {
     Sinks& s = sinks();
     std::lock_guard lock(s.lock);
     s.programName = std::string(name);
-    if (s.systemLog) {
-        closelog();
-        s.systemLog = false;
-    }
 }
 
 bool OBLog::isEnabledForLevel(OBLogLevel level) const {
@@ -135,7 +183,8 @@ void OBLog::write(OBLogLevel level, std::string message) const {
     for (const FileSink& f : s.files) writeAll(f.fd, formatted());
     if (s.systemLog) {
         std::string where = _category.empty() ? _subsystem : _subsystem + ":" + _category;
-        syslog(systemLogPriority(level), "<%s> [%s] %s", levelName(level), where.c_str(), record.message.c_str());
+        s.systemLogSocket.send(systemLogPriority(level), program,
+                               "<" + std::string(levelName(level)) + "> [" + where + "] " + record.message);
     }
     if (!s.captures.empty()) {
         for (OBLogCapture* c : s.captures) c->take(record);
@@ -196,14 +245,18 @@ void OBLog::setSystemLogEnabled(bool enabled) {
     std::lock_guard lock(s.lock);
     if (enabled == s.systemLog) return;
     s.systemLog = enabled;
-    if (enabled) {
-        // syslog keeps the identity pointer: it must outlive the connection.
-        static std::string ident;
-        ident = programNameLocked(s);
-        openlog(ident.c_str(), LOG_PID | LOG_NDELAY, LOG_USER);
-    } else {
-        closelog();
-    }
+    s.systemLogSocket.close();
+    s.systemLogSocket.nextAttempt = 0;
+    if (enabled) s.systemLogSocket.connect();
+}
+
+void OBLog::setSystemLogSocketPath(std::string_view path) {
+    Sinks& s = sinks();
+    std::lock_guard lock(s.lock);
+    s.systemLogSocket.path = std::string(path);
+    s.systemLogSocket.close();
+    s.systemLogSocket.nextAttempt = 0;
+    if (s.systemLog) s.systemLogSocket.connect();
 }
 
 void OBLog::setStandardErrorLevel(std::optional<OBLogLevel> level) {

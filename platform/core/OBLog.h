@@ -73,8 +73,10 @@ public:
     // Appends one line per record to the file, making its folder when needed.
     static bool addFileSink(std::string_view path, Ref<OBError>* outError);
     static void removeFileSink(std::string_view path);
-    // The system log (syslog), under the program's name.
+    // The system log (syslog), under the program's name: one socket, kept open.
     static void setSystemLogEnabled(bool enabled);
+    // The system log's socket ("/dev/log" unless a test listens elsewhere).
+    static void setSystemLogSocketPath(std::string_view path);
     // Standard error takes records at or above the level; none silences it.
     static void setStandardErrorLevel(std::optional<OBLogLevel> level);
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -106,6 +108,38 @@ TEST(OBLog, SystemLogAndRecordForm) {
     OBLog::setSystemLogEnabled(false);
     EXPECT_TRUE(capture.contains("to the system log"));
     EXPECT_EQ(capture.records()[0].subsystem, OBLog::programName());
+
+    // Lines go as datagrams over one kept connection to the log's socket.
+    std::string dir = std::filesystem::temp_directory_path() / ("oblog-sys-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string socketPath = dir + "/log";
+    int listener = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    OBLog::setSystemLogSocketPath(socketPath);
+    OBLog::setSystemLogEnabled(true);
+    ::unlink(socketPath.c_str());  // a connection made once needs no name any more
+    OBLog::defaultLog()->notice("first line");
+    OBLog::defaultLog()->error("second line");
+    OBLog::setSystemLogEnabled(false);
+    OBLog::setSystemLogSocketPath("/dev/log");
+    std::vector<std::string> received;
+    for (char buffer[512]; received.size() < 2;) {
+        ssize_t n = ::recv(listener, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) break;
+        received.emplace_back(buffer, size_t(n));
+    }
+    ::close(listener);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(received.size(), 2u);
+    std::string tag = OBLog::programName() + "[" + std::to_string(getpid()) + "]: ";
+    EXPECT_EQ(received[0].rfind("<13>", 0), 0u) << received[0];  // user facility, notice
+    EXPECT_NE(received[0].find(tag + "<Notice> [" + OBLog::programName() + "] first line"), std::string::npos)
+        << received[0];
+    EXPECT_EQ(received[1].rfind("<11>", 0), 0u) << received[1];
+    EXPECT_NE(received[1].find("second line"), std::string::npos);
 
     OBLogRecord r;
     r.date = OBDate::withTimeIntervalSince1970(0.9996);

@@ -2,13 +2,17 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/tetherix/TXFrameChannel.h"
 #include "platform/frameworks/tetherix/TXWire.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -64,8 +68,57 @@ const TXDeviceIOCallbacks* TXDeviceIOSession::defaultCallbacks() {
 }
 
 Ref<TXDeviceIOSession> TXDeviceIOSession::make(const TXDeviceIOCallbacks* callbacks, Access access,
-                                               std::set<std::string> devicePaths) {
-    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths)));
+                                               std::set<std::string> devicePaths, bool concurrentOpens) {
+    // Each open touches its own file only. The library's own callbacks always allow it.
+    size_t limit = 0;
+    if (access != Access::None && (concurrentOpens || !callbacks))
+        limit = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaximumOpensAhead);
+    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), limit));
+}
+
+struct TXDeviceIOSession::Ahead {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    OBData frame;  // the reply, already encoded for the link
+    std::string error;
+};
+
+std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OBDictionary& request) {
+    {
+        std::lock_guard guard(_aheadLock);
+        if (_running >= _aheadLimit) return nullptr;
+        ++_running;
+    }
+    auto ahead = std::make_shared<Ahead>();
+    Ref<TXDeviceIOSession> self(this);
+    obDispatchAsync(obDispatchGetGlobalQueue(), [self, ahead, request] {
+        std::string error;
+        OBData frame = TXFrameChannel::encode(self->open(request), &error);
+        {
+            std::lock_guard guard(ahead->lock);
+            ahead->frame = std::move(frame);
+            ahead->error = std::move(error);
+            ahead->finished = true;
+        }
+        ahead->done.notify_all();
+        std::lock_guard guard(self->_aheadLock);
+        --self->_running;
+        self->_aheadDone.notify_all();
+    });
+    return ahead;
+}
+
+OBData TXDeviceIOSession::finishAhead(Ahead& ahead, std::string* error) {
+    std::unique_lock guard(ahead.lock);
+    ahead.done.wait(guard, [&] { return ahead.finished; });
+    if (error) *error = ahead.error;
+    return std::move(ahead.frame);
+}
+
+void TXDeviceIOSession::waitForAhead() {
+    std::unique_lock guard(_aheadLock);
+    _aheadDone.wait(guard, [&] { return _running == 0; });
 }
 
 int TXDeviceIOSession::checkOpen(const std::string& path, int flags, int* allowedFlags) const {
@@ -108,7 +161,10 @@ OBDictionary TXDeviceIOSession::open(const OBDictionary& request) {
     errno = 0;
     int fd = _callbacks.open(_callbacks.context, path.string().c_str(), flags, mode);
     if (fd < 0) return reply(-1, errno ? errno : EIO);
-    _open.insert(fd);
+    {
+        std::lock_guard guard(_openLock);
+        _open.insert(fd);
+    }
     OBDictionary out = reply(fd, 0);
     if (const OBValue* length = request.find(TXWire::Length)) readAhead(fd, *length, &out);
     else if (const OBValue* data = request.find(TXWire::Data); data && data->isData()) writeAhead(fd, data->data(), &out);
@@ -170,9 +226,13 @@ void TXDeviceIOSession::writeAhead(int fd, const OBData& data, OBDictionary* out
 
 OBDictionary TXDeviceIOSession::withDescriptor(const OBDictionary& request, std::string_view op) {
     int fd = int(request[TXWire::Descriptor].longLongValue());
-    if (!_open.count(fd)) return reply(-1, EBADF);
+    {
+        std::lock_guard guard(_openLock);
+        if (!_open.count(fd)) return reply(-1, EBADF);
+    }
     errno = 0;
     if (op == TXWire::OperationClose) {
+        std::lock_guard guard(_openLock);
         int r = _callbacks.close(_callbacks.context, fd);
         if (r == 0) _open.erase(fd);
         return reply(r, errno ? errno : EIO);
@@ -208,6 +268,8 @@ OBDictionary TXDeviceIOSession::withDescriptor(const OBDictionary& request, std:
 }
 
 void TXDeviceIOSession::closeLeftovers() {
+    waitForAhead();
+    std::lock_guard guard(_openLock);
     for (int fd : _open) _callbacks.close(_callbacks.context, fd);
     _open.clear();
 }

@@ -6,11 +6,19 @@
 // or one whose folder leads outside the device root through a symbolic link;
 // the final name is never followed. Descriptors the host left open are closed
 // when the request ends.
+//
+// A transfer's opens (with the bytes read or written with them) may be served
+// ahead of their turn, side by side on a few threads (as many as the cores, at
+// most eight), when the callbacks allow it: the replies still go in the order
+// the host sent the frames.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/tetherix/Tetherix.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,14 +28,24 @@ class OBRegistry;
 class TXDeviceIOSession : public OBObject {
 public:
     enum class Access { None, Read, Write };
+    static constexpr size_t kMaximumOpensAhead = 8;
 
-    // Null callbacks: the library opens the device files itself.
+    // Null callbacks: the library opens the device files itself. With `concurrentOpens` the
+    // callbacks may open and read different files on several threads at once.
     static Ref<TXDeviceIOSession> make(const TXDeviceIOCallbacks* callbacks, Access access,
-                                       std::set<std::string> devicePaths);
+                                       std::set<std::string> devicePaths, bool concurrentOpens = false);
 
     // Answers one DeviceIO frame with its DeviceIOReply frame.
     OBDictionary serve(const OBDictionary& request);
-    // Called when the request ends, while the callbacks' context still lives.
+    // An open whose work runs on another thread before its turn.
+    struct Ahead;
+    // Starts the open's work now when the session serves opens ahead and a thread is free; null otherwise.
+    std::shared_ptr<Ahead> startAhead(const OBDictionary& request);
+    // The reply frame of an open started ahead, encoded for the link, once its work is done
+    // (empty, with the error, when it could not be encoded).
+    OBData finishAhead(Ahead& ahead, std::string* error);
+    // Called when the request ends, while the callbacks' context still lives: waits for the
+    // work started ahead, then closes what the host left open.
     void closeLeftovers();
 
     // 0 when the host may open the path so, with the flags the callback gets; else the errno refusing it.
@@ -37,8 +55,12 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    TXDeviceIOSession(const TXDeviceIOCallbacks* callbacks, Access access, std::set<std::string> paths)
-        : _callbacks(callbacks ? *callbacks : *defaultCallbacks()), _access(access), _paths(std::move(paths)) {}
+    TXDeviceIOSession(const TXDeviceIOCallbacks* callbacks, Access access, std::set<std::string> paths,
+                      size_t aheadLimit)
+        : _callbacks(callbacks ? *callbacks : *defaultCallbacks()),
+          _access(access),
+          _paths(std::move(paths)),
+          _aheadLimit(aheadLimit) {}
 
     OBDictionary open(const OBDictionary& request);
     OBDictionary withDescriptor(const OBDictionary& request, std::string_view operation);
@@ -49,8 +71,17 @@ private:
     void readAhead(int fd, const OBValue& length, OBDictionary* reply);
     void writeAhead(int fd, const OBData& data, OBDictionary* reply);
 
+    void waitForAhead();
+
     TXDeviceIOCallbacks _callbacks;
     Access _access;
     std::set<std::string> _paths;
+    // Held while a descriptor is closed and forgotten, so an open on another thread that gets
+    // the same number again is never forgotten with it.
+    std::mutex _openLock;
     std::set<int> _open;
+    size_t _aheadLimit;
+    std::mutex _aheadLock;
+    std::condition_variable _aheadDone;
+    size_t _running = 0;
 };

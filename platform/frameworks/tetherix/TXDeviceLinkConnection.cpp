@@ -100,7 +100,7 @@ void TXDeviceLinkConnection::startReading() {
     _readQueue = obDispatchQueueCreate("com.orivane.Tetherix.reader");
     _reader = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(_fd), 0, _readQueue.get());
     if (!_reader) {
-        push({Event::Kind::Broken, {}, "Could not watch the host's connection"});
+        push({Event::Kind::Broken, {}, "Could not watch the host's connection", {}});
         return;
     }
     Weak<TXDeviceLinkConnection> weak(this);
@@ -124,21 +124,21 @@ void TXDeviceLinkConnection::readerFired() {
         std::string text;
         TXFrameChannel::Result r = _channel->next(&frame, &text);
         if (r == TXFrameChannel::Result::Frame) {
-            push({Event::Kind::Frame, std::move(frame), {}});
+            push({Event::Kind::Frame, std::move(frame), {}, {}});
             continue;
         }
         if (r == TXFrameChannel::Result::Malformed) {
-            push({Event::Kind::Broken, {}, text});
+            push({Event::Kind::Broken, {}, text, {}});
             _reader->cancel();
             return;
         }
         break;
     }
     if (read == TXFrameChannel::Result::Closed) {
-        push({Event::Kind::Closed, {}, "The host closed the connection"});
+        push({Event::Kind::Closed, {}, "The host closed the connection", {}});
         _reader->cancel();
     } else if (read == TXFrameChannel::Result::Failed) {
-        push({Event::Kind::Broken, {}, error});
+        push({Event::Kind::Broken, {}, error, {}});
         _reader->cancel();
     }
 }
@@ -182,6 +182,7 @@ void TXDeviceLinkConnection::serviceWait() {
         Event event;
         {
             std::lock_guard lock(_lock);
+            startOpensAhead();
             auto it = _inbox.begin();
             for (; it != _inbox.end(); ++it) {
                 if (it->kind != Event::Kind::Frame) break;
@@ -207,11 +208,29 @@ void TXDeviceLinkConnection::serviceWait() {
             continue;  // the answer to a request that was given up on
         }
         std::string error;
-        if (!_channel->send(_waitingIO->serve(event.frame), &error)) {
+        bool sent = false;
+        if (event.ahead) {
+            OBData frame = _waitingIO->finishAhead(*event.ahead, &error);
+            sent = !frame.empty() && _channel->sendBytes(frame.bytes(), frame.length(), &error);
+        } else {
+            sent = _channel->send(_waitingIO->serve(event.frame), &error);
+        }
+        if (!sent) {
             _waitLost = true;
             _waitLostText = error;
             return;
         }
+    }
+}
+
+void TXDeviceLinkConnection::startOpensAhead() {
+    for (Event& event : _inbox) {
+        if (event.kind != Event::Kind::Frame) return;
+        const std::string& kind = kindOf(event.frame);
+        if (kind == TXWire::KindDriveReply || kind == TXWire::KindDisconnect) return;
+        if (kind != TXWire::KindDeviceIO || event.ahead || event.frame[TXWire::Operation].string() != TXWire::OperationOpen)
+            continue;
+        if (!(event.ahead = _waitingIO->startAhead(event.frame))) return;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/frameworks/tetherix/TXDeviceIOSession.h"
 #include "platform/frameworks/tetherix/Tetherix.h"
 
 #include <deque>
@@ -20,7 +21,6 @@ class OBDispatchSource;
 class OBRegistry;
 class OBRunLoop;
 class OBRunLoopSource;
-class TXDeviceIOSession;
 class TXFrameChannel;
 
 inline constexpr std::string_view TXDeviceLinkWaitMode = "TXDeviceLinkWaitMode";
@@ -48,6 +48,7 @@ private:
         enum class Kind { Frame, Closed, Broken } kind = Kind::Frame;
         OBDictionary frame;
         std::string text;
+        std::shared_ptr<TXDeviceIOSession::Ahead> ahead;  // an open already being served
     };
     struct ReaderState;
     enum class State { Created, Accepted, Linked, Ended };
@@ -58,6 +59,8 @@ private:
     void push(Event event);
     void perform();
     void serviceWait();
+    // With the inbox locked: starts the waiting request's opens ahead of their turn, as far as it allows.
+    void startOpensAhead();
     // Until the host has opened the link (or failed to): requests made right after the
     // accept wait for it rather than fail.
     void awaitLink();

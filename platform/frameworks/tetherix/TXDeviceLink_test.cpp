@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBProcessInfo.h"
+#include "platform/frameworks/tetherix/TXDeviceIOSession.h"
 #include "platform/frameworks/tetherix/TXFrameChannel.h"
 #include "platform/frameworks/tetherix/TXHostDeviceIO.h"
 #include "platform/frameworks/tetherix/TXHostDriveHandler.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <map>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -334,6 +336,81 @@ TEST(TXDeviceLink, TheCallersCallbacksServeDeviceIOAndShortWritesAreOfferedAgain
     EXPECT_EQ(counts, (std::vector<ssize_t>{3, 3, 3, 1}));
     EXPECT_EQ(io.opens, 1);
     EXPECT_EQ(io.closes, 1);
+}
+
+namespace {
+
+// Device I/O whose opens take a while and count how many run at once.
+struct SlowOpens {
+    std::atomic<int> running{0}, most{0};
+    TXDeviceIOCallbacks record{
+        [](void* c, const char* path, int flags, mode_t mode) {
+            auto* self = static_cast<SlowOpens*>(c);
+            int now = ++self->running;
+            for (int seen = self->most; now > seen && !self->most.compare_exchange_weak(seen, now);) {
+            }
+            ::usleep(20000);
+            int fd = ::open(OBDeviceRoot::hostPath(path).c_str(), flags, mode);
+            --self->running;
+            return fd;
+        },
+        [](void*, int fd) { return ::close(fd); },
+        [](void*, int fd, struct stat* st) { return ::fstat(fd, st); },
+        [](void*, int fd, void* b, size_t n) { return ::read(fd, b, n); },
+        [](void*, int fd, const void* b, size_t n) { return ::write(fd, b, n); },
+        this};
+    OBDictionary options(bool concurrent) const {
+        return OBDictionary{{std::string(TXDeviceIOCallbacksKey), OBValue(uint64_t(uintptr_t(&record)))},
+                            {std::string(TXDeviceIOConcurrentOpensKey), OBValue(concurrent)}};
+    }
+};
+
+}  // namespace
+
+TEST(TXDeviceLink, AnUploadsOpensRunSideBySideOnlyWhenTheCallbacksAllowAndAnswerInOrder) {
+    OBTemporaryDeviceRoot root;
+    constexpr int kFiles = 12;
+    OBDictionary paths;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string path = "/var/mobile/f" + std::to_string(i);
+        writeDeviceFile(path, "contents " + std::to_string(i));
+        paths.set(path, OBValue("B/f" + std::to_string(i)));
+    }
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<std::string> contents;
+    int failures = 0;
+    drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
+        // Every open goes ahead; each answer is taken in turn and its file closed at once, so
+        // closes mix with opens still being served and descriptors come round again.
+        std::vector<TXHostDeviceIO::Ticket> tickets;
+        for (int i = 0; i < kFiles; ++i) tickets.push_back(io.startOpenReading("/var/mobile/f" + std::to_string(i), 4096));
+        for (TXHostDeviceIO::Ticket ticket : tickets) {
+            TXHostDeviceIO::ReadAhead ahead;
+            int fd = io.finishOpenReading(ticket, 4096, &ahead);
+            contents.push_back(ahead.data.toString());
+            if (fd < 0 || io.close(fd) != 0) ++failures;
+        }
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < kFiles; ++i) expected.push_back("contents " + std::to_string(i));
+    for (bool concurrent : {false, true}) {
+        SCOPED_TRACE(concurrent);
+        SlowOpens io;
+        contents.clear();
+        failures = 0;
+        EXPECT_EQ(TXUploadFiles(link.connection, paths, io.options(concurrent), nullptr, nullptr), 0);
+        EXPECT_EQ(contents, expected);
+        EXPECT_EQ(failures, 0);
+        if (!concurrent) {
+            EXPECT_EQ(io.most, 1);
+        } else if (std::thread::hardware_concurrency() > 1) {
+            EXPECT_GT(io.most, 1);
+        }
+        EXPECT_LE(io.most, int(TXDeviceIOSession::kMaximumOpensAhead));
+    }
 }
 
 TEST(TXDeviceLink, TheHostReachesOnlyTheDeviceFilesTheRequestNamesInTheWayItAllows) {

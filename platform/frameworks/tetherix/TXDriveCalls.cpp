@@ -30,7 +30,8 @@ int perform(TXDeviceLinkConnectionRef c, OBDictionary frame, const OBDictionary&
         if (errorText) *errorText = "No connection";
         return TXStatusNotConnected;
     }
-    Ref<TXDeviceIOSession> io = TXDeviceIOSession::make(callbacksIn(options), access, std::move(devicePaths));
+    Ref<TXDeviceIOSession> io = TXDeviceIOSession::make(callbacksIn(options), access, std::move(devicePaths),
+                                                        options[TXDeviceIOConcurrentOpensKey].boolValue());
     return c->performDriveRequest(std::move(frame), io.get(), reply, errorText);
 }
 

@@ -31,7 +31,8 @@ public:
     int descriptor() const noexcept { return _fd; }
 
     bool send(const OBDictionary& frame, std::string* error);
-    // Raw bytes, for peers that must test what a damaged stream does.
+    // Bytes already encoded (a frame made on another thread), or raw ones for peers that must test
+    // what a damaged stream does.
     bool sendBytes(const void* bytes, size_t length, std::string* error);
     static OBData encode(const OBDictionary& frame, std::string* error);
 

@@ -39,6 +39,9 @@ inline constexpr int TXDeviceLinkVersion = 1;
 // --- Drive keys ----------------------------------------------------------------
 // Options: the address of a TXDeviceIOCallbacks record, as an integer number.
 inline constexpr std::string_view TXDeviceIOCallbacksKey = "TXDeviceIOCallbacks";
+// Options: true when the record's callbacks may open, read and write different files on several
+// threads at once, so a transfer's opens are served side by side (the library's own always may).
+inline constexpr std::string_view TXDeviceIOConcurrentOpensKey = "TXDeviceIOConcurrentOpens";
 // Per-item results: item path → { TXFileErrorCode: status, TXFileErrorString: text }.
 inline constexpr std::string_view TXFileErrorCode = "TXFileErrorCode";
 inline constexpr std::string_view TXFileErrorString = "TXFileErrorString";

@@ -81,6 +81,7 @@ void VSSQLiteDatabase::close() {
     for (auto& [sql, statement] : _statementCache) sqlite3_finalize(statement);
     _statementCache.clear();
     _statementsInUse.clear();
+    _keptIntegers.clear();
     if (_connection) sqlite3_close_v2(_connection);
     _connection = nullptr;
     _transactionDepth = 0;
@@ -241,6 +242,34 @@ bool VSSQLiteDatabase::prepareStatementForSQL_cache_usingBlock(std::string_view 
         release();
     });
     return prepared;
+}
+
+int64_t VSSQLiteDatabase::dataVersion() {
+    int64_t version = -1;
+    prepareStatementForSQL_cache_usingBlock("PRAGMA data_version;", true, [&](VSSQLiteStatement* statement) {
+        if (statement->statementHasRowAfterStepping()) version = statement->int64AtColumn(0);
+    });
+    return version;
+}
+
+std::optional<int64_t> VSSQLiteDatabase::keptIntegerForKey(std::string_view key) {
+    std::optional<int64_t> kept;
+    runOnQueue([&] {
+        auto found = _keptIntegers.find(key);
+        if (found == _keptIntegers.end()) return;
+        int64_t version = dataVersion();
+        if (version >= 0 && version == found->second.dataVersion) kept = found->second.value;
+        else _keptIntegers.erase(found);
+    });
+    return kept;
+}
+
+void VSSQLiteDatabase::keepInteger_forKey(int64_t value, std::string_view key) {
+    runOnQueue([&] {
+        int64_t version = dataVersion();
+        if (version < 0) return;
+        _keptIntegers.insert_or_assign(std::string(key), KeptInteger{value, version});
+    });
 }
 
 int32_t VSSQLiteDatabase::userVersion() {

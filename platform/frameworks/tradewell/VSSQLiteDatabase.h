@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ public:
     // A cached statement is kept for the next call with the same text.
     bool prepareStatementForSQL_cache_usingBlock(std::string_view sql, bool cache, const StatementBlock& block);
 
+    // A number derived from the file (a largest identifier, say), kept while no other connection
+    // commits to it: none once one did, or once the connection was opened again.
+    std::optional<int64_t> keptIntegerForKey(std::string_view key);
+    void keepInteger_forKey(int64_t value, std::string_view key);
+
     int32_t userVersion();
     bool setUserVersion(int32_t version);
     int64_t lastInsertRowID();
@@ -85,6 +91,12 @@ private:
     sqlite3* _connection = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> _statementCache;
     std::set<sqlite3_stmt*> _statementsInUse;
+    struct KeptInteger {
+        int64_t value;
+        int64_t dataVersion;  // the connection's count of other connections' commits when kept
+    };
+    std::map<std::string, KeptInteger, std::less<>> _keptIntegers;
+    int64_t dataVersion();
     int _transactionDepth = 0;
     bool _needsReset = false;
     SetupBlock _setupBlock;

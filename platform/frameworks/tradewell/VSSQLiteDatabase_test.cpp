@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sqlite3.h>
 
 namespace {
 
@@ -114,3 +115,20 @@ TEST_F(VSSQLiteDatabaseTest, AFileThatIsNoDatabaseStartsAgainEmpty) {
 }
 
 }  // namespace
+
+TEST_F(VSSQLiteDatabaseTest, AKeptNumberLastsUntilAnotherConnectionCommits) {
+    EXPECT_FALSE(database->keptIntegerForKey("largest"));
+    database->keepInteger_forKey(7, "largest");
+    ASSERT_TRUE(insert("own write"));  // this connection's own commits keep it
+    EXPECT_EQ(database->keptIntegerForKey("largest"), std::optional<int64_t>(7));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database->path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO item (name) VALUES ('theirs')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_FALSE(database->keptIntegerForKey("largest"));
+
+    database->keepInteger_forKey(9, "largest");
+    database->resetDatabase();
+    EXPECT_FALSE(database->keptIntegerForKey("largest"));
+}

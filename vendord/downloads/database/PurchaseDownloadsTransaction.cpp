@@ -423,9 +423,19 @@ double PurchaseDownloadsTransaction::_maxOrderIdentifier() {
     return realValue(PurchaseEntity::maxValueForProperty_predicate_database("order_id", nullptr, database()));
 }
 
+// The largest batch is read from the table once (it has no index on batches) and then kept, until
+// another connection writes to the file.
 int64_t PurchaseDownloadsTransaction::_nextBatchIdentifier() {
-    OBValue largest = PurchaseEntity::maxValueForProperty_predicate_database("batch_id", nullptr, database());
-    return largest.isNull() ? 0 : largest.longLongValue() + 1;
+    static constexpr std::string_view kKey = "purchase.batch_id";
+    int64_t next = 0;
+    if (std::optional<int64_t> last = database()->keptIntegerForKey(kKey)) {
+        next = *last + 1;
+    } else {
+        OBValue largest = PurchaseEntity::maxValueForProperty_predicate_database("batch_id", nullptr, database());
+        next = largest.isNull() ? 0 : largest.longLongValue() + 1;
+    }
+    database()->keepInteger_forKey(next, kKey);
+    return next;
 }
 
 void PurchaseDownloadsTransaction::obRegister(OBRegistry& r) {
