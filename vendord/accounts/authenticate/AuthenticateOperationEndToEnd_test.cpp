@@ -125,4 +125,16 @@ TEST_F(AuthenticateOperationEndToEnd, ACancelledPromptAnswersCancelledAndASecond
     EXPECT_EQ(signInRequests(), 1u);
 }
 
+TEST_F(AuthenticateOperationEndToEnd, ABuyThatNeedsASignInPromptsAndThenBuys) {
+    auto buy = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "60", "buy", "--item", "1001"});
+    int64_t prompt = waitForAlert("Sign In");
+    ASSERT_NE(prompt, 0) << "the buy did not prompt";
+    ASSERT_TRUE(PSUserAlert::respondToAlert(prompt, PSUserAlertResponseDefault, {"reader@example.com", "fixture-password"}));
+    std::string line = buy->readLine();
+    EXPECT_NE(line.find("downloads 500000001"), std::string::npos) << line;
+    EXPECT_EQ(buy->wait(), 0);
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
+}
+
 }  // namespace
