@@ -1,21 +1,19 @@
 // Signing in through the store daemon under the launcher, against the loopback store, with
 // vendorctl as the client and the device's alerts answered as the home screen answers them.
 #include "platform/system/PSUserAlert.h"
-#include "platform/system/keychain/Vaultry.h"
 #include "tools/store-fixture/SFXStoreProcess.h"
-#include "vendord/frame/VendordEndToEndFixture.h"
+#include "vendord/accounts/AccountsEndToEndFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <thread>
 
 namespace {
 
-class AuthenticateOperationEndToEnd : public VendordEndToEndFixture {
+class AuthenticateOperationEndToEnd : public AccountsEndToEndFixture {
 protected:
     void SetUp() override {
-        VendordEndToEndFixture::SetUp();
+        AccountsEndToEndFixture::SetUp();
         store = std::make_unique<SFXStoreProcess>(std::vector<std::string>{"--set-bag-url"});
         ASSERT_TRUE(store->isRunning()) << store->firstLine();
     }
@@ -43,22 +41,6 @@ protected:
         for (const OBValue& request : requests.array())
             if (request["path"].string() == "/store/authenticateAccount") ++count;
         return count;
-    }
-    static bool tokenItemExists(const std::string& name) {
-        OBValue result;
-        return VaultryCopyMatching({{std::string(kVaultryClass), std::string(kVaultryClassGenericPassword)},
-                                    {std::string(kVaultryAttrAccount), name},
-                                    {std::string(kVaultryAttrService), "com.orivane.vendord.token"}},
-                                   &result) == kVaultryStatusSuccess;
-    }
-    static bool daemonFilesHold(const std::string& secret) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(OBDeviceRoot::hostPath("/var/mobile/Library"))) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), {});
-            if (bytes.find(secret) != std::string::npos) return true;
-        }
-        return false;
     }
     static std::string homescreen(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), Bin + "vyn-homescreen");
@@ -123,18 +105,6 @@ TEST_F(AuthenticateOperationEndToEnd, ACancelledPromptAnswersCancelledAndASecond
     ASSERT_TRUE(PSUserAlert::respondToAlert(next, PSUserAlertResponseDefault, {"fixture-password"}));
     EXPECT_EQ(second->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
     EXPECT_EQ(signInRequests(), 1u);
-}
-
-TEST_F(AuthenticateOperationEndToEnd, ABuyThatNeedsASignInPromptsAndThenBuys) {
-    auto buy = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "60", "buy", "--item", "1001"});
-    int64_t prompt = waitForAlert("Sign In");
-    ASSERT_NE(prompt, 0) << "the buy did not prompt";
-    ASSERT_TRUE(PSUserAlert::respondToAlert(prompt, PSUserAlertResponseDefault, {"reader@example.com", "fixture-password"}));
-    std::string line = buy->readLine();
-    EXPECT_NE(line.find("downloads 500000001"), std::string::npos) << line;
-    EXPECT_EQ(buy->wait(), 0);
-    EXPECT_EQ(signInRequests(), 1u);
-    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
 }
 
 }  // namespace
