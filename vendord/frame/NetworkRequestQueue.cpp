@@ -39,6 +39,7 @@ void NetworkRequestQueue::observeWyreServer(VSWyreServer* server) {
     server->addObserver_selector_forMessage(cls, obSel("authenticateWithMessage:connection:"), 57);
     server->addObserver_selector_forMessage(cls, obSel("requestURLWithMessage:connection:"), 63);
     server->addObserver_selector_forMessage(cls, obSel("lookupWithMessage:connection:"), 87);
+    server->addObserver_selector_forMessage(cls, obSel("serverAuthenticateWithMessage:connection:"), 135);
 }
 
 void NetworkRequestQueue::loadURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -96,6 +97,36 @@ void NetworkRequestQueue::authenticateWithMessage_connection(VSWyreMessage* mess
         VSWyreDictionarySetObject(response, "1", obSend<OBValue>(done.get(), obSel("authenticateResponseEncoding")));
         if (auto* store = dynamic_cast<VIOperation*>(done.get()); store && store->error())
             VSWyreDictionarySetObject(response, "2", OBValue(store->error()));
+    });
+}
+
+// {"dialog": the server's dialog dictionary, "authenticationContext": the client's context}; the
+// response's "1" is {"authenticatedAccountDSID", "redirectURL", "performedButtonIndex", "selectedButtonIndex"}.
+void NetworkRequestQueue::serverAuthenticateWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    NetworkRequestQueue* queue = sharedNetworkRequestQueue();
+    Ref<WyreClient> client = queue->_newClientWithMessage_connection(message, connection);
+    if (!client->hasEntitlements()) return queue->_sendUnentitledMessageToClient(client.get());
+    OBValue request = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary");
+    OBClass* cls = obClassNamed("ServerAuthenticationOperation");
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
+    Ref<VIOperation> operation(dynamic_cast<VIOperation*>(made.get()));
+    if (!operation) return queue->_sendMessageWithError_toClient(VSError(VSErrorUnhandledMessage, "Signing in is not part of this program."), client.get());
+    if (!request["dialog"].isDictionary()) return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The request has no dialog."), client.get());
+    obSend<void>(operation.get(), obSel("setResponseDictionary:"), OBValue(OBDictionary{{"dialog", request["dialog"]}}));
+    obSend<void>(operation.get(), obSel("setAuthenticationContext:"), request["authenticationContext"]);
+    obSend<void>(operation.get(), obSel("setPerformsButtonAction:"), false);
+    Weak<VIOperation> weak(operation);
+    queue->addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
+        auto done = weak.lock();
+        response->setValue("0", RequestQueueResponseNumber);
+        if (!done) return;
+        OBDictionary answer{{"performedButtonIndex", obSend<int64_t>(done.get(), obSel("performedButtonIndex"))},
+                            {"selectedButtonIndex", obSend<int64_t>(done.get(), obSel("selectedButtonIndex"))}};
+        OBValue dsid = obSend<OBValue>(done.get(), obSel("authenticatedAccountDSID"));
+        if (!dsid.isNull()) answer.set("authenticatedAccountDSID", dsid);
+        if (Ref<OBURL> redirect = obSend<Ref<OBURL>>(done.get(), obSel("redirectURL"))) answer.set("redirectURL", redirect->absoluteString());
+        VSWyreDictionarySetObject(response, "1", OBValue(answer));
+        if (done->error()) VSWyreDictionarySetObject(response, "2", OBValue(done->error()));
     });
 }
 
@@ -197,5 +228,6 @@ void NetworkRequestQueue::obRegister(OBRegistry& r) {
         .classMethod("loadURLBagWithMessage:connection:", &NetworkRequestQueue::loadURLBagWithMessage_connection)
         .classMethod("authenticateWithMessage:connection:", &NetworkRequestQueue::authenticateWithMessage_connection)
         .classMethod("requestURLWithMessage:connection:", &NetworkRequestQueue::requestURLWithMessage_connection)
-        .classMethod("lookupWithMessage:connection:", &NetworkRequestQueue::lookupWithMessage_connection);
+        .classMethod("lookupWithMessage:connection:", &NetworkRequestQueue::lookupWithMessage_connection)
+        .classMethod("serverAuthenticateWithMessage:connection:", &NetworkRequestQueue::serverAuthenticateWithMessage_connection);
 }

@@ -107,4 +107,24 @@ TEST_F(AuthenticateOperationEndToEnd, ACancelledPromptAnswersCancelledAndASecond
     EXPECT_EQ(signInRequests(), 1u);
 }
 
+TEST_F(AuthenticateOperationEndToEnd, AServersSignInDialogSignsInThroughThePromptAndLeavesTheButtonToTheClient) {
+    const std::string request =
+        R"(1={"dialog":{"title":"Sign In Required","message":"Sign in to go on.","buttons":[{"title":"Not Now","actionType":1},)"
+        R"({"title":"Sign In","actionType":3}]}})";
+    // 135 is answered on the endpoint only: the tool's wait for a direct reply runs out first.
+    auto dialog = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "8", "send", "135", request, "--endpoint"});
+    int64_t explanation = waitForAlert("Sign In Required");
+    ASSERT_NE(explanation, 0);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(explanation, PSUserAlertResponseAlternate, {}));  // "Sign In"
+    int64_t prompt = waitForAlert("Sign In");
+    ASSERT_NE(prompt, 0);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(prompt, PSUserAlertResponseDefault, {"reader@example.com", "fixture-password"}));
+    std::string response;
+    for (std::string line = dialog->readLine(); !line.empty(); line = dialog->readLine()) response += line + "\n";
+    EXPECT_NE(response.find("authenticatedAccountDSID = 1234567890"), std::string::npos) << response;
+    EXPECT_NE(response.find("performedButtonIndex = 1"), std::string::npos) << response;
+    EXPECT_NE(response.find("selectedButtonIndex = 1"), std::string::npos) << response;
+    EXPECT_EQ(signInRequests(), 1u);
+}
+
 }  // namespace
