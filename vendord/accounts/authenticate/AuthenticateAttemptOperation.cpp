@@ -30,7 +30,6 @@ namespace {
 const std::string kClassName = "AuthenticateAttemptOperation";
 constexpr int64_t kErrorCancelled = 16;
 constexpr int64_t kErrorPromptFailed = 4;
-constexpr int64_t kBiometricUnavailable = 5;
 constexpr std::string_view kAuthenticateSubmittedNotification = "com.orivane.vendord.authenticatesubmitted";
 constexpr std::string_view kWillDisplayDialogNotification = "com.orivane.vendord.willdisplaydialog";
 constexpr std::string_view kDidDismissDialogNotification = "com.orivane.vendord.diddismissdialog";
@@ -147,14 +146,11 @@ void AuthenticateAttemptOperation::run() {
     } else if (context.shouldSuppressDialogs()) {
         VSDebugLog(1, "%@: Skipping suppressed auth dialog", kClassName);
     } else {
-        // Biometric purchases are set up only when the biometric store says so; until then the
-        // password road is the only one.
-        int64_t availability = kBiometricUnavailable;
-        if (context.requiredUniqueIdentifier() && context.allowsBiometricAuthentication()) {
-            if (DaemonBiometricStore::sharedStore()->biometricState() != 2)
-                VSDebugLog(1, "%@: Skipping bio auth, not enabled", kClassName);
-        }
-        (void)availability;
+        // A fingerprint match needs biometric purchases set up, which this build never does: the
+        // password is the only road.
+        if (context.requiredUniqueIdentifier() && context.allowsBiometricAuthentication() &&
+            DaemonBiometricStore::sharedStore()->biometricState() != 2)
+            VSDebugLog(1, "%@: Skipping bio auth, not enabled", kClassName);
         success = _promptForCredentials(&error) && _sendAuthenticateRequest(&error);
     }
     _setStoreFront();

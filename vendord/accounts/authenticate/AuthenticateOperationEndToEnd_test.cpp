@@ -1,10 +1,11 @@
 // Signing in through the store daemon under the launcher, against the loopback store, with
 // vendorctl as the client and the device's alerts answered as the home screen answers them.
 #include "platform/system/PSUserAlert.h"
-#include "tools/store-fixture/SFXStoreProcess.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "vendord/accounts/AccountsEndToEndFixture.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <thread>
 
@@ -14,8 +15,11 @@ class AuthenticateOperationEndToEnd : public AccountsEndToEndFixture {
 protected:
     void SetUp() override {
         AccountsEndToEndFixture::SetUp();
-        store = std::make_unique<SFXStoreProcess>(std::vector<std::string>{"--set-bag-url"});
-        ASSERT_TRUE(store->isRunning()) << store->firstLine();
+        // The store first: the daemon's bag names it from the start.
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url"});
+        std::string line = store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
     }
     static std::string run(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "30"});
@@ -37,7 +41,8 @@ protected:
     }
     size_t signInRequests() {
         size_t count = 0;
-        const OBValue requests = store->requests();
+        auto answer = httplib::Client("127.0.0.1", storePort).Get("/_fixture/requests");
+        const OBValue requests = answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
         for (const OBValue& request : requests.array())
             if (request["path"].string() == "/store/authenticateAccount") ++count;
         return count;
@@ -47,7 +52,8 @@ protected:
         return OBTestProcess::run(arguments).output;
     }
 
-    std::unique_ptr<SFXStoreProcess> store;
+    std::unique_ptr<OBTestProcess> store;  // ended when the test ends
+    int storePort = 0;
 };
 
 const std::string kSignedIn = "type 3 account 1234567890 reader@example.com error none\n";
