@@ -474,10 +474,18 @@ OBTestHTTPResponse SFXStore::signIn(const OBTestHTTPRequest& request, const OBDi
     _signIns.emplace_back(OBDictionary{{"account", OBValue(name)}, {"succeeded", OBValue(account != nullptr)}});
     if (!account) return failure(kBadSignInFailure, "The account name or password is incorrect.");
     _knownTokens.insert(account->token);
-    return plist(OBDictionary{{"dsPersonId", OBValue(account->dsid)},
-                              {"token", OBValue(account->token)},
-                              {"accountInfo", OBValue(OBDictionary{{"orivaneId", OBValue(account->orivaneId)},
-                                                                   {"dsPersonId", OBValue(account->dsid)}})}});
+    return signInAnswer(*account);
+}
+
+// A sign-in's answer: the account, its token, whether it may opt in to biometric purchases
+// ("m-allowed"), and the storefront it shops in, set through its header.
+OBTestHTTPResponse SFXStore::signInAnswer(const SFXAccount& account) const {
+    return plist(OBDictionary{{"dsPersonId", OBValue(account.dsid)},
+                              {"token", OBValue(account.token)},
+                              {"m-allowed", OBValue(true)},
+                              {"accountInfo", OBValue(OBDictionary{{"orivaneId", OBValue(account.orivaneId)},
+                                                                   {"dsPersonId", OBValue(account.dsid)}})}})
+        .header("X-Set-Melodex-Store-Front", _scenario->storefront);
 }
 
 // --- Family, lookups, claims, ownership, passes -------------------------------------------

@@ -87,6 +87,7 @@ private:
     OBTestHTTPResponse preorderLoad(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse preorderCancel(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse signIn(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse signInAnswer(const SFXAccount& account) const;
     OBTestHTTPResponse ping(const OBTestHTTPRequest& request);
 
     // A scripted buy answer as it goes out: the addresses filled in, a "set-auth-token" of true made

@@ -58,6 +58,11 @@
 //       The account store's list (message 72) or the sign-out of the accounts (75; every account
 //       without DSIDs), then a line per account of the reply: "account DSID NAME active|inactive
 //       signed-in|signed-out". Status 1 when the daemon refused or did not answer.
+//   vendorctl sign-in [--user U] [--password P] [--suppress-dialogs]
+//       Asks the daemon to sign in (message 57): the account named U (the user types one
+//       otherwise), with the password P on the first try (else the device's prompt asks), without
+//       any dialog when told. Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
+//       status 0 only for type 3 (signed in). The password never appears in the output.
 //   vendorctl buy --item N [--kind KIND] [--count N] [--size BYTES]... [--manager ID]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
@@ -71,6 +76,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 #include "platform/frameworks/tradewell/VSDownloadManager.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
@@ -625,6 +631,46 @@ int accountsMessage(const std::string& service, double timeout, int64_t number, 
     return 0;
 }
 
+std::string errorText(const OBError* error);
+
+// Message 57: the sign-in, answered on an endpoint of its own.
+int signIn(const std::string& service, double timeout, ToolArguments& args) {
+    auto context = VSAuthenticationContext::make();
+    while (!args.atEnd()) {
+        if (args.take("--user")) context->setAccountName(args.takeWord("--user"));
+        else if (args.take("--password")) context->setInitialPassword(args.takeWord("--password"));
+        else if (args.take("--suppress-dialogs")) context->setShouldSuppressDialogs(true);
+        else args.failUnexpected();
+    }
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(57));
+    VSWyreDictionarySetObject(request.get(), "1", OBValue(OBDictionary{{"authenticationContext", context->copyWyreEncoding()}}));
+    Waiter response;
+    auto callback = VSWyreConnection::make();
+    request->setValue("2", OBValue(callback->createWyreEndpoint()));
+    callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
+    auto channel = connect(service);
+    if (!channel) return 1;
+    channel->resume();
+    channel->sendMessage(request.get());
+    std::optional<OBValue> answer = response.take(timeout);
+    callback->cancel();
+    if (!answer) {
+        std::printf("response: none\n");
+        return 1;
+    }
+    OBValue decoded = VSWyreCreateCFObjectFromWyreObject(*answer);
+    OBValue result = decoded["1"];
+    Ref<OBError> error = decoded["2"].objectAs<OBError>();
+    if (!error && decoded["2"].isInteger()) error = OBError::make("VSErrorDomain", decoded["2"].longLongValue(), "refused");
+    std::string account = "none";
+    if (result["authenticatedAccount"].isDictionary())
+        account = std::to_string(result["authenticatedAccount"]["uniqueIdentifier"].longLongValue()) + " " +
+                  result["authenticatedAccount"]["accountName"].stringValue();
+    const int64_t type = result["authenticateResponseType"].isInteger() ? result["authenticateResponseType"].longLongValue() : -1;
+    std::printf("type %lld account %s error %s\n", static_cast<long long>(type), account.c_str(), errorText(error.get()).c_str());
+    return type == 3 ? 0 : 1;
+}
+
 // Messages 102 to 106 of the purchase queue: "1" the manager, "2" the purchase ids, "3" the anchor.
 int purchaseMessage(const std::string& service, double timeout, int64_t number, ToolArguments& args) {
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
@@ -773,7 +819,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-out or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -788,10 +834,11 @@ int main(int argc, char** argv) {
         if (command == "buy") return buy(service, timeout, args);
         if (command == "accounts") return accountsMessage(service, timeout, 72, args);
         if (command == "sign-out") return accountsMessage(service, timeout, 75, args);
+        if (command == "sign-in") return signIn(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-out or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out or a purchases command)");
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
@@ -437,6 +438,20 @@ void DaemonAccountStore::_claimUserApps() {
 }
 
 // --- Authentication flag -----------------------------------------------------------------------
+
+bool DaemonAccountStore::isExpiredForTokenType(int64_t tokenType) {
+    if (tokenType != 1) return false;
+    OBValue last = daemonDefaults()->objectForKey("LastAuthenticationTime-1");
+    if (!last.isNumber()) return true;
+    double age = OBClock::shared().date().timeIntervalSinceReferenceDate() - last.doubleValue();
+    return age < 0 || age >= kRecentPasswordLifetime;
+}
+
+void DaemonAccountStore::resetExpirationForTokenType(int64_t tokenType) {
+    auto defaults = daemonDefaults();
+    defaults->setDouble(OBClock::shared().date().timeIntervalSinceReferenceDate(), "LastAuthenticationTime-" + std::to_string(tokenType));
+    defaults->synchronize();
+}
 
 bool DaemonAccountStore::isAuthenticationActive() const { return storeDefaults()->boolForKey(AuthenticationActiveKey); }
 

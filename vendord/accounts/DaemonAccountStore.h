@@ -52,6 +52,12 @@ public:
     // Drops the loaded list (the next use loads it again) and tells clients.
     void reloadAccounts();
 
+    // Token type 1 (a recent password) lasts kRecentPasswordLifetime seconds after its last sign-in
+    // ("LastAuthenticationTime-1" of the daemon's defaults); type 0 does not expire.
+    static constexpr double kRecentPasswordLifetime = 15 * 60;
+    static bool isExpiredForTokenType(int64_t tokenType);
+    static void resetExpirationForTokenType(int64_t tokenType);
+
     // "AuthenticationActive" of the store's preference domain: a sign-in was under way.
     bool isAuthenticationActive() const;
     void resetAuthenticationState();

@@ -1,6 +1,5 @@
 // The account messages of the store daemon under the launcher, through vendorctl as a client.
-#include "platform/system/keychain/Vaultry.h"
-#include "vendord/frame/VendordEndToEndFixture.h"
+#include "vendord/accounts/AccountsEndToEndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,29 +7,12 @@
 
 namespace {
 
-class DaemonAccountStoreEndToEnd : public VendordEndToEndFixture {
+class DaemonAccountStoreEndToEnd : public AccountsEndToEndFixture {
 protected:
     // The client's vendorctl command, its output.
     static std::string run(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10"});
         return OBTestProcess::run(arguments).output;
-    }
-    static bool tokenItemExists(const std::string& name) {
-        OBValue result;
-        return VaultryCopyMatching({{std::string(kVaultryClass), std::string(kVaultryClassGenericPassword)},
-                                    {std::string(kVaultryAttrAccount), name},
-                                    {std::string(kVaultryAttrService), "com.orivane.vendord.token"}},
-                                   &result) == kVaultryStatusSuccess;
-    }
-    // The daemon's files, read as bytes: none may hold the token.
-    static bool daemonFilesHold(const std::string& secret) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(OBDeviceRoot::hostPath("/var/mobile/Library"))) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), {});
-            if (bytes.find(secret) != std::string::npos) return true;
-        }
-        return false;
     }
     // Lets the daemon go idle and exit: the client is gone, the launch assertion ends, then the idle time.
     void letTheDaemonExit() {

@@ -9,6 +9,21 @@ OB_REGISTERS(DaemonBiometricStore);
 
 Ref<DaemonBiometricStore> DaemonBiometricStore::make() { return adopt(new DaemonBiometricStore()); }
 
+DaemonBiometricStore* DaemonBiometricStore::sharedStore() {
+    static DaemonBiometricStore* store = make().leak();
+    return store;
+}
+
+bool DaemonBiometricStore::allowsBiometricOptIn() const {
+    std::lock_guard guard(_lock);
+    return _allowsBiometricOptIn;
+}
+
+void DaemonBiometricStore::setAllowsBiometricOptIn(bool allows) {
+    std::lock_guard guard(_lock);
+    _allowsBiometricOptIn = allows;
+}
+
 void DaemonBiometricStore::observeWyreServer(VSWyreServer*) {
     VSDebugLog(3, "DaemonBiometricStore: biometric messages are not served in this build");
 }

@@ -16,6 +16,8 @@ class VSWyreServer;
 class DaemonBiometricStore : public OBObject {
 public:
     static Ref<DaemonBiometricStore> make();
+    // The daemon's one store, made on first use.
+    static DaemonBiometricStore* sharedStore();
     static void observeWyreServer(VSWyreServer* server);
 
     // 2 means biometric purchases are set up.
@@ -23,6 +25,9 @@ public:
     void setBiometricState(int64_t state);
     OBDictionary identityMap() const { return {}; }
     bool registerToken_error(const OBData& token, Ref<OBError>* outError);
+    // Whether the store lets the user opt in to biometric purchases ("m-allowed" of a sign-in).
+    bool allowsBiometricOptIn() const;
+    void setAllowsBiometricOptIn(bool allows);
     void clearLastRegisteredAccountIdentifier();
     int64_t lastRegisteredAccountIdentifier() const;
 
@@ -32,5 +37,6 @@ private:
     DaemonBiometricStore() = default;
     mutable std::mutex _lock;
     int64_t _state = 0;
+    bool _allowsBiometricOptIn = false;
     int64_t _lastRegisteredAccountIdentifier = 0;
 };

@@ -1,10 +1,12 @@
 #pragma once
 // The sign-in a store answer asks for in the middle of a request: the answer's
-// dialog is shown to the user and the chosen button kept; with button actions
-// on (the default) the chosen button then performs its own action. The answer
-// may name where the request goes next ("redirect-url", a web address only).
-// Signing in itself is not built yet: no account is ever signed in here, so
-// `authenticatedAccountDSID` stays none.
+// dialog is shown (or skipped when it explains nothing, or the account is
+// signed in and the dialog is not forced), and a chosen button that calls for
+// it signs the account in through the store operation's sign-in (in the
+// daemon: the accounts' authenticate operation, with "why" = "serverDialog").
+// The operation succeeds only when an account signed in. The answer, or a
+// followed button's parameter, may name where the request goes next (a web
+// address only). With button actions off the client performs the button.
 
 #include "platform/core/OBURL.h"
 #include "platform/core/OBValue.h"
@@ -30,8 +32,14 @@ public:
     Ref<OBURL> redirectURL() const;
     Ref<VIDialogButton> selectedButton() const;
     Ref<VIDialogButton> performedButton() const;
+    // Their places among the dialog's buttons; -1 for none.
+    int64_t selectedButtonIndex() const;
+    int64_t performedButtonIndex() const;
     // Whether the dialog shows above the lock screen.
     void setDisplaysOnLockscreen(bool displays);
+    // The client's context (an authentication context's encoding); none: the active account's.
+    void setAuthenticationContext(OBValue context);
+    OBValue authenticationContext() const;
 
     static void obRegister(OBRegistry&);
 
@@ -42,6 +50,13 @@ private:
     ServerAuthenticationOperation() = default;
     // The button the user chose, or none when the dialog was dismissed; fails with the dialog's error.
     Ref<VIDialogButton> runDialog(Ref<OBError>* outError);
+    OBValue _copyAuthenticationContext() const;
+    bool _shouldSkipInitialDialog(const OBValue& context) const;
+    Ref<VIDialogButton> _copyButtonToSkipDialog() const;
+    bool _shouldAuthenticateForButton(const VIDialogButton* button) const;
+    void _handleSelectedButton(VIDialogButton* button);
+    void performOrHandOver(VIDialogButton* button);
+    int64_t indexOf(const VIDialogButton* button) const;
 
     mutable std::mutex _lock;
     Ref<VIDialog> _dialog;
@@ -51,4 +66,5 @@ private:
     Ref<VIDialogButton> _performedButton;
     bool _performsButtonAction = true;
     bool _displaysOnLockscreen = false;
+    OBValue _authenticationContext;
 };

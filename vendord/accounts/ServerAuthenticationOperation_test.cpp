@@ -6,6 +6,8 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/frame/DaemonServiceSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -40,37 +42,80 @@ struct InProcessHub {
 
 }  // namespace
 
-TEST(ServerAuthenticationOperation, RecordsTheChosenButtonAndAWebRedirectOnly) {
-    OBTemporaryDeviceRoot root;
+TEST(ServerAuthenticationOperation, AChosenSignInButtonSignsInAndTheWayOutDoesNot) {
     InProcessHub hub;
+    Ref<DaemonServiceSeams> seams = DaemonServiceSeams::make();
+    DaemonServiceSeams::setShared(seams);
     struct Case {
         const char* name;
-        OBValue redirect;
+        bool token;
         bool performs;
         uint64_t response;
         bool success;
-        std::string redirectURL;
         std::string selected;
+        int64_t errorCode;
+        bool handedOver;
     };
     const std::vector<Case> cases = {
-        {"chosen and performed", OBValue("https://store.example/next"), true, PSUserAlertResponseAlternate, true, "https://store.example/next", "Sign In"},
-        {"chosen, only recorded", OBValue("file:///etc/passwd"), false, PSUserAlertResponseDefault, true, "", "Cancel"},
-        {"dismissed", OBValue(), true, PSUserAlertResponseCancel, false, "", ""},
+        {"signs in", true, true, PSUserAlertResponseAlternate, true, "Sign In", 0, false},
+        {"signs in, the client performs", true, false, PSUserAlertResponseAlternate, true, "Sign In", 0, true},
+        {"the way out", true, false, PSUserAlertResponseDefault, false, "Cancel", 16, true},
+        {"dismissed", true, true, PSUserAlertResponseCancel, false, "", 16, false},
+        {"no account to sign in", false, true, PSUserAlertResponseAlternate, false, "", 119, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        OBTemporaryDeviceRoot root;  // each case's own accounts and keychain
+        Ref<DaemonAccountStore> store = DaemonAccountStore::make();
+        VSAccountStore::setDefaultStore(store.get());
+        auto account = VSAccount::make();
+        account->setUniqueIdentifier(42);
+        account->setAccountName("reader@example.org");
+        if (c.token) account->setSecureToken("dG9r");
+        store->setActiveAccount(account);
         Ref<ServerAuthenticationOperation> operation = ServerAuthenticationOperation::make();
-        operation->setResponseDictionary(signInAnswer(c.redirect));
+        operation->setResponseDictionary(signInAnswer(OBValue("https://store.example/next")));
         operation->setPerformsButtonAction(c.performs);
         runAnswering(operation, c.response);
         EXPECT_EQ(operation->success(), c.success);
-        EXPECT_EQ(operation->redirectURL() ? operation->redirectURL()->absoluteString() : std::string(), c.redirectURL);
         EXPECT_EQ(operation->selectedButton() ? operation->selectedButton()->title() : std::string(), c.selected);
-        EXPECT_EQ(bool(operation->performedButton()), c.success && c.performs);
-        EXPECT_TRUE(operation->authenticatedAccountDSID().isNull());
-        if (!c.success) {
+        EXPECT_EQ(bool(operation->performedButton()), c.handedOver);
+        EXPECT_EQ(operation->authenticatedAccountDSID(), c.success ? OBValue(int64_t(42)) : OBValue());
+        EXPECT_EQ(operation->redirectURL()->absoluteString(), "https://store.example/next");
+        if (c.errorCode) {
             ASSERT_TRUE(operation->error());
-            EXPECT_EQ(operation->error()->code(), 16);
+            EXPECT_EQ(operation->error()->code(), c.errorCode);
         }
+        VSAccountStore::setDefaultStore(nullptr);
     }
+    DaemonServiceSeams::setShared(nullptr);
+}
+
+TEST(ServerAuthenticationOperation, ASignedInAccountOrAnEmptyDialogSkipsItsExplanation) {
+    OBTemporaryDeviceRoot root;
+    InProcessHub hub;
+    Ref<DaemonServiceSeams> seams = DaemonServiceSeams::make();
+    DaemonServiceSeams::setShared(seams);
+    Ref<DaemonAccountStore> store = DaemonAccountStore::make();
+    VSAccountStore::setDefaultStore(store.get());
+    auto account = VSAccount::make();
+    account->setUniqueIdentifier(42);
+    account->setSecureToken("dG9r");
+    account->setAuthenticated(true);
+    store->setActiveAccount(account);
+    // Signed in: no dialog; the button taken is the last one that follows a URL, the way out here.
+    Ref<ServerAuthenticationOperation> signedIn = ServerAuthenticationOperation::make();
+    signedIn->setResponseDictionary(signInAnswer(OBValue()));
+    signedIn->start();
+    EXPECT_FALSE(signedIn->success());
+    EXPECT_EQ(signedIn->selectedButton()->title(), "Cancel");
+    // Nothing to explain: the one actionable button signs in at once.
+    OBArray buttons{OBValue(OBDictionary{{"title", OBValue("Go")}, {"actionType", OBValue(3)}})};
+    Ref<ServerAuthenticationOperation> empty = ServerAuthenticationOperation::make();
+    empty->setResponseDictionary(OBValue(OBDictionary{{"dialog", OBValue(OBDictionary{{"title", OBValue("")}, {"message", OBValue(" ")}, {"buttons", OBValue(buttons)}})}}));
+    empty->setPerformsButtonAction(false);
+    empty->start();
+    EXPECT_TRUE(PSUserAlert::pendingAlerts().empty());
+    VSAccountStore::setDefaultStore(nullptr);
+    DaemonServiceSeams::setShared(nullptr);
 }

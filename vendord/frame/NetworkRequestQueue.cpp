@@ -3,6 +3,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/core/OBClass.h"
+#include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
@@ -34,8 +36,10 @@ NetworkRequestQueue* NetworkRequestQueue::sharedNetworkRequestQueue() {
 void NetworkRequestQueue::observeWyreServer(VSWyreServer* server) {
     OBClass* cls = obClassNamed("NetworkRequestQueue");
     server->addObserver_selector_forMessage(cls, obSel("loadURLBagWithMessage:connection:"), 25);
+    server->addObserver_selector_forMessage(cls, obSel("authenticateWithMessage:connection:"), 57);
     server->addObserver_selector_forMessage(cls, obSel("requestURLWithMessage:connection:"), 63);
     server->addObserver_selector_forMessage(cls, obSel("lookupWithMessage:connection:"), 87);
+    server->addObserver_selector_forMessage(cls, obSel("serverAuthenticateWithMessage:connection:"), 135);
 }
 
 void NetworkRequestQueue::loadURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -63,6 +67,66 @@ void NetworkRequestQueue::loadURLBagWithMessage_connection(VSWyreMessage* messag
         } else {
             VSWyreDictionarySetObject(reply, "2", done ? OBValue(done->error()) : OBValue());
         }
+    });
+}
+
+void NetworkRequestQueue::authenticateWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    NetworkRequestQueue* queue = sharedNetworkRequestQueue();
+    Ref<WyreClient> client = queue->_newClientWithMessage_connection(message, connection);
+    if (!client->hasEntitlements()) return queue->_sendUnentitledMessageToClient(client.get());
+    VSDebugLog(1, "%@: Accepting authentication request for client: %@", std::string("NetworkRequestQueue"), client->description());
+    OBValue request = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary");
+    Ref<VSAuthenticationContext> context = VSAuthenticationContext::initWithWyreEncoding(request["authenticationContext"]);
+    if (!context) context = VSAuthenticationContext::make();
+    if (!context->HTTPHeaders()[VSHTTPHeaderClientIdentifier].isString())
+        context->setValue_forHTTPHeaderField(client->clientIdentifierHeader(), std::string(VSHTTPHeaderClientIdentifier));
+    if (!context->HTTPHeaders()["User-Agent"].isString() && client->userAgent())
+        context->setValue_forHTTPHeaderField(*client->userAgent(), "User-Agent");
+    // The accounts subsystem's operation, found by name: the frame does not link it.
+    OBClass* cls = obClassNamed("AuthenticateOperation");
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
+    Ref<OBOperation> operation(dynamic_cast<OBOperation*>(made.get()));
+    if (!operation) return queue->_sendMessageWithError_toClient(VSError(VSErrorUnhandledMessage, "Signing in is not part of this program."), client.get());
+    obSend<void>(operation.get(), obSel("setAuthenticationContextEncoding:"), context->copyWyreEncoding());
+    obSend<void>(operation.get(), obSel("setClientIdentifier:"), client->clientIdentifier());
+    Weak<OBOperation> weak(operation);
+    queue->addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
+        auto done = weak.lock();
+        response->setValue("0", RequestQueueResponseNumber);
+        if (!done) return;
+        VSWyreDictionarySetObject(response, "1", obSend<OBValue>(done.get(), obSel("authenticateResponseEncoding")));
+        if (auto* store = dynamic_cast<VIOperation*>(done.get()); store && store->error())
+            VSWyreDictionarySetObject(response, "2", OBValue(store->error()));
+    });
+}
+
+// {"dialog": the server's dialog dictionary, "authenticationContext": the client's context}; the
+// response's "1" is {"authenticatedAccountDSID", "redirectURL", "performedButtonIndex", "selectedButtonIndex"}.
+void NetworkRequestQueue::serverAuthenticateWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    NetworkRequestQueue* queue = sharedNetworkRequestQueue();
+    Ref<WyreClient> client = queue->_newClientWithMessage_connection(message, connection);
+    if (!client->hasEntitlements()) return queue->_sendUnentitledMessageToClient(client.get());
+    OBValue request = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary");
+    OBClass* cls = obClassNamed("ServerAuthenticationOperation");
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
+    Ref<VIOperation> operation(dynamic_cast<VIOperation*>(made.get()));
+    if (!operation) return queue->_sendMessageWithError_toClient(VSError(VSErrorUnhandledMessage, "Signing in is not part of this program."), client.get());
+    if (!request["dialog"].isDictionary()) return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The request has no dialog."), client.get());
+    obSend<void>(operation.get(), obSel("setResponseDictionary:"), OBValue(OBDictionary{{"dialog", request["dialog"]}}));
+    obSend<void>(operation.get(), obSel("setAuthenticationContext:"), request["authenticationContext"]);
+    obSend<void>(operation.get(), obSel("setPerformsButtonAction:"), false);
+    Weak<VIOperation> weak(operation);
+    queue->addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
+        auto done = weak.lock();
+        response->setValue("0", RequestQueueResponseNumber);
+        if (!done) return;
+        OBDictionary answer{{"performedButtonIndex", obSend<int64_t>(done.get(), obSel("performedButtonIndex"))},
+                            {"selectedButtonIndex", obSend<int64_t>(done.get(), obSel("selectedButtonIndex"))}};
+        OBValue dsid = obSend<OBValue>(done.get(), obSel("authenticatedAccountDSID"));
+        if (!dsid.isNull()) answer.set("authenticatedAccountDSID", dsid);
+        if (Ref<OBURL> redirect = obSend<Ref<OBURL>>(done.get(), obSel("redirectURL"))) answer.set("redirectURL", redirect->absoluteString());
+        VSWyreDictionarySetObject(response, "1", OBValue(answer));
+        if (done->error()) VSWyreDictionarySetObject(response, "2", OBValue(done->error()));
     });
 }
 
@@ -162,6 +226,8 @@ void NetworkRequestQueue::obRegister(OBRegistry& r) {
         .classMethod("sharedNetworkRequestQueue", &NetworkRequestQueue::sharedNetworkRequestQueue)
         .classMethod("observeWyreServer:", &NetworkRequestQueue::observeWyreServer)
         .classMethod("loadURLBagWithMessage:connection:", &NetworkRequestQueue::loadURLBagWithMessage_connection)
+        .classMethod("authenticateWithMessage:connection:", &NetworkRequestQueue::authenticateWithMessage_connection)
         .classMethod("requestURLWithMessage:connection:", &NetworkRequestQueue::requestURLWithMessage_connection)
-        .classMethod("lookupWithMessage:connection:", &NetworkRequestQueue::lookupWithMessage_connection);
+        .classMethod("lookupWithMessage:connection:", &NetworkRequestQueue::lookupWithMessage_connection)
+        .classMethod("serverAuthenticateWithMessage:connection:", &NetworkRequestQueue::serverAuthenticateWithMessage_connection);
 }

@@ -2,8 +2,9 @@
 // The request queue of the requests that talk to the store's servers, on an
 // operation queue of its own (24 at once). Its handlers are class operations
 // and set "0" themselves where they want it. The handlers here are the bag
-// load (25), a client's URL request (63) and its lookup (87, run by the
-// purchases' lookup operation through the frame's stand-in); the other
+// load (25), a client's sign-in (57) and a server's sign-in dialog (135), run
+// by the accounts' operations found by name, a client's URL request (63) and its lookup (87,
+// run by the purchases' lookup operation through the frame's stand-in); the other
 // numbers of this queue are claimed with their subsystems.
 
 #include "vendord/frame/RequestQueue.h"
@@ -16,7 +17,9 @@ public:
     static void observeWyreServer(VSWyreServer* server);
 
     static void loadURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 25
+    static void authenticateWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 57
     static void requestURLWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);    // 63
+    static void serverAuthenticateWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 135
     static void lookupWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 87
 
     static void obRegister(OBRegistry&);

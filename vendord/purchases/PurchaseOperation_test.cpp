@@ -383,6 +383,13 @@ TEST_F(PurchaseOperationTest, ASignInsRedirectButtonChangesTheBuyParameters) {
     OBDictionary signIn = failureWithDialog("2034", {OBValue(button("Cancel", 1)), OBValue(button("Continue", 2, "product=1001&redirected=1"))});
     signIn.set("redirect-url", OBValue("file:///etc/passwd"));
     script({signIn, kBought});
+    // The sign-in takes the account the store holds a token for.
+    Ref<DaemonAccountStore> store = DaemonAccountStore::make();
+    VSAccountStore::setDefaultStore(store.get());
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(42);
+    account->setSecureToken("dG9r");
+    store->setActiveAccount(account);
     Ref<PurchaseOperation> operation = operationFor("product=1001");
     run(operation, {PSUserAlertResponseAlternate});
     ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
@@ -390,6 +397,7 @@ TEST_F(PurchaseOperationTest, ASignInsRedirectButtonChangesTheBuyParameters) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1]["redirected"].stringValue(), "1");
     EXPECT_EQ(server.requests().back().path, "/buy");
+    VSAccountStore::setDefaultStore(nullptr);
 }
 
 // The buy against the loopback store program: the address from its bag, the body it records, and its

@@ -5,6 +5,7 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/accounts/ServerAuthenticationOperation.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,13 @@ struct InProcessHub {
 TEST(PurchaseProtocolDataProvider, AppliesTheChosenSignInButtonItself) {
     OBTemporaryDeviceRoot root;
     InProcessHub hub;
+    // An account the store operation's sign-in takes (outside the daemon: one with a token).
+    Ref<DaemonAccountStore> store = DaemonAccountStore::make();
+    VSAccountStore::setDefaultStore(store.get());
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(42);
+    account->setSecureToken("dG9r");
+    store->setActiveAccount(account);
     OBArray buttons{OBValue(OBDictionary{{"title", OBValue("Not Now")}, {"actionType", OBValue(1)}, {"urlType", OBValue(0)}}),
                     OBValue(OBDictionary{{"title", OBValue("Continue")}, {"actionType", OBValue(2)}, {"parameter", OBValue("product=1001&signed=1")}})};
     OBValue answer(OBDictionary{{"failureType", OBValue("2034")},
@@ -37,7 +45,7 @@ TEST(PurchaseProtocolDataProvider, AppliesTheChosenSignInButtonItself) {
     };
     const std::vector<Case> cases = {
         {"a redirect button leaves its parameters", PSUserAlertResponseAlternate, true, "product=1001&signed=1"},
-        {"a cancel that opens nothing does nothing", PSUserAlertResponseDefault, true, ""},
+        {"the way out signs no one in", PSUserAlertResponseDefault, false, ""},
         {"a dismissed sign-in fails", PSUserAlertResponseCancel, false, ""},
     };
     for (const Case& c : cases) {
@@ -58,7 +66,7 @@ TEST(PurchaseProtocolDataProvider, AppliesTheChosenSignInButtonItself) {
 
         EXPECT_EQ(succeeded, c.succeeds);
         EXPECT_EQ(provider->redirectActionParameters().value_or(""), c.redirectActionParameters);
-        EXPECT_FALSE(signIn->performedButton()) << "the dialog's buttons do not act on their own";
+        EXPECT_EQ(signIn->performedButton(), signIn->selectedButton()) << "the chosen button is left to the provider";
         EXPECT_FALSE(signIn->performsButtonAction());
         if (c.succeeds) {
             ASSERT_TRUE(provider->redirectURL());
@@ -69,4 +77,5 @@ TEST(PurchaseProtocolDataProvider, AppliesTheChosenSignInButtonItself) {
             EXPECT_FALSE(provider->redirectURL());
         }
     }
+    VSAccountStore::setDefaultStore(nullptr);
 }

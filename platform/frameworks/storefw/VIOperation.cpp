@@ -1,5 +1,6 @@
 #include "platform/frameworks/storefw/VIOperation.h"
 
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIProtocolDataProvider.h"
@@ -75,6 +76,23 @@ bool VIOperation::copyAccountID_byAuthenticatingWithContext_returningError(OBVal
 
 bool VIOperation::impl_copyAccountID_byAuthenticatingWithContext_returningError(OBValue* accountID, const OBValue& context,
                                                                                  Ref<OBError>* error) {
+    // In the daemon the accounts' operation signs in (it may prompt); it is found by name.
+    if (OBClass* cls = obClassNamed("AuthenticateOperation")) {
+        Ref<OBObject> made = cls->makeInstance();
+        if (auto* signIn = dynamic_cast<VIOperation*>(made.get())) {
+            obSend<void>(signIn, obSel("setAuthenticationContextEncoding:"), context.isDictionary() ? context : OBValue(OBDictionary{}));
+            Ref<OBError> failure;
+            bool signedIn = runSubOperation(signIn, &failure);
+            OBValue response = obSend<OBValue>(signIn, obSel("authenticateResponseEncoding"));
+            OBValue dsid = response["authenticatedAccount"]["uniqueIdentifier"];
+            if (signedIn && response["authenticateResponseType"] == OBValue(int64_t(3)) && dsid.isInteger()) {
+                if (accountID) *accountID = dsid;
+                return true;
+            }
+            if (error) *error = failure ? failure : VSError(VSErrorNoAccount, "No account signed in.");
+            return false;
+        }
+    }
     Ref<VSAccountStore> store = VSAccountStore::defaultStore();
     const OBValue& required = context[kVIAuthenticationContextRequiredUniqueIdentifierKey];
     Ref<VSAccount> account = !store               ? nullptr

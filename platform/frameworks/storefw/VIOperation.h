@@ -32,8 +32,9 @@ public:
     // What is installed now.
     Ref<VISoftwareMap> loadSoftwareMapReturningError(Ref<OBError>* error);
     // Signs in as the context says ("requiredUniqueIdentifier", else the active account) and answers
-    // the account's DSID; an override point, so the accounts service may prompt. Here: an account the
-    // default account store holds a token for, else VSErrorDomain 119.
+    // the account's DSID; an override point. Here: the accounts' AuthenticateOperation (found by name, so
+    // only in the daemon) as a sub-operation, signed in when it answers type 3; without it an account
+    // the default account store holds a token for; else VSErrorDomain 119.
     bool copyAccountID_byAuthenticatingWithContext_returningError(OBValue* accountID, const OBValue& context, Ref<OBError>* error);
 
     static void obRegister(OBRegistry&);

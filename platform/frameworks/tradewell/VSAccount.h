@@ -79,6 +79,9 @@ public:
     void setDemoAccount(bool demo) { _demoAccount = demo; }
     const std::string& creditsString() const noexcept { return _creditsString; }
     void setCreditsString(std::string credits) { _creditsString = std::move(credits); }
+    // The user left the fingerprint prompt for the password at its last sign-in.
+    bool didFallbackToPassword() const noexcept { return _didFallbackToPassword; }
+    void setDidFallbackToPassword(bool fellBack) { _didFallbackToPassword = fellBack; }
     // 1 for an account taken from the pairing service; not kept anywhere.
     int64_t accountSource() const noexcept { return _accountSource; }
     void setAccountSource(int64_t source) { _accountSource = source; }
@@ -98,6 +101,7 @@ private:
     bool _authenticated = false;
     std::string _secureToken;
     bool _newCustomer = false;
+    bool _didFallbackToPassword = false;
     int64_t _freeDownloadsPasswordSetting = 0;
     int64_t _paidPurchasesPasswordSetting = 0;
     std::string _alternateDSID;

@@ -7,7 +7,11 @@
 OB_REGISTERS(VSAuthenticateRequest);
 
 Ref<VSAuthenticateRequest> VSAuthenticateRequest::initWithAccount(VSAccount* account) {
-    return adopt(new VSAuthenticateRequest(Ref<VSAccount>(account)));
+    return adopt(new VSAuthenticateRequest(VSAuthenticationContext::initWithAccount(account)));
+}
+
+Ref<VSAuthenticateRequest> VSAuthenticateRequest::initWithAuthenticationContext(const VSAuthenticationContext* context) {
+    return adopt(new VSAuthenticateRequest(context ? context->copy() : VSAuthenticationContext::make()));
 }
 
 void VSAuthenticateRequest::setDelegate(OBObject* delegate) {
@@ -16,12 +20,7 @@ void VSAuthenticateRequest::setDelegate(OBObject* delegate) {
 }
 
 OBValue VSAuthenticateRequest::copyWyreEncoding() const {
-    OBDictionary context;
-    if (_account) {
-        context.set("requiredUniqueIdentifier", _account->uniqueIdentifier());
-        if (!_account->accountName().empty()) context.set("accountName", _account->accountName());
-    }
-    return OBValue(OBDictionary{{"authenticationContext", context}});
+    return OBValue(OBDictionary{{"authenticationContext", _context->copyWyreEncoding()}});
 }
 
 void VSAuthenticateRequest::start() {

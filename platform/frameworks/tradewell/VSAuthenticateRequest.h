@@ -10,6 +10,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAuthenticateResponse.h"
+#include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 
 #include <functional>
 #include <mutex>
@@ -31,22 +32,24 @@ class VSAuthenticateRequest : public OBObject {
 public:
     // For the account (none: whichever account the user signs in with).
     static Ref<VSAuthenticateRequest> initWithAccount(VSAccount* account);
+    // For the context as it is now (its initial password travels to the daemon, never further).
+    static Ref<VSAuthenticateRequest> initWithAuthenticationContext(const VSAuthenticationContext* context);
 
     // Held weakly; the delegate derives from VSAuthenticateRequestDelegate.
     void setDelegate(OBObject* delegate);
     void start();
     void cancel();
-    // {"authenticationContext": {"requiredUniqueIdentifier", "accountName"}} as the daemon reads requests.
+    // {"authenticationContext": the context's encoding} as the daemon reads requests.
     OBValue copyWyreEncoding() const;
     void setTimeoutInterval(double seconds) { _timeout = seconds; }
 
     static void obRegister(OBRegistry&);
 
 private:
-    explicit VSAuthenticateRequest(Ref<VSAccount> account) : _account(std::move(account)) {}
+    explicit VSAuthenticateRequest(Ref<VSAuthenticationContext> context) : _context(std::move(context)) {}
     void answered(const OBValue& response, const Ref<OBError>& error);
 
-    Ref<VSAccount> _account;
+    Ref<VSAuthenticationContext> _context;
     double _timeout = 300;
     std::mutex _lock;
     Weak<OBObject> _delegate;

@@ -58,7 +58,7 @@ protected:
 }  // namespace
 
 TEST_F(VSAuthenticateRequestTest, TheDelegateHearsOnceWhatTheSignInCameTo) {
-    OBDictionary signedIn{{"authenticateResponseType", VSAuthenticateResponseTypeSucceeded},
+    OBDictionary signedIn{{"authenticateResponseType", VSAuthenticateResponseTypeAuthenticated},
                           {"authenticatedAccount", OBDictionary{{"uniqueIdentifier", int64_t(101)}, {"active", true}}}};
     const Answer answers[] = {
         {"signed in", OBDictionary{{"0", VSStoreDaemonResponseMessage}, {"1", signedIn}}, 0},
@@ -86,7 +86,7 @@ TEST_F(VSAuthenticateRequestTest, TheDelegateHearsOnceWhatTheSignInCameTo) {
         EXPECT_EQ(delegate->calls, 1);
         EXPECT_EQ(delegate->code, a.code);
         if (!a.code) {
-            EXPECT_EQ(delegate->type, VSAuthenticateResponseTypeSucceeded);
+            EXPECT_EQ(delegate->type, VSAuthenticateResponseTypeAuthenticated);
             EXPECT_EQ(delegate->account, 101);
         }
         EXPECT_EQ(daemon->requests(57).back()["1"]["authenticationContext"]["requiredUniqueIdentifier"], OBValue(int64_t(101)));

@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSSQLiteStatement.h"
+#include "platform/net/OBHTTPURLResponse.h"
 
 #include <filesystem>
 #include <mutex>
@@ -24,7 +25,57 @@ Ref<OBHTTPCookie> cookieOfRow(VSSQLiteStatement* row) {
         {std::string(OBHTTPCookieExpires), OBValue(OBDate::withTimeIntervalSinceReferenceDate(row->valueAtColumn(4).doubleValue()))},
         {std::string(OBHTTPCookieSecure), row->int64AtColumn(5) != 0}});
 }
+std::string trimmed(std::string_view text) {
+    size_t from = text.find_first_not_of(" \t");
+    if (from == std::string_view::npos) return {};
+    size_t to = text.find_last_not_of(" \t");
+    return std::string(text.substr(from, to - from + 1));
+}
+
+// One "Set-Cookie" value: "name=value" then "; attribute[=value]" pieces.
+OBDictionary propertiesOfSetCookie(std::string_view field, const std::string& host) {
+    OBDictionary properties{{std::string(OBHTTPCookieDomain), OBValue(host)}};
+    bool first = true;
+    while (!field.empty()) {
+        size_t semicolon = std::min(field.find(';'), field.size());
+        std::string_view piece = field.substr(0, semicolon);
+        field.remove_prefix(std::min(semicolon + 1, field.size()));
+        size_t equals = piece.find('=');
+        std::string name = trimmed(piece.substr(0, equals));
+        std::string value = equals == std::string_view::npos ? std::string() : trimmed(piece.substr(equals + 1));
+        if (first) {
+            if (name.empty()) return {};
+            properties.set(std::string(OBHTTPCookieName), OBValue(name));
+            properties.set(std::string(OBHTTPCookieValue), OBValue(value));
+            first = false;
+        } else if (obHTTPHeaderNameEquals(name, "Domain") && !value.empty()) {
+            properties.set(std::string(OBHTTPCookieDomain), OBValue(value));
+        } else if (obHTTPHeaderNameEquals(name, "Path") && !value.empty()) {
+            properties.set(std::string(OBHTTPCookiePath), OBValue(value));
+        } else if (obHTTPHeaderNameEquals(name, "Max-Age")) {
+            properties.set(std::string(OBHTTPCookieMaximumAge), OBValue(value));
+        } else if (obHTTPHeaderNameEquals(name, "Secure")) {
+            properties.set(std::string(OBHTTPCookieSecure), OBValue(true));
+        }
+    }
+    return properties;
+}
 }  // namespace
+
+std::vector<Ref<OBHTTPCookie>> VSVCookieStorage::cookiesOfHTTPResponse(const OBHTTPURLResponse* response) {
+    std::vector<Ref<OBHTTPCookie>> cookies;
+    if (!response) return cookies;
+    std::string host = response->URL() ? response->URL()->host().value_or("") : std::string();
+    for (const auto& [name, value] : response->headerFields().fields())
+        if (obHTTPHeaderNameEquals(name, "Set-Cookie"))
+            if (Ref<OBHTTPCookie> cookie = OBHTTPCookie::cookieWithProperties(propertiesOfSetCookie(value, host))) cookies.push_back(cookie);
+    return cookies;
+}
+
+bool VSVCookieStorage::setCookiesForHTTPResponse_userIdentifier(const OBHTTPURLResponse* response, int64_t userIdentifier) {
+    std::vector<Ref<OBHTTPCookie>> cookies = cookiesOfHTTPResponse(response);
+    return !cookies.empty() && setCookies_forUserIdentifier(cookies, userIdentifier);
+}
 
 Ref<VSVCookieStorage> VSVCookieStorage::sharedStorage() {
     static std::mutex lock;

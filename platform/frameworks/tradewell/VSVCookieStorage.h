@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class OBHTTPURLResponse;
 class OBRegistry;
 
 inline constexpr std::string_view VSVCookieStoragePath = "/var/mobile/Library/Cookies/com.orivane.vendord.2.sqlitedb";
@@ -26,6 +27,10 @@ public:
     std::vector<Ref<OBHTTPCookie>> allCookiesForUserIdentifier(int64_t userIdentifier);
     // False when the file cannot be written.
     bool setCookies_forUserIdentifier(const std::vector<Ref<OBHTTPCookie>>& cookies, int64_t userIdentifier);
+    // The response's "Set-Cookie" fields (name=value with Domain, Path, Max-Age and Secure; the host
+    // of the response's URL without a Domain), kept for the user. False when nothing could be kept.
+    bool setCookiesForHTTPResponse_userIdentifier(const OBHTTPURLResponse* response, int64_t userIdentifier);
+    static std::vector<Ref<OBHTTPCookie>> cookiesOfHTTPResponse(const OBHTTPURLResponse* response);
     // The value of the cookie of that name, "" without one.
     std::string valueOfCookieNamed_forUserIdentifier(std::string_view name, int64_t userIdentifier);
 

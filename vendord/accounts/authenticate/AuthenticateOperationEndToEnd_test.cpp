@@ -1,0 +1,136 @@
+// Signing in through the store daemon under the launcher, against the loopback store, with
+// vendorctl as the client and the device's alerts answered as the home screen answers them.
+#include "platform/system/PSUserAlert.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "vendord/accounts/AccountsEndToEndFixture.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+namespace {
+
+class AuthenticateOperationEndToEnd : public AccountsEndToEndFixture {
+protected:
+    void SetUp() override {
+        AccountsEndToEndFixture::SetUp();
+        // The store first: the daemon's bag names it from the start.
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url"});
+        std::string line = store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
+    }
+    static std::string run(const std::string& client, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {client, "--timeout", "30"});
+        return OBTestProcess::run(arguments).output;
+    }
+    // vendorctl sign-in in the background; its one line when it ends.
+    std::unique_ptr<OBTestProcess> startSignIn(std::vector<std::string> arguments = {}) {
+        arguments.insert(arguments.begin(), {good, "--timeout", "60", "sign-in"});
+        return std::make_unique<OBTestProcess>(arguments);
+    }
+    // The next alert waiting whose header is the one given; its identifier.
+    static int64_t waitForAlert(const std::string& header, int64_t after = 0) {
+        for (int i = 0; i < 3000; ++i) {
+            for (const auto& alert : PSUserAlert::pendingAlerts())
+                if (alert.identifier > after && alert.dictionary[PSUserAlertHeaderKey].string() == header) return alert.identifier;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+    size_t signInRequests() {
+        size_t count = 0;
+        auto answer = httplib::Client("127.0.0.1", storePort).Get("/_fixture/requests");
+        const OBValue requests = answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
+        for (const OBValue& request : requests.array())
+            if (request["path"].string() == "/store/authenticateAccount") ++count;
+        return count;
+    }
+    static std::string homescreen(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), Bin + "vyn-homescreen");
+        return OBTestProcess::run(arguments).output;
+    }
+
+    std::unique_ptr<OBTestProcess> store;  // ended when the test ends
+    int storePort = 0;
+};
+
+const std::string kSignedIn = "type 3 account 1234567890 reader@example.com error none\n";
+// The fixture's token of the account: Base64 of "token-1234567890".
+const std::string kToken = "dG9rZW4tMTIzNDU2Nzg5MA==";
+
+TEST_F(AuthenticateOperationEndToEnd, AnInitialPasswordSignsInOnceAndTheTokenLivesOnlyInTheKeychain) {
+    EXPECT_EQ(run(good, {"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}), kSignedIn);
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
+    EXPECT_TRUE(tokenItemExists("reader@example.com"));
+    EXPECT_FALSE(daemonFilesHold(kToken));
+    EXPECT_FALSE(daemonFilesHold("fixture-password"));
+
+    // Signed in already: the next sign-in asks the store nothing.
+    EXPECT_EQ(run(good, {"sign-in", "--user", "reader@example.com"}), kSignedIn);
+    EXPECT_EQ(signInRequests(), 1u);
+
+    // An unentitled client is refused and nothing is sent.
+    EXPECT_EQ(OBTestProcess::run({evil, "--timeout", "10", "sign-in", "--user", "reader@example.com", "--password", "x"}).status, 1);
+    EXPECT_EQ(signInRequests(), 1u);
+}
+
+TEST_F(AuthenticateOperationEndToEnd, WithoutAPasswordThePromptAsksAndAWrongPasswordOffersARetry) {
+    auto signIn = startSignIn();
+    int64_t prompt = waitForAlert("Sign In");
+    ASSERT_NE(prompt, 0) << "no sign-in prompt";
+    EXPECT_EQ(homescreen({"answer", std::to_string(prompt), "default", "reader@example.com", "wrong-password"}), "");
+    int64_t retry = waitForAlert("The account name or password is incorrect.");
+    ASSERT_NE(retry, 0) << "no retry dialog";
+    ASSERT_TRUE(PSUserAlert::respondToAlert(retry, PSUserAlertResponseAlternate, {}));  // "Retry"
+    int64_t again = waitForAlert("Sign In", prompt);
+    ASSERT_NE(again, 0) << "no second prompt";
+    // The second prompt knows the account typed first: only the password is asked.
+    ASSERT_TRUE(PSUserAlert::respondToAlert(again, PSUserAlertResponseDefault, {"fixture-password"}));
+    EXPECT_EQ(signIn->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
+    EXPECT_EQ(signIn->wait(), 0);
+    EXPECT_EQ(signInRequests(), 2u);
+}
+
+TEST_F(AuthenticateOperationEndToEnd, ACancelledPromptAnswersCancelledAndASecondSignInWaitsForTheFirst) {
+    auto first = startSignIn({"--user", "reader@example.com"});
+    int64_t prompt = waitForAlert("Sign In");
+    ASSERT_NE(prompt, 0);
+    // The same account's second sign-in waits: no second prompt while the first is up.
+    auto second = startSignIn({"--user", "reader@example.com"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int64_t alerts = 0;
+    for (const auto& alert : PSUserAlert::pendingAlerts()) alerts += alert.dictionary[PSUserAlertHeaderKey].string() == "Sign In";
+    EXPECT_EQ(alerts, 1);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(prompt, PSUserAlertResponseAlternate, {}));  // "Cancel"
+    EXPECT_EQ(first->readLine().substr(0, 20), "type 1 account none ");
+    int64_t next = waitForAlert("Sign In", prompt);
+    ASSERT_NE(next, 0) << "the second sign-in did not prompt after the first ended";
+    ASSERT_TRUE(PSUserAlert::respondToAlert(next, PSUserAlertResponseDefault, {"fixture-password"}));
+    EXPECT_EQ(second->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
+    EXPECT_EQ(signInRequests(), 1u);
+}
+
+TEST_F(AuthenticateOperationEndToEnd, AServersSignInDialogSignsInThroughThePromptAndLeavesTheButtonToTheClient) {
+    const std::string request =
+        R"(1={"dialog":{"title":"Sign In Required","message":"Sign in to go on.","buttons":[{"title":"Not Now","actionType":1},)"
+        R"({"title":"Sign In","actionType":3}]}})";
+    // 135 is answered on the endpoint only: the tool's wait for a direct reply runs out first.
+    auto dialog = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "8", "send", "135", request, "--endpoint"});
+    int64_t explanation = waitForAlert("Sign In Required");
+    ASSERT_NE(explanation, 0);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(explanation, PSUserAlertResponseAlternate, {}));  // "Sign In"
+    int64_t prompt = waitForAlert("Sign In");
+    ASSERT_NE(prompt, 0);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(prompt, PSUserAlertResponseDefault, {"reader@example.com", "fixture-password"}));
+    std::string response;
+    for (std::string line = dialog->readLine(); !line.empty(); line = dialog->readLine()) response += line + "\n";
+    EXPECT_NE(response.find("authenticatedAccountDSID = 1234567890"), std::string::npos) << response;
+    EXPECT_NE(response.find("performedButtonIndex = 1"), std::string::npos) << response;
+    EXPECT_NE(response.find("selectedButtonIndex = 1"), std::string::npos) << response;
+    EXPECT_EQ(signInRequests(), 1u);
+}
+
+}  // namespace
