@@ -19,6 +19,7 @@
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSIdleTimer.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
@@ -548,6 +549,8 @@ void PurchaseController::_enqueueNextPurchase() {
             self->_dispatchAsync([self, clientID, response] { self->_finishPurchaseRequestForClientUniqueID_withResponse(clientID, response); });
     });
     _purchasingIdentifiers.insert(next->uniqueIdentifier());
+    // The buy's sheet shows over the lock screen: keep the screen on for it.
+    if (next->displaysOnLockScreen()) PSIdleTimer::reset();
     purchaseOperationQueue()->addOperation(operation.get());
 }
 

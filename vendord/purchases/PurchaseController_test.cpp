@@ -23,6 +23,7 @@
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/system/PSIdleTimer.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -289,6 +290,26 @@ TEST_F(PurchaseControllerTest, PurchasesOfTwoClientsAreBoughtOneAtATimeInQueueOr
     }
     // Clients keeping no results: the rows go once answered.
     EXPECT_TRUE(OBTestPump::runUntil([] { return rows("SELECT pid FROM purchase").empty(); }));
+}
+
+TEST_F(PurchaseControllerTest, OnlyABuyShownOverTheLockScreenResetsTheIdleTimer) {
+    int token = 0;
+    bool changed = false;
+    ASSERT_EQ(PSNotifyCenter::shared()->registerCheck(PSIdleTimerResetNotification, &token), PSNotifyStatusOK);
+    PSNotifyCenter::shared()->check(token, &changed);  // the first check answers true
+    Client client;
+    Ref<VSPurchase> plain = purchase(), flagged = purchase();
+    flagged->setValue_forBuyAttribute(true, "displaysOnLockScreen");
+    EXPECT_TRUE(client.add({plain, flagged})["0"].boolValue());
+    ASSERT_TRUE(waitForBuys(1));
+    PSNotifyCenter::shared()->check(token, &changed);
+    EXPECT_FALSE(changed) << "a plain buy leaves the screen alone";
+    store.answer();
+    ASSERT_TRUE(waitForBuys(1));
+    PSNotifyCenter::shared()->check(token, &changed);
+    EXPECT_TRUE(changed);
+    store.answer();
+    PSNotifyCenter::shared()->cancel(token);
 }
 
 TEST_F(PurchaseControllerTest, AManagerClientKeepsItsResultsAndHearsThemOnceWhenItReconnects) {
