@@ -6,6 +6,7 @@
 // what the daemon's query layer, encoding and the round trip cost over the rows.
 #include "bench/VynBenchDaemon.h"
 #include "bench/VynPeerTimer.h"
+#include "bench/VynRawRows.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
@@ -112,15 +113,7 @@ public:
         sqlite3_finalize(_statement);
         sqlite3_close(_db);
     }
-    size_t list() {
-        size_t rows = 0;
-        while (sqlite3_step(_statement) == SQLITE_ROW) {
-            for (int column = 0; column < 8; ++column) benchmark::DoNotOptimize(sqlite3_column_text(_statement, column));
-            ++rows;
-        }
-        sqlite3_reset(_statement);
-        return rows;
-    }
+    size_t list() { return vynStepAllRows(_statement); }
 
 private:
     sqlite3* _db = nullptr;

@@ -7,6 +7,7 @@
 // (verdicts, request, consumer, disk space, session settings) costs over
 // reading its row.
 #include "bench/VynPeerTimer.h"
+#include "bench/VynRawRows.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
@@ -107,16 +108,7 @@ public:
         sqlite3_finalize(_statement);
         sqlite3_close(_db);
     }
-    size_t select() {
-        size_t rows = 0;
-        int columns = sqlite3_column_count(_statement);
-        while (sqlite3_step(_statement) == SQLITE_ROW) {
-            for (int column = 0; column < columns; ++column) benchmark::DoNotOptimize(sqlite3_column_text(_statement, column));
-            ++rows;
-        }
-        sqlite3_reset(_statement);
-        return rows;
-    }
+    size_t select() { return vynStepAllRows(_statement); }
 
 private:
     sqlite3* _db = nullptr;
