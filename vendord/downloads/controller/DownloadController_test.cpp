@@ -735,8 +735,10 @@ TEST_F(DownloadControllerEndToEnd, AHandlersSessionMessagesReachTheSessionItWasG
     EXPECT_EQ(count("Adding download handler: 9"), 1u) << "a second 3 on the connection updates the handler";
 
     // Handler 10: a failure without an error.
+    // The read-back after it comes once the failure was taken (replies keep their connection's order),
+    // so the handler's leaving cannot overtake it.
     auto failed = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "1", "10",
-                                      "--send", "2", "1=\"$session\"", "2=0"});
+                                      "--send", "2", "1=\"$session\"", "2=0", "--ask", "12", "1=\"$session\""});
     EXPECT_EQ(failed.status, 0) << failed.output;
     EXPECT_TRUE(logged("Fail session with ID: "));
     EXPECT_NE(daemonLog().find("error: (null)"), std::string::npos) << "no error object";
