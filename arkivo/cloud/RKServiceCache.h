@@ -10,6 +10,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,10 @@ class RKKeyBagInfo;
 class RKDomainManager;
 class RKFileID;
 class RKSBackup;
+class RKFile;
+class RKSCacheEnumerator;
 class RKSCacheStmt;
+class RKSServiceFileLike;
 class RKSSnapshot;
 class RKSFileChangeEnumerator;
 class RKServiceConfiguration;
@@ -94,6 +98,24 @@ public:
     int64_t localCommittedForSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID);
     void setLocalCommitted_snapshotID_backupUDID(int64_t localCommitted, uint32_t snapshotID, const std::string& backupUDID);
 
+    // File versions, one row per (backup, snapshot, file identifier). A record is written only when it verifies.
+    Ref<RKFile> fileForID_backupUDID(const RKFileID* fileID, const std::string& backupUDID);  // the newest snapshot's
+    Ref<RKFile> fileForID_snapshotID_backupUDID(const RKFileID* fileID, uint32_t snapshotID, const std::string& backupUDID);
+    void addFile_snapshotID_backupUDID_committed(const RKSServiceFileLike* file, uint32_t snapshotID,
+                                                 const std::string& backupUDID, bool committed);
+    void removeFileID_forSnapshotID_backupUDID(const RKFileID* fileID, uint32_t snapshotID, const std::string& backupUDID);
+    void setCommitted_forFileID_snapshotID_backupUDID(bool committed, const RKFileID* fileID, uint32_t snapshotID,
+                                                     const std::string& backupUDID);
+    bool encryptedFilesExistForBackupUDID(const std::string& backupUDID);
+    bool encryptedFilesExistForBackupUDID_keybagID(const std::string& backupUDID, uint32_t keybagID);
+    // The key of the newest version with key version 2 or more.
+    std::optional<OBData> encryptionKeyForFileWithID_backupUDID(const RKFileID* fileID, const std::string& backupUDID);
+    // Enumerators of file identifiers; each keeps its query under way until it ends or is closed.
+    Ref<RKSCacheEnumerator> fileIDEnumeratorForSnapshotID_backupUDID(uint32_t snapshotID, const std::string& backupUDID);
+    Ref<RKSCacheEnumerator> encryptedFileIDEnumeratorForBackupUDID(const std::string& backupUDID);
+    // The backup's files that have no file change (gone from the device).
+    Ref<RKSCacheEnumerator> deletedFileIDEnumeratorForBackupUDID(const std::string& backupUDID);
+
     // Encryption keys' side tables.
     bool areFilesMissingEncryptionKey();
     std::vector<std::string> pathsForFilesMissingEncryptionKeyWithOffset_limit(int64_t offset, int64_t limit);
@@ -140,6 +162,28 @@ public:
     void setState_forFileID_restoreID(int32_t state, const RKFileID* fileID, int64_t restoreID);
     void setState_forRestoreID(int32_t state, int64_t restoreID);
     void prioritizeRestoreFileWithFileID(const RKFileID* fileID);
+    // Restore files with their versions (the Files row of the backup, snapshot and identifier).
+    // Pending files of the restore, less encrypted or protected app files: how many, and their bytes.
+    void restoreFilesCount_size_forRestoreID_backupUDID(uint64_t* count, uint64_t* size, int64_t restoreID,
+                                                        const std::string& backupUDID);
+    // Joined on the identifier alone, by domain and path.
+    std::vector<Ref<RKServiceRestoreFile>> restoreFilesForBackupUDID_offset_limit(const std::string& backupUDID, int64_t offset,
+                                                                                 int64_t limit);
+    // Pending only: at most `limit`, unordered, no offset; else every state by when it was added.
+    std::vector<Ref<RKServiceRestoreFile>> restoreFilesForSnapshotID_backupUDID_restoreID_pendingOnly_offset_limit(
+        uint32_t snapshotID, const std::string& backupUDID, int64_t restoreID, bool pendingOnly, int64_t offset, int64_t limit);
+    // Paths are matched as a prefix.
+    void setRestoreID_forDomainName_relativePath_backupUDID(int64_t restoreID, const std::string& domainName,
+                                                            const std::string& relativePath, const std::string& backupUDID);
+    std::vector<Ref<RKFile>> filesToRestoreForDomainName_relativePath_pendingOnly_backupUDID_range(
+        const std::optional<std::string>& domainName, const std::optional<std::string>& relativePath, bool pendingOnly,
+        const std::string& backupUDID, int64_t location, int64_t length);
+    bool restoreFileExistsWithDomainName_relativePath_backupUDID(const std::optional<std::string>& domainName,
+                                                                 const std::optional<std::string>& relativePath,
+                                                                 const std::string& backupUDID);
+    // The size is left as it was when there is none.
+    bool restoreFilesExistForDomainName_backupUDID_size(const std::optional<std::string>& domainName,
+                                                        const std::string& backupUDID, uint64_t* size);
 
     // File changes and domains.
     Ref<RKSFileChangeEnumerator> fileChangeEnumerator();
@@ -193,7 +237,15 @@ private:
     int64_t snapshotColumn(const char* column, uint32_t snapshotID, const std::string& backupUDID);
     // The bytes of the backup's files in committed snapshots, without duplicates (of one domain when given).
     uint64_t committedRemoteSize(const std::string& backupUDID, const std::optional<std::string>& domainName);
+    // A row of "select *" from Files as a file; raises code 205 when its domain is unknown.
+    Ref<RKFile> _fileWithStmt(RKSCacheStmt* stmt);
+    OBDictionary extendedAttributesOfRow(int64_t rowID);
+    std::vector<Ref<RKFile>> filesOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
+    Ref<RKSCacheEnumerator> fileIDEnumerator(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
     Ref<RKServiceRestoreFile> _restoreFileWithStmt(RKSCacheStmt* stmt);
+    std::vector<Ref<RKServiceRestoreFile>> _restoreFilesWithStmt(RKSCacheStmt* stmt);
+    std::vector<Ref<RKServiceRestoreFile>> restoreFilesOfQuery(const std::string& SQL,
+                                                               const std::function<void(RKSCacheStmt*)>& bind);
     Ref<RKServiceRestoreFile> restoreFileWhere(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
     // The first column of every row, as text.
     std::vector<std::string> textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
