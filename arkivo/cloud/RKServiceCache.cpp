@@ -68,14 +68,28 @@ struct RKServiceCache::UpToDateSet {
     std::set<std::string> UDIDs;
 
     static std::shared_ptr<UpToDateSet> forPath(const std::string& path) {
-        static std::mutex mapLock;
-        static auto* sets = new std::map<std::string, std::shared_ptr<UpToDateSet>>();
-        std::lock_guard g(mapLock);
-        std::shared_ptr<UpToDateSet>& set = (*sets)[path];
+        std::lock_guard g(mapLock());
+        std::shared_ptr<UpToDateSet>& set = sets()[path];
         if (!set) set = std::make_shared<UpToDateSet>();
         return set;
     }
+    static void forget(const std::string& path) {
+        std::lock_guard g(mapLock());
+        sets().erase(path);
+    }
+
+private:
+    static std::mutex& mapLock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::map<std::string, std::shared_ptr<UpToDateSet>>& sets() {
+        static auto* sets = new std::map<std::string, std::shared_ptr<UpToDateSet>>();
+        return *sets;
+    }
 };
+
+void RKServiceCache::forgetPath(const std::string& path) { UpToDateSet::forget(path); }
 
 std::string RKServiceCache::systemPath() { return (std::filesystem::path(RKGetCacheDir()) / "cache.db").string(); }
 
@@ -347,6 +361,11 @@ void RKServiceCache::removeAccount() {
 bool RKServiceCache::isRefreshNeededForBackupUDID(const std::string& backupUDID) {
     std::lock_guard g(_upToDateBackupUDIDs->lock);
     return !_upToDateBackupUDIDs->UDIDs.count(backupUDID);
+}
+
+void RKServiceCache::markUpToDate(const std::string& backupUDID) {
+    std::lock_guard g(_upToDateBackupUDIDs->lock);
+    _upToDateBackupUDIDs->UDIDs.insert(backupUDID);
 }
 
 void RKServiceCache::forceRefreshForBackupUDID(const std::string& backupUDID) {

@@ -33,6 +33,8 @@ class RKFile;
 class RKSCacheEnumerator;
 class RKSCacheStmt;
 class RKSServiceFileLike;
+class RKSServiceLike;
+class OBError;
 class RKSSnapshot;
 class RKSFileChangeEnumerator;
 class RKServiceConfiguration;
@@ -136,6 +138,18 @@ public:
     std::optional<OBDate> dateOfLastRefreshForBackupUDID(const std::optional<std::string>& backupUDID);
     bool isRefreshNeededForBackupUDID(const std::string& backupUDID);
     void forceRefreshForBackupUDID(const std::string& backupUDID);
+    // Brings the backup's rows up to date with the service (not on the main thread: the configuration and
+    // the service are asked with blocking sends). False with the error when the configuration, the service
+    // or a record fails; the rows are then as they were. A backup the service does not know is removed
+    // (`deleted` set). Opens its own transaction.
+    bool refreshForBackupUDID_service_deleted_error(const std::string& backupUDID, RKSServiceLike* service, bool* deleted,
+                                                    Ref<OBError>* error);
+    // Writes the snapshot's files afresh from the service's pages (inside the refresh's transaction).
+    bool _rebuildSnapshot_backupUDID_service_error(const RKSSnapshot* snapshot, const std::string& backupUDID,
+                                                   RKSServiceLike* service, Ref<OBError>* error);
+    // Refreshes a temporary cache from the service and compares the backup's rows with this cache's; fails
+    // the consistency check on the first difference. No temporary file stays.
+    void verifyBackupUDID_service(const std::string& backupUDID, RKSServiceLike* service);
     // Clears the duplicate reference of every file row that names itself.
     void repair();
     int64_t selfReferencingDuplicateCount();
@@ -250,6 +264,19 @@ private:
     // The first column of every row, as text.
     std::vector<std::string> textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
     uint64_t sumOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
+
+    bool fetchConfigurationIfNeeded(Ref<OBError>* error);
+    bool updateSnapshotsOfBackup(const RKSBackup* backup, int64_t lastModified, const RKSBackup* cached,
+                                 int64_t cachedLastModified, const std::string& backupUDID, RKSServiceLike* service,
+                                 Ref<OBError>* error);
+    void correctSnapshotInPlace(const RKSSnapshot* old, const RKSSnapshot* snapshot, const std::string& backupUDID);
+    bool stageFile(const RKSServiceFileLike* record, const RKSSnapshot* snapshot, const std::string& backupUDID,
+                   Ref<OBError>* error);
+    // Steps the same query of the backup on both caches, the fresh one on the left.
+    void compareRows(RKServiceCache* fresh, const std::string& SQL, const std::string& backupUDID, const std::set<int>& skipped);
+    // A temporary cache's path leaves the shared up-to-date sets with it.
+    static void forgetPath(const std::string& path);
+    void markUpToDate(const std::string& backupUDID);
 
     struct UpToDateSet;
     std::string _path;

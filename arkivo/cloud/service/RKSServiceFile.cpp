@@ -190,6 +190,9 @@ bool RKSServiceFile::verifyWithError(Ref<OBError>* error) const {
     if (_duplicateFile && _duplicateFile->fileID() && _duplicateFile->fileID()->length() != 20 &&
         _duplicateFile->fileID()->length() != 0)
         return refuse(error, "Invalid duplicate file ID length");
+    // Snapshot 0 holds a rebuild's rows while it runs: no stored file lives there.
+    if (_duplicateFile && _duplicateFile->fileID() && _duplicateFile->fileID()->length() > 0 && _duplicateFile->snapshotID() == 0)
+        return refuse(error, "Invalid duplicate snapshot");
     if (!_attributes) return true;
     const RKSServiceFileAttributes& a = *_attributes;
     if (a.target && a.target->size() > RKSServiceFileMaximumPathLength) return refuse(error, "Invalid target length");
