@@ -30,6 +30,7 @@ class RKDomainManager;
 class RKFileID;
 class RKSBackup;
 class RKFile;
+class RKRestoreFailure;
 class RKSCacheEnumerator;
 class RKSCacheStmt;
 class RKSServiceFileLike;
@@ -198,6 +199,26 @@ public:
     // The size is left as it was when there is none.
     bool restoreFilesExistForDomainName_backupUDID_size(const std::optional<std::string>& domainName,
                                                         const std::string& backupUDID, uint64_t* size);
+
+    // Protection classes to apply to restored files once the key bag is unlocked, by absolute path; rows whose
+    // domain is unknown or an uninstalled app's are logged and left out.
+    std::map<std::string, int32_t> protectionClassesToRestoreByPathWithOffset_limit(int64_t offset, int64_t limit);
+    // Also sets the preference "VivivoVaemonNextTimeKeyBagIsUnlocked" of "com.orivane.Rekeep".
+    void setProtectionClass_toRestoreForDomainName_relativePath(int32_t protectionClass, const std::string& domainName,
+                                                               const std::string& relativePath);
+    void removeAllProtectionClassesToRetore();  // spelled so
+    void addRestoreFailure(const RKRestoreFailure* failure);
+    // Each filter applies when given.
+    int64_t countOfRestoreFailuresForDataclass_assetType(const std::optional<std::string>& dataclass,
+                                                         const std::optional<std::string>& assetType);
+    std::vector<Ref<RKRestoreFailure>> restoreFailuresForDataClass_assetType_range(const std::optional<std::string>& dataclass,
+                                                                                  const std::optional<std::string>& assetType,
+                                                                                  int64_t location, int64_t length);
+    // Each opens its own transaction.
+    std::set<std::string> relativePathsOfPlaceholderResourcesWithBundleID_lastModified(const std::string& bundleID,
+                                                                                       int64_t lastModified);
+    void setPlaceholderResourceRelativePaths_lastModfied_forBundleID(const std::set<std::string>& paths, int64_t lastModified,
+                                                                     const std::string& bundleID);  // spelled so
 
     // File changes and domains.
     Ref<RKSFileChangeEnumerator> fileChangeEnumerator();
