@@ -7,6 +7,7 @@
 #include "arkivo/cloud/service/RKSServiceClient.h"
 #include "arkivo/files/RKFileID.h"
 #include "bench/VynPeerTimer.h"
+#include "bench/VynQuietCommand.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBURL.h"
@@ -16,38 +17,22 @@
 #include "tools/cloud-fixture/CFXScenario.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr uint64_t kFiles = 100000;
 constexpr uint64_t kPage = 1000;
 
-// `curl` fetching every URL on one connection, the bodies thrown away; whether it succeeded.
+// `curl` fetching every URL on one connection, failing on an error status; whether it succeeded.
 bool curlFetch(const std::vector<std::string>& URLs) {
     std::vector<std::string> words{"curl", "-sf"};
     words.insert(words.end(), URLs.begin(), URLs.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    bool spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return vynRunQuietly(std::move(words));
 }
 
 // The same rows in the same table, each value bound, in one transaction; the rows written.

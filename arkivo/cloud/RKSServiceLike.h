@@ -16,6 +16,9 @@ class RKSBackup;
 
 // The most records one page may be asked for; the refresh asks for no more.
 inline constexpr uint64_t RKSServiceMaximumPageLength = 10000;
+// The most files a rebuild takes from one snapshot's pages: more ends the refresh (a service that never
+// stops paging would otherwise fill the disk).
+inline constexpr uint64_t RKSServiceMaximumSnapshotFiles = 10000000;
 
 class RKSServiceLike {
 public:

@@ -91,16 +91,9 @@ void RKServiceCache::removeAllDisabledDomains() {
 
 std::vector<std::string> RKServiceCache::textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
     std::vector<std::string> rows;
-    Ref<RKSCacheStmt> stmt = _prepare(SQL);
-    bind(stmt.get());
-    try {
-        while (stmt->step())
-            if (std::optional<std::string> text = stmt->textColumn(0)) rows.push_back(std::move(*text));
-    } catch (...) {
-        stmt->reset();
-        throw;
-    }
-    stmt->reset();
+    eachRow(SQL, bind, [&](RKSCacheStmt* s) {
+        if (std::optional<std::string> text = s->textColumn(0)) rows.push_back(std::move(*text));
+    });
     return rows;
 }
 

@@ -85,29 +85,15 @@ Ref<RKFile> RKServiceCache::_fileWithStmt(RKSCacheStmt* s) {
 
 OBDictionary RKServiceCache::extendedAttributesOfRow(int64_t rowID) {
     OBDictionary attributes;
-    Ref<RKSCacheStmt> stmt = _prepare("select name, value from FileExtendedAttributes where fileRowID = ?");
-    stmt->bindInt64_atIndex(rowID, 1);
-    try {
-        while (stmt->step()) attributes.set(stmt->textColumn(0).value_or(""), OBValue(stmt->blobColumn(1).value_or(OBData())));
-    } catch (...) {
-        stmt->reset();
-        throw;
-    }
-    stmt->reset();
+    eachRow("select name, value from FileExtendedAttributes where fileRowID = ?",
+            [&](RKSCacheStmt* s) { s->bindInt64_atIndex(rowID, 1); },
+            [&](RKSCacheStmt* s) { attributes.set(s->textColumn(0).value_or(""), OBValue(s->blobColumn(1).value_or(OBData()))); });
     return attributes;
 }
 
 std::vector<Ref<RKFile>> RKServiceCache::filesOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
     std::vector<Ref<RKFile>> files;
-    Ref<RKSCacheStmt> stmt = _prepare(SQL);
-    bind(stmt.get());
-    try {
-        while (stmt->step()) files.push_back(_fileWithStmt(stmt.get()));
-    } catch (...) {
-        stmt->reset();
-        throw;
-    }
-    stmt->reset();
+    eachRow(SQL, bind, [&](RKSCacheStmt* s) { files.push_back(_fileWithStmt(s)); });
     return files;
 }
 

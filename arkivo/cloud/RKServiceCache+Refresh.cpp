@@ -20,6 +20,7 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/rekeep/RKError.h"
+#include "platform/frameworks/rekeep/RKException.h"
 #include "platform/frameworks/rekeep/RKLog.h"
 #include "platform/frameworks/rekeep/RKStringWithDate.h"
 #include "platform/frameworks/rekeep/RKTemporaryPath.h"
@@ -222,6 +223,9 @@ bool RKServiceCache::_rebuildSnapshot_backupUDID_service_error(const RKSSnapshot
         if (offset > UINT64_MAX - page->size())
             return fail(error, RKError::errorWithCode(RKErrorCodeMalformed, "File list offset out of range"));
         offset += page->size();
+        if (offset >= RKSServiceMaximumSnapshotFiles)
+            return fail(error, RKError::errorWithCode_format(RKErrorCodeMalformed, "Snapshot %lu lists %lu files or more",
+                                                             (unsigned long)number, (unsigned long)offset));
     }
     _removeSnapshotForID_backupUDID(number, backupUDID);
     addSnapshot_backupUDID(snapshot, backupUDID);
@@ -240,7 +244,13 @@ bool RKServiceCache::stageFile(const RKSServiceFileLike* record, const RKSSnapsh
     Ref<OBError> invalid;
     if (!record->verifyWithError(&invalid))
         return fail(error, invalid ? invalid : RKError::errorWithCode(RKErrorCodeMalformed, "Invalid file"));
-    Ref<RKFile> file = record->RKFileWithDomainManager(_domainManager.get());
+    Ref<RKFile> file;
+    try {
+        file = record->RKFileWithDomainManager(_domainManager.get());
+    } catch (const RKException& e) {
+        // A domain name from the network that names no domain fails the refresh; it does not raise out of it.
+        return fail(error, e.error());
+    }
     if (!file) return fail(error, RKError::errorWithCode_format(RKErrorCodeCorrupt, "Domain not found: %@", record->domain()));
     const RKSFileReference* duplicate = record->duplicateFile();
     bool committed = snapshot->committed() != 0 || !file->isRegularFile() ||

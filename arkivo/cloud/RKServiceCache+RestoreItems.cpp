@@ -35,16 +35,12 @@ std::map<std::string, int32_t> RKServiceCache::protectionClassesToRestoreByPathW
         int32_t protectionClass;
     };
     std::vector<Row> rows;
-    Ref<RKSCacheStmt> stmt = _prepare("select domainName, relativePath, protectionClass from FileProtectionClassesToRestore limit ? offset ?");
-    stmt->bindInteger_atIndex(limit, 1);
-    stmt->bindInteger_atIndex(offset, 2);
-    try {
-        while (stmt->step()) rows.push_back({stmt->textColumn(0).value_or(""), stmt->textColumn(1).value_or(""), stmt->intColumn(2)});
-    } catch (...) {
-        stmt->reset();
-        throw;
-    }
-    stmt->reset();
+    eachRow("select domainName, relativePath, protectionClass from FileProtectionClassesToRestore limit ? offset ?",
+            [&](RKSCacheStmt* s) {
+                s->bindInteger_atIndex(limit, 1);
+                s->bindInteger_atIndex(offset, 2);
+            },
+            [&](RKSCacheStmt* s) { rows.push_back({s->textColumn(0).value_or(""), s->textColumn(1).value_or(""), s->intColumn(2)}); });
     std::map<std::string, int32_t> byPath;
     const char* method = "-[RKServiceCache protectionClassesToRestoreByPathWithOffset:limit:]";
     for (const Row& row : rows) {
@@ -104,23 +100,19 @@ int64_t RKServiceCache::countOfRestoreFailuresForDataclass_assetType(const std::
 std::vector<Ref<RKRestoreFailure>> RKServiceCache::restoreFailuresForDataClass_assetType_range(
     const std::optional<std::string>& dataclass, const std::optional<std::string>& assetType, int64_t location, int64_t length) {
     std::vector<Ref<RKRestoreFailure>> failures;
-    Ref<RKSCacheStmt> stmt = _prepare("select * from RestoreFailures where 1" + failureFilters(dataclass, assetType) +
-                                      " order by dataclass, identifier limit ? offset ?");
-    int index = bindFailureFilters(stmt.get(), dataclass, assetType);
-    stmt->bindInteger_atIndex(length, index++);
-    stmt->bindInteger_atIndex(location, index);
-    try {
-        while (stmt->step()) {
-            std::optional<OBData> archive = stmt->blobColumn(5);
-            failures.push_back(RKRestoreFailure::failureWithIdentifier_dataclass_assetType_displayName_icon_error(
-                stmt->textColumn(0), stmt->textColumn(1), stmt->textColumn(2), stmt->textColumn(3), stmt->blobColumn(4),
-                archive ? RKRestoreFailure::errorWithArchive(*archive) : nullptr));
-        }
-    } catch (...) {
-        stmt->reset();
-        throw;
-    }
-    stmt->reset();
+    eachRow("select * from RestoreFailures where 1" + failureFilters(dataclass, assetType) +
+                " order by dataclass, identifier limit ? offset ?",
+            [&](RKSCacheStmt* s) {
+                int index = bindFailureFilters(s, dataclass, assetType);
+                s->bindInteger_atIndex(length, index++);
+                s->bindInteger_atIndex(location, index);
+            },
+            [&](RKSCacheStmt* s) {
+                std::optional<OBData> archive = s->blobColumn(5);
+                failures.push_back(RKRestoreFailure::failureWithIdentifier_dataclass_assetType_displayName_icon_error(
+                    s->textColumn(0), s->textColumn(1), s->textColumn(2), s->textColumn(3), s->blobColumn(4),
+                    archive ? RKRestoreFailure::errorWithArchive(*archive) : nullptr));
+            });
     return failures;
 }
 

@@ -288,24 +288,21 @@ std::vector<Ref<RKFile>> RKServiceCache::filesToRestoreForDomainName_relativePat
         int64_t priority;
     };
     std::vector<Found> found;
-    Ref<RKSCacheStmt> stmt = _prepare(SQL);
-    int index = 1;
-    stmt->bindText_atIndex(backupUDID, index++);
-    if (domainName) stmt->bindText_atIndex(domainName, index++);
-    if (byPath) stmt->bindText_atIndex(prefixPattern(*relativePath), index++);
-    stmt->bindInteger_atIndex(length, index++);
-    stmt->bindInteger_atIndex(location, index++);
-    try {
-        while (stmt->step()) {
-            Ref<RKFileID> fileID = RKFileID::fileIDWithString(stmt->textColumn(0).value_or(""));
+    eachRow(
+        SQL,
+        [&](RKSCacheStmt* s) {
+            int index = 1;
+            s->bindText_atIndex(backupUDID, index++);
+            if (domainName) s->bindText_atIndex(domainName, index++);
+            if (byPath) s->bindText_atIndex(prefixPattern(*relativePath), index++);
+            s->bindInteger_atIndex(length, index++);
+            s->bindInteger_atIndex(location, index);
+        },
+        [&](RKSCacheStmt* s) {
+            Ref<RKFileID> fileID = RKFileID::fileIDWithString(s->textColumn(0).value_or(""));
             require(bool(fileID), "Failed to convert file ID");
-            found.push_back({fileID, uint32_t(stmt->int64Column(1)), stmt->int64Column(2)});
-        }
-    } catch (...) {
-        stmt->reset();
-        throw;
-    }
-    stmt->reset();
+            found.push_back({fileID, uint32_t(s->int64Column(1)), s->int64Column(2)});
+        });
     std::vector<Ref<RKFile>> files;
     for (const Found& each : found) {
         if (Ref<RKFile> file = fileForID_snapshotID_backupUDID(each.fileID.get(), each.snapshotID, backupUDID)) {

@@ -282,6 +282,9 @@ private:
     std::vector<Ref<RKServiceRestoreFile>> restoreFilesOfQuery(const std::string& SQL,
                                                                const std::function<void(RKSCacheStmt*)>& bind);
     Ref<RKServiceRestoreFile> restoreFileWhere(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
+    // Runs `row` on every row of the query; the statement is reset on every way out.
+    void eachRow(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind,
+                 const std::function<void(RKSCacheStmt*)>& row);
     // The first column of every row, as text.
     std::vector<std::string> textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
     uint64_t sumOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);

@@ -203,6 +203,8 @@ TEST(RKServiceCacheRefresh, AFailingPageOrAHostileRecordLeavesEveryRowAsBefore) 
         {"a 19-byte identifier", "",
          R"({"snapshotID": 2, "lastModified": 203, "files": [{"domain": "HomeDomain", "path": "x",
              "fileID": "00112233445566778899001122334455667788"}]})"},
+        {"a domain that names none", "",
+         R"({"snapshotID": 2, "lastModified": 205, "files": [{"domain": "NoSuchDomain", "path": "x"}]})"},
         {"an attribute count that differs", "",
          R"({"snapshotID": 2, "lastModified": 204, "files": [{"domain": "HomeDomain", "path": "x",
              "xattrs": {"a": "b"}, "extendedAttributesCount": 3}]})"},
