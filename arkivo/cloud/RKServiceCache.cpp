@@ -170,6 +170,9 @@ void RKServiceCache::prepareConnection() {
         end();
     }
     _exec("pragma synchronous = normal");
+    // A refresh rewrites every file row of a snapshot it rebuilds (staged, then moved): with the default
+    // cache of 2 MiB the indexes of a large backup are read back from the file page by page.
+    _exec("pragma cache_size = -16384");
 }
 
 void RKServiceCache::createSchema() {
