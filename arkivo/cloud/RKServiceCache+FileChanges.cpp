@@ -97,6 +97,15 @@ std::vector<std::string> RKServiceCache::textColumnRows(const std::string& SQL, 
     return rows;
 }
 
+std::pair<uint64_t, uint64_t> RKServiceCache::countAndTotal(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
+    int64_t rows = 0, bytes = 0;
+    queryRow(SQL, bind, [&](RKSCacheStmt* s) {
+        rows = s->int64Column(0);
+        bytes = s->int64Column(1);
+    });
+    return {uint64_t(std::max<int64_t>(rows, 0)), uint64_t(std::max<int64_t>(bytes, 0))};
+}
+
 uint64_t RKServiceCache::sumOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
     int64_t sum = 0;
     queryRow(SQL, bind, [&](RKSCacheStmt* s) { sum = s->int64Column(0); });
@@ -134,14 +143,10 @@ constexpr const char* kCountsForUpload =
 }  // namespace
 
 void RKServiceCache::fileChangeCount_size(uint64_t* count, uint64_t* size) {
-    int64_t rows = 0, bytes = 0;
-    queryRow(std::string("select count(*), total(size) from FileChanges where ") + kCountsForUpload, [](RKSCacheStmt*) {},
-             [&](RKSCacheStmt* s) {
-                 rows = s->int64Column(0);
-                 bytes = s->int64Column(1);
-             });
-    if (count) *count = uint64_t(std::max<int64_t>(rows, 0));
-    if (size) *size = uint64_t(std::max<int64_t>(bytes, 0));
+    auto [rows, bytes] =
+        countAndTotal(std::string("select count(*), total(size) from FileChanges where ") + kCountsForUpload, [](RKSCacheStmt*) {});
+    if (count) *count = rows;
+    if (size) *size = bytes;
 }
 
 void RKServiceCache::updateFileChangesAfterCommittingSnapshot() {

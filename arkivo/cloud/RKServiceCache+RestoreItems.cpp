@@ -118,26 +118,20 @@ std::vector<Ref<RKRestoreFailure>> RKServiceCache::restoreFailuresForDataClass_a
 
 std::set<std::string> RKServiceCache::relativePathsOfPlaceholderResourcesWithBundleID_lastModified(const std::string& bundleID,
                                                                                                     int64_t lastModified) {
-    begin();
     std::vector<std::string> paths;
-    try {
+    inOwnTransaction([&] {
         paths = textColumnRows("select relativePath from PlaceholderResources where bundleID = ? and lastModified = ?",
                                [&](RKSCacheStmt* s) {
                                    s->bindText_atIndex(bundleID, 1);
                                    s->bindInt64_atIndex(lastModified, 2);
                                });
-    } catch (...) {
-        rollback();
-        throw;
-    }
-    end();
+    });
     return std::set<std::string>(paths.begin(), paths.end());
 }
 
 void RKServiceCache::setPlaceholderResourceRelativePaths_lastModfied_forBundleID(const std::set<std::string>& paths,
                                                                                  int64_t lastModified, const std::string& bundleID) {
-    begin();
-    try {
+    inOwnTransaction([&] {
         update("delete from PlaceholderResources where bundleID = ?", [&](RKSCacheStmt* s) { s->bindText_atIndex(bundleID, 1); });
         for (const std::string& path : paths)
             update("insert or replace into PlaceholderResources values (?, ?, ?)", [&](RKSCacheStmt* s) {
@@ -145,9 +139,5 @@ void RKServiceCache::setPlaceholderResourceRelativePaths_lastModfied_forBundleID
                 s->bindText_atIndex(path, 2);
                 s->bindInt64_atIndex(lastModified, 3);
             });
-    } catch (...) {
-        rollback();
-        throw;
-    }
-    end();
+    });
 }

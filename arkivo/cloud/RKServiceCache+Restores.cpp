@@ -221,20 +221,16 @@ std::vector<Ref<RKServiceRestoreFile>> RKServiceCache::restoreFilesOfQuery(const
 
 void RKServiceCache::restoreFilesCount_size_forRestoreID_backupUDID(uint64_t* count, uint64_t* size, int64_t restoreID,
                                                                     const std::string& backupUDID) {
-    int64_t rows = 0, bytes = 0;
-    queryRow(std::string("select count(*), total(f.size)") + kJoinVersion +
-                 "where r.restoreID = ? and r.state = 0 and not (substr(f.domainName, 1, 10) = 'AppDomain-' and "
-                 "(f.encryptionKey is not null or ifnull(f.protectionClass, 0) not in (0, 4)))",
-             [&](RKSCacheStmt* s) {
-                 s->bindText_atIndex(backupUDID, 1);
-                 s->bindInt64_atIndex(restoreID, 2);
-             },
-             [&](RKSCacheStmt* s) {
-                 rows = s->int64Column(0);
-                 bytes = s->int64Column(1);
-             });
-    if (count) *count = uint64_t(std::max<int64_t>(rows, 0));
-    if (size) *size = uint64_t(std::max<int64_t>(bytes, 0));
+    auto [rows, bytes] = countAndTotal(std::string("select count(*), total(f.size)") + kJoinVersion +
+                                           "where r.restoreID = ? and r.state = 0 and not (substr(f.domainName, 1, 10) = "
+                                           "'AppDomain-' and (f.encryptionKey is not null or ifnull(f.protectionClass, 0) "
+                                           "not in (0, 4)))",
+                                       [&](RKSCacheStmt* s) {
+                                           s->bindText_atIndex(backupUDID, 1);
+                                           s->bindInt64_atIndex(restoreID, 2);
+                                       });
+    if (count) *count = rows;
+    if (size) *size = bytes;
 }
 
 std::vector<Ref<RKServiceRestoreFile>> RKServiceCache::restoreFilesForBackupUDID_offset_limit(const std::string& backupUDID,
@@ -333,17 +329,13 @@ bool RKServiceCache::restoreFilesExistForDomainName_backupUDID_size(const std::o
                                                                     const std::string& backupUDID, uint64_t* size) {
     require(bool(domainName), "Null domain name");
     require(!backupUDID.empty(), "Null backup UDID");
-    int64_t rows = 0, bytes = 0;
-    queryRow(std::string("select count(*), total(f.size)") + kJoinVersion + "where " + kOpen + " and f.domainName = ?",
-             [&](RKSCacheStmt* s) {
-                 s->bindText_atIndex(backupUDID, 1);
-                 s->bindText_atIndex(domainName, 2);
-             },
-             [&](RKSCacheStmt* s) {
-                 rows = s->int64Column(0);
-                 bytes = s->int64Column(1);
-             });
-    if (rows <= 0) return false;
-    if (size) *size = uint64_t(std::max<int64_t>(bytes, 0));
+    auto [rows, bytes] = countAndTotal(std::string("select count(*), total(f.size)") + kJoinVersion + "where " + kOpen +
+                                           " and f.domainName = ?",
+                                       [&](RKSCacheStmt* s) {
+                                           s->bindText_atIndex(backupUDID, 1);
+                                           s->bindText_atIndex(domainName, 2);
+                                       });
+    if (rows == 0) return false;
+    if (size) *size = bytes;
     return true;
 }

@@ -201,6 +201,21 @@ void RKServiceCache::rollback() { _exec("rollback"); }
 void RKServiceCache::analyze() { _exec("analyze"); }
 void RKServiceCache::vacuum() { _exec("vacuum"); }
 
+void RKServiceCache::inOwnTransaction(const std::function<void()>& work) {
+    begin();
+    try {
+        work();
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+            // The work's own failure is what the caller needs to hear.
+        }
+        throw;
+    }
+    end();
+}
+
 void RKServiceCache::_exec(const std::string& script) {
     if (!_db) _raise("Database is closed");
     double start = OBDate::now().timeIntervalSinceReferenceDate();

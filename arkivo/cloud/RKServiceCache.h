@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -288,6 +289,10 @@ private:
     // The first column of every row, as text.
     std::vector<std::string> textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
     uint64_t sumOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
+    // The two columns of a "count(*), total(…)" query, each 0 or more.
+    std::pair<uint64_t, uint64_t> countAndTotal(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind);
+    // Runs `work` inside a transaction of its own, rolled back when it raises.
+    void inOwnTransaction(const std::function<void()>& work);
 
     bool fetchConfigurationIfNeeded(Ref<OBError>* error);
     bool updateSnapshotsOfBackup(const RKSBackup* backup, int64_t lastModified, const RKSBackup* cached,
