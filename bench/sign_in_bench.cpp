@@ -13,18 +13,14 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "bench/VynPeerTimer.h"
+#include "bench/VynQuietCommand.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/accounts/authenticate/AuthenticateOperation.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <fstream>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -36,19 +32,8 @@ std::string plist(const OBValue& value) {
 
 // `curl` posting the file, failing on an error status; whether it succeeded.
 bool curlPost(const std::string& file, const std::string& url) {
-    std::vector<std::string> words{"curl", "-sf", "-o", "/dev/null", "-H", "Content-Type: application/x-orivane-plist",
-                                   "--data-binary", "@" + file, url};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    bool spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return vynRunQuietly({"curl", "-sf", "-o", "/dev/null", "-H", "Content-Type: application/x-orivane-plist", "--data-binary",
+                          "@" + file, url});
 }
 
 void BM_ThousandSignInsWithAnInitialPassword(benchmark::State& state) {

@@ -45,6 +45,19 @@ bool RKServiceCache::queryRow(const std::string& SQL, const std::function<void(R
     return found;
 }
 
+void RKServiceCache::eachRow(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind,
+                             const std::function<void(RKSCacheStmt*)>& row) {
+    Ref<RKSCacheStmt> stmt = _prepare(SQL);
+    bind(stmt.get());
+    try {
+        while (stmt->step()) row(stmt.get());
+    } catch (...) {
+        stmt->reset();
+        throw;
+    }
+    stmt->reset();
+}
+
 Ref<RKSBackup> RKServiceCache::backupForUDID_lastModified(const std::string& backupUDID, int64_t* lastModified) {
     checkedUDID(backupUDID);
     int64_t time = 0;
@@ -147,15 +160,9 @@ Ref<RKSSnapshot> RKServiceCache::snapshotForSnapshotID_backupUDID(uint32_t snaps
 std::vector<Ref<RKSSnapshot>> RKServiceCache::snapshotsForBackupUDID(const std::string& backupUDID) {
     checkedUDID(backupUDID);
     std::vector<Ref<RKSSnapshot>> snapshots;
-    Ref<RKSCacheStmt> stmt = _prepare("select * from Snapshots where backupUDID = ? order by snapshotID");
-    stmt->bindText_atIndex(backupUDID, 1);
-    try {
-        while (stmt->step()) snapshots.push_back(snapshotWithStmt(stmt.get()));
-    } catch (...) {
-        stmt->reset();
-        throw;
-    }
-    stmt->reset();
+    eachRow("select * from Snapshots where backupUDID = ? order by snapshotID",
+            [&](RKSCacheStmt* s) { s->bindText_atIndex(backupUDID, 1); },
+            [&](RKSCacheStmt* s) { snapshots.push_back(snapshotWithStmt(s)); });
     return snapshots;
 }
 

@@ -91,17 +91,19 @@ void RKServiceCache::removeAllDisabledDomains() {
 
 std::vector<std::string> RKServiceCache::textColumnRows(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
     std::vector<std::string> rows;
-    Ref<RKSCacheStmt> stmt = _prepare(SQL);
-    bind(stmt.get());
-    try {
-        while (stmt->step())
-            if (std::optional<std::string> text = stmt->textColumn(0)) rows.push_back(std::move(*text));
-    } catch (...) {
-        stmt->reset();
-        throw;
-    }
-    stmt->reset();
+    eachRow(SQL, bind, [&](RKSCacheStmt* s) {
+        if (std::optional<std::string> text = s->textColumn(0)) rows.push_back(std::move(*text));
+    });
     return rows;
+}
+
+std::pair<uint64_t, uint64_t> RKServiceCache::countAndTotal(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
+    int64_t rows = 0, bytes = 0;
+    queryRow(SQL, bind, [&](RKSCacheStmt* s) {
+        rows = s->int64Column(0);
+        bytes = s->int64Column(1);
+    });
+    return {uint64_t(std::max<int64_t>(rows, 0)), uint64_t(std::max<int64_t>(bytes, 0))};
 }
 
 uint64_t RKServiceCache::sumOfQuery(const std::string& SQL, const std::function<void(RKSCacheStmt*)>& bind) {
@@ -141,14 +143,10 @@ constexpr const char* kCountsForUpload =
 }  // namespace
 
 void RKServiceCache::fileChangeCount_size(uint64_t* count, uint64_t* size) {
-    int64_t rows = 0, bytes = 0;
-    queryRow(std::string("select count(*), total(size) from FileChanges where ") + kCountsForUpload, [](RKSCacheStmt*) {},
-             [&](RKSCacheStmt* s) {
-                 rows = s->int64Column(0);
-                 bytes = s->int64Column(1);
-             });
-    if (count) *count = uint64_t(std::max<int64_t>(rows, 0));
-    if (size) *size = uint64_t(std::max<int64_t>(bytes, 0));
+    auto [rows, bytes] =
+        countAndTotal(std::string("select count(*), total(size) from FileChanges where ") + kCountsForUpload, [](RKSCacheStmt*) {});
+    if (count) *count = rows;
+    if (size) *size = bytes;
 }
 
 void RKServiceCache::updateFileChangesAfterCommittingSnapshot() {

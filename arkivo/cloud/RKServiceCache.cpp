@@ -68,14 +68,28 @@ struct RKServiceCache::UpToDateSet {
     std::set<std::string> UDIDs;
 
     static std::shared_ptr<UpToDateSet> forPath(const std::string& path) {
-        static std::mutex mapLock;
-        static auto* sets = new std::map<std::string, std::shared_ptr<UpToDateSet>>();
-        std::lock_guard g(mapLock);
-        std::shared_ptr<UpToDateSet>& set = (*sets)[path];
+        std::lock_guard g(mapLock());
+        std::shared_ptr<UpToDateSet>& set = sets()[path];
         if (!set) set = std::make_shared<UpToDateSet>();
         return set;
     }
+    static void forget(const std::string& path) {
+        std::lock_guard g(mapLock());
+        sets().erase(path);
+    }
+
+private:
+    static std::mutex& mapLock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::map<std::string, std::shared_ptr<UpToDateSet>>& sets() {
+        static auto* sets = new std::map<std::string, std::shared_ptr<UpToDateSet>>();
+        return *sets;
+    }
 };
+
+void RKServiceCache::forgetPath(const std::string& path) { UpToDateSet::forget(path); }
 
 std::string RKServiceCache::systemPath() { return (std::filesystem::path(RKGetCacheDir()) / "cache.db").string(); }
 
@@ -156,6 +170,9 @@ void RKServiceCache::prepareConnection() {
         end();
     }
     _exec("pragma synchronous = normal");
+    // A refresh rewrites every file row of a snapshot it rebuilds (staged, then moved): with the default
+    // cache of 2 MiB the indexes of a large backup are read back from the file page by page.
+    _exec("pragma cache_size = -16384");
 }
 
 void RKServiceCache::createSchema() {
@@ -183,6 +200,21 @@ void RKServiceCache::end() { _exec("end"); }
 void RKServiceCache::rollback() { _exec("rollback"); }
 void RKServiceCache::analyze() { _exec("analyze"); }
 void RKServiceCache::vacuum() { _exec("vacuum"); }
+
+void RKServiceCache::inOwnTransaction(const std::function<void()>& work) {
+    begin();
+    try {
+        work();
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+            // The work's own failure is what the caller needs to hear.
+        }
+        throw;
+    }
+    end();
+}
 
 void RKServiceCache::_exec(const std::string& script) {
     if (!_db) _raise("Database is closed");
@@ -347,6 +379,11 @@ void RKServiceCache::removeAccount() {
 bool RKServiceCache::isRefreshNeededForBackupUDID(const std::string& backupUDID) {
     std::lock_guard g(_upToDateBackupUDIDs->lock);
     return !_upToDateBackupUDIDs->UDIDs.count(backupUDID);
+}
+
+void RKServiceCache::markUpToDate(const std::string& backupUDID) {
+    std::lock_guard g(_upToDateBackupUDIDs->lock);
+    _upToDateBackupUDIDs->UDIDs.insert(backupUDID);
 }
 
 void RKServiceCache::forceRefreshForBackupUDID(const std::string& backupUDID) {

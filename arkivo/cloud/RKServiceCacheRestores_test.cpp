@@ -4,7 +4,13 @@
 
 #include "arkivo/cloud/RKServiceRestoreFile.h"
 #include "arkivo/cloud/RKServiceRestoreMode.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBException.h"
+#include "platform/core/OBUserDefaults.h"
+#include "arkivo/files/RKDomainManager.h"
+#include "platform/frameworks/rekeep/RKDomain.h"
+#include "platform/frameworks/rekeep/RKError.h"
+#include "platform/frameworks/rekeep/RKRestoreFailure.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -62,5 +68,50 @@ TEST(RKServiceCache, RestoreIdentifiersFilesAndProperties) {
     EXPECT_EQ(cache->restoreSnapshotID(), 12);
     EXPECT_EQ(cache->restoreBackupLastModified(), 1ll << 40);
     EXPECT_EQ(cache->restoreBackupUDID(), "00aa");
+    cache->close();
+}
+
+TEST(RKServiceCache, ProtectionClassesFailuresAndPlaceholderResources) {
+    OBTemporaryDeviceRoot root;
+    Ref<RKServiceCache> cache = RKServiceCache::cacheWithPath("/var/mobile/Library/Caches/Rekeep/cache.db");
+    cache->open();
+    cache->setProtectionClass_toRestoreForDomainName_relativePath(3, "HomeDomain", "Library/a.db");
+    cache->setProtectionClass_toRestoreForDomainName_relativePath(2, "AppDomain-com.example.gone", "Documents/b");
+    cache->setProtectionClass_toRestoreForDomainName_relativePath(1, "NoSuchDomain", "c");
+    EXPECT_TRUE(OBUserDefaults::makeWithSuiteName("com.orivane.Rekeep")->boolForKey("VivivoVaemonNextTimeKeyBagIsUnlocked"));
+    std::map<std::string, int32_t> byPath = cache->protectionClassesToRestoreByPathWithOffset_limit(0, 10);
+    ASSERT_EQ(byPath.size(), 1u) << "the uninstalled app's and the unknown domain's rows are left out";
+    EXPECT_EQ(byPath.begin()->first, *cache->domainManager()->domainForName("HomeDomain")->rootPath() + "/Library/a.db");
+    EXPECT_EQ(byPath.begin()->second, 3);
+    cache->removeAllProtectionClassesToRetore();
+    EXPECT_TRUE(cache->protectionClassesToRestoreByPathWithOffset_limit(0, 10).empty());
+
+    auto failure = [](const char* identifier, const char* dataclass, const char* assetType, Ref<OBError> error) {
+        return RKRestoreFailure::failureWithIdentifier_dataclass_assetType_displayName_icon_error(
+            std::string(identifier), std::string(dataclass), std::string(assetType), std::string("Name"),
+            OBData::fromString("icon"), std::move(error));
+    };
+    cache->addRestoreFailure(failure("b", "Books", "epub", RKError::errorWithCode(4, "gone")).get());
+    cache->addRestoreFailure(failure("a", "Books", "pdf", nullptr).get());
+    cache->addRestoreFailure(failure("c", "Apps", "o'app", nullptr).get());
+    EXPECT_EQ(cache->countOfRestoreFailuresForDataclass_assetType(std::nullopt, std::nullopt), 3);
+    EXPECT_EQ(cache->countOfRestoreFailuresForDataclass_assetType(std::string("Books"), std::string("pdf")), 1);
+    EXPECT_EQ(cache->countOfRestoreFailuresForDataclass_assetType(std::nullopt, std::string("o'app")), 1) << "bound at 1";
+    std::vector<Ref<RKRestoreFailure>> books =
+        cache->restoreFailuresForDataClass_assetType_range(std::string("Books"), std::nullopt, 0, 10);
+    ASSERT_EQ(books.size(), 2u);
+    EXPECT_EQ(*books[0]->identifier(), "a");
+    EXPECT_FALSE(books[0]->error());
+    ASSERT_TRUE(books[1]->error());
+    EXPECT_EQ(books[1]->error()->code(), 4);
+    EXPECT_EQ(books[1]->error()->localizedDescription(), "gone");
+    EXPECT_EQ(*books[1]->icon(), OBData::fromString("icon"));
+    EXPECT_EQ(cache->restoreFailuresForDataClass_assetType_range(std::nullopt, std::nullopt, 1, 1).size(), 1u);
+
+    cache->setPlaceholderResourceRelativePaths_lastModfied_forBundleID({"Icon.png", "Launch.png"}, 7, "com.example.app");
+    EXPECT_EQ(cache->relativePathsOfPlaceholderResourcesWithBundleID_lastModified("com.example.app", 7).size(), 2u);
+    EXPECT_TRUE(cache->relativePathsOfPlaceholderResourcesWithBundleID_lastModified("com.example.app", 8).empty());
+    cache->setPlaceholderResourceRelativePaths_lastModfied_forBundleID({}, 7, "com.example.app");
+    EXPECT_TRUE(cache->relativePathsOfPlaceholderResourcesWithBundleID_lastModified("com.example.app", 7).empty());
     cache->close();
 }

@@ -8,7 +8,10 @@
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "tools/cloud-fixture/CFXScenario.h"
 
+#include <algorithm>
+#include <charconv>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 OB_REGISTERS(CFXServer);
@@ -17,8 +20,29 @@ namespace {
 
 constexpr std::string_view kFixturePrefix = "/_fixture/";
 constexpr std::string_view kBackupsPrefix = "/backups/";
+constexpr uint64_t kMaximumPageLength = 10000;
 // Long enough to outlast any client's time-out; the server's stop cuts it short.
 constexpr double kStallSeconds = 3600;
+
+std::optional<uint64_t> decimal(std::string_view text) {
+    uint64_t value = 0;
+    auto [end, rc] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || rc != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A parameter of "a=1&b=2": nothing when absent, an empty optional inside when not a number.
+std::optional<std::optional<uint64_t>> queryNumber(std::string_view query, std::string_view name) {
+    while (!query.empty()) {
+        size_t amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        size_t eq = pair.find('=');
+        if (eq != std::string_view::npos && pair.substr(0, eq) == name) return decimal(pair.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
 
 OBTestHTTPResponse json(const OBValue& value, int status = 200) {
     auto data = OBJSONSerialization::dataWithJSONObject_options_error(value, OBJSONWritingSortedKeys, nullptr);
@@ -76,9 +100,12 @@ std::optional<CFXFault> CFXFault::faultWithJSON(const OBValue& json, std::string
     fault.stall = json["stall"].boolValue();
     fault.tokenChallenge = json["tokenChallenge"].boolValue();
     if (json["times"].isNumber()) fault.times = json["times"].longLongValue();
+    fault.overfill = json["overfill"].boolValue();
+    if (json["skip"].isNumber()) fault.skip = std::max<int64_t>(0, json["skip"].longLongValue());
     if (fault.bodyLength > (int64_t(64) << 20)) return *why = "\"bodyLength\" is at most 64 MiB", std::nullopt;
-    if (!fault.status && !fault.html && fault.bodyLength < 0 && !fault.stall && !fault.tokenChallenge)
-        return *why = "a fault needs \"status\", \"html\", \"bodyLength\", \"stall\" or \"tokenChallenge\"", std::nullopt;
+    if (!fault.status && !fault.html && fault.bodyLength < 0 && !fault.stall && !fault.tokenChallenge && !fault.overfill)
+        return *why = "a fault needs \"status\", \"html\", \"bodyLength\", \"stall\", \"tokenChallenge\" or \"overfill\"",
+               std::nullopt;
     return fault;
 }
 
@@ -92,6 +119,10 @@ struct CFXServer::Impl {
         std::lock_guard g(lock);
         for (auto it = faults.begin(); it != faults.end(); ++it) {
             if (it->path != path) continue;
+            if (it->skip > 0) {
+                --it->skip;
+                continue;
+            }
             CFXFault fault = *it;
             if (it->times > 0 && --it->times == 0) faults.erase(it);
             return fault;
@@ -101,10 +132,16 @@ struct CFXServer::Impl {
 
     OBTestHTTPResponse serve(const OBTestHTTPRequest& request) {
         if (request.path.rfind(kFixturePrefix, 0) == 0) return fixtureAnswer(request);
-        if (std::optional<CFXFault> fault = takeFault(request.path)) return faultAnswer(*fault);
+        std::optional<CFXFault> fault = takeFault(request.path);
+        if (fault && !fault->overfill) return faultAnswer(*fault);
         if (request.method != "GET") return OBTestHTTPResponse::text("method not allowed", 405);
         if (request.path == "/configuration") return configurationAnswer();
-        if (request.path.rfind(kBackupsPrefix, 0) == 0) return backupAnswer(request.path.substr(kBackupsPrefix.size()));
+        if (request.path.rfind(kBackupsPrefix, 0) == 0) {
+            std::string rest = request.path.substr(kBackupsPrefix.size());
+            size_t slash = rest.find('/');
+            if (slash == std::string::npos) return backupAnswer(rest);
+            return filesAnswer(rest.substr(0, slash), rest.substr(slash), request.query, fault && fault->overfill);
+        }
         return OBTestHTTPResponse::text("not found", 404);
     }
 
@@ -129,6 +166,37 @@ struct CFXServer::Impl {
         OBTestHTTPResponse answer = OBTestHTTPResponse::text(std::string(body.view()), 200);
         answer.contentType = "application/x-protobuf";
         answer.header("X-Last-Modified", std::to_string(found->second.lastModified));
+        return answer;
+    }
+
+    // "/snapshots/<n>/files" of a backup: the records after "offset", at most "limit" (one more when overfilling).
+    OBTestHTTPResponse filesAnswer(const std::string& udid, const std::string& rest, const std::string& query, bool overfill) {
+        constexpr std::string_view kSnapshots = "/snapshots/", kFiles = "/files";
+        if (rest.rfind(kSnapshots, 0) != 0 || rest.size() <= kSnapshots.size() + kFiles.size() ||
+            rest.compare(rest.size() - kFiles.size(), kFiles.size(), kFiles) != 0)
+            return OBTestHTTPResponse::text("not found", 404);
+        std::optional<uint64_t> number = decimal(rest.substr(kSnapshots.size(), rest.size() - kSnapshots.size() - kFiles.size()));
+        std::optional<uint64_t> offset = queryNumber(query, "offset").value_or(0);
+        std::optional<uint64_t> limit = queryNumber(query, "limit").value_or(1000);
+        if (!number || !offset || !limit || *limit == 0 || *limit > kMaximumPageLength)
+            return OBTestHTTPResponse::text("bad snapshot, offset or limit", 400);
+        std::vector<Ref<RKSServiceFile>> page;
+        {
+            std::lock_guard g(lock);
+            auto backup = scenario->backups.find(udid);
+            if (backup == scenario->backups.end()) return OBTestHTTPResponse::text("no such backup", 404);
+            auto snapshot = backup->second.snapshots.find(uint32_t(*number));
+            if (*number > UINT32_MAX || snapshot == backup->second.snapshots.end())
+                return OBTestHTTPResponse::text("no such snapshot", 404);
+            const std::vector<Ref<RKSServiceFile>>& files = snapshot->second.files;
+            uint64_t end = std::min<uint64_t>(files.size(), *offset + *limit + (overfill ? 1 : 0));
+            for (uint64_t i = *offset; i < end; ++i) page.push_back(files[size_t(i)]);
+            if (overfill && page.size() <= *limit && !files.empty())
+                while (page.size() <= *limit) page.push_back(files.back());
+        }
+        OBData body = RKSServiceFile::pageDataWithFiles(page);
+        OBTestHTTPResponse answer = OBTestHTTPResponse::text(std::string(body.view()), 200);
+        answer.contentType = "application/x-protobuf";
         return answer;
     }
 
@@ -164,14 +232,12 @@ struct CFXServer::Impl {
         if (change["lastModified"].isNumber()) backup.lastModified = change["lastModified"].unsignedLongLongValue();
         if (change["dropSnapshot"].isNumber()) backup.snapshots.erase(uint32_t(change["dropSnapshot"].unsignedLongLongValue()));
         if (change["snapshot"].isDictionary()) {
-            Ref<OBError> error;
-            OBValue wrapped(OBDictionary{{"backups", OBValue::array({OBValue(OBDictionary{
-                                              {"udid", OBValue(found->first)},
-                                              {"snapshots", OBValue::array({change["snapshot"]})}})})}});
-            Ref<CFXScenario> parsed = CFXScenario::makeWithJSON(wrapped, &error);
-            if (!parsed) return json(OBValue(OBDictionary{{"error", OBValue(error->localizedDescription())}}), 400);
-            std::map<uint32_t, CFXScenario::Snapshot> added = parsed->backups.begin()->second.snapshots;
-            for (const auto& [number, snapshot] : added) backup.snapshots[number] = snapshot;
+            try {
+                CFXScenario::Snapshot snapshot = CFXScenario::snapshotWithJSON(change["snapshot"]);
+                backup.snapshots[snapshot.snapshotID] = std::move(snapshot);
+            } catch (const std::invalid_argument& e) {
+                return json(OBValue(OBDictionary{{"error", OBValue(e.what())}}), 400);
+            }
         }
         if (change["drop"].boolValue()) scenario->backups.erase(found);
         return json(OBValue(OBDictionary{{"changed", OBValue(true)}}));
@@ -197,9 +263,12 @@ struct CFXServer::Impl {
         for (const auto& [udid, backup] : scenario->backups) {
             OBArray snapshots;
             for (const auto& [number, snapshot] : backup.snapshots) snapshots.push_back(OBValue(uint64_t(number)));
+            uint64_t files = 0;
+            for (const auto& [number, snapshot] : backup.snapshots) files += snapshot.files.size();
             backups.push_back(OBValue(OBDictionary{{"udid", OBValue(udid)},
                                                    {"lastModified", OBValue(backup.lastModified)},
-                                                   {"snapshots", OBValue(std::move(snapshots))}}));
+                                                   {"snapshots", OBValue(std::move(snapshots))},
+                                                   {"files", OBValue(files)}}));
         }
         return OBDictionary{{"backups", OBValue(std::move(backups))}, {"faults", OBValue(uint64_t(faults.size()))}};
     }

@@ -2,6 +2,7 @@
 // The loopback cloud backup service: an HTTP server on 127.0.0.1 answering
 //   GET /configuration                       the scenario's configuration (XML property list)
 //   GET /backups/<udid>                      the backup with its snapshots ("X-Last-Modified": seconds), else 404
+//   GET /backups/<udid>/snapshots/<n>/files?offset=&limit=   at most `limit` file records after `offset`
 // and its own routes under "/_fixture/", which are neither recorded nor faulted:
 //   GET state, GET requests, POST scenario (change a snapshot or a time, drop one), POST/DELETE faults.
 
@@ -24,6 +25,8 @@ struct CFXFault {
     int64_t bodyLength = -1;       // a body of this many bytes
     bool stall = false;            // never answer (until the server stops)
     bool tokenChallenge = false;   // 401 asking for the account's token
+    bool overfill = false;         // a file list page with one record more than asked
+    int64_t skip = 0;              // requests of the path answered normally before the fault takes one
     int64_t times = 1;
 
     // From `POST /_fixture/faults` JSON; nothing, with why, when it names no path or no misbehaviour.

@@ -5,29 +5,21 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBURL.h"
-#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "tools/cloud-fixture/CFXCloudProcess.h"
+#include "tools/cloud-fixture/CFXOffMain.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
-#include <thread>
 
 namespace {
 
 // The fetch waits for the main thread's deliveries, so it runs on a worker while the test pumps.
 Ref<RKServiceConfiguration> fetch(const Ref<OBURL>& URL, Ref<OBError>* error) {
     Ref<RKServiceConfiguration> configuration;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        configuration = RKServiceConfiguration::configurationWithURL_error(URL, error);
-        done = true;
-    });
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
-    worker.join();
+    EXPECT_TRUE(cfxRunOffMain([&] { configuration = RKServiceConfiguration::configurationWithURL_error(URL, error); }));
     return configuration;
 }
 

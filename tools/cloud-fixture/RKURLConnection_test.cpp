@@ -16,6 +16,7 @@
 #include "platform/system/PSDevice.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "tools/cloud-fixture/CFXCloudProcess.h"
+#include "tools/cloud-fixture/CFXOffMain.h"
 
 #include <gtest/gtest.h>
 
@@ -148,14 +149,10 @@ TEST(RKURLConnection, TheBlockingSendWaitsOffTheMainThreadAndRefusesIt) {
     Ref<OBHTTPURLResponse> response;
     Ref<OBError> error;
     std::optional<OBData> body;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
+    ASSERT_TRUE(cfxRunOffMain([&] {
         body = RKURLConnection::sendSyncRequest_properties_connection_response_error(get("/backups/00"), nullptr, nullptr,
                                                                                    &response, &error);
-        done = true;
-    });
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
-    worker.join();
+    }));
     ASSERT_TRUE(response);
     EXPECT_EQ(response->statusCode(), 404);
     EXPECT_EQ(error, nullptr);

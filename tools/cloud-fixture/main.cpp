@@ -1,4 +1,4 @@
-// cloud-fixture [--scenario FILE] [--set-configuration-url]
+// cloud-fixture [--scenario FILE | --generate N] [--set-configuration-url]
 //
 // The cloud backup service on the loopback interface for the cloud library's tests: prints
 // "cloud-fixture: http://127.0.0.1:PORT" first, then serves until SIGTERM or SIGINT.
@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
@@ -21,16 +22,29 @@ namespace {
 
 struct Options {
     std::string scenario;
+    std::optional<uint64_t> generate;
     bool setConfigurationURL = false;
 };
 
 constexpr const char* kUsage =
-    "usage: cloud-fixture [--scenario FILE] [--set-configuration-url]\n"
+    "usage: cloud-fixture [--scenario FILE | --generate N] [--set-configuration-url]\n"
     "  serves the cloud backup service on 127.0.0.1 until SIGTERM or SIGINT;\n"
     "  prints \"cloud-fixture: http://127.0.0.1:PORT\" first\n"
     "  --scenario FILE           the configuration, backups and snapshots (JSON); else none\n"
+    "  --generate N              one backup (0123456789abcdef0123456789abcdef01234567) of one\n"
+    "                            snapshot of N files, at most 10,000,000\n"
     "  --set-configuration-url   write this service's \"/configuration\" as \"ConfigurationURL\" of\n"
     "                            \"com.orivane.Rekeep\" in the device root's preferences\n";
+
+constexpr uint64_t kMaximumGenerated = 10000000;
+
+uint64_t generatedCount(const std::string& word) {
+    char* end = nullptr;
+    unsigned long long count = std::strtoull(word.c_str(), &end, 10);
+    if (word.empty() || *end || word[0] == '-' || count > kMaximumGenerated)
+        throw ToolUsageError("--generate: a number of files from 0 to 10000000");
+    return count;
+}
 
 Options parse(ToolArguments& args) {
     Options o;
@@ -39,6 +53,7 @@ Options parse(ToolArguments& args) {
             std::fputs(kUsage, stdout);
             std::exit(0);
         } else if (args.take("--scenario")) o.scenario = args.takeWord("--scenario");
+        else if (args.take("--generate")) o.generate = generatedCount(args.takeWord("--generate"));
         else if (args.take("--set-configuration-url")) o.setConfigurationURL = true;
         else args.failUnexpected();
     }
@@ -60,7 +75,8 @@ Ref<CFXScenario> loadScenario(const std::string& path) {
 int serve(const Options& o) {
     // Taken by the wait below, never by the server's threads.
     ToolStopSignals stopSignals;
-    Ref<CFXServer> server = CFXServer::make(loadScenario(o.scenario));
+    if (o.generate && !o.scenario.empty()) throw ToolUsageError("--generate and --scenario exclude each other");
+    Ref<CFXServer> server = CFXServer::make(o.generate ? CFXScenario::makeGenerated(*o.generate) : loadScenario(o.scenario));
     if (server->port() <= 0) {
         std::fprintf(stderr, "cloud-fixture: cannot listen on 127.0.0.1\n");
         return 1;
