@@ -123,7 +123,7 @@ void VXGridViewCell::impl_prepareForReuse() {
     setHighlighted(false);
     setWorking(false);
     setEditing(false);
-    setTransform(GFAffineTransformIdentity);
+    if (!GFAffineTransformIsIdentity(transform())) setTransform(GFAffineTransformIdentity);
     setBadgeLabelNumber(std::nullopt);
     setSelected(false);
     _removeSelectedBadgeView();
@@ -385,11 +385,13 @@ void VXGridViewCell::setGrabbed(bool grabbed) {
 
 void VXGridViewCell::impl_setFrame(GFRect frame) {
     const GFAffineTransform kept = transform();
-    if (!_isGrabbed) setTransform(GFAffineTransformIdentity);
+    // Most frames go to untransformed cells: no transform to take off and put back.
+    const bool plain = GFAffineTransformIsIdentity(kept);
+    if (!_isGrabbed && !plain) setTransform(GFAffineTransformIdentity);
     obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("setFrame:"), frame);
     if (!_isGrabbed) {
         _unjitterPoint = layer()->position();
-        setTransform(kept);
+        if (!plain) setTransform(kept);
     }
 }
 
