@@ -98,6 +98,55 @@ public:
     void dataSourceDidReload(FLLibraryTableDataSource*) override { grid->reloadData(); }
 };
 
+// The library screen as far as docking asks it: its layout values, and what it is told.
+class THost : public OBObject, public FLLibraryBooksViewControllerDelegate {
+public:
+    GFFloat top = 64, header = 44;
+    std::vector<GFFloat> unfurled;
+    std::vector<bool> shown;
+    using V = FLLibraryBooksViewController;
+    static Ref<THost> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<THost, OBObject>("TBooksHost")
+                .adopts("FLLibraryBooksViewControllerDelegate")
+                .exposed("topLayoutGuideForLibraryBooksViewController:", &THost::topLayoutGuideForLibraryBooksViewController)
+                .exposed("embeddedHeaderHeightForLibraryBooksViewController:",
+                         &THost::embeddedHeaderHeightForLibraryBooksViewController)
+                .exposed("libraryBooksViewController:unfurlEmbeddedHeader:", &THost::libraryBooksViewController_unfurlEmbeddedHeader)
+                .exposed("libraryBooksViewController:didShowEmbeddedHeader:", &THost::libraryBooksViewController_didShowEmbeddedHeader);
+            return true;
+        }();
+        (void)once;
+        return adopt(new THost());
+    }
+    bool libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(V*, FLLibraryAsset*,
+                                                                                          std::function<void()>) override {
+        return true;
+    }
+    bool libraryBooksViewController_canDeleteObject(V*, FLLibraryAsset*) override { return true; }
+    bool libraryBooksViewController_isObjectSelected(V*, FLLibraryAsset*) override { return false; }
+    void libraryBooksViewController_toolbarWillAppear(V*, UXToolbar*) override {}
+    void libraryBooksViewController_layoutToolbar(V*, UXToolbar*) override {}
+    GFFloat topLayoutGuideForLibraryBooksViewController(V*) override { return top; }
+    GFFloat topLayoutGuideForLibraryBooksViewController_forSearchBar(V*, bool) override { return top; }
+    GFFloat bottomOfToolbarForLibraryBooksViewController(V*) override { return 0; }
+    void showToolbarSeparatorLineForlibraryBooksViewController_show(V*, bool) override {}
+    GFFloat embeddedHeaderHeightForLibraryBooksViewController(V*) override { return header; }
+    GFFloat embeddedHeaderDistanceUnfurledForLibraryBooksViewController(V*) override { return 0; }
+    void libraryBooksViewController_unfurlEmbeddedHeader(V*, GFFloat d) override { unfurled.push_back(d); }
+    void libraryBooksViewController_didShowEmbeddedHeader(V*, bool down) override { shown.push_back(down); }
+    bool libraryBooksViewControllerIsDisablingMoving(V*) override { return false; }
+    void libraryBooksViewControllerResignSearch(V*) override {}
+    UXView* toolbarControlForBooksViewController_forSeries(V*, bool) override { return nullptr; }
+    void libraryBooksViewControllerSeriesTitleNeedsUpdate(V*) override {}
+    GFRect mainToolbarFrameForBooksViewController(V*) override { return GFRectZero; }
+    bool searchBarPushedUpForBooksViewController(V*) override { return false; }
+    std::string searchTextForLibraryBooksViewController(V*) override { return {}; }
+    void libraryBooksViewController_deletdEdora_warnUser(V*, const std::vector<Ref<FLLibraryAsset>>&, bool) override {}
+    bool hidingSeriesItems() override { return true; }
+};
+
 const char* kPurchases = "/var/mobile/Media/Books/Purchases/Purchases.plist";
 
 class FLLibraryBooksViewControllerTest : public UXToolkitTest {
@@ -264,4 +313,65 @@ TEST_F(FLLibraryBooksViewControllerTest, CreationLookupAndMoves) {
     books->setCellPrototype(obClassOf<VXGridViewCell>());
     books->setCellPrototype(obClassOf<UXView>());
     EXPECT_EQ(books->cellPrototype(), obClassOf<VXGridViewCell>());
+}
+
+TEST_F(FLLibraryBooksViewControllerTest, TheSearchHeaderDocksByHalfItsHeightAndSnapsInsideItsBand) {
+    Ref<TBooksGrid> books = TBooksGrid::make(std::string(kFLCollectionDefaultAll), library.get());
+    Ref<THost> host = THost::make();
+    books->setDelegate(host.get());
+    books->view();  // loaded, so the frames update
+    books->updateSearchViewFramesResettingOffset(false);
+    EXPECT_EQ(books->topmostContentOffsetWithSearchDockedUpward(), -64);
+    EXPECT_EQ(books->topmostContentOffsetWithSearchDockedDownward(), -108);
+
+    // The offset for a docking change: inside the band (strictly) it snaps, outside it shifts with the inset.
+    struct Move {
+        bool downBefore, down;
+        GFFloat y, expectedY, expectedTop;
+    };
+    const Move moves[] = {
+        {false, true, -80, -108, 108}, {false, true, -64, -108, 108}, {false, true, -200, -244, 108},
+        {true, false, -80, -64, 64},   {true, false, 0, 44, 64},      {true, true, -80, -108, 64},
+    };
+    for (const Move& m : moves) {
+        books->setSearchIsDockedDown(m.downBefore);
+        GFPoint offset{0, m.y};
+        GFEdgeInsets inset{m.downBefore ? 108.0 : 64.0, 0, 0, 0};
+        if (m.downBefore == m.down) inset.top = 64;
+        books->_calculateContentOffset_inset_forDockingDown(&offset, &inset, m.down);
+        EXPECT_EQ(offset.y, m.expectedY) << m.y;
+        EXPECT_EQ(inset.top, m.expectedTop) << m.y;
+    }
+
+    // Released after pulling down by half the header it docks down; by less it stays up.
+    UXScrollView* scroll = books->i_libraryScrollView();
+    scroll->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
+    scroll->setContentSize({320, 5000});
+    struct Release {
+        bool downBefore;
+        GFFloat pull;  // inset top + offset
+        bool down;
+    };
+    const Release releases[] = {{false, -22, true}, {false, -21, false}, {true, 22, false}, {true, 21, true}};
+    for (const Release& r : releases) {
+        books->setSearchIsDockedDown(r.downBefore);
+        const GFFloat top = r.downBefore ? 108 : 64;
+        scroll->setContentInset({top, 0, 0, 0});
+        scroll->setContentOffset({0, r.pull - top});
+        GFPoint target = scroll->contentOffset();
+        books->scrollViewWillEndDragging_withVelocity_targetContentOffset(scroll, {0, 0}, &target);
+        EXPECT_EQ(books->searchIsDockedDown(), r.down) << r.pull;
+        EXPECT_EQ(scroll->contentInset().top, r.down ? 108 : 64) << r.pull;
+    }
+
+    // Scrolling unfurls the header by what shows of it; a drag's end tells the host the state.
+    host->unfurled.clear();
+    books->setSearchIsDockedDown(false);
+    scroll->setContentInset({64, 0, 0, 0});
+    scroll->setContentOffset({0, -80});
+    books->scrollViewDidScroll(scroll);
+    ASSERT_FALSE(host->unfurled.empty());
+    EXPECT_EQ(host->unfurled.back(), 16);
+    books->scrollViewDidEndDragging_willDecelerate(scroll, false);
+    EXPECT_EQ(host->shown, std::vector<bool>{false});
 }
