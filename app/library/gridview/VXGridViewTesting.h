@@ -17,6 +17,7 @@ public:
     int64_t cellAsks = 0;
     int64_t declineFrom = -1;  // willSelect answers not-found at and above this index
     std::optional<std::string> reuseIdentifier;
+    Ref<UXView> footer;  // answered at every reload
 
     static Ref<TGridSource> withCount(int64_t n) {
         registerClass();
@@ -37,7 +38,8 @@ public:
                 .exposed("gridView:moveCellAtIndex:toIndex:", &TGridSource::gridView_moveCellAtIndex_toIndex)
                 .exposed("gridView:willGrabCell:", &TGridSource::gridView_willGrabCell)
                 .exposed("gridView:shouldDeleteItemAtIndex:", &TGridSource::gridView_shouldDeleteItemAtIndex)
-                .exposed("gridView:canDeleteCellAtIndex:", &TGridSource::gridView_canDeleteCellAtIndex);
+                .exposed("gridView:canDeleteCellAtIndex:", &TGridSource::gridView_canDeleteCellAtIndex)
+                .exposed("footerViewForGridView:", &TGridSource::footerViewForGridView);
             return true;
         }();
         (void)once;
@@ -75,4 +77,5 @@ public:
     }
     void gridView_shouldDeleteItemAtIndex(VXGridView*, uint64_t index) override { calls.push_back("delete " + std::to_string(index)); }
     bool gridView_canDeleteCellAtIndex(VXGridView*, int64_t) override { return true; }
+    UXView* footerViewForGridView(VXGridView*) override { return footer.get(); }
 };

@@ -210,6 +210,15 @@ TEST_F(VXGridViewTest, NoItemsInstallNothingAndLeaveTheInsetsAndFooter) {
     show(0);
     EXPECT_TRUE(grid->visibleCells().empty());
     EXPECT_EQ(grid->contentSize().height, 10 + 20 - 4);
+
+    // The footer below the last row, with its height and a gap added.
+    source->items = {0, 1, 2, 3, 4};
+    source->footer = UXView::make({{0, 0}, {100, 40}});
+    grid->reloadData();
+    grid->layoutIfNeeded();
+    EXPECT_EQ(grid->footerView(), source->footer.get());
+    EXPECT_EQ(source->footer->frame(), (GFRect{{0, 2 * 79 + 10}, {320, 40}}));
+    EXPECT_EQ(grid->contentSize().height, 2 * 79 - 4 + 10 + 20 + 40 + 4);
 }
 
 TEST_F(VXGridViewTest, ReloadsAskedWhileSuspendedRunOnceAtTheLastResume) {
@@ -515,10 +524,13 @@ TEST_F(VXGridViewTouchTest, EditingWithTapToSelectNeitherHighlightsNorLeavesAHig
 // --- Rotation crossfade ------------------------------------------------------------------------------------------------------
 
 TEST_F(VXGridViewTest, TurningFromFourToSixColumnsCrossfadesSixRowsOfSlots) {
-    Ref<UXView> footer = UXView::make({{0, 0}, {320, 40}});
-    show(40);
-    grid->setHideFooterView(false);
+    source = TGridSource::withCount(40);
+    source->footer = UXView::make({{0, 0}, {320, 40}});
+    grid->setDataSource(source.get());
+    grid->setDelegate(source.get());
+    grid->layoutIfNeeded();
     grid->prepareToRotate();
+    EXPECT_TRUE(source->footer->isHidden()) << "the footer hides while the device turns";
     const auto& matrix = grid->rotationCellContainers();
     ASSERT_EQ(matrix.size(), 6u);
     ASSERT_EQ(matrix[0].size(), 7u);
@@ -547,6 +559,10 @@ TEST_F(VXGridViewTest, TurningFromFourToSixColumnsCrossfadesSixRowsOfSlots) {
 
     Ref<VXGridViewCell> start(matrix[1][0]->startCell());
     grid->cleanupAfterRotation();
+    EXPECT_FALSE(source->footer->isHidden());
+    Ref<UXAnimation> fade = source->footer->layer()->animationForKey("opacity");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade->duration(), 0.15);
     EXPECT_FALSE(grid->isRotating());
     EXPECT_EQ(start->superview(), nullptr);
     EXPECT_FALSE(start->layer()->shouldRasterize());
