@@ -1,8 +1,10 @@
 #include "tools/ux-render/ux-render-grid.h"
 
+#include "app/library/booksviews/FLLibraryBookshelfConfiguration.h"
 #include "app/library/gridview/VXCellRotationContainer.h"
 #include "app/library/gridview/VXGridView.h"
 #include "app/library/gridview/VXGridViewCell.h"
+#include "app/reader/registry/VXFrameEnvironment.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFColor.h"
@@ -154,6 +156,9 @@ bool applyGridKeys(UXView* view, const OBValue& d, const std::string& folder) {
     if (!grid) return true;
     Ref<RenderGridSource> source = RenderGridSource::make();
     if (std::vector<double> s = pair(d["cellSize"]); !s.empty()) grid->setCellSize({s[0], s[1]});
+    else if (obConformsToProtocol(grid, VXFrameEnvironmentProtocol))
+        // Without a size the covers take the bookshelf's size for the grid's display.
+        if (GFSize cover = FLLibraryBookshelfConfiguration::initWithContext(grid)->coverSize(); cover.width > 0) grid->setCellSize(cover);
     if (d["columns"].isNumber()) source->columns = d["columns"].longLongValue();
     if (!readCovers(d["grid"], grid->cellSize(), folder, source->covers)) return false;
     keptSources().push_back(source);

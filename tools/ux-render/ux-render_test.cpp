@@ -297,4 +297,10 @@ TEST_F(UXRender, DrawsTheLibraryGridInItsStates) {
         for (const auto& [region, pixel] : c.regions)
             EXPECT_TRUE(regionHas(*image, region, pixel, 40)) << name << " at " << region.origin.x << ", " << region.origin.y;
     }
+    // Without a cell size the covers take the bookshelf's: 75 × 108 on this phone, as the kept picture has them.
+    ASSERT_EQ(run("--device phone --scale 1 " + at("shelf.png") + " " + fixtures + "grid-covers-shelf.json"), 0) << read("stderr");
+    Ref<GFImage> shelf = GFImage::makeWithContentsOfFile(at("shelf.png"));
+    Ref<GFImage> kept = GFImage::makeWithContentsOfFile(fixtures + "grid-covers.png");
+    ASSERT_TRUE(shelf && kept);
+    EXPECT_LT(differingShare(*shelf, *kept, 24), 0.002);
 }

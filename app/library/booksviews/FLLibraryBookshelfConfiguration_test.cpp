@@ -1,6 +1,7 @@
 #include "app/library/booksviews/FLLibraryBookshelfConfiguration.h"
 
 #include "app/library/booksviews/FLLibraryBookListViewConfiguration.h"
+#include "app/reader/registry/UXView+VXFrameEnvironment.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXFont.h"
@@ -35,6 +36,7 @@ protected:
         const GFSize s = size.width > 0 ? size : window->bounds().size;
         Ref<UXView> view = UXView::make({{0, 0}, s});
         window->addSubview(view.get());
+        EXPECT_EQ(vx_frameEnvironmentBounds(view.get()).size, s) << "a view's display is its own bounds";
         return view;
     }
     Ref<UXWindow> window;
