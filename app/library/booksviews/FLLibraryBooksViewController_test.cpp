@@ -49,7 +49,8 @@ public:
             return true;
         }();
         (void)once;
-        Ref<TBooksGrid> books = makeController<TBooksGrid>();
+        // Made as the factory makes a kind by name: the designated initializer runs the base's once.
+        Ref<TBooksGrid> books = adopt(new TBooksGrid());
         books->initWithCollectionID_library(collectionID, library);
         books->grid = VXGridView::make({{0, 0}, {320, 480}});
         books->grid->setDataSource(books.get());
