@@ -5,6 +5,7 @@
 #include "app/library/gridview/VXGridViewTesting.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
@@ -519,6 +520,21 @@ TEST_F(VXGridViewTouchTest, EditingWithTapToSelectNeitherHighlightsNorLeavesAHig
     driver->touchUp(finger);
     EXPECT_EQ(source->calls, (std::vector<std::string>{"select 4"}));
     EXPECT_FALSE(grid->visibleCellForIndex(4)->highlighted());
+}
+
+TEST_F(VXGridViewTest, ATapOnACloseBoxAsksTheDelegateToDeleteThatItem) {
+    show(12);
+    grid->setEditing(true);
+    grid->layoutIfNeeded();
+    VXGridViewCell* cell = grid->visibleCellForIndex(5);
+    ASSERT_TRUE(cell && cell->existingCloseBox());
+    EXPECT_TRUE(cell->canDelete());
+    OBTestPump::runFor(0.3);  // the box has faded in
+    UXView* box = cell->existingCloseBox();
+    const GFPoint centre = box->convertPoint_toView({GFRectGetMidX(box->bounds()), GFRectGetMidY(box->bounds())}, window.get());
+    UXTouchDriver::driverForWindow(window.get())->tap(centre);
+    EXPECT_EQ(source->calls, (std::vector<std::string>{"delete 5"}));
+    EXPECT_EQ(grid->numberOfItems(), 12) << "the grid deletes nothing itself";
 }
 
 // --- Rotation crossfade ------------------------------------------------------------------------------------------------------
