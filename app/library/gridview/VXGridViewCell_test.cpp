@@ -1,5 +1,8 @@
 #include "app/library/gridview/VXGridViewCell.h"
 
+#include "app/library/gridview/VXGridViewCellDetail.h"
+#include "platform/ui/UXFont.h"
+
 #include "platform/ui/UXActivityIndicatorView.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXButton.h"
@@ -9,6 +12,8 @@
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
+
+#include <cmath>
 
 namespace {
 
@@ -155,4 +160,28 @@ TEST_F(VXGridViewCellTest, SnapshotInsetsCoverPartsThatStickOut) {
     Ref<UXView> tab = UXView::make({{-10, -5}, {20, 20}});
     cell->addSubview(tab.get());
     EXPECT_EQ(cell->snapshotEdgeInsets(), (GFEdgeInsets{-5, -10, 0, 0}));
+}
+
+TEST_F(VXGridViewCellTest, TheDetailCellPutsItsTwoLinesBelowTheWholeCellAndThePlayingIconOnTheSecond) {
+    Ref<VXGridViewCellDetail> detail = VXGridViewCellDetail::make({{0, 0}, {75, 75}});
+    detail->setImageGravity(1);
+    detail->imageView()->setImage(imageOfSize({100, 50}));  // centred: the content ends above the cell's bottom
+    detail->setTitle(std::string("Episode"));
+    detail->textLabel();
+    detail->detailText()->setText("12 min");
+    detail->layoutIfNeeded();
+    const GFFloat leading = std::ceil(detail->textLabel()->font()->leading());
+    EXPECT_EQ(detail->textLabel()->frame().origin.y, 80) << "below the cell, not below the image";
+    EXPECT_EQ(detail->detailText()->frame().origin.y, 80 + leading - 2);
+    EXPECT_FALSE(detail->isCurrentlyPlaying());
+    detail->setIsCurrentlyPlaying(true);
+    detail->layoutIfNeeded();
+    ASSERT_TRUE(detail->isCurrentlyPlaying());
+    EXPECT_EQ(detail->existingCurrentlyPlayingIcon()->frame(), detail->detailText()->frame());
+    EXPECT_NE(detail->existingCurrentlyPlayingIcon()->highlightedImage(), nullptr);
+    detail->setIsCurrentlyPlaying(false);
+    EXPECT_EQ(detail->existingCurrentlyPlayingIcon(), nullptr);
+    detail->prepareForReuse();
+    EXPECT_EQ(detail->detailText()->text(), "");
+    EXPECT_TRUE(detail->isHidden());
 }

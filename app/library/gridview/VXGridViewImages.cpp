@@ -60,6 +60,23 @@ void checkmark(GFContext* c) {
     c->strokePath();
 }
 
+// A speaker with two sound waves, grey or (selected) white.
+void nowPlaying(GFContext* c, GFFloat white) {
+    c->setFillColorRGBA(white, white, white, 1);
+    c->fillRect({{1, 5}, {3, 4}});
+    c->moveToPoint(4, 5);
+    c->addLineToPoint(8, 2);
+    c->addLineToPoint(8, 12);
+    c->addLineToPoint(4, 9);
+    c->fillPath();
+    c->setStrokeColorRGBA(white, white, white, 1);
+    c->setLineWidth(1);
+    c->addArc(8, 7, 3, -0.9, 0.9, false);
+    c->strokePath();
+    c->addArc(8, 7, 5.5, -0.9, 0.9, false);
+    c->strokePath();
+}
+
 }  // namespace
 
 Ref<UXImage> vxGridViewImage(std::string_view name) {
@@ -73,6 +90,8 @@ Ref<UXImage> vxGridViewImage(std::string_view name) {
     if (name == "closebox.png") image = drawn({30, 30}, closeBox);
     else if (name == "TVBadge.png") image = drawn({31, 31}, badge);
     else if (name == "blue_circle_checkmark") image = drawn({29, 29}, checkmark);
+    else if (name == "NowPlayingListItemIcon.png") image = drawn({15, 14}, [](GFContext* c) { nowPlaying(c, 0.45); });
+    else if (name == "NowPlayingListItemIcon_Sel.png") image = drawn({15, 14}, [](GFContext* c) { nowPlaying(c, 1); });
     kept->emplace(std::string(name), image);
     return image;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The grid's pictures ("closebox.png", "TVBadge.png", "blue_circle_checkmark"):
+// The grid's pictures ("closebox.png", "TVBadge.png", "blue_circle_checkmark", the now-playing icons):
 // the main bundle's by name when it has them, else drawn here once and kept.
 
 #include "platform/core/OBObject.h"
