@@ -257,6 +257,15 @@ TEST_F(VXGridViewTest, PointsOnGapsInsetsOrPastTheLastCellHitNothing) {
     EXPECT_EQ(grid->cellAtPoint({5, 5}), nullptr) << "inset";
     const GFRect c7 = grid->rectForCellAtIndex(7);
     EXPECT_EQ(grid->cellAtPoint({GFRectGetMidX(c7), GFRectGetMidY(c7)}), nullptr) << "past the last cell";
+
+    // Right to left: the rightmost cell of the first row is index 0, and a touch there hits it.
+    grid->setLayoutDirection(1);
+    grid->reloadData();
+    grid->layoutIfNeeded();
+    const GFRect r0 = grid->rectForCellAtIndex(0);
+    EXPECT_EQ(GFRectGetMaxX(r0), 310);
+    EXPECT_EQ(grid->indexForCell(grid->cellAtPoint({GFRectGetMidX(r0), GFRectGetMidY(r0)})), 0);
+    EXPECT_EQ(grid->visibleCellForIndex(0)->frame(), r0);
 }
 
 // --- Batched updates -----------------------------------------------------------------------------------------------------
