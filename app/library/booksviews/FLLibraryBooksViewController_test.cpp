@@ -6,13 +6,17 @@
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBException.h"
+#include "platform/core/OBBoxing.h"
 #include "platform/core/OBIndexPath.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/persist/OBManagedObject.h"
+#include "platform/ui/UXKeyboard.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXTesting.h"
@@ -375,4 +379,37 @@ TEST_F(FLLibraryBooksViewControllerTest, TheSearchHeaderDocksByHalfItsHeightAndS
     EXPECT_EQ(host->unfurled.back(), 16);
     books->scrollViewDidEndDragging_willDecelerate(scroll, false);
     EXPECT_EQ(host->shown, std::vector<bool>{false});
+}
+
+TEST_F(FLLibraryBooksViewControllerTest, WhileShownItFollowsTheKeyboardAndTheAccountStore) {
+    Ref<TBooksGrid> books = TBooksGrid::make(std::string(kFLCollectionDefaultAll), library.get());
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    books->view()->setFrame({{0, 0}, {320, 480}});
+    window->addSubview(books->view());
+    books->viewWillAppear(false);
+    UXScrollView* scroll = books->i_libraryScrollView();
+    scroll->setContentInset({64, 0, 0, 0});
+    OBNotificationCenter* centre = OBNotificationCenter::defaultCenter();
+
+    // The keyboard's starting frame sets the bottom inset; hiding it puts the toolbar's guide back (none here).
+    centre->postNotificationName_object_userInfo("UXKeyboardWillChangeFrameNotification", nullptr,
+                                                 {{std::string(UXKeyboardFrameBeginUserInfoKey), obBox(GFRect{{0, 264}, {320, 216}})}});
+    EXPECT_EQ(scroll->contentInset().bottom, 216);
+    EXPECT_EQ(scroll->scrollIndicatorInsets().bottom, 216);
+    EXPECT_EQ(scroll->contentInset().top, 64) << "the other sides stay";
+    centre->postNotificationName_object(UXKeyboardDidHideNotification, nullptr);
+    EXPECT_EQ(scroll->contentInset().bottom, 0);
+
+    // An account change reloads on the main queue's next turn.
+    const int before = books->reloads;
+    centre->postNotificationName_object(VSAccountStoreChangedNotification, nullptr);
+    EXPECT_EQ(books->reloads, before);
+    OBTestPump::drain();
+    EXPECT_EQ(books->reloads, before + 1);
+
+    // Gone from the screen, it hears neither.
+    books->viewDidDisappear(false);
+    centre->postNotificationName_object(VSAccountStoreChangedNotification, nullptr);
+    OBTestPump::drain();
+    EXPECT_EQ(books->reloads, before + 1);
 }
