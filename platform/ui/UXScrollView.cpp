@@ -321,12 +321,16 @@ GFPoint UXScrollView::rubberBanded(GFPoint desired) const {
 
 void UXScrollView::fingersDidTouchDown() {
     _tracking = true;
-    if (_motion == Motion::Deceleration) stopMotion(false);
+    if (_motion == Motion::Deceleration) {
+        stopMotion(false);
+        _caughtDeceleration = true;
+    }
     updateTrackingMode();
 }
 
 void UXScrollView::fingersDidLift() {
     _tracking = false;
+    _caughtDeceleration = false;
     updateTrackingMode();
 }
 
@@ -344,6 +348,7 @@ void UXScrollView::handlePan(UXPanGestureRecognizer* pan) {
     UXGestureRecognizerState state = pan->state();
     if (state == UXGestureRecognizerStateBegan) {
         stopMotion(false);
+        _caughtDeceleration = false;
         _dragging = true;
         _dragStartOffset = contentOffset();
         GFPoint t = pan->translationInView(this);

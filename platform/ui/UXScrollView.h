@@ -144,7 +144,10 @@ public:
     // --- State --------------------------------------------------------------------------------
     bool isTracking() const noexcept { return _tracking; }
     bool isDragging() const noexcept { return _dragging; }
-    bool isDecelerating() const noexcept { return _decelerating; }
+    // A finger that comes down on a decelerating view stops it, and the view still counts as
+    // decelerating until that finger lifts or drags: the touch that stopped a scroll is no tap on
+    // the content.
+    bool isDecelerating() const noexcept { return _decelerating || _caughtDeceleration; }
     bool isZooming() const noexcept { return _zooming; }
     bool isZoomBouncing() const noexcept { return false; }
     UXPanGestureRecognizer* panGestureRecognizer() const noexcept { return _pan.get(); }
@@ -245,6 +248,7 @@ private:
     bool _tracking = false;
     bool _dragging = false;
     bool _decelerating = false;
+    bool _caughtDeceleration = false;  // a finger stopped a deceleration and is still down
     bool _zooming = false;
     bool _holdsTrackingMode = false;  // the main run loop runs in the tracking mode for this view
     int _lockedAxis = 0;  // 0 none, 1 horizontal, 2 vertical

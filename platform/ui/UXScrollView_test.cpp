@@ -104,6 +104,37 @@ TEST_F(UXScrollViewTest, APanCallsBackInOrderAndDeceleratesToItsTarget) {
     EXPECT_FALSE(scroll->isDecelerating());
 }
 
+TEST_F(UXScrollViewTest, AFingerThatStopsADecelerationCountsAsDeceleratingUntilItLiftsOrDrags) {
+    driver->pan({160, 400}, {160, 100}, 0.3, 10);
+    ASSERT_TRUE(scroll->isDecelerating());
+    OBTestPump::runFor(0.05);
+    const size_t finger = driver->touchDown({160, 240});
+    const GFFloat stoppedAt = scroll->contentOffset().y;
+    OBTestPump::runFor(0.5);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, stoppedAt) << "the finger stopped the motion";
+    EXPECT_TRUE(scroll->isDecelerating()) << "the stopping touch is no tap on the content";
+    EXPECT_TRUE(scroll->isTracking());
+    driver->touchUp(finger);
+    EXPECT_FALSE(scroll->isDecelerating());
+
+    // A finger on a resting view, or one that drags on from the stop, is not decelerating.
+    const size_t resting = driver->touchDown({160, 240});
+    EXPECT_FALSE(scroll->isDecelerating());
+    driver->touchUp(resting);
+    driver->pan({160, 400}, {160, 100}, 0.3, 10);
+    OBTestPump::runFor(0.05);
+    const size_t dragging = driver->touchDown({160, 240});
+    ASSERT_TRUE(scroll->isDecelerating());
+    for (int i = 1; i <= 4; ++i) {
+        driver->touchMove(dragging, {160, 240 - 10.0 * i});
+        OBTestPump::runFor(0.02);
+    }
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_FALSE(scroll->isDecelerating());
+    driver->touchUp(dragging);
+    settle();
+}
+
 TEST_F(UXScrollViewTest, TheMainLoopRunsInTheTrackingModeFromTheTouchUntilTheDragHasSettled) {
     int plain = 0;
     std::vector<std::string> modes;

@@ -24,7 +24,8 @@
 // "progress", a "VXToolbar" "leftItems", "rightItems" and a centred "title", a "VXPopoverView" its
 // "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
-// out and draws its "infos" (see ux-render-canvas.h). A top-level "theme" (a theme identifier)
+// out and draws its "infos" (see ux-render-canvas.h). The library grid: a "VXGridView" shows "grid" covers
+// (see ux-render-grid.h). A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
@@ -39,6 +40,7 @@
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
 #include "tools/ux-render/ux-render-canvas.h"
+#include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-kit.h"
 
 #include "app/mediacore/controllers/VXSegmentedViewController.h"
@@ -317,6 +319,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     applyLayerEffects(view->layer(), d);
     if (!applyKitKeys(view.get(), d)) applyBarsAndTables(view.get(), d);
     if (!applyCanvasKeys(view.get(), d, folder)) return nullptr;
+    if (!applyGridKeys(view.get(), d, folder)) return nullptr;
     if (d["image"].isString()) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;

@@ -265,3 +265,42 @@ TEST_F(UXRender, DrawsACanvasViewsInfosAsItsReferencePicture) {
         EXPECT_NE(read("stderr").find(message), std::string::npos) << read("stderr");
     }
 }
+
+// The library grid's keys: covers in columns on a phone and a tablet, editing with a lifted cell, and a
+// turn half done. Each renders as its kept picture.
+TEST_F(UXRender, DrawsTheLibraryGridInItsStates) {
+    struct Case {
+        const char* name;
+        const char* device;
+        std::vector<std::pair<GFRect, GFPixel>> regions;
+    };
+    const Case cases[] = {
+        // The first cover at the left edge, the fourth column ending at the right edge.
+        {"grid-covers", "phone", {{{{30, 60}, {4, 4}}, {192, 57, 43, 255}}, {{{360, 60}, {4, 4}}, {142, 68, 173, 255}}}},
+        // Five columns on the tablet.
+        {"grid-covers-tablet", "tablet", {{{{60, 100}, {4, 4}}, {192, 57, 43, 255}}, {{{740, 100}, {4, 4}}, {211, 84, 0, 255}}}},
+        // The sixth cover lifted 1.25 times over its neighbours; a close box on the first cover's corner.
+        {"grid-editing", "phone", {{{{92, 200}, {2, 2}}, {22, 160, 133, 255}}, {{{0, 0}, {6, 6}}, {26, 26, 26, 255}}}},
+        // Half faded: the old and new covers of a slot blend.
+        {"grid-rotation", "phone", {{{{40, 60}, {2, 2}}, {207, 102, 90, 255}}}},
+    };
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        ASSERT_EQ(run(std::string("--device ") + c.device + " --scale 1 " + at("grid.png") + " " + fixtures + name + ".json"), 0)
+            << read("stderr");
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("grid.png"));
+        Ref<GFImage> kept = GFImage::makeWithContentsOfFile(fixtures + name + ".png");
+        ASSERT_TRUE(image && kept) << name;
+        ASSERT_EQ(image->width(), kept->width()) << name;
+        EXPECT_LT(differingShare(*image, *kept, 24), 0.002) << name;
+        for (const auto& [region, pixel] : c.regions)
+            EXPECT_TRUE(regionHas(*image, region, pixel, 40)) << name << " at " << region.origin.x << ", " << region.origin.y;
+    }
+    // Without a cell size the covers take the bookshelf's: 75 × 108 on this phone, as the kept picture has them.
+    ASSERT_EQ(run("--device phone --scale 1 " + at("shelf.png") + " " + fixtures + "grid-covers-shelf.json"), 0) << read("stderr");
+    Ref<GFImage> shelf = GFImage::makeWithContentsOfFile(at("shelf.png"));
+    Ref<GFImage> kept = GFImage::makeWithContentsOfFile(fixtures + "grid-covers.png");
+    ASSERT_TRUE(shelf && kept);
+    EXPECT_LT(differingShare(*shelf, *kept, 24), 0.002);
+}

@@ -24,6 +24,8 @@ Ref<FLSeriesItem> FLSeriesItem::makeWithDictionary(const OBValue& d) {
     item->_sequenceDisplayName = text(d, "sequenceDisplayName");
     item->_isContainer = d["isContainer"].boolValue();
     if (d["sequenceNumber"].isNumber()) item->_sequenceNumber = d["sequenceNumber"];
+    // Kept as given: a reader of the price decides what a value that is not a string means.
+    if (d["price"].isString() || d["price"].isNumber()) item->_price = d["price"];
     return item;
 }
 
@@ -38,6 +40,7 @@ OBDictionary FLSeriesItem::dictionaryRepresentation() const {
     put("genre", _genre);
     put("sequenceDisplayName", _sequenceDisplayName);
     if (_sequenceNumber.isNumber()) d.set("sequenceNumber", _sequenceNumber);
+    if (!_price.isNull()) d.set("price", _price);
     return d;
 }
 
@@ -50,5 +53,6 @@ void FLSeriesItem::obRegister(OBRegistry& r) {
         .exposed("genre", &FLSeriesItem::genre)
         .exposed("sequenceDisplayName", &FLSeriesItem::sequenceDisplayName)
         .exposed("isContainer", &FLSeriesItem::isContainer)
-        .exposed("sequenceNumber", &FLSeriesItem::sequenceNumber);
+        .exposed("sequenceNumber", &FLSeriesItem::sequenceNumber)
+        .exposed("price", &FLSeriesItem::price);
 }

@@ -24,6 +24,8 @@ public:
     const std::string& sequenceDisplayName() const noexcept { return _sequenceDisplayName; }
     bool isContainer() const noexcept { return _isContainer; }
     const OBValue& sequenceNumber() const noexcept { return _sequenceNumber; }
+    // The store's price text of the book as the lookup gave it ("price"); null when it gave none.
+    const OBValue& price() const noexcept { return _price; }
     OBDictionary dictionaryRepresentation() const;
 
     static void obRegister(OBRegistry&);
@@ -33,4 +35,5 @@ private:
     std::string _davuId, _author, _title, _seriesId, _genre, _sequenceDisplayName;
     bool _isContainer = false;
     OBValue _sequenceNumber;
+    OBValue _price;
 };

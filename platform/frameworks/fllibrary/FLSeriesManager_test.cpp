@@ -29,7 +29,8 @@ TEST(FLSeriesManager, ALookupFillsItemsAndContainersThatSurviveALaunch) {
     std::vector<std::string> asked;
     manager->setLookup([&](const std::vector<std::string>& ids, auto done) {
         asked.insert(asked.end(), ids.begin(), ids.end());
-        done(OBArray({OBValue::dictionary({{"davuId", "10"}, {"title", "Book One"}, {"seriesId", "S"}, {"sequenceNumber", 1}}),
+        done(OBArray({OBValue::dictionary({{"davuId", "10"}, {"title", "Book One"}, {"seriesId", "S"}, {"sequenceNumber", 1},
+                                                {"price", "$4.99"}}),
                              OBValue::dictionary({{"davuId", "S"}, {"title", "The Series"}, {"isContainer", true}}),
                              OBValue::dictionary({{"title", "no id"}}), OBValue("junk")}),
              nullptr);
@@ -45,6 +46,8 @@ TEST(FLSeriesManager, ALookupFillsItemsAndContainersThatSurviveALaunch) {
     EXPECT_EQ(again->allSeriesContainerIds(), std::vector<std::string>{"S"});
     ASSERT_TRUE(again->seriesContainerWithSeriesId("S"));
     EXPECT_EQ(again->seriesItemWithDavuId("10")->title(), "Book One");
+    EXPECT_EQ(again->seriesItemWithDavuId("10")->price().string(), "$4.99") << "the price survives too";
+    EXPECT_TRUE(again->seriesContainerWithSeriesId("S")->price().isNull());
     EXPECT_EQ(again->itemsOfSeriesId("S").size(), 1u);
     EXPECT_EQ(again->allSeriesItemsForDavuIDs({"10", "99"}).size(), 1u);
 }
