@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <memory>
 
@@ -118,7 +119,20 @@ std::string removeDotSegments(std::string_view in) {
     return out;
 }
 
+// A path of ASCII characters the path set allows needs no encoding: asked of the set once per character.
+bool allowedAsIs(std::string_view path) {
+    static const std::array<bool, 128> allowed = [] {
+        std::array<bool, 128> table{};
+        for (char32_t c = 0; c < 128; ++c) table[c] = OBCharacterSet::URLPathAllowedCharacterSet()->longCharacterIsMember(c);
+        return table;
+    }();
+    for (char c : path)
+        if (static_cast<unsigned char>(c) >= 128 || !allowed[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
 std::string encodePath(std::string_view path) {
+    if (allowedAsIs(path)) return std::string(path);
     return obStringByAddingPercentEncodingWithAllowedCharacters(path, *OBCharacterSet::URLPathAllowedCharacterSet());
 }
 
@@ -197,7 +211,9 @@ Ref<OBURL> OBURL::fileURLWithPath(std::string_view path) {
 Ref<OBURL> OBURL::fileURLWithPath_isDirectory(std::string_view path, bool isDirectory) {
     std::string full = obIsAbsolutePath(path) ? std::string(path) : obStringByAppendingPathComponent(workingDirectory(), path);
     if (isDirectory && full.back() != '/') full += '/';
-    return URLWithString("file://" + encodePath(full));
+    // An absolute path of allowed characters and escapes is always a well-formed URL: no parse to check it.
+    std::string url = "file://" + encodePath(full);
+    return adopt(new OBURL(url, nullptr, url));
 }
 
 Ref<OBURL> OBURL::absoluteURL() const {
