@@ -119,21 +119,29 @@ std::string removeDotSegments(std::string_view in) {
     return out;
 }
 
-// A path of ASCII characters the path set allows needs no encoding: asked of the set once per character.
-bool allowedAsIs(std::string_view path) {
+// An ASCII path is encoded from a table asked of the path set once per character; others go
+// through the set.
+std::string encodePath(std::string_view path) {
     static const std::array<bool, 128> allowed = [] {
         std::array<bool, 128> table{};
         for (char32_t c = 0; c < 128; ++c) table[c] = OBCharacterSet::URLPathAllowedCharacterSet()->longCharacterIsMember(c);
         return table;
     }();
-    for (char c : path)
-        if (static_cast<unsigned char>(c) >= 128 || !allowed[static_cast<unsigned char>(c)]) return false;
-    return true;
-}
-
-std::string encodePath(std::string_view path) {
-    if (allowedAsIs(path)) return std::string(path);
-    return obStringByAddingPercentEncodingWithAllowedCharacters(path, *OBCharacterSet::URLPathAllowedCharacterSet());
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 128) return obStringByAddingPercentEncodingWithAllowedCharacters(path, *OBCharacterSet::URLPathAllowedCharacterSet());
+        if (allowed[b]) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    }
+    return out;
 }
 
 std::string encodeComponent(std::string_view component) {
