@@ -412,8 +412,8 @@ TEST(OBPropertyListSerialization, XMLFormIsTheStandardDocument) {
 
 // The reader works from the parser's events: what an element's own children break (stray text,
 // an entity reference, an element inside text) still comes before the first child that fails,
-// and a dictionary's pairs are checked in order.
-TEST(OBPropertyListSerialization, XMLErrorsComeInDocumentOrderAsOfTheWholeTree) {
+// a dictionary's pairs are checked in order, and a text comes whole however the parser hands it over.
+TEST(OBPropertyListSerialization, XMLReadsAsAWalkOfTheWholeTreeWould) {
     const std::pair<const char*, const char*> cases[] = {
         {"<plist><array><foo/>x</array></plist>", "property list <array> holds stray text"},
         {"<plist><true><a/>x</true></plist>", "property list <true> holds stray text"},
@@ -435,6 +435,13 @@ TEST(OBPropertyListSerialization, XMLErrorsComeInDocumentOrderAsOfTheWholeTree) 
         ASSERT_TRUE(error) << xml;
         EXPECT_EQ(error->localizedDescription(), message) << xml;
     }
+    // A text past libxml2's own limit for one text node, which another writer may make, is read whole.
+    std::string umlauts;
+    for (int i = 0; i < 6000000; ++i) umlauts += "\xC3\xBC";
+    OBValue big = readPlist(OBData::fromString("<plist><dict><key>a</key><string>" + umlauts +
+                                               "</string><key>b</key><string>after</string></dict></plist>"));
+    EXPECT_EQ(big["a"].string().size(), umlauts.size());
+    EXPECT_EQ(big["b"].string(), "after");
     // A bound prefix names the element by its local name; predefined and character references are text.
     OBValue v = readPlist(OBData::fromString("<p:dict xmlns:p=\"urn:p\"><p:key>k</p:key><string>&amp;&#65;</string></p:dict>"));
     EXPECT_EQ(v["k"].string(), "&A");
