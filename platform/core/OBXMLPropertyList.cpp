@@ -433,11 +433,14 @@ class Writer {
 public:
     OBData write(const OBValue& plist) {
         // The XML form writes a shared element out wherever it is reached.
-        if (plist.expandsPast(OBValueMaximumExpandedSize))
+        const uint64_t expanded = plist.expandedSize(OBValueMaximumExpandedSize);
+        if (expanded > OBValueMaximumExpandedSize)
             fail("property list is too large for the XML form: it expands past " +
                      std::to_string(OBValueMaximumExpandedSize) + " bytes",
                  OBPropertyListWriteInvalidError);
-        _out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"";
+        // About what the tags add to the values' own bytes, so the text is seldom moved as it grows.
+        _out.reserve(size_t(expanded + expanded / 2) + 256);
+        _out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"";
         _out.append(OBPropertyListDTDPublicID).append("\" \"").append(OBPropertyListDTDSystemID);
         _out.append("\">\n<plist version=\"1.0\">\n");
         value(plist, 0);
