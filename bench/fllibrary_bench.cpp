@@ -27,10 +27,17 @@ namespace {
 constexpr int kBooks = 5000;       // each source lists them all: 10,000 records
 constexpr int kPlistEntries = 10000;
 
+// Removed with all it holds when the run ends.
 std::filesystem::path benchFolder() {
-    auto dir = std::filesystem::temp_directory_path() / ("vyn-fllibrary-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    static const struct Folder {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vyn-fllibrary-bench-" + std::to_string(getpid()));
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } folder;
+    std::filesystem::create_directories(folder.dir);
+    return folder.dir;
 }
 
 std::string freshFile(const std::string& name) {

@@ -410,6 +410,43 @@ TEST(OBPropertyListSerialization, XMLFormIsTheStandardDocument) {
     EXPECT_EQ(v["t"].date().timeIntervalSince1970(), 946684799.0);
 }
 
+// The reader works from the parser's events: what an element's own children break (stray text,
+// an entity reference, an element inside text) still comes before the first child that fails,
+// a dictionary's pairs are checked in order, and a text comes whole however the parser hands it over.
+TEST(OBPropertyListSerialization, XMLReadsAsAWalkOfTheWholeTreeWould) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<plist><array><foo/>x</array></plist>", "property list <array> holds stray text"},
+        {"<plist><true><a/>x</true></plist>", "property list <true> holds stray text"},
+        {"<plist><false><a/></false></plist>", "property list boolean holds an element"},
+        {"<plist><string>a<b/><foo/></string></plist>", "property list <string> holds an element"},
+        {"<plist><dict><key>a</key><foo/><key>b</key></dict></plist>", "property list <dict> has a key without a value"},
+        {"<plist><dict><key>a</key><integer>x</integer><string>b</string><true/></dict></plist>",
+         "property list integer \"x\" is not a number in range"},
+        {"<plist><dict><key>a</key><key>b</key><foo/><bar/></dict></plist>", "property list <dict> has a key without a value"},
+        {"<plist><dict><foo/><integer>x</integer></dict></plist>", "property list <dict> has <foo> where a <key> belongs"},
+        {"<!DOCTYPE p [<!ENTITY e \"<foo/>\">]><plist><array>&e;<integer>1</integer></array></plist>",
+         "property list uses an entity reference"},
+        {"<plist><p:dict/></plist>", "property list holds an unknown element <p:dict>"},
+        {"<plist><true/><foo/></plist>", "property list <plist> must hold exactly one value"},
+    };
+    for (const auto& [xml, message] : cases) {
+        Ref<OBError> error;
+        EXPECT_TRUE(readPlist(OBData::fromString(xml), &error).isNull()) << xml;
+        ASSERT_TRUE(error) << xml;
+        EXPECT_EQ(error->localizedDescription(), message) << xml;
+    }
+    // A text past libxml2's own limit for one text node, which another writer may make, is read whole.
+    std::string umlauts;
+    for (int i = 0; i < 6000000; ++i) umlauts += "\xC3\xBC";
+    OBValue big = readPlist(OBData::fromString("<plist><dict><key>a</key><string>" + umlauts +
+                                               "</string><key>b</key><string>after</string></dict></plist>"));
+    EXPECT_EQ(big["a"].string().size(), umlauts.size());
+    EXPECT_EQ(big["b"].string(), "after");
+    // A bound prefix names the element by its local name; predefined and character references are text.
+    OBValue v = readPlist(OBData::fromString("<p:dict xmlns:p=\"urn:p\"><p:key>k</p:key><string>&amp;&#65;</string></p:dict>"));
+    EXPECT_EQ(v["k"].string(), "&A");
+}
+
 TEST(OBPropertyListSerialization, XMLDatesAreDaysTheCalendarHas) {
     struct Case {
         const char* text;

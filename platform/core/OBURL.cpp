@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <memory>
 
@@ -118,8 +119,29 @@ std::string removeDotSegments(std::string_view in) {
     return out;
 }
 
+// An ASCII path is encoded from a table asked of the path set once per character; others go
+// through the set.
 std::string encodePath(std::string_view path) {
-    return obStringByAddingPercentEncodingWithAllowedCharacters(path, *OBCharacterSet::URLPathAllowedCharacterSet());
+    static const std::array<bool, 128> allowed = [] {
+        std::array<bool, 128> table{};
+        for (char32_t c = 0; c < 128; ++c) table[c] = OBCharacterSet::URLPathAllowedCharacterSet()->longCharacterIsMember(c);
+        return table;
+    }();
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 128) return obStringByAddingPercentEncodingWithAllowedCharacters(path, *OBCharacterSet::URLPathAllowedCharacterSet());
+        if (allowed[b]) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    }
+    return out;
 }
 
 std::string encodeComponent(std::string_view component) {
@@ -197,7 +219,9 @@ Ref<OBURL> OBURL::fileURLWithPath(std::string_view path) {
 Ref<OBURL> OBURL::fileURLWithPath_isDirectory(std::string_view path, bool isDirectory) {
     std::string full = obIsAbsolutePath(path) ? std::string(path) : obStringByAppendingPathComponent(workingDirectory(), path);
     if (isDirectory && full.back() != '/') full += '/';
-    return URLWithString("file://" + encodePath(full));
+    // An absolute path of allowed characters and escapes is always a well-formed URL: no parse to check it.
+    std::string url = "file://" + encodePath(full);
+    return adopt(new OBURL(url, nullptr, url));
 }
 
 Ref<OBURL> OBURL::absoluteURL() const {

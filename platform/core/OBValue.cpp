@@ -534,7 +534,7 @@ OBDictionary::OBDictionary(std::initializer_list<std::pair<const std::string, OB
 }
 
 namespace {
-constexpr size_t kIndexThreshold = 12;
+constexpr size_t kIndexThreshold = 32;
 }
 
 OBDictionary::OBDictionary(const OBDictionary& other) : _entries(other._entries) { rebuildIndex(); }

@@ -9,7 +9,6 @@
 #include <libxml/chvalid.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/xmlwriter.h>
 
 #include <charconv>
 #include <cmath>
@@ -108,85 +107,277 @@ std::string formatReal(double d) {
 }
 
 // ---------------------------------------------------------------------------
-// Reading, from libxml2's tree.
+// Reading, straight from libxml2's parser events (no tree is built).
+//
+// The answer is that of a walk over the finished document: a malformed document
+// fails first; in an element, what its own children break (stray text, an entity
+// reference, an element inside text) comes before its first failing child.
 
-const char* nameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
-bool named(const xmlNode* node, const char* name) { return std::strcmp(nameOf(node), name) == 0; }
-
-bool isBlank(const xmlChar* text) {
-    for (const xmlChar* p = text; p && *p; ++p)
-        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+bool isBlank(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n') return false;
     return true;
 }
 
-// The element children of a container; text between them must be blank.
-std::vector<const xmlNode*> elementChildren(const xmlNode* node) {
-    std::vector<const xmlNode*> out;
-    for (const xmlNode* c = node->children; c; c = c->next) {
-        switch (c->type) {
-            case XML_ELEMENT_NODE: out.push_back(c); break;
-            case XML_TEXT_NODE:
-            case XML_CDATA_SECTION_NODE:
-                if (!isBlank(c->content)) fail(std::string("property list <") + nameOf(node) + "> holds stray text");
-                break;
-            case XML_ENTITY_REF_NODE: fail("property list uses an entity reference");
-            default: break;  // comments, processing instructions
+class Reader {
+public:
+    OBValue read(std::string_view text, bool utf8) {
+        obEnsureXMLInitialized();
+        std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
+        if (!ctxt) fail("out of memory");
+        attachTo(ctxt.get());
+        // No DTD loading and no entity substitution: nothing outside the bytes is ever read.
+        // The document holds only what the DTD declares.
+        std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), text.data(), int(text.size()), nullptr,
+                                                               utf8 ? "UTF-8" : nullptr,
+                                                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        if (!doc) {
+            const xmlError* e = xmlCtxtGetLastError(ctxt.get());
+            std::string message = e && e->message ? trimmed(e->message) : "not well-formed";
+            fail("property list is not well-formed XML: " + message + (e ? " (line " + std::to_string(e->line) + ")" : ""));
         }
+        if (!_sawRoot) fail("property list has no root element");
+        if (_error) fail(std::move(*_error));
+        return std::move(_result);
     }
-    return out;
-}
 
-std::string textOf(const xmlNode* node) {
-    std::string out;
-    for (const xmlNode* c = node->children; c; c = c->next) {
-        switch (c->type) {
-            case XML_TEXT_NODE:
-            case XML_CDATA_SECTION_NODE:
-                if (c->content) out += reinterpret_cast<const char*>(c->content);
-                break;
-            case XML_ELEMENT_NODE: fail(std::string("property list <") + nameOf(node) + "> holds an element");
-            case XML_ENTITY_REF_NODE: fail("property list uses an entity reference");
-            default: break;
-        }
-    }
-    return out;
-}
+private:
+    enum class Kind : uint8_t { Plist, Dict, Array, String, Integer, Real, Date, Data, Key, True, False, Skipped };
+    static bool holdsText(Kind k) { return k >= Kind::String && k <= Kind::Key; }
+    static bool isBool(Kind k) { return k == Kind::True || k == Kind::False; }
 
-OBValue readValue(const xmlNode* node, int depth) {
-    if (depth > OBPropertyListMaximumDepth) fail("property list nested too deeply");
-    if (named(node, "string")) return OBValue(textOf(node));
-    if (named(node, "integer")) return parseInteger(textOf(node));
-    if (named(node, "real")) return parseReal(textOf(node));
-    if (named(node, "true") || named(node, "false")) {
-        if (!elementChildren(node).empty()) fail("property list boolean holds an element");
-        return OBValue(named(node, "true"));
-    }
-    if (named(node, "date")) return OBValue(parseIsoDate(trimmed(textOf(node))));
-    if (named(node, "data")) return OBValue(fromBase64(textOf(node)));
-    if (named(node, "array")) {
+    // One open element; the stack's entries are reused, and their buffers with them.
+    struct Frame {
+        Kind kind = Kind::Skipped;
+        std::string name;
+        int depth = 0;
+        size_t children = 0;
+        bool holdsElement = false;
+        std::string text;
         OBArray items;
-        for (const xmlNode* c : elementChildren(node)) items.push_back(readValue(c, depth + 1));
-        return OBValue(std::move(items));
-    }
-    if (named(node, "dict")) {
-        std::vector<const xmlNode*> children = elementChildren(node);
-        if (children.size() % 2) fail("property list <dict> has a key without a value");
         OBDictionary entries;
-        for (size_t i = 0; i < children.size(); i += 2) {
-            if (!named(children[i], "key")) fail(std::string("property list <dict> has <") + nameOf(children[i]) + "> where a <key> belongs");
-            if (named(children[i + 1], "key")) fail("property list <dict> has a key without a value");
-            entries.set(textOf(children[i]), readValue(children[i + 1], depth + 1));
-        }
-        return OBValue(std::move(entries));
-    }
-    fail(std::string("property list holds an unknown element <") + nameOf(node) + ">");
-}
+        std::string key;
+        std::optional<std::string> keyError;
+        std::optional<std::string> ownError;    // what its own children break, first in order
+        std::optional<std::string> childError;  // its first failing child (or pair)
+    };
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-struct CtxtFree {
-    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+    // A closed element as its parent takes it.
+    struct Closed {
+        Kind kind;
+        const std::string& name;
+        std::string& text;
+        OBValue value;
+        std::optional<std::string> error;
+    };
+
+    xmlParserCtxt* _context = nullptr;
+    std::vector<Frame> _frames;
+    size_t _open = 0;
+    bool _sawRoot = false;
+    OBValue _result;
+    std::optional<std::string> _error;
+
+    void attachTo(xmlParserCtxt* context) {
+        _context = context;
+        context->_private = this;
+        xmlSAXHandler& sax = *context->sax;
+        xmlSAXVersion(&sax, 2);  // libxml2's own for the document, the DTD and its entity declarations
+        sax.startElementNs = startElement;
+        sax.endElementNs = endElement;
+        sax.characters = characters;
+        sax.ignorableWhitespace = characters;
+        sax.cdataBlock = characters;
+        sax.reference = reference;
+        sax.comment = nullptr;
+        sax.processingInstruction = nullptr;
+    }
+
+    // An entity's own content is parsed on a context of its own; the document holds only the reference.
+    static Reader* of(void* ctx) {
+        auto* context = static_cast<xmlParserCtxt*>(ctx);
+        auto* reader = static_cast<Reader*>(context->_private);
+        return reader && reader->_context == context ? reader : nullptr;
+    }
+
+    static void noteOwn(Frame& frame, std::string message) {
+        if (!frame.ownError) frame.ownError = std::move(message);
+    }
+    static void noteChild(Frame& frame, std::string message) {
+        if (!frame.childError) frame.childError = std::move(message);
+    }
+
+    // How an element is read where it stands: a value, a dictionary's key, or not at all.
+    Kind kindOf(const Frame* parent, const std::string& name, int depth, std::optional<std::string>& error) const {
+        if (parent && parent->kind == Kind::Dict) {
+            const bool atKey = parent->children % 2 == 0;
+            if (atKey || name == "key") return atKey && name == "key" ? Kind::Key : Kind::Skipped;
+        }
+        if (depth > OBPropertyListMaximumDepth) {
+            error = "property list nested too deeply";
+            return Kind::Skipped;
+        }
+        static const std::pair<const char*, Kind> kNames[] = {
+            {"string", Kind::String}, {"integer", Kind::Integer}, {"real", Kind::Real}, {"true", Kind::True},
+            {"false", Kind::False},   {"date", Kind::Date},       {"data", Kind::Data}, {"array", Kind::Array},
+            {"dict", Kind::Dict}};
+        for (const auto& [n, k] : kNames)
+            if (name == n) return k;
+        error = "property list holds an unknown element <" + name + ">";
+        return Kind::Skipped;
+    }
+
+    void open(std::string name) {
+        Frame* parent = _open ? &_frames[_open - 1] : nullptr;
+        Kind kind;
+        int depth = 0;
+        std::optional<std::string> error;
+        if (!parent) {
+            _sawRoot = true;
+            kind = name == "plist" ? Kind::Plist : kindOf(nullptr, name, 0, error);
+        } else if (parent->kind == Kind::Skipped || holdsText(parent->kind) || isBool(parent->kind)) {
+            if (holdsText(parent->kind)) noteOwn(*parent, "property list <" + parent->name + "> holds an element");
+            parent->holdsElement = true;
+            kind = Kind::Skipped;
+        } else {
+            depth = parent->depth + 1;
+            kind = kindOf(parent, name, depth, error);
+        }
+        if (_open == _frames.size()) _frames.emplace_back();
+        Frame& f = _frames[_open++];
+        f.kind = kind;
+        f.name = std::move(name);
+        f.depth = depth;
+        f.children = 0;
+        f.holdsElement = false;
+        f.text.clear();
+        f.items.clear();
+        f.entries.clear();
+        f.key.clear();
+        f.keyError.reset();
+        f.ownError = std::move(error);
+        f.childError.reset();
+    }
+
+    static OBValue textValue(Kind kind, std::string& text) {
+        switch (kind) {
+            case Kind::String: return OBValue(std::move(text));
+            case Kind::Integer: return parseInteger(text);
+            case Kind::Real: return parseReal(text);
+            case Kind::Date: return OBValue(parseIsoDate(trimmed(text)));
+            case Kind::Data: return OBValue(fromBase64(text));
+            default: return OBValue();
+        }
+    }
+
+    // The closed element's value, or what fails in it.
+    std::pair<OBValue, std::optional<std::string>> valueOf(Frame& f) {
+        if (f.ownError) return {OBValue(), std::move(f.ownError)};
+        switch (f.kind) {
+            case Kind::True:
+            case Kind::False:
+                if (f.holdsElement) return {OBValue(), "property list boolean holds an element"};
+                return {OBValue(f.kind == Kind::True), std::nullopt};
+            case Kind::Array:
+                if (f.childError) return {OBValue(), std::move(f.childError)};
+                return {OBValue(std::move(f.items)), std::nullopt};
+            case Kind::Dict:
+                if (f.children % 2) return {OBValue(), "property list <dict> has a key without a value"};
+                if (f.childError) return {OBValue(), std::move(f.childError)};
+                return {OBValue(std::move(f.entries)), std::nullopt};
+            case Kind::Plist:
+                if (f.children != 1) return {OBValue(), "property list <plist> must hold exactly one value"};
+                if (f.childError) return {OBValue(), std::move(f.childError)};
+                return {std::move(f.items.front()), std::nullopt};
+            case Kind::Skipped:
+            case Kind::Key: return {OBValue(), std::nullopt};
+            default:
+                try {
+                    return {textValue(f.kind, f.text), std::nullopt};
+                } catch (const OBPropertyListFailure& failure) {
+                    return {OBValue(), failure.message};
+                }
+        }
+    }
+
+    void close() {
+        Frame& f = _frames[--_open];
+        auto [value, error] = valueOf(f);
+        if (!_open) {
+            _result = std::move(value);
+            _error = std::move(error);
+            return;
+        }
+        adopt(_frames[_open - 1], Closed{f.kind, f.name, f.text, std::move(value), std::move(error)});
+    }
+
+    void adopt(Frame& parent, Closed&& child) {
+        switch (parent.kind) {
+            case Kind::Plist:
+            case Kind::Array:
+                ++parent.children;
+                if (child.error) noteChild(parent, std::move(*child.error));
+                else if (!parent.childError) parent.items.push_back(std::move(child.value));
+                return;
+            case Kind::Dict: adoptInDictionary(parent, std::move(child)); return;
+            default: return;  // a skipped element's children are not read
+        }
+    }
+
+    // Pairs are checked in order: the key's place, then the value's, then what each holds.
+    static void adoptInDictionary(Frame& dict, Closed&& child) {
+        if (dict.children++ % 2 == 0) {
+            if (child.kind != Kind::Key) return noteChild(dict, "property list <dict> has <" + child.name + "> where a <key> belongs");
+            dict.key = std::move(child.text);
+            dict.keyError = std::move(child.error);
+            return;
+        }
+        if (child.name == "key") return noteChild(dict, "property list <dict> has a key without a value");
+        if (child.error) return noteChild(dict, std::move(*child.error));
+        if (dict.keyError) return noteChild(dict, std::move(*dict.keyError));
+        if (!dict.childError) dict.entries.set(std::move(dict.key), std::move(child.value));
+    }
+
+    void addText(const char* data, size_t length) {
+        if (!_open) return;
+        Frame& f = _frames[_open - 1];
+        if (holdsText(f.kind)) {
+            if (!f.ownError) f.text.append(data, length);
+        } else if (f.kind != Kind::Skipped && !isBlank(data, length)) {
+            noteOwn(f, "property list <" + f.name + "> holds stray text");
+        }
+    }
+
+    static std::string nameOf(const xmlChar* localName, const xmlChar* prefix, const xmlChar* URI) {
+        // A prefix bound to no namespace stays part of the name, as in libxml2's tree.
+        std::string name = reinterpret_cast<const char*>(localName);
+        if (prefix && !URI) name = reinterpret_cast<const char*>(prefix) + (":" + name);
+        return name;
+    }
+
+    static void startElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* URI, int, const xmlChar**,
+                             int, int, const xmlChar**) {
+        if (Reader* r = of(ctx)) r->open(nameOf(localName, prefix, URI));
+    }
+    static void endElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        if (Reader* r = of(ctx); r && r->_open) r->close();
+    }
+    static void characters(void* ctx, const xmlChar* data, int length) {
+        if (Reader* r = of(ctx)) r->addText(reinterpret_cast<const char*>(data), size_t(length));
+    }
+    static void reference(void* ctx, const xmlChar*) {
+        Reader* r = of(ctx);
+        if (!r || !r->_open) return;
+        Frame& f = r->_frames[r->_open - 1];
+        if (f.kind != Kind::Skipped) noteOwn(f, "property list uses an entity reference");
+    }
+
+    struct DocFree {
+        void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+    };
+    struct CtxtFree {
+        void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+    };
 };
 
 OBValue readDocument(const OBData& data) {
@@ -196,92 +387,92 @@ OBValue readDocument(const OBData& data) {
     if (wide.wide && !wide.utf8) fail("property list text is not valid in the encoding its byte-order mark names");
     std::string_view text = wide.wide ? std::string_view(*wide.utf8) : data.view();
     if (text.size() > size_t(std::numeric_limits<int>::max())) fail("property list is too large");
-    obEnsureXMLInitialized();
-    std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt) fail("out of memory");
-    // No DTD loading and no entity substitution: nothing outside the bytes is ever read.
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), text.data(), int(text.size()), nullptr,
-                                                           wide.wide ? "UTF-8" : nullptr,
-                                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc) {
-        const xmlError* e = xmlCtxtGetLastError(ctxt.get());
-        std::string message = e && e->message ? trimmed(e->message) : "not well-formed";
-        fail("property list is not well-formed XML: " + message + (e ? " (line " + std::to_string(e->line) + ")" : ""));
-    }
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!root) fail("property list has no root element");
-    if (!named(root, "plist")) return readValue(root, 0);
-    std::vector<const xmlNode*> children = elementChildren(root);
-    if (children.size() != 1) fail("property list <plist> must hold exactly one value");
-    return readValue(children[0], 1);
+    return Reader().read(text, wide.wide);
 }
 
 // ---------------------------------------------------------------------------
-// Writing, with libxml2's text writer.
+// Writing, straight into the bytes, laid out as libxml2's text writer lays it out
+// (tab-indented; text escaped as it escapes it).
 
-struct WriterFree {
-    void operator()(xmlTextWriter* w) const { xmlFreeTextWriter(w); }
-};
-struct BufferFree {
-    void operator()(xmlBuffer* b) const { xmlBufferFree(b); }
-};
+[[noreturn]] void failText(const char* what) {
+    fail(std::string("property list string ") + what, OBPropertyListWriteInvalidError);
+}
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
-
-// Only characters XML 1.0 can carry: the binary form holds the others.
-void checkText(const std::string& s) {
-    const auto* p = reinterpret_cast<const xmlChar*>(s.data());
-    size_t left = s.size();
-    while (left > 0) {
-        int len = int(std::min<size_t>(left, 4));
-        int c = xmlGetUTF8Char(p, &len);
-        if (c < 0) fail("property list string is not valid UTF-8", OBPropertyListWriteInvalidError);
-        if (!xmlIsCharQ(c)) fail("property list string holds a character the XML form cannot carry", OBPropertyListWriteInvalidError);
-        p += len;
-        left -= size_t(len);
+// Only characters XML 1.0 can carry (the binary form holds the others), escaped as they go.
+void appendText(std::string& out, std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c >= 0x80) {
+            int len = int(std::min<ptrdiff_t>(end - p, 4));
+            const int ch = xmlGetUTF8Char(p, &len);
+            if (ch < 0) failText("is not valid UTF-8");
+            if (!xmlIsCharQ(ch)) failText("holds a character the XML form cannot carry");
+            out.append(reinterpret_cast<const char*>(p), size_t(len));
+            p += len;
+            continue;
+        }
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\r': out += "&#13;"; break;
+            case '\t':
+            case '\n': out += char(c); break;
+            default:
+                if (c < 0x20) failText("holds a character the XML form cannot carry");
+                out += char(c);
+        }
+        ++p;
     }
 }
 
 class Writer {
 public:
-    // The prologue is written as the platform's tools lay it out; the text writer does the value.
     OBData write(const OBValue& plist) {
         // The XML form writes a shared element out wherever it is reached.
-        if (plist.expandsPast(OBValueMaximumExpandedSize))
+        const uint64_t expanded = plist.expandedSize(OBValueMaximumExpandedSize);
+        if (expanded > OBValueMaximumExpandedSize)
             fail("property list is too large for the XML form: it expands past " +
                      std::to_string(OBValueMaximumExpandedSize) + " bytes",
                  OBPropertyListWriteInvalidError);
-        _buffer.reset(xmlBufferCreate());
-        if (!_buffer) fail("out of memory", OBPropertyListWriteInvalidError);
-        _w.reset(xmlNewTextWriterMemory(_buffer.get(), 0));
-        if (!_w) fail("out of memory", OBPropertyListWriteInvalidError);
-        check(xmlTextWriterSetIndent(_w.get(), 1));
-        check(xmlTextWriterSetIndentString(_w.get(), X("\t")));
+        // About what the tags add to the values' own bytes, so the text is seldom moved as it grows.
+        _out.reserve(size_t(expanded + expanded / 2) + 256);
+        _out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"";
+        _out.append(OBPropertyListDTDPublicID).append("\" \"").append(OBPropertyListDTDSystemID);
+        _out.append("\">\n<plist version=\"1.0\">\n");
         value(plist, 0);
-        _w.reset();  // flushes into the buffer
-        std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"";
-        out.append(OBPropertyListDTDPublicID).append("\" \"").append(OBPropertyListDTDSystemID);
-        out.append("\">\n<plist version=\"1.0\">\n");
-        out.append(reinterpret_cast<const char*>(xmlBufferContent(_buffer.get())), size_t(xmlBufferLength(_buffer.get())));
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        out.append("\n</plist>\n");
-        return OBData(out.data(), out.size());
+        while (!_out.empty() && _out.back() == '\n') _out.pop_back();
+        _out.append("\n</plist>\n");
+        return OBData(_out.data(), _out.size());
     }
 
 private:
-    // The writer flushes into the buffer when freed, so it goes first.
-    std::unique_ptr<xmlBuffer, BufferFree> _buffer;
-    std::unique_ptr<xmlTextWriter, WriterFree> _w;
+    std::string _out;
 
-    static void check(int rc) {
-        if (rc < 0) fail("property list could not be written", OBPropertyListWriteInvalidError);
-    }
+    void indent(int depth) { _out.append(size_t(depth), '\t'); }
 
     // libxml2 reads no text longer than its limit, so none is written.
-    void element(const char* name, const std::string& text) {
+    void element(const char* name, std::string_view text, int depth, bool checked) {
+        indent(depth);
+        _out.append("<").append(name).append(">");
+        if (checked) appendText(_out, text);
+        else _out.append(text);
         if (text.size() > XML_MAX_TEXT_LENGTH)
             fail(std::string("property list <") + name + "> is too long for the XML form", OBPropertyListWriteInvalidError);
-        check(xmlTextWriterWriteElement(_w.get(), X(name), X(text.c_str())));
+        _out.append("</").append(name).append(">\n");
+    }
+
+    void container(const char* name, int depth, bool empty) {
+        indent(depth);
+        _out.append("<").append(name).append(empty ? "/>\n" : ">\n");
+    }
+
+    void end(const char* name, int depth) {
+        indent(depth);
+        _out.append("</").append(name).append(">\n");
     }
 
     // libxml2 reads elements 256 deep at most: the plist element and 255 levels of values.
@@ -290,33 +481,27 @@ private:
     void value(const OBValue& v, int depth) {
         if (depth > kMaximumDepth) fail("property list nested too deeply for the XML form", OBPropertyListWriteInvalidError);
         switch (v.kind()) {
-            case OBValue::Kind::Bool:
-                check(xmlTextWriterStartElement(_w.get(), X(v.boolValue() ? "true" : "false")));
-                check(xmlTextWriterEndElement(_w.get()));
-                return;
+            case OBValue::Kind::Bool: container(v.boolValue() ? "true" : "false", depth, true); return;
             case OBValue::Kind::Integer:
-                element("integer", v.isUnsigned() ? std::to_string(v.unsignedLongLongValue()) : std::to_string(v.longLongValue()));
+                element("integer", v.isUnsigned() ? std::to_string(v.unsignedLongLongValue()) : std::to_string(v.longLongValue()),
+                        depth, false);
                 return;
-            case OBValue::Kind::Real: element("real", formatReal(v.doubleValue())); return;
-            case OBValue::Kind::String:
-                checkText(v.string());
-                element("string", v.string());
-                return;
-            case OBValue::Kind::Date: element("date", isoDate(v.date())); return;
-            case OBValue::Kind::Data: element("data", v.data().base64EncodedString()); return;
+            case OBValue::Kind::Real: element("real", formatReal(v.doubleValue()), depth, false); return;
+            case OBValue::Kind::String: element("string", v.string(), depth, true); return;
+            case OBValue::Kind::Date: element("date", isoDate(v.date()), depth, false); return;
+            case OBValue::Kind::Data: element("data", v.data().base64EncodedString(), depth, false); return;
             case OBValue::Kind::Array:
-                check(xmlTextWriterStartElement(_w.get(), X("array")));
+                container("array", depth, v.array().empty());
                 for (const OBValue& e : v.array()) value(e, depth + 1);
-                check(xmlTextWriterEndElement(_w.get()));
+                if (!v.array().empty()) end("array", depth);
                 return;
             case OBValue::Kind::Dictionary:
-                check(xmlTextWriterStartElement(_w.get(), X("dict")));
+                container("dict", depth, v.dictionary().empty());
                 for (const auto& [k, e] : v.dictionary()) {
-                    checkText(k);
-                    element("key", k);
+                    element("key", k, depth + 1, true);
                     value(e, depth + 1);
                 }
-                check(xmlTextWriterEndElement(_w.get()));
+                if (!v.dictionary().empty()) end("dict", depth);
                 return;
             case OBValue::Kind::Object:
                 if (v.objectAs<OBPropertyListUID>()) fail("property list UIDs need the binary form", OBPropertyListWriteInvalidError);

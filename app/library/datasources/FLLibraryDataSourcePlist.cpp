@@ -36,6 +36,8 @@
 #include <limits>
 #include <thread>
 
+#include <sys/stat.h>
+
 OB_REGISTERS(FLLibraryDataSourcePlist);
 
 namespace {
@@ -48,6 +50,21 @@ const std::string kExistsKey(kFLLibraryDataSourcePlistExistsKey);
 bool exists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::exists(fs::symlink_status(path, ec));
+}
+
+// Whether the path is there (a link counts, even a dangling one), with whether it is a folder
+// or a link to one, from one look where it is no link.
+bool existsNoting(const std::string& path, int8_t& kind) {
+    struct stat st {};
+    if (path.empty() || lstat(path.c_str(), &st) != 0) return false;
+    struct stat target {};
+    kind = S_ISLNK(st.st_mode) ? stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode) : S_ISDIR(st.st_mode);
+    return true;
+}
+
+Ref<OBURL> fileURL(const std::string& path, int8_t kind) {
+    if (kind < 0) return OBURL::fileURLWithPath(path);
+    return OBURL::fileURLWithPath_isDirectory(path, kind > 0 || path.back() == '/');
 }
 
 // Family purchases carry the family's id in the item's own metadata plist.
@@ -162,8 +179,12 @@ std::string FLLibraryDataSourcePlist::cachedIdentifierForPath(const std::string&
     return identifier;
 }
 
-void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset* asset, const OBDictionary& entryDict) {
-    const OBValue entry(entryDict);
+void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset* asset, const OBDictionary& entry) {
+    setPropertiesOfAsset_withPlistEntry(asset, OBValue(entry), -1);
+}
+
+void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset* asset, const OBValue& entry,
+                                                                  int8_t pathKind) {
     const std::string fullPath = entry[kFullPathKey].isString() ? entry[kFullPathKey].string() : std::string();
     const std::string uniqueID = VXLibraryPlist::uniqueIdFromPlistEntry(entry);
     std::string assetID = VXLibraryPlist::storeIdFromPlistEntry(entry);
@@ -192,7 +213,7 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset*
         f.isRestoring = restoring;
         f.state = restoring ? FLAssetStateDownloading : FLAssetStateLocal;
         // The shared-container location comes with the shared container manager; until then the local path.
-        f.url = fullPath.empty() ? nullptr : OBURL::fileURLWithPath(fullPath);
+        f.url = fullPath.empty() ? nullptr : fileURL(fullPath, pathKind);
         f.storeID = VXLibraryPlist::storeIdFromPlistEntry(entry);
         f.author = VXLibraryPlist::authorFromPlistEntry(entry);
         f.title = VXLibraryPlist::titleFromPlistEntry(entry);
@@ -324,7 +345,7 @@ void FLLibraryDataSourcePlist::showConfigurationErrorAndQuit() {
     });
 }
 
-OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* outError) {
+OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* outError, PathKinds* kinds) {
     OBDictionary contents;
     try {
         for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
@@ -345,7 +366,8 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
     const std::string dir = directory();
     std::vector<OBDictionary> deleteList;
     OBArray withoutStoreID;
-    std::map<std::string, OBDictionary> byStoreID;
+    PathKinds withoutStoreIDKinds;
+    std::map<std::string, std::pair<OBDictionary, int8_t>> byStoreID;
     std::optional<bool> restoring;
     // On a device with one user the local copy is the book; asked once per read.
     const bool multiUser = SYLibrary::defaultLibrary()->isMultiUser();
@@ -353,11 +375,16 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
         if (!original.isDictionary() || !wantsPlistEntry(original)) continue;
         if (skipsUntypedEntries() && contentTypeFromPlistEntry_logFailure(original, false) == FLAssetContentTypeUnknown) continue;
         OBDictionary entry = original.dictionary();
+        int8_t kind = -1;
         const std::string folder = VXLibraryPlist::folderNameFromPlistEntry(original);
         if (!folder.empty()) {
             std::string fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
-            bool present = exists(fullPath);
-            if (multiUser) q_applySharedContainerCopy(original, folder, &fullPath, &present);
+            bool present = existsNoting(fullPath, kind);
+            if (multiUser) {
+                const std::string looked = fullPath;
+                q_applySharedContainerCopy(original, folder, &fullPath, &present);
+                if (fullPath != looked) kind = -1;
+            }
             if (!fullPath.empty()) entry.set(kFullPathKey, fullPath);
             entry.set(kExistsKey, present);
             if (!present) {
@@ -370,20 +397,25 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
         if (storeID.empty()) {
             q_updateUniqueIDIfNeededInMutableEntry_withOriginalBookEntry(&entry, original);
             withoutStoreID.push_back(OBValue(std::move(entry)));
+            withoutStoreIDKinds.push_back(kind);
             continue;
         }
         auto kept = byStoreID.find(storeID);
         if (kept == byStoreID.end()) {
-            byStoreID.emplace(storeID, std::move(entry));
-        } else if (newEntryWinsTie(kept->second, entry)) {
-            deleteList.push_back(std::move(kept->second));
-            kept->second = std::move(entry);
+            byStoreID.emplace(storeID, std::pair(std::move(entry), kind));
+        } else if (newEntryWinsTie(kept->second.first, entry)) {
+            deleteList.push_back(std::move(kept->second.first));
+            kept->second = {std::move(entry), kind};
         } else {
             deleteList.push_back(std::move(entry));
         }
     }
     if (!deleteList.empty()) q_deletePlistEntries(deleteList);
-    for (auto& [storeID, entry] : byStoreID) withoutStoreID.push_back(OBValue(std::move(entry)));
+    for (auto& [storeID, kept] : byStoreID) {
+        withoutStoreID.push_back(OBValue(std::move(kept.first)));
+        withoutStoreIDKinds.push_back(kept.second);
+    }
+    if (kinds) *kinds = std::move(withoutStoreIDKinds);
     return withoutStoreID;
 }
 
@@ -398,12 +430,12 @@ void FLLibraryDataSourcePlist::q_deletePlistEntries(const std::vector<OBDictiona
 
 // --- Vending -------------------------------------------------------------------------------
 
-FLAssetArray FLLibraryDataSourcePlist::q_recordsFromEntries(const OBArray& entries) {
+FLAssetArray FLLibraryDataSourcePlist::q_recordsFromEntries(const OBArray& entries, const PathKinds* kinds) {
     FLAssetArray records;
     records.reserve(entries.size());
-    for (const OBValue& entry : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
         Ref<FLPlistAsset> record = FLPlistAsset::newBlankAsset();
-        setPropertiesOfAsset_withPlistEntry(record.get(), entry.dictionary());
+        setPropertiesOfAsset_withPlistEntry(record.get(), entries[i], kinds && i < kinds->size() ? (*kinds)[i] : int8_t(-1));
         records.push_back(record);
     }
     return records;
@@ -462,14 +494,15 @@ void FLLibraryDataSourcePlist::fetchAssetIDsWithCompletion(FLAssetIDsCompletion 
     obDispatchAsync(_assetsQueue.get(), [self, completion] {
         self->q_willJoinPlistContentsOnFetch();
         Ref<OBError> error;
-        OBArray entries = self->q_plistContentsArrayWithError(&error);
+        PathKinds kinds;
+        OBArray entries = self->q_plistContentsArrayWithError(&error, &kinds);
         self->q_didJoinPlistContentsOnFetch();
         if (error) {
             self->q_replaceCaches({}, true);
             if (completion) completion({}, error);
             return;
         }
-        FLAssetArray records = self->q_recordsFromEntries(entries);
+        FLAssetArray records = self->q_recordsFromEntries(entries, &kinds);
         self->q_processAssetStateChanges(records);
         self->q_replaceCaches(records, true);
         std::vector<std::string> ids;
@@ -489,19 +522,21 @@ void FLLibraryDataSourcePlist::fetchAssetsWithIDs_completion(const std::vector<s
             if (!(result[i] = self->q_cachedRecord(ids[i]))) missing.insert(ids[i]);
         if (!missing.empty()) {
             Ref<OBError> error;
-            OBArray entries = self->q_plistContentsArrayWithError(&error);
+            PathKinds kinds;
+            OBArray entries = self->q_plistContentsArrayWithError(&error, &kinds);
             if (error) {
                 if (completion) completion({}, error);
                 return;
             }
             std::map<std::string, Ref<FLPlistAsset>> byAssetID, byTemporaryID;
             FLAssetArray built;
-            for (const OBValue& entry : entries) {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const OBValue& entry = entries[i];
                 std::string key = VXLibraryPlist::storeIdFromPlistEntry(entry);
                 if (key.empty()) key = VXLibraryPlist::uniqueIdFromPlistEntry(entry);
                 const std::string entryTemporaryID = VXLibraryPlist::temporaryItemIdentifierFromPlistEntry(entry);
                 Ref<FLPlistAsset> record = FLPlistAsset::newBlankAsset();
-                self->setPropertiesOfAsset_withPlistEntry(record.get(), entry.dictionary());
+                self->setPropertiesOfAsset_withPlistEntry(record.get(), entry, i < kinds.size() ? kinds[i] : int8_t(-1));
                 const bool named = missing.count(key) || (!entryTemporaryID.empty() && missing.count(entryTemporaryID));
                 const std::string temporaryID = named ? entryTemporaryID : record->temporaryAssetID();
                 if (!named && !missing.count(record->assetID()) && !missing.count(temporaryID)) continue;
@@ -739,7 +774,7 @@ void FLLibraryDataSourcePlist::p_addPlistAssets(const FLAssetArray& assets, bool
         OBValue entry = newEntryFromSummary(summaryOfAsset(*asset));
         if (entry.isNull()) continue;
         Ref<FLPlistAsset> record = FLPlistAsset::newBlankAsset();
-        setPropertiesOfAsset_withPlistEntry(record.get(), entry.dictionary());
+        setPropertiesOfAsset_withPlistEntry(record.get(), entry, -1);
         const std::string givenID = asset->assetID();
         record->update([&](FLPlistAssetFields& f) { f.assetID = givenID; });
         entries.push_back(entry);

@@ -98,8 +98,12 @@ public:
     // --- Entries and records -------------------------------------------------------------
     // "_contentTypeFromPlistEntry:logFailure:"
     int16_t contentTypeFromPlistEntry_logFailure(const OBValue& entry, bool logFailure);
+    // What one read found at each kept entry's full path, in the entries' order (so the record's url
+    // needs no second look at the file system): 1 a folder (or a link to one), 0 not, -1 not looked at.
+    using PathKinds = std::vector<int8_t>;
     // "_setPropertiesOfAsset:withPlistEntry:": the record from a working copy of an entry.
     void setPropertiesOfAsset_withPlistEntry(FLPlistAsset* asset, const OBDictionary& entry);
+    void setPropertiesOfAsset_withPlistEntry(FLPlistAsset* asset, const OBValue& entry, int8_t pathKind);
     // "_newEntryFromSummary:": none (a null value) when the path leaves nothing.
     OBValue newEntryFromSummary(const OBDictionary& summary);
     // The summary of a record that `newEntryFromSummary` builds an entry from.
@@ -107,7 +111,7 @@ public:
     // The folder whose prefix new entries' paths lose.
     virtual std::string booksRootPrefix() const;
     // "q_plistContentsArrayWithError:": the kept entries (working copies), on the assets queue.
-    OBArray q_plistContentsArrayWithError(Ref<OBError>* outError);
+    OBArray q_plistContentsArrayWithError(Ref<OBError>* outError, PathKinds* kinds = nullptr);
     // "q_deletePlistEntries:"
     void q_deletePlistEntries(const std::vector<OBDictionary>& entries);
 
@@ -199,7 +203,7 @@ private:
     bool newEntryWinsTie(const OBDictionary& kept, const OBDictionary& candidate) const;
     bool isFamilyPurchase(const OBDictionary& entry) const;
     std::string cachedIdentifierForPath(const std::string& path, bool allowHash);
-    FLAssetArray q_recordsFromEntries(const OBArray& entries);
+    FLAssetArray q_recordsFromEntries(const OBArray& entries, const PathKinds* kinds);
     void q_processAssetStateChanges(const FLAssetArray& records);
     void q_replaceCaches(const FLAssetArray& records, bool clearFirst);
     Ref<FLPlistAsset> q_cachedRecord(const std::string& identifier) const;

@@ -130,6 +130,36 @@ TEST_F(PlistSourceTest, IndependentlyWrittenPurchasesListsItsBooksAndDropsTheEnt
     EXPECT_EQ(records[2], records[0]);  // the temporary identifier finds the same record
 }
 
+// A read looks at each book's path once; the records' urls say what is there as a look of their own would.
+TEST_F(PlistSourceTest, RecordURLsNameFoldersFilesAndLinksAsTheFileSystemHasThem) {
+    makeBook("Folder.epub");
+    const fs::path dir = VXLibraryPlist::purchasesRepositoryPath();
+    std::ofstream(dir / "Plain.pdf") << "%PDF-1.4";
+    fs::create_directory_symlink(dir / "Folder.epub", dir / "Linked.epub");
+    fs::create_symlink(dir / "Nowhere", dir / "Dangling.epub");
+    OBArray books;
+    int64_t id = 100;
+    for (const char* name : {"Folder.epub", "Plain.pdf", "Linked.epub", "Dangling.epub"})
+        books.push_back(OBValue::dictionary({{"s", ++id}, {"Path", name}, {"Name", name}}));
+    writePlain(path, OBValue::dictionary({{"Books", OBValue(std::move(books))}}));
+    auto s = source();
+    ASSERT_EQ(fetchIDs(s.get()).size(), 4u);
+    FLAssetArray records = fetch(s.get(), {"101", "102", "103", "104"});
+    ASSERT_EQ(records.size(), 4u);
+    for (const auto& object : records) {
+        auto record = obCast<FLPlistAsset>(object);
+        ASSERT_TRUE(record && record->url());
+        const std::string full = record->url()->filePath().value_or("");
+        std::string trimmed = full;
+        while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+        EXPECT_EQ(record->url()->absoluteString(), OBURL::fileURLWithPath(trimmed)->absoluteString()) << trimmed;
+    }
+    EXPECT_TRUE(obCast<FLPlistAsset>(records[0])->url()->hasDirectoryPath());
+    EXPECT_FALSE(obCast<FLPlistAsset>(records[1])->url()->hasDirectoryPath());
+    EXPECT_TRUE(obCast<FLPlistAsset>(records[2])->url()->hasDirectoryPath());
+    EXPECT_FALSE(obCast<FLPlistAsset>(records[3])->url()->hasDirectoryPath());
+}
+
 TEST_F(PlistSourceTest, RecordsTakeTheirAssetIdentifierByContentType) {
     // Both books carry an identifier of their own: only the EPUB takes it.
     makeBook("Scan.pdf", "urn:uuid:6fa459ea-ee8a-3ca4-894e-db77e160355e");

@@ -650,7 +650,7 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, const std::strin
             OBDictionary records = asset->dataSourceRecords();
             for (const auto& [s, r] : other->dataSourceRecords())
                 if (!records.contains(s)) records.set(s, r);
-            asset->setValue_forKey(records, "dataSourceRecords");
+            asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
             touched.erase(other);
             context->deleteObject(other);
             index.byTemporaryID[temporaryID] = asset;
@@ -662,7 +662,7 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, const std::strin
         }
         OBDictionary records = asset->dataSourceRecords();
         records.set(source, FLLibraryMerge::recordWithRank_fields(rank, snapshot));
-        asset->setValue_forKey(records, "dataSourceRecords");
+        asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
         index.index(asset, assetID, temporaryID);
         touched.insert(asset);
     }
@@ -672,7 +672,7 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, const std::strin
             if (touched.count(asset.get()) || asset->isDeleted()) continue;
             OBDictionary records = asset->dataSourceRecords();
             if (!records.erase(source)) continue;
-            asset->setValue_forKey(records, "dataSourceRecords");
+            asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
             touched.insert(asset.get());
         }
     }
@@ -694,13 +694,16 @@ void FLLibrary::removeSnapshots(OBManagedObjectContext* context, const std::stri
         if (!asset || asset->isDeleted()) continue;
         OBDictionary records = asset->dataSourceRecords();
         if (!records.erase(source)) continue;
-        asset->setValue_forKey(records, "dataSourceRecords");
+        asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
         recompute(asset, traits);
     }
 }
 
 void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLLibrarySourceTraits>& traits) {
-    const OBDictionary records = asset->dataSourceRecords();
+    // Read in place: the asset's value holds the records.
+    static const OBDictionary kNone;
+    const OBValue held = asset->valueForKey("dataSourceRecords");
+    const OBDictionary& records = held.isDictionary() ? held.dictionary() : kNone;
     const std::string knownID = asset->assetID();
     const int64_t knownState = asset->valueForKey("state").longLongValue();
     auto noteOwnership = [&](const std::string& id, int64_t state) {

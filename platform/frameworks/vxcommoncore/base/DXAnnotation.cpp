@@ -205,6 +205,7 @@ void DXAnnotation::touchModificationDate() { setValue_forKey(OBDate::now(), "ann
 
 OBDictionary DXAnnotation::dictionaryRepresentation() {
     OBDictionary record;
+    record.reserve(std::size(kFields));
     for (const Field& field : kFields) {
         OBValue stored = valueForKey(field.key);
         if (!stored.isNull()) record.set(field.key, serialised(field, stored));
