@@ -56,6 +56,31 @@ void RVDCanvas::layoutIfNeeded() {
     mInLayout = false;
 }
 
+void RVDCanvas::updateRepsFromLayouts() {
+    if (mInLayout) return;
+    mInLayout = true;
+    p_updateRepsFromLayouts();
+    mInLayout = false;
+}
+
+void RVDCanvas::recreateAllLayoutsAndReps() {
+    std::vector<Ref<RVDInfo>> infos = infosToDisplay();
+    setInfosToDisplay({});
+    layoutIfNeeded();
+    setInfosToDisplay(std::move(infos));
+}
+
+void RVDCanvas::setLayoutRunningOnThread(bool running) {
+    _layoutRunningOnThread = running;
+    if (running) return;
+    std::vector<Weak<RVDRep>> waiting = std::move(_displayAfterThreadedLayout);
+    _displayAfterThreadedLayout.clear();
+    for (const Weak<RVDRep>& weak : waiting)
+        if (Ref<RVDRep> rep = weak.lock()) rep->layer()->setNeedsDisplay();
+}
+
+void RVDCanvas::i_displayAfterThreadedLayout(RVDRep* rep) { _displayAfterThreadedLayout.emplace_back(rep); }
+
 RVDRep* RVDCanvas::repForLayout(const RVDLayout* layout) const {
     auto it = _repsByLayout.find(layout);
     return it == _repsByLayout.end() ? nullptr : it->second;
@@ -217,6 +242,7 @@ void RVDCanvas::obRegister(OBRegistry& r) {
         .exposed("infosToDisplay", &RVDCanvas::infosToDisplay)
         .exposed("setInfosToDisplay:", &RVDCanvas::setInfosToDisplay)
         .exposed("layoutIfNeeded", &RVDCanvas::layoutIfNeeded)
+        .exposed("recreateAllLayoutsAndReps", &RVDCanvas::recreateAllLayoutsAndReps)
         .exposed("repForLayout:", &RVDCanvas::repForLayout)
         .exposed("hitRep:", &RVDCanvas::hitRep);
 }

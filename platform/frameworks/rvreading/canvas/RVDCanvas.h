@@ -38,6 +38,15 @@ public:
 
     // Validates the layouts and brings the reps up to date with them.
     void layoutIfNeeded();                                         // "layoutIfNeeded"
+    // Brings the reps up to date with layouts validated elsewhere (a pass on a worker).
+    void updateRepsFromLayouts();
+    // Drops every layout and rep; the next layout makes them again from the infos.
+    void recreateAllLayoutsAndReps();                              // "recreateAllLayoutsAndReps"
+    // While a worker validates the layouts, reps cannot read them: a layer asking to be drawn
+    // meanwhile keeps its contents and is drawn once the pass is over.
+    bool isLayoutRunningOnThread() const noexcept { return _layoutRunningOnThread; }
+    void setLayoutRunningOnThread(bool running);
+    void i_displayAfterThreadedLayout(RVDRep* rep);
     bool needsLayout() const;
     bool isInLayout() const noexcept { return mInLayout; }
 
@@ -84,4 +93,6 @@ private:
     bool _interactive = false;
     bool mInLayout = false;
     bool _repsDirty = true;
+    bool _layoutRunningOnThread = false;
+    std::vector<Weak<RVDRep>> _displayAfterThreadedLayout;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
@@ -14,6 +15,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+// One validation of the layouts on a worker: done once the worker is through.
+struct RVDInteractiveCanvasController::ThreadedPass {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
 
 OB_REGISTERS(RVDInteractiveCanvasController);
 OB_REGISTERS_FN(obRegisterPanGuideProtocol);
@@ -46,14 +56,30 @@ void RVDInteractiveCanvasController::setUp() {
     c->setCanvasInteractive(true);
     Weak<RVDInteractiveCanvasController> weak(this);
     c->layoutController()->setInvalidationHandler([weak] {
-        if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->layoutInvalidated();
+        if (!OBThread::isMainThread()) {
+            obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+                if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->layoutInvalidated();
+            });
+        } else if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) {
+            icc->layoutInvalidated();
+        }
     });
     _dispatcher = RVDGestureDispatcher::makeWithInteractiveCanvasController(this);
     _dispatcher->installOnView(_canvasView.get());
+    _guidedPan = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(this, obSel("handleGuidedPanGesture:"));
+    _guidedPan->setEnabled(false);
+    _canvasView->addGestureRecognizer(_guidedPan.get());
+    if (UXPanGestureRecognizer* scrolling = _scrollView->panGestureRecognizer())
+        scrolling->requireGestureRecognizerToFail(_guidedPan.get());
 }
 
 RVDInteractiveCanvasController::~RVDInteractiveCanvasController() {
     if (_delayedTapTimer) _delayedTapTimer->invalidate();
+    // The layouts go with the canvas: never while a worker still validates them.
+    if (std::shared_ptr<ThreadedPass> pass = _pass) {
+        std::unique_lock<std::mutex> lock(pass->mutex);
+        pass->finished.wait(lock, [&] { return pass->done; });
+    }
 }
 
 RVDCanvas* RVDInteractiveCanvasController::canvas() const { return _canvasView ? _canvasView->canvas() : nullptr; }
@@ -62,6 +88,7 @@ const std::vector<Ref<RVDInfo>>& RVDInteractiveCanvasController::infosToDisplay(
 
 void RVDInteractiveCanvasController::setInfosToDisplay(std::vector<Ref<RVDInfo>> infos) {
     if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
     canvas()->setInfosToDisplay(std::move(infos));
     layoutInvalidated();
 }
@@ -71,22 +98,119 @@ void RVDInteractiveCanvasController::layoutInvalidated() {
     _layoutScheduled = true;
     Weak<RVDInteractiveCanvasController> weak(this);
     obDispatchAsync(obDispatchGetMainQueue(), [weak] {
-        if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->layoutIfNeeded();
+        if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->p_scheduledLayout();
     });
+}
+
+void RVDInteractiveCanvasController::p_scheduledLayout() {
+    if (!_layoutScheduled) return;  // laid out meanwhile
+    _layoutScheduled = false;
+    if (_tornDown) return;
+    if (allowLayoutAndRenderOnThread())
+        p_startThreadedPass();
+    else
+        layoutIfNeeded();
 }
 
 void RVDInteractiveCanvasController::layoutIfNeeded() {
     _layoutScheduled = false;
     if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
     RVDCanvas* c = canvas();
     c->setAdditionalLayersUnderReps_overReps(additionalLayersUnderRepLayers(), additionalLayersOverRepLayers());
     c->layoutIfNeeded();
+    p_didLayout(false);
+}
+
+void RVDInteractiveCanvasController::p_didLayout(bool onThread) {
+    RVDCanvas* c = canvas();
     updateViewGeometry();
     canvasDidLayout(c);
+    if (onThread) didLayoutAndRenderOnThread();
     // Blocks asked for during these run after the next layout, not this one.
     std::vector<std::function<void()>> blocks = std::move(_afterLayout);
     _afterLayout.clear();
     for (const auto& block : blocks) block();
+}
+
+void RVDInteractiveCanvasController::p_startThreadedPass() {
+    if (_pass) {
+        _passAgain = true;
+        return;
+    }
+    RVDCanvas* c = canvas();
+    c->setAdditionalLayersUnderReps_overReps(additionalLayersUnderRepLayers(), additionalLayersOverRepLayers());
+    auto pass = std::make_shared<ThreadedPass>();
+    _pass = pass;
+    c->setLayoutRunningOnThread(true);
+    Ref<RVDLayoutController> controller(c->layoutController());
+    Weak<RVDInteractiveCanvasController> weak(this);
+    obDispatchAsync(obDispatchGetGlobalQueue(), [pass, controller, weak] {
+        controller->validateLayouts();
+        {
+            std::lock_guard<std::mutex> lock(pass->mutex);
+            pass->done = true;
+        }
+        pass->finished.notify_all();
+        obDispatchAsync(obDispatchGetMainQueue(), [pass, weak] {
+            if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->p_finishThreadedPass(pass.get());
+        });
+    });
+}
+
+void RVDInteractiveCanvasController::waitForThreadedLayoutAndRender() {
+    std::shared_ptr<ThreadedPass> pass = _pass;
+    if (!pass) return;
+    {
+        std::unique_lock<std::mutex> lock(pass->mutex);
+        pass->finished.wait(lock, [&] { return pass->done; });
+    }
+    p_finishThreadedPass(pass.get());
+}
+
+void RVDInteractiveCanvasController::p_finishThreadedPass(const ThreadedPass* pass) {
+    if (!pass || _pass.get() != pass) return;  // already finished by a wait
+    _pass = nullptr;
+    RVDCanvas* c = canvas();
+    c->setLayoutRunningOnThread(false);
+    if (_tornDown) return;
+    c->updateRepsFromLayouts();
+    p_didLayout(true);
+    if (_passAgain || c->layoutController()->needsValidation()) {
+        _passAgain = false;
+        layoutInvalidated();
+    }
+}
+
+void RVDInteractiveCanvasController::forceBackgroundLayout() {
+    if (_tornDown) return;
+    if (!allowLayoutAndRenderOnThread()) return layoutIfNeeded();
+    _layoutScheduled = false;
+    p_startThreadedPass();
+}
+
+void RVDInteractiveCanvasController::recreateAllLayoutsAndReps() {
+    if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
+    canvas()->recreateAllLayoutsAndReps();
+    layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::setAllowLayoutAndRenderOnThread(bool allow) {
+    _allowThreaded = allow;
+    if (!allow) waitForThreadedLayoutAndRender();
+}
+
+void RVDInteractiveCanvasController::disableThreadedLayoutAndRender() {
+    ++_threadedDisabled;
+    waitForThreadedLayoutAndRender();
+}
+
+void RVDInteractiveCanvasController::didLayoutAndRenderOnThread() { obSend<void>(this, OB_SEL("didLayoutAndRenderOnThread")); }
+void RVDInteractiveCanvasController::impl_didLayoutAndRenderOnThread() {
+    static const OBSel sel = obSel("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:");
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel))
+        obSend<void>(d.get(), sel, static_cast<OBObject*>(this));
 }
 
 void RVDInteractiveCanvasController::performBlockAfterNextLayout(std::function<void()> block) {
@@ -97,7 +221,8 @@ void RVDInteractiveCanvasController::performBlockAfterNextLayout(std::function<v
 
 void RVDInteractiveCanvasController::updateViewGeometry() {
     // The canvas view covers the content from the origin, at the view scale.
-    const GFRect content = canvas()->unscaledContentBounds();
+    _contentBounds = canvas()->unscaledContentBounds();
+    const GFRect content = _contentBounds;
     const GFFloat s = viewScale();
     const GFSize size = GFRectIsNull(content) ? GFSize{0, 0}
                                               : GFSize{std::max<GFFloat>(0, GFRectGetMaxX(content)) * s,
@@ -107,21 +232,30 @@ void RVDInteractiveCanvasController::updateViewGeometry() {
 }
 
 RVDLayout* RVDInteractiveCanvasController::layoutForInfo(const RVDInfo* info) const {
+    waitForLayouts();
     return canvas()->layoutController()->layoutForInfo(info);
 }
 RVDLayout* RVDInteractiveCanvasController::validatedLayoutForInfo(const RVDInfo* info) {
+    waitForThreadedLayoutAndRender();
     return canvas()->layoutController()->validatedLayoutForInfo(info);
 }
-RVDRep* RVDInteractiveCanvasController::repForInfo(const RVDInfo* info) const { return canvas()->repForInfo(info); }
+RVDRep* RVDInteractiveCanvasController::repForInfo(const RVDInfo* info) const {
+    waitForLayouts();
+    return canvas()->repForInfo(info);
+}
 RVDRep* RVDInteractiveCanvasController::repForLayout(const RVDLayout* layout) const { return canvas()->repForLayout(layout); }
 std::vector<RVDRep*> RVDInteractiveCanvasController::repsForInfo(const RVDInfo* info) const {
+    waitForLayouts();
     std::vector<RVDRep*> out;
     for (RVDLayout* layout : canvas()->layoutController()->layoutsForInfo(info))
         if (RVDRep* rep = repForLayout(layout)) out.push_back(rep);
     return out;
 }
 std::vector<Ref<RVDRep>> RVDInteractiveCanvasController::topLevelRepsForHitTesting() const { return canvas()->topLevelReps(); }
-RVDRep* RVDInteractiveCanvasController::hitRep(GFPoint unscaledPoint) const { return canvas()->hitRep(unscaledPoint); }
+RVDRep* RVDInteractiveCanvasController::hitRep(GFPoint unscaledPoint) const {
+    waitForLayouts();
+    return canvas()->hitRep(unscaledPoint);
+}
 
 void RVDInteractiveCanvasController::canvasDidLayout(RVDCanvas* c) { obSend<void>(this, OB_SEL("canvasDidLayout:"), c); }
 void RVDInteractiveCanvasController::impl_canvasDidLayout(RVDCanvas* c) {
@@ -149,6 +283,7 @@ void RVDInteractiveCanvasController::setViewScale(GFFloat scale) {
     if (!(scale > 0) || !std::isfinite(scale)) return;
     const GFRect visible = visibleUnscaledRect();
     const GFPoint centre{GFRectGetMidX(visible), GFRectGetMidY(visible)};
+    if (scale != viewScale()) waitForThreadedLayoutAndRender();  // the reps follow their layouts
     _zooming = true;
     canvas()->setViewScale(scale);
     updateViewGeometry();
@@ -159,7 +294,7 @@ void RVDInteractiveCanvasController::setViewScale(GFFloat scale) {
 }
 
 GFFloat RVDInteractiveCanvasController::fitWidthViewScale() const {
-    const GFRect content = canvas()->unscaledContentBounds();
+    const GFRect content = _contentBounds;
     const GFFloat width = GFRectIsNull(content) ? 0 : GFRectGetMaxX(content);
     return width > 0 && _scrollView->bounds().size.width > 0 ? _scrollView->bounds().size.width / width : 1;
 }
@@ -214,6 +349,7 @@ bool RVDInteractiveCanvasController::canHandleGesture(RVDGesture* gesture) {
 
 bool RVDInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
     if (gesture->gestureState() != RVDGestureStateEnded) return false;
+    waitForThreadedLayoutAndRender();
     const GFPoint point = gesture->unscaledLocationForICC(this);
     RVDRep* rep = canvas()->hitRep_withGesture_passingTest(point, gesture, nullptr);
     if (!rep) {
@@ -253,6 +389,7 @@ Ref<RVDContentLocation> RVDInteractiveCanvasController::currentContentLocation()
 
 void RVDInteractiveCanvasController::showContentLocation(const RVDContentLocation* location) {
     if (!location) return;
+    if (location->viewScale() != viewScale()) waitForThreadedLayoutAndRender();
     _animatingScroll = true;
     canvas()->setViewScale(location->viewScale());
     updateViewGeometry();
@@ -261,6 +398,26 @@ void RVDInteractiveCanvasController::showContentLocation(const RVDContentLocatio
     setContentOffset({location->unscaledPoint().x * s - size.width / 2, location->unscaledPoint().y * s - size.height / 2});
     _animatingScroll = false;
     layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::setPanGuide(OBObject* guide) {
+    _panGuide = Weak<OBObject>(guide);
+    _guidedPan->setEnabled(panGuide() != nullptr && !_tornDown);
+}
+
+void RVDInteractiveCanvasController::handleGuidedPanGesture(UXPanGestureRecognizer* r) {
+    // Movements count in the window, which stays put while the content moves under the finger.
+    const GFPoint movement = r->translationInView(nullptr), velocity = r->velocityInView(nullptr);
+    switch (r->state()) {
+    case UXGestureRecognizerStateBegan:
+        beginGuidedPanAtBoundsPoint(r->locationInView(_canvasView.get()));
+        moveGuidedPanBy_velocity(movement, velocity);
+        break;
+    case UXGestureRecognizerStateChanged: moveGuidedPanBy_velocity(movement, velocity); break;
+    case UXGestureRecognizerStateEnded:
+    case UXGestureRecognizerStateCancelled: endGuidedPanWithMovement_velocity(movement, velocity); break;
+    default: break;
+    }
 }
 
 void RVDInteractiveCanvasController::beginGuidedPanAtBoundsPoint(GFPoint point) {
@@ -316,10 +473,12 @@ void RVDInteractiveCanvasController::finishGuidedPan(Ref<RVDContentLocation> las
 
 void RVDInteractiveCanvasController::teardown() {
     if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
     if (_panAnimation) _panAnimation->stop();
     cancelDelayedTapAction();
     endEditing();
     _dispatcher->uninstall();
+    _canvasView->removeGestureRecognizer(_guidedPan.get());
     canvas()->setInfosToDisplay({});
     canvas()->layoutIfNeeded();
     _afterLayout.clear();
@@ -363,10 +522,23 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("currentlyScrolling", &RVDInteractiveCanvasController::currentlyScrolling)
         .exposed("animatingScroll", &RVDInteractiveCanvasController::animatingScroll)
         .exposed("dynamicallyZooming", &RVDInteractiveCanvasController::dynamicallyZooming)
+        .exposed("setAllowLayoutAndRenderOnThread:", &RVDInteractiveCanvasController::setAllowLayoutAndRenderOnThread)
+        .exposed("allowLayoutAndRenderOnThread", &RVDInteractiveCanvasController::allowLayoutAndRenderOnThread)
+        .exposed("staticLayoutAndRenderOnThread", &RVDInteractiveCanvasController::staticLayoutAndRenderOnThread)
+        .exposed("setStaticLayoutAndRenderOnThread:", &RVDInteractiveCanvasController::setStaticLayoutAndRenderOnThread)
+        .exposed("pushThreadedLayoutAndRenderDisabled", &RVDInteractiveCanvasController::disableThreadedLayoutAndRender)
+        .exposed("popThreadedLayoutAndRenderDisabled", &RVDInteractiveCanvasController::enableThreadedLayoutAndRender)
+        .exposed("disableThreadedLayoutAndRender", &RVDInteractiveCanvasController::disableThreadedLayoutAndRender)
+        .exposed("enableThreadedLayoutAndRender", &RVDInteractiveCanvasController::enableThreadedLayoutAndRender)
+        .exposed("forceBackgroundLayout", &RVDInteractiveCanvasController::forceBackgroundLayout)
+        .exposed("recreateAllLayoutsAndReps", &RVDInteractiveCanvasController::recreateAllLayoutsAndReps)
+        .exposed("gestureDispatcher", &RVDInteractiveCanvasController::gestureDispatcher)
+        .exposed("handleGuidedPanGesture:", &RVDInteractiveCanvasController::handleGuidedPanGesture)
         .exposed("startDelayedTapAction:", &RVDInteractiveCanvasController::startDelayedTapAction)
         .exposed("canHandleGesture:", &RVDInteractiveCanvasController::impl_canHandleGesture)
         .exposed("handleGesture:", &RVDInteractiveCanvasController::impl_handleGesture)
         .dispatched("canvasDidLayout:", &RVDInteractiveCanvasController::impl_canvasDidLayout)
+        .dispatched("didLayoutAndRenderOnThread", &RVDInteractiveCanvasController::impl_didLayoutAndRenderOnThread)
         .dispatched("additionalLayersUnderRepLayers", &RVDInteractiveCanvasController::impl_noLayers)
         .dispatched("additionalLayersOverRepLayers", &RVDInteractiveCanvasController::impl_noLayers);
 }

@@ -2,8 +2,11 @@
 // Runs a canvas on screen: the canvas view inside a scroll view, the view scale
 // and scrolling, layout on demand (and blocks run after the next layout), the
 // gesture dispatcher, and the questions the canvas asks its delegate. Main
-// thread only. Layout and render "on the engine's thread" may be allowed, and
-// disabled in nesting; here it is always done at once on the main thread.
+// thread only, but for threaded layout: when allowed (and not disabled, in
+// nesting), a pass validates the layouts on a worker while the main thread goes
+// on, and its end (reps brought up to date, drawn, the delegate told) comes back
+// on the main queue. The main thread waits for a running pass only where it must
+// read the layouts: an explicit layout, disabling, hit tests, a zoom, teardown.
 
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
@@ -15,9 +18,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/dispatch/OBTimer.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXScrollView.h"
 
 class RVDInteractiveCanvasController : public OBObject, public RVDGestureTarget {
@@ -57,10 +62,22 @@ public:
 
     // Threaded layout and render.
     bool allowLayoutAndRenderOnThread() const { return _allowThreaded && _threadedDisabled == 0; }
-    void setAllowLayoutAndRenderOnThread(bool allow) { _allowThreaded = allow; }
-    void disableThreadedLayoutAndRender() { ++_threadedDisabled; }
-    void enableThreadedLayoutAndRender();                     // an unmatched one is reported
-    bool currentlyWaitingOnThreadedLayoutAndRender() const noexcept { return false; }  // never: layout is done at once
+    void setAllowLayoutAndRenderOnThread(bool allow);          // "setAllowLayoutAndRenderOnThread:": off waits for a pass
+    bool staticLayoutAndRenderOnThread() const noexcept { return _staticThreaded; }  // "staticLayoutAndRenderOnThread"
+    void setStaticLayoutAndRenderOnThread(bool on) { _staticThreaded = on; }
+    // Nested: each disable waits for a running pass; the last enable lets layouts go to a worker again.
+    void disableThreadedLayoutAndRender();                    // "pushThreadedLayoutAndRenderDisabled"
+    void enableThreadedLayoutAndRender();                     // "popThreadedLayoutAndRenderDisabled"; an unmatched one is reported
+    // A pass is running on a worker and its end has not yet come back to the main thread.
+    bool currentlyWaitingOnThreadedLayoutAndRender() const noexcept { return _pass != nullptr; }
+    // Blocks until a running pass is over and its end has been done.
+    void waitForThreadedLayoutAndRender();
+    // Starts a pass on a worker now when threaded layout is allowed, else lays out at once.
+    void forceBackgroundLayout();                             // "forceBackgroundLayout"
+    void recreateAllLayoutsAndReps();                         // "recreateAllLayoutsAndReps"
+    // Dispatched: the hook after a pass on a worker; tells the delegate
+    // "interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:" when it answers.
+    void didLayoutAndRenderOnThread();                        // "didLayoutAndRenderOnThread"
 
     // Geometry: bounds points are the canvas view's, unscaled points the layouts'.
     GFFloat viewScale() const;                                // "viewScale"
@@ -101,7 +118,11 @@ public:
     // Guided pans. The location shown is the visible area's centre at its view scale.
     Ref<RVDContentLocation> currentContentLocation() const;
     void showContentLocation(const RVDContentLocation* location);
-    void setPanGuide(OBObject* guide) { _panGuide = Weak<OBObject>(guide); }  // conforming to RVDPanGuide; not held
+    // Conforming to RVDPanGuide; not held. While there is one, a drag on the canvas view drives it
+    // (the scroll view's own pan waits for that to fail).
+    void setPanGuide(OBObject* guide);
+    UXPanGestureRecognizer* guidedPanGestureRecognizer() const noexcept { return _guidedPan.get(); }
+    void handleGuidedPanGesture(UXPanGestureRecognizer* recognizer);  // "handleGuidedPanGesture:"
     void beginGuidedPanAtBoundsPoint(GFPoint point);
     void moveGuidedPanBy_velocity(GFPoint movement, GFPoint velocity);
     void endGuidedPanWithMovement_velocity(GFPoint movement, GFPoint velocity);
@@ -116,6 +137,13 @@ protected:
     void setUp();
 
 private:
+    struct ThreadedPass;
+    void p_scheduledLayout();
+    void p_startThreadedPass();
+    void p_finishThreadedPass(const ThreadedPass* pass);
+    void p_didLayout(bool onThread);
+    void waitForLayouts() const { const_cast<RVDInteractiveCanvasController*>(this)->waitForThreadedLayoutAndRender(); }
+    void impl_didLayoutAndRenderOnThread();
     void impl_canvasDidLayout(RVDCanvas* canvas);
     std::vector<Ref<UXLayer>> impl_noLayers() { return {}; }
     void updateViewGeometry();
@@ -131,11 +159,15 @@ private:
     RVDPanGuide* panGuide() const { return dynamic_cast<RVDPanGuide*>(_panGuide.lock().get()); }
     void finishGuidedPan(Ref<RVDContentLocation> last);
     Weak<OBObject> _panGuide;
+    Ref<UXPanGestureRecognizer> _guidedPan;
     Ref<RVDContinuousContentPathAnimation> _panAnimation;
     Ref<RVWPTwoPartAction> _delayedTap;
     Ref<OBTimer> _delayedTapTimer;
-    bool _allowThreaded = false;
+    bool _allowThreaded = false, _staticThreaded = false;
     int _threadedDisabled = 0;
+    std::shared_ptr<ThreadedPass> _pass;
+    bool _passAgain = false;  // invalidated while the pass ran
+    GFRect _contentBounds = GFRectNull;  // as of the last layout
     bool _layoutScheduled = false;
     bool _animatingScroll = false, _zooming = false;
     bool _tornDown = false;
