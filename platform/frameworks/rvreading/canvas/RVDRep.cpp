@@ -143,11 +143,15 @@ void RVDRep::impl_updateFromLayout() {
     RVDCanvas* c = canvas();
     const GFFloat viewScale = c ? c->viewScale() : 1;
     UXLayer* l = layer();
+    const GFAffineTransform t = GFAffineTransformConcat(transformInRoot(), GFAffineTransformMakeScale(viewScale, viewScale));
+    GFFloat outset = layerOutset();
+    if (!std::isfinite(outset) || outset < 0) outset = 0;
     UXTransaction::begin();
     UXTransaction::setDisableActions(true);
-    l->setBounds(naturalBounds());
-    l->setPosition({0, 0});
-    l->setAffineTransform(GFAffineTransformConcat(transformInRoot(), GFAffineTransformMakeScale(viewScale, viewScale)));
+    // The layer turns about its bounds' corner: move it so that natural (0, 0) still lands where the layout says.
+    l->setBounds(GFRectInset(naturalBounds(), -outset, -outset));
+    l->setPosition({-(t.a + t.c) * outset, -(t.b + t.d) * outset});
+    l->setAffineTransform(t);
     l->setContentsScale((c ? c->contentsScale() : 1) * viewScale);
     l->setHidden(_layout && _layout->geometry()->isEmpty());
     UXTransaction::commit();
@@ -155,6 +159,8 @@ void RVDRep::impl_updateFromLayout() {
     _hitBounds = GFRectIsNull(culling) ? GFRectZero : culling;
     if (!directlyManagesLayerContent()) l->setNeedsDisplay();
 }
+
+GFFloat RVDRep::layerOutset() { return obSend<GFFloat>(this, OB_SEL("layerOutset")); }
 
 void RVDRep::viewScaleDidChange() { obSend<void>(this, OB_SEL("viewScaleDidChange")); }
 void RVDRep::willBeRemoved() { obSend<void>(this, OB_SEL("willBeRemoved")); }
@@ -269,6 +275,7 @@ void RVDRep::obRegister(OBRegistry& r) {
         .dispatched("drawInContext:", &RVDRep::impl_drawInContext)
         .exposed("drawLayer:inContext:", &RVDRep::drawLayer_inContext)
         .exposed("displayLayer:", &RVDRep::displayLayer)
+        .dispatched("layerOutset", &RVDRep::impl_layerOutset)
         .dispatched("addAdditionalChildLayersToArray:", &RVDRep::impl_addAdditionalChildLayersToArray)
         .dispatched("overlayLayers", &RVDRep::impl_overlayLayers)
         .dispatched("directlyManagesLayerContent", &RVDRep::impl_directlyManagesLayerContent)

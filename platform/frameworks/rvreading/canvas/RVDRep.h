@@ -67,6 +67,8 @@ public:
     void addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
     std::vector<Ref<UXLayer>> overlayLayers();                         // "overlayLayers", dispatched
     bool directlyManagesLayerContent();                                // "directlyManagesLayerContent"
+    // Dispatched: how far the rep draws outside its natural bounds (a stroke's reach); its layer is that much larger.
+    GFFloat layerOutset();                                             // "layerOutset"
     // Dispatched: the layer follows the layout (frame, transform, scale) and redraws.
     void updateFromLayout();                                           // "updateFromLayout"
     void viewScaleDidChange();                                         // "viewScaleDidChange"
@@ -119,6 +121,7 @@ private:
     void impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>*) {}
     std::vector<Ref<UXLayer>> impl_overlayLayers() { return {}; }
     bool impl_directlyManagesLayerContent() { return false; }
+    GFFloat impl_layerOutset() { return 0; }
     void impl_updateFromLayout();
     void impl_viewScaleDidChange() { updateFromLayout(); }
     void impl_willBeRemoved() {}
