@@ -9,4 +9,8 @@ public:
     static Ref<RVDFreeTransformGestureRecognizer> makeWithGestureDispatcher_gestureKind(RVDGestureDispatcher* dispatcher,
                                                                                        std::string kind);
     static void obRegister(OBRegistry&);
+
+private:
+    friend class RVDGestureRecognizerOf;
+    void impl_reset() { impl_kindReset(); }
 };

@@ -29,10 +29,11 @@ public:
         b.exposed("gestureKind", &C::gestureKind)
             .exposed("gestureDispatcher", &C::gestureDispatcher)
             .exposed("initWithGestureDispatcher:gestureKind:", &C::initWithGestureDispatcher_gestureKind)
-            .dispatched("reset", &C::impl_kindReset);
+            .dispatched("reset", &C::impl_reset);
     }
 
 protected:
+    // A subclass registers its own impl_reset calling this.
     void impl_kindReset() {
         obSendSuper<void>(this, obClassOf<Base>(), OB_SEL("reset"));
         if (RVDGestureDispatcher* d = gestureDispatcher()) d->recognizerDidReset(this);

@@ -75,19 +75,32 @@ TEST(RVDPanGuide, PathAnimationsStandAtTheirKeyTimesAndEaseBetween) {
     EXPECT_TRUE(capture.contains("a path animation needs locations"));
 }
 
-class RVDPanGuideTest : public UXToolkitTest {};
+// A controller in a window showing a page of 300 by 1200 points.
+class RVDPanGuideTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        window = makeVisibleWindow({300, 400});
+        icc = RVDInteractiveCanvasController::make();
+        icc->scrollView()->setFrame({{0, 0}, {300, 400}});
+        window->addSubview(icc->scrollView());
+        context = RVPObjectContext::make();
+        page = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
+            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {300, 1200}), nullptr,
+            RVDPathSource::pathSourceForShapeType_naturalSize(0, {300, 1200}));
+        icc->setInfosToDisplay({page});
+        OBTestPump::drain();
+    }
+    void TearDown() override {
+        icc->teardown();
+        UXToolkitTest::TearDown();
+    }
+    Ref<UXWindow> window;
+    Ref<RVDInteractiveCanvasController> icc;
+    Ref<RVPObjectContext> context;
+    Ref<RVDShapeInfo> page;
+};
 
 TEST_F(RVDPanGuideTest, APanDrivesTheGuideInOrderAndItsCompletionRunsOnTheMediaClock) {
-    auto window = makeVisibleWindow({300, 400});
-    auto icc = RVDInteractiveCanvasController::make();
-    icc->scrollView()->setFrame({{0, 0}, {300, 400}});
-    window->addSubview(icc->scrollView());
-    auto context = RVPObjectContext::make();
-    auto page = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
-        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {300, 1200}), nullptr,
-        RVDPathSource::pathSourceForShapeType_naturalSize(0, {300, 1200}));
-    icc->setInfosToDisplay({page});
-    OBTestPump::drain();
     auto guide = make<TPanGuide>();
     icc->setPanGuide(guide.get());
     icc->setContentOffset({0, 400});  // centre (150, 600)
@@ -109,20 +122,9 @@ TEST_F(RVDPanGuideTest, APanDrivesTheGuideInOrderAndItsCompletionRunsOnTheMediaC
     EXPECT_NEAR(pointOf(icc->currentContentLocation()).y, 900, 1e-9);
     EXPECT_EQ(guide->calls, (std::vector<std::string>{"willBegin", "location", "didPan", "location", "didPan", "completion",
                                                       "didFinish", "didEnd"}));
-    icc->teardown();
 }
 
 TEST_F(RVDPanGuideTest, ADragOnTheCanvasDrivesTheGuideInsteadOfScrolling) {
-    auto window = makeVisibleWindow({300, 400});
-    auto icc = RVDInteractiveCanvasController::make();
-    icc->scrollView()->setFrame({{0, 0}, {300, 400}});
-    window->addSubview(icc->scrollView());
-    auto context = RVPObjectContext::make();
-    auto page = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
-        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {300, 1200}), nullptr,
-        RVDPathSource::pathSourceForShapeType_naturalSize(0, {300, 1200}));
-    icc->setInfosToDisplay({page});
-    OBTestPump::drain();
     auto driver = UXTouchDriver::driverForWindow(window.get());
     EXPECT_FALSE(icc->guidedPanGestureRecognizer()->isEnabled());
     auto guide = make<TPanGuide>();
@@ -153,5 +155,4 @@ TEST_F(RVDPanGuideTest, ADragOnTheCanvasDrivesTheGuideInsteadOfScrolling) {
     driver->wait(1);
     EXPECT_TRUE(guide->calls.empty());
     EXPECT_GT(icc->contentOffset().y, 400);
-    icc->teardown();
 }

@@ -18,6 +18,8 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    friend class RVDGestureRecognizerOf;
+    void impl_reset() { impl_kindReset(); }
     void impl_touchesBegan(const UXTouchSet& touches, UXEvent* event);
     int64_t _tapCount = 1;
 };

@@ -10,4 +10,8 @@ public:
     static Ref<RVDTapGestureRecognizer> makeWithGestureDispatcher_gestureKind(RVDGestureDispatcher* dispatcher,
                                                                              std::string kind);
     static void obRegister(OBRegistry&);
+
+private:
+    friend class RVDGestureRecognizerOf;
+    void impl_reset() { impl_kindReset(); }
 };
