@@ -20,5 +20,6 @@ Ref<GFContext> RVDBitmapContextCreate(uint32_t options, GFSize size, Ref<OBError
         format = GFBitmapFormat::A8;
     else if (!(options & kRVDBitmapContextAlpha))
         format = GFBitmapFormat::RGB;
-    return GFContext::makeBitmap(size_t(std::ceil(size.width)), size_t(std::ceil(size.height)), format);
+    // Flipped: the origin at the top left, y growing down, as in the engine's natural space.
+    return GFContext::makeBitmap(GFSize{std::ceil(size.width), std::ceil(size.height)}, 1, format, true);
 }

@@ -3,7 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
-#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/ui/UXTransaction.h"
 
@@ -43,6 +43,7 @@ void RVDCanvas::setViewScale(GFFloat scale) {
 void RVDCanvas::setContentsScale(GFFloat scale) {
     if (!(scale > 0) || !std::isfinite(scale)) return;
     _contentsScale = scale;
+    if (_layer) _layer->setContentsScale(scale);
     _repsDirty = true;
 }
 
@@ -77,6 +78,7 @@ void RVDCanvas::setLayoutRunningOnThread(bool running) {
     _displayAfterThreadedLayout.clear();
     for (const Weak<RVDRep>& weak : waiting)
         if (Ref<RVDRep> rep = weak.lock()) rep->layer()->setNeedsDisplay();
+    if (_layer) _layer->displayDeferredTiles();
 }
 
 void RVDCanvas::i_displayAfterThreadedLayout(RVDRep* rep) { _displayAfterThreadedLayout.emplace_back(rep); }
@@ -138,18 +140,17 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
         rep->updateFromLayout();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
-    std::vector<Ref<UXLayer>> layers = _layersUnder;
-    collectLayers(layers);
-    layers.insert(layers.end(), _layersOver.begin(), _layersOver.end());
-    UXTransaction::begin();
-    UXTransaction::setDisableActions(true);
-    canvasLayer()->setSublayers(layers);
-    UXTransaction::commit();
+    std::vector<Ref<UXLayer>> tiled, above;
+    collectLayers(tiled, above);
+    above.insert(above.end(), _layersOver.begin(), _layersOver.end());
+    tilingLayer()->setTiledLayers(std::move(tiled));
+    tilingLayer()->setLayersBelowTiles_aboveTiles(_layersUnder, std::move(above));
     return changed;
 }
 
-void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& out) {
-    // Pre-order; a rep's additional layers and overlays come after its whole subtree.
+void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above) {
+    // Pre-order; a rep's additional layers and overlays come after its whole subtree, over the tiles,
+    // with the layers of reps that set their own contents.
     struct Step { Ref<RVDRep> rep; bool after; };
     std::vector<Step> stack;
     for (auto it = _topLevelReps.rbegin(); it != _topLevelReps.rend(); ++it) stack.push_back({*it, false});
@@ -157,11 +158,11 @@ void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& out) {
         Step step = std::move(stack.back());
         stack.pop_back();
         if (step.after) {
-            step.rep->addAdditionalChildLayersToArray(&out);
-            for (const Ref<UXLayer>& overlay : step.rep->overlayLayers()) out.push_back(overlay);
+            step.rep->addAdditionalChildLayersToArray(&above);
+            for (const Ref<UXLayer>& overlay : step.rep->overlayLayers()) above.push_back(overlay);
             continue;
         }
-        out.emplace_back(step.rep->layer());
+        (step.rep->directlyManagesLayerContent() ? above : tiled).emplace_back(step.rep->layer());
         stack.push_back({step.rep, true});
         const auto& children = step.rep->childReps();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, false});
@@ -199,12 +200,25 @@ GFRect RVDCanvas::unscaledContentBounds() const {
     return out;
 }
 
-UXLayer* RVDCanvas::canvasLayer() {
+UXLayer* RVDCanvas::canvasLayer() { return tilingLayer(); }
+
+RVDTilingHostingLayer* RVDCanvas::tilingLayer() {
     if (!_layer) {
-        _layer = RVDNoDefaultImplicitActionLayer::make();
-        _layer->setAnchorPoint({0, 0});
+        _layer = RVDTilingHostingLayer::make();
+        _layer->setContentsScale(_contentsScale);
+        Weak<RVDCanvas> weak(this);
+        // A worker validating the layouts may be changing what the reps draw: tiles wait for it.
+        _layer->setCanDrawTiles([weak] {
+            Ref<RVDCanvas> c = weak.lock();
+            return !c || !c->_layoutRunningOnThread;
+        });
     }
     return _layer.get();
+}
+
+void RVDCanvas::i_repNeedsDisplay(RVDRep* rep) {
+    if (_layer && rep && rep->_layer) _layer->setNeedsDisplayInTiledRect(
+        GFRectApplyAffineTransform(rep->_layer->bounds(), RVDTilingHostingLayer::transformToHost(rep->_layer.get())));
 }
 
 void RVDCanvas::setAdditionalLayersUnderReps_overReps(std::vector<Ref<UXLayer>> under, std::vector<Ref<UXLayer>> over) {

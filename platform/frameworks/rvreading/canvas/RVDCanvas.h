@@ -13,6 +13,7 @@
 #include <vector>
 
 class GFContext;
+class RVDTilingHostingLayer;
 class UXLayer;
 
 class RVDCanvas : public OBObject {
@@ -66,9 +67,13 @@ public:
     // The union of the top-level layouts' culling frames.
     GFRect unscaledContentBounds() const;
 
-    // The layer the reps' layers are collected under: the rep layers in tree order, each followed
-    // by its children's, then its additional layers and its overlays.
+    // The layer the reps show in: a tiling layer drawing the rep layers in tree order into shared
+    // tiles, under the reps' additional layers and overlays (and the layers of reps that set their
+    // own contents), in tree order too.
     UXLayer* canvasLayer();
+    RVDTilingHostingLayer* tilingLayer();
+    // A rep's drawing changed: the tiles under its layer are drawn again.
+    void i_repNeedsDisplay(RVDRep* rep);
     // Layers the canvas's owner shows below all reps and above them (a page's shadow, a mask).
     void setAdditionalLayersUnderReps_overReps(std::vector<Ref<UXLayer>> under, std::vector<Ref<UXLayer>> over);
     // Draws the reps as their layers would show, in unscaled points scaled by the view scale.
@@ -80,13 +85,13 @@ private:
     RVDCanvas();
     bool p_updateRepsFromLayouts();
     std::vector<Ref<RVDRep>> repsForLayouts(RVDRep* parent, const std::vector<Ref<RVDAbstractLayout>>& layouts);
-    void collectLayers(std::vector<Ref<UXLayer>>& out);
+    void collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above);
 
     Ref<RVDLayoutController> _layoutController;
     std::vector<Ref<RVDRep>> _topLevelReps;
     std::unordered_map<const RVDLayout*, RVDRep*> _repsByLayout;
     std::vector<RVDRep*> mAllReps;  // every rep on the canvas, for notifications; held by their parents
-    Ref<UXLayer> _layer;
+    Ref<RVDTilingHostingLayer> _layer;
     std::vector<Ref<UXLayer>> _layersUnder, _layersOver;
     Weak<OBObject> _canvasController, _delegate;
     GFFloat _viewScale = 1, _contentsScale = 1;

@@ -66,6 +66,14 @@ TEST_F(RVDImagerTest, DrawsItsInfosAtTheViewScaleWithStrokesOutsideThePath) {
     EXPECT_EQ(image->pixelAt(60, 10).alpha, 0);     // beyond the stroke's reach
     EXPECT_EQ(image->pixelAt(5, 5).alpha, 0);
 
+    // Upright: a band along the top stays at the top.
+    imager->setInfos({shape({{0, 0}, {60, 10}}, 0xff0000)});
+    Ref<GFImage> band = imager->newImage();
+    ASSERT_TRUE(band);
+    EXPECT_TRUE(isRed(band->pixelAt(10, 5)));
+    EXPECT_EQ(band->pixelAt(10, 100).alpha, 0);
+    imager->setInfos({outlined({{10, 10}, {40, 40}}, 4)});
+
     // One info's image leaves the list alone; a scaled size stretches the culling frame to it.
     Ref<RVDShapeInfo> other = shape({{0, 0}, {10, 20}}, 0x00ff00);
     Ref<GFImage> one = imager->GFImageOfSize_forInfo({30, 40}, other.get());

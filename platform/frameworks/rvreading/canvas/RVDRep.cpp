@@ -118,7 +118,9 @@ UXLayer* RVDRep::layer() {
 }
 
 void RVDRep::setNeedsDisplay() {
-    if (_layer) _layer->setNeedsDisplay();
+    if (!_layer) return;
+    _layer->setNeedsDisplay();
+    if (RVDCanvas* c = canvas()) c->i_repNeedsDisplay(this);
 }
 
 void RVDRep::drawInContext(GFContext* context) { obSend<void>(this, OB_SEL("drawInContext:"), context); }
@@ -157,7 +159,7 @@ void RVDRep::impl_updateFromLayout() {
     UXTransaction::commit();
     const GFRect culling = _layout ? _layout->frameForCulling() : GFRectNull;
     _hitBounds = GFRectIsNull(culling) ? GFRectZero : culling;
-    if (!directlyManagesLayerContent()) l->setNeedsDisplay();
+    if (!directlyManagesLayerContent()) setNeedsDisplay();
 }
 
 GFFloat RVDRep::layerOutset() { return obSend<GFFloat>(this, OB_SEL("layerOutset")); }

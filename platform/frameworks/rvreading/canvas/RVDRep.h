@@ -145,4 +145,5 @@ private:
     bool _selected = false;
     std::vector<Ref<OBObject>> mKnobs;
     bool mKnobsAreShowing = false;
+    friend class RVDCanvas;
 };
