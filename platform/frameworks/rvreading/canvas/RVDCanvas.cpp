@@ -74,14 +74,8 @@ void RVDCanvas::recreateAllLayoutsAndReps() {
 void RVDCanvas::setLayoutRunningOnThread(bool running) {
     _layoutRunningOnThread = running;
     if (running) return;
-    std::vector<Weak<RVDRep>> waiting = std::move(_displayAfterThreadedLayout);
-    _displayAfterThreadedLayout.clear();
-    for (const Weak<RVDRep>& weak : waiting)
-        if (Ref<RVDRep> rep = weak.lock()) rep->layer()->setNeedsDisplay();
     if (_layer) _layer->displayDeferredTiles();
 }
-
-void RVDCanvas::i_displayAfterThreadedLayout(RVDRep* rep) { _displayAfterThreadedLayout.emplace_back(rep); }
 
 RVDRep* RVDCanvas::repForLayout(const RVDLayout* layout) const {
     auto it = _repsByLayout.find(layout);

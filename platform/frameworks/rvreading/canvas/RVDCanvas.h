@@ -43,11 +43,10 @@ public:
     void updateRepsFromLayouts();
     // Drops every layout and rep; the next layout makes them again from the infos.
     void recreateAllLayoutsAndReps();                              // "recreateAllLayoutsAndReps"
-    // While a worker validates the layouts, reps cannot read them: a layer asking to be drawn
-    // meanwhile keeps its contents and is drawn once the pass is over.
+    // While a worker validates the layouts, reps cannot read them: a tile asking to be drawn
+    // meanwhile keeps its picture and is drawn once the pass is over.
     bool isLayoutRunningOnThread() const noexcept { return _layoutRunningOnThread; }
     void setLayoutRunningOnThread(bool running);
-    void i_displayAfterThreadedLayout(RVDRep* rep);
     bool needsLayout() const;
     bool isInLayout() const noexcept { return mInLayout; }
 
@@ -99,5 +98,4 @@ private:
     bool mInLayout = false;
     bool _repsDirty = true;
     bool _layoutRunningOnThread = false;
-    std::vector<Weak<RVDRep>> _displayAfterThreadedLayout;
 };

@@ -128,12 +128,6 @@ void RVDRep::drawLayer_inContext(UXLayer*, GFContext* context) {
     if (_layout && !_layout->geometry()->isEmpty()) drawInContext(context);
 }
 
-void RVDRep::displayLayer(UXLayer* l) {
-    // A worker validating the layouts may be changing this one: draw once it is done.
-    if (RVDCanvas* c = canvas(); c && c->isLayoutRunningOnThread()) return c->i_displayAfterThreadedLayout(this);
-    l->displayIntoBackingStore();
-}
-
 void RVDRep::addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers) {
     obSend<void>(this, OB_SEL("addAdditionalChildLayersToArray:"), layers);
 }
@@ -276,7 +270,6 @@ void RVDRep::obRegister(OBRegistry& r) {
         .exposed("layer", &RVDRep::layer)
         .dispatched("drawInContext:", &RVDRep::impl_drawInContext)
         .exposed("drawLayer:inContext:", &RVDRep::drawLayer_inContext)
-        .exposed("displayLayer:", &RVDRep::displayLayer)
         .dispatched("layerOutset", &RVDRep::impl_layerOutset)
         .dispatched("addAdditionalChildLayersToArray:", &RVDRep::impl_addAdditionalChildLayersToArray)
         .dispatched("overlayLayers", &RVDRep::impl_overlayLayers)

@@ -62,7 +62,6 @@ public:
     UXLayer* layer();                                                  // "layer"
     void drawInContext(GFContext* context);                            // "drawInContext:", dispatched
     void drawLayer_inContext(UXLayer* layer, GFContext* context);      // the layer's delegate
-    void displayLayer(UXLayer* layer);                                 // "displayLayer:": after a threaded pass
     // Dispatched: layers the rep shows besides its own, above it (after the children's).
     void addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
     std::vector<Ref<UXLayer>> overlayLayers();                         // "overlayLayers", dispatched
