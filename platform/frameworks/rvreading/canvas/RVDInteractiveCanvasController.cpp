@@ -1,6 +1,7 @@
 #include "RVDInteractiveCanvasController.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProtocol.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -47,7 +48,9 @@ Ref<RVDInteractiveCanvasController> RVDInteractiveCanvasController::make() {
 }
 
 void RVDInteractiveCanvasController::setUp() {
-    _scrollView = UXView::makeWithFrame<UXScrollView>(GFRectZero);
+    _scrollView = UXView::makeWithFrame<RVDScrollView>(GFRectZero);
+    _scrollView->setInteractiveCanvasController(this);
+    _scrollView->setDelegate(this);
     _canvasView = RVDCanvasView::makeWithFrame(GFRectZero);
     _canvasView->setController(this);
     _scrollView->addSubview(_canvasView.get());
@@ -309,6 +312,51 @@ void RVDInteractiveCanvasController::setContentOffset(GFPoint offset) {
     _scrollView->setContentOffset(offset);
 }
 
+void RVDInteractiveCanvasController::setContentOffset_animated(GFPoint offset, bool animated) {
+    if (!animated) return setContentOffset(offset);
+    if (!RVDIsFinitePoint(offset)) return;
+    const GFSize content = _scrollView->contentSize(), size = _scrollView->bounds().size;
+    offset.x = std::clamp<GFFloat>(offset.x, 0, std::max<GFFloat>(0, content.width - size.width));
+    offset.y = std::clamp<GFFloat>(offset.y, 0, std::max<GFFloat>(0, content.height - size.height));
+    _scrollView->setContentOffset_animated(offset, true);
+}
+
+void RVDInteractiveCanvasController::tellDelegate(std::string_view selector) {
+    const OBSel sel = obSel(selector);
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel)) obSend<void>(d.get(), sel, static_cast<OBObject*>(this));
+}
+
+void RVDInteractiveCanvasController::scrollViewWillBeginDragging(UXScrollView*) {
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasWillScrollNotification, this);
+    tellDelegate("interactiveCanvasControllerWillScroll:");
+}
+
+void RVDInteractiveCanvasController::scrollViewDidScroll(UXScrollView*) {
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasDidScrollNotification, this);
+    tellDelegate("interactiveCanvasControllerDidScroll:");
+}
+
+void RVDInteractiveCanvasController::scrollViewDidEndDragging_willDecelerate(UXScrollView*, bool decelerate) {
+    if (!decelerate) tellDelegate("interactiveCanvasControllerDidStopScrolling:");
+}
+
+void RVDInteractiveCanvasController::scrollViewDidEndDecelerating(UXScrollView*) {
+    tellDelegate("interactiveCanvasControllerDidStopScrolling:");
+}
+
+void RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset(UXScrollView*, GFPoint) {
+    _animatingScroll = true;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasWillAnimateScrollNotification, this);
+}
+
+void RVDInteractiveCanvasController::scrollViewDidEndScrollingAnimation(UXScrollView*) {
+    _animatingScroll = false;
+    static const OBSel sel = obSel("interactiveCanvasControllerDidEndScrollingAnimation:stillAnimating:");
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel))
+        obSend<void>(d.get(), sel, static_cast<OBObject*>(this), false);
+    tellDelegate("interactiveCanvasControllerDidStopScrolling:");
+}
+
 GFRect RVDInteractiveCanvasController::visibleBoundsRect() const { return {contentOffset(), _scrollView->bounds().size}; }
 GFRect RVDInteractiveCanvasController::visibleUnscaledRect() const { return convertBoundsToUnscaledRect(visibleBoundsRect()); }
 GFPoint RVDInteractiveCanvasController::convertBoundsToUnscaledPoint(GFPoint p) const { return canvas()->convertBoundsToUnscaledPoint(p); }
@@ -489,6 +537,15 @@ void RVDInteractiveCanvasController::teardown() {
 void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
     r.def<RVDInteractiveCanvasController, OBObject>("RVDInteractiveCanvasController")
         .adopts("RVDGestureTarget")
+        .adopts("RVKScrollViewDelegate")
+        .exposed("scrollView", &RVDInteractiveCanvasController::scrollView)
+        .exposed("setContentOffset:animated:", &RVDInteractiveCanvasController::setContentOffset_animated)
+        .exposed("scrollViewWillBeginDragging:", &RVDInteractiveCanvasController::scrollViewWillBeginDragging)
+        .exposed("scrollViewDidScroll:", &RVDInteractiveCanvasController::scrollViewDidScroll)
+        .exposed("scrollViewDidEndDragging:willDecelerate:", &RVDInteractiveCanvasController::scrollViewDidEndDragging_willDecelerate)
+        .exposed("scrollViewDidEndDecelerating:", &RVDInteractiveCanvasController::scrollViewDidEndDecelerating)
+        .exposed("scrollViewDidEndScrollingAnimation:", &RVDInteractiveCanvasController::scrollViewDidEndScrollingAnimation)
+        .exposed("scrollView:willAnimateToContentOffset:", &RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset)
         .exposed("annotationController", &RVDInteractiveCanvasController::annotationController)
         .exposed("canvas", &RVDInteractiveCanvasController::canvas)
         .exposed("canvasEditor", &RVDInteractiveCanvasController::canvasEditor)

@@ -23,9 +23,15 @@
 
 #include "platform/dispatch/OBTimer.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXScrollView.h"
 
-class RVDInteractiveCanvasController : public OBObject, public RVDGestureTarget {
+// Posted by the controller (the object) as its canvas starts to scroll, before an animated scroll, and as it scrolls.
+inline constexpr std::string_view RVDCanvasWillScrollNotification = "RVDCanvasWillScrollNotification";
+inline constexpr std::string_view RVDCanvasWillAnimateScrollNotification = "RVDCanvasWillAnimateScrollNotification";
+inline constexpr std::string_view RVDCanvasDidScrollNotification = "RVDCanvasDidScrollNotification";
+
+class RVDInteractiveCanvasController : public OBObject, public RVDGestureTarget, public RVKScrollViewDelegate {
 public:
     // How long a delayed tap's second part waits for another gesture.
     static constexpr double kDelayedTapInterval = 0.35;
@@ -35,7 +41,7 @@ public:
 
     RVDCanvas* canvas() const;                               // "canvas"
     RVDCanvasView* canvasView() const noexcept { return _canvasView.get(); }  // "canvasView"
-    UXScrollView* scrollView() const noexcept { return _scrollView.get(); }   // "scrollView"
+    RVDScrollView* scrollView() const noexcept { return _scrollView.get(); }  // "scrollView"
     OBObject* delegate() const { return _delegate.lock().get(); }            // "delegate"
     void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
     OBObject* layerHost() const { return _layerHost.lock().get(); }          // "layerHost": the canvas view controller
@@ -85,6 +91,7 @@ public:
     GFFloat fitWidthViewScale() const;                        // "fitWidthViewScale": the content's width fills the view
     GFPoint contentOffset() const;
     void setContentOffset(GFPoint offset);                    // kept inside the content
+    void setContentOffset_animated(GFPoint offset, bool animated);  // "setContentOffset:animated:"
     GFRect visibleBoundsRect() const;                         // "visibleBoundsRect"
     GFRect visibleUnscaledRect() const;                       // "visibleUnscaledRect"
     GFPoint convertBoundsToUnscaledPoint(GFPoint p) const;    // "convertBoundsToUnscaledPoint:"
@@ -128,6 +135,16 @@ public:
     void endGuidedPanWithMovement_velocity(GFPoint movement, GFPoint velocity);
     bool isRunningPanCompletion() const { return _panAnimation && _panAnimation->isRunning(); }
 
+    // The scroll view's delegate: the notifications above, and the delegate's
+    // "interactiveCanvasControllerWillScroll:", "…DidScroll:", "…DidStopScrolling:" and
+    // "…DidEndScrollingAnimation:stillAnimating:" when it answers them.
+    void scrollViewWillBeginDragging(UXScrollView* scrollView) override;
+    void scrollViewDidScroll(UXScrollView* scrollView) override;
+    void scrollViewDidEndDragging_willDecelerate(UXScrollView* scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(UXScrollView* scrollView) override;
+    void scrollViewDidEndScrollingAnimation(UXScrollView* scrollView) override;
+    void scrollView_willAnimateToContentOffset(UXScrollView* scrollView, GFPoint offset) override;
+
     void teardown();                                          // "teardown": gestures off, infos and delegate dropped
 
     static void obRegister(OBRegistry&);
@@ -150,7 +167,8 @@ private:
     bool impl_canHandleGesture(RVDGesture* g) { return canHandleGesture(g); }
     bool impl_handleGesture(RVDGesture* g) { return handleGesture(g); }
 
-    Ref<UXScrollView> _scrollView;
+    Ref<RVDScrollView> _scrollView;
+    void tellDelegate(std::string_view selector);
     Ref<RVDCanvasView> _canvasView;
     Ref<RVDGestureDispatcher> _dispatcher;
     Weak<OBObject> _delegate, _layerHost;

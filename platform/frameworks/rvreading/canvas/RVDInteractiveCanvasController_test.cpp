@@ -1,6 +1,7 @@
 #include "RVDInteractiveCanvasController.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
@@ -83,7 +84,9 @@ class TDelegate : public OBObject {
 public:
     void canvasDidLayout(RVDCanvas*) { ++layouts; }
     void didLayoutOnThread(OBObject*) { ++threadedLayouts; }
-    int layouts = 0, threadedLayouts = 0;
+    void didScroll(OBObject*) { ++scrolls; }
+    void didStopScrolling(OBObject*) { ++stops; }
+    int layouts = 0, threadedLayouts = 0, scrolls = 0, stops = 0;
 };
 
 void registerTestClasses() {
@@ -97,7 +100,9 @@ void registerTestClasses() {
             .dispatched("validate", &TGatedLayout::impl_validate);
         r.def<TDelegate, OBObject>("TDelegate")
             .exposed("canvasDidLayout:", &TDelegate::canvasDidLayout)
-            .exposed("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:", &TDelegate::didLayoutOnThread);
+            .exposed("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:", &TDelegate::didLayoutOnThread)
+            .exposed("interactiveCanvasControllerDidScroll:", &TDelegate::didScroll)
+            .exposed("interactiveCanvasControllerDidStopScrolling:", &TDelegate::didStopScrolling);
         return true;
     }();
     (void)once;
@@ -389,6 +394,39 @@ TEST_F(RVDInteractiveCanvasControllerTest, ThreadedLayoutRunsOnAWorkerWhileTheMa
     EXPECT_EQ(icc->repForInfo(gated.get()), nullptr);
 }
 
+TEST_F(RVDInteractiveCanvasControllerTest, ScrollingPostsTheCanvasNotificationsAndTellsTheDelegate) {
+    auto delegate = make<TDelegate>();
+    icc->setDelegate(delegate.get());
+    EXPECT_EQ(icc->scrollView()->interactiveCanvasController(), icc.get());
+    std::vector<std::string> posted;
+    std::vector<Ref<OBObject>> observers;
+    for (std::string_view name : {RVDCanvasWillScrollNotification, RVDCanvasWillAnimateScrollNotification, RVDCanvasDidScrollNotification})
+        observers.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            name, icc.get(), nullptr, [&posted, name](OBNotification*) {
+                if (posted.empty() || posted.back() != name) posted.emplace_back(name);
+            }));
+    // A drag: will-scroll, then did-scroll as it moves; the delegate hears it scroll and stop.
+    driver->pan({250, 350}, {250, 150}, 0.3, 10);
+    driver->wait(5);  // the deceleration runs out
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_EQ(posted[0], RVDCanvasWillScrollNotification);
+    EXPECT_EQ(posted[1], RVDCanvasDidScrollNotification);
+    EXPECT_GT(icc->contentOffset().y, 0);
+    EXPECT_GT(delegate->scrolls, 0);
+    EXPECT_GE(delegate->stops, 1);
+
+    // An animated scroll is announced first, is animating until it ends, and ends where it was sent (kept inside).
+    posted.clear();
+    icc->setContentOffset_animated({0, 5000}, true);
+    EXPECT_EQ(posted.front(), RVDCanvasWillAnimateScrollNotification);
+    EXPECT_TRUE(icc->animatingScroll());
+    EXPECT_TRUE(icc->currentlyScrolling());
+    driver->wait(1);
+    EXPECT_FALSE(icc->animatingScroll());
+    EXPECT_DOUBLE_EQ(icc->contentOffset().y, 800);  // 1200 of content, 400 shown
+    for (const Ref<OBObject>& o : observers) OBNotificationCenter::defaultCenter()->removeObserver(o.get());
+}
+
 TEST(RVDInteractiveCanvasControllerRegistration, TheValidationRowsAnswerWithTheirEncodings) {
     using R = OBValidationRow;
     const char* point = kOBPointEncoding;
@@ -416,6 +454,10 @@ TEST(RVDInteractiveCanvasControllerRegistration, TheValidationRowsAnswerWithThei
         {R::Method, "RVDInteractiveCanvasController", "topLevelRepsForHitTesting", "@"},
         {R::Method, "RVDInteractiveCanvasController", "textInputResponder", "@"},
         {R::KindOf, "RVAInteractiveCanvasController", "RVDInteractiveCanvasController"},
+        {R::Method, "RVDInteractiveCanvasController", "scrollView:willAnimateToContentOffset:", "v", {"@", point}},
+        {R::KindOf, "RVKScrollView", "UXScrollView"},
+        {R::KindOf, "RVDScrollView", "RVKScrollView"},
+        {R::ProtocolOptional, "RVKScrollViewDelegate", "scrollView:willAnimateToContentOffset:"},
         {R::ProtocolRequired, "RVDGestureTarget", "canHandleGesture:"},
         {R::ProtocolOptional, "RVDGestureTarget", "willBeginHandlingGesture:"},
     };
