@@ -47,6 +47,12 @@ void RVDCanvas::setContentsScale(GFFloat scale) {
     _repsDirty = true;
 }
 
+void RVDCanvas::setNeedsRepUpdate() {
+    _repsDirty = true;
+    static const OBSel sel = obSel("layoutInvalidated");
+    if (Ref<OBObject> c = _canvasController.lock(); c && obRespondsToSelector(c.get(), sel)) obSend<void>(c.get(), sel);
+}
+
 bool RVDCanvas::needsLayout() const { return _repsDirty || _layoutController->needsValidation(); }
 
 void RVDCanvas::layoutIfNeeded() {

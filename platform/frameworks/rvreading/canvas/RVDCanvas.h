@@ -48,6 +48,9 @@ public:
     bool isLayoutRunningOnThread() const noexcept { return _layoutRunningOnThread; }
     void setLayoutRunningOnThread(bool running);
     bool needsLayout() const;
+    // The reps' layers are collected again at the next layout (a rep's overlays changed), and the
+    // canvas controller, when it answers "layoutInvalidated", is told.
+    void setNeedsRepUpdate();
     bool isInLayout() const noexcept { return mInLayout; }
 
     const std::vector<Ref<RVDRep>>& topLevelReps() const noexcept { return _topLevelReps; }  // "topLevelReps"

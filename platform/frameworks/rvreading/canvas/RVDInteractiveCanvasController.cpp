@@ -1,6 +1,7 @@
 #include "RVDInteractiveCanvasController.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProtocol.h"
 #include "platform/core/OBRegistry.h"
@@ -69,6 +70,11 @@ void RVDInteractiveCanvasController::setUp() {
     });
     _dispatcher = RVDGestureDispatcher::makeWithInteractiveCanvasController(this);
     _dispatcher->installOnView(_canvasView.get());
+    // The find interface's highlights go to every rep that shows text.
+    _findObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        RVKFindUIStateChangedNotification, nullptr, nullptr, [weak](OBNotification* n) {
+            if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->findUIStateChanged(n->userInfo());
+        });
     _guidedPan = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(this, obSel("handleGuidedPanGesture:"));
     _guidedPan->setEnabled(false);
     _canvasView->addGestureRecognizer(_guidedPan.get());
@@ -76,7 +82,21 @@ void RVDInteractiveCanvasController::setUp() {
         scrolling->requireGestureRecognizerToFail(_guidedPan.get());
 }
 
+void RVDInteractiveCanvasController::findUIStateChanged(const OBDictionary& userInfo) {
+    if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
+    static const OBSel sel = obSel("processFindUIStateChangedNotificationUserInfo:");
+    std::vector<Ref<RVDRep>> stack = canvas()->topLevelReps();
+    while (!stack.empty()) {
+        Ref<RVDRep> rep = std::move(stack.back());
+        stack.pop_back();
+        if (obRespondsToSelector(rep.get(), sel)) obSend<void>(rep.get(), sel, userInfo);
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child);
+    }
+}
+
 RVDInteractiveCanvasController::~RVDInteractiveCanvasController() {
+    if (_findObserver) OBNotificationCenter::defaultCenter()->removeObserver(_findObserver.get());
     if (_delayedTapTimer) _delayedTapTimer->invalidate();
     // The layouts go with the canvas: never while a worker still validates them.
     if (std::shared_ptr<ThreadedPass> pass = _pass) {
@@ -527,6 +547,8 @@ void RVDInteractiveCanvasController::teardown() {
     endEditing();
     _dispatcher->uninstall();
     _canvasView->removeGestureRecognizer(_guidedPan.get());
+    if (_findObserver) OBNotificationCenter::defaultCenter()->removeObserver(_findObserver.get());
+    _findObserver = nullptr;
     canvas()->setInfosToDisplay({});
     canvas()->layoutIfNeeded();
     _afterLayout.clear();

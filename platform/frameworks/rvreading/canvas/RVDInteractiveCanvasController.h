@@ -178,6 +178,8 @@ private:
     void finishGuidedPan(Ref<RVDContentLocation> last);
     Weak<OBObject> _panGuide;
     Ref<UXPanGestureRecognizer> _guidedPan;
+    Ref<OBObject> _findObserver;
+    void findUIStateChanged(const OBDictionary& userInfo);
     Ref<RVDContinuousContentPathAnimation> _panAnimation;
     Ref<RVWPTwoPartAction> _delayedTap;
     Ref<OBTimer> _delayedTapTimer;

@@ -1,0 +1,100 @@
+#include "RVWPRep.h"
+
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
+#include "platform/frameworks/rvreading/canvas/RVWPShapeRep.h"
+#include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
+#include "platform/ui/UXAnimation.h"
+
+#include <algorithm>
+
+namespace {
+
+// "hello world again" in a box of the test font (4 points a unit, lines 9 high), on a controller's canvas.
+class RVWPRepTest : public RVWPLayoutTest {
+protected:
+    void SetUp() override {
+        RVWPLayoutTest::SetUp();
+        text = storage("hello world again");
+        box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
+            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 20}, {200, 100}), nullptr, text);
+        icc = RVDInteractiveCanvasController::make();
+        icc->setInfosToDisplay({box});
+        icc->layoutIfNeeded();
+        auto* shapeRep = dynamic_cast<RVWPShapeRep*>(icc->repForInfo(box.get()));
+        ASSERT_NE(shapeRep, nullptr);
+        rep = shapeRep->containedRep();
+        ASSERT_NE(rep, nullptr);
+    }
+    void TearDown() override {
+        icc->teardown();
+        RVWPLayoutTest::TearDown();
+    }
+    Ref<OBObject> reference(RVWPStorage* s, OBRange range) {
+        return RVWPSearchReference::makeWithStorage_selection(s, RVWPSelection::makeWithRange(range));
+    }
+    void post(OBArray references) {
+        OBDictionary info;
+        info.set(std::string(RVKSearchReferencesToHighlightKey), OBValue(std::move(references)));
+        OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(RVKFindUIStateChangedNotification, nullptr,
+                                                                                    std::move(info));
+        icc->layoutIfNeeded();
+    }
+    bool showsFindHighlight() const {
+        const auto& layers = icc->canvas()->canvasLayer()->sublayers();
+        return std::any_of(layers.begin(), layers.end(), [](const Ref<UXLayer>& l) { return l->animationForKey("findPulse"); });
+    }
+    Ref<RVWPStorage> text;
+    Ref<RVWPShapeInfo> box;
+    Ref<RVDInteractiveCanvasController> icc;
+    RVWPRep* rep = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RVWPRepTest, WordMetricsBoxTheWordOnItsLine) {
+    struct Case { uint64_t index; bool found; uint64_t from, length; };
+    for (const Case& c : {Case{0, true, 0, 5}, Case{8, true, 6, 5}, Case{11, true, 6, 5}, Case{17, true, 12, 5},
+                          Case{99, false, 0, 0}}) {
+        const RVWPWordMetrics m = rep->wordMetricsAtCharIndex(c.index);
+        EXPECT_EQ(m.found, c.found) << c.index;
+        if (!m.found) {
+            EXPECT_TRUE(GFRectIsNull(m.rect));
+            continue;
+        }
+        EXPECT_EQ(m.wordRange.location, c.from) << c.index;
+        EXPECT_EQ(m.wordRange.length, c.length) << c.index;
+        EXPECT_NEAR(m.rect.size.width, 4.0 * c.length, 0.01) << c.index;
+        EXPECT_NEAR(m.rect.origin.x, rep->caretRectForCharIndex_caretAffinity(c.from, 0).origin.x, 0.01) << c.index;
+        EXPECT_GT(m.baseline, GFRectGetMinY(m.rect));
+        EXPECT_LE(m.baseline, GFRectGetMaxY(m.rect));
+    }
+}
+
+TEST_F(RVWPRepTest, FoundTextIsHighlightedAndPulsesOnceThenGoes) {
+    Ref<RVWPStorage> other = storage("elsewhere");
+    post({OBValue(reference(text.get(), {6, 5})), OBValue(reference(other.get(), {0, 4}))});
+    ASSERT_EQ(rep->findHighlightRanges().size(), 1u);  // only its own storage's
+    EXPECT_EQ(rep->findHighlightRanges()[0].location, 6u);
+    EXPECT_TRUE(showsFindHighlight());
+
+    // The pulse's end, as the animation tells its delegate, takes the highlight away.
+    obSend<void>(static_cast<OBObject*>(rep), obSel("animationDidStop:finished:"), static_cast<UXAnimation*>(nullptr), true);
+    icc->layoutIfNeeded();
+    EXPECT_TRUE(rep->findHighlightRanges().empty());
+    EXPECT_FALSE(showsFindHighlight());
+
+    // References for other text only, or none, leave nothing shown.
+    post({OBValue(reference(text.get(), {0, 5}))});
+    EXPECT_TRUE(showsFindHighlight());
+    post({OBValue(reference(other.get(), {0, 4}))});
+    EXPECT_TRUE(rep->findHighlightRanges().empty());
+    EXPECT_FALSE(showsFindHighlight());
+}
