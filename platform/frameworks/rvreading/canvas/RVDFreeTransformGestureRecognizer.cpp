@@ -4,11 +4,9 @@
 
 OB_REGISTERS(RVDFreeTransformGestureRecognizer);
 
-Ref<RVDFreeTransformGestureRecognizer> RVDFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(
-    RVDGestureDispatcher* dispatcher, std::string kind) {
-    Ref<RVDFreeTransformGestureRecognizer> r = adopt(new RVDFreeTransformGestureRecognizer());
-    r->initWithGestureDispatcher_gestureKind(dispatcher, std::move(kind));
-    return r;
+Ref<RVDFreeTransformGestureRecognizer> RVDFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(RVDGestureDispatcher* dispatcher,
+                                                                                                                  std::string kind) {
+    return makeKinded<RVDFreeTransformGestureRecognizer>(dispatcher, std::move(kind));
 }
 
 void RVDFreeTransformGestureRecognizer::obRegister(OBRegistry& r) {

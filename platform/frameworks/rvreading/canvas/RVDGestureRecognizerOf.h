@@ -33,6 +33,13 @@ public:
     }
 
 protected:
+    // A subclass's factory: made, then given its dispatcher and kind.
+    template <class C>
+    static Ref<C> makeKinded(RVDGestureDispatcher* dispatcher, std::string kind) {
+        Ref<C> r = adopt(new C());
+        r->initWithGestureDispatcher_gestureKind(dispatcher, std::move(kind));
+        return r;
+    }
     // A subclass registers its own impl_reset calling this.
     void impl_kindReset() {
         obSendSuper<void>(this, obClassOf<Base>(), OB_SEL("reset"));

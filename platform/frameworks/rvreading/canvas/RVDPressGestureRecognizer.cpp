@@ -5,10 +5,8 @@
 OB_REGISTERS(RVDPressGestureRecognizer);
 
 Ref<RVDPressGestureRecognizer> RVDPressGestureRecognizer::makeWithGestureDispatcher_gestureKind(RVDGestureDispatcher* dispatcher,
-                                                                                               std::string kind) {
-    Ref<RVDPressGestureRecognizer> r = adopt(new RVDPressGestureRecognizer());
-    r->initWithGestureDispatcher_gestureKind(dispatcher, std::move(kind));
-    return r;
+                                                                                                  std::string kind) {
+    return makeKinded<RVDPressGestureRecognizer>(dispatcher, std::move(kind));
 }
 
 void RVDPressGestureRecognizer::impl_touchesBegan(const UXTouchSet& touches, UXEvent* event) {

@@ -5,10 +5,8 @@
 OB_REGISTERS(RVDTapGestureRecognizer);
 
 Ref<RVDTapGestureRecognizer> RVDTapGestureRecognizer::makeWithGestureDispatcher_gestureKind(RVDGestureDispatcher* dispatcher,
-                                                                                           std::string kind) {
-    Ref<RVDTapGestureRecognizer> r = adopt(new RVDTapGestureRecognizer());
-    r->initWithGestureDispatcher_gestureKind(dispatcher, std::move(kind));
-    return r;
+                                                                                              std::string kind) {
+    return makeKinded<RVDTapGestureRecognizer>(dispatcher, std::move(kind));
 }
 
 void RVDTapGestureRecognizer::obRegister(OBRegistry& r) {

@@ -5,11 +5,9 @@
 
 OB_REGISTERS(RVWPHardPressGestureRecognizer);
 
-Ref<RVWPHardPressGestureRecognizer> RVWPHardPressGestureRecognizer::makeWithGestureDispatcher_gestureKind(
-    RVDGestureDispatcher* dispatcher, std::string kind) {
-    Ref<RVWPHardPressGestureRecognizer> r = adopt(new RVWPHardPressGestureRecognizer());
-    r->initWithGestureDispatcher_gestureKind(dispatcher, std::move(kind));
-    return r;
+Ref<RVWPHardPressGestureRecognizer> RVWPHardPressGestureRecognizer::makeWithGestureDispatcher_gestureKind(RVDGestureDispatcher* dispatcher,
+                                                                                                            std::string kind) {
+    return makeKinded<RVWPHardPressGestureRecognizer>(dispatcher, std::move(kind));
 }
 
 GFFloat RVWPHardPressGestureRecognizer::forceThreshold() { return UXTouch::maximumPossibleForceValue / 2; }
