@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
 #include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/ui/UXTransaction.h"
@@ -160,6 +161,12 @@ void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<
         if (step.after) {
             step.rep->addAdditionalChildLayersToArray(&above);
             for (const Ref<UXLayer>& overlay : step.rep->overlayLayers()) above.push_back(overlay);
+            if (step.rep->knobsAreShowing())
+                for (const Ref<OBObject>& k : step.rep->knobs())
+                    if (auto* knob = dynamic_cast<RVDKnob*>(k.get())) {
+                        knob->updateLayerPosition();
+                        above.emplace_back(knob->layer());
+                    }
             continue;
         }
         (step.rep->directlyManagesLayerContent() ? above : tiled).emplace_back(step.rep->layer());

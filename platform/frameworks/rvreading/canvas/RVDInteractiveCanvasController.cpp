@@ -11,6 +11,7 @@
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/ui/UXScrollView.h"
@@ -145,8 +146,52 @@ void RVDInteractiveCanvasController::layoutIfNeeded() {
     p_didLayout(false);
 }
 
+void RVDInteractiveCanvasController::p_collectRepsByLayer() {
+    mRepsByRepLayer.clear();
+    std::vector<RVDRep*> stack;
+    for (const Ref<RVDRep>& rep : canvas()->topLevelReps()) stack.push_back(rep.get());
+    while (!stack.empty()) {
+        RVDRep* rep = stack.back();
+        stack.pop_back();
+        mRepsByRepLayer.push_back(rep);
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+    }
+    std::sort(mRepsByRepLayer.begin(), mRepsByRepLayer.end(), [](RVDRep* a, RVDRep* b) {
+        return std::less<const UXLayer*>()(a->layer(), b->layer());
+    });
+}
+
+RVDRep* RVDInteractiveCanvasController::repForLayer(const UXLayer* layer) const {
+    auto it = std::lower_bound(mRepsByRepLayer.begin(), mRepsByRepLayer.end(), layer, [](RVDRep* rep, const UXLayer* l) {
+        return std::less<const UXLayer*>()(rep->layer(), l);
+    });
+    return it != mRepsByRepLayer.end() && (*it)->layer() == layer ? *it : nullptr;
+}
+
+OBObject* RVDInteractiveCanvasController::hitKnobAtPoint_returningRep(GFPoint point, RVDRep** outRep) {
+    waitForThreadedLayoutAndRender();
+    OBObject* best = nullptr;
+    RVDRep* bestRep = nullptr;
+    double bestDistance = 0;
+    for (RVDRep* rep : mRepsByRepLayer) {
+        if (!rep->knobsAreShowing()) continue;
+        for (const Ref<OBObject>& k : rep->knobs()) {
+            auto* knob = dynamic_cast<RVDKnob*>(k.get());
+            double d = 0;
+            if (knob && knob->isHitByUnscaledPoint_andRep_returningDistance(point, rep, &d) && (!best || d < bestDistance)) {
+                best = knob;
+                bestRep = rep;
+                bestDistance = d;
+            }
+        }
+    }
+    if (outRep) *outRep = bestRep;
+    return best;
+}
+
 void RVDInteractiveCanvasController::p_didLayout(bool onThread) {
     RVDCanvas* c = canvas();
+    p_collectRepsByLayer();
     updateViewGeometry();
     canvasDidLayout(c);
     if (onThread) didLayoutAndRenderOnThread();
@@ -551,6 +596,7 @@ void RVDInteractiveCanvasController::teardown() {
     _findObserver = nullptr;
     canvas()->setInfosToDisplay({});
     canvas()->layoutIfNeeded();
+    mRepsByRepLayer.clear();
     _afterLayout.clear();
     _delegate = Weak<OBObject>();
     _tornDown = true;
@@ -581,6 +627,8 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("editorController", &RVDInteractiveCanvasController::editorController)
         .exposed("endEditing", &RVDInteractiveCanvasController::endEditing)
         .exposed("hitRep:", &RVDInteractiveCanvasController::hitRep)
+        .exposed("hitKnobAtPoint:returningRep:", &RVDInteractiveCanvasController::hitKnobAtPoint_returningRep)
+        .ivar("mRepsByRepLayer", &RVDInteractiveCanvasController::mRepsByRepLayer)
         .exposed("infosToDisplay", &RVDInteractiveCanvasController::infosToDisplay)
         .exposed("setInfosToDisplay:", &RVDInteractiveCanvasController::setInfosToDisplay)
         .exposed("layerHost", &RVDInteractiveCanvasController::layerHost)

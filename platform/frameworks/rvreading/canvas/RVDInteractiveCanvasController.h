@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dispatch/OBTimer.h"
@@ -61,6 +62,10 @@ public:
     std::vector<RVDRep*> repsForInfo(const RVDInfo* info) const;  // "repsForInfo:"
     std::vector<Ref<RVDRep>> topLevelRepsForHitTesting() const;   // "topLevelRepsForHitTesting"
     RVDRep* hitRep(GFPoint unscaledPoint) const;              // "hitRep:"
+    // The nearest showing knob within its hit radius of the unscaled point, and its rep.
+    OBObject* hitKnobAtPoint_returningRep(GFPoint unscaledPoint, RVDRep** rep);  // "hitKnobAtPoint:returningRep:"
+    // The rep whose layer it is, as of the last layout.
+    RVDRep* repForLayer(const UXLayer* layer) const;
     // Dispatched: the hook after each layout; tells the delegate "canvasDidLayout:" when it answers.
     void canvasDidLayout(RVDCanvas* canvas);                  // "canvasDidLayout:"
     std::vector<Ref<UXLayer>> additionalLayersUnderRepLayers();  // dispatched, none
@@ -186,6 +191,9 @@ private:
     bool _allowThreaded = false, _staticThreaded = false;
     int _threadedDisabled = 0;
     std::shared_ptr<ThreadedPass> _pass;
+    // Every rep, ordered by the address of its layer, for finding a layer's rep; held by the canvas.
+    std::vector<RVDRep*> mRepsByRepLayer;
+    void p_collectRepsByLayer();
     bool _passAgain = false;  // invalidated while the pass ran
     GFRect _contentBounds = GFRectNull;  // as of the last layout
     bool _layoutScheduled = false;

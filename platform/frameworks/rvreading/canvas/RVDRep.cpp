@@ -6,6 +6,8 @@
 #include "platform/draw/GFContext.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnobTracker.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/ui/UXTransaction.h"
@@ -35,6 +37,7 @@ Ref<RVDRep> RVDRep::newRepForLayout_canvas(RVDLayout* layout, RVDCanvas* canvas)
 }
 
 RVDRep::~RVDRep() {
+    dropKnobs();
     for (const Ref<RVDRep>& child : _childReps) child->_parentRep = nullptr;
     if (_layer) _layer->setDelegate(nullptr);
 }
@@ -228,8 +231,38 @@ bool RVDRep::isLocked() { return obSend<bool>(this, OB_SEL("isLocked")); }
 bool RVDRep::handleSingleTapAtPoint(GFPoint point) { return obSend<bool>(this, OB_SEL("handleSingleTapAtPoint:"), point); }
 bool RVDRep::handleDoubleTapAtPoint(GFPoint point) { return obSend<bool>(this, OB_SEL("handleDoubleTapAtPoint:"), point); }
 
-OBObject* RVDRep::knobForTag(uint64_t) { return nullptr; }
-void RVDRep::invalidateKnobs() { mKnobsAreShowing = false; }
+bool RVDRep::shouldCreateKnobs() { return obSend<bool>(this, OB_SEL("shouldCreateKnobs")); }
+std::vector<Ref<OBObject>> RVDRep::createKnobs() { return obSend<std::vector<Ref<OBObject>>>(this, OB_SEL("createKnobs")); }
+void RVDRep::knobDidMove_toPosition(OBObject* knob, GFPoint position) {
+    obSend<void>(this, OB_SEL("knobDidMove:toPosition:"), knob, position);
+}
+
+OBObject* RVDRep::knobForTag(uint64_t tag) {
+    for (const Ref<OBObject>& k : mKnobs)
+        if (auto* knob = dynamic_cast<RVDKnob*>(k.get()); knob && knob->tag() == tag) return knob;
+    return nullptr;
+}
+
+void RVDRep::dropKnobs() {
+    for (const Ref<OBObject>& k : mKnobs)
+        if (auto* knob = dynamic_cast<RVDKnob*>(k.get())) knob->mRep = nullptr;
+    mKnobs.clear();
+}
+
+void RVDRep::invalidateKnobs() {
+    const bool were = mKnobsAreShowing;
+    dropKnobs();
+    if (shouldCreateKnobs())
+        for (Ref<OBObject>& k : createKnobs())
+            if (auto* knob = dynamic_cast<RVDKnob*>(k.get()); knob && knob->rep() == this) mKnobs.push_back(std::move(k));
+    mKnobsAreShowing = !mKnobs.empty();
+    if (were || mKnobsAreShowing)
+        if (RVDCanvas* c = canvas()) c->setNeedsRepUpdate();
+}
+
+Ref<OBObject> RVDRep::newTrackerForKnob(OBObject* knob) {
+    return RVDKnobTracker::makeWithRep_knob(this, dynamic_cast<RVDKnob*>(knob));
+}
 
 void RVDRep::sendToSubtree(const std::string& selector, bool onlyIfImplemented) {
     const OBSel sel = obSel(selector);
@@ -290,7 +323,9 @@ void RVDRep::obRegister(OBRegistry& r) {
         .exposed("repForSelecting", &RVDRep::repForSelecting)
         .dispatched("handleSingleTapAtPoint:", &RVDRep::impl_handleTap)
         .dispatched("handleDoubleTapAtPoint:", &RVDRep::impl_handleTap)
-        .exposed("shouldCreateKnobs", &RVDRep::shouldCreateKnobs)
+        .dispatched("shouldCreateKnobs", &RVDRep::impl_shouldCreateKnobs)
+        .dispatched("createKnobs", &RVDRep::impl_createKnobs)
+        .dispatched("knobDidMove:toPosition:", &RVDRep::impl_knobDidMove)
         .exposed("knobs", &RVDRep::knobs)
         .exposed("knobForTag:", &RVDRep::knobForTag)
         .exposed("invalidateKnobs", &RVDRep::invalidateKnobs)

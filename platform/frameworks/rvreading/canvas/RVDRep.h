@@ -94,12 +94,17 @@ public:
     RVDRep* repForSelecting() { return this; }                         // "repForSelecting"
     bool handleSingleTapAtPoint(GFPoint point);                        // "handleSingleTapAtPoint:", dispatched
     bool handleDoubleTapAtPoint(GFPoint point);                        // "handleDoubleTapAtPoint:", dispatched
-    // Knobs resize and move drawables in editing; this canvas shows none.
-    bool shouldCreateKnobs() { return false; }                         // "shouldCreateKnobs"
+    // Knobs (RVDKnob) change what is selected; a rep that should show them makes them afresh on
+    // each invalidateKnobs, and their layers show over the canvas.
+    bool shouldCreateKnobs();                                          // "shouldCreateKnobs", dispatched: false
+    std::vector<Ref<OBObject>> createKnobs();                          // "createKnobs", dispatched: none
     const std::vector<Ref<OBObject>>& knobs() const noexcept { return mKnobs; }  // "knobs"
+    bool knobsAreShowing() const noexcept { return mKnobsAreShowing; }
     OBObject* knobForTag(uint64_t tag);                                // "knobForTag:"
     void invalidateKnobs();                                            // "invalidateKnobs"
-    Ref<OBObject> newTrackerForKnob(OBObject*) { return nullptr; }     // "newTrackerForKnob:"
+    Ref<OBObject> newTrackerForKnob(OBObject* knob);                   // "newTrackerForKnob:": an RVDKnobTracker
+    // Dispatched, from a tracker: the knob was dragged to a natural point.
+    void knobDidMove_toPosition(OBObject* knob, GFPoint position);     // "knobDidMove:toPosition:"
 
     // Sends the selector (taking no parameters) through the runtime to this rep and every rep
     // below it; with IfImplemented, only to those that answer it.
@@ -130,6 +135,10 @@ private:
     RVDRep* impl_hitRep(GFPoint point);
     bool impl_isLocked() { return false; }
     bool impl_handleTap(GFPoint) { return false; }
+    bool impl_shouldCreateKnobs() { return false; }
+    std::vector<Ref<OBObject>> impl_createKnobs() { return {}; }
+    void impl_knobDidMove(OBObject*, GFPoint) {}
+    void dropKnobs();
     void sendToSubtree(const std::string& selector, bool onlyIfImplemented);
 
     Ref<RVDLayout> _layout;

@@ -6,6 +6,7 @@
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
@@ -96,11 +97,43 @@ void RVWPRep::impl_drawInContext(GFContext* context) {
 void RVWPRep::setSelectedRange(OBRange range) {
     _selectedRange = range;
     updateSelectionLayers();
+    invalidateKnobs();
 }
 
 void RVWPRep::setSelectionHighlightSuppressed(bool on) {
     _suppressed = on;
     updateSelectionLayers();
+    invalidateKnobs();
+}
+
+bool RVWPRep::impl_shouldCreateKnobs() {
+    return _selectedRange.location != kNotFound && _selectedRange.length > 0 && !_suppressed;
+}
+
+std::vector<Ref<OBObject>> RVWPRep::impl_createKnobs() {
+    // At the top of the first character's caret and the foot of the last one's.
+    const GFRect start = caretRectForCharIndex_caretAffinity(_selectedRange.location, 0);
+    const GFRect end = caretRectForCharIndex_caretAffinity(_selectedRange.location + _selectedRange.length, 1);
+    std::vector<Ref<OBObject>> out;
+    if (!GFRectIsNull(start)) out.push_back(RVDKnob::makeWithPosition_tag_onRep({GFRectGetMinX(start), GFRectGetMinY(start)}, kRVWPSelectionStartKnobTag, this));
+    if (!GFRectIsNull(end)) out.push_back(RVDKnob::makeWithPosition_tag_onRep({GFRectGetMinX(end), GFRectGetMaxY(end)}, kRVWPSelectionEndKnobTag, this));
+    return out;
+}
+
+void RVWPRep::impl_knobDidMove(OBObject* k, GFPoint position) {
+    auto* knob = dynamic_cast<RVDKnob*>(k);
+    if (!knob || _selectedRange.location == kNotFound) return;
+    // The dragged end follows the finger; the other stays, and the ends never cross.
+    const uint64_t at = charIndexForPointWithPinning(position);
+    uint64_t from = _selectedRange.location, to = from + _selectedRange.length;
+    if (knob->tag() == kRVWPSelectionStartKnobTag)
+        from = std::min(at, to > 0 ? to - 1 : 0);
+    else
+        to = std::max(at, from + 1);
+    const uint64_t length = storage() ? storage()->length() : 0;
+    to = std::min(to, length);
+    if (from >= to) return;
+    setSelectedRange({from, to - from});
 }
 
 UXLayer* RVWPRep::caretLayer() {
@@ -285,6 +318,9 @@ void RVWPRep::obRegister(OBRegistry& r) {
         .dispatched("pulseAnimationDidStop:", &RVWPRep::impl_pulseAnimationDidStop)
         .dispatched("willBeRemoved", &RVWPRep::impl_willBeRemoved)
         .exposed("animationDidStop:finished:", &RVWPRep::animationDidStop_finished)
+        .dispatched("shouldCreateKnobs", &RVWPRep::impl_shouldCreateKnobs)
+        .dispatched("createKnobs", &RVWPRep::impl_createKnobs)
+        .dispatched("knobDidMove:toPosition:", &RVWPRep::impl_knobDidMove)
         .dispatched("drawInContext:", &RVWPRep::impl_drawInContext)
         .dispatched("overlayLayers", &RVWPRep::impl_overlayLayers)
         .dispatched("updateFromLayout", &RVWPRep::impl_updateFromLayout);

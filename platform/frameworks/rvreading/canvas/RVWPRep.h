@@ -15,6 +15,9 @@
 // search references (RVWPSearchReference) to highlight, each rep taking those of its storage.
 inline constexpr std::string_view RVKFindUIStateChangedNotification = "RVKFindUIStateChangedNotification";
 inline constexpr std::string_view RVKSearchReferencesToHighlightKey = "RVKSearchReferencesToHighlightKey";
+// The knobs of a text selection: its start and its end.
+inline constexpr uint64_t kRVWPSelectionStartKnobTag = 1;
+inline constexpr uint64_t kRVWPSelectionEndKnobTag = 2;
 
 class OBDictionary;
 class RVWPColumn;
@@ -83,6 +86,9 @@ private:
     void impl_pulseAnimationDidStop(UXAnimation* animation);
     void animationDidStop_finished(UXAnimation* animation, bool) { pulseAnimationDidStop(animation); }
     void impl_willBeRemoved();
+    bool impl_shouldCreateKnobs();
+    std::vector<Ref<OBObject>> impl_createKnobs();
+    void impl_knobDidMove(OBObject* knob, GFPoint position);
 
     Ref<UXShapeLayer> _selectionHighlightLayer;
     Ref<UXLayer> _caretLayer;

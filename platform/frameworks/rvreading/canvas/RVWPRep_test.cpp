@@ -5,6 +5,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnobTracker.h"
 #include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVWPShapeRep.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
@@ -97,4 +99,50 @@ TEST_F(RVWPRepTest, FoundTextIsHighlightedAndPulsesOnceThenGoes) {
     post({OBValue(reference(other.get(), {0, 4}))});
     EXPECT_TRUE(rep->findHighlightRanges().empty());
     EXPECT_FALSE(showsFindHighlight());
+}
+
+TEST_F(RVWPRepTest, ASelectionShowsKnobsThatAreHitAndDraggedToMoveItsEnds) {
+    EXPECT_TRUE(rep->knobs().empty());
+    rep->setSelectedRange({6, 5});  // "world"
+    icc->layoutIfNeeded();
+    ASSERT_EQ(rep->knobs().size(), 2u);
+    auto* end = dynamic_cast<RVDKnob*>(rep->knobForTag(kRVWPSelectionEndKnobTag));
+    ASSERT_NE(end, nullptr);
+    const auto& layers = icc->canvas()->canvasLayer()->sublayers();
+    EXPECT_NE(std::find(layers.begin(), layers.end(), Ref<UXLayer>(end->layer())), layers.end());
+    EXPECT_EQ(icc->repForLayer(rep->layer()), rep);
+
+    // A touch near the end knob hits it; one far off hits none.
+    const GFPoint at = rep->convertNaturalPointToUnscaledCanvas(end->position());
+    RVDRep* hitRep = nullptr;
+    EXPECT_EQ(icc->hitKnobAtPoint_returningRep({at.x + 5, at.y - 3}, &hitRep), end);
+    EXPECT_EQ(hitRep, rep);
+    EXPECT_EQ(icc->hitKnobAtPoint_returningRep({at.x + 100, at.y}, &hitRep), nullptr);
+    EXPECT_EQ(hitRep, nullptr);
+
+    // Dragging the end to the text's end takes in "world again"; the start cannot pass the end.
+    Ref<OBObject> made = rep->newTrackerForKnob(end);
+    auto* tracker = dynamic_cast<RVDKnobTracker*>(made.get());
+    ASSERT_NE(tracker, nullptr);
+    tracker->beginMovingKnob();
+    const GFRect last = rep->caretRectForCharIndex_caretAffinity(17, 0);
+    tracker->moveKnobToRepPosition({GFRectGetMinX(last) + 1, GFRectGetMidY(last)});
+    tracker->endMovingKnob();
+    EXPECT_TRUE(tracker->didDrag());
+    EXPECT_EQ(rep->selectedRange().location, 6u);
+    EXPECT_EQ(rep->selectedRange().length, 11u);
+    Ref<OBObject> startTracker = rep->newTrackerForKnob(rep->knobForTag(kRVWPSelectionStartKnobTag));
+    auto* start = dynamic_cast<RVDKnobTracker*>(startTracker.get());
+    ASSERT_NE(start, nullptr);
+    start->beginMovingKnob();
+    start->moveKnobToRepPosition({GFRectGetMaxX(last) + 50, GFRectGetMidY(last)});
+    start->endMovingKnob();
+    EXPECT_EQ(rep->selectedRange().location, 16u);
+    EXPECT_EQ(rep->selectedRange().length, 1u);
+
+    // No selection, no knobs.
+    rep->setSelectedRange({UINT64_MAX >> 1, 0});
+    icc->layoutIfNeeded();
+    EXPECT_TRUE(rep->knobs().empty());
+    EXPECT_EQ(icc->hitKnobAtPoint_returningRep(at, nullptr), nullptr);
 }
