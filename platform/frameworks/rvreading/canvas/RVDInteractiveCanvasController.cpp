@@ -443,7 +443,10 @@ void RVDInteractiveCanvasController::beginEditingRep(RVDRep* rep) {
 void RVDInteractiveCanvasController::endEditing() {
     if (auto* text = dynamic_cast<RVWPRep*>(editingRep())) text->endEditing();
     _editingRep = Weak<RVDRep>();
+    _editorController->setCurrentEditors({});
 }
+
+OBObject* RVDInteractiveCanvasController::textInputEditor() const { return _editorController->textInputEditor(); }
 
 OBObject* RVDInteractiveCanvasController::ancestorRepOfRep_orDelegateConformingToProtocol(RVDRep* rep,
                                                                                          const std::string& protocol) {
@@ -638,6 +641,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("teardown", &RVDInteractiveCanvasController::teardown)
         .exposed("topLevelRepsForHitTesting", &RVDInteractiveCanvasController::topLevelRepsForHitTesting)
         .exposed("textInputResponder", &RVDInteractiveCanvasController::textInputEditor)
+        .exposed("textInputEditor", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("layoutIfNeeded", &RVDInteractiveCanvasController::layoutIfNeeded)
         .exposed("layoutInvalidated", &RVDInteractiveCanvasController::layoutInvalidated)
         .exposed("layoutForInfo:", &RVDInteractiveCanvasController::layoutForInfo)

@@ -10,6 +10,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDEditorController.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDContinuousContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
@@ -107,9 +108,10 @@ public:
     bool animatingScroll() const noexcept { return _animatingScroll; }   // "animatingScroll"
     bool dynamicallyZooming() const noexcept { return _zooming; }        // "dynamicallyZooming"
 
-    // Editing: text reps begin and end editing; there is no text input editor here.
-    OBObject* editorController() const { return nullptr; }   // "editorController"
-    OBObject* textInputEditor() const { return nullptr; }    // "textInputEditor"
+    // Editing: text reps begin and end editing; editors (the app's text editing controllers) go on
+    // the editor controller's stack, and ending editing empties it.
+    RVDEditorController* editorController() const noexcept { return _editorController.get(); }  // "editorController"
+    OBObject* textInputEditor() const;                        // "textInputEditor": the editor controller's
     OBObject* canvasEditor() const { return nullptr; }       // "canvasEditor"
     OBObject* annotationController() const { return nullptr; }  // "annotationController"
     void beginEditingRep(RVDRep* rep);                        // "beginEditingRep:"
@@ -184,6 +186,7 @@ private:
     Weak<OBObject> _panGuide;
     Ref<UXPanGestureRecognizer> _guidedPan;
     Ref<OBObject> _findObserver;
+    Ref<RVDEditorController> _editorController = RVDEditorController::make();
     void findUIStateChanged(const OBDictionary& userInfo);
     Ref<RVDContinuousContentPathAnimation> _panAnimation;
     Ref<RVWPTwoPartAction> _delayedTap;
