@@ -184,6 +184,8 @@ TEST(RVDImagerRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         {R::Method, "RVDKnobTracker", "setDidDrag:", "v", {"B"}},
         {R::OwnMethod, "RVDInteractiveCanvasController", "hitKnobAtPoint:returningRep:"},
         {R::Ivar, "RVDInteractiveCanvasController", "mRepsByRepLayer"},
+        {R::Method, "RVTTableRep", "tableModel", "@"},
+        {R::Method, "RVTTableRep", "deviceBoundsForCellRange:", kOBRectEncoding, {"{?={?=SCC}{?=SS}}"}},
         {R::Method, "RVDPressGestureRecognizer", "gestureKind", "@"},
     };
     for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
