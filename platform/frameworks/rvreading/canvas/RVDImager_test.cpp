@@ -184,6 +184,8 @@ TEST(RVDImagerRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         {R::Method, "RVDKnobTracker", "setDidDrag:", "v", {"B"}},
         {R::OwnMethod, "RVDInteractiveCanvasController", "hitKnobAtPoint:returningRep:"},
         {R::Ivar, "RVDInteractiveCanvasController", "mRepsByRepLayer"},
+        {R::Method, "RVDInteractiveCanvasController", "scrollToPrimarySelection", "v"},
+        {R::OwnMethod, "RVDInteractiveCanvasController", "setViewScale:andScrollViewFrame:maintainPosition:animated:"},
         {R::Method, "RVTTableRep", "tableModel", "@"},
         {R::Method, "RVTTableRep", "deviceBoundsForCellRange:", kOBRectEncoding, {"{?={?=SCC}{?=SS}}"}},
         {R::Method, "RVDPressGestureRecognizer", "gestureKind", "@"},

@@ -13,6 +13,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/ui/UXScrollView.h"
 
@@ -361,6 +362,42 @@ void RVDInteractiveCanvasController::setViewScale(GFFloat scale) {
     layoutInvalidated();
 }
 
+void RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPosition_animated(GFFloat scale, GFRect frame,
+                                                                                                bool maintainPosition,
+                                                                                                bool animated) {
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    const GFPoint corner = visibleUnscaledRect().origin;
+    if (RVDIsFinitePoint(frame.origin) && std::isfinite(frame.size.width) && std::isfinite(frame.size.height) &&
+        frame.size.width >= 0 && frame.size.height >= 0)
+        _scrollView->setFrame(frame);
+    if (maintainPosition) return setViewScale(scale);
+    if (scale != viewScale()) waitForThreadedLayoutAndRender();
+    _zooming = true;
+    canvas()->setViewScale(scale);
+    updateViewGeometry();
+    _zooming = false;
+    setContentOffset_animated({corner.x * scale, corner.y * scale}, animated);
+    layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::scrollToPrimarySelection() {
+    auto* text = dynamic_cast<RVWPRep*>(editingRep());
+    if (!text || text->selectedRange().location == (UINT64_MAX >> 1)) return;
+    const OBRange range = text->selectedRange();
+    GFRect natural = range.length > 0 ? text->rectForSelection(RVWPSelection::makeWithRange(range).get())
+                                      : text->caretRectForCharIndex_caretAffinity(range.location, 0);
+    if (GFRectIsNull(natural)) return;
+    const GFRect target = convertUnscaledToBoundsRect(text->convertNaturalRectToUnscaledCanvas(natural));
+    const GFRect visible = visibleBoundsRect();
+    GFPoint offset = visible.origin;
+    // The least move on each axis; a target larger than the view shows its start.
+    if (GFRectGetMaxX(target) > GFRectGetMaxX(visible)) offset.x += GFRectGetMaxX(target) - GFRectGetMaxX(visible);
+    if (GFRectGetMinX(target) < offset.x) offset.x = GFRectGetMinX(target);
+    if (GFRectGetMaxY(target) > GFRectGetMaxY(visible)) offset.y += GFRectGetMaxY(target) - GFRectGetMaxY(visible);
+    if (GFRectGetMinY(target) < offset.y) offset.y = GFRectGetMinY(target);
+    setContentOffset(offset);
+}
+
 GFFloat RVDInteractiveCanvasController::fitWidthViewScale() const {
     const GFRect content = _contentBounds;
     const GFFloat width = GFRectIsNull(content) ? 0 : GFRectGetMaxX(content);
@@ -630,6 +667,9 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("editorController", &RVDInteractiveCanvasController::editorController)
         .exposed("endEditing", &RVDInteractiveCanvasController::endEditing)
         .exposed("hitRep:", &RVDInteractiveCanvasController::hitRep)
+        .exposed("scrollToPrimarySelection", &RVDInteractiveCanvasController::scrollToPrimarySelection)
+        .exposed("setViewScale:andScrollViewFrame:maintainPosition:animated:",
+                 &RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPosition_animated)
         .exposed("hitKnobAtPoint:returningRep:", &RVDInteractiveCanvasController::hitKnobAtPoint_returningRep)
         .ivar("mRepsByRepLayer", &RVDInteractiveCanvasController::mRepsByRepLayer)
         .exposed("infosToDisplay", &RVDInteractiveCanvasController::infosToDisplay)

@@ -94,6 +94,12 @@ public:
     // Geometry: bounds points are the canvas view's, unscaled points the layouts'.
     GFFloat viewScale() const;                                // "viewScale"
     void setViewScale(GFFloat scale);                         // keeps the visible centre in place
+    // The scroll view takes the frame, then the scale; with maintainPosition the visible centre stays,
+    // else the visible rect's top left does.
+    void setViewScale_andScrollViewFrame_maintainPosition_animated(GFFloat scale, GFRect frame, bool maintainPosition,
+                                                                   bool animated);
+    // Scrolls the least that shows the editing text rep's selection (its caret when empty).
+    void scrollToPrimarySelection();                          // "scrollToPrimarySelection"
     GFFloat fitWidthViewScale() const;                        // "fitWidthViewScale": the content's width fills the view
     GFPoint contentOffset() const;
     void setContentOffset(GFPoint offset);                    // kept inside the content

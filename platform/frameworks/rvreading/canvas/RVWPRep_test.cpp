@@ -146,3 +146,22 @@ TEST_F(RVWPRepTest, ASelectionShowsKnobsThatAreHitAndDraggedToMoveItsEnds) {
     EXPECT_TRUE(rep->knobs().empty());
     EXPECT_EQ(icc->hitKnobAtPoint_returningRep(at, nullptr), nullptr);
 }
+
+TEST_F(RVWPRepTest, TheControllerScrollsTheLeastToShowTheSelection) {
+    // A small view over a tall page: the text box at (10, 20) and its selection come into view.
+    icc->scrollView()->setFrame({{0, 0}, {100, 50}});
+    icc->setViewScale_andScrollViewFrame_maintainPosition_animated(4, {{0, 0}, {100, 50}}, false, false);
+    icc->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 4);
+    icc->setContentOffset({0, 0});
+    icc->beginEditingRep(rep);
+    rep->setSelectedRange({12, 5});  // "again", at x 48..68 of the box, so 232..312 in bounds
+    icc->scrollToPrimarySelection();
+    const GFRect visible = icc->visibleBoundsRect();
+    const GFRect target = icc->convertUnscaledToBoundsRect(rep->convertNaturalRectToUnscaledCanvas(
+        rep->rectForSelection(RVWPSelection::makeWithRange({12, 5}).get())));
+    EXPECT_LE(GFRectGetMinX(visible), GFRectGetMinX(target) + 0.01);
+    EXPECT_GE(GFRectGetMaxX(visible), GFRectGetMaxX(target) - 0.01);
+    EXPECT_NEAR(GFRectGetMaxX(visible), GFRectGetMaxX(target), 0.01);  // the least move
+    EXPECT_LE(GFRectGetMinY(visible), GFRectGetMinY(target) + 0.01);
+}
