@@ -7,6 +7,7 @@
 #include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionShapeLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
@@ -232,7 +233,7 @@ GFAffineTransform RVWPRep::transformToCanvasBounds() const {
 
 void RVWPRep::updateFindHighlightLayer() {
     if (!_findHighlightLayer) {
-        _findHighlightLayer = UXShapeLayer::make();
+        _findHighlightLayer = RVDNoDefaultImplicitActionShapeLayer::make();
         _findHighlightLayer->setAnchorPoint({0, 0});
         _findHighlightLayer->setFillColor(GFColor::makeRGB(1, 0.85, 0.2, 0.6));
     }
@@ -248,7 +249,7 @@ void RVWPRep::updateFindHighlightLayer() {
 
 void RVWPRep::updateSelectionLayers() {
     if (!_selectionHighlightLayer) {
-        _selectionHighlightLayer = UXShapeLayer::make();
+        _selectionHighlightLayer = RVDNoDefaultImplicitActionShapeLayer::make();
         _selectionHighlightLayer->setAnchorPoint({0, 0});
         _selectionHighlightLayer->setFillColor(GFColor::makeRGB(0.26, 0.42, 0.95, 0.3));
     }
