@@ -14,6 +14,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/ui/UXScrollView.h"
 
@@ -380,9 +381,38 @@ void RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPos
     layoutInvalidated();
 }
 
+void RVDInteractiveCanvasController::setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags) {
+    waitForThreadedLayoutAndRender();
+    auto* text = dynamic_cast<RVWPSelection*>(selection);
+    _selection = text ? Ref<OBObject>(selection) : nullptr;
+    _selectionModel = Weak<OBObject>(text ? model : nullptr);
+    _selectionFlags = flags;
+    const OBRange none{UINT64_MAX >> 1, 0};
+    std::vector<RVDRep*> stack;
+    for (const Ref<RVDRep>& rep : canvas()->topLevelReps()) stack.push_back(rep.get());
+    while (!stack.empty()) {
+        RVDRep* rep = stack.back();
+        stack.pop_back();
+        if (auto* wp = dynamic_cast<RVWPRep*>(rep)) {
+            const bool mine = text && model && static_cast<OBObject*>(wp->storage()) == model;
+            wp->setSelectedRange(mine ? text->range() : none);
+        }
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+    }
+    layoutInvalidated();
+}
+
+RVWPRep* RVDInteractiveCanvasController::primarySelectionRep() const {
+    const uint64_t none = UINT64_MAX >> 1;
+    if (auto* editing = dynamic_cast<RVWPRep*>(editingRep()); editing && editing->selectedRange().location != none) return editing;
+    for (RVDRep* rep : mRepsByRepLayer)
+        if (auto* wp = dynamic_cast<RVWPRep*>(rep); wp && wp->selectedRange().location != none) return wp;
+    return nullptr;
+}
+
 void RVDInteractiveCanvasController::scrollToPrimarySelection() {
-    auto* text = dynamic_cast<RVWPRep*>(editingRep());
-    if (!text || text->selectedRange().location == (UINT64_MAX >> 1)) return;
+    RVWPRep* text = primarySelectionRep();
+    if (!text) return;
     const OBRange range = text->selectedRange();
     GFRect natural = range.length > 0 ? text->rectForSelection(RVWPSelection::makeWithRange(range).get())
                                       : text->caretRectForCharIndex_caretAffinity(range.location, 0);
@@ -668,6 +698,8 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("endEditing", &RVDInteractiveCanvasController::endEditing)
         .exposed("hitRep:", &RVDInteractiveCanvasController::hitRep)
         .exposed("scrollToPrimarySelection", &RVDInteractiveCanvasController::scrollToPrimarySelection)
+        .exposed("setSelection:onModel:withFlags:", &RVDInteractiveCanvasController::setSelection_onModel_withFlags)
+        .exposed("selection", &RVDInteractiveCanvasController::selection)
         .exposed("setViewScale:andScrollViewFrame:maintainPosition:animated:",
                  &RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPosition_animated)
         .exposed("hitKnobAtPoint:returningRep:", &RVDInteractiveCanvasController::hitKnobAtPoint_returningRep)

@@ -33,6 +33,8 @@ inline constexpr std::string_view RVDCanvasWillScrollNotification = "RVDCanvasWi
 inline constexpr std::string_view RVDCanvasWillAnimateScrollNotification = "RVDCanvasWillAnimateScrollNotification";
 inline constexpr std::string_view RVDCanvasDidScrollNotification = "RVDCanvasDidScrollNotification";
 
+class RVWPRep;
+
 class RVDInteractiveCanvasController : public OBObject, public RVDGestureTarget, public RVKScrollViewDelegate {
 public:
     // How long a delayed tap's second part waits for another gesture.
@@ -98,7 +100,14 @@ public:
     // else the visible rect's top left does.
     void setViewScale_andScrollViewFrame_maintainPosition_animated(GFFloat scale, GFRect frame, bool maintainPosition,
                                                                    bool animated);
-    // Scrolls the least that shows the editing text rep's selection (its caret when empty).
+    // A text selection on a storage: the storage's text reps show it, every other text rep shows none.
+    // The flags go with it, for subclasses' own uses. A selection that is not a text one, or none, clears.
+    void setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);  // "setSelection:onModel:withFlags:"
+    OBObject* selection() const { return _selection.get(); }                 // "selection"
+    OBObject* selectionModel() const { return _selectionModel.lock().get(); }
+    uint64_t selectionFlags() const noexcept { return _selectionFlags; }
+    // Scrolls the least that shows the primary selection (the editing text rep's, else the first rep
+    // showing the selection; its caret when empty).
     void scrollToPrimarySelection();                          // "scrollToPrimarySelection"
     GFFloat fitWidthViewScale() const;                        // "fitWidthViewScale": the content's width fills the view
     GFPoint contentOffset() const;
@@ -192,6 +201,10 @@ private:
     Weak<OBObject> _panGuide;
     Ref<UXPanGestureRecognizer> _guidedPan;
     Ref<OBObject> _findObserver;
+    Ref<OBObject> _selection;
+    Weak<OBObject> _selectionModel;
+    uint64_t _selectionFlags = 0;
+    RVWPRep* primarySelectionRep() const;
     Ref<RVDEditorController> _editorController = RVDEditorController::make();
     void findUIStateChanged(const OBDictionary& userInfo);
     Ref<RVDContinuousContentPathAnimation> _panAnimation;

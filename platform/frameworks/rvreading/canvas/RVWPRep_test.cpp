@@ -154,8 +154,14 @@ TEST_F(RVWPRepTest, TheControllerScrollsTheLeastToShowTheSelection) {
     icc->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(icc->viewScale(), 4);
     icc->setContentOffset({0, 0});
-    icc->beginEditingRep(rep);
-    rep->setSelectedRange({12, 5});  // "again", at x 48..68 of the box, so 232..312 in bounds
+    // A selection on this storage shows in its rep; one on another storage clears it.
+    Ref<RVWPStorage> other = storage("elsewhere");
+    icc->setSelection_onModel_withFlags(RVWPSelection::makeWithRange({0, 3}).get(), other.get(), 0);
+    EXPECT_EQ(rep->selectedRange().location, UINT64_MAX >> 1);
+    icc->setSelection_onModel_withFlags(RVWPSelection::makeWithRange({12, 5}).get(), text.get(), 0x10);
+    EXPECT_EQ(rep->selectedRange().location, 12u);  // "again", at x 48..68 of the box, so 232..312 in bounds
+    EXPECT_EQ(icc->selectionFlags(), 0x10u);
+    icc->layoutIfNeeded();
     icc->scrollToPrimarySelection();
     const GFRect visible = icc->visibleBoundsRect();
     const GFRect target = icc->convertUnscaledToBoundsRect(rep->convertNaturalRectToUnscaledCanvas(
