@@ -3,7 +3,8 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
-#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/ui/UXTransaction.h"
 
@@ -43,7 +44,14 @@ void RVDCanvas::setViewScale(GFFloat scale) {
 void RVDCanvas::setContentsScale(GFFloat scale) {
     if (!(scale > 0) || !std::isfinite(scale)) return;
     _contentsScale = scale;
+    if (_layer) _layer->setContentsScale(scale);
     _repsDirty = true;
+}
+
+void RVDCanvas::setNeedsRepUpdate() {
+    _repsDirty = true;
+    static const OBSel sel = obSel("layoutInvalidated");
+    if (Ref<OBObject> c = _canvasController.lock(); c && obRespondsToSelector(c.get(), sel)) obSend<void>(c.get(), sel);
 }
 
 bool RVDCanvas::needsLayout() const { return _repsDirty || _layoutController->needsValidation(); }
@@ -54,6 +62,26 @@ void RVDCanvas::layoutIfNeeded() {
     _layoutController->validateLayouts();
     p_updateRepsFromLayouts();
     mInLayout = false;
+}
+
+void RVDCanvas::updateRepsFromLayouts() {
+    if (mInLayout) return;
+    mInLayout = true;
+    p_updateRepsFromLayouts();
+    mInLayout = false;
+}
+
+void RVDCanvas::recreateAllLayoutsAndReps() {
+    std::vector<Ref<RVDInfo>> infos = infosToDisplay();
+    setInfosToDisplay({});
+    layoutIfNeeded();
+    setInfosToDisplay(std::move(infos));
+}
+
+void RVDCanvas::setLayoutRunningOnThread(bool running) {
+    _layoutRunningOnThread = running;
+    if (running) return;
+    if (_layer) _layer->displayDeferredTiles();
 }
 
 RVDRep* RVDCanvas::repForLayout(const RVDLayout* layout) const {
@@ -113,18 +141,17 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
         rep->updateFromLayout();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
-    std::vector<Ref<UXLayer>> layers = _layersUnder;
-    collectLayers(layers);
-    layers.insert(layers.end(), _layersOver.begin(), _layersOver.end());
-    UXTransaction::begin();
-    UXTransaction::setDisableActions(true);
-    canvasLayer()->setSublayers(layers);
-    UXTransaction::commit();
+    std::vector<Ref<UXLayer>> tiled, above;
+    collectLayers(tiled, above);
+    above.insert(above.end(), _layersOver.begin(), _layersOver.end());
+    tilingLayer()->setTiledLayers(std::move(tiled));
+    tilingLayer()->setLayersBelowTiles_aboveTiles(_layersUnder, std::move(above));
     return changed;
 }
 
-void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& out) {
-    // Pre-order; a rep's additional layers and overlays come after its whole subtree.
+void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above) {
+    // Pre-order; a rep's additional layers and overlays come after its whole subtree, over the tiles,
+    // with the layers of reps that set their own contents.
     struct Step { Ref<RVDRep> rep; bool after; };
     std::vector<Step> stack;
     for (auto it = _topLevelReps.rbegin(); it != _topLevelReps.rend(); ++it) stack.push_back({*it, false});
@@ -132,11 +159,17 @@ void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& out) {
         Step step = std::move(stack.back());
         stack.pop_back();
         if (step.after) {
-            step.rep->addAdditionalChildLayersToArray(&out);
-            for (const Ref<UXLayer>& overlay : step.rep->overlayLayers()) out.push_back(overlay);
+            step.rep->addAdditionalChildLayersToArray(&above);
+            for (const Ref<UXLayer>& overlay : step.rep->overlayLayers()) above.push_back(overlay);
+            if (step.rep->knobsAreShowing())
+                for (const Ref<OBObject>& k : step.rep->knobs())
+                    if (auto* knob = dynamic_cast<RVDKnob*>(k.get())) {
+                        knob->updateLayerPosition();
+                        above.emplace_back(knob->layer());
+                    }
             continue;
         }
-        out.emplace_back(step.rep->layer());
+        (step.rep->directlyManagesLayerContent() ? above : tiled).emplace_back(step.rep->layer());
         stack.push_back({step.rep, true});
         const auto& children = step.rep->childReps();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, false});
@@ -174,12 +207,25 @@ GFRect RVDCanvas::unscaledContentBounds() const {
     return out;
 }
 
-UXLayer* RVDCanvas::canvasLayer() {
+UXLayer* RVDCanvas::canvasLayer() { return tilingLayer(); }
+
+RVDTilingHostingLayer* RVDCanvas::tilingLayer() {
     if (!_layer) {
-        _layer = RVDNoDefaultImplicitActionLayer::make();
-        _layer->setAnchorPoint({0, 0});
+        _layer = RVDTilingHostingLayer::make();
+        _layer->setContentsScale(_contentsScale);
+        Weak<RVDCanvas> weak(this);
+        // A worker validating the layouts may be changing what the reps draw: tiles wait for it.
+        _layer->setCanDrawTiles([weak] {
+            Ref<RVDCanvas> c = weak.lock();
+            return !c || !c->_layoutRunningOnThread;
+        });
     }
     return _layer.get();
+}
+
+void RVDCanvas::i_repNeedsDisplay(RVDRep* rep) {
+    if (_layer && rep && rep->_layer) _layer->setNeedsDisplayInTiledRect(
+        GFRectApplyAffineTransform(rep->_layer->bounds(), RVDTilingHostingLayer::transformToHost(rep->_layer.get())));
 }
 
 void RVDCanvas::setAdditionalLayersUnderReps_overReps(std::vector<Ref<UXLayer>> under, std::vector<Ref<UXLayer>> over) {
@@ -217,6 +263,7 @@ void RVDCanvas::obRegister(OBRegistry& r) {
         .exposed("infosToDisplay", &RVDCanvas::infosToDisplay)
         .exposed("setInfosToDisplay:", &RVDCanvas::setInfosToDisplay)
         .exposed("layoutIfNeeded", &RVDCanvas::layoutIfNeeded)
+        .exposed("recreateAllLayoutsAndReps", &RVDCanvas::recreateAllLayoutsAndReps)
         .exposed("repForLayout:", &RVDCanvas::repForLayout)
         .exposed("hitRep:", &RVDCanvas::hitRep);
 }

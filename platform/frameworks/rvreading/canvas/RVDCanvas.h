@@ -13,6 +13,7 @@
 #include <vector>
 
 class GFContext;
+class RVDTilingHostingLayer;
 class UXLayer;
 
 class RVDCanvas : public OBObject {
@@ -38,7 +39,18 @@ public:
 
     // Validates the layouts and brings the reps up to date with them.
     void layoutIfNeeded();                                         // "layoutIfNeeded"
+    // Brings the reps up to date with layouts validated elsewhere (a pass on a worker).
+    void updateRepsFromLayouts();
+    // Drops every layout and rep; the next layout makes them again from the infos.
+    void recreateAllLayoutsAndReps();                              // "recreateAllLayoutsAndReps"
+    // While a worker validates the layouts, reps cannot read them: a tile asking to be drawn
+    // meanwhile keeps its picture and is drawn once the pass is over.
+    bool isLayoutRunningOnThread() const noexcept { return _layoutRunningOnThread; }
+    void setLayoutRunningOnThread(bool running);
     bool needsLayout() const;
+    // The reps' layers are collected again at the next layout (a rep's overlays changed), and the
+    // canvas controller, when it answers "layoutInvalidated", is told.
+    void setNeedsRepUpdate();
     bool isInLayout() const noexcept { return mInLayout; }
 
     const std::vector<Ref<RVDRep>>& topLevelReps() const noexcept { return _topLevelReps; }  // "topLevelReps"
@@ -57,9 +69,13 @@ public:
     // The union of the top-level layouts' culling frames.
     GFRect unscaledContentBounds() const;
 
-    // The layer the reps' layers are collected under: the rep layers in tree order, each followed
-    // by its children's, then its additional layers and its overlays.
+    // The layer the reps show in: a tiling layer drawing the rep layers in tree order into shared
+    // tiles, under the reps' additional layers and overlays (and the layers of reps that set their
+    // own contents), in tree order too.
     UXLayer* canvasLayer();
+    RVDTilingHostingLayer* tilingLayer();
+    // A rep's drawing changed: the tiles under its layer are drawn again.
+    void i_repNeedsDisplay(RVDRep* rep);
     // Layers the canvas's owner shows below all reps and above them (a page's shadow, a mask).
     void setAdditionalLayersUnderReps_overReps(std::vector<Ref<UXLayer>> under, std::vector<Ref<UXLayer>> over);
     // Draws the reps as their layers would show, in unscaled points scaled by the view scale.
@@ -71,17 +87,18 @@ private:
     RVDCanvas();
     bool p_updateRepsFromLayouts();
     std::vector<Ref<RVDRep>> repsForLayouts(RVDRep* parent, const std::vector<Ref<RVDAbstractLayout>>& layouts);
-    void collectLayers(std::vector<Ref<UXLayer>>& out);
+    void collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above);
 
     Ref<RVDLayoutController> _layoutController;
     std::vector<Ref<RVDRep>> _topLevelReps;
     std::unordered_map<const RVDLayout*, RVDRep*> _repsByLayout;
     std::vector<RVDRep*> mAllReps;  // every rep on the canvas, for notifications; held by their parents
-    Ref<UXLayer> _layer;
+    Ref<RVDTilingHostingLayer> _layer;
     std::vector<Ref<UXLayer>> _layersUnder, _layersOver;
     Weak<OBObject> _canvasController, _delegate;
     GFFloat _viewScale = 1, _contentsScale = 1;
     bool _interactive = false;
     bool mInLayout = false;
     bool _repsDirty = true;
+    bool _layoutRunningOnThread = false;
 };

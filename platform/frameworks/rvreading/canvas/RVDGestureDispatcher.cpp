@@ -2,10 +2,14 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
-#include "platform/ui/UXLongPressGestureRecognizer.h"
-#include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/frameworks/rvreading/canvas/RVDPressGestureRecognizer.h"
+#include "platform/frameworks/rvreading/canvas/RVDTapGestureRecognizer.h"
+#include "platform/frameworks/rvreading/canvas/RVWPHardPressGestureRecognizer.h"
 #include "platform/ui/UXView.h"
+
+#include <algorithm>
 
 OB_REGISTERS(RVDGestureDispatcher);
 
@@ -17,25 +21,51 @@ Ref<RVDGestureDispatcher> RVDGestureDispatcher::makeWithInteractiveCanvasControl
 
 RVDGestureDispatcher::~RVDGestureDispatcher() { uninstall(); }
 
+void RVDGestureDispatcher::add(UXView* view, Ref<UXGestureRecognizer> recognizer, std::string_view kind) {
+    _kinds[recognizer.get()] = std::string(kind);
+    view->addGestureRecognizer(recognizer.get());
+    _recognizers.push_back(std::move(recognizer));
+}
+
 void RVDGestureDispatcher::installOnView(UXView* view) {
     uninstall();
     if (!view) return;
-    const OBSel action = obSel("handleGestureRecognizer:");
-    Ref<UXTapGestureRecognizer> tap = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, action);
-    Ref<UXTapGestureRecognizer> doubleTap = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, action);
-    doubleTap->setNumberOfTapsRequired(2);
-    // A single tap waits until no second tap came, so a double tap is never also two single ones.
-    tap->requireGestureRecognizerToFail(doubleTap.get());
-    Ref<UXLongPressGestureRecognizer> press =
-        UXGestureRecognizer::makeWithTarget_action<UXLongPressGestureRecognizer>(this, action);
-    _kinds[tap.get()] = std::string(RVDShortTap);
-    _kinds[doubleTap.get()] = std::string(RVWPImmediateDoubleTap);
-    _kinds[press.get()] = std::string(RVWPLongPress);
-    for (UXGestureRecognizer* r : {static_cast<UXGestureRecognizer*>(tap.get()), static_cast<UXGestureRecognizer*>(doubleTap.get()),
-                                   static_cast<UXGestureRecognizer*>(press.get())}) {
-        view->addGestureRecognizer(r);
-        _recognizers.emplace_back(r);
-    }
+    auto tap = [&](std::string_view kind, int64_t taps) {
+        Ref<RVDTapGestureRecognizer> r = RVDTapGestureRecognizer::makeWithGestureDispatcher_gestureKind(this, std::string(kind));
+        r->setNumberOfTapsRequired(taps);
+        return r;
+    };
+    auto press = [&](std::string_view kind, double duration, int64_t tapCount) {
+        Ref<RVDPressGestureRecognizer> r = RVDPressGestureRecognizer::makeWithGestureDispatcher_gestureKind(this, std::string(kind));
+        r->setMinimumPressDuration(duration);
+        r->setRequiredTapCount(tapCount);
+        return r;
+    };
+    Ref<RVDPressGestureRecognizer> immediatePress = press(RVWPImmediatePress, 0, 1);
+    Ref<RVDPressGestureRecognizer> longPress = press(RVWPLongPress, 0.5, 1);
+    Ref<RVDPressGestureRecognizer> tapAndTouch = press(RVWPTapAndTouch, RVDPressGestureRecognizer::kTapAndTouchDuration, 2);
+    Ref<RVDTapGestureRecognizer> doubleTap = tap(RVWPImmediateDoubleTap, 2);
+    Ref<RVDTapGestureRecognizer> singleTap = tap(RVWPImmediateSingleTap, 1);
+    Ref<RVDTapGestureRecognizer> shortTap = tap(RVDShortTap, 1);
+    Ref<RVDTapGestureRecognizer> delayedTap = tap(RVDDelayedShortTap, 1);
+    // A short tap waits until no second tap came, so a double tap is never also two single ones.
+    shortTap->requireGestureRecognizerToFail(doubleTap.get());
+    delayedTap->requireGestureRecognizerToFail(doubleTap.get());
+    delayedTap->requireGestureRecognizerToFail(tapAndTouch.get());
+    for (UXGestureRecognizer* r : std::initializer_list<UXGestureRecognizer*>{
+             doubleTap.get(), singleTap.get(), shortTap.get(), delayedTap.get(), longPress.get(), tapAndTouch.get()})
+        r->requireGestureRecognizerToFail(immediatePress.get());
+    add(view, immediatePress, RVWPImmediatePress);
+    add(view, doubleTap, RVWPImmediateDoubleTap);
+    add(view, singleTap, RVWPImmediateSingleTap);
+    add(view, shortTap, RVDShortTap);
+    add(view, delayedTap, RVDDelayedShortTap);
+    add(view, longPress, RVWPLongPress);
+    add(view, tapAndTouch, RVWPTapAndTouch);
+    add(view, RVWPHardPressGestureRecognizer::makeWithGestureDispatcher_gestureKind(this, std::string(RVWPHardPress)),
+        RVWPHardPress);
+    add(view, RVDFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(this, std::string(RVDFreeTransform)),
+        RVDFreeTransform);
 }
 
 void RVDGestureDispatcher::uninstall() {
@@ -43,26 +73,103 @@ void RVDGestureDispatcher::uninstall() {
         if (UXView* v = r->view()) v->removeGestureRecognizer(r.get());
     _recognizers.clear();
     _kinds.clear();
-    _byRecognizer.clear();
     _running.clear();
+    _simultaneous.clear();
+}
+
+UXGestureRecognizer* RVDGestureDispatcher::gestureRecognizerWithKind(std::string_view kind) const {
+    for (const Ref<UXGestureRecognizer>& r : _recognizers)
+        if (auto it = _kinds.find(r.get()); it != _kinds.end() && it->second == kind) return r.get();
+    return nullptr;
+}
+
+std::vector<UXGestureRecognizer*> RVDGestureDispatcher::gestureRecognizers() const {
+    std::vector<UXGestureRecognizer*> out;
+    for (const Ref<UXGestureRecognizer>& r : _recognizers) out.push_back(r.get());
+    return out;
+}
+
+void RVDGestureDispatcher::disableNormalGestures() {
+    for (const Ref<UXGestureRecognizer>& r : _recognizers) r->setEnabled(false);
+}
+
+void RVDGestureDispatcher::enableGestureKinds(const std::vector<std::string>& kinds) {
+    for (const std::string& kind : kinds)
+        if (UXGestureRecognizer* r = gestureRecognizerWithKind(kind)) r->setEnabled(true);
+}
+
+void RVDGestureDispatcher::allowSimultaneousRecognitionByRecognizers(const std::vector<UXGestureRecognizer*>& recognizers) {
+    for (UXGestureRecognizer* r : recognizers) {
+        if (!r) continue;
+        _simultaneous.insert(r);
+        if (!r->delegate()) r->setDelegate(this);
+    }
+}
+
+bool RVDGestureDispatcher::gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(UXGestureRecognizer* a,
+                                                                                             UXGestureRecognizer* b) {
+    if (_simultaneous.count(a) && _simultaneous.count(b)) return true;
+    // Taps are told apart by their failure requirements, not by stopping one another.
+    return dynamic_cast<RVDTapGestureRecognizer*>(a) && dynamic_cast<RVDTapGestureRecognizer*>(b);
+}
+
+RVDGestureDispatcher::Running* RVDGestureDispatcher::start(UXGestureRecognizer* recognizer) {
+    Ref<RVDInteractiveCanvasController> icc = _icc.lock();
+    auto kind = _kinds.find(recognizer);
+    if (!icc || kind == _kinds.end()) return nullptr;
+    icc->waitForThreadedLayoutAndRender();  // the hit test reads the layouts
+    Running running;
+    running.gesture = RVDGesture::makeWithKind(kind->second);
+    running.gesture->_icc = Weak<OBObject>(icc.get());
+    running.gesture->setBoundsLocation(recognizer->locationInView(icc->canvasView()));
+    for (OBObject* candidate : targetsForGesture(running.gesture.get())) {
+        auto* target = dynamic_cast<RVDGestureTarget*>(candidate);
+        if (target && target->canHandleGesture(running.gesture.get())) {
+            running.target = Weak<OBObject>(candidate);
+            return &(_running[recognizer] = std::move(running));
+        }
+    }
+    _running.erase(recognizer);
+    return nullptr;
+}
+
+bool RVDGestureDispatcher::gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
+    if (!_kinds.count(recognizer)) return true;  // another's, allowed to recognize with ours
+    return start(recognizer) != nullptr;
 }
 
 void RVDGestureDispatcher::handleGestureRecognizer(UXGestureRecognizer* recognizer) {
-    Ref<RVDInteractiveCanvasController> icc = _icc.lock();
-    auto kind = _kinds.find(recognizer);
-    if (!icc || kind == _kinds.end()) return;
-    Ref<RVDGesture>& gesture = _byRecognizer[recognizer];
-    if (!gesture || gesture->isFinished()) {
-        gesture = RVDGesture::makeWithKind(kind->second);
-        gesture->_icc = Weak<OBObject>(icc.get());
-        // A new gesture ends the wait of a delayed tap's second part.
-        icc->cancelDelayedTapAction();
+    auto it = _running.find(recognizer);
+    Running* running = it != _running.end() && !it->second.gesture->isFinished() ? &it->second : start(recognizer);
+    if (!running) return;
+    if (Ref<RVDInteractiveCanvasController> icc = _icc.lock())
+        running->gesture->setBoundsLocation(recognizer->locationInView(icc->canvasView()));
+    running->gesture->setGestureState(int64_t(recognizer->state()));
+    deliver(recognizer, *running);
+}
+
+void RVDGestureDispatcher::deliver(UXGestureRecognizer* recognizer, Running& running) {
+    Ref<RVDGesture> gesture = running.gesture;
+    Ref<OBObject> target = running.target.lock();
+    auto* handler = dynamic_cast<RVDGestureTarget*>(target.get());
+    if (handler && !running.begun && gesture->gestureState() != RVDGestureStateFailed) {
+        running.begun = true;
+        // A gesture under way ends the wait of a delayed tap's second part.
+        if (Ref<RVDInteractiveCanvasController> icc = _icc.lock()) icc->cancelDelayedTapAction();
+        handler->willBeginHandlingGesture(gesture.get());
     }
-    gesture->setGestureState(int64_t(recognizer->state()));
-    gesture->setBoundsLocation(recognizer->locationInView(icc->canvasView()));
-    Ref<RVDGesture> keep = gesture;
-    dispatchGesture(keep.get());
-    if (keep->isFinished()) _byRecognizer.erase(recognizer);
+    if (handler) handler->handleGesture(gesture.get());
+    if (gesture->isFinished()) {
+        auto it = _running.find(recognizer);
+        if (it != _running.end() && it->second.gesture == gesture) _running.erase(it);
+    }
+}
+
+void RVDGestureDispatcher::recognizerDidReset(UXGestureRecognizer* recognizer) {
+    auto it = _running.find(recognizer);
+    if (it == _running.end() || it->second.gesture->isFinished()) return;
+    it->second.gesture->setGestureState(RVDGestureStateFailed);
+    deliver(recognizer, it->second);
 }
 
 std::vector<OBObject*> RVDGestureDispatcher::targetsForGesture(RVDGesture* gesture) {
@@ -76,26 +183,15 @@ std::vector<OBObject*> RVDGestureDispatcher::targetsForGesture(RVDGesture* gestu
     return out;
 }
 
-void RVDGestureDispatcher::dispatchGesture(RVDGesture* gesture) {
-    Running& running = _running[gesture];
-    running.gesture = Ref<RVDGesture>(gesture);
-    const int64_t state = gesture->gestureState();
-    if (!running.chosen && (state == RVDGestureStateBegan || state == RVDGestureStateEnded)) {
-        running.chosen = true;
-        for (OBObject* candidate : targetsForGesture(gesture)) {
-            auto* target = dynamic_cast<RVDGestureTarget*>(candidate);
-            if (target && target->canHandleGesture(gesture)) {
-                running.target = Weak<OBObject>(candidate);
-                target->willBeginHandlingGesture(gesture);
-                break;
-            }
-        }
-    }
-    if (Ref<OBObject> target = running.target.lock()) dynamic_cast<RVDGestureTarget*>(target.get())->handleGesture(gesture);
-    if (gesture->isFinished()) _running.erase(gesture);
-}
-
 void RVDGestureDispatcher::obRegister(OBRegistry& r) {
     r.def<RVDGestureDispatcher, OBObject>("RVDGestureDispatcher")
-        .exposed("handleGestureRecognizer:", &RVDGestureDispatcher::handleGestureRecognizer);
+        .adopts("UXGestureRecognizerDelegate")
+        .exposed("handleGestureRecognizer:", &RVDGestureDispatcher::handleGestureRecognizer)
+        .exposed("gestureRecognizerWithKind:", &RVDGestureDispatcher::gestureRecognizerWithKind)
+        .exposed("disableNormalGestures", &RVDGestureDispatcher::disableNormalGestures)
+        .exposed("enableGestureKinds:", &RVDGestureDispatcher::enableGestureKinds)
+        .exposed("allowSimultaneousRecognitionByRecognizers:", &RVDGestureDispatcher::allowSimultaneousRecognitionByRecognizers)
+        .exposed("gestureRecognizerShouldBegin:", &RVDGestureDispatcher::gestureRecognizerShouldBegin)
+        .exposed("gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer:",
+                 &RVDGestureDispatcher::gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer);
 }

@@ -1,34 +1,53 @@
 #pragma once
-// Turns the canvas view's recognizers into gestures and hands each to one
-// target: the first, from the rep under the gesture outwards through its parent
-// reps and then the canvas controller, that conforms to RVDGestureTarget and says
-// it can handle it. That target then gets every later state of the gesture.
+// Makes the engine's recognizers (one per gesture kind) and hands each gesture to
+// one target: the first, from the rep under the gesture outwards through its
+// parent reps and then the canvas controller, that conforms to RVDGestureTarget
+// and says it can handle it. The target is chosen when the recognizer asks to
+// begin; with none the recognizer fails, leaving the touches to others. The target
+// then gets every later state: began, changed, ended, cancelled, and failed when a
+// recognizer that asked gives up (a short tap that became a double tap).
 
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/ui/UXGestureRecognizerDelegate.h"
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 class RVDInteractiveCanvasController;
 class UXGestureRecognizer;
 class UXView;
 
-class RVDGestureDispatcher : public OBObject {
+class RVDGestureDispatcher : public OBObject, public UXGestureRecognizerDelegate {
 public:
     static Ref<RVDGestureDispatcher> makeWithInteractiveCanvasController(RVDInteractiveCanvasController* icc);
     ~RVDGestureDispatcher() override;
 
-    // Adds the recognizers (single tap, double tap, long press) to the view; a single tap is
-    // recognized once a double tap has failed.
+    // The nine kinds' recognizers on the view. Taps recognize together; a short tap waits for the
+    // double tap to fail, a delayed one for the tap and touch too; taps and presses wait for the
+    // immediate press to fail.
     void installOnView(UXView* view);
     void uninstall();
+    UXGestureRecognizer* gestureRecognizerWithKind(std::string_view kind) const;  // "gestureRecognizerWithKind:"
+    std::vector<UXGestureRecognizer*> gestureRecognizers() const;
+    // Turns every kind's recognizer off, or the named ones on again.
+    void disableNormalGestures();                                      // "disableNormalGestures"
+    void enableGestureKinds(const std::vector<std::string>& kinds);   // "enableGestureKinds:"
+    // These recognizers (ours or others') recognize together.
+    void allowSimultaneousRecognitionByRecognizers(const std::vector<UXGestureRecognizer*>& recognizers);
+
     // The recognizers' action: one gesture per recognizer while it runs.
-    void handleGestureRecognizer(UXGestureRecognizer* recognizer);  // "handleGestureRecognizer:"
-    // Hands a gesture to its target (chosen when it begins, or when a discrete one ends).
-    void dispatchGesture(RVDGesture* gesture);
+    void handleGestureRecognizer(UXGestureRecognizer* recognizer);    // "handleGestureRecognizer:"
+    // A recognizer of ours was reset: a gesture it asked for that never ended has failed.
+    void recognizerDidReset(UXGestureRecognizer* recognizer);
     // The targets a gesture is offered to, in order.
     std::vector<OBObject*> targetsForGesture(RVDGesture* gesture);
+
+    bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
+    bool gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(UXGestureRecognizer* a,
+                                                                              UXGestureRecognizer* b) override;
 
     static void obRegister(OBRegistry&);
 
@@ -37,11 +56,15 @@ private:
     struct Running {
         Ref<RVDGesture> gesture;
         Weak<OBObject> target;
-        bool chosen = false;
+        bool begun = false;
     };
+    void add(UXView* view, Ref<UXGestureRecognizer> recognizer, std::string_view kind);
+    Running* start(UXGestureRecognizer* recognizer);
+    void deliver(UXGestureRecognizer* recognizer, Running& running);
+
     Weak<RVDInteractiveCanvasController> _icc;
     std::vector<Ref<UXGestureRecognizer>> _recognizers;
-    std::map<const RVDGesture*, Running> _running;
-    std::map<const UXGestureRecognizer*, Ref<RVDGesture>> _byRecognizer;
     std::map<const UXGestureRecognizer*, std::string> _kinds;
+    std::map<const UXGestureRecognizer*, Running> _running;
+    std::set<const UXGestureRecognizer*> _simultaneous;
 };

@@ -1,19 +1,34 @@
 #include "RVDInteractiveCanvasController.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProtocol.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+// One validation of the layouts on a worker: done once the worker is through.
+struct RVDInteractiveCanvasController::ThreadedPass {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
 
 OB_REGISTERS(RVDInteractiveCanvasController);
 OB_REGISTERS_FN(obRegisterPanGuideProtocol);
@@ -37,7 +52,9 @@ Ref<RVDInteractiveCanvasController> RVDInteractiveCanvasController::make() {
 }
 
 void RVDInteractiveCanvasController::setUp() {
-    _scrollView = UXView::makeWithFrame<UXScrollView>(GFRectZero);
+    _scrollView = UXView::makeWithFrame<RVDScrollView>(GFRectZero);
+    _scrollView->setInteractiveCanvasController(this);
+    _scrollView->setDelegate(this);
     _canvasView = RVDCanvasView::makeWithFrame(GFRectZero);
     _canvasView->setController(this);
     _scrollView->addSubview(_canvasView.get());
@@ -46,14 +63,49 @@ void RVDInteractiveCanvasController::setUp() {
     c->setCanvasInteractive(true);
     Weak<RVDInteractiveCanvasController> weak(this);
     c->layoutController()->setInvalidationHandler([weak] {
-        if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->layoutInvalidated();
+        if (!OBThread::isMainThread()) {
+            obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+                if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->layoutInvalidated();
+            });
+        } else if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) {
+            icc->layoutInvalidated();
+        }
     });
     _dispatcher = RVDGestureDispatcher::makeWithInteractiveCanvasController(this);
     _dispatcher->installOnView(_canvasView.get());
+    // The find interface's highlights go to every rep that shows text.
+    _findObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        RVKFindUIStateChangedNotification, nullptr, nullptr, [weak](OBNotification* n) {
+            if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->findUIStateChanged(n->userInfo());
+        });
+    _guidedPan = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(this, obSel("handleGuidedPanGesture:"));
+    _guidedPan->setEnabled(false);
+    _canvasView->addGestureRecognizer(_guidedPan.get());
+    if (UXPanGestureRecognizer* scrolling = _scrollView->panGestureRecognizer())
+        scrolling->requireGestureRecognizerToFail(_guidedPan.get());
+}
+
+void RVDInteractiveCanvasController::findUIStateChanged(const OBDictionary& userInfo) {
+    if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
+    static const OBSel sel = obSel("processFindUIStateChangedNotificationUserInfo:");
+    std::vector<Ref<RVDRep>> stack = canvas()->topLevelReps();
+    while (!stack.empty()) {
+        Ref<RVDRep> rep = std::move(stack.back());
+        stack.pop_back();
+        if (obRespondsToSelector(rep.get(), sel)) obSend<void>(rep.get(), sel, userInfo);
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child);
+    }
 }
 
 RVDInteractiveCanvasController::~RVDInteractiveCanvasController() {
+    if (_findObserver) OBNotificationCenter::defaultCenter()->removeObserver(_findObserver.get());
     if (_delayedTapTimer) _delayedTapTimer->invalidate();
+    // The layouts go with the canvas: never while a worker still validates them.
+    if (std::shared_ptr<ThreadedPass> pass = _pass) {
+        std::unique_lock<std::mutex> lock(pass->mutex);
+        pass->finished.wait(lock, [&] { return pass->done; });
+    }
 }
 
 RVDCanvas* RVDInteractiveCanvasController::canvas() const { return _canvasView ? _canvasView->canvas() : nullptr; }
@@ -62,6 +114,7 @@ const std::vector<Ref<RVDInfo>>& RVDInteractiveCanvasController::infosToDisplay(
 
 void RVDInteractiveCanvasController::setInfosToDisplay(std::vector<Ref<RVDInfo>> infos) {
     if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
     canvas()->setInfosToDisplay(std::move(infos));
     layoutInvalidated();
 }
@@ -71,22 +124,163 @@ void RVDInteractiveCanvasController::layoutInvalidated() {
     _layoutScheduled = true;
     Weak<RVDInteractiveCanvasController> weak(this);
     obDispatchAsync(obDispatchGetMainQueue(), [weak] {
-        if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->layoutIfNeeded();
+        if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->p_scheduledLayout();
     });
+}
+
+void RVDInteractiveCanvasController::p_scheduledLayout() {
+    if (!_layoutScheduled) return;  // laid out meanwhile
+    _layoutScheduled = false;
+    if (_tornDown) return;
+    if (allowLayoutAndRenderOnThread())
+        p_startThreadedPass();
+    else
+        layoutIfNeeded();
 }
 
 void RVDInteractiveCanvasController::layoutIfNeeded() {
     _layoutScheduled = false;
     if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
     RVDCanvas* c = canvas();
     c->setAdditionalLayersUnderReps_overReps(additionalLayersUnderRepLayers(), additionalLayersOverRepLayers());
     c->layoutIfNeeded();
+    p_didLayout(false);
+}
+
+void RVDInteractiveCanvasController::p_collectRepsByLayer() {
+    mRepsByRepLayer.clear();
+    std::vector<RVDRep*> stack;
+    for (const Ref<RVDRep>& rep : canvas()->topLevelReps()) stack.push_back(rep.get());
+    while (!stack.empty()) {
+        RVDRep* rep = stack.back();
+        stack.pop_back();
+        mRepsByRepLayer.push_back(rep);
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+    }
+    std::sort(mRepsByRepLayer.begin(), mRepsByRepLayer.end(), [](RVDRep* a, RVDRep* b) {
+        return std::less<const UXLayer*>()(a->layer(), b->layer());
+    });
+}
+
+RVDRep* RVDInteractiveCanvasController::repForLayer(const UXLayer* layer) const {
+    auto it = std::lower_bound(mRepsByRepLayer.begin(), mRepsByRepLayer.end(), layer, [](RVDRep* rep, const UXLayer* l) {
+        return std::less<const UXLayer*>()(rep->layer(), l);
+    });
+    return it != mRepsByRepLayer.end() && (*it)->layer() == layer ? *it : nullptr;
+}
+
+OBObject* RVDInteractiveCanvasController::hitKnobAtPoint_returningRep(GFPoint point, RVDRep** outRep) {
+    waitForThreadedLayoutAndRender();
+    OBObject* best = nullptr;
+    RVDRep* bestRep = nullptr;
+    double bestDistance = 0;
+    for (RVDRep* rep : mRepsByRepLayer) {
+        if (!rep->knobsAreShowing()) continue;
+        for (const Ref<OBObject>& k : rep->knobs()) {
+            auto* knob = dynamic_cast<RVDKnob*>(k.get());
+            double d = 0;
+            if (knob && knob->isHitByUnscaledPoint_andRep_returningDistance(point, rep, &d) && (!best || d < bestDistance)) {
+                best = knob;
+                bestRep = rep;
+                bestDistance = d;
+            }
+        }
+    }
+    if (outRep) *outRep = bestRep;
+    return best;
+}
+
+void RVDInteractiveCanvasController::p_didLayout(bool onThread) {
+    RVDCanvas* c = canvas();
+    p_collectRepsByLayer();
     updateViewGeometry();
     canvasDidLayout(c);
+    if (onThread) didLayoutAndRenderOnThread();
     // Blocks asked for during these run after the next layout, not this one.
     std::vector<std::function<void()>> blocks = std::move(_afterLayout);
     _afterLayout.clear();
     for (const auto& block : blocks) block();
+}
+
+void RVDInteractiveCanvasController::p_startThreadedPass() {
+    if (_pass) {
+        _passAgain = true;
+        return;
+    }
+    RVDCanvas* c = canvas();
+    c->setAdditionalLayersUnderReps_overReps(additionalLayersUnderRepLayers(), additionalLayersOverRepLayers());
+    auto pass = std::make_shared<ThreadedPass>();
+    _pass = pass;
+    c->setLayoutRunningOnThread(true);
+    Ref<RVDLayoutController> controller(c->layoutController());
+    Weak<RVDInteractiveCanvasController> weak(this);
+    obDispatchAsync(obDispatchGetGlobalQueue(), [pass, controller, weak] {
+        controller->validateLayouts();
+        {
+            std::lock_guard<std::mutex> lock(pass->mutex);
+            pass->done = true;
+        }
+        pass->finished.notify_all();
+        obDispatchAsync(obDispatchGetMainQueue(), [pass, weak] {
+            if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->p_finishThreadedPass(pass.get());
+        });
+    });
+}
+
+void RVDInteractiveCanvasController::waitForThreadedLayoutAndRender() {
+    std::shared_ptr<ThreadedPass> pass = _pass;
+    if (!pass) return;
+    {
+        std::unique_lock<std::mutex> lock(pass->mutex);
+        pass->finished.wait(lock, [&] { return pass->done; });
+    }
+    p_finishThreadedPass(pass.get());
+}
+
+void RVDInteractiveCanvasController::p_finishThreadedPass(const ThreadedPass* pass) {
+    if (!pass || _pass.get() != pass) return;  // already finished by a wait
+    _pass = nullptr;
+    RVDCanvas* c = canvas();
+    c->setLayoutRunningOnThread(false);
+    if (_tornDown) return;
+    c->updateRepsFromLayouts();
+    p_didLayout(true);
+    if (_passAgain || c->layoutController()->needsValidation()) {
+        _passAgain = false;
+        layoutInvalidated();
+    }
+}
+
+void RVDInteractiveCanvasController::forceBackgroundLayout() {
+    if (_tornDown) return;
+    if (!allowLayoutAndRenderOnThread()) return layoutIfNeeded();
+    _layoutScheduled = false;
+    p_startThreadedPass();
+}
+
+void RVDInteractiveCanvasController::recreateAllLayoutsAndReps() {
+    if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
+    canvas()->recreateAllLayoutsAndReps();
+    layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::setAllowLayoutAndRenderOnThread(bool allow) {
+    _allowThreaded = allow;
+    if (!allow) waitForThreadedLayoutAndRender();
+}
+
+void RVDInteractiveCanvasController::disableThreadedLayoutAndRender() {
+    ++_threadedDisabled;
+    waitForThreadedLayoutAndRender();
+}
+
+void RVDInteractiveCanvasController::didLayoutAndRenderOnThread() { obSend<void>(this, OB_SEL("didLayoutAndRenderOnThread")); }
+void RVDInteractiveCanvasController::impl_didLayoutAndRenderOnThread() {
+    static const OBSel sel = obSel("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:");
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel))
+        obSend<void>(d.get(), sel, static_cast<OBObject*>(this));
 }
 
 void RVDInteractiveCanvasController::performBlockAfterNextLayout(std::function<void()> block) {
@@ -97,7 +291,8 @@ void RVDInteractiveCanvasController::performBlockAfterNextLayout(std::function<v
 
 void RVDInteractiveCanvasController::updateViewGeometry() {
     // The canvas view covers the content from the origin, at the view scale.
-    const GFRect content = canvas()->unscaledContentBounds();
+    _contentBounds = canvas()->unscaledContentBounds();
+    const GFRect content = _contentBounds;
     const GFFloat s = viewScale();
     const GFSize size = GFRectIsNull(content) ? GFSize{0, 0}
                                               : GFSize{std::max<GFFloat>(0, GFRectGetMaxX(content)) * s,
@@ -107,21 +302,30 @@ void RVDInteractiveCanvasController::updateViewGeometry() {
 }
 
 RVDLayout* RVDInteractiveCanvasController::layoutForInfo(const RVDInfo* info) const {
+    waitForLayouts();
     return canvas()->layoutController()->layoutForInfo(info);
 }
 RVDLayout* RVDInteractiveCanvasController::validatedLayoutForInfo(const RVDInfo* info) {
+    waitForThreadedLayoutAndRender();
     return canvas()->layoutController()->validatedLayoutForInfo(info);
 }
-RVDRep* RVDInteractiveCanvasController::repForInfo(const RVDInfo* info) const { return canvas()->repForInfo(info); }
+RVDRep* RVDInteractiveCanvasController::repForInfo(const RVDInfo* info) const {
+    waitForLayouts();
+    return canvas()->repForInfo(info);
+}
 RVDRep* RVDInteractiveCanvasController::repForLayout(const RVDLayout* layout) const { return canvas()->repForLayout(layout); }
 std::vector<RVDRep*> RVDInteractiveCanvasController::repsForInfo(const RVDInfo* info) const {
+    waitForLayouts();
     std::vector<RVDRep*> out;
     for (RVDLayout* layout : canvas()->layoutController()->layoutsForInfo(info))
         if (RVDRep* rep = repForLayout(layout)) out.push_back(rep);
     return out;
 }
 std::vector<Ref<RVDRep>> RVDInteractiveCanvasController::topLevelRepsForHitTesting() const { return canvas()->topLevelReps(); }
-RVDRep* RVDInteractiveCanvasController::hitRep(GFPoint unscaledPoint) const { return canvas()->hitRep(unscaledPoint); }
+RVDRep* RVDInteractiveCanvasController::hitRep(GFPoint unscaledPoint) const {
+    waitForLayouts();
+    return canvas()->hitRep(unscaledPoint);
+}
 
 void RVDInteractiveCanvasController::canvasDidLayout(RVDCanvas* c) { obSend<void>(this, OB_SEL("canvasDidLayout:"), c); }
 void RVDInteractiveCanvasController::impl_canvasDidLayout(RVDCanvas* c) {
@@ -149,6 +353,7 @@ void RVDInteractiveCanvasController::setViewScale(GFFloat scale) {
     if (!(scale > 0) || !std::isfinite(scale)) return;
     const GFRect visible = visibleUnscaledRect();
     const GFPoint centre{GFRectGetMidX(visible), GFRectGetMidY(visible)};
+    if (scale != viewScale()) waitForThreadedLayoutAndRender();  // the reps follow their layouts
     _zooming = true;
     canvas()->setViewScale(scale);
     updateViewGeometry();
@@ -158,8 +363,73 @@ void RVDInteractiveCanvasController::setViewScale(GFFloat scale) {
     layoutInvalidated();
 }
 
+void RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPosition_animated(GFFloat scale, GFRect frame,
+                                                                                                bool maintainPosition,
+                                                                                                bool animated) {
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    const GFPoint corner = visibleUnscaledRect().origin;
+    if (RVDIsFinitePoint(frame.origin) && std::isfinite(frame.size.width) && std::isfinite(frame.size.height) &&
+        frame.size.width >= 0 && frame.size.height >= 0)
+        _scrollView->setFrame(frame);
+    if (maintainPosition) return setViewScale(scale);
+    if (scale != viewScale()) waitForThreadedLayoutAndRender();
+    _zooming = true;
+    canvas()->setViewScale(scale);
+    updateViewGeometry();
+    _zooming = false;
+    setContentOffset_animated({corner.x * scale, corner.y * scale}, animated);
+    layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags) {
+    waitForThreadedLayoutAndRender();
+    auto* text = dynamic_cast<RVWPSelection*>(selection);
+    _selection = text ? Ref<OBObject>(selection) : nullptr;
+    _selectionModel = Weak<OBObject>(text ? model : nullptr);
+    _selectionFlags = flags;
+    const OBRange none{UINT64_MAX >> 1, 0};
+    std::vector<RVDRep*> stack;
+    for (const Ref<RVDRep>& rep : canvas()->topLevelReps()) stack.push_back(rep.get());
+    while (!stack.empty()) {
+        RVDRep* rep = stack.back();
+        stack.pop_back();
+        if (auto* wp = dynamic_cast<RVWPRep*>(rep)) {
+            const bool mine = text && model && static_cast<OBObject*>(wp->storage()) == model;
+            wp->setSelectedRange(mine ? text->range() : none);
+        }
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+    }
+    layoutInvalidated();
+}
+
+RVWPRep* RVDInteractiveCanvasController::primarySelectionRep() const {
+    const uint64_t none = UINT64_MAX >> 1;
+    if (auto* editing = dynamic_cast<RVWPRep*>(editingRep()); editing && editing->selectedRange().location != none) return editing;
+    for (RVDRep* rep : mRepsByRepLayer)
+        if (auto* wp = dynamic_cast<RVWPRep*>(rep); wp && wp->selectedRange().location != none) return wp;
+    return nullptr;
+}
+
+void RVDInteractiveCanvasController::scrollToPrimarySelection() {
+    RVWPRep* text = primarySelectionRep();
+    if (!text) return;
+    const OBRange range = text->selectedRange();
+    GFRect natural = range.length > 0 ? text->rectForSelection(RVWPSelection::makeWithRange(range).get())
+                                      : text->caretRectForCharIndex_caretAffinity(range.location, 0);
+    if (GFRectIsNull(natural)) return;
+    const GFRect target = convertUnscaledToBoundsRect(text->convertNaturalRectToUnscaledCanvas(natural));
+    const GFRect visible = visibleBoundsRect();
+    GFPoint offset = visible.origin;
+    // The least move on each axis; a target larger than the view shows its start.
+    if (GFRectGetMaxX(target) > GFRectGetMaxX(visible)) offset.x += GFRectGetMaxX(target) - GFRectGetMaxX(visible);
+    if (GFRectGetMinX(target) < offset.x) offset.x = GFRectGetMinX(target);
+    if (GFRectGetMaxY(target) > GFRectGetMaxY(visible)) offset.y += GFRectGetMaxY(target) - GFRectGetMaxY(visible);
+    if (GFRectGetMinY(target) < offset.y) offset.y = GFRectGetMinY(target);
+    setContentOffset(offset);
+}
+
 GFFloat RVDInteractiveCanvasController::fitWidthViewScale() const {
-    const GFRect content = canvas()->unscaledContentBounds();
+    const GFRect content = _contentBounds;
     const GFFloat width = GFRectIsNull(content) ? 0 : GFRectGetMaxX(content);
     return width > 0 && _scrollView->bounds().size.width > 0 ? _scrollView->bounds().size.width / width : 1;
 }
@@ -172,6 +442,51 @@ void RVDInteractiveCanvasController::setContentOffset(GFPoint offset) {
     offset.x = std::clamp<GFFloat>(offset.x, 0, std::max<GFFloat>(0, content.width - size.width));
     offset.y = std::clamp<GFFloat>(offset.y, 0, std::max<GFFloat>(0, content.height - size.height));
     _scrollView->setContentOffset(offset);
+}
+
+void RVDInteractiveCanvasController::setContentOffset_animated(GFPoint offset, bool animated) {
+    if (!animated) return setContentOffset(offset);
+    if (!RVDIsFinitePoint(offset)) return;
+    const GFSize content = _scrollView->contentSize(), size = _scrollView->bounds().size;
+    offset.x = std::clamp<GFFloat>(offset.x, 0, std::max<GFFloat>(0, content.width - size.width));
+    offset.y = std::clamp<GFFloat>(offset.y, 0, std::max<GFFloat>(0, content.height - size.height));
+    _scrollView->setContentOffset_animated(offset, true);
+}
+
+void RVDInteractiveCanvasController::tellDelegate(std::string_view selector) {
+    const OBSel sel = obSel(selector);
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel)) obSend<void>(d.get(), sel, static_cast<OBObject*>(this));
+}
+
+void RVDInteractiveCanvasController::scrollViewWillBeginDragging(UXScrollView*) {
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasWillScrollNotification, this);
+    tellDelegate("interactiveCanvasControllerWillScroll:");
+}
+
+void RVDInteractiveCanvasController::scrollViewDidScroll(UXScrollView*) {
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasDidScrollNotification, this);
+    tellDelegate("interactiveCanvasControllerDidScroll:");
+}
+
+void RVDInteractiveCanvasController::scrollViewDidEndDragging_willDecelerate(UXScrollView*, bool decelerate) {
+    if (!decelerate) tellDelegate("interactiveCanvasControllerDidStopScrolling:");
+}
+
+void RVDInteractiveCanvasController::scrollViewDidEndDecelerating(UXScrollView*) {
+    tellDelegate("interactiveCanvasControllerDidStopScrolling:");
+}
+
+void RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset(UXScrollView*, GFPoint) {
+    _animatingScroll = true;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasWillAnimateScrollNotification, this);
+}
+
+void RVDInteractiveCanvasController::scrollViewDidEndScrollingAnimation(UXScrollView*) {
+    _animatingScroll = false;
+    static const OBSel sel = obSel("interactiveCanvasControllerDidEndScrollingAnimation:stillAnimating:");
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel))
+        obSend<void>(d.get(), sel, static_cast<OBObject*>(this), false);
+    tellDelegate("interactiveCanvasControllerDidStopScrolling:");
 }
 
 GFRect RVDInteractiveCanvasController::visibleBoundsRect() const { return {contentOffset(), _scrollView->bounds().size}; }
@@ -195,7 +510,10 @@ void RVDInteractiveCanvasController::beginEditingRep(RVDRep* rep) {
 void RVDInteractiveCanvasController::endEditing() {
     if (auto* text = dynamic_cast<RVWPRep*>(editingRep())) text->endEditing();
     _editingRep = Weak<RVDRep>();
+    _editorController->setCurrentEditors({});
 }
+
+OBObject* RVDInteractiveCanvasController::textInputEditor() const { return _editorController->textInputEditor(); }
 
 OBObject* RVDInteractiveCanvasController::ancestorRepOfRep_orDelegateConformingToProtocol(RVDRep* rep,
                                                                                          const std::string& protocol) {
@@ -214,6 +532,7 @@ bool RVDInteractiveCanvasController::canHandleGesture(RVDGesture* gesture) {
 
 bool RVDInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
     if (gesture->gestureState() != RVDGestureStateEnded) return false;
+    waitForThreadedLayoutAndRender();
     const GFPoint point = gesture->unscaledLocationForICC(this);
     RVDRep* rep = canvas()->hitRep_withGesture_passingTest(point, gesture, nullptr);
     if (!rep) {
@@ -253,6 +572,7 @@ Ref<RVDContentLocation> RVDInteractiveCanvasController::currentContentLocation()
 
 void RVDInteractiveCanvasController::showContentLocation(const RVDContentLocation* location) {
     if (!location) return;
+    if (location->viewScale() != viewScale()) waitForThreadedLayoutAndRender();
     _animatingScroll = true;
     canvas()->setViewScale(location->viewScale());
     updateViewGeometry();
@@ -261,6 +581,26 @@ void RVDInteractiveCanvasController::showContentLocation(const RVDContentLocatio
     setContentOffset({location->unscaledPoint().x * s - size.width / 2, location->unscaledPoint().y * s - size.height / 2});
     _animatingScroll = false;
     layoutInvalidated();
+}
+
+void RVDInteractiveCanvasController::setPanGuide(OBObject* guide) {
+    _panGuide = Weak<OBObject>(guide);
+    _guidedPan->setEnabled(panGuide() != nullptr && !_tornDown);
+}
+
+void RVDInteractiveCanvasController::handleGuidedPanGesture(UXPanGestureRecognizer* r) {
+    // Movements count in the window, which stays put while the content moves under the finger.
+    const GFPoint movement = r->translationInView(nullptr), velocity = r->velocityInView(nullptr);
+    switch (r->state()) {
+    case UXGestureRecognizerStateBegan:
+        beginGuidedPanAtBoundsPoint(r->locationInView(_canvasView.get()));
+        moveGuidedPanBy_velocity(movement, velocity);
+        break;
+    case UXGestureRecognizerStateChanged: moveGuidedPanBy_velocity(movement, velocity); break;
+    case UXGestureRecognizerStateEnded:
+    case UXGestureRecognizerStateCancelled: endGuidedPanWithMovement_velocity(movement, velocity); break;
+    default: break;
+    }
 }
 
 void RVDInteractiveCanvasController::beginGuidedPanAtBoundsPoint(GFPoint point) {
@@ -316,12 +656,17 @@ void RVDInteractiveCanvasController::finishGuidedPan(Ref<RVDContentLocation> las
 
 void RVDInteractiveCanvasController::teardown() {
     if (_tornDown) return;
+    waitForThreadedLayoutAndRender();
     if (_panAnimation) _panAnimation->stop();
     cancelDelayedTapAction();
     endEditing();
     _dispatcher->uninstall();
+    _canvasView->removeGestureRecognizer(_guidedPan.get());
+    if (_findObserver) OBNotificationCenter::defaultCenter()->removeObserver(_findObserver.get());
+    _findObserver = nullptr;
     canvas()->setInfosToDisplay({});
     canvas()->layoutIfNeeded();
+    mRepsByRepLayer.clear();
     _afterLayout.clear();
     _delegate = Weak<OBObject>();
     _tornDown = true;
@@ -330,6 +675,15 @@ void RVDInteractiveCanvasController::teardown() {
 void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
     r.def<RVDInteractiveCanvasController, OBObject>("RVDInteractiveCanvasController")
         .adopts("RVDGestureTarget")
+        .adopts("RVKScrollViewDelegate")
+        .exposed("scrollView", &RVDInteractiveCanvasController::scrollView)
+        .exposed("setContentOffset:animated:", &RVDInteractiveCanvasController::setContentOffset_animated)
+        .exposed("scrollViewWillBeginDragging:", &RVDInteractiveCanvasController::scrollViewWillBeginDragging)
+        .exposed("scrollViewDidScroll:", &RVDInteractiveCanvasController::scrollViewDidScroll)
+        .exposed("scrollViewDidEndDragging:willDecelerate:", &RVDInteractiveCanvasController::scrollViewDidEndDragging_willDecelerate)
+        .exposed("scrollViewDidEndDecelerating:", &RVDInteractiveCanvasController::scrollViewDidEndDecelerating)
+        .exposed("scrollViewDidEndScrollingAnimation:", &RVDInteractiveCanvasController::scrollViewDidEndScrollingAnimation)
+        .exposed("scrollView:willAnimateToContentOffset:", &RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset)
         .exposed("annotationController", &RVDInteractiveCanvasController::annotationController)
         .exposed("canvas", &RVDInteractiveCanvasController::canvas)
         .exposed("canvasEditor", &RVDInteractiveCanvasController::canvasEditor)
@@ -343,6 +697,13 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("editorController", &RVDInteractiveCanvasController::editorController)
         .exposed("endEditing", &RVDInteractiveCanvasController::endEditing)
         .exposed("hitRep:", &RVDInteractiveCanvasController::hitRep)
+        .exposed("scrollToPrimarySelection", &RVDInteractiveCanvasController::scrollToPrimarySelection)
+        .exposed("setSelection:onModel:withFlags:", &RVDInteractiveCanvasController::setSelection_onModel_withFlags)
+        .exposed("selection", &RVDInteractiveCanvasController::selection)
+        .exposed("setViewScale:andScrollViewFrame:maintainPosition:animated:",
+                 &RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPosition_animated)
+        .exposed("hitKnobAtPoint:returningRep:", &RVDInteractiveCanvasController::hitKnobAtPoint_returningRep)
+        .ivar("mRepsByRepLayer", &RVDInteractiveCanvasController::mRepsByRepLayer)
         .exposed("infosToDisplay", &RVDInteractiveCanvasController::infosToDisplay)
         .exposed("setInfosToDisplay:", &RVDInteractiveCanvasController::setInfosToDisplay)
         .exposed("layerHost", &RVDInteractiveCanvasController::layerHost)
@@ -352,6 +713,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("teardown", &RVDInteractiveCanvasController::teardown)
         .exposed("topLevelRepsForHitTesting", &RVDInteractiveCanvasController::topLevelRepsForHitTesting)
         .exposed("textInputResponder", &RVDInteractiveCanvasController::textInputEditor)
+        .exposed("textInputEditor", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("layoutIfNeeded", &RVDInteractiveCanvasController::layoutIfNeeded)
         .exposed("layoutInvalidated", &RVDInteractiveCanvasController::layoutInvalidated)
         .exposed("layoutForInfo:", &RVDInteractiveCanvasController::layoutForInfo)
@@ -363,10 +725,23 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("currentlyScrolling", &RVDInteractiveCanvasController::currentlyScrolling)
         .exposed("animatingScroll", &RVDInteractiveCanvasController::animatingScroll)
         .exposed("dynamicallyZooming", &RVDInteractiveCanvasController::dynamicallyZooming)
+        .exposed("setAllowLayoutAndRenderOnThread:", &RVDInteractiveCanvasController::setAllowLayoutAndRenderOnThread)
+        .exposed("allowLayoutAndRenderOnThread", &RVDInteractiveCanvasController::allowLayoutAndRenderOnThread)
+        .exposed("staticLayoutAndRenderOnThread", &RVDInteractiveCanvasController::staticLayoutAndRenderOnThread)
+        .exposed("setStaticLayoutAndRenderOnThread:", &RVDInteractiveCanvasController::setStaticLayoutAndRenderOnThread)
+        .exposed("pushThreadedLayoutAndRenderDisabled", &RVDInteractiveCanvasController::disableThreadedLayoutAndRender)
+        .exposed("popThreadedLayoutAndRenderDisabled", &RVDInteractiveCanvasController::enableThreadedLayoutAndRender)
+        .exposed("disableThreadedLayoutAndRender", &RVDInteractiveCanvasController::disableThreadedLayoutAndRender)
+        .exposed("enableThreadedLayoutAndRender", &RVDInteractiveCanvasController::enableThreadedLayoutAndRender)
+        .exposed("forceBackgroundLayout", &RVDInteractiveCanvasController::forceBackgroundLayout)
+        .exposed("recreateAllLayoutsAndReps", &RVDInteractiveCanvasController::recreateAllLayoutsAndReps)
+        .exposed("gestureDispatcher", &RVDInteractiveCanvasController::gestureDispatcher)
+        .exposed("handleGuidedPanGesture:", &RVDInteractiveCanvasController::handleGuidedPanGesture)
         .exposed("startDelayedTapAction:", &RVDInteractiveCanvasController::startDelayedTapAction)
         .exposed("canHandleGesture:", &RVDInteractiveCanvasController::impl_canHandleGesture)
         .exposed("handleGesture:", &RVDInteractiveCanvasController::impl_handleGesture)
         .dispatched("canvasDidLayout:", &RVDInteractiveCanvasController::impl_canvasDidLayout)
+        .dispatched("didLayoutAndRenderOnThread", &RVDInteractiveCanvasController::impl_didLayoutAndRenderOnThread)
         .dispatched("additionalLayersUnderRepLayers", &RVDInteractiveCanvasController::impl_noLayers)
         .dispatched("additionalLayersOverRepLayers", &RVDInteractiveCanvasController::impl_noLayers);
 }

@@ -2,11 +2,15 @@
 // Runs a canvas on screen: the canvas view inside a scroll view, the view scale
 // and scrolling, layout on demand (and blocks run after the next layout), the
 // gesture dispatcher, and the questions the canvas asks its delegate. Main
-// thread only. Layout and render "on the engine's thread" may be allowed, and
-// disabled in nesting; here it is always done at once on the main thread.
+// thread only, but for threaded layout: when allowed (and not disabled, in
+// nesting), a pass validates the layouts on a worker while the main thread goes
+// on, and its end (reps brought up to date, drawn, the delegate told) comes back
+// on the main queue. The main thread waits for a running pass only where it must
+// read the layouts: an explicit layout, disabling, hit tests, a zoom, teardown.
 
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDEditorController.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDContinuousContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
@@ -15,12 +19,23 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dispatch/OBTimer.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXScrollView.h"
 
-class RVDInteractiveCanvasController : public OBObject, public RVDGestureTarget {
+// Posted by the controller (the object) as its canvas starts to scroll, before an animated scroll, and as it scrolls.
+inline constexpr std::string_view RVDCanvasWillScrollNotification = "RVDCanvasWillScrollNotification";
+inline constexpr std::string_view RVDCanvasWillAnimateScrollNotification = "RVDCanvasWillAnimateScrollNotification";
+inline constexpr std::string_view RVDCanvasDidScrollNotification = "RVDCanvasDidScrollNotification";
+
+class RVWPRep;
+
+class RVDInteractiveCanvasController : public OBObject, public RVDGestureTarget, public RVKScrollViewDelegate {
 public:
     // How long a delayed tap's second part waits for another gesture.
     static constexpr double kDelayedTapInterval = 0.35;
@@ -30,7 +45,7 @@ public:
 
     RVDCanvas* canvas() const;                               // "canvas"
     RVDCanvasView* canvasView() const noexcept { return _canvasView.get(); }  // "canvasView"
-    UXScrollView* scrollView() const noexcept { return _scrollView.get(); }   // "scrollView"
+    RVDScrollView* scrollView() const noexcept { return _scrollView.get(); }  // "scrollView"
     OBObject* delegate() const { return _delegate.lock().get(); }            // "delegate"
     void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
     OBObject* layerHost() const { return _layerHost.lock().get(); }          // "layerHost": the canvas view controller
@@ -50,6 +65,10 @@ public:
     std::vector<RVDRep*> repsForInfo(const RVDInfo* info) const;  // "repsForInfo:"
     std::vector<Ref<RVDRep>> topLevelRepsForHitTesting() const;   // "topLevelRepsForHitTesting"
     RVDRep* hitRep(GFPoint unscaledPoint) const;              // "hitRep:"
+    // The nearest showing knob within its hit radius of the unscaled point, and its rep.
+    OBObject* hitKnobAtPoint_returningRep(GFPoint unscaledPoint, RVDRep** rep);  // "hitKnobAtPoint:returningRep:"
+    // The rep whose layer it is, as of the last layout.
+    RVDRep* repForLayer(const UXLayer* layer) const;
     // Dispatched: the hook after each layout; tells the delegate "canvasDidLayout:" when it answers.
     void canvasDidLayout(RVDCanvas* canvas);                  // "canvasDidLayout:"
     std::vector<Ref<UXLayer>> additionalLayersUnderRepLayers();  // dispatched, none
@@ -57,17 +76,43 @@ public:
 
     // Threaded layout and render.
     bool allowLayoutAndRenderOnThread() const { return _allowThreaded && _threadedDisabled == 0; }
-    void setAllowLayoutAndRenderOnThread(bool allow) { _allowThreaded = allow; }
-    void disableThreadedLayoutAndRender() { ++_threadedDisabled; }
-    void enableThreadedLayoutAndRender();                     // an unmatched one is reported
-    bool currentlyWaitingOnThreadedLayoutAndRender() const noexcept { return false; }  // never: layout is done at once
+    void setAllowLayoutAndRenderOnThread(bool allow);          // "setAllowLayoutAndRenderOnThread:": off waits for a pass
+    bool staticLayoutAndRenderOnThread() const noexcept { return _staticThreaded; }  // "staticLayoutAndRenderOnThread"
+    void setStaticLayoutAndRenderOnThread(bool on) { _staticThreaded = on; }
+    // Nested: each disable waits for a running pass; the last enable lets layouts go to a worker again.
+    void disableThreadedLayoutAndRender();                    // "pushThreadedLayoutAndRenderDisabled"
+    void enableThreadedLayoutAndRender();                     // "popThreadedLayoutAndRenderDisabled"; an unmatched one is reported
+    // A pass is running on a worker and its end has not yet come back to the main thread.
+    bool currentlyWaitingOnThreadedLayoutAndRender() const noexcept { return _pass != nullptr; }
+    // Blocks until a running pass is over and its end has been done.
+    void waitForThreadedLayoutAndRender();
+    // Starts a pass on a worker now when threaded layout is allowed, else lays out at once.
+    void forceBackgroundLayout();                             // "forceBackgroundLayout"
+    void recreateAllLayoutsAndReps();                         // "recreateAllLayoutsAndReps"
+    // Dispatched: the hook after a pass on a worker; tells the delegate
+    // "interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:" when it answers.
+    void didLayoutAndRenderOnThread();                        // "didLayoutAndRenderOnThread"
 
     // Geometry: bounds points are the canvas view's, unscaled points the layouts'.
     GFFloat viewScale() const;                                // "viewScale"
     void setViewScale(GFFloat scale);                         // keeps the visible centre in place
+    // The scroll view takes the frame, then the scale; with maintainPosition the visible centre stays,
+    // else the visible rect's top left does.
+    void setViewScale_andScrollViewFrame_maintainPosition_animated(GFFloat scale, GFRect frame, bool maintainPosition,
+                                                                   bool animated);
+    // A text selection on a storage: the storage's text reps show it, every other text rep shows none.
+    // The flags go with it, for subclasses' own uses. A selection that is not a text one, or none, clears.
+    void setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);  // "setSelection:onModel:withFlags:"
+    OBObject* selection() const { return _selection.get(); }                 // "selection"
+    OBObject* selectionModel() const { return _selectionModel.lock().get(); }
+    uint64_t selectionFlags() const noexcept { return _selectionFlags; }
+    // Scrolls the least that shows the primary selection (the editing text rep's, else the first rep
+    // showing the selection; its caret when empty).
+    void scrollToPrimarySelection();                          // "scrollToPrimarySelection"
     GFFloat fitWidthViewScale() const;                        // "fitWidthViewScale": the content's width fills the view
     GFPoint contentOffset() const;
     void setContentOffset(GFPoint offset);                    // kept inside the content
+    void setContentOffset_animated(GFPoint offset, bool animated);  // "setContentOffset:animated:"
     GFRect visibleBoundsRect() const;                         // "visibleBoundsRect"
     GFRect visibleUnscaledRect() const;                       // "visibleUnscaledRect"
     GFPoint convertBoundsToUnscaledPoint(GFPoint p) const;    // "convertBoundsToUnscaledPoint:"
@@ -78,9 +123,10 @@ public:
     bool animatingScroll() const noexcept { return _animatingScroll; }   // "animatingScroll"
     bool dynamicallyZooming() const noexcept { return _zooming; }        // "dynamicallyZooming"
 
-    // Editing: text reps begin and end editing; there is no text input editor here.
-    OBObject* editorController() const { return nullptr; }   // "editorController"
-    OBObject* textInputEditor() const { return nullptr; }    // "textInputEditor"
+    // Editing: text reps begin and end editing; editors (the app's text editing controllers) go on
+    // the editor controller's stack, and ending editing empties it.
+    RVDEditorController* editorController() const noexcept { return _editorController.get(); }  // "editorController"
+    OBObject* textInputEditor() const;                        // "textInputEditor": the editor controller's
     OBObject* canvasEditor() const { return nullptr; }       // "canvasEditor"
     OBObject* annotationController() const { return nullptr; }  // "annotationController"
     void beginEditingRep(RVDRep* rep);                        // "beginEditingRep:"
@@ -101,11 +147,25 @@ public:
     // Guided pans. The location shown is the visible area's centre at its view scale.
     Ref<RVDContentLocation> currentContentLocation() const;
     void showContentLocation(const RVDContentLocation* location);
-    void setPanGuide(OBObject* guide) { _panGuide = Weak<OBObject>(guide); }  // conforming to RVDPanGuide; not held
+    // Conforming to RVDPanGuide; not held. While there is one, a drag on the canvas view drives it
+    // (the scroll view's own pan waits for that to fail).
+    void setPanGuide(OBObject* guide);
+    UXPanGestureRecognizer* guidedPanGestureRecognizer() const noexcept { return _guidedPan.get(); }
+    void handleGuidedPanGesture(UXPanGestureRecognizer* recognizer);  // "handleGuidedPanGesture:"
     void beginGuidedPanAtBoundsPoint(GFPoint point);
     void moveGuidedPanBy_velocity(GFPoint movement, GFPoint velocity);
     void endGuidedPanWithMovement_velocity(GFPoint movement, GFPoint velocity);
     bool isRunningPanCompletion() const { return _panAnimation && _panAnimation->isRunning(); }
+
+    // The scroll view's delegate: the notifications above, and the delegate's
+    // "interactiveCanvasControllerWillScroll:", "…DidScroll:", "…DidStopScrolling:" and
+    // "…DidEndScrollingAnimation:stillAnimating:" when it answers them.
+    void scrollViewWillBeginDragging(UXScrollView* scrollView) override;
+    void scrollViewDidScroll(UXScrollView* scrollView) override;
+    void scrollViewDidEndDragging_willDecelerate(UXScrollView* scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(UXScrollView* scrollView) override;
+    void scrollViewDidEndScrollingAnimation(UXScrollView* scrollView) override;
+    void scrollView_willAnimateToContentOffset(UXScrollView* scrollView, GFPoint offset) override;
 
     void teardown();                                          // "teardown": gestures off, infos and delegate dropped
 
@@ -116,13 +176,21 @@ protected:
     void setUp();
 
 private:
+    struct ThreadedPass;
+    void p_scheduledLayout();
+    void p_startThreadedPass();
+    void p_finishThreadedPass(const ThreadedPass* pass);
+    void p_didLayout(bool onThread);
+    void waitForLayouts() const { const_cast<RVDInteractiveCanvasController*>(this)->waitForThreadedLayoutAndRender(); }
+    void impl_didLayoutAndRenderOnThread();
     void impl_canvasDidLayout(RVDCanvas* canvas);
     std::vector<Ref<UXLayer>> impl_noLayers() { return {}; }
     void updateViewGeometry();
     bool impl_canHandleGesture(RVDGesture* g) { return canHandleGesture(g); }
     bool impl_handleGesture(RVDGesture* g) { return handleGesture(g); }
 
-    Ref<UXScrollView> _scrollView;
+    Ref<RVDScrollView> _scrollView;
+    void tellDelegate(std::string_view selector);
     Ref<RVDCanvasView> _canvasView;
     Ref<RVDGestureDispatcher> _dispatcher;
     Weak<OBObject> _delegate, _layerHost;
@@ -131,11 +199,25 @@ private:
     RVDPanGuide* panGuide() const { return dynamic_cast<RVDPanGuide*>(_panGuide.lock().get()); }
     void finishGuidedPan(Ref<RVDContentLocation> last);
     Weak<OBObject> _panGuide;
+    Ref<UXPanGestureRecognizer> _guidedPan;
+    Ref<OBObject> _findObserver;
+    Ref<OBObject> _selection;
+    Weak<OBObject> _selectionModel;
+    uint64_t _selectionFlags = 0;
+    RVWPRep* primarySelectionRep() const;
+    Ref<RVDEditorController> _editorController = RVDEditorController::make();
+    void findUIStateChanged(const OBDictionary& userInfo);
     Ref<RVDContinuousContentPathAnimation> _panAnimation;
     Ref<RVWPTwoPartAction> _delayedTap;
     Ref<OBTimer> _delayedTapTimer;
-    bool _allowThreaded = false;
+    bool _allowThreaded = false, _staticThreaded = false;
     int _threadedDisabled = 0;
+    std::shared_ptr<ThreadedPass> _pass;
+    // Every rep, ordered by the address of its layer, for finding a layer's rep; held by the canvas.
+    std::vector<RVDRep*> mRepsByRepLayer;
+    void p_collectRepsByLayer();
+    bool _passAgain = false;  // invalidated while the pass ran
+    GFRect _contentBounds = GFRectNull;  // as of the last layout
     bool _layoutScheduled = false;
     bool _animatingScroll = false, _zooming = false;
     bool _tornDown = false;

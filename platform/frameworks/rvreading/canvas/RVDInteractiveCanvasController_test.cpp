@@ -1,16 +1,24 @@
 #include "RVDInteractiveCanvasController.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
+#include "platform/frameworks/rvreading/layout/RVDShapeLayout.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouch.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -29,19 +37,56 @@ public:
 
 class TTargetRep : public RVDShapeRep, public RVDGestureTarget {
 public:
-    bool canHandleGesture(RVDGesture* g) override { return g->gestureKind() != RVDShortTap || takesShortTaps; }
+    bool canHandleGesture(RVDGesture* g) override {
+        if (g->gestureKind() == RVWPImmediatePress) return takesImmediatePresses;
+        return g->gestureKind() != RVDShortTap || takesShortTaps;
+    }
     bool handleGesture(RVDGesture* g) override {
         received().push_back({g->gestureKind(), g->gestureState()});
         return true;
     }
     void willBeginHandlingGesture(RVDGesture* g) override { received().push_back({"will " + g->gestureKind(), g->gestureState()}); }
-    static inline bool takesShortTaps = true;
+    static inline bool takesShortTaps = true, takesImmediatePresses = false;
+};
+
+// A shape whose layout holds its validation until the gate opens, noting the thread it ran on.
+class TGatedShapeInfo : public RVDShapeInfo {
+public:
+    TGatedShapeInfo(RVPObjectContext* c, Ref<RVDInfoGeometry> g, Ref<RVDShapeStyle> s, Ref<RVDPathSource> p)
+        : RVDShapeInfo(c, std::move(g), std::move(s), std::move(p)) {}
+    OBClass* impl_layoutClass() { return obClassNamed("TGatedLayout"); }
+};
+
+class TGatedLayout : public RVDShapeLayout {
+public:
+    void impl_validate() {
+        thread = std::this_thread::get_id();
+        entered = true;
+        for (int i = 0; !gate && i < 5000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(gate) << "the gate was never opened";
+        setGeometry(computeLayoutGeometry());
+    }
+    static inline std::atomic<bool> gate{true}, entered{false};
+    static inline std::thread::id thread;
+};
+
+// Opens the gate from another thread a little later, while the main thread waits.
+struct TGateOpener {
+    TGateOpener() : thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        TGatedLayout::gate = true;
+    }) {}
+    ~TGateOpener() { thread.join(); }
+    std::thread thread;
 };
 
 class TDelegate : public OBObject {
 public:
     void canvasDidLayout(RVDCanvas*) { ++layouts; }
-    int layouts = 0;
+    void didLayoutOnThread(OBObject*) { ++threadedLayouts; }
+    void didScroll(OBObject*) { ++scrolls; }
+    void didStopScrolling(OBObject*) { ++stops; }
+    int layouts = 0, threadedLayouts = 0, scrolls = 0, stops = 0;
 };
 
 void registerTestClasses() {
@@ -49,7 +94,15 @@ void registerTestClasses() {
         OBRegistry& r = OBRegistry::shared();
         r.def<TTargetShapeInfo, RVDShapeInfo>("TTargetShapeInfo").dispatched("repClass", &TTargetShapeInfo::impl_repClass);
         r.def<TTargetRep, RVDShapeRep>("TTargetRep").factory([] { return Ref<OBObject>(make<TTargetRep>()); }).adopts("RVDGestureTarget");
-        r.def<TDelegate, OBObject>("TDelegate").exposed("canvasDidLayout:", &TDelegate::canvasDidLayout);
+        r.def<TGatedShapeInfo, RVDShapeInfo>("TGatedShapeInfo").dispatched("layoutClass", &TGatedShapeInfo::impl_layoutClass);
+        r.def<TGatedLayout, RVDShapeLayout>("TGatedLayout")
+            .factory([] { return Ref<OBObject>(adopt(new TGatedLayout())); })
+            .dispatched("validate", &TGatedLayout::impl_validate);
+        r.def<TDelegate, OBObject>("TDelegate")
+            .exposed("canvasDidLayout:", &TDelegate::canvasDidLayout)
+            .exposed("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:", &TDelegate::didLayoutOnThread)
+            .exposed("interactiveCanvasControllerDidScroll:", &TDelegate::didScroll)
+            .exposed("interactiveCanvasControllerDidStopScrolling:", &TDelegate::didStopScrolling);
         return true;
     }();
     (void)once;
@@ -61,6 +114,7 @@ protected:
         registerTestClasses();
         received().clear();
         TTargetRep::takesShortTaps = true;
+        TTargetRep::takesImmediatePresses = false;
         context = RVPObjectContext::make();
         window = makeVisibleWindow({300, 400});
         icc = RVAInteractiveCanvasController::make();
@@ -135,6 +189,81 @@ TEST_F(RVDInteractiveCanvasControllerTest, TapsDoubleTapsAndPressesReachTheTarge
     EXPECT_FALSE(got(std::string(RVDShortTap), RVDGestureStateEnded));
 }
 
+TEST_F(RVDInteractiveCanvasControllerTest, EveryKindReachesTheTargetInItsStatesAndFailuresComeAsState5) {
+    using Seen = std::vector<std::pair<std::string, int64_t>>;
+    auto seen = [](std::string_view kind) {
+        Seen out;
+        for (const auto& r : received())
+            if (r.first == kind) out.push_back(r);
+        return out;
+    };
+    auto one = [](std::string_view kind, std::vector<int64_t> states) {
+        Seen out;
+        for (int64_t s : states) out.push_back({std::string(kind), s});
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(UXTouchDriver*)> act;
+        std::vector<std::pair<std::string_view, std::vector<int64_t>>> expected;
+    };
+    const GFPoint at{100, 100};
+    const std::vector<Case> cases = {
+        {"tap", [&](UXTouchDriver* d) { d->tap(at); },
+         {{RVWPImmediateSingleTap, {3}}, {RVDShortTap, {3}}, {RVDDelayedShortTap, {3}}, {RVWPImmediateDoubleTap, {}}}},
+        {"double tap", [&](UXTouchDriver* d) { d->tap(at, 2); },
+         {{RVWPImmediateDoubleTap, {3}}, {RVDShortTap, {5}}, {RVDDelayedShortTap, {5}}, {RVWPImmediateSingleTap, {3, 3}}}},
+        {"tap and touch", [&](UXTouchDriver* d) {
+             d->tap(at);
+             d->wait(UXTouchDriver::tapGap);
+             size_t f = d->touchDown(at);
+             d->wait(0.3);
+             d->touchUp(f);
+         },
+         {{RVWPTapAndTouch, {1, 3}}, {RVDDelayedShortTap, {5}}, {RVWPImmediateDoubleTap, {}}}},
+        {"long press", [&](UXTouchDriver* d) { d->longPress(at, 1.0); },
+         {{RVWPLongPress, {1, 3}}, {RVDShortTap, {}}, {RVWPHardPress, {}}}},
+        {"hard press", [&](UXTouchDriver* d) {
+             size_t f = d->pressFirmly(at);
+             d->touchPress(f, UXTouch::maximumPossibleForceValue);
+             d->touchUp(f);
+         },
+         {{RVWPHardPress, {1, 2, 3}}, {RVWPLongPress, {}}}},
+        {"pinch", [&](UXTouchDriver* d) { d->pinch(at, 40, 80, 0.3, 3); },
+         {{RVDFreeTransform, {1, 2, 2, 3}}}},
+    };
+    for (const Case& c : cases) {
+        received().clear();
+        driver->wait(1);
+        c.act(driver.get());
+        driver->wait(1);
+        OBTestPump::drain();
+        for (const auto& [kind, states] : c.expected) EXPECT_EQ(seen(kind), one(kind, states)) << c.what << ": " << kind;
+    }
+
+    // A target that takes immediate presses gets one from the finger's going down; the taps then wait in vain.
+    TTargetRep::takesImmediatePresses = true;
+    received().clear();
+    driver->wait(1);
+    driver->tap(at);
+    driver->wait(1);
+    EXPECT_EQ(seen(RVWPImmediatePress), one(RVWPImmediatePress, {1, 3}));
+    EXPECT_EQ(seen(RVDShortTap), Seen{});
+
+    // Kinds can be turned off and on again by name.
+    TTargetRep::takesImmediatePresses = false;
+    icc->gestureDispatcher()->disableNormalGestures();
+    icc->gestureDispatcher()->enableGestureKinds({std::string(RVWPImmediateSingleTap)});
+    received().clear();
+    driver->wait(1);
+    driver->tap(at);
+    driver->wait(1);
+    EXPECT_EQ(seen(RVWPImmediateSingleTap), one(RVWPImmediateSingleTap, {3}));
+    EXPECT_EQ(seen(RVDShortTap), Seen{});
+    ASSERT_NE(icc->gestureDispatcher()->gestureRecognizerWithKind(RVWPHardPress), nullptr);
+    EXPECT_FALSE(icc->gestureDispatcher()->gestureRecognizerWithKind(RVWPHardPress)->isEnabled());
+}
+
 TEST_F(RVDInteractiveCanvasControllerTest, ATwoPartTapFinishesAfterItsDelayUnlessAGestureBegins) {
     std::vector<std::string> parts;
     auto action = [&] {
@@ -203,6 +332,101 @@ TEST_F(RVDInteractiveCanvasControllerTest, ThreadedLayoutNestsItsDisablingAndMod
               icc->repForInfo(target.get()));
 }
 
+TEST_F(RVDInteractiveCanvasControllerTest, ThreadedLayoutRunsOnAWorkerWhileTheMainThreadGoesOn) {
+    auto delegate = make<TDelegate>();
+    icc->setDelegate(delegate.get());
+    icc->setAllowLayoutAndRenderOnThread(true);
+    Ref<RVDShapeStyle> style = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "S", nullptr, false);
+    Ref<TGatedShapeInfo> gated = adopt(new TGatedShapeInfo(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({200, 300}, {50, 50}),
+                                                           style, RVDPathSource::pathSourceForShapeType_naturalSize(0, {50, 50})));
+    auto startPass = [&](auto change) {
+        TGatedLayout::gate = false;
+        TGatedLayout::entered = false;
+        change();
+        ASSERT_TRUE(OBTestPump::runUntil([] { return TGatedLayout::entered.load(); }));
+    };
+    startPass([&] { icc->setInfosToDisplay({page, gated}); });
+    EXPECT_TRUE(icc->currentlyWaitingOnThreadedLayoutAndRender());
+    EXPECT_NE(TGatedLayout::thread, std::this_thread::get_id());
+    // The main thread goes on meanwhile: its queue runs, the view scrolls, the old reps stay.
+    bool ran = false;
+    obDispatchAsync(obDispatchGetMainQueue(), [&] { ran = true; });
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return ran; }));
+    icc->setContentOffset({0, 100});
+    EXPECT_DOUBLE_EQ(icc->contentOffset().y, 100);
+    EXPECT_EQ(icc->canvas()->topLevelReps().size(), 1u);  // the page's alone, as before
+    EXPECT_TRUE(icc->currentlyWaitingOnThreadedLayoutAndRender());
+    TGatedLayout::gate = true;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !icc->currentlyWaitingOnThreadedLayoutAndRender(); }));
+    EXPECT_NE(icc->repForInfo(gated.get()), nullptr);
+    EXPECT_EQ(icc->canvas()->topLevelReps().size(), 2u);
+    EXPECT_EQ(delegate->threadedLayouts, 1);
+
+    // Disabling waits for a running pass and ends it; nested, layouts then run at once on the main thread.
+    RVDLayout* layout = icc->layoutForInfo(gated.get());
+    startPass([&] { layout->invalidate(); });
+    {
+        TGateOpener opener;
+        icc->disableThreadedLayoutAndRender();
+    }
+    EXPECT_FALSE(icc->currentlyWaitingOnThreadedLayoutAndRender());
+    EXPECT_EQ(delegate->threadedLayouts, 2);
+    icc->disableThreadedLayoutAndRender();
+    icc->enableThreadedLayoutAndRender();
+    layout->invalidate();
+    OBTestPump::drain();
+    EXPECT_EQ(TGatedLayout::thread, std::this_thread::get_id());
+    EXPECT_EQ(delegate->threadedLayouts, 2);
+    icc->enableThreadedLayoutAndRender();
+
+    // An explicit layout waits for the pass too, and a zoom after it finds the reps current.
+    startPass([&] { layout->invalidate(); });
+    {
+        TGateOpener opener;
+        icc->layoutIfNeeded();
+    }
+    EXPECT_FALSE(icc->currentlyWaitingOnThreadedLayoutAndRender());
+    EXPECT_EQ(delegate->threadedLayouts, 3);
+    OBTestPump::drain();
+    EXPECT_EQ(delegate->threadedLayouts, 3);  // the pass's own end, come later, does nothing more
+    icc->setInfosToDisplay({page});
+    OBTestPump::drain();
+    EXPECT_EQ(icc->repForInfo(gated.get()), nullptr);
+}
+
+TEST_F(RVDInteractiveCanvasControllerTest, ScrollingPostsTheCanvasNotificationsAndTellsTheDelegate) {
+    auto delegate = make<TDelegate>();
+    icc->setDelegate(delegate.get());
+    EXPECT_EQ(icc->scrollView()->interactiveCanvasController(), icc.get());
+    std::vector<std::string> posted;
+    std::vector<Ref<OBObject>> observers;
+    for (std::string_view name : {RVDCanvasWillScrollNotification, RVDCanvasWillAnimateScrollNotification, RVDCanvasDidScrollNotification})
+        observers.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            name, icc.get(), nullptr, [&posted, name](OBNotification*) {
+                if (posted.empty() || posted.back() != name) posted.emplace_back(name);
+            }));
+    // A drag: will-scroll, then did-scroll as it moves; the delegate hears it scroll and stop.
+    driver->pan({250, 350}, {250, 150}, 0.3, 10);
+    driver->wait(5);  // the deceleration runs out
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_EQ(posted[0], RVDCanvasWillScrollNotification);
+    EXPECT_EQ(posted[1], RVDCanvasDidScrollNotification);
+    EXPECT_GT(icc->contentOffset().y, 0);
+    EXPECT_GT(delegate->scrolls, 0);
+    EXPECT_GE(delegate->stops, 1);
+
+    // An animated scroll is announced first, is animating until it ends, and ends where it was sent (kept inside).
+    posted.clear();
+    icc->setContentOffset_animated({0, 5000}, true);
+    EXPECT_EQ(posted.front(), RVDCanvasWillAnimateScrollNotification);
+    EXPECT_TRUE(icc->animatingScroll());
+    EXPECT_TRUE(icc->currentlyScrolling());
+    driver->wait(1);
+    EXPECT_FALSE(icc->animatingScroll());
+    EXPECT_DOUBLE_EQ(icc->contentOffset().y, 800);  // 1200 of content, 400 shown
+    for (const Ref<OBObject>& o : observers) OBNotificationCenter::defaultCenter()->removeObserver(o.get());
+}
+
 TEST(RVDInteractiveCanvasControllerRegistration, TheValidationRowsAnswerWithTheirEncodings) {
     using R = OBValidationRow;
     const char* point = kOBPointEncoding;
@@ -230,6 +454,10 @@ TEST(RVDInteractiveCanvasControllerRegistration, TheValidationRowsAnswerWithThei
         {R::Method, "RVDInteractiveCanvasController", "topLevelRepsForHitTesting", "@"},
         {R::Method, "RVDInteractiveCanvasController", "textInputResponder", "@"},
         {R::KindOf, "RVAInteractiveCanvasController", "RVDInteractiveCanvasController"},
+        {R::Method, "RVDInteractiveCanvasController", "scrollView:willAnimateToContentOffset:", "v", {"@", point}},
+        {R::KindOf, "RVKScrollView", "UXScrollView"},
+        {R::KindOf, "RVDScrollView", "RVKScrollView"},
+        {R::ProtocolOptional, "RVKScrollViewDelegate", "scrollView:willAnimateToContentOffset:"},
         {R::ProtocolRequired, "RVDGestureTarget", "canHandleGesture:"},
         {R::ProtocolOptional, "RVDGestureTarget", "willBeginHandlingGesture:"},
     };

@@ -75,19 +75,32 @@ TEST(RVDPanGuide, PathAnimationsStandAtTheirKeyTimesAndEaseBetween) {
     EXPECT_TRUE(capture.contains("a path animation needs locations"));
 }
 
-class RVDPanGuideTest : public UXToolkitTest {};
+// A controller in a window showing a page of 300 by 1200 points.
+class RVDPanGuideTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        window = makeVisibleWindow({300, 400});
+        icc = RVDInteractiveCanvasController::make();
+        icc->scrollView()->setFrame({{0, 0}, {300, 400}});
+        window->addSubview(icc->scrollView());
+        context = RVPObjectContext::make();
+        page = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
+            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {300, 1200}), nullptr,
+            RVDPathSource::pathSourceForShapeType_naturalSize(0, {300, 1200}));
+        icc->setInfosToDisplay({page});
+        OBTestPump::drain();
+    }
+    void TearDown() override {
+        icc->teardown();
+        UXToolkitTest::TearDown();
+    }
+    Ref<UXWindow> window;
+    Ref<RVDInteractiveCanvasController> icc;
+    Ref<RVPObjectContext> context;
+    Ref<RVDShapeInfo> page;
+};
 
 TEST_F(RVDPanGuideTest, APanDrivesTheGuideInOrderAndItsCompletionRunsOnTheMediaClock) {
-    auto window = makeVisibleWindow({300, 400});
-    auto icc = RVDInteractiveCanvasController::make();
-    icc->scrollView()->setFrame({{0, 0}, {300, 400}});
-    window->addSubview(icc->scrollView());
-    auto context = RVPObjectContext::make();
-    auto page = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
-        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {300, 1200}), nullptr,
-        RVDPathSource::pathSourceForShapeType_naturalSize(0, {300, 1200}));
-    icc->setInfosToDisplay({page});
-    OBTestPump::drain();
     auto guide = make<TPanGuide>();
     icc->setPanGuide(guide.get());
     icc->setContentOffset({0, 400});  // centre (150, 600)
@@ -109,5 +122,37 @@ TEST_F(RVDPanGuideTest, APanDrivesTheGuideInOrderAndItsCompletionRunsOnTheMediaC
     EXPECT_NEAR(pointOf(icc->currentContentLocation()).y, 900, 1e-9);
     EXPECT_EQ(guide->calls, (std::vector<std::string>{"willBegin", "location", "didPan", "location", "didPan", "completion",
                                                       "didFinish", "didEnd"}));
-    icc->teardown();
+}
+
+TEST_F(RVDPanGuideTest, ADragOnTheCanvasDrivesTheGuideInsteadOfScrolling) {
+    auto driver = UXTouchDriver::driverForWindow(window.get());
+    EXPECT_FALSE(icc->guidedPanGestureRecognizer()->isEnabled());
+    auto guide = make<TPanGuide>();
+    icc->setPanGuide(guide.get());
+    icc->setContentOffset({0, 400});  // centre (150, 600)
+
+    // Up by 200 points: the guide follows at half speed, then glides to (150, 900).
+    driver->pan({150, 300}, {150, 100}, 0.3, 10);
+    EXPECT_NEAR(pointOf(icc->currentContentLocation()).y, 700, 1e-6);
+    EXPECT_TRUE(icc->isRunningPanCompletion());
+    driver->wait(0.6);
+    EXPECT_NEAR(pointOf(icc->currentContentLocation()).y, 900, 1e-9);
+    ASSERT_GE(guide->calls.size(), 6u);
+    EXPECT_EQ(guide->calls.front(), "willBegin");
+    for (size_t i = 1; i + 3 < guide->calls.size(); i += 2) {
+        EXPECT_EQ(guide->calls[i], "location") << i;
+        EXPECT_EQ(guide->calls[i + 1], "didPan") << i;
+    }
+    EXPECT_EQ(std::vector<std::string>(guide->calls.end() - 3, guide->calls.end()),
+              (std::vector<std::string>{"completion", "didFinish", "didEnd"}));
+
+    // Without a guide a drag scrolls the view as usual.
+    icc->setPanGuide(nullptr);
+    guide->calls.clear();
+    icc->setContentOffset({0, 400});
+    driver->wait(1);
+    driver->pan({150, 300}, {150, 200}, 0.3, 10);
+    driver->wait(1);
+    EXPECT_TRUE(guide->calls.empty());
+    EXPECT_GT(icc->contentOffset().y, 400);
 }

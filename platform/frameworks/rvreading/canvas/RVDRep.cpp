@@ -6,6 +6,8 @@
 #include "platform/draw/GFContext.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnobTracker.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/ui/UXTransaction.h"
@@ -35,6 +37,7 @@ Ref<RVDRep> RVDRep::newRepForLayout_canvas(RVDLayout* layout, RVDCanvas* canvas)
 }
 
 RVDRep::~RVDRep() {
+    dropKnobs();
     for (const Ref<RVDRep>& child : _childReps) child->_parentRep = nullptr;
     if (_layer) _layer->setDelegate(nullptr);
 }
@@ -118,7 +121,9 @@ UXLayer* RVDRep::layer() {
 }
 
 void RVDRep::setNeedsDisplay() {
-    if (_layer) _layer->setNeedsDisplay();
+    if (!_layer) return;
+    _layer->setNeedsDisplay();
+    if (RVDCanvas* c = canvas()) c->i_repNeedsDisplay(this);
 }
 
 void RVDRep::drawInContext(GFContext* context) { obSend<void>(this, OB_SEL("drawInContext:"), context); }
@@ -137,18 +142,24 @@ void RVDRep::impl_updateFromLayout() {
     RVDCanvas* c = canvas();
     const GFFloat viewScale = c ? c->viewScale() : 1;
     UXLayer* l = layer();
+    const GFAffineTransform t = GFAffineTransformConcat(transformInRoot(), GFAffineTransformMakeScale(viewScale, viewScale));
+    GFFloat outset = layerOutset();
+    if (!std::isfinite(outset) || outset < 0) outset = 0;
     UXTransaction::begin();
     UXTransaction::setDisableActions(true);
-    l->setBounds(naturalBounds());
-    l->setPosition({0, 0});
-    l->setAffineTransform(GFAffineTransformConcat(transformInRoot(), GFAffineTransformMakeScale(viewScale, viewScale)));
+    // The layer turns about its bounds' corner: move it so that natural (0, 0) still lands where the layout says.
+    l->setBounds(GFRectInset(naturalBounds(), -outset, -outset));
+    l->setPosition({-(t.a + t.c) * outset, -(t.b + t.d) * outset});
+    l->setAffineTransform(t);
     l->setContentsScale((c ? c->contentsScale() : 1) * viewScale);
     l->setHidden(_layout && _layout->geometry()->isEmpty());
     UXTransaction::commit();
     const GFRect culling = _layout ? _layout->frameForCulling() : GFRectNull;
     _hitBounds = GFRectIsNull(culling) ? GFRectZero : culling;
-    if (!directlyManagesLayerContent()) l->setNeedsDisplay();
+    if (!directlyManagesLayerContent()) setNeedsDisplay();
 }
+
+GFFloat RVDRep::layerOutset() { return obSend<GFFloat>(this, OB_SEL("layerOutset")); }
 
 void RVDRep::viewScaleDidChange() { obSend<void>(this, OB_SEL("viewScaleDidChange")); }
 void RVDRep::willBeRemoved() { obSend<void>(this, OB_SEL("willBeRemoved")); }
@@ -220,8 +231,38 @@ bool RVDRep::isLocked() { return obSend<bool>(this, OB_SEL("isLocked")); }
 bool RVDRep::handleSingleTapAtPoint(GFPoint point) { return obSend<bool>(this, OB_SEL("handleSingleTapAtPoint:"), point); }
 bool RVDRep::handleDoubleTapAtPoint(GFPoint point) { return obSend<bool>(this, OB_SEL("handleDoubleTapAtPoint:"), point); }
 
-OBObject* RVDRep::knobForTag(uint64_t) { return nullptr; }
-void RVDRep::invalidateKnobs() { mKnobsAreShowing = false; }
+bool RVDRep::shouldCreateKnobs() { return obSend<bool>(this, OB_SEL("shouldCreateKnobs")); }
+std::vector<Ref<OBObject>> RVDRep::createKnobs() { return obSend<std::vector<Ref<OBObject>>>(this, OB_SEL("createKnobs")); }
+void RVDRep::knobDidMove_toPosition(OBObject* knob, GFPoint position) {
+    obSend<void>(this, OB_SEL("knobDidMove:toPosition:"), knob, position);
+}
+
+OBObject* RVDRep::knobForTag(uint64_t tag) {
+    for (const Ref<OBObject>& k : mKnobs)
+        if (auto* knob = dynamic_cast<RVDKnob*>(k.get()); knob && knob->tag() == tag) return knob;
+    return nullptr;
+}
+
+void RVDRep::dropKnobs() {
+    for (const Ref<OBObject>& k : mKnobs)
+        if (auto* knob = dynamic_cast<RVDKnob*>(k.get())) knob->mRep = nullptr;
+    mKnobs.clear();
+}
+
+void RVDRep::invalidateKnobs() {
+    const bool were = mKnobsAreShowing;
+    dropKnobs();
+    if (shouldCreateKnobs())
+        for (Ref<OBObject>& k : createKnobs())
+            if (auto* knob = dynamic_cast<RVDKnob*>(k.get()); knob && knob->rep() == this) mKnobs.push_back(std::move(k));
+    mKnobsAreShowing = !mKnobs.empty();
+    if (were || mKnobsAreShowing)
+        if (RVDCanvas* c = canvas()) c->setNeedsRepUpdate();
+}
+
+Ref<OBObject> RVDRep::newTrackerForKnob(OBObject* knob) {
+    return RVDKnobTracker::makeWithRep_knob(this, dynamic_cast<RVDKnob*>(knob));
+}
 
 void RVDRep::sendToSubtree(const std::string& selector, bool onlyIfImplemented) {
     const OBSel sel = obSel(selector);
@@ -262,6 +303,7 @@ void RVDRep::obRegister(OBRegistry& r) {
         .exposed("layer", &RVDRep::layer)
         .dispatched("drawInContext:", &RVDRep::impl_drawInContext)
         .exposed("drawLayer:inContext:", &RVDRep::drawLayer_inContext)
+        .dispatched("layerOutset", &RVDRep::impl_layerOutset)
         .dispatched("addAdditionalChildLayersToArray:", &RVDRep::impl_addAdditionalChildLayersToArray)
         .dispatched("overlayLayers", &RVDRep::impl_overlayLayers)
         .dispatched("directlyManagesLayerContent", &RVDRep::impl_directlyManagesLayerContent)
@@ -281,7 +323,9 @@ void RVDRep::obRegister(OBRegistry& r) {
         .exposed("repForSelecting", &RVDRep::repForSelecting)
         .dispatched("handleSingleTapAtPoint:", &RVDRep::impl_handleTap)
         .dispatched("handleDoubleTapAtPoint:", &RVDRep::impl_handleTap)
-        .exposed("shouldCreateKnobs", &RVDRep::shouldCreateKnobs)
+        .dispatched("shouldCreateKnobs", &RVDRep::impl_shouldCreateKnobs)
+        .dispatched("createKnobs", &RVDRep::impl_createKnobs)
+        .dispatched("knobDidMove:toPosition:", &RVDRep::impl_knobDidMove)
         .exposed("knobs", &RVDRep::knobs)
         .exposed("knobForTag:", &RVDRep::knobForTag)
         .exposed("invalidateKnobs", &RVDRep::invalidateKnobs)

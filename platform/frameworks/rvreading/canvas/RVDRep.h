@@ -66,6 +66,8 @@ public:
     void addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
     std::vector<Ref<UXLayer>> overlayLayers();                         // "overlayLayers", dispatched
     bool directlyManagesLayerContent();                                // "directlyManagesLayerContent"
+    // Dispatched: how far the rep draws outside its natural bounds (a stroke's reach); its layer is that much larger.
+    GFFloat layerOutset();                                             // "layerOutset"
     // Dispatched: the layer follows the layout (frame, transform, scale) and redraws.
     void updateFromLayout();                                           // "updateFromLayout"
     void viewScaleDidChange();                                         // "viewScaleDidChange"
@@ -92,12 +94,17 @@ public:
     RVDRep* repForSelecting() { return this; }                         // "repForSelecting"
     bool handleSingleTapAtPoint(GFPoint point);                        // "handleSingleTapAtPoint:", dispatched
     bool handleDoubleTapAtPoint(GFPoint point);                        // "handleDoubleTapAtPoint:", dispatched
-    // Knobs resize and move drawables in editing; this canvas shows none.
-    bool shouldCreateKnobs() { return false; }                         // "shouldCreateKnobs"
+    // Knobs (RVDKnob) change what is selected; a rep that should show them makes them afresh on
+    // each invalidateKnobs, and their layers show over the canvas.
+    bool shouldCreateKnobs();                                          // "shouldCreateKnobs", dispatched: false
+    std::vector<Ref<OBObject>> createKnobs();                          // "createKnobs", dispatched: none
     const std::vector<Ref<OBObject>>& knobs() const noexcept { return mKnobs; }  // "knobs"
+    bool knobsAreShowing() const noexcept { return mKnobsAreShowing; }
     OBObject* knobForTag(uint64_t tag);                                // "knobForTag:"
     void invalidateKnobs();                                            // "invalidateKnobs"
-    Ref<OBObject> newTrackerForKnob(OBObject*) { return nullptr; }     // "newTrackerForKnob:"
+    Ref<OBObject> newTrackerForKnob(OBObject* knob);                   // "newTrackerForKnob:": an RVDKnobTracker
+    // Dispatched, from a tracker: the knob was dragged to a natural point.
+    void knobDidMove_toPosition(OBObject* knob, GFPoint position);     // "knobDidMove:toPosition:"
 
     // Sends the selector (taking no parameters) through the runtime to this rep and every rep
     // below it; with IfImplemented, only to those that answer it.
@@ -118,6 +125,7 @@ private:
     void impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>*) {}
     std::vector<Ref<UXLayer>> impl_overlayLayers() { return {}; }
     bool impl_directlyManagesLayerContent() { return false; }
+    GFFloat impl_layerOutset() { return 0; }
     void impl_updateFromLayout();
     void impl_viewScaleDidChange() { updateFromLayout(); }
     void impl_willBeRemoved() {}
@@ -127,6 +135,10 @@ private:
     RVDRep* impl_hitRep(GFPoint point);
     bool impl_isLocked() { return false; }
     bool impl_handleTap(GFPoint) { return false; }
+    bool impl_shouldCreateKnobs() { return false; }
+    std::vector<Ref<OBObject>> impl_createKnobs() { return {}; }
+    void impl_knobDidMove(OBObject*, GFPoint) {}
+    void dropKnobs();
     void sendToSubtree(const std::string& selector, bool onlyIfImplemented);
 
     Ref<RVDLayout> _layout;
@@ -141,4 +153,5 @@ private:
     bool _selected = false;
     std::vector<Ref<OBObject>> mKnobs;
     bool mKnobsAreShowing = false;
+    friend class RVDCanvas;
 };

@@ -7,6 +7,7 @@
 #include "platform/draw/GFImage.h"
 #include "platform/draw/GFTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/layout/RVDGroupLayout.h"
@@ -146,7 +147,7 @@ TEST_F(RVDRepTest, RepsFollowTheirLayoutsAndSelectorsReachTheWholeTree) {
     ASSERT_NE(groupRep, nullptr);
     ASSERT_EQ(groupRep->childReps().size(), 2u);
     EXPECT_EQ(groupRep->childReps()[0]->parentRep(), groupRep);
-    EXPECT_EQ(canvas->canvasLayer()->sublayers().size(), 3u);
+    EXPECT_EQ(canvas->tilingLayer()->tiledLayers().size(), 3u);
     groupRep->recursivelyPerformSelector("becameSelected");
     EXPECT_TRUE(canvas->repForInfo(b.get())->isSelected());
     groupRep->recursivelyPerformSelectorIfImplemented("noSuchSelector");  // answered by none: nothing sent
@@ -156,5 +157,5 @@ TEST_F(RVDRepTest, RepsFollowTheirLayoutsAndSelectorsReachTheWholeTree) {
     canvas->layoutIfNeeded();
     EXPECT_EQ(canvas->repForInfo(a.get()), nullptr);
     EXPECT_EQ(groupRep->childReps().size(), 1u);
-    EXPECT_EQ(canvas->canvasLayer()->sublayers().size(), 2u);
+    EXPECT_EQ(canvas->tilingLayer()->tiledLayers().size(), 2u);
 }

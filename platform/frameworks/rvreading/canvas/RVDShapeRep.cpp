@@ -8,6 +8,7 @@
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVDShapeLayout.h"
+#include "platform/frameworks/rvreading/styles/RVDStroke.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 
 OB_REGISTERS(RVDShapeRep);
@@ -22,6 +23,27 @@ Ref<GFColor> fillColor(RVDShapeInfo* shape) {
     if (auto* color = dynamic_cast<GFColor*>(fill.get())) return Ref<GFColor>(color);
     return nullptr;
 }
+
+// The style's stroke (517), when it draws anything.
+RVDStroke* strokeOf(RVDShapeInfo* shape) {
+    RVDShapeStyle* style = shape ? shape->shapeStyle() : nullptr;
+    auto* stroke = style ? dynamic_cast<RVDStroke*>(style->objectForProperty(517).object().get()) : nullptr;
+    return stroke && !stroke->isNullStroke() ? stroke : nullptr;
+}
+
+void strokePath(GFContext* context, const RVDStroke& stroke) {
+    const RVDStrokePattern* pattern = stroke.pattern();
+    context->setStrokeColor(stroke.color()->gfColor());
+    context->setLineWidth(stroke.width());
+    context->setLineCap(pattern->isRoundDash() ? GFLineCap::Round : GFLineCap(stroke.cap()));
+    context->setLineJoin(GFLineJoin(stroke.join()));
+    if (pattern->patternType() == kRVDStrokePatternDash) {
+        std::vector<GFFloat> lengths;
+        for (double d : pattern->dashes()) lengths.push_back(GFFloat(d * stroke.width()));
+        context->setLineDash(GFFloat(pattern->phase() * stroke.width()), lengths);
+    }
+    context->strokePath();
+}
 }  // namespace
 
 RVDShapeInfo* RVDShapeRep::shapeInfo() const { return dynamic_cast<RVDShapeInfo*>(info()); }
@@ -30,13 +52,26 @@ RVDShapeLayout* RVDShapeRep::shapeLayout() const { return dynamic_cast<RVDShapeL
 void RVDShapeRep::impl_drawInContext(GFContext* context) {
     RVDShapeLayout* l = shapeLayout();
     Ref<GFColor> fill = fillColor(shapeInfo());
-    if (!l || !fill) return;
+    RVDStroke* stroke = strokeOf(shapeInfo());
+    if (!l || (!fill && !stroke)) return;
     context->saveGState();
-    context->beginPath();
-    context->addPath(*l->path()->gfPath());
-    context->setFillColor(fill);
-    context->fillPath();
+    if (fill) {
+        context->beginPath();
+        context->addPath(*l->path()->gfPath());
+        context->setFillColor(fill);
+        context->fillPath();
+    }
+    if (stroke) {
+        context->beginPath();
+        context->addPath(*l->path()->gfPath());
+        strokePath(context, *stroke);
+    }
     context->restoreGState();
+}
+
+GFFloat RVDShapeRep::impl_layerOutset() {
+    RVDStroke* stroke = strokeOf(shapeInfo());
+    return stroke ? GFFloat(stroke->outset()) : 0;
 }
 
 bool RVDShapeRep::impl_containsPoint_withSlop(GFPoint point, GFFloat slop) {
@@ -60,5 +95,6 @@ void RVDShapeRep::obRegister(OBRegistry& r) {
         .exposed("shapeInfo", &RVDShapeRep::shapeInfo)
         .exposed("shapeLayout", &RVDShapeRep::shapeLayout)
         .dispatched("drawInContext:", &RVDShapeRep::impl_drawInContext)
+        .dispatched("layerOutset", &RVDShapeRep::impl_layerOutset)
         .dispatched("containsPoint:withSlop:", &RVDShapeRep::impl_containsPoint_withSlop);
 }

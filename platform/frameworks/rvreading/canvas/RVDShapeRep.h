@@ -19,6 +19,7 @@ protected:
 
 private:
     void impl_drawInContext(GFContext* context);
+    GFFloat impl_layerOutset();
     bool impl_containsPoint_withSlop(GFPoint point, GFFloat slop);
     // The outline flattened once per path the layout gives.
     Ref<RVDBezierPath> _hitPath;

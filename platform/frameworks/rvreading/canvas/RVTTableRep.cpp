@@ -21,6 +21,24 @@ GFRect RVTTableRep::deviceBoundsForCellAtRow_column(uint16_t row, uint16_t colum
     return c ? c->convertUnscaledToBoundsRect(unscaled) : unscaled;
 }
 
+RVTTableModel* RVTTableRep::tableModel() const {
+    RVTTableLayout* table = tableLayout();
+    RVTWPTableInfo* info = table ? table->tableInfo() : nullptr;
+    return info ? info->tableModel() : nullptr;
+}
+
+GFRect RVTTableRep::deviceBoundsForCellRange(RVTCellRange range) const {
+    RVTTableModel* model = tableModel();
+    if (!model) return GFRectNull;
+    const RVTCellRange inside = model->rangeIntersectingTable(range);
+    if (inside.isEmpty()) return GFRectNull;
+    // The corner cells bound the rest.
+    const uint16_t lastRow = uint16_t(inside.origin.row + inside.size.numberOfRows - 1);
+    const uint16_t lastColumn = uint16_t(inside.origin.column + inside.size.numberOfColumns - 1);
+    return GFRectUnion(deviceBoundsForCellAtRow_column(inside.origin.row, inside.origin.column),
+                       deviceBoundsForCellAtRow_column(lastRow, lastColumn));
+}
+
 void RVTTableRep::impl_drawInContext(GFContext* context) {
     RVTTableLayout* table = tableLayout();
     RVTWPTableInfo* info = table ? table->tableInfo() : nullptr;
@@ -38,6 +56,8 @@ void RVTTableRep::obRegister(OBRegistry& r) {
     r.def<RVTTableRep, RVDContainerRep>("RVTTableRep")
         .factory([] { return Ref<OBObject>(adopt(new RVTTableRep())); })
         .exposed("tableLayout", &RVTTableRep::tableLayout)
+        .exposed("tableModel", &RVTTableRep::tableModel)
+        .exposed("deviceBoundsForCellRange:", &RVTTableRep::deviceBoundsForCellRange)
         .exposed("viewScrollDidChange", &RVTTableRep::viewScrollDidChange)
         .exposed("didEndScrollingOperation", &RVTTableRep::didEndScrollingOperation)
         .dispatched("drawInContext:", &RVTTableRep::impl_drawInContext)

@@ -6,9 +6,13 @@
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionShapeLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
+#include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/storage/RVWPSmartField.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXShapeLayer.h"
@@ -94,11 +98,43 @@ void RVWPRep::impl_drawInContext(GFContext* context) {
 void RVWPRep::setSelectedRange(OBRange range) {
     _selectedRange = range;
     updateSelectionLayers();
+    invalidateKnobs();
 }
 
 void RVWPRep::setSelectionHighlightSuppressed(bool on) {
     _suppressed = on;
     updateSelectionLayers();
+    invalidateKnobs();
+}
+
+bool RVWPRep::impl_shouldCreateKnobs() {
+    return _selectedRange.location != kNotFound && _selectedRange.length > 0 && !_suppressed;
+}
+
+std::vector<Ref<OBObject>> RVWPRep::impl_createKnobs() {
+    // At the top of the first character's caret and the foot of the last one's.
+    const GFRect start = caretRectForCharIndex_caretAffinity(_selectedRange.location, 0);
+    const GFRect end = caretRectForCharIndex_caretAffinity(_selectedRange.location + _selectedRange.length, 1);
+    std::vector<Ref<OBObject>> out;
+    if (!GFRectIsNull(start)) out.push_back(RVDKnob::makeWithPosition_tag_onRep({GFRectGetMinX(start), GFRectGetMinY(start)}, kRVWPSelectionStartKnobTag, this));
+    if (!GFRectIsNull(end)) out.push_back(RVDKnob::makeWithPosition_tag_onRep({GFRectGetMinX(end), GFRectGetMaxY(end)}, kRVWPSelectionEndKnobTag, this));
+    return out;
+}
+
+void RVWPRep::impl_knobDidMove(OBObject* k, GFPoint position) {
+    auto* knob = dynamic_cast<RVDKnob*>(k);
+    if (!knob || _selectedRange.location == kNotFound) return;
+    // The dragged end follows the finger; the other stays, and the ends never cross.
+    const uint64_t at = charIndexForPointWithPinning(position);
+    uint64_t from = _selectedRange.location, to = from + _selectedRange.length;
+    if (knob->tag() == kRVWPSelectionStartKnobTag)
+        from = std::min(at, to > 0 ? to - 1 : 0);
+    else
+        to = std::max(at, from + 1);
+    const uint64_t length = storage() ? storage()->length() : 0;
+    to = std::min(to, length);
+    if (from >= to) return;
+    setSelectedRange({from, to - from});
 }
 
 UXLayer* RVWPRep::caretLayer() {
@@ -119,16 +155,106 @@ void RVWPRep::pulseCaret() {
     caretLayer()->addAnimation_forKey(pulse.get(), "pulse");
 }
 
+RVWPWordMetrics RVWPRep::wordMetricsAtCharIndex(uint64_t index) const {
+    RVWPStorage* text = storage();
+    if (!text || index > text->length()) return RVWPEmptyWordMetrics;
+    const OBRange word = text->wordAtCharIndex_includePreviousWord(index, true);
+    RVWPColumn* column = word.length > 0 ? columnForCharIndex(word.location) : nullptr;
+    if (!column) return RVWPEmptyWordMetrics;
+    const RVWPLineMetrics line = column->lineMetricsAtCharIndex_allowEndOfLine(word.location, false);
+    if (!line.found) return RVWPEmptyWordMetrics;
+    RVWPWordMetrics out;
+    // The word's part on the line it starts on.
+    for (const GFRect& r : column->rectsForSelectionRange_selectionType(word, 0))
+        if (GFRectGetMinY(r) < GFRectGetMaxY(line.selectionRect) && GFRectGetMaxY(r) > GFRectGetMinY(line.selectionRect))
+            out.rect = GFRectUnion(out.rect, r);
+    if (GFRectIsNull(out.rect)) return RVWPEmptyWordMetrics;
+    out.baseline = line.baseline;
+    out.ascent = line.ascent;
+    out.descent = line.descent;
+    out.wordRange = word;
+    out.found = true;
+    return out;
+}
+
+void RVWPRep::processFindUIStateChangedNotificationUserInfo(const OBDictionary& userInfo) {
+    obSend<void>(this, OB_SEL("processFindUIStateChangedNotificationUserInfo:"), userInfo);
+}
+
+void RVWPRep::impl_processFindUIStateChanged(const OBDictionary& userInfo) {
+    std::vector<OBRange> ranges;
+    RVWPStorage* text = storage();
+    if (const OBValue* refs = userInfo.find(RVKSearchReferencesToHighlightKey); refs && refs->isArray() && text)
+        for (const OBValue& v : refs->array()) {
+            auto* ref = dynamic_cast<RVWPSearchReference*>(v.object().get());
+            if (ref && ref->storage().get() == text && ref->selection() && ref->selection()->range().length > 0)
+                ranges.push_back(ref->selection()->range());
+        }
+    const bool had = !_findRanges.empty();
+    _findRanges = std::move(ranges);
+    if (_findRanges.empty()) {
+        if (_findHighlightLayer) _findHighlightLayer->removeAllAnimations();
+        if (had) if (RVDCanvas* c = canvas()) c->setNeedsRepUpdate();
+        return;
+    }
+    updateFindHighlightLayer();
+    Ref<UXBasicAnimation> pulse = UXBasicAnimation::animationWithKeyPath("opacity");
+    pulse->setFromValue(OBValue(1.0));
+    pulse->setToValue(OBValue(0.3));
+    pulse->setDuration(kFindPulseDuration);
+    pulse->setAutoreverses(true);
+    pulse->setDelegate(Ref<OBObject>(this));  // dropped when the pulse ends or the rep goes
+    _findHighlightLayer->addAnimation_forKey(pulse.get(), "findPulse");
+    if (RVDCanvas* c = canvas()) c->setNeedsRepUpdate();
+}
+
+void RVWPRep::pulseAnimationDidStop(UXAnimation* animation) {
+    obSend<void>(this, OB_SEL("pulseAnimationDidStop:"), animation);
+}
+
+void RVWPRep::impl_pulseAnimationDidStop(UXAnimation*) {
+    // A pulse hides its highlight when it ends.
+    if (_findRanges.empty()) return;
+    _findRanges.clear();
+    invalidateKnobs();
+    if (RVDCanvas* c = canvas()) c->setNeedsRepUpdate();
+}
+
+void RVWPRep::impl_willBeRemoved() {
+    if (_findHighlightLayer) _findHighlightLayer->removeAllAnimations();
+    _findRanges.clear();
+}
+
+GFAffineTransform RVWPRep::transformToCanvasBounds() const {
+    RVDCanvas* c = canvas();
+    const GFFloat scale = c ? c->viewScale() : 1;
+    return GFAffineTransformConcat(transformInRoot(), GFAffineTransformMakeScale(scale, scale));
+}
+
+void RVWPRep::updateFindHighlightLayer() {
+    if (!_findHighlightLayer) {
+        _findHighlightLayer = RVDNoDefaultImplicitActionShapeLayer::make();
+        _findHighlightLayer->setAnchorPoint({0, 0});
+        _findHighlightLayer->setFillColor(GFColor::makeRGB(1, 0.85, 0.2, 0.6));
+    }
+    Ref<GFPath> path = GFPath::make();
+    for (const OBRange& range : _findRanges)
+        for (const Ref<RVWPColumn>& column : columns()) path->addRects(column->rectsForSelectionRange_selectionType(range, 0));
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    _findHighlightLayer->setAffineTransform(transformToCanvasBounds());
+    _findHighlightLayer->setPath(path);
+    UXTransaction::commit();
+}
+
 void RVWPRep::updateSelectionLayers() {
     if (!_selectionHighlightLayer) {
-        _selectionHighlightLayer = UXShapeLayer::make();
+        _selectionHighlightLayer = RVDNoDefaultImplicitActionShapeLayer::make();
         _selectionHighlightLayer->setAnchorPoint({0, 0});
         _selectionHighlightLayer->setFillColor(GFColor::makeRGB(0.26, 0.42, 0.95, 0.3));
     }
     // Both in canvas bounds coordinates, like every collected layer: the rep's transform and the scale.
-    RVDCanvas* c = canvas();
-    const GFFloat scale = c ? c->viewScale() : 1;
-    const GFAffineTransform toBounds = GFAffineTransformConcat(transformInRoot(), GFAffineTransformMakeScale(scale, scale));
+    const GFAffineTransform toBounds = transformToCanvasBounds();
     const bool has = _selectedRange.location != kNotFound && !_suppressed;
     Ref<GFPath> path = GFPath::make();
     if (has && _selectedRange.length > 0)
@@ -150,14 +276,22 @@ void RVWPRep::updateSelectionLayers() {
 }
 
 std::vector<Ref<UXLayer>> RVWPRep::impl_overlayLayers() {
-    if (_selectedRange.location == kNotFound || _suppressed) return {};
+    std::vector<Ref<UXLayer>> out;
+    if (!_findRanges.empty()) {
+        updateFindHighlightLayer();
+        out.emplace_back(_findHighlightLayer.get());
+    }
+    if (_selectedRange.location == kNotFound || _suppressed) return out;
     updateSelectionLayers();
-    return {Ref<UXLayer>(_selectionHighlightLayer.get()), Ref<UXLayer>(caretLayer())};
+    out.emplace_back(_selectionHighlightLayer.get());
+    out.emplace_back(caretLayer());
+    return out;
 }
 
 void RVWPRep::impl_updateFromLayout() {
     obSendSuper<void>(this, obClassOf<RVDRep>(), OB_SEL("updateFromLayout"));
     if (_selectedRange.location != kNotFound) updateSelectionLayers();
+    if (!_findRanges.empty()) updateFindHighlightLayer();
 }
 
 void RVWPRep::obRegister(OBRegistry& r) {
@@ -181,6 +315,13 @@ void RVWPRep::obRegister(OBRegistry& r) {
         .exposed("isSelectionHighlightSuppressed", &RVWPRep::isSelectionHighlightSuppressed)
         .exposed("p_canRepBeginEditingOnDoubleTap", &RVWPRep::p_canRepBeginEditingOnDoubleTap)
         .exposed("pulseCaret", &RVWPRep::pulseCaret)
+        .dispatched("processFindUIStateChangedNotificationUserInfo:", &RVWPRep::impl_processFindUIStateChanged)
+        .dispatched("pulseAnimationDidStop:", &RVWPRep::impl_pulseAnimationDidStop)
+        .dispatched("willBeRemoved", &RVWPRep::impl_willBeRemoved)
+        .exposed("animationDidStop:finished:", &RVWPRep::animationDidStop_finished)
+        .dispatched("shouldCreateKnobs", &RVWPRep::impl_shouldCreateKnobs)
+        .dispatched("createKnobs", &RVWPRep::impl_createKnobs)
+        .dispatched("knobDidMove:toPosition:", &RVWPRep::impl_knobDidMove)
         .dispatched("drawInContext:", &RVWPRep::impl_drawInContext)
         .dispatched("overlayLayers", &RVWPRep::impl_overlayLayers)
         .dispatched("updateFromLayout", &RVWPRep::impl_updateFromLayout);

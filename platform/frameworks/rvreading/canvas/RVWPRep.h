@@ -2,12 +2,26 @@
 // Laid-out text on the canvas: draws its layout's columns and answers where
 // characters are: the character under a point, the caret and selection
 // rectangles, the field under a point. Its selection and caret layers show
-// above it as overlays while it has a selection.
+// above it as overlays while it has a selection. Found text, handed over by the
+// find interface, shows highlighted and pulses once.
 
 #include "platform/core/OBRange.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/frameworks/rvreading/canvas/RVWPWordMetrics.h"
 
+#include <string_view>
+
+// Posted by the find interface as what it shows changes; the user info's references key holds
+// search references (RVWPSearchReference) to highlight, each rep taking those of its storage.
+inline constexpr std::string_view RVKFindUIStateChangedNotification = "RVKFindUIStateChangedNotification";
+inline constexpr std::string_view RVKSearchReferencesToHighlightKey = "RVKSearchReferencesToHighlightKey";
+// The knobs of a text selection: its start and its end.
+inline constexpr uint64_t kRVWPSelectionStartKnobTag = 1;
+inline constexpr uint64_t kRVWPSelectionEndKnobTag = 2;
+
+class OBDictionary;
 class RVWPColumn;
+class UXAnimation;
 class RVWPLayout;
 class RVWPSelection;
 class RVWPStorage;
@@ -46,6 +60,14 @@ public:
     void setSelectionHighlightSuppressed(bool on);
     bool p_canRepBeginEditingOnDoubleTap() const { return false; }           // "p_canRepBeginEditingOnDoubleTap"
     void pulseCaret();                                                        // "pulseCaret"
+    // The word holding the character (the one before it at a word's end), or RVWPEmptyWordMetrics.
+    RVWPWordMetrics wordMetricsAtCharIndex(uint64_t index) const;
+    // Highlights the references of this rep's storage in the user info and pulses them once; the
+    // highlight goes when the pulse ends. Without references for it, a highlight shown goes.
+    void processFindUIStateChangedNotificationUserInfo(const OBDictionary& userInfo);  // dispatched
+    void pulseAnimationDidStop(UXAnimation* animation);                               // dispatched
+    const std::vector<OBRange>& findHighlightRanges() const noexcept { return _findRanges; }
+    static constexpr double kFindPulseDuration = 0.3;  // each way
     UXLayer* caretLayer();
 
     static void obRegister(OBRegistry&);
@@ -58,9 +80,20 @@ private:
     std::vector<Ref<UXLayer>> impl_overlayLayers();
     void impl_updateFromLayout();
     void updateSelectionLayers();
+    GFAffineTransform transformToCanvasBounds() const;
+    void updateFindHighlightLayer();
+    void impl_processFindUIStateChanged(const OBDictionary& userInfo);
+    void impl_pulseAnimationDidStop(UXAnimation* animation);
+    void animationDidStop_finished(UXAnimation* animation, bool) { pulseAnimationDidStop(animation); }
+    void impl_willBeRemoved();
+    bool impl_shouldCreateKnobs();
+    std::vector<Ref<OBObject>> impl_createKnobs();
+    void impl_knobDidMove(OBObject* knob, GFPoint position);
 
     Ref<UXShapeLayer> _selectionHighlightLayer;
     Ref<UXLayer> _caretLayer;
+    Ref<UXShapeLayer> _findHighlightLayer;
+    std::vector<OBRange> _findRanges;
     OBRange _selectedRange{UINT64_MAX >> 1, 0};
     bool _editing = false;
     bool _suppressed = false;

@@ -48,12 +48,20 @@ std::vector<Ref<RVWPStorage>> RVTWPTableInfo::allWPStorages() const {
     return out;
 }
 
+RVTTableModel* RVTWPTableInfo::tableModel() {
+    if (!_model) _model = RVTTableModel::makeWithTableInfo(this);
+    return _model.get();
+}
+
 void RVTWPTableInfo::obRegister(OBRegistry& r) {
     r.def<RVTWPTableInfo, RVDDrawableInfo>("RVTWPTableInfo")
         .exposed("numberOfRows", &RVTWPTableInfo::numberOfRows)
         .exposed("numberOfColumns", &RVTWPTableInfo::numberOfColumns)
         .exposed("cellStorageAtRow:column:", &RVTWPTableInfo::cellStorageAtRow_column)
         .exposed("allWPStorages", &RVTWPTableInfo::allWPStorages)
+        .exposed("tableName", &RVTWPTableInfo::tableName)
+        .exposed("setTableName:", &RVTWPTableInfo::setTableName)
+        .exposed("tableModel", &RVTWPTableInfo::tableModel)
         .dispatched("layoutClass", &RVTWPTableInfo::impl_layoutClass)
         .dispatched("repClass", &RVTWPTableInfo::impl_repClass);
 }

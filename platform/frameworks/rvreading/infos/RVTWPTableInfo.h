@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/frameworks/rvreading/infos/RVTTableModel.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
 class RVTWPTableInfo : public RVDDrawableInfo {
@@ -31,6 +32,9 @@ public:
     bool setCellStorage_atRow_column(Ref<RVWPStorage> storage, uint16_t row, uint16_t column);
     // Every cell's storage, row by row.
     std::vector<Ref<RVWPStorage>> allWPStorages() const;  // "allWPStorages"
+    const std::string& tableName() const noexcept { return _name; }  // "tableName"
+    void setTableName(std::string name) { _name = std::move(name); }  // "setTableName:"
+    RVTTableModel* tableModel();                          // "tableModel": made on first use
 
     static void obRegister(OBRegistry&);
 
@@ -44,4 +48,6 @@ private:
 
     std::vector<double> _rowHeights, _columnWidths;
     std::vector<Ref<RVWPStorage>> _cells;  // row by row
+    std::string _name;
+    Ref<RVTTableModel> _model;
 };

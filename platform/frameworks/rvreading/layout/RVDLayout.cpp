@@ -140,14 +140,19 @@ void RVDLayout::impl_validate() {
     setGeometry(computeLayoutGeometry());
 }
 
-void RVDLayout::invalidate() {
-    _needsValidation = true;
-    if (RVDLayoutController* c = layoutController()) c->i_layoutInvalidated(this, true);
-}
+void RVDLayout::invalidate() { markInvalidAndTell(true); }
+void RVDLayout::invalidateSize() { markInvalidAndTell(false); }
 
-void RVDLayout::invalidateSize() {
+void RVDLayout::markInvalidAndTell(bool always) {
+    RVDLayoutController* c = layoutController();
+    if (!c) {
+        _needsValidation = true;
+        return;
+    }
+    // Under the tree's lock: a pass on a worker may be reading the flag.
+    auto lock = c->lockTree();
     _needsValidation = true;
-    if (RVDLayoutController* c = layoutController()) c->i_layoutInvalidated(this, dependentsRelyOnSize());
+    c->i_layoutInvalidated(this, always || dependentsRelyOnSize());
 }
 
 void RVDLayout::invalidateChildren() {

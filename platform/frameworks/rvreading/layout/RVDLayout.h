@@ -87,6 +87,7 @@ protected:
     void markInvalid() { _needsValidation = true; }
 
 private:
+    void markInvalidAndTell(bool dependentsAlways);
     void impl_initWithInfo(RVDInfo* info);
     void impl_updateChildrenFromInfo();
     std::vector<Ref<RVDInfo>> impl_childInfosForLayout();

@@ -24,6 +24,7 @@ RVDLayoutController::~RVDLayoutController() {
 }
 
 void RVDLayoutController::setInfos(std::vector<Ref<RVDInfo>> infos) {
+    auto lock = lockTree();
     infos.erase(std::remove(infos.begin(), infos.end(), nullptr), infos.end());
     if (infos == _infos) return;
     _infos = std::move(infos);
@@ -31,11 +32,13 @@ void RVDLayoutController::setInfos(std::vector<Ref<RVDInfo>> infos) {
 }
 
 RVDLayout* RVDLayoutController::layoutForInfo(const RVDInfo* info) const {
+    auto lock = lockTree();
     auto it = _byInfo.find(info);
     return it == _byInfo.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
 RVDLayout* RVDLayoutController::layoutForInfo_childOfLayout(const RVDInfo* info, const RVDAbstractLayout* parent) const {
+    auto lock = lockTree();
     auto it = _byInfo.find(info);
     if (it == _byInfo.end()) return nullptr;
     for (RVDLayout* layout : it->second)
@@ -44,16 +47,19 @@ RVDLayout* RVDLayoutController::layoutForInfo_childOfLayout(const RVDInfo* info,
 }
 
 std::vector<RVDLayout*> RVDLayoutController::layoutsForInfo(const RVDInfo* info) const {
+    auto lock = lockTree();
     auto it = _byInfo.find(info);
     return it == _byInfo.end() ? std::vector<RVDLayout*>{} : it->second;
 }
 
 RVDLayout* RVDLayoutController::validatedLayoutForInfo(const RVDInfo* info) {
+    auto lock = lockTree();
     validateLayouts();
     return layoutForInfo(info);
 }
 
 void RVDLayoutController::i_attachSubtree(RVDAbstractLayout* subtree) {
+    auto lock = lockTree();
     std::vector<RVDLayout*> added;
     subtree->visitSubtree([&](RVDAbstractLayout* node) {
         node->_controller = this;
@@ -66,7 +72,7 @@ void RVDLayoutController::i_attachSubtree(RVDAbstractLayout* subtree) {
         return true;
     });
     for (RVDLayout* layout : added) layout->wasAddedToLayoutController(this);
-    if (_onInvalidate) _onInvalidate();
+    if (_onInvalidate && !_validating) _onInvalidate();
 }
 
 void RVDLayoutController::forget(RVDLayout* layout) {
@@ -82,6 +88,7 @@ void RVDLayoutController::forget(RVDLayout* layout) {
 }
 
 void RVDLayoutController::i_detachSubtree(RVDAbstractLayout* subtree) {
+    auto lock = lockTree();
     std::vector<Ref<RVDLayout>> leaving;
     subtree->visitSubtree([&](RVDAbstractLayout* node) {
         if (auto* layout = dynamic_cast<RVDLayout*>(node)) leaving.emplace_back(layout);
@@ -96,6 +103,7 @@ void RVDLayoutController::i_detachSubtree(RVDAbstractLayout* subtree) {
 }
 
 void RVDLayoutController::i_layoutInvalidated(RVDLayout* layout, bool dependents) {
+    auto lock = lockTree();
     ++_invalidCount;
     if (dependents) {
         // Breadth first over the recorded dependants, each once, so a cycle ends.
@@ -135,6 +143,7 @@ void RVDLayoutController::validateOne(RVDLayout* layout, const std::vector<RVDLa
 }
 
 void RVDLayoutController::validateLayoutWithDependencies(RVDLayout* layout) {
+    auto lock = lockTree();
     if (!layout || layout->layoutController() != this) return;
     // Depth first over the dependencies with an explicit stack: 1 on the path, 2 done.
     struct Frame {
@@ -180,9 +189,13 @@ void RVDLayoutController::validateLayoutWithDependencies(RVDLayout* layout) {
     _validating = wasValidating;
 }
 
-bool RVDLayoutController::needsValidation() const { return _invalidCount > 0; }
+bool RVDLayoutController::needsValidation() const {
+    auto lock = lockTree();
+    return _invalidCount > 0;
+}
 
 void RVDLayoutController::validateLayouts() {
+    auto lock = lockTree();
     if (_validating) return;  // a layout's validate asking again: the running pass covers it
     for (int pass = 0; pass < kMaxValidationPasses; ++pass) {
         if (_invalidCount == 0) return;

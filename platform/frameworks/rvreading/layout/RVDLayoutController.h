@@ -8,10 +8,14 @@
 // The controller remembers them, so invalidating a layout invalidates exactly
 // the layouts that depend on it (transitively). A cycle of dependencies is
 // reported and broken where it closes, never followed round.
+//
+// The tree is locked while it changes or is validated, so a pass on a worker
+// and an invalidation from the main thread take turns.
 
 #include "platform/core/OBObject.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +57,8 @@ public:
 
     // Told (once per change) when a layout became invalid, so a canvas can schedule a pass.
     void setInvalidationHandler(std::function<void()> handler) { _onInvalidate = std::move(handler); }
+    // Held while the tree changes or is validated; recursive, as validating a layout may invalidate others.
+    std::unique_lock<std::recursive_mutex> lockTree() const { return std::unique_lock<std::recursive_mutex>(_treeMutex); }
     // Dependency cycles broken so far.
     size_t brokenCycleCount() const noexcept { return _brokenCycles; }
 
@@ -83,4 +89,5 @@ private:
     size_t _brokenCycles = 0;
     bool _validating = false;
     std::function<void()> _onInvalidate;
+    mutable std::recursive_mutex _treeMutex;
 };

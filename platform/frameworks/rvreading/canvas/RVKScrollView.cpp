@@ -1,0 +1,25 @@
+#include "RVKScrollView.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(RVKScrollView);
+OB_REGISTERS_FN(obRegisterRVKScrollViewDelegateProtocol);
+
+void obRegisterRVKScrollViewDelegateProtocol(OBRegistry& r) {
+    r.protocol("RVKScrollViewDelegate").optional<void(UXScrollView*, GFPoint)>("scrollView:willAnimateToContentOffset:");
+}
+
+void RVKScrollView::setContentOffset_animated(GFPoint offset, bool animated) {
+    static const OBSel sel = obSel("scrollView:willAnimateToContentOffset:");
+    if (animated)
+        if (auto held = weakDelegate().lock(); held.object && obRespondsToSelector(held.object.get(), sel))
+            obSend<void>(held.object.get(), sel, static_cast<UXScrollView*>(this), offset);
+    UXScrollView::setContentOffset_animated(offset, animated);
+}
+
+void RVKScrollView::obRegister(OBRegistry& r) {
+    r.def<RVKScrollView, UXScrollView>("RVKScrollView")
+        .factory([] { return Ref<OBObject>(UXView::makeWithFrame<RVKScrollView>(GFRectZero)); })
+        .exposed("setContentOffset:animated:", &RVKScrollView::setContentOffset_animated);
+}
