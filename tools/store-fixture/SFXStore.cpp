@@ -165,9 +165,14 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
     bool signedIn = request.header(SFXTokenHeader) && _knownTokens.count(*request.header(SFXTokenHeader));
-    if (_scenario->signInRequired.count(key) && !signedIn)
-        return failure(kSignInRequiredFailure, "Sign in to the store to go on.", 401);
+    if (_scenario->signInRequired.count(key) && !signedIn) return signInNeeded(key);
     return (this->*route->second)(request, parameters(request), account);
+}
+
+// A buy hears the need in its answer, as the store tells a buyer (the buy signs in and buys again);
+// the queue routes refuse at the HTTP level.
+OBTestHTTPResponse SFXStore::signInNeeded(const std::string& key) {
+    return failure(kSignInRequiredFailure, "Sign in to the store to go on.", key == "buyProduct" ? 200 : 401);
 }
 
 const SFXAccount* SFXStore::accountOfRequest(const OBTestHTTPRequest& request) const {

@@ -107,6 +107,8 @@ private:
     bool isSignedIn(const OBTestHTTPRequest& request) const;
     OBDictionary lookupResults(const OBDictionary& p) const;
 
+    // The answer of a route that wants a sign-in, to a request without a known token.
+    static OBTestHTTPResponse signInNeeded(const std::string& key);
     // The account of the request's token; else the scenario's first (for routes that want none).
     const SFXAccount* accountOfRequest(const OBTestHTTPRequest& request) const;
     std::string queueOfItem(const SFXItem& item) const;

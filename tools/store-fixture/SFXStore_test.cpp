@@ -107,8 +107,8 @@ TEST_F(SFXStoreTest, SignInThenBuyAnswersTheBookInTradewellsMetadataKeys) {
     start();
     EXPECT_EQ(signIn("wrong"), "");
     auto refused = post("/store/buyProduct", "product=1001");
-    EXPECT_EQ(refused->status, 401);
-    EXPECT_FALSE(plistOf(refused->body)["failureType"].isNull());
+    EXPECT_EQ(refused->status, 200);
+    EXPECT_EQ(plistOf(refused->body)["failureType"].stringValue(), "2034");
 
     std::string token = signIn();
     ASSERT_FALSE(token.empty());
@@ -354,7 +354,7 @@ TEST_F(SFXServerTest, RecordsStoreRequestsWithBodiesDecodedAndResetStartsOver) {
     EXPECT_EQ(store->requests().count(), 0u);
     EXPECT_EQ(state()["queue"].count(), 0u);
     EXPECT_EQ(state()["faults"].count(), 0u);
-    EXPECT_EQ(post("/store/buyProduct", "product=1001", signedIn(token))->status, 401);  // tokens are forgotten
+    EXPECT_EQ(plistOf(post("/store/buyProduct", "product=1001", signedIn(token))->body)["failureType"].stringValue(), "2034");  // tokens are forgotten
 }
 
 TEST_F(SFXServerTest, ListensOnTheLoopbackInterfaceOnly) {
@@ -442,6 +442,6 @@ TEST_F(SFXStoreTest, BuyAnswersHandOutTokensPingsAndBatchCancelsAndEachBuyIsReco
     EXPECT_EQ(now["pings"][1]["method"].stringValue(), "POST");
 
     ASSERT_TRUE(store->reset());
-    EXPECT_EQ(post("/store/buyProduct", "product=11", signedIn(issued))->status, 401);  // issued tokens are forgotten too
+    EXPECT_EQ(plistOf(post("/store/buyProduct", "product=11", signedIn(issued))->body)["failureType"].stringValue(), "2034");  // issued tokens are forgotten too
     EXPECT_EQ(state()["buys"].count(), 0u);
 }

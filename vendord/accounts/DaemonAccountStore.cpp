@@ -14,6 +14,8 @@
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSAccount.h"
+#include "platform/system/PSAccountStore.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
 #include "vendord/frame/Daemon.h"
@@ -383,6 +385,22 @@ void DaemonAccountStore::signOutAllAccountsWithCompletionBlock(std::function<voi
     if (completion) completion();
 }
 
+// The platform's account of the store type with the account's user name.
+void DaemonAccountStore::_removePlatformAccount(const std::string& username) {
+    PSAccountStore* platform = PSAccountStore::defaultStore();
+    for (const Ref<PSAccount>& found : platform->accountsWithAccountType(PSAccountTypeMelodexStore)) {
+        if (found->username() != username) continue;
+        platform->removeAccount_withCompletionHandler(found, [username, found](bool removed, Ref<OBError> error) {
+            if (removed) VSDebugLog(3, "%@: Successfully removed PlatformAccount for account: %@ ", std::string(ClassName), username);
+            else
+                VSDebugLog(1, "%@: Error removing PlatformAccount: %@ %@ %@", std::string(ClassName), username, found->description(),
+                           error ? error->description() : std::string("(null)"));
+        });
+        return;
+    }
+    VSDebugLog(2, "%@: Unable to find PlatformAccount for username: %@", std::string(ClassName), username);
+}
+
 void DaemonAccountStore::_signOutAccount(VSAccount* account) {
     DaemonServiceSeams* seams = DaemonServiceSeams::shared();
     const OBValue dsid(account->uniqueIdentifier());
@@ -404,11 +422,7 @@ void DaemonAccountStore::_signOutAccount(VSAccount* account) {
             background->sendToService("VSDevice", "currentDevice", "resetStoreFrontForSignOut");
         });
     }
-    // The platform's account of the store type, by user name (the platform's store has none yet).
-    OBValue removed = seams->sendToService("PSAccountStore", "defaultStore", "removeStoreAccountWithUsername:",
-                                           {account->accountName()});
-    if (!removed.boolValue())
-        VSDebugLog(2, "%@: Unable to find PlatformAccount for username: %@", std::string(ClassName), account->accountName());
+    _removePlatformAccount(account->accountName());
     if (active) deleteRadioData();
     if (account->isActiveLockerAccount() && _keyValueStore) {
         _keyValueStore->setValue_forDomain_key(OBValue(), kVSPairgateDomainMelodexStore, kVSKeyValueStoreActiveLockerAccountKey);

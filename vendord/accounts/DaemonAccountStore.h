@@ -90,6 +90,7 @@ private:
     void _setActiveAccount(VSAccount* account);
     void _setActiveLockerAccount(VSAccount* account);
     void _setCreditsString_forAccountWithUniqueIdentifier(const std::string& credits, int64_t identifier);
+    void _removePlatformAccount(const std::string& username);
     void _signOutAccount(VSAccount* account);
     bool _synchronizeData();
     void _postAccountStoreDidChange();

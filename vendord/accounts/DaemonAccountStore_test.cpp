@@ -11,6 +11,8 @@
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSAccount.h"
+#include "platform/system/PSAccountStore.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
 #include "vendord/frame/DaemonServiceSeams.h"
@@ -131,9 +133,16 @@ TEST_F(DaemonAccountStoreTest, SigningOutKeepsTheAccountListedWithoutTokenAndOnl
     OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->setObject(OBValue(int64_t(42)), VSAccountDemoDSPersonIDKey);
     seams->clearCalls();
 
+    // The platform's store account of that name goes with it; another's stays.
+    for (const auto& [identifier, name] : {std::pair{"S42", "reader42@example.invalid"}, {"S43", "other@example.invalid"}}) {
+        Ref<PSAccount> platform = PSAccount::make(identifier, std::string(PSAccountTypeMelodexStore), name);
+        platform->setUsername(name);
+        ASSERT_TRUE(PSAccountStore::defaultStore()->saveAccount(platform, nullptr));
+    }
     store->signOutAccount(store->accountWithUniqueIdentifier(42));
     EXPECT_EQ(callsNamed("+[LogoutOperation queueLogoutForAccount:]"), 0u);
-    EXPECT_EQ(callsNamed("-[PSAccountStore removeStoreAccountWithUsername:]"), 1u);
+    EXPECT_TRUE(OBTestPump::runUntil([] { return PSAccountStore::defaultStore()->accountsWithAccountType(PSAccountTypeMelodexStore).size() == 1; }));
+    EXPECT_EQ(PSAccountStore::defaultStore()->accountsWithAccountType(PSAccountTypeMelodexStore)[0]->username(), "other@example.invalid");
     EXPECT_EQ(callsNamed("+[VSVSubscriptionStatusCoordinator removeSubscriptionDefaultsForAccountDSID:]"), 1u);
     EXPECT_TRUE(OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->objectForKey(VSAccountDemoDSPersonIDKey).isNull());
     EXPECT_EQ(store->activeAccount()->uniqueIdentifier(), 41);

@@ -39,12 +39,13 @@ protected:
         }
         return 0;
     }
-    size_t signInRequests() {
+    size_t signInRequests() { return requestsTo("/store/authenticateAccount"); }
+    size_t requestsTo(const std::string& path) {
         size_t count = 0;
         auto answer = httplib::Client("127.0.0.1", storePort).Get("/_fixture/requests");
         const OBValue requests = answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
         for (const OBValue& request : requests.array())
-            if (request["path"].string() == "/store/authenticateAccount") ++count;
+            if (request["path"].string() == path) ++count;
         return count;
     }
     static std::string homescreen(std::vector<std::string> arguments) {
@@ -131,6 +132,21 @@ TEST_F(AuthenticateOperationEndToEnd, AServersSignInDialogSignsInThroughThePromp
     EXPECT_NE(response.find("performedButtonIndex = 1"), std::string::npos) << response;
     EXPECT_NE(response.find("selectedButtonIndex = 1"), std::string::npos) << response;
     EXPECT_EQ(signInRequests(), 1u);
+}
+
+TEST_F(AuthenticateOperationEndToEnd, ABuyTheStoreWantsASignInForSignsInThroughThePromptAndThenBuys) {
+    // The fixture's buy route wants a signed-in account; the device has none.
+    auto buy = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "60", "buy", "--item", "1001"});
+    int64_t prompt = waitForAlert("Sign In");
+    ASSERT_NE(prompt, 0) << "no sign-in prompt";
+    EXPECT_EQ(homescreen({"answer", std::to_string(prompt), "default", "reader@example.com", "fixture-password"}), "");
+    std::string bought = buy->readLine();
+    EXPECT_EQ(bought.rfind("purchase ", 0), 0u) << bought;
+    EXPECT_NE(bought.find(" error none"), std::string::npos) << bought;
+    EXPECT_EQ(buy->wait(), 0);
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_EQ(requestsTo("/store/buyProduct"), 2u) << "refused, then bought signed in";
+    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
 }
 
 }  // namespace
