@@ -105,6 +105,10 @@ private:
     OBTestHTTPResponse addCreditPass(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse askToBuy(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     bool isSignedIn(const OBTestHTTPRequest& request) const;
+    // The account requests: sign-out, password settings, push notification types.
+    OBTestHTTPResponse logout(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse updatePasswordSettings(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse pushNotificationType(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBDictionary lookupResults(const OBDictionary& p) const;
 
     // The answer of a route that wants a sign-in, to a request without a known token.
@@ -135,5 +139,6 @@ private:
     std::map<std::string, uint64_t> _issuedTokens;  // tokens a buy answer handed out -> their account
     OBArray _purchases, _finished, _cancelled, _cancelledPreorders, _signIns;
     OBArray _buys, _pings;
+    OBArray _logouts, _passwordSettings, _pushNotificationTypes;
     uint64_t _nextTransaction = 0;
 };

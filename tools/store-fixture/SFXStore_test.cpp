@@ -445,3 +445,48 @@ TEST_F(SFXStoreTest, BuyAnswersHandOutTokensPingsAndBatchCancelsAndEachBuyIsReco
     EXPECT_EQ(plistOf(post("/store/buyProduct", "product=11", signedIn(issued))->body)["failureType"].stringValue(), "2034");  // issued tokens are forgotten too
     EXPECT_EQ(state()["buys"].count(), 0u);
 }
+
+TEST_F(SFXStoreTest, AccountRequestsSignOutKeepPasswordSettingsAndRecordPushTypes) {
+    start();
+    OBValue bag = plistOf(get("/bag")->body);
+    EXPECT_EQ(bag["logout"].stringValue(), store->URLString("/store/logout"));
+    EXPECT_EQ(bag["push-notification-types"]["add-push-notification-type-url"].stringValue(), store->URLString("/store/push-notification-types"));
+    std::string token = signIn();
+    ASSERT_FALSE(token.empty());
+
+    // Settings: known texts for a signed-in account only.
+    struct Case {
+        std::string form;
+        bool signedIn;
+        std::string docType;
+    } cases[] = {
+        {"settings[free]=never", true, "failure"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        OBValue answer = storePost("/store/update-password-settings", c.form, c.signedIn ? signedIn(token) : httplib::Headers{});
+        EXPECT_EQ(answer["chimroDocType"].stringValue(), c.docType);
+        EXPECT_EQ(answer["failureType"].stringValue(), c.signedIn ? "" : "2034");
+    }
+    OBDictionary settings{{"settings", OBValue(OBDictionary{{"free", OBValue("never")}, {"paid", OBValue("always")}})}, {"guid", OBValue("g")}};
+    auto body = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(settings), OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    auto accepted = client->Post("/store/update-password-settings", signedIn(token), body->toString(), "application/x-orivane-plist");
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(plistOf(accepted->body)["chimroDocType"].stringValue(), "success");
+    EXPECT_EQ(state()["passwordSettings"][0]["free"].stringValue(), "never");
+    EXPECT_EQ(state()["passwordSettings"][0]["dsid"].longLongValue(), 1234567890);
+
+    EXPECT_TRUE(storePost("/store/push-notification-types", "notification-type=bzbookkeeper", signedIn(token)).isDictionary());
+    EXPECT_EQ(state()["pushNotificationTypes"][0]["notification-type"].stringValue(), "bzbookkeeper");
+
+    // The logout forgets the token; a second one is recorded for no account.
+    EXPECT_TRUE(storePost("/store/logout", "guid=g", signedIn(token)).isDictionary());
+    EXPECT_TRUE(storePost("/store/logout", "guid=g", signedIn(token)).isDictionary());
+    OBValue logouts = state()["logouts"];
+    ASSERT_EQ(logouts.count(), 2u);
+    EXPECT_EQ(logouts[0]["dsid"].longLongValue(), 1234567890);
+    EXPECT_EQ(logouts[0]["guid"].stringValue(), "g");
+    EXPECT_EQ(logouts[1]["dsid"].longLongValue(), 0);
+    EXPECT_EQ(state()["signedIn"].longLongValue(), 0);
+}

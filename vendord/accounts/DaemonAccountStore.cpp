@@ -8,7 +8,9 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
@@ -17,6 +19,8 @@
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "vendord/accounts/LogoutOperation.h"
+#include "vendord/accounts/UpdateAccountPasswordSettingsOperation.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
 #include "vendord/frame/Daemon.h"
 #include "vendord/frame/DaemonServiceSeams.h"
@@ -410,7 +414,7 @@ void DaemonAccountStore::_signOutAccount(VSAccount* account) {
             _keyValueStore->removeAccountFromDomain(kVSPairgateDomainMelodexStore);
             _keyValueStore->removeAccountFromDomain(kVSPairgateDomainMelodexStoreDaemon);
         }
-        seams->sendToService("LogoutOperation", "", "queueLogoutForAccount:", {account->copyWyreEncoding()});
+        LogoutOperation::queueLogoutForAccount(account);
         seams->sendToService("DaemonBiometricStore", "", "obliterateBiometricDataForDSID:", {dsid});
         auto defaults = daemonDefaults();
         for (int tokenType : {0, 1}) defaults->removeObjectForKey("LastAuthenticationTime-" + std::to_string(tokenType));
@@ -487,6 +491,7 @@ void DaemonAccountStore::observeWyreServer(VSWyreServer* server) {
         {73, "resetAccountWithMessage:connection:"},
         {74, "setAccountCreditsWithMessage:connection:"},
         {75, "signOutAccountsWithMessage:connection:"},
+        {158, "updateAccountPasswordSettings:connection:"},
     };
     for (const auto& [number, selector] : handlers) server->addObserver_selector_forMessage(cls, obSel(selector), number);
 }
@@ -583,6 +588,49 @@ void DaemonAccountStore::setAccountCreditsWithMessage_connection(VSWyreMessage* 
     });
 }
 
+// 158: the settings go to the store first; only a success changes the account. The assertion is held
+// until the reply was sent.
+void DaemonAccountStore::updateAccountPasswordSettings_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    std::optional<int64_t> dsid = dsidArgument(message, "1");
+    if (!isEntitled(connection) || !dsid) {
+        if (Ref<VSWyreMessage> reply = message->createReply()) sendReply(connection, reply.get());
+        return;
+    }
+    const int64_t free = VSWyreDictionaryCopyCFObjectWithClass(message, "2", "OBNumber").longLongValue();
+    const int64_t paid = VSWyreDictionaryCopyCFObjectWithClass(message, "3", "OBNumber").longLongValue();
+    Ref<VSURLRequestProperties> properties =
+        VSURLRequestProperties::initWithWyreEncoding(VSWyreDictionaryCopyCFObjectWithClass(message, "4", "OBDictionary"));
+    if (!properties) properties = VSURLRequestProperties::make();
+    Ref<DaemonAccountStore> store = defaultStore();
+    // The request goes as the account it changes.
+    if (Ref<VSAccount> account = store->accountWithUniqueIdentifier(*dsid); account && !account->secureToken().empty())
+        properties->setValue_forHTTPHeaderField(account->secureToken(), std::string(VSHTTPHeaderXToken));
+    keepAlive(true, AccountStoreAssertion);
+    Ref<UpdateAccountPasswordSettingsOperation> operation =
+        UpdateAccountPasswordSettingsOperation::initWithFreeDownloadsPasswordSetting_paidPurchasesPasswordSetting(free, paid, properties.get());
+    Ref<VSWyreMessage> kept(message);
+    Ref<VSWyreChannel> channel(connection);
+    Weak<UpdateAccountPasswordSettingsOperation> weak(operation);
+    operation->setCompletionBlock([store, kept, channel, weak, dsid = *dsid, free, paid] {
+        Ref<UpdateAccountPasswordSettingsOperation> done = weak.lock();
+        const bool succeeded = done && done->success();
+        store->dispatchSync([&] {
+            Ref<VSAccount> account = succeeded ? store->_accountWithUniqueIdentifier(dsid) : nullptr;
+            if (!account) return;
+            account->setFreeDownloadsPasswordSetting(free);
+            account->setPaidPurchasesPasswordSetting(paid);
+            store->_synchronizeData();
+        });
+        if (Ref<VSWyreMessage> reply = kept->createReply()) {
+            reply->setValue("1", succeeded);
+            if (done && done->error()) VSWyreDictionarySetCFObject(reply.get(), "2", OBValue(done->error()));
+            sendReply(channel.get(), reply.get());
+        }
+        keepAlive(false, AccountStoreAssertion);
+    });
+    VIOperationQueue::mainQueue()->addOperation(operation.get());
+}
+
 void DaemonAccountStore::signOutAccountsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     const OBValue raw = VSWyreCreateCFObjectFromWyreObject(message->dictionary()["1"]);
     // Only a missing "1" or an empty array signs every account out; a value of another class changes nothing.
@@ -621,6 +669,7 @@ void DaemonAccountStore::obRegister(OBRegistry& r) {
         .classMethod("resetAccountWithMessage:connection:", &DaemonAccountStore::resetAccountWithMessage_connection)
         .classMethod("setAccountCreditsWithMessage:connection:", &DaemonAccountStore::setAccountCreditsWithMessage_connection)
         .classMethod("signOutAccountsWithMessage:connection:", &DaemonAccountStore::signOutAccountsWithMessage_connection)
+        .classMethod("updateAccountPasswordSettings:connection:", &DaemonAccountStore::updateAccountPasswordSettings_connection)
         .exposed("activeAccount", &DaemonAccountStore::activeAccount)
         .exposed("activeLockerAccount", &DaemonAccountStore::activeLockerAccount)
         .exposed("accountWithUniqueIdentifier:", &DaemonAccountStore::accountWithUniqueIdentifier)

@@ -72,6 +72,7 @@ public:
     static void resetAccountWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
     static void setAccountCreditsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
     static void signOutAccountsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void updateAccountPasswordSettings_connection(VSWyreMessage* message, VSWyreChannel* connection);
 
     static void obRegister(OBRegistry&);
 

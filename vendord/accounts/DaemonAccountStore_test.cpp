@@ -24,6 +24,8 @@
 #include <sstream>
 
 namespace {
+const char kLogoutsFirstStep[] = "+[SetAutomaticDownloadKindsOperation runWithDownloadKinds:authenticationContext:]";
+
 Ref<VSAccount> account(int64_t dsid, std::string token = {}) {
     Ref<VSAccount> account = VSAccount::make();
     account->setUniqueIdentifier(dsid);
@@ -140,7 +142,7 @@ TEST_F(DaemonAccountStoreTest, SigningOutKeepsTheAccountListedWithoutTokenAndOnl
         ASSERT_TRUE(PSAccountStore::defaultStore()->saveAccount(platform, nullptr));
     }
     store->signOutAccount(store->accountWithUniqueIdentifier(42));
-    EXPECT_EQ(callsNamed("+[LogoutOperation queueLogoutForAccount:]"), 0u);
+    EXPECT_EQ(callsNamed(kLogoutsFirstStep), 0u);
     EXPECT_TRUE(OBTestPump::runUntil([] { return PSAccountStore::defaultStore()->accountsWithAccountType(PSAccountTypeMelodexStore).size() == 1; }));
     EXPECT_EQ(PSAccountStore::defaultStore()->accountsWithAccountType(PSAccountTypeMelodexStore)[0]->username(), "other@example.invalid");
     EXPECT_EQ(callsNamed("+[VSVSubscriptionStatusCoordinator removeSubscriptionDefaultsForAccountDSID:]"), 1u);
@@ -150,7 +152,8 @@ TEST_F(DaemonAccountStoreTest, SigningOutKeepsTheAccountListedWithoutTokenAndOnl
     EXPECT_EQ(store->keyValueStore()->copyAccountDSIDReturningDomain(&domain), OBValue(int64_t(41)));
 
     store->signOutAccount(store->activeAccount());
-    EXPECT_EQ(callsNamed("+[LogoutOperation queueLogoutForAccount:]"), 1u);
+    // The logout runs on the store framework's queue; its first step is the store download queue's.
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return callsNamed(kLogoutsFirstStep) == 1; }));
     EXPECT_EQ(callsNamed("+[DaemonBiometricStore obliterateBiometricDataForDSID:]"), 1u);
     EXPECT_TRUE(store->keyValueStore()->copyAccountDSIDReturningDomain(&domain).isNull());
     EXPECT_FALSE(store->activeAccount());

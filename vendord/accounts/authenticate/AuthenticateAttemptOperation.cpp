@@ -14,7 +14,7 @@
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSVCookieStorage.h"
 #include "platform/net/OBHTTPURLResponse.h"
-#include "vendord/accounts/AccountPasswordSetting.h"
+#include "vendord/accounts/UpdateAccountPasswordSettingsOperation.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/accounts/DaemonBiometricStore.h"
 #include "vendord/frame/AnalyticsRecordingOperation.h"
@@ -318,8 +318,9 @@ OBDictionary AuthenticateAttemptOperation::passwordSettings() const {
                 only = each, ++matches;
         if (matches == 1) account = only;
     }
-    return account ? NewAccountPasswordSettingsDictionary(account->freeDownloadsPasswordSetting(), account->paidPurchasesPasswordSetting())
-                   : NewAccountPasswordSettingsDictionary(1, 1);
+    return account ? UpdateAccountPasswordSettingsOperation::newAccountPasswordSettingsDictionary(account->freeDownloadsPasswordSetting(),
+                                                                                              account->paidPurchasesPasswordSetting())
+                   : UpdateAccountPasswordSettingsOperation::newAccountPasswordSettingsDictionary(1, 1);
 }
 
 Ref<VSURLRequestProperties> AuthenticateAttemptOperation::newRequestProperties(bool headless) const {

@@ -149,4 +149,33 @@ TEST_F(AuthenticateOperationEndToEnd, ABuyTheStoreWantsASignInForSignsInThroughT
     EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
 }
 
+OBValue fixtureState(int port) {
+    auto answer = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+    return answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
+}
+
+TEST_F(AuthenticateOperationEndToEnd, PasswordSettingsGoToTheStoreAndSigningOutLogsOutAndForgetsTheToken) {
+    ASSERT_EQ(run(good, {"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}), kSignedIn);
+    // 158: the store takes the settings for the signed-in account.
+    std::string settings = run(good, {"send", "158", "1=1234567890", "2=2", "3=3"});
+    EXPECT_NE(settings.find("1 = 1;"), std::string::npos) << settings;
+    OBValue state = fixtureState(storePort);
+    ASSERT_EQ(state["passwordSettings"].count(), 1u) << settings;
+    EXPECT_EQ(state["passwordSettings"][0]["free"].stringValue(), "sometimes");
+    EXPECT_EQ(state["passwordSettings"][0]["paid"].stringValue(), "never");
+
+    // An unentitled client changes nothing.
+    EXPECT_EQ(OBTestProcess::run({evil, "--timeout", "10", "sign-out"}).status, 1);
+    EXPECT_TRUE(tokenItemExists("reader@example.com"));
+    EXPECT_EQ(fixtureState(storePort)["logouts"].count(), 0u);
+
+    EXPECT_EQ(run(good, {"sign-out"}), "account 1234567890 reader@example.com inactive signed-out\n");
+    EXPECT_FALSE(tokenItemExists("reader@example.com"));
+    for (int i = 0; i < 500 && fixtureState(storePort)["logouts"].count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    OBValue logouts = fixtureState(storePort)["logouts"];
+    ASSERT_EQ(logouts.count(), 1u);
+    EXPECT_EQ(logouts[0]["dsid"].longLongValue(), 1234567890) << "the logout went with the account's token";
+    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com inactive signed-out\n");
+}
+
 }  // namespace
