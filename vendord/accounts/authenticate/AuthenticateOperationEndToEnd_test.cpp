@@ -1,5 +1,7 @@
 // Signing in through the store daemon under the launcher, against the loopback store, with
 // vendorctl as the client and the device's alerts answered as the home screen answers them.
+#include "platform/system/PSAccount.h"
+#include "platform/system/PSAccountStore.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "vendord/accounts/AccountsEndToEndFixture.h"
@@ -66,6 +68,13 @@ TEST_F(AuthenticateOperationEndToEnd, AnInitialPasswordSignsInOnceAndTheTokenLiv
     EXPECT_EQ(signInRequests(), 1u);
     EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
     EXPECT_TRUE(tokenItemExists("reader@example.com"));
+    // The platform's account store gets a verified store account of the name, without the password.
+    auto verified = [] {
+        auto found = PSAccountStore::defaultStore()->accountsWithAccountType(PSAccountTypeMelodexStore);
+        return found.size() == 1 && found[0]->username() == "reader@example.com" && found[0]->isAuthenticated();
+    };
+    for (int i = 0; i < 500 && !verified(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(verified());
     EXPECT_FALSE(daemonFilesHold(kToken));
     EXPECT_FALSE(daemonFilesHold("fixture-password"));
 
