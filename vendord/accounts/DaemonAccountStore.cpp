@@ -9,6 +9,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/tradewell/VSAuditToken.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
@@ -19,6 +20,7 @@
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSPrivacyConsent.h"
 #include "vendord/accounts/LogoutOperation.h"
 #include "vendord/accounts/UpdateAccountPasswordSettingsOperation.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
@@ -36,6 +38,7 @@ constexpr std::string_view AuthenticationActiveKey = "AuthenticationActive";
 constexpr std::string_view AccountStoreAssertion = "com.orivane.vendord.AccountStore";
 constexpr std::string_view RadioAssertion = "com.orivane.vendord.RadioDeleteModel";
 constexpr std::string_view ClassName = "DaemonAccountStore";
+constexpr std::string_view PairgateAccountChangedNotification = "com.orivane.mobile.pairgate.MelodexAccountChanged";
 
 void keepAlive(bool take, std::string_view name) {
     Daemon* daemon = Daemon::daemon();
@@ -84,12 +87,42 @@ DaemonAccountStore::DaemonAccountStore()
 
 DaemonAccountStore::~DaemonAccountStore() {
     for (const Ref<OBObject>& observer : _authenticationObservers) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    if (_pairingToken) PSNotifyCenter::shared()->cancel(*_pairingToken);
 }
 
 Ref<DaemonAccountStore> DaemonAccountStore::make() {
     Ref<DaemonAccountStore> store = adopt(new DaemonAccountStore());
     store->observeAuthentication();
     return store;
+}
+
+// The pairing service announces the store domain's account dictionary, written by another program.
+void DaemonAccountStore::observePairingService() {
+    if (_pairingToken) return;
+    Weak<DaemonAccountStore> weak(this);
+    int token = 0;
+    if (PSNotifyCenter::shared()->registerDispatch(PairgateAccountChangedNotification, &token, nullptr, [weak](int) {
+            if (Ref<DaemonAccountStore> store = weak.lock()) store->dispatchAsync([store] { store->_accountChangeNotification(); });
+        }) == 0)
+        _pairingToken = token;
+}
+
+// An account the pairing service names that the list does not know yet joins it, as the active account
+// when there is none (then the claim trigger).
+void DaemonAccountStore::_accountChangeNotification() {
+    if (!_keyValueStore) return;
+    OBDictionary announced;
+    for (std::string_view key : VSAccountPairgateKeys())
+        if (OBValue value = _keyValueStore->valueForDomain_key(kVSPairgateDomainMelodexStore, key); !value.isNull())
+            announced.set(std::string(key), value);
+    if (announced.empty()) return;
+    Ref<VSAccount> account = VSAccount::make();
+    account->setPairgateDictionary(announced);
+    account->setAccountSource(1);
+    if (!account->uniqueIdentifier() || account->accountName().empty() || _accountWithUniqueIdentifier(account->uniqueIdentifier())) return;
+    const auto& list = _accounts();
+    const bool makeActive = std::none_of(list.begin(), list.end(), [](const Ref<VSAccount>& each) { return each->isActive(); });
+    if (_addAccount_asActiveAccount_asActiveLockerAccount(account, makeActive, false) && makeActive) _claimUserApps();
 }
 
 // The AuthenticationActive flag follows the sign-ins of this process; it touches the defaults only.
@@ -492,6 +525,7 @@ void DaemonAccountStore::observeWyreServer(VSWyreServer* server) {
         {74, "setAccountCreditsWithMessage:connection:"},
         {75, "signOutAccountsWithMessage:connection:"},
         {158, "updateAccountPasswordSettings:connection:"},
+        {182, "sdk_hasActiveLockerAccount:connection:"},
     };
     for (const auto& [number, selector] : handlers) server->addObserver_selector_forMessage(cls, obSel(selector), number);
 }
@@ -588,6 +622,28 @@ void DaemonAccountStore::setAccountCreditsWithMessage_connection(VSWyreMessage* 
     });
 }
 
+// 182: whether a locker account exists, for a client the user let use the media library.
+void DaemonAccountStore::sdk_hasActiveLockerAccount_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    const std::string bundle = connection && connection->peer() ? VSCopyBundleIdentifierForAuditToken(connection->peer()->auditTokenData()) : "";
+    if (!PSPrivacyConsent::isAllowed(PSPrivacyServiceMediaLibrary, bundle)) {
+        if (Ref<VSWyreMessage> reply = message->createReply()) sendReply(connection, reply.get());
+        return;
+    }
+    keepAlive(true, AccountStoreAssertion);
+    Ref<DaemonAccountStore> store = defaultStore();
+    Ref<VSWyreMessage> kept(message);
+    Ref<VSWyreChannel> channel(connection);
+    store->dispatchAsync([store, kept, channel] {
+        const auto& list = store->_accounts();
+        const bool locker = std::any_of(list.begin(), list.end(), [](const Ref<VSAccount>& each) { return each->isActiveLockerAccount(); });
+        if (Ref<VSWyreMessage> reply = kept->createReply()) {
+            reply->setValue("0", locker);
+            sendReply(channel.get(), reply.get());
+        }
+        keepAlive(false, AccountStoreAssertion);
+    });
+}
+
 // 158: the settings go to the store first; only a success changes the account. The assertion is held
 // until the reply was sent.
 void DaemonAccountStore::updateAccountPasswordSettings_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -670,6 +726,7 @@ void DaemonAccountStore::obRegister(OBRegistry& r) {
         .classMethod("setAccountCreditsWithMessage:connection:", &DaemonAccountStore::setAccountCreditsWithMessage_connection)
         .classMethod("signOutAccountsWithMessage:connection:", &DaemonAccountStore::signOutAccountsWithMessage_connection)
         .classMethod("updateAccountPasswordSettings:connection:", &DaemonAccountStore::updateAccountPasswordSettings_connection)
+        .classMethod("sdk_hasActiveLockerAccount:connection:", &DaemonAccountStore::sdk_hasActiveLockerAccount_connection)
         .exposed("activeAccount", &DaemonAccountStore::activeAccount)
         .exposed("activeLockerAccount", &DaemonAccountStore::activeLockerAccount)
         .exposed("accountWithUniqueIdentifier:", &DaemonAccountStore::accountWithUniqueIdentifier)
@@ -681,5 +738,6 @@ void DaemonAccountStore::obRegister(OBRegistry& r) {
         .exposed("synchronizeData", &DaemonAccountStore::synchronizeData)
         .exposed("reloadAccounts", &DaemonAccountStore::reloadAccounts)
         .exposed("isAuthenticationActive", &DaemonAccountStore::isAuthenticationActive)
-        .exposed("resetAuthenticationState", &DaemonAccountStore::resetAuthenticationState);
+        .exposed("resetAuthenticationState", &DaemonAccountStore::resetAuthenticationState)
+        .exposed("observePairingService", &DaemonAccountStore::observePairingService);
 }

@@ -32,6 +32,9 @@ public:
     // The older file, read once into the key-value store and then removed.
     static std::string accountsFilePath();
     static void observeWyreServer(VSWyreServer* server);
+    // An account the pairing service announces in the store domain joins the list (the active one when
+    // there is none); one of a DSID already listed changes nothing.
+    void observePairingService();
 
     std::vector<Ref<VSAccount>> accounts() const override;
     Ref<VSAccount> activeAccount() const override;
@@ -73,6 +76,7 @@ public:
     static void setAccountCreditsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
     static void signOutAccountsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
     static void updateAccountPasswordSettings_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void sdk_hasActiveLockerAccount_connection(VSWyreMessage* message, VSWyreChannel* connection);
 
     static void obRegister(OBRegistry&);
 
@@ -99,9 +103,11 @@ private:
     OBValue _copyWyreAccounts() const;
 
     void observeAuthentication();
+    void _accountChangeNotification();
 
     Ref<OBDispatchQueue> _queue;
     std::vector<Ref<OBObject>> _authenticationObservers;
     Ref<VSKeyValueStore> _keyValueStore;
+    std::optional<int> _pairingToken;
     mutable std::optional<std::vector<Ref<VSAccount>>> _accountList;
 };

@@ -12,6 +12,8 @@
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/system/PSAccount.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSPrivacyConsent.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
@@ -297,3 +299,40 @@ TEST_F(DaemonAccountStoreMessagesTest, AResetIsNeverAnsweredAndAnUnentitledClien
 }
 
 }  // namespace
+
+TEST_F(DaemonAccountStoreTest, AnAccountThePairingServiceAnnouncesJoinsTheListActiveOnlyWhenNoneIs) {
+    PSNotifyCenter::setUsesInProcessHub(true);
+    store->observePairingService();
+    auto announce = [&](int64_t dsid) {
+        Ref<VSAccount> paired = account(dsid);
+        ASSERT_TRUE(store->keyValueStore()->setAccountDictionary_forDomain(paired->copyPairgateRepresentation(), kVSPairgateDomainMelodexStore));
+        PSNotifyCenter::shared()->post("com.orivane.mobile.pairgate.MelodexAccountChanged", true);
+    };
+    announce(61);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store->accountWithUniqueIdentifier(61) != nullptr; }));
+    EXPECT_TRUE(store->accountWithUniqueIdentifier(61)->isActive());
+    EXPECT_EQ(store->accountWithUniqueIdentifier(61)->accountSource(), 1);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return callsNamed("+[GallimartdHelper checkClaimsEstablishingActiveAccounts:ignoringPrevious:]") == 1; }));
+
+    // Another while one is active: listed, not active. The same again: nothing changes.
+    announce(62);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store->accountWithUniqueIdentifier(62) != nullptr; }));
+    EXPECT_FALSE(store->accountWithUniqueIdentifier(62)->isActive());
+    EXPECT_EQ(store->activeAccount()->uniqueIdentifier(), 61);
+    announce(62);
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(store->accounts().size(), 2u);
+    EXPECT_EQ(callsNamed("+[GallimartdHelper checkClaimsEstablishingActiveAccounts:ignoringPrevious:]"), 1u);
+    PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST_F(DaemonAccountStoreMessagesTest, TheLockerAccountIsToldOnlyToAClientWithMediaLibraryConsent) {
+    connect(false);
+    store->setActiveLockerAccount(account(81));
+    EXPECT_TRUE(ask(182)["0"].isNull()) << "no consent: an empty reply";
+    ASSERT_TRUE(PSPrivacyConsent::setAllowed(true, PSPrivacyServiceMediaLibrary, "com.example.tester", nullptr));
+    EXPECT_TRUE(ask(182)["0"].boolValue());
+    store->setActiveLockerAccount(nullptr);
+    EXPECT_FALSE(ask(182)["0"].boolValue());
+    EXPECT_TRUE(ask(182)["0"].isBool());
+}
