@@ -41,6 +41,18 @@ protected:
         }
         return 0;
     }
+    // The question a sign-in that knows no account asks first, answered "Use Existing Account"; its identifier.
+    static int64_t useExistingAccount(int64_t after = 0) {
+        for (int i = 0; i < 3000; ++i) {
+            for (const auto& alert : PSUserAlert::pendingAlerts())
+                if (alert.identifier > after && alert.dictionary[PSUserAlertOtherButtonTitleKey].string() == "Create New Account") {
+                    EXPECT_TRUE(PSUserAlert::respondToAlert(alert.identifier, PSUserAlertResponseDefault, {}));
+                    return alert.identifier;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
     size_t signInRequests() { return requestsTo("/store/authenticateAccount"); }
     size_t requestsTo(const std::string& path) {
         size_t count = 0;
@@ -89,7 +101,9 @@ TEST_F(AuthenticateOperationEndToEnd, AnInitialPasswordSignsInOnceAndTheTokenLiv
 
 TEST_F(AuthenticateOperationEndToEnd, WithoutAPasswordThePromptAsksAndAWrongPasswordOffersARetry) {
     auto signIn = startSignIn();
-    int64_t prompt = waitForAlert("Sign In");
+    int64_t question = useExistingAccount();
+    ASSERT_NE(question, 0) << "no create-account question";
+    int64_t prompt = waitForAlert("Sign In", question);
     ASSERT_NE(prompt, 0) << "no sign-in prompt";
     EXPECT_EQ(homescreen({"answer", std::to_string(prompt), "default", "reader@example.com", "wrong-password"}), "");
     int64_t retry = waitForAlert("The account name or password is incorrect.");
@@ -132,7 +146,9 @@ TEST_F(AuthenticateOperationEndToEnd, AServersSignInDialogSignsInThroughThePromp
     int64_t explanation = waitForAlert("Sign In Required");
     ASSERT_NE(explanation, 0);
     ASSERT_TRUE(PSUserAlert::respondToAlert(explanation, PSUserAlertResponseAlternate, {}));  // "Sign In"
-    int64_t prompt = waitForAlert("Sign In");
+    int64_t question = useExistingAccount(explanation);
+    ASSERT_NE(question, 0);
+    int64_t prompt = waitForAlert("Sign In", question);
     ASSERT_NE(prompt, 0);
     ASSERT_TRUE(PSUserAlert::respondToAlert(prompt, PSUserAlertResponseDefault, {"reader@example.com", "fixture-password"}));
     std::string response;
@@ -146,7 +162,9 @@ TEST_F(AuthenticateOperationEndToEnd, AServersSignInDialogSignsInThroughThePromp
 TEST_F(AuthenticateOperationEndToEnd, ABuyTheStoreWantsASignInForSignsInThroughThePromptAndThenBuys) {
     // The fixture's buy route wants a signed-in account; the device has none.
     auto buy = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "60", "buy", "--item", "1001"});
-    int64_t prompt = waitForAlert("Sign In");
+    int64_t question = useExistingAccount();
+    ASSERT_NE(question, 0);
+    int64_t prompt = waitForAlert("Sign In", question);
     ASSERT_NE(prompt, 0) << "no sign-in prompt";
     EXPECT_EQ(homescreen({"answer", std::to_string(prompt), "default", "reader@example.com", "fixture-password"}), "");
     std::string bought = buy->readLine();
