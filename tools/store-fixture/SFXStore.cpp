@@ -140,6 +140,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"logout", &SFXStore::logout},
         {"update-password-settings", &SFXStore::updatePasswordSettings},
         {"push-notification-types", &SFXStore::pushNotificationType},
+        {"enabled-media-types", &SFXStore::enabledMediaTypes},
     };
     return table;
 }
@@ -211,6 +212,7 @@ OBTestHTTPResponse SFXStore::bag() const {
         if (key != "cancel" && key != "automatic-downloads2") bag.set(key, OBValue(storeURL(key)));
     bag.set("automatic-downloads2", OBValue(OBDictionary{{"downloads-url", OBValue(storeURL("automatic-downloads2"))}}));
     bag.set("push-notification-types", OBValue(OBDictionary{{"add-push-notification-type-url", OBValue(storeURL("push-notification-types"))}}));
+    addAutomaticDownloadConfigurations(bag);
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     // Like a real store's bag, it vouches for its own hosts, so store requests to them carry the store's fields.
     bag.set("trustedDomains", OBValue(OBArray{OBValue("127.0.0.1"), OBValue("localhost")}));
@@ -526,6 +528,22 @@ OBTestHTTPResponse SFXStore::pushNotificationType(const OBTestHTTPRequest& reque
                                                      {"notification-type", p["notification-type"]},
                                                      {"put-parameters", p["put-parameters"]}});
     return plist(OBValue(OBDictionary{}));
+}
+
+// The kinds the signed-in account has switched on for automatic downloads (the scenario's "enabledMediaKinds").
+OBTestHTTPResponse SFXStore::enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary&, const SFXAccount*) {
+    if (!isSignedIn(request)) return failure(kSignInRequiredFailure, "Sign in to the store to go on.");
+    const OBValue& kinds = _scenario->services["enabledMediaKinds"];
+    return plist(OBValue(OBDictionary{{"enabled-media-kinds", kinds.isArray() ? kinds : OBValue(OBArray{})}}));
+}
+
+// The kinds the store allows for automatic downloads (the scenario's "automaticDownloadKinds"), as one configuration.
+void SFXStore::addAutomaticDownloadConfigurations(OBDictionary& bag) const {
+    const OBValue& kinds = _scenario->services["automaticDownloadKinds"];
+    if (!kinds.isArray()) return;
+    OBDictionary automatic = bag["automatic-downloads2"].isDictionary() ? bag["automatic-downloads2"].dictionary() : OBDictionary{};
+    automatic.set("configurations", OBValue(OBArray{OBValue(OBDictionary{{"media-types", kinds}})}));
+    bag.set("automatic-downloads2", OBValue(std::move(automatic)));
 }
 
 // --- Family, lookups, claims, ownership, passes -------------------------------------------

@@ -109,6 +109,8 @@ private:
     OBTestHTTPResponse logout(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse updatePasswordSettings(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse pushNotificationType(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    void addAutomaticDownloadConfigurations(OBDictionary& bag) const;
     OBDictionary lookupResults(const OBDictionary& p) const;
 
     // The answer of a route that wants a sign-in, to a request without a known token.

@@ -490,3 +490,15 @@ TEST_F(SFXStoreTest, AccountRequestsSignOutKeepPasswordSettingsAndRecordPushType
     EXPECT_EQ(logouts[1]["dsid"].longLongValue(), 0);
     EXPECT_EQ(state()["signedIn"].longLongValue(), 0);
 }
+
+TEST_F(SFXStoreTest, TheBagAllowsTheScenariosAutomaticKindsAndTheAccountHasItsOwnOn) {
+    start({"--scenario", scenario(R"({"accounts": [{"dsid": 5, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+        "services": {"automaticDownloadKinds": ["books", "media"], "enabledMediaKinds": ["books"]}})")});
+    OBValue bag = plistOf(get("/bag")->body);
+    EXPECT_EQ(bag["automatic-downloads2"]["downloads-url"].stringValue(), store->URLString("/store/automatic-downloads2"));
+    EXPECT_EQ(bag["automatic-downloads2"]["configurations"][0]["media-types"].count(), 2u);
+    EXPECT_EQ(storePost("/store/enabled-media-types", "")["failureType"].stringValue(), "2034");
+    OBValue kinds = storePost("/store/enabled-media-types", "", signedIn(signIn()))["enabled-media-kinds"];
+    ASSERT_EQ(kinds.count(), 1u);
+    EXPECT_EQ(kinds[0].stringValue(), "books");
+}
