@@ -536,9 +536,13 @@ OBValue DaemonAccountStore::_copyWyreAccounts() const {
     return OBValue(encodings);
 }
 
-// The gate, the keep-alive assertion and the queue: the work fills the reply (none for a message that wants none).
 void DaemonAccountStore::handleMessage(VSWyreMessage* message, VSWyreChannel* connection, Work work) {
-    if (!isEntitled(connection)) {
+    handleGatedMessage(message, connection, isEntitled(connection), std::move(work));
+}
+
+// The gate, the keep-alive assertion and the queue: the work fills the reply (none for a message that wants none).
+void DaemonAccountStore::handleGatedMessage(VSWyreMessage* message, VSWyreChannel* connection, bool admitted, Work work) {
+    if (!admitted) {
         if (Ref<VSWyreMessage> reply = message->createReply()) sendReply(connection, reply.get());
         return;
     }
@@ -625,23 +629,13 @@ void DaemonAccountStore::setAccountCreditsWithMessage_connection(VSWyreMessage* 
 // 182: whether a locker account exists, for a client the user let use the media library.
 void DaemonAccountStore::sdk_hasActiveLockerAccount_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     const std::string bundle = connection && connection->peer() ? VSCopyBundleIdentifierForAuditToken(connection->peer()->auditTokenData()) : "";
-    if (!PSPrivacyConsent::isAllowed(PSPrivacyServiceMediaLibrary, bundle)) {
-        if (Ref<VSWyreMessage> reply = message->createReply()) sendReply(connection, reply.get());
-        return;
-    }
-    keepAlive(true, AccountStoreAssertion);
-    Ref<DaemonAccountStore> store = defaultStore();
-    Ref<VSWyreMessage> kept(message);
-    Ref<VSWyreChannel> channel(connection);
-    store->dispatchAsync([store, kept, channel] {
-        const auto& list = store->_accounts();
-        const bool locker = std::any_of(list.begin(), list.end(), [](const Ref<VSAccount>& each) { return each->isActiveLockerAccount(); });
-        if (Ref<VSWyreMessage> reply = kept->createReply()) {
-            reply->setValue("0", locker);
-            sendReply(channel.get(), reply.get());
-        }
-        keepAlive(false, AccountStoreAssertion);
-    });
+    handleGatedMessage(message, connection, PSPrivacyConsent::isAllowed(PSPrivacyServiceMediaLibrary, bundle),
+                       [](DaemonAccountStore* store, VSWyreMessage* reply) {
+                           const auto& list = store->_accounts();
+                           const bool locker = std::any_of(list.begin(), list.end(),
+                                                           [](const Ref<VSAccount>& each) { return each->isActiveLockerAccount(); });
+                           if (reply) reply->setValue("0", locker);
+                       });
 }
 
 // 158: the settings go to the store first; only a success changes the account. The assertion is held

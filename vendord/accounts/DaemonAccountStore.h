@@ -86,6 +86,7 @@ private:
     void dispatchSync(const std::function<void()>& block) const;
     void dispatchAsync(std::function<void()> block) const;
     static void handleMessage(VSWyreMessage* message, VSWyreChannel* connection, Work work);
+    static void handleGatedMessage(VSWyreMessage* message, VSWyreChannel* connection, bool admitted, Work work);
 
     Ref<VSAccount> firstAccountWhere(const std::function<bool(const VSAccount&)>& test) const;
     std::vector<Ref<VSAccount>>& _accounts() const;

@@ -59,7 +59,8 @@ void GetAutomaticDownloadKindsOperation::run() {
     Ref<OBError> error;
     bool fetched = runSubOperation(request.get(), &error);
     if (fetched) {
-        const OBValue& kinds = request->output()["enabled-media-kinds"];
+        const OBValue output = request->output();
+        const OBValue& kinds = output["enabled-media-kinds"];
         if (kinds.isArray()) {
             std::vector<std::string> found;
             for (const OBValue& kind : kinds.array())
