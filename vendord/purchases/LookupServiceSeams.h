@@ -1,7 +1,8 @@
 #pragma once
 // What the store's side operations (lookups, family, claims, ask to buy,
-// passes) reach that is not built here: the platform's family purchase-request queue and passes classes
-// (weakly linked: not on this system) and the maker's primary cloud account.
+// passes) reach that is not built here: the platform's family
+// purchase-request queue and passes classes (weakly linked: not on this
+// system) and the maker's primary cloud account.
 // Each call is recorded by the system's receiver and selector; an issue that
 // builds a service replaces its method (subclass and `setShared`).
 
