@@ -33,6 +33,8 @@ Ref<PSAccount> PSAccount::makeWithDictionary(const OBDictionary& d) {
     if (!d["Identifier"].isString() || !d["AccountType"].isString()) return nullptr;
     Ref<PSAccount> a = make(d["Identifier"].string(), d["AccountType"].string(), d["DisplayName"].stringValue());
     a->_primary = d["Primary"].boolValue();
+    a->_username = d["Username"].isString() ? d["Username"].string() : std::string();
+    a->_authenticated = d["Authenticated"].isBool() && d["Authenticated"].boolValue();
     a->_managed = d["Managed"].isBool() && d["Managed"].boolValue();
     a->_provisioned = strings(d["ProvisionedDataclasses"]);
     a->_enabled = strings(d["EnabledDataclasses"]);
@@ -43,6 +45,8 @@ OBDictionary PSAccount::dictionaryRepresentation() const {
     return OBDictionary{{"Identifier", OBValue(_identifier)},
                         {"AccountType", OBValue(_accountType)},
                         {"DisplayName", OBValue(_displayName)},
+                        {"Username", OBValue(_username)},
+                        {"Authenticated", OBValue(_authenticated)},
                         {"Primary", OBValue(_primary)},
                         {"Managed", OBValue(_managed)},
                         {"ProvisionedDataclasses", array(_provisioned)},
@@ -67,5 +71,6 @@ void PSAccount::obRegister(OBRegistry& r) {
         .factory(nullptr)
         .exposed("identifier", &PSAccount::identifier)
         .exposed("displayName", &PSAccount::displayName)
+        .exposed("username", &PSAccount::username)
         .exposed("accountType", &PSAccount::accountType);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// One account of the platform's account store: its type, display name and the
-// data classes (the services it may sync or back up) it is provisioned for and
-// has switched on.
+// One account of the platform's account store: its type, display name, user
+// name, whether it is authenticated, and the data classes (the services it may
+// sync or back up) it is provisioned for and has switched on. Its credential
+// (what signed it in) is held in memory only: the store's file never has it.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -13,6 +14,8 @@
 class OBRegistry;
 
 inline constexpr std::string_view PSAccountTypeOrivane = "com.orivane.account.Orivane";
+// The type of the store's accounts.
+inline constexpr std::string_view PSAccountTypeMelodexStore = "com.orivane.account.MelodexStore";
 inline constexpr std::string_view PSAccountDataclassBackup = "com.orivane.Dataclass.Backup";
 
 class PSAccount : public OBObject {
@@ -25,6 +28,12 @@ public:
     const std::string& identifier() const noexcept { return _identifier; }
     const std::string& accountType() const noexcept { return _accountType; }
     const std::string& displayName() const noexcept { return _displayName; }
+    const std::string& username() const noexcept { return _username; }
+    void setUsername(std::string username) { _username = std::move(username); }
+    bool isAuthenticated() const noexcept { return _authenticated; }
+    void setAuthenticated(bool authenticated) { _authenticated = authenticated; }
+    const std::string& credential() const noexcept { return _credential; }
+    void setCredential(std::string credential) { _credential = std::move(credential); }
     bool isPrimary() const noexcept { return _primary; }
     void setPrimary(bool primary) { _primary = primary; }
     // Managed by an organisation ("Managed" in the store; only a boolean true counts).
@@ -47,6 +56,9 @@ private:
     std::string _identifier;
     std::string _accountType;
     std::string _displayName;
+    std::string _username;
+    std::string _credential;
+    bool _authenticated = false;
     bool _primary = false;
     bool _managed = false;
     std::vector<std::string> _provisioned;

@@ -1,6 +1,7 @@
 #include "platform/system/PSAccountStore.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -22,6 +23,28 @@ OBArray readAccounts() {
     OBValue all = OBPropertyListSerialization::propertyListWithContentsOfFile(
         OBDeviceRoot::hostPath(PSAccountStore::storePath()), 0, nullptr, nullptr);
     return all["Accounts"].array();
+}
+
+bool writeAccounts(OBArray entries, Ref<OBError>* error) {
+    std::string path = OBDeviceRoot::hostPath(PSAccountStore::storePath());
+    OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
+    return OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue(OBDictionary{{"Accounts", OBValue(std::move(entries))}}), path, OBPropertyListBinaryFormat_v1_0, error);
+}
+
+Ref<OBError> noAccountError(const Ref<PSAccount>& account) {
+    return OBError::make(std::string(PSAccountStoreErrorDomain), PSAccountStoreErrorNoAccount,
+                         "The account store holds no account " + account->identifier() + ".");
+}
+
+// Runs one change of the store on its queue and reports there.
+void onSaveQueue(Ref<PSAccount> account, PSAccountStore::SaveCompletion completion,
+                 std::function<bool(const Ref<PSAccount>&, Ref<OBError>*)> change) {
+    obDispatchAsync(saveQueue(), [account, completion, change] {
+        Ref<OBError> error;
+        bool ok = change(account, &error);
+        if (completion) completion(ok, error);
+    });
 }
 
 }  // namespace
@@ -57,18 +80,53 @@ bool PSAccountStore::saveAccount(const Ref<PSAccount>& account, Ref<OBError>* er
             replaced = true;
         }
     if (!replaced) entries.push_back(OBValue(account->dictionaryRepresentation()));
-    std::string path = OBDeviceRoot::hostPath(storePath());
-    OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
-    return OBPropertyListSerialization::writePropertyList_toFile_format_error(
-        OBValue(OBDictionary{{"Accounts", OBValue(std::move(entries))}}), path, OBPropertyListBinaryFormat_v1_0, error);
+    return writeAccounts(std::move(entries), error);
 }
 
 void PSAccountStore::saveAccount_withCompletionHandler(Ref<PSAccount> account, SaveCompletion completion) {
-    obDispatchAsync(saveQueue(), [this, account, completion] {
-        Ref<OBError> error;
-        bool ok = saveAccount(account, &error);
-        if (completion) completion(ok, error);
-    });
+    onSaveQueue(account, completion, [this](const Ref<PSAccount>& a, Ref<OBError>* e) { return saveAccount(a, e); });
+}
+
+std::vector<Ref<PSAccount>> PSAccountStore::accountsWithAccountType(std::string_view type) const {
+    std::vector<Ref<PSAccount>> out;
+    for (const Ref<PSAccount>& a : accounts())
+        if (a->accountType() == type) out.push_back(a);
+    return out;
+}
+
+bool PSAccountStore::removeAccount(const Ref<PSAccount>& account, Ref<OBError>* error) {
+    std::lock_guard lock(gStoreLock);
+    OBArray entries = readAccounts();
+    size_t before = entries.size();
+    std::erase_if(entries, [&](const OBValue& entry) { return entry["Identifier"].string() == account->identifier(); });
+    if (entries.size() == before) {
+        if (error) *error = noAccountError(account);
+        return false;
+    }
+    return writeAccounts(std::move(entries), error);
+}
+
+void PSAccountStore::removeAccount_withCompletionHandler(Ref<PSAccount> account, SaveCompletion completion) {
+    onSaveQueue(account, completion, [this](const Ref<PSAccount>& a, Ref<OBError>* e) { return removeAccount(a, e); });
+}
+
+bool PSAccountStore::verifyCredentialsForAccount(const Ref<PSAccount>& account, Ref<OBError>* error) {
+    bool held = false;
+    for (const Ref<PSAccount>& a : accounts()) held = held || a->identifier() == account->identifier();
+    if (!held) {
+        if (error) *error = noAccountError(account);
+        return false;
+    }
+    if (account->credential().empty()) {
+        if (error) *error = OBError::make(std::string(PSAccountStoreErrorDomain), PSAccountStoreErrorNoCredential, "The account has no credential to verify.");
+        return false;
+    }
+    account->setAuthenticated(true);
+    return saveAccount(account, error);
+}
+
+void PSAccountStore::verifyCredentialsForAccount_withHandler(Ref<PSAccount> account, SaveCompletion handler) {
+    onSaveQueue(account, handler, [this](const Ref<PSAccount>& a, Ref<OBError>* e) { return verifyCredentialsForAccount(a, e); });
 }
 
 OB_REGISTERS(PSAccountStore);

@@ -11,6 +11,8 @@
 
 namespace {
 std::mutex gSettingsLock;
+// {client type: {setting: false}}
+constexpr std::string_view kClientRestrictionsKey = "ClientRestrictions";
 }
 
 std::string PSManagedSettings::storePath() {
@@ -20,6 +22,8 @@ std::string PSManagedSettings::storePath() {
 PSManagedBool PSManagedSettings::effectiveBoolValueForSetting(std::string_view setting) {
     std::lock_guard lock(gSettingsLock);
     OBValue all = OBPropertyListSerialization::propertyListWithContentsOfFile(storePath(), 0, nullptr, nullptr);
+    for (const auto& [client, restrictions] : all[kClientRestrictionsKey].isDictionary() ? all[kClientRestrictionsKey].dictionary() : OBDictionary{})
+        if (restrictions[setting].isBool() && !restrictions[setting].boolValue()) return PSManagedBoolExplicitNo;
     int64_t v = all[setting].longLongValue();
     return v == 1 || v == 2 ? PSManagedBool(v) : PSManagedBoolNoData;
 }
@@ -50,6 +54,18 @@ bool storeSetting(std::string_view setting, const OBValue& value) {
 
 bool PSManagedSettings::setEffectiveBoolValue(std::string_view setting, PSManagedBool value) {
     return storeSetting(setting, value == PSManagedBoolNoData ? OBValue() : OBValue(int64_t(value)));
+}
+
+bool PSManagedSettings::applyRestrictionDictionary_clientType(const OBDictionary& restrictions, std::string_view clientType) {
+    OBDictionary clients;
+    {
+        std::lock_guard lock(gSettingsLock);
+        OBValue all = OBPropertyListSerialization::propertyListWithContentsOfFile(storePath(), 0, nullptr, nullptr);
+        if (all[kClientRestrictionsKey].isDictionary()) clients = all[kClientRestrictionsKey].dictionary();
+    }
+    if (restrictions.empty()) clients.erase(clientType);
+    else clients.set(std::string(clientType), OBValue(restrictions));
+    return storeSetting(kClientRestrictionsKey, clients.empty() ? OBValue() : OBValue(std::move(clients)));
 }
 
 bool PSManagedSettings::isEnterpriseBookBackupAllowed() {

@@ -1,8 +1,11 @@
 #pragma once
 // Device-management settings: restrictions a management profile sets, each an
 // effective boolean where 1 is an explicit yes, 2 an explicit no and 0 no
-// setting at all. Stored under the root for every program; a change is
-// announced system-wide.
+// setting at all. A client (a program, by its type) may also restrict boolean
+// settings to false; while any client does, the setting is an explicit no.
+// Stored under the root for every program; a change is announced system-wide.
+
+#include "platform/core/OBValue.h"
 
 #include <string>
 #include <string_view>
@@ -17,6 +20,8 @@ inline constexpr std::string_view PSFeatureEnterpriseBookBackupAllowed = "allowE
 // The stores a restriction can close: music, films and television, and books.
 inline constexpr std::string_view PSFeatureMediaStoreAllowed = "allowMediaStore";
 inline constexpr std::string_view PSFeatureBookStoreAllowed = "allowBookStore";
+// Whether explicit content may be shown and bought.
+inline constexpr std::string_view PSFeatureExplicitContentAllowed = "allowExplicitContent";
 // The list setting of the applications whose data stays out of every backup.
 inline constexpr std::string_view PSSettingAppsRestrictedFromBackup = "appsRestrictedFromBackup";
 
@@ -33,6 +38,8 @@ public:
     static bool isBoolSettingLockedDownByRestrictions(std::string_view setting);
     // For tests and tools: NoData removes the setting.
     static bool setEffectiveBoolValue(std::string_view setting, PSManagedBool value);
+    // The client's restrictions ({setting: false}) in place of its earlier ones; empty lifts them.
+    static bool applyRestrictionDictionary_clientType(const OBDictionary& restrictions, std::string_view clientType);
 
     // Managed books are backed up unless a restriction says no.
     static bool isEnterpriseBookBackupAllowed();

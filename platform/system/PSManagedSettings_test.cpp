@@ -28,3 +28,17 @@ TEST(PSManagedSettings, BackupSettingsSetInOneProgramAreReadInAnother) {
     EXPECT_EQ(PSManagedSettings::appsRestrictedFromBackup(), (std::vector<std::string>{"com.example.secret", "com.example.two"}));
     EXPECT_EQ(psArkivoHelperStateLine("restricted"), "restricted com.example.secret,com.example.two,");
 }
+
+TEST(PSManagedSettings, AClientsRestrictionMakesTheSettingAnExplicitNoUntilItIsLifted) {
+    OBTemporaryDeviceRoot root;
+    ASSERT_TRUE(PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolExplicitYes));
+    ASSERT_TRUE(PSManagedSettings::applyRestrictionDictionary_clientType({{std::string(PSFeatureExplicitContentAllowed), false}}, "com.example.one"));
+    ASSERT_TRUE(PSManagedSettings::applyRestrictionDictionary_clientType({{std::string(PSFeatureExplicitContentAllowed), false}}, "com.example.two"));
+    EXPECT_TRUE(PSManagedSettings::isBoolSettingLockedDownByRestrictions(PSFeatureExplicitContentAllowed));
+    // One client lifting its own leaves the other's.
+    ASSERT_TRUE(PSManagedSettings::applyRestrictionDictionary_clientType({}, "com.example.one"));
+    EXPECT_EQ(PSManagedSettings::effectiveBoolValueForSetting(PSFeatureExplicitContentAllowed), PSManagedBoolExplicitNo);
+    ASSERT_TRUE(PSManagedSettings::applyRestrictionDictionary_clientType({}, "com.example.two"));
+    EXPECT_EQ(PSManagedSettings::effectiveBoolValueForSetting(PSFeatureExplicitContentAllowed), PSManagedBoolExplicitYes);
+    EXPECT_EQ(PSManagedSettings::effectiveBoolValueForSetting(PSFeatureMediaStoreAllowed), PSManagedBoolNoData) << "others untouched";
+}

@@ -137,6 +137,10 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"bundle-owns-check", &SFXStore::ownsCheck},
         {"getAddCreditPassUrl", &SFXStore::addCreditPass},
         {"ask-to-buy", &SFXStore::askToBuy},
+        {"logout", &SFXStore::logout},
+        {"update-password-settings", &SFXStore::updatePasswordSettings},
+        {"push-notification-types", &SFXStore::pushNotificationType},
+        {"enabled-media-types", &SFXStore::enabledMediaTypes},
     };
     return table;
 }
@@ -165,9 +169,14 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
     bool signedIn = request.header(SFXTokenHeader) && _knownTokens.count(*request.header(SFXTokenHeader));
-    if (_scenario->signInRequired.count(key) && !signedIn)
-        return failure(kSignInRequiredFailure, "Sign in to the store to go on.", 401);
+    if (_scenario->signInRequired.count(key) && !signedIn) return signInNeeded(key);
     return (this->*route->second)(request, parameters(request), account);
+}
+
+// A buy hears the need in its answer, as the store tells a buyer (the buy signs in and buys again);
+// the queue routes refuse at the HTTP level.
+OBTestHTTPResponse SFXStore::signInNeeded(const std::string& key) {
+    return failure(kSignInRequiredFailure, "Sign in to the store to go on.", key == "buyProduct" ? 200 : 401);
 }
 
 const SFXAccount* SFXStore::accountOfRequest(const OBTestHTTPRequest& request) const {
@@ -202,6 +211,8 @@ OBTestHTTPResponse SFXStore::bag() const {
     for (const auto& [key, route] : routes())
         if (key != "cancel" && key != "automatic-downloads2") bag.set(key, OBValue(storeURL(key)));
     bag.set("automatic-downloads2", OBValue(OBDictionary{{"downloads-url", OBValue(storeURL("automatic-downloads2"))}}));
+    bag.set("push-notification-types", OBValue(OBDictionary{{"add-push-notification-type-url", OBValue(storeURL("push-notification-types"))}}));
+    addAutomaticDownloadConfigurations(bag);
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     // Like a real store's bag, it vouches for its own hosts, so store requests to them carry the store's fields.
     bag.set("trustedDomains", OBValue(OBArray{OBValue("127.0.0.1"), OBValue("localhost")}));
@@ -488,6 +499,53 @@ OBTestHTTPResponse SFXStore::signInAnswer(const SFXAccount& account) const {
         .header("X-Set-Melodex-Store-Front", _scenario->storefront);
 }
 
+// --- Account requests -------------------------------------------------------------------
+
+// The token's account signs out: its token is forgotten. Every logout is recorded, also one the store
+// cannot place (its account is then 0).
+OBTestHTTPResponse SFXStore::logout(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    bool signedIn = isSignedIn(request);
+    _logouts.emplace_back(OBDictionary{{"dsid", OBValue(signedIn && account ? account->dsid : uint64_t(0))}, {"guid", p["guid"]}});
+    if (signedIn) _knownTokens.erase(*request.header(SFXTokenHeader));
+    return plist(OBValue(OBDictionary{}));
+}
+
+// "settings" {"free", "paid"}, each "always", "sometimes" or "never", for the token's account.
+OBTestHTTPResponse SFXStore::updatePasswordSettings(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    if (!isSignedIn(request) || !account) return failure(kSignInRequiredFailure, "Sign in to the store to go on.");
+    static const std::set<std::string> known = {"always", "sometimes", "never"};
+    const OBValue& settings = p["settings"];
+    for (const char* key : {"free", "paid"})
+        if (!settings[key].isString() || !known.count(settings[key].string()))
+            return plist(OBValue(OBDictionary{{"chimroDocType", OBValue("failure")}, {"customerMessage", OBValue("The password settings are not valid.")}}));
+    _passwordSettings.emplace_back(OBDictionary{{"dsid", OBValue(account->dsid)}, {"free", settings["free"]}, {"paid", settings["paid"]}});
+    return plist(OBValue(OBDictionary{{"chimroDocType", OBValue("success")}}));
+}
+
+// A change of the account's push notification types ("notification-type", "put-parameters"), recorded.
+OBTestHTTPResponse SFXStore::pushNotificationType(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    _pushNotificationTypes.emplace_back(OBDictionary{{"dsid", OBValue(isSignedIn(request) && account ? account->dsid : uint64_t(0))},
+                                                     {"notification-type", p["notification-type"]},
+                                                     {"put-parameters", p["put-parameters"]}});
+    return plist(OBValue(OBDictionary{}));
+}
+
+// The kinds the signed-in account has switched on for automatic downloads (the scenario's "enabledMediaKinds").
+OBTestHTTPResponse SFXStore::enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary&, const SFXAccount*) {
+    if (!isSignedIn(request)) return failure(kSignInRequiredFailure, "Sign in to the store to go on.");
+    const OBValue& kinds = _scenario->services["enabledMediaKinds"];
+    return plist(OBValue(OBDictionary{{"enabled-media-kinds", kinds.isArray() ? kinds : OBValue(OBArray{})}}));
+}
+
+// The kinds the store allows for automatic downloads (the scenario's "automaticDownloadKinds"), as one configuration.
+void SFXStore::addAutomaticDownloadConfigurations(OBDictionary& bag) const {
+    const OBValue& kinds = _scenario->services["automaticDownloadKinds"];
+    if (!kinds.isArray()) return;
+    OBDictionary automatic = bag["automatic-downloads2"].isDictionary() ? bag["automatic-downloads2"].dictionary() : OBDictionary{};
+    automatic.set("configurations", OBValue(OBArray{OBValue(OBDictionary{{"media-types", kinds}})}));
+    bag.set("automatic-downloads2", OBValue(std::move(automatic)));
+}
+
 // --- Family, lookups, claims, ownership, passes -------------------------------------------
 
 namespace {
@@ -646,6 +704,9 @@ void SFXStore::startOver() {
     _issuedTokens.clear();
     _buys.clear();
     _pings.clear();
+    _logouts.clear();
+    _passwordSettings.clear();
+    _pushNotificationTypes.clear();
     _nextTransaction = kFirstTransaction;
     _preorders = _scenario->preorders;
     for (const auto& q : _scenario->queued)
@@ -668,7 +729,9 @@ OBDictionary SFXStore::state() const {
                         {"finished", OBValue(_finished)},             {"cancelled", OBValue(_cancelled)},
                         {"preorders", OBValue(std::move(preorders))}, {"cancelledPreorders", OBValue(_cancelledPreorders)},
                         {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))},
-                        {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)}};
+                        {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)},
+                        {"logouts", OBValue(_logouts)},               {"passwordSettings", OBValue(_passwordSettings)},
+                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}};
 }
 
 void SFXStore::obRegister(OBRegistry& r) { r.def<SFXStore, OBObject>("SFXStore").factory(nullptr); }

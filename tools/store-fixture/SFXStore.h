@@ -105,8 +105,16 @@ private:
     OBTestHTTPResponse addCreditPass(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse askToBuy(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     bool isSignedIn(const OBTestHTTPRequest& request) const;
+    // The account requests: sign-out, password settings, push notification types.
+    OBTestHTTPResponse logout(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse updatePasswordSettings(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse pushNotificationType(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    void addAutomaticDownloadConfigurations(OBDictionary& bag) const;
     OBDictionary lookupResults(const OBDictionary& p) const;
 
+    // The answer of a route that wants a sign-in, to a request without a known token.
+    static OBTestHTTPResponse signInNeeded(const std::string& key);
     // The account of the request's token; else the scenario's first (for routes that want none).
     const SFXAccount* accountOfRequest(const OBTestHTTPRequest& request) const;
     std::string queueOfItem(const SFXItem& item) const;
@@ -133,5 +141,6 @@ private:
     std::map<std::string, uint64_t> _issuedTokens;  // tokens a buy answer handed out -> their account
     OBArray _purchases, _finished, _cancelled, _cancelledPreorders, _signIns;
     OBArray _buys, _pings;
+    OBArray _logouts, _passwordSettings, _pushNotificationTypes;
     uint64_t _nextTransaction = 0;
 };

@@ -107,8 +107,8 @@ TEST_F(SFXStoreTest, SignInThenBuyAnswersTheBookInTradewellsMetadataKeys) {
     start();
     EXPECT_EQ(signIn("wrong"), "");
     auto refused = post("/store/buyProduct", "product=1001");
-    EXPECT_EQ(refused->status, 401);
-    EXPECT_FALSE(plistOf(refused->body)["failureType"].isNull());
+    EXPECT_EQ(refused->status, 200);
+    EXPECT_EQ(plistOf(refused->body)["failureType"].stringValue(), "2034");
 
     std::string token = signIn();
     ASSERT_FALSE(token.empty());
@@ -354,7 +354,7 @@ TEST_F(SFXServerTest, RecordsStoreRequestsWithBodiesDecodedAndResetStartsOver) {
     EXPECT_EQ(store->requests().count(), 0u);
     EXPECT_EQ(state()["queue"].count(), 0u);
     EXPECT_EQ(state()["faults"].count(), 0u);
-    EXPECT_EQ(post("/store/buyProduct", "product=1001", signedIn(token))->status, 401);  // tokens are forgotten
+    EXPECT_EQ(plistOf(post("/store/buyProduct", "product=1001", signedIn(token))->body)["failureType"].stringValue(), "2034");  // tokens are forgotten
 }
 
 TEST_F(SFXServerTest, ListensOnTheLoopbackInterfaceOnly) {
@@ -442,6 +442,63 @@ TEST_F(SFXStoreTest, BuyAnswersHandOutTokensPingsAndBatchCancelsAndEachBuyIsReco
     EXPECT_EQ(now["pings"][1]["method"].stringValue(), "POST");
 
     ASSERT_TRUE(store->reset());
-    EXPECT_EQ(post("/store/buyProduct", "product=11", signedIn(issued))->status, 401);  // issued tokens are forgotten too
+    EXPECT_EQ(plistOf(post("/store/buyProduct", "product=11", signedIn(issued))->body)["failureType"].stringValue(), "2034");  // issued tokens are forgotten too
     EXPECT_EQ(state()["buys"].count(), 0u);
+}
+
+TEST_F(SFXStoreTest, AccountRequestsSignOutKeepPasswordSettingsAndRecordPushTypes) {
+    start();
+    OBValue bag = plistOf(get("/bag")->body);
+    EXPECT_EQ(bag["logout"].stringValue(), store->URLString("/store/logout"));
+    EXPECT_EQ(bag["push-notification-types"]["add-push-notification-type-url"].stringValue(), store->URLString("/store/push-notification-types"));
+    std::string token = signIn();
+    ASSERT_FALSE(token.empty());
+
+    // Settings: known texts for a signed-in account only.
+    struct Case {
+        std::string form;
+        bool signedIn;
+        std::string docType;
+    } cases[] = {
+        {"settings[free]=never", true, "failure"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        OBValue answer = storePost("/store/update-password-settings", c.form, c.signedIn ? signedIn(token) : httplib::Headers{});
+        EXPECT_EQ(answer["chimroDocType"].stringValue(), c.docType);
+        EXPECT_EQ(answer["failureType"].stringValue(), c.signedIn ? "" : "2034");
+    }
+    OBDictionary settings{{"settings", OBValue(OBDictionary{{"free", OBValue("never")}, {"paid", OBValue("always")}})}, {"guid", OBValue("g")}};
+    auto body = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(settings), OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    auto accepted = client->Post("/store/update-password-settings", signedIn(token), body->toString(), "application/x-orivane-plist");
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(plistOf(accepted->body)["chimroDocType"].stringValue(), "success");
+    EXPECT_EQ(state()["passwordSettings"][0]["free"].stringValue(), "never");
+    EXPECT_EQ(state()["passwordSettings"][0]["dsid"].longLongValue(), 1234567890);
+
+    EXPECT_TRUE(storePost("/store/push-notification-types", "notification-type=bzbookkeeper", signedIn(token)).isDictionary());
+    EXPECT_EQ(state()["pushNotificationTypes"][0]["notification-type"].stringValue(), "bzbookkeeper");
+
+    // The logout forgets the token; a second one is recorded for no account.
+    EXPECT_TRUE(storePost("/store/logout", "guid=g", signedIn(token)).isDictionary());
+    EXPECT_TRUE(storePost("/store/logout", "guid=g", signedIn(token)).isDictionary());
+    OBValue logouts = state()["logouts"];
+    ASSERT_EQ(logouts.count(), 2u);
+    EXPECT_EQ(logouts[0]["dsid"].longLongValue(), 1234567890);
+    EXPECT_EQ(logouts[0]["guid"].stringValue(), "g");
+    EXPECT_EQ(logouts[1]["dsid"].longLongValue(), 0);
+    EXPECT_EQ(state()["signedIn"].longLongValue(), 0);
+}
+
+TEST_F(SFXStoreTest, TheBagAllowsTheScenariosAutomaticKindsAndTheAccountHasItsOwnOn) {
+    start({"--scenario", scenario(R"({"accounts": [{"dsid": 5, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+        "services": {"automaticDownloadKinds": ["books", "media"], "enabledMediaKinds": ["books"]}})")});
+    OBValue bag = plistOf(get("/bag")->body);
+    EXPECT_EQ(bag["automatic-downloads2"]["downloads-url"].stringValue(), store->URLString("/store/automatic-downloads2"));
+    EXPECT_EQ(bag["automatic-downloads2"]["configurations"][0]["media-types"].count(), 2u);
+    EXPECT_EQ(storePost("/store/enabled-media-types", "")["failureType"].stringValue(), "2034");
+    OBValue kinds = storePost("/store/enabled-media-types", "", signedIn(signIn()))["enabled-media-kinds"];
+    ASSERT_EQ(kinds.count(), 1u);
+    EXPECT_EQ(kinds[0].stringValue(), "books");
 }

@@ -8,13 +8,21 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/tradewell/VSAuditToken.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSAccount.h"
+#include "platform/system/PSAccountStore.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSPrivacyConsent.h"
+#include "vendord/accounts/LogoutOperation.h"
+#include "vendord/accounts/UpdateAccountPasswordSettingsOperation.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
 #include "vendord/frame/Daemon.h"
 #include "vendord/frame/DaemonServiceSeams.h"
@@ -30,6 +38,7 @@ constexpr std::string_view AuthenticationActiveKey = "AuthenticationActive";
 constexpr std::string_view AccountStoreAssertion = "com.orivane.vendord.AccountStore";
 constexpr std::string_view RadioAssertion = "com.orivane.vendord.RadioDeleteModel";
 constexpr std::string_view ClassName = "DaemonAccountStore";
+constexpr std::string_view PairgateAccountChangedNotification = "com.orivane.mobile.pairgate.MelodexAccountChanged";
 
 void keepAlive(bool take, std::string_view name) {
     Daemon* daemon = Daemon::daemon();
@@ -78,12 +87,42 @@ DaemonAccountStore::DaemonAccountStore()
 
 DaemonAccountStore::~DaemonAccountStore() {
     for (const Ref<OBObject>& observer : _authenticationObservers) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    if (_pairingToken) PSNotifyCenter::shared()->cancel(*_pairingToken);
 }
 
 Ref<DaemonAccountStore> DaemonAccountStore::make() {
     Ref<DaemonAccountStore> store = adopt(new DaemonAccountStore());
     store->observeAuthentication();
     return store;
+}
+
+// The pairing service announces the store domain's account dictionary, written by another program.
+void DaemonAccountStore::observePairingService() {
+    if (_pairingToken) return;
+    Weak<DaemonAccountStore> weak(this);
+    int token = 0;
+    if (PSNotifyCenter::shared()->registerDispatch(PairgateAccountChangedNotification, &token, nullptr, [weak](int) {
+            if (Ref<DaemonAccountStore> store = weak.lock()) store->dispatchAsync([store] { store->_accountChangeNotification(); });
+        }) == 0)
+        _pairingToken = token;
+}
+
+// An account the pairing service names that the list does not know yet joins it, as the active account
+// when there is none (then the claim trigger).
+void DaemonAccountStore::_accountChangeNotification() {
+    if (!_keyValueStore) return;
+    OBDictionary announced;
+    for (std::string_view key : VSAccountPairgateKeys())
+        if (OBValue value = _keyValueStore->valueForDomain_key(kVSPairgateDomainMelodexStore, key); !value.isNull())
+            announced.set(std::string(key), value);
+    if (announced.empty()) return;
+    Ref<VSAccount> account = VSAccount::make();
+    account->setPairgateDictionary(announced);
+    account->setAccountSource(1);
+    if (!account->uniqueIdentifier() || account->accountName().empty() || _accountWithUniqueIdentifier(account->uniqueIdentifier())) return;
+    const auto& list = _accounts();
+    const bool makeActive = std::none_of(list.begin(), list.end(), [](const Ref<VSAccount>& each) { return each->isActive(); });
+    if (_addAccount_asActiveAccount_asActiveLockerAccount(account, makeActive, false) && makeActive) _claimUserApps();
 }
 
 // The AuthenticationActive flag follows the sign-ins of this process; it touches the defaults only.
@@ -383,6 +422,22 @@ void DaemonAccountStore::signOutAllAccountsWithCompletionBlock(std::function<voi
     if (completion) completion();
 }
 
+// The platform's account of the store type with the account's user name.
+void DaemonAccountStore::_removePlatformAccount(const std::string& username) {
+    PSAccountStore* platform = PSAccountStore::defaultStore();
+    for (const Ref<PSAccount>& found : platform->accountsWithAccountType(PSAccountTypeMelodexStore)) {
+        if (found->username() != username) continue;
+        platform->removeAccount_withCompletionHandler(found, [username, found](bool removed, Ref<OBError> error) {
+            if (removed) VSDebugLog(3, "%@: Successfully removed PlatformAccount for account: %@ ", std::string(ClassName), username);
+            else
+                VSDebugLog(1, "%@: Error removing PlatformAccount: %@ %@ %@", std::string(ClassName), username, found->description(),
+                           error ? error->description() : std::string("(null)"));
+        });
+        return;
+    }
+    VSDebugLog(2, "%@: Unable to find PlatformAccount for username: %@", std::string(ClassName), username);
+}
+
 void DaemonAccountStore::_signOutAccount(VSAccount* account) {
     DaemonServiceSeams* seams = DaemonServiceSeams::shared();
     const OBValue dsid(account->uniqueIdentifier());
@@ -392,7 +447,7 @@ void DaemonAccountStore::_signOutAccount(VSAccount* account) {
             _keyValueStore->removeAccountFromDomain(kVSPairgateDomainMelodexStore);
             _keyValueStore->removeAccountFromDomain(kVSPairgateDomainMelodexStoreDaemon);
         }
-        seams->sendToService("LogoutOperation", "", "queueLogoutForAccount:", {account->copyWyreEncoding()});
+        LogoutOperation::queueLogoutForAccount(account);
         seams->sendToService("DaemonBiometricStore", "", "obliterateBiometricDataForDSID:", {dsid});
         auto defaults = daemonDefaults();
         for (int tokenType : {0, 1}) defaults->removeObjectForKey("LastAuthenticationTime-" + std::to_string(tokenType));
@@ -404,11 +459,7 @@ void DaemonAccountStore::_signOutAccount(VSAccount* account) {
             background->sendToService("VSDevice", "currentDevice", "resetStoreFrontForSignOut");
         });
     }
-    // The platform's account of the store type, by user name (the platform's store has none yet).
-    OBValue removed = seams->sendToService("PSAccountStore", "defaultStore", "removeStoreAccountWithUsername:",
-                                           {account->accountName()});
-    if (!removed.boolValue())
-        VSDebugLog(2, "%@: Unable to find PlatformAccount for username: %@", std::string(ClassName), account->accountName());
+    _removePlatformAccount(account->accountName());
     if (active) deleteRadioData();
     if (account->isActiveLockerAccount() && _keyValueStore) {
         _keyValueStore->setValue_forDomain_key(OBValue(), kVSPairgateDomainMelodexStore, kVSKeyValueStoreActiveLockerAccountKey);
@@ -473,6 +524,8 @@ void DaemonAccountStore::observeWyreServer(VSWyreServer* server) {
         {73, "resetAccountWithMessage:connection:"},
         {74, "setAccountCreditsWithMessage:connection:"},
         {75, "signOutAccountsWithMessage:connection:"},
+        {158, "updateAccountPasswordSettings:connection:"},
+        {182, "sdk_hasActiveLockerAccount:connection:"},
     };
     for (const auto& [number, selector] : handlers) server->addObserver_selector_forMessage(cls, obSel(selector), number);
 }
@@ -483,9 +536,13 @@ OBValue DaemonAccountStore::_copyWyreAccounts() const {
     return OBValue(encodings);
 }
 
-// The gate, the keep-alive assertion and the queue: the work fills the reply (none for a message that wants none).
 void DaemonAccountStore::handleMessage(VSWyreMessage* message, VSWyreChannel* connection, Work work) {
-    if (!isEntitled(connection)) {
+    handleGatedMessage(message, connection, isEntitled(connection), std::move(work));
+}
+
+// The gate, the keep-alive assertion and the queue: the work fills the reply (none for a message that wants none).
+void DaemonAccountStore::handleGatedMessage(VSWyreMessage* message, VSWyreChannel* connection, bool admitted, Work work) {
+    if (!admitted) {
         if (Ref<VSWyreMessage> reply = message->createReply()) sendReply(connection, reply.get());
         return;
     }
@@ -569,6 +626,61 @@ void DaemonAccountStore::setAccountCreditsWithMessage_connection(VSWyreMessage* 
     });
 }
 
+// 182: whether a locker account exists, for a client the user let use the media library.
+void DaemonAccountStore::sdk_hasActiveLockerAccount_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    const std::string bundle = connection && connection->peer() ? VSCopyBundleIdentifierForAuditToken(connection->peer()->auditTokenData()) : "";
+    handleGatedMessage(message, connection, PSPrivacyConsent::isAllowed(PSPrivacyServiceMediaLibrary, bundle),
+                       [](DaemonAccountStore* store, VSWyreMessage* reply) {
+                           const auto& list = store->_accounts();
+                           const bool locker = std::any_of(list.begin(), list.end(),
+                                                           [](const Ref<VSAccount>& each) { return each->isActiveLockerAccount(); });
+                           if (reply) reply->setValue("0", locker);
+                       });
+}
+
+// 158: the settings go to the store first; only a success changes the account. The assertion is held
+// until the reply was sent.
+void DaemonAccountStore::updateAccountPasswordSettings_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    std::optional<int64_t> dsid = dsidArgument(message, "1");
+    if (!isEntitled(connection) || !dsid) {
+        if (Ref<VSWyreMessage> reply = message->createReply()) sendReply(connection, reply.get());
+        return;
+    }
+    const int64_t free = VSWyreDictionaryCopyCFObjectWithClass(message, "2", "OBNumber").longLongValue();
+    const int64_t paid = VSWyreDictionaryCopyCFObjectWithClass(message, "3", "OBNumber").longLongValue();
+    Ref<VSURLRequestProperties> properties =
+        VSURLRequestProperties::initWithWyreEncoding(VSWyreDictionaryCopyCFObjectWithClass(message, "4", "OBDictionary"));
+    if (!properties) properties = VSURLRequestProperties::make();
+    Ref<DaemonAccountStore> store = defaultStore();
+    // The request goes as the account it changes.
+    if (Ref<VSAccount> account = store->accountWithUniqueIdentifier(*dsid); account && !account->secureToken().empty())
+        properties->setValue_forHTTPHeaderField(account->secureToken(), std::string(VSHTTPHeaderXToken));
+    keepAlive(true, AccountStoreAssertion);
+    Ref<UpdateAccountPasswordSettingsOperation> operation =
+        UpdateAccountPasswordSettingsOperation::initWithFreeDownloadsPasswordSetting_paidPurchasesPasswordSetting(free, paid, properties.get());
+    Ref<VSWyreMessage> kept(message);
+    Ref<VSWyreChannel> channel(connection);
+    Weak<UpdateAccountPasswordSettingsOperation> weak(operation);
+    operation->setCompletionBlock([store, kept, channel, weak, dsid = *dsid, free, paid] {
+        Ref<UpdateAccountPasswordSettingsOperation> done = weak.lock();
+        const bool succeeded = done && done->success();
+        store->dispatchSync([&] {
+            Ref<VSAccount> account = succeeded ? store->_accountWithUniqueIdentifier(dsid) : nullptr;
+            if (!account) return;
+            account->setFreeDownloadsPasswordSetting(free);
+            account->setPaidPurchasesPasswordSetting(paid);
+            store->_synchronizeData();
+        });
+        if (Ref<VSWyreMessage> reply = kept->createReply()) {
+            reply->setValue("1", succeeded);
+            if (done && done->error()) VSWyreDictionarySetCFObject(reply.get(), "2", OBValue(done->error()));
+            sendReply(channel.get(), reply.get());
+        }
+        keepAlive(false, AccountStoreAssertion);
+    });
+    VIOperationQueue::mainQueue()->addOperation(operation.get());
+}
+
 void DaemonAccountStore::signOutAccountsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     const OBValue raw = VSWyreCreateCFObjectFromWyreObject(message->dictionary()["1"]);
     // Only a missing "1" or an empty array signs every account out; a value of another class changes nothing.
@@ -607,6 +719,8 @@ void DaemonAccountStore::obRegister(OBRegistry& r) {
         .classMethod("resetAccountWithMessage:connection:", &DaemonAccountStore::resetAccountWithMessage_connection)
         .classMethod("setAccountCreditsWithMessage:connection:", &DaemonAccountStore::setAccountCreditsWithMessage_connection)
         .classMethod("signOutAccountsWithMessage:connection:", &DaemonAccountStore::signOutAccountsWithMessage_connection)
+        .classMethod("updateAccountPasswordSettings:connection:", &DaemonAccountStore::updateAccountPasswordSettings_connection)
+        .classMethod("sdk_hasActiveLockerAccount:connection:", &DaemonAccountStore::sdk_hasActiveLockerAccount_connection)
         .exposed("activeAccount", &DaemonAccountStore::activeAccount)
         .exposed("activeLockerAccount", &DaemonAccountStore::activeLockerAccount)
         .exposed("accountWithUniqueIdentifier:", &DaemonAccountStore::accountWithUniqueIdentifier)
@@ -618,5 +732,6 @@ void DaemonAccountStore::obRegister(OBRegistry& r) {
         .exposed("synchronizeData", &DaemonAccountStore::synchronizeData)
         .exposed("reloadAccounts", &DaemonAccountStore::reloadAccounts)
         .exposed("isAuthenticationActive", &DaemonAccountStore::isAuthenticationActive)
-        .exposed("resetAuthenticationState", &DaemonAccountStore::resetAuthenticationState);
+        .exposed("resetAuthenticationState", &DaemonAccountStore::resetAuthenticationState)
+        .exposed("observePairingService", &DaemonAccountStore::observePairingService);
 }

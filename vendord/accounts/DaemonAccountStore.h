@@ -32,6 +32,9 @@ public:
     // The older file, read once into the key-value store and then removed.
     static std::string accountsFilePath();
     static void observeWyreServer(VSWyreServer* server);
+    // An account the pairing service announces in the store domain joins the list (the active one when
+    // there is none); one of a DSID already listed changes nothing.
+    void observePairingService();
 
     std::vector<Ref<VSAccount>> accounts() const override;
     Ref<VSAccount> activeAccount() const override;
@@ -72,6 +75,8 @@ public:
     static void resetAccountWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
     static void setAccountCreditsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
     static void signOutAccountsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void updateAccountPasswordSettings_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static void sdk_hasActiveLockerAccount_connection(VSWyreMessage* message, VSWyreChannel* connection);
 
     static void obRegister(OBRegistry&);
 
@@ -81,6 +86,7 @@ private:
     void dispatchSync(const std::function<void()>& block) const;
     void dispatchAsync(std::function<void()> block) const;
     static void handleMessage(VSWyreMessage* message, VSWyreChannel* connection, Work work);
+    static void handleGatedMessage(VSWyreMessage* message, VSWyreChannel* connection, bool admitted, Work work);
 
     Ref<VSAccount> firstAccountWhere(const std::function<bool(const VSAccount&)>& test) const;
     std::vector<Ref<VSAccount>>& _accounts() const;
@@ -90,6 +96,7 @@ private:
     void _setActiveAccount(VSAccount* account);
     void _setActiveLockerAccount(VSAccount* account);
     void _setCreditsString_forAccountWithUniqueIdentifier(const std::string& credits, int64_t identifier);
+    void _removePlatformAccount(const std::string& username);
     void _signOutAccount(VSAccount* account);
     bool _synchronizeData();
     void _postAccountStoreDidChange();
@@ -97,9 +104,11 @@ private:
     OBValue _copyWyreAccounts() const;
 
     void observeAuthentication();
+    void _accountChangeNotification();
 
     Ref<OBDispatchQueue> _queue;
     std::vector<Ref<OBObject>> _authenticationObservers;
     Ref<VSKeyValueStore> _keyValueStore;
+    std::optional<int> _pairingToken;
     mutable std::optional<std::vector<Ref<VSAccount>>> _accountList;
 };

@@ -11,6 +11,10 @@
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSAccount.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSPrivacyConsent.h"
+#include "platform/system/PSAccountStore.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
 #include "vendord/frame/DaemonServiceSeams.h"
@@ -22,6 +26,8 @@
 #include <sstream>
 
 namespace {
+const char kLogoutsFirstStep[] = "+[SetAutomaticDownloadKindsOperation runWithDownloadKinds:authenticationContext:]";
+
 Ref<VSAccount> account(int64_t dsid, std::string token = {}) {
     Ref<VSAccount> account = VSAccount::make();
     account->setUniqueIdentifier(dsid);
@@ -131,9 +137,16 @@ TEST_F(DaemonAccountStoreTest, SigningOutKeepsTheAccountListedWithoutTokenAndOnl
     OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->setObject(OBValue(int64_t(42)), VSAccountDemoDSPersonIDKey);
     seams->clearCalls();
 
+    // The platform's store account of that name goes with it; another's stays.
+    for (const auto& [identifier, name] : {std::pair{"S42", "reader42@example.invalid"}, {"S43", "other@example.invalid"}}) {
+        Ref<PSAccount> platform = PSAccount::make(identifier, std::string(PSAccountTypeMelodexStore), name);
+        platform->setUsername(name);
+        ASSERT_TRUE(PSAccountStore::defaultStore()->saveAccount(platform, nullptr));
+    }
     store->signOutAccount(store->accountWithUniqueIdentifier(42));
-    EXPECT_EQ(callsNamed("+[LogoutOperation queueLogoutForAccount:]"), 0u);
-    EXPECT_EQ(callsNamed("-[PSAccountStore removeStoreAccountWithUsername:]"), 1u);
+    EXPECT_EQ(callsNamed(kLogoutsFirstStep), 0u);
+    EXPECT_TRUE(OBTestPump::runUntil([] { return PSAccountStore::defaultStore()->accountsWithAccountType(PSAccountTypeMelodexStore).size() == 1; }));
+    EXPECT_EQ(PSAccountStore::defaultStore()->accountsWithAccountType(PSAccountTypeMelodexStore)[0]->username(), "other@example.invalid");
     EXPECT_EQ(callsNamed("+[VSVSubscriptionStatusCoordinator removeSubscriptionDefaultsForAccountDSID:]"), 1u);
     EXPECT_TRUE(OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->objectForKey(VSAccountDemoDSPersonIDKey).isNull());
     EXPECT_EQ(store->activeAccount()->uniqueIdentifier(), 41);
@@ -141,7 +154,8 @@ TEST_F(DaemonAccountStoreTest, SigningOutKeepsTheAccountListedWithoutTokenAndOnl
     EXPECT_EQ(store->keyValueStore()->copyAccountDSIDReturningDomain(&domain), OBValue(int64_t(41)));
 
     store->signOutAccount(store->activeAccount());
-    EXPECT_EQ(callsNamed("+[LogoutOperation queueLogoutForAccount:]"), 1u);
+    // The logout runs on the store framework's queue; its first step is the store download queue's.
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return callsNamed(kLogoutsFirstStep) == 1; }));
     EXPECT_EQ(callsNamed("+[DaemonBiometricStore obliterateBiometricDataForDSID:]"), 1u);
     EXPECT_TRUE(store->keyValueStore()->copyAccountDSIDReturningDomain(&domain).isNull());
     EXPECT_FALSE(store->activeAccount());
@@ -285,3 +299,40 @@ TEST_F(DaemonAccountStoreMessagesTest, AResetIsNeverAnsweredAndAnUnentitledClien
 }
 
 }  // namespace
+
+TEST_F(DaemonAccountStoreTest, AnAccountThePairingServiceAnnouncesJoinsTheListActiveOnlyWhenNoneIs) {
+    PSNotifyCenter::setUsesInProcessHub(true);
+    store->observePairingService();
+    auto announce = [&](int64_t dsid) {
+        Ref<VSAccount> paired = account(dsid);
+        ASSERT_TRUE(store->keyValueStore()->setAccountDictionary_forDomain(paired->copyPairgateRepresentation(), kVSPairgateDomainMelodexStore));
+        PSNotifyCenter::shared()->post("com.orivane.mobile.pairgate.MelodexAccountChanged", true);
+    };
+    announce(61);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store->accountWithUniqueIdentifier(61) != nullptr; }));
+    EXPECT_TRUE(store->accountWithUniqueIdentifier(61)->isActive());
+    EXPECT_EQ(store->accountWithUniqueIdentifier(61)->accountSource(), 1);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return callsNamed("+[GallimartdHelper checkClaimsEstablishingActiveAccounts:ignoringPrevious:]") == 1; }));
+
+    // Another while one is active: listed, not active. The same again: nothing changes.
+    announce(62);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store->accountWithUniqueIdentifier(62) != nullptr; }));
+    EXPECT_FALSE(store->accountWithUniqueIdentifier(62)->isActive());
+    EXPECT_EQ(store->activeAccount()->uniqueIdentifier(), 61);
+    announce(62);
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(store->accounts().size(), 2u);
+    EXPECT_EQ(callsNamed("+[GallimartdHelper checkClaimsEstablishingActiveAccounts:ignoringPrevious:]"), 1u);
+    PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+TEST_F(DaemonAccountStoreMessagesTest, TheLockerAccountIsToldOnlyToAClientWithMediaLibraryConsent) {
+    connect(false);
+    store->setActiveLockerAccount(account(81));
+    EXPECT_TRUE(ask(182)["0"].isNull()) << "no consent: an empty reply";
+    ASSERT_TRUE(PSPrivacyConsent::setAllowed(true, PSPrivacyServiceMediaLibrary, "com.example.tester", nullptr));
+    EXPECT_TRUE(ask(182)["0"].boolValue());
+    store->setActiveLockerAccount(nullptr);
+    EXPECT_FALSE(ask(182)["0"].boolValue());
+    EXPECT_TRUE(ask(182)["0"].isBool());
+}

@@ -19,6 +19,7 @@ OB_REGISTERS(ServerAuthenticationOperation);
 namespace {
 const std::string kClassName = "ServerAuthenticationOperation";
 inline constexpr int64_t kErrorCancelled = 16;
+inline constexpr int64_t kPromptStylePassword = 1;
 }  // namespace
 
 void ServerAuthenticationOperation::setResponseDictionary(const OBValue& response) {
@@ -78,6 +79,7 @@ OBValue ServerAuthenticationOperation::_copyAuthenticationContext() const {
     }
     if (given[kVIAuthenticationContextDisplaysOnLockScreenKey].isBool())
         context->setDisplaysOnLockScreen(given[kVIAuthenticationContextDisplaysOnLockScreenKey].boolValue());
+    if (Ref<VIDialog> shown = dialog(); shown && shown->isAuthorizationForced()) context->setPromptStyle(kPromptStylePassword);
     OBDictionary parameters{{"why", OBValue("serverDialog")}, {"createSession", OBValue("true")}};
     for (const auto& [key, value] : context->requestParameters()) parameters.set(key, value);
     context->setRequestParameters(std::move(parameters));
@@ -97,6 +99,7 @@ bool ServerAuthenticationOperation::_shouldSkipInitialDialog(const OBValue& enco
         VSDebugLog(2, "%@: Skipping explanation as strings are empty", kClassName);
         return true;
     }
+    if (shown->isAuthorizationForced()) return false;
     if (!context || DaemonAccountStore::isExpiredForTokenType(context->tokenType())) return false;
     Ref<VSAccountStore> store = VSAccountStore::defaultStore();
     if (!store) return false;

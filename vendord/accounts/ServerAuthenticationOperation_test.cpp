@@ -116,6 +116,17 @@ TEST(ServerAuthenticationOperation, ASignedInAccountOrAnEmptyDialogSkipsItsExpla
     empty->setPerformsButtonAction(false);
     empty->start();
     EXPECT_TRUE(PSUserAlert::pendingAlerts().empty());
+    // A dialog that forces the sign-in is shown to a signed-in account too.
+    OBDictionary forcing = signInAnswer(OBValue()).dictionary();
+    OBDictionary forcingDialog = forcing["dialog"].dictionary();
+    forcingDialog.set("forceAuthorization", OBValue(true));
+    forcing.set("dialog", OBValue(std::move(forcingDialog)));
+    Ref<ServerAuthenticationOperation> forced = ServerAuthenticationOperation::make();
+    forced->setResponseDictionary(OBValue(std::move(forcing)));
+    runAnswering(forced, PSUserAlertResponseAlternate);  // "Sign In"
+    EXPECT_TRUE(forced->success());
+    EXPECT_EQ(forced->selectedButton()->title(), "Sign In");
+    EXPECT_EQ(forced->authenticatedAccountDSID(), OBValue(int64_t(42)));
     VSAccountStore::setDefaultStore(nullptr);
     DaemonServiceSeams::setShared(nullptr);
 }

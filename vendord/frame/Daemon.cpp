@@ -163,6 +163,8 @@ void Daemon::_resetInterruptedAuthentication() {
     Ref<OBObject> store = newInstanceOf("DaemonAccountStore");
     sendToService("VSAccountStore", "", "setDefaultStore:", {OBValue(store)});
     auto& seams = *DaemonServiceSeams::shared();
+    // Accounts another program signs in through the pairing service join the daemon's list.
+    seams.sendToObject(store.get(), "DaemonAccountStore", "observePairingService");
     if (!seams.sendToObject(store.get(), "DaemonAccountStore", "isAuthenticationActive").boolValue()) return;
     seams.sendToObject(store.get(), "DaemonAccountStore", "resetAuthenticationState");
     DistributedNotificationCenter::defaultCenter()->postNotificationName("com.orivane.vendord.authenticatefailed");

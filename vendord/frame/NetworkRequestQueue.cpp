@@ -7,6 +7,8 @@
 #include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/VSVServerAuthenticateRequest.h"
+#include "platform/frameworks/tradewell/VSVServerAuthenticateResponse.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
@@ -106,26 +108,29 @@ void NetworkRequestQueue::serverAuthenticateWithMessage_connection(VSWyreMessage
     NetworkRequestQueue* queue = sharedNetworkRequestQueue();
     Ref<WyreClient> client = queue->_newClientWithMessage_connection(message, connection);
     if (!client->hasEntitlements()) return queue->_sendUnentitledMessageToClient(client.get());
-    OBValue request = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary");
+    Ref<VSVServerAuthenticateRequest> request =
+        VSVServerAuthenticateRequest::initWithWyreEncoding(VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary"));
     OBClass* cls = obClassNamed("ServerAuthenticationOperation");
     Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
     Ref<VIOperation> operation(dynamic_cast<VIOperation*>(made.get()));
     if (!operation) return queue->_sendMessageWithError_toClient(VSError(VSErrorUnhandledMessage, "Signing in is not part of this program."), client.get());
-    if (!request["dialog"].isDictionary()) return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The request has no dialog."), client.get());
-    obSend<void>(operation.get(), obSel("setResponseDictionary:"), OBValue(OBDictionary{{"dialog", request["dialog"]}}));
-    obSend<void>(operation.get(), obSel("setAuthenticationContext:"), request["authenticationContext"]);
+    if (!request) return queue->_sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The request has no dialog."), client.get());
+    obSend<void>(operation.get(), obSel("setResponseDictionary:"), OBValue(OBDictionary{{"dialog", OBValue(request->dialogDictionary())}}));
+    Ref<VSAuthenticationContext> context = request->authenticationContext();
+    obSend<void>(operation.get(), obSel("setAuthenticationContext:"), context ? context->copyWyreEncoding() : OBValue());
     obSend<void>(operation.get(), obSel("setPerformsButtonAction:"), false);
     Weak<VIOperation> weak(operation);
     queue->addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
         auto done = weak.lock();
         response->setValue("0", RequestQueueResponseNumber);
         if (!done) return;
-        OBDictionary answer{{"performedButtonIndex", obSend<int64_t>(done.get(), obSel("performedButtonIndex"))},
-                            {"selectedButtonIndex", obSend<int64_t>(done.get(), obSel("selectedButtonIndex"))}};
-        OBValue dsid = obSend<OBValue>(done.get(), obSel("authenticatedAccountDSID"));
-        if (!dsid.isNull()) answer.set("authenticatedAccountDSID", dsid);
-        if (Ref<OBURL> redirect = obSend<Ref<OBURL>>(done.get(), obSel("redirectURL"))) answer.set("redirectURL", redirect->absoluteString());
-        VSWyreDictionarySetObject(response, "1", OBValue(answer));
+        Ref<VSVServerAuthenticateResponse> answer = VSVServerAuthenticateResponse::make();
+        answer->setPerformedButtonIndex(obSend<int64_t>(done.get(), obSel("performedButtonIndex")));
+        answer->setSelectedButtonIndex(obSend<int64_t>(done.get(), obSel("selectedButtonIndex")));
+        if (OBValue dsid = obSend<OBValue>(done.get(), obSel("authenticatedAccountDSID")); dsid.isInteger())
+            answer->setAuthenticatedAccountDSID(dsid.longLongValue());
+        if (Ref<OBURL> redirect = obSend<Ref<OBURL>>(done.get(), obSel("redirectURL"))) answer->setRedirectURL(redirect->absoluteString());
+        VSWyreDictionarySetObject(response, "1", answer->copyWyreEncoding());
         if (done->error()) VSWyreDictionarySetObject(response, "2", OBValue(done->error()));
     });
 }

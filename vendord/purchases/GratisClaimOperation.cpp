@@ -16,7 +16,6 @@
 #include "platform/frameworks/tradewell/VSVGratisRequestBody.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "vendord/purchases/GratisClaimProtocolDataProvider.h"
-#include "vendord/purchases/LookupServiceSeams.h"
 #include "vendord/purchases/PurchaseOperation.h"
 #include "vendord/purchases/SideStoreRequest.h"
 

@@ -56,7 +56,7 @@ TEST_F(GratisClaimOperationTest, FollowsTheSignInRedirectsUntilAnAnswerComesWith
     EXPECT_EQ(operation->URLResponse()->statusCode(), 200);
     OBValue body = OBPropertyListSerialization::propertyListWithData_options_format_error(operation->URLResponse()->bodyData(), 0, nullptr, nullptr);
     EXPECT_EQ(body["hop"].longLongValue(), 3);
-    EXPECT_EQ(callsNamed("-[ServerAuthenticationOperation initWithDialog:]"), 3u);
+    EXPECT_EQ(signIns(), 3u) << "each sign-in dialog signed in";
     // The answer's ping reached the store once.
     auto pings = [&] {
         size_t count = 0;
@@ -123,6 +123,7 @@ TEST_F(GratisClaimOperationTest, ARedirectToAnythingButTheWebIsNotFollowed) {
     for (const char* target : {"file:///etc/passwd", "javascript:alert(1)", "ftp://127.0.0.1/claim"}) {
         SCOPED_TRACE(target);
         start(scenarioWithRedirects(std::string("[\"") + target + "\"]"));
+        signIn();
         auto operation = claim({OBValue("com.example.app")});
         EXPECT_FALSE(operation->success());
         ASSERT_TRUE(operation->error());

@@ -15,7 +15,6 @@
 #include "platform/frameworks/tradewell/VSVLoadNearbyAppsOperation.h"
 #include "platform/frameworks/tradewell/VSVPlatformContext.h"
 #include "platform/frameworks/tradewell/VSVPlatformRequestOperation.h"
-#include "vendord/purchases/LookupServiceSeams.h"
 #include "vendord/purchases/SideStoreRequest.h"
 
 #include <charconv>
@@ -214,8 +213,8 @@ bool LookupRequestOperation::_performPlatformLookup(const VIURLBag* bag, Ref<OBE
 void LookupRequestOperation::_personalize(const VIURLBag* bag) {
     VSDebugLog(2, "%@: Authenticating to personalize response", obClass()->name());
     Ref<OBError> error;
-    OBValue account = LookupServiceSeams::shared()->copyAccountIDByAuthenticatingWithContext(_authenticationContext(), &error);
-    if (account.isNull()) {
+    OBValue account;
+    if (!copyAccountID_byAuthenticatingWithContext_returningError(&account, _authenticationContext(), &error) || account.isNull()) {
         VSDebugLog(1, "%@: Authentication failed: %@", obClass()->name(), describe(error));
         return;
     }

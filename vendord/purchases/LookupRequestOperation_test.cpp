@@ -54,7 +54,7 @@ TEST_F(LookupRequestOperationTest, StyleOneSignsInOnceAndAsksAgainForAPersonaliz
         EXPECT_EQ(header(request, "X-Request-TimeStamp").size(), std::string("2026-12-27 14:00:00 +0000").size());
         EXPECT_EQ(request["parameters"]["p"].stringValue(), "lockup");
     }
-    EXPECT_EQ(callsNamed("-[VIOperation copyAccountID:byAuthenticatingWithContext:returningError:]"), 1u);
+    EXPECT_EQ(signIns(), 1u);
 }
 
 // Each row: the style, whether an account is signed in; the requests and the authenticated flag after.
@@ -69,14 +69,14 @@ TEST_F(LookupRequestOperationTest, OnlyStyleOneAsksAgainAndAFailedSignInLeavesTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
         ASSERT_TRUE(store->reset());
-        LookupServiceSeams::setShared(LookupServiceSeams::make());
+        signInsAsked() = 0;
         if (c.signedIn) signIn();
         auto operation = lookup("1001,1002", c.style);
         ASSERT_TRUE(operation->success());
         EXPECT_FALSE(operation->lookupResponse()->valueForProperty(VSLookupPropertyIsAuthenticated).boolValue());
         EXPECT_EQ(operation->lookupResponse()->valueForProperty("results").dictionary().size(), 2u);
         EXPECT_EQ(requestsFor("/store/storeplatform-lookup-url").size(), c.requests);
-        EXPECT_EQ(callsNamed("-[VIOperation copyAccountID:byAuthenticatingWithContext:returningError:]"), c.signIns);
+        EXPECT_EQ(signIns(), c.signIns);
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(LookupRequestOperationTest, StyleTwoAsksTheUnpersonalizedLookupWithTheIde
     EXPECT_EQ(asked[0]["parameters"]["caller"].stringValue(), "com.example.reader");
     EXPECT_EQ(asked[0]["parameters"]["p"].stringValue(), "lockup");
     EXPECT_TRUE(header(asked[0], "VSHTTPHeaderXToken").empty());
-    EXPECT_EQ(callsNamed("-[VIOperation copyAccountID:byAuthenticatingWithContext:returningError:]"), 0u);
+    EXPECT_EQ(signIns(), 0u);
 }
 
 TEST_F(LookupRequestOperationTest, ALocationAlwaysTakesTheNearbyLookup) {

@@ -54,8 +54,12 @@ protected:
     void SetUp() override {
         buyer = client("Buyer", OBDictionary{{"com.orivane.vendord.purchase", true}});
         stranger = client("Stranger", OBDictionary{});
-        // The store first: the daemon's bag names it from the start.
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url"});
+        // The store first: the daemon's bag names it from the start. It sells nothing and asks no sign-in, so
+        // every buy fails at the store without a prompt.
+        std::string scenario = root.path() + "/scenario.json";
+        std::ofstream(scenario) << R"({"signInRequired": [], "items": []})";
+        store = std::make_unique<OBTestProcess>(
+            std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url", "--scenario", scenario});
         std::string line = store->readLine();
         ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
         storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
@@ -113,7 +117,7 @@ TEST_F(PurchaseControllerProcess, AnEntitledBuyPrintsAFailedLinePerPurchaseAndEx
     EXPECT_EQ(run(buyer, {"buy", "--count", "3"}).status, 2) << "the item is wanted";
     auto bought = run(buyer, {"buy", "--item", "1001", "--kind", "VSDownloadKindPodcast", "--count", "3", "--manager", "reader"});
     EXPECT_EQ(bought.status, 1);
-    // The store refused each buy for want of a sign-in: the line names the failure and says what it is.
+    // The store refused each buy (it has no such item): the line names the failure and says what it is.
     const std::regex failed(R"(purchase (\d+) downloads none error (\w+) (\d+): (.+))");
     std::set<std::string> ids;
     for (const auto& line : lines(bought.output)) {

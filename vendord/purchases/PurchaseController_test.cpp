@@ -573,10 +573,12 @@ TEST_F(PurchaseControllerTest, ABatchSignsInOnceWhenEveryPurchaseWouldAskForTheP
     EXPECT_TRUE(store.boughtIDs().empty());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE state = 2")[0][0], "2");
 
-    // A single purchase is never signed in for here: its own buy asks.
+    // A single purchase is never signed in for here: its own buy asks and, nobody signed in, goes nowhere.
     std::vector<Ref<VSPurchase>> single{purchase(true)};
     client.add(single);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return store.boughtIDs().size() == 1; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return errorCodes(client.heard()).count(single[0]->uniqueIdentifier()) == 1; }));
+    EXPECT_EQ(errorCodes(client.heard())[single[0]->uniqueIdentifier()], VSErrorNoAccount);
+    EXPECT_TRUE(store.boughtIDs().empty());
 
     // Signed in: the batch's rows say so, and it is bought.
     Ref<VSAccount> account = VSAccount::make();
@@ -586,7 +588,7 @@ TEST_F(PurchaseControllerTest, ABatchSignsInOnceWhenEveryPurchaseWouldAskForTheP
     accounts->addAccount(account);
     std::vector<Ref<VSPurchase>> signedIn{purchase(true), purchase(true)};
     client.add(signedIn);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return store.boughtIDs().size() == 3; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return store.boughtIDs().size() == 2; }));
     DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
         for (const auto& p : signedIn) {
             OBValue data = PurchaseEntity::initWithPersistentID_inDatabase(p->uniqueIdentifier(), session->database())->valueForProperty("encoded_data");

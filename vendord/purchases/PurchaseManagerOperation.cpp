@@ -19,7 +19,7 @@
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSInstallerCapabilities.h"
-#include "vendord/accounts/AccountPasswordSetting.h"
+#include "vendord/accounts/UpdateAccountPasswordSettingsOperation.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/downloads/controller/DownloadController.h"
 #include "vendord/downloads/database/ApplicationHandle.h"
@@ -458,8 +458,8 @@ void PurchaseManagerOperation::_updateAccount_withPurchaseResponse(int64_t accou
     else if (newCustomer.isBool()) account->setNewCustomer(newCustomer.boolValue());
     const OBValue& settings = rawOutput["passwordSettings"];
     if (settings.isDictionary()) {
-        account->setFreeDownloadsPasswordSetting(AccountPasswordSettingValueForServerValue(settings["free"]));
-        account->setPaidPurchasesPasswordSetting(AccountPasswordSettingValueForServerValue(settings["paid"]));
+        account->setFreeDownloadsPasswordSetting(UpdateAccountPasswordSettingsOperation::_accountPasswordSettingValueForServerValue(settings["free"]));
+        account->setPaidPurchasesPasswordSetting(UpdateAccountPasswordSettingsOperation::_accountPasswordSettingValueForServerValue(settings["paid"]));
     }
     store->addAccount(account);
 }

@@ -183,6 +183,11 @@ bool PurchaseOperation::prepareNextPass(bool& ownerRetried) {
         info.setDelayedGotoRetryCount(count);
         return true;
     }
+    if (info.shouldRetryAfterSignIn()) {
+        VSDebugLog(2, "%@: Retry purchase operation after signing in", kClassName);
+        requiresAuthentication = true;
+        return true;
+    }
     if (info.changedBuyParameters()) {
         VSDebugLog(2, "%@: Retry purchase operation after changed buy parameters", kClassName);
         setBuyParameters(*info.changedBuyParameters());
@@ -276,6 +281,8 @@ Ref<VIStoreURLOperation> PurchaseOperation::_newPurchaseRequestOperation() {
     provider->setShouldProcessDialogs(false);
     request->setDataProvider(provider.get());
     request->setAuthenticationContext(context);
+    // The request signs in (the accounts' operation, which may prompt) before it goes out.
+    request->setNeedsAuthentication(needsAuthentication);
     return request;
 }
 
@@ -340,6 +347,8 @@ Ref<VSURLRequestProperties> PurchaseOperation::newRequestProperties(const OBDict
         token = mToken;
     }
     if (!token.empty()) properties->setValue_forHTTPHeaderField(token, std::string(VSHTTPHeaderXToken));
+    else if (Ref<VSAccount> account = _account(); account && !account->secureToken().empty())
+        properties->setValue_forHTTPHeaderField(account->secureToken(), std::string(VSHTTPHeaderXToken));
     if (std::optional<std::string> type = _tokenTypeForTokenString(token))
         properties->setValue_forHTTPHeaderField(*type, std::string(VSHTTPHeaderXTokenType));
     if (_responseInfo && _responseInfo->redirectURL()) properties->setURL(_responseInfo->redirectURL()->absoluteString());
@@ -384,6 +393,13 @@ void PurchaseOperation::_handleFailureForOperation(PurchaseProtocolDataProvider*
     const OBValue* failureType = output.find(kVIFailureTypeKey);
     if (failureType && failureType->longLongValue() == kFailureTypeOwnedByOtherAccount && !originalProductOwnerAccountDSID().isNull()) {
         _responseInfo->setShouldRetryWithOriginalProductOwnerAccount(true);
+        return;
+    }
+    if (failureType && failureType->longLongValue() == VIFailureTypeServerAuthenticationRequired && !output.contains(kVIDialogKey) &&
+        !suppressDialogs && _mayAskForSignIn()) {
+        // The store wants a signed-in account and shows no dialog for it: sign in, then buy again.
+        VSDebugLog(2, "%@: The store asks for a sign-in before the buy", kClassName);
+        _responseInfo->setShouldRetryAfterSignIn(true);
         return;
     }
     if (std::optional<std::string> redirect = provider->redirectActionParameters(); redirect && *redirect != buyParameters()) {
@@ -508,6 +524,12 @@ void PurchaseOperation::resetTokenAfterDeclinedConfirmation() {
 
 // --- Accounts and tokens -------------------------------------------------------------------------
 
+// Once a run: a buy that signed in (or came signed in) and still hears the store ask has failed.
+bool PurchaseOperation::_mayAskForSignIn() const {
+    std::lock_guard guard(_lock);
+    return !_didAuthenticate && !preauthenticated && !requiresAuthentication;
+}
+
 void PurchaseOperation::_setChangedBuyParameters_fromDataProvider(std::string parameters, PurchaseProtocolDataProvider* provider) {
     OBValue dsid = provider ? provider->authenticatedAccountDSID() : OBValue();
     if (!dsid.isNull() && _accountWithUniqueIdentifier(dsid)) {
@@ -530,6 +552,9 @@ void PurchaseOperation::operation_didAuthenticateWithDSID(VIStoreURLOperation* r
         OBDictionary parameters = dictionaryOf(request->requestProperties()->requestParameters());
         parameters.set("hasBeenAuthedForBuy", OBValue(true));
         request->requestProperties()->setRequestParameters(OBValue(std::move(parameters)));
+        // The request goes as the account that just signed in, with its new token.
+        if (account && !account->secureToken().empty())
+            request->requestProperties()->setValue_forHTTPHeaderField(account->secureToken(), std::string(VSHTTPHeaderXToken));
     }
     OBDictionary context = dictionaryOf(_authenticationContext);
     if (!context.contains(kVIAuthenticationContextRequiredUniqueIdentifierKey) && account) {

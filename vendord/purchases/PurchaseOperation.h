@@ -2,8 +2,10 @@
 // The buy of one purchase: sends the buy request and works through what the
 // store answers until the purchase succeeds or fails for good — a dialog to
 // confirm or decline, ask to buy, changed or redirected buy parameters,
-// delayed gotos (at most five), one retry as the product's first owner, an
-// authentication token to keep, anonymous pings and the subscription
+// delayed gotos (at most five), one retry as the product's first owner, one
+// sign-in when the store asks for a signed-in account (2034 without a dialog;
+// the request signs in before it goes again), an authentication token to
+// keep, anonymous pings and the subscription
 // entitlements. One run is at most `kMaximumPasses` attempts and dialogs, so
 // a store that keeps asking cannot hold the one purchase slot.
 //
@@ -125,6 +127,7 @@ private:
     void _setAuthTokenWithDictionary_shouldSave(const OBDictionary& dictionary, bool save);
     void _setMoveToVyn();
     bool _shouldUseClientAuthentication() const;
+    bool _mayAskForSignIn() const;
     std::optional<std::string> _tokenTypeForTokenString(const std::string& token) const;
     Ref<VSAccount> _account() const;
     Ref<VSAccount> _accountWithUniqueIdentifier(const OBValue& identifier) const;

@@ -11,6 +11,7 @@ void PurchaseResponseInfo::reset() {
     _changedBuyParameters.reset();
     _dialog = nullptr;
     _shouldRetryForDelayedGoto = false;
+    _shouldRetryAfterSignIn = false;
 }
 
 void PurchaseResponseInfo::obRegister(OBRegistry& r) {

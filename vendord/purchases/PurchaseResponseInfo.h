@@ -1,7 +1,8 @@
 #pragma once
 // What one attempt of a buy left for the next: a dialog to run, buy
 // parameters to send instead, a delayed goto to honour, the address to use,
-// and whether to try again as the product's first owner. `reset` clears what
+// whether to try again as the product's first owner, and whether to sign in
+// and try again (the store wants a signed-in account first). `reset` clears what
 // one attempt decides; the counts and the address carry over.
 
 #include "platform/core/OBObject.h"
@@ -31,6 +32,8 @@ public:
     void setDidPasswordAuthenticate(bool password) { _didPasswordAuthenticate = password; }
     bool shouldRetryWithOriginalProductOwnerAccount() const noexcept { return _shouldRetryWithOriginalProductOwnerAccount; }
     void setShouldRetryWithOriginalProductOwnerAccount(bool retry) { _shouldRetryWithOriginalProductOwnerAccount = retry; }
+    bool shouldRetryAfterSignIn() const noexcept { return _shouldRetryAfterSignIn; }
+    void setShouldRetryAfterSignIn(bool retry) { _shouldRetryAfterSignIn = retry; }
 
     void reset();
 
@@ -46,4 +49,5 @@ private:
     Ref<OBURL> _redirectURL;
     bool _didPasswordAuthenticate = false;
     bool _shouldRetryWithOriginalProductOwnerAccount = false;
+    bool _shouldRetryAfterSignIn = false;
 };

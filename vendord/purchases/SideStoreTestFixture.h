@@ -1,9 +1,13 @@
 #pragma once
 // For the tests of the store's side operations: a device root of the test's
 // own, the loopback store as a process (its bag set as the store's), the
-// daemon's account store as the default one, and fresh seams.
+// daemon's account store as the default one, and fresh seams. The sign-ins the
+// operations ask for (the store framework's override point) are counted, each
+// then answered as the framework answers it here: an account with a token.
 
+#include "platform/core/OBClass.h"
 #include "platform/core/OBDate.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 #include "platform/frameworks/storefw/VIPropertyListDataProvider.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <fstream>
 #include <sys/socket.h>
@@ -43,8 +48,10 @@ protected:
         VIURLBagCache::sharedCache()->invalidateAllURLBags();
         accounts = DaemonAccountStore::make();
         VSAccountStore::setDefaultStore(accounts.get());
+        countSignIns();
     }
     void TearDown() override {
+        obClassNamed("VIOperation")->replaceMethod(kSignInSelector(), originalSignIn());
         if (savedRegistry) {
             if (savedRegistry->empty()) ::unsetenv("VYN_ENTITLEMENTS_DIR");
             else ::setenv("VYN_ENTITLEMENTS_DIR", savedRegistry->c_str(), 1);
@@ -85,6 +92,7 @@ protected:
         account->setUniqueIdentifier(dsid);
         account->setAccountName("reader@example.com");
         account->setActive(active);
+        account->setAuthenticated(!token.empty());
         account->setSecureToken(std::move(token));
         accounts->addAccount(account);
     }
@@ -103,6 +111,7 @@ protected:
         return {};
     }
     size_t callsNamed(std::string_view name) { return LookupServiceSeams::shared()->callsNamed(name).size(); }
+    static size_t signIns() { return signInsAsked(); }
     // This test program as a client the entitlement registry names, and its audit token. The entry
     // goes into the case's own device's registry, not the process's, where it would shadow the
     // entitlements later cases give this program.
@@ -123,6 +132,27 @@ protected:
         ::close(pair[0]);
         ::close(pair[1]);
         return token;
+    }
+
+    static OBSel kSignInSelector() { return obSel("copyAccountID:byAuthenticatingWithContext:returningError:"); }
+    static std::atomic<size_t>& signInsAsked() {
+        static std::atomic<size_t> count{0};
+        return count;
+    }
+    static const OBImp*& originalSignIn() {
+        static const OBImp* original = nullptr;
+        return original;
+    }
+    static void countSignIns() {
+        signInsAsked() = 0;
+        OBClass* operation = obClassNamed("VIOperation");
+        const OBImp* replaced = operation->replaceMethod(
+            kSignInSelector(), obImpFromClosure(std::function<bool(OBObject*, OBValue*, const OBValue&, Ref<OBError>*)>(
+                                   [](OBObject* self, OBValue* accountID, const OBValue& context, Ref<OBError>* error) {
+                                       ++signInsAsked();
+                                       return obCallImplementation<bool>(originalSignIn(), self, kSignInSelector(), accountID, context, error);
+                                   })));
+        if (!originalSignIn()) originalSignIn() = replaced;
     }
 
     OBTemporaryDeviceRoot root;

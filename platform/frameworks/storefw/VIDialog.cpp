@@ -30,6 +30,7 @@ Ref<VIDialog> VIDialog::initWithDialogDictionary(const OBValue& dictionary) {
     if (buttons.empty()) buttons.push_back(VIDialogButton::buttonWithTitle("OK"));
     Ref<VIDialog> dialog = initWithTitle_message_buttons(std::move(title), std::move(message), std::move(buttons));
     dialog->_kind = dictionary["kind"].longLongValue();
+    dialog->_authorizationForced = dictionary["forceAuthorization"].boolValue();
     return dialog;
 }
 

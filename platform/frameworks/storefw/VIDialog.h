@@ -2,8 +2,8 @@
 // A store dialog: a title, a message, its buttons in order and user-info values
 // for whoever handles it. Made from an error (its description, and an "OK"
 // button), from a server's dialog dictionary ("title", "message", "buttons":
-// each {"title", "url", "actionType", "parameter", "urlType"}, and its "kind"),
-// or from its parts.
+// each {"title", "url", "actionType", "parameter", "urlType", "subtarget"}, its
+// "kind" and whether it forces a sign-in, "forceAuthorization"), or from its parts.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -28,6 +28,8 @@ public:
     const std::vector<Ref<VIDialogButton>>& buttons() const noexcept { return _buttons; }
     // The server's kind of dialog (0 when it names none).
     int64_t kind() const noexcept { return _kind; }
+    // A sign-in dialog the server wants shown and answered with a password even for a signed-in account.
+    bool isAuthorizationForced() const noexcept { return _authorizationForced; }
     // The authentication context of the request that brought it.
     OBValue authenticationContext() const;
     void setAuthenticationContext(OBValue context);
@@ -51,6 +53,7 @@ private:
     std::string _message;
     std::vector<Ref<VIDialogButton>> _buttons;
     int64_t _kind = 0;
+    bool _authorizationForced = false;
     OBValue _authenticationContext;
     mutable std::mutex _lock;
     OBDictionary _userInfo;

@@ -18,6 +18,7 @@ Ref<VIDialogButton> VIDialogButton::buttonWithDictionary(const OBValue& dictiona
     button->_actionType = dictionary["actionType"].longLongValue();
     button->_parameter = dictionary["parameter"].isString() ? dictionary["parameter"].string() : std::string();
     button->_urlType = dictionary["urlType"].longLongValue();
+    button->_subtarget = dictionary["subtarget"].isString() ? dictionary["subtarget"].string() : std::string();
     return button;
 }
 

@@ -33,6 +33,8 @@ public:
     int64_t actionType() const noexcept { return _actionType; }
     const std::string& parameter() const noexcept { return _parameter; }
     int64_t urlType() const noexcept { return _urlType; }
+    // Which part of the client a store address is for ("subtarget"); "" when the server named none.
+    const std::string& subtarget() const noexcept { return _subtarget; }
     // What choosing it does by itself: a button with a web address opens it.
     void performDefaultActionForDialog(class VIDialog* dialog) const;
 
@@ -45,4 +47,5 @@ private:
     int64_t _actionType = 0;
     std::string _parameter;
     int64_t _urlType = 0;
+    std::string _subtarget;
 };

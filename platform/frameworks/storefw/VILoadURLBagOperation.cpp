@@ -7,6 +7,7 @@
 #include "platform/net/OBURLSession.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -15,6 +16,7 @@
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLBagType.h"
 
@@ -79,8 +81,12 @@ void VILoadURLBagOperation::run() {
     Ref<VIURLBag> bag = VIURLBag::makeWithDictionary(dictionary.dictionary());
     VIURLBagCache::sharedCache()->setURLBag_forContext(bag.get(), _context.get());
     if (!bag->availableStorefrontItemKinds().isNull()) VSDevice::currentDevice()->setAvailableItemKinds(bag->availableStorefrontItemKinds());
-    std::lock_guard lock(_bagLock);
-    _bag = bag;
+    {
+        std::lock_guard lock(_bagLock);
+        _bag = bag;
+    }
+    // What follows the bag's settings (the explicit-content preference) hears of each load.
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(VIURLBagDidLoadNotification, bag.get());
     setSuccess(true);
 }
 

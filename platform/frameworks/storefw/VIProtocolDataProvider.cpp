@@ -44,13 +44,16 @@ bool VIProtocolDataProvider::runSubOperation_error(OBOperation* operation, Ref<O
     return success;
 }
 
-Ref<VIOperation> VIProtocolDataProvider::newServerAuthenticationOperation(const OBDictionary& dictionary) {
+Ref<VIOperation> VIProtocolDataProvider::newServerAuthenticationOperation(const OBDictionary& dictionary) const {
     const OBValue* type = dictionary.find(kVIFailureTypeKey);
     if (!type || type->longLongValue() != VIFailureTypeServerAuthenticationRequired || !dictionary.contains(kVIDialogKey)) return nullptr;
     OBClass* cls = obClassNamed("ServerAuthenticationOperation");
     Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
     Ref<VIOperation> operation(dynamic_cast<VIOperation*>(made.get()));
-    if (operation) obSend<void>(operation.get(), obSel("setResponseDictionary:"), OBValue(dictionary));
+    if (!operation) return nullptr;
+    obSend<void>(operation.get(), obSel("setResponseDictionary:"), OBValue(dictionary));
+    if (OBValue context = authenticationContext(); context.isDictionary())
+        obSend<void>(operation.get(), obSel("setAuthenticationContext:"), context);
     return operation;
 }
 

@@ -74,8 +74,9 @@ protected:
     bool impl__runServerAuthenticationOperation_error(VIOperation* operation, Ref<OBError>* outError);
 
 private:
-    // The daemon's sign-in operation for an answer asking for one; none outside the daemon or for other answers.
-    static Ref<VIOperation> newServerAuthenticationOperation(const OBDictionary& dictionary);
+    // The daemon's sign-in operation for an answer asking for one, with the request's context; none
+    // outside the daemon or for other answers.
+    Ref<VIOperation> newServerAuthenticationOperation(const OBDictionary& dictionary) const;
     OBValue contextValue(std::string_view key) const;
 
     mutable std::mutex _lock;

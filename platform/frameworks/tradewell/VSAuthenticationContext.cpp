@@ -38,6 +38,8 @@ Ref<VSAuthenticationContext> VSAuthenticationContext::initWithWyreEncoding(const
     VSTakeString(encoding, "reasonDescription", context->_reasonDescription);
     VSTakeDictionary(encoding, "requestParameters", context->_requestParameters);
     VSTakeDictionary(encoding, "HTTPHeaders", context->_HTTPHeaders);
+    VSTakeDictionary(encoding, "signupRequestParameters", context->_signupRequestParameters);
+    VSTakeString(encoding, "preferredMelodexStoreClient", context->_preferredMelodexStoreClient);
     static const Flag flags[] = {
         {"canCreateNewAccount", &VSAuthenticationContext::_canCreateNewAccount},
         {"canSetActiveAccount", &VSAuthenticationContext::_canSetActiveAccount},
@@ -74,6 +76,8 @@ OBValue VSAuthenticationContext::copyWyreEncoding() const {
     setText("reasonDescription", _reasonDescription);
     if (!_requestParameters.empty()) encoding.set("requestParameters", _requestParameters);
     if (!_HTTPHeaders.empty()) encoding.set("HTTPHeaders", _HTTPHeaders);
+    if (!_signupRequestParameters.empty()) encoding.set("signupRequestParameters", _signupRequestParameters);
+    setText("preferredMelodexStoreClient", _preferredMelodexStoreClient);
     return OBValue(encoding);
 }
 

@@ -50,6 +50,12 @@ public:
     void setValue_forHTTPHeaderField(std::string value, std::string field) { _HTTPHeaders.set(std::move(field), std::move(value)); }
     const std::string& reasonDescription() const noexcept { return _reasonDescription; }
     void setReasonDescription(std::string reason) { _reasonDescription = std::move(reason); }
+    // What an account created instead of signing in goes on to ("product": the buy's parameters).
+    const OBDictionary& signupRequestParameters() const noexcept { return _signupRequestParameters; }
+    void setSignupRequestParameters(OBDictionary parameters) { _signupRequestParameters = std::move(parameters); }
+    // The store client application that asked (an account is created in it).
+    const std::string& preferredMelodexStoreClient() const noexcept { return _preferredMelodexStoreClient; }
+    void setPreferredMelodexStoreClient(std::string client) { _preferredMelodexStoreClient = std::move(client); }
 
     bool canCreateNewAccount() const noexcept { return _canCreateNewAccount; }
     void setCanCreateNewAccount(bool can) { _canCreateNewAccount = can; }
@@ -84,6 +90,8 @@ private:
     OBDictionary _requestParameters;
     OBDictionary _HTTPHeaders;
     std::string _reasonDescription;
+    OBDictionary _signupRequestParameters;
+    std::string _preferredMelodexStoreClient;
     bool _canCreateNewAccount = true;
     bool _canSetActiveAccount = true;
     bool _allowsRetry = true;

@@ -14,7 +14,9 @@
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSVCookieStorage.h"
 #include "platform/net/OBHTTPURLResponse.h"
-#include "vendord/accounts/AccountPasswordSetting.h"
+#include "vendord/accounts/UpdateAccountPasswordSettingsOperation.h"
+#include "vendord/accounts/authenticate/CreateAccountOperation.h"
+#include "vendord/accounts/authenticate/CreateAccountPromptOperation.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/accounts/DaemonBiometricStore.h"
 #include "vendord/frame/AnalyticsRecordingOperation.h"
@@ -181,26 +183,18 @@ bool AuthenticateAttemptOperation::_promptForCredentials(Ref<OBError>* outError)
         _promptWithAuthenticationController(&error);
     }
     Ref<SignInResponse> response = signInResponse();
+    // The store client creates the account; whether it opened is not the sign-in's outcome.
     if (response->signInResponseType() == SignInResponseTypeCreateAccount)
-        DaemonServiceSeams::shared()->sendToService("CreateAccountOperation", "", "runWithAuthenticationContext:",
-                                                    {context.copyWyreEncoding()});
+        runSubOperation(CreateAccountOperation::initWithAuthenticationContext(&context).get());
     if (outError) *outError = error;
     return !error && response->signInResponseType() == SignInResponseTypeCredentials;
 }
 
-// The question whether to use an existing account or create one, when that prompt is part of the
-// program; without it the credential prompt offers account creation itself.
+// The question whether to use an existing account or create one.
 bool AuthenticateAttemptOperation::_runCreateAccountPrompt(Ref<OBError>* outError) {
-    OBClass* cls = obClassNamed("CreateAccountPromptOperation");
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    auto* prompt = dynamic_cast<VIOperation*>(made.get());
-    if (!prompt) {
-        signInResponse()->setSignInResponseType(SignInResponseTypeCredentials);
-        return true;
-    }
-    obSend<void>(prompt, obSel("setAuthenticationContext:"), _authenticationContext->copyWyreEncoding());
-    bool ran = runSubOperation(prompt, outError);
-    int64_t type = obSend<int64_t>(prompt, obSel("responseType"));
+    Ref<CreateAccountPromptOperation> prompt = CreateAccountPromptOperation::initWithAuthenticationContext(_authenticationContext.get());
+    bool ran = runSubOperation(prompt.get(), outError);
+    int64_t type = prompt->responseType();
     if (ran) signInResponse()->setSignInResponseType(type);
     static const std::pair<int64_t, OBDictionary> events[] = {
         {SignInResponseTypeCancelled, {{"targetId", "cancel"}, {"actionType", "cancel"}, {"result", "failure"}}},
@@ -318,8 +312,9 @@ OBDictionary AuthenticateAttemptOperation::passwordSettings() const {
                 only = each, ++matches;
         if (matches == 1) account = only;
     }
-    return account ? NewAccountPasswordSettingsDictionary(account->freeDownloadsPasswordSetting(), account->paidPurchasesPasswordSetting())
-                   : NewAccountPasswordSettingsDictionary(1, 1);
+    return account ? UpdateAccountPasswordSettingsOperation::newAccountPasswordSettingsDictionary(account->freeDownloadsPasswordSetting(),
+                                                                                              account->paidPurchasesPasswordSetting())
+                   : UpdateAccountPasswordSettingsOperation::newAccountPasswordSettingsDictionary(1, 1);
 }
 
 Ref<VSURLRequestProperties> AuthenticateAttemptOperation::newRequestProperties(bool headless) const {

@@ -12,6 +12,7 @@
 #include "platform/frameworks/tradewell/VSVDialogResponse.h"
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
+#include "vendord/accounts/VerifyOrivaneAccountOperation.h"
 #include "vendord/accounts/authenticate/AuthenticateAttemptOperation.h"
 #include "vendord/frame/DaemonDialogOperation.h"
 #include "vendord/frame/DaemonServiceSeams.h"
@@ -381,8 +382,7 @@ bool AuthenticateOperation::_addAccountForAttempt_error(AuthenticateAttemptOpera
     }
     if (signedIn && signedIn->isDemoAccount() && signIn) VSAccountSaveDemoPassword(signedIn.get(), signIn->password());
     if (signedIn && signIn && signIn->singleSignOnCredential())
-        DaemonServiceSeams::shared()->sendToService("VerifyOrivaneAccountOperation", "", "queueVerificationWithUsername:",
-                                                    {signIn->userName()});
+        VerifyOrivaneAccountOperation::queueVerificationWithUsername_credential(signIn->userName(), *signIn->singleSignOnCredential());
     else
         VSDebugLog(3, "%@: No Credential for authenticated account: %@", kClassName, signedIn ? signedIn->description() : std::string("(null)"));
 

@@ -1,5 +1,7 @@
 // Signing in through the store daemon under the launcher, against the loopback store, with
 // vendorctl as the client and the device's alerts answered as the home screen answers them.
+#include "platform/system/PSAccount.h"
+#include "platform/system/PSAccountStore.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "vendord/accounts/AccountsEndToEndFixture.h"
@@ -39,12 +41,25 @@ protected:
         }
         return 0;
     }
-    size_t signInRequests() {
+    // The question a sign-in that knows no account asks first, answered "Use Existing Account"; its identifier.
+    static int64_t useExistingAccount(int64_t after = 0) {
+        for (int i = 0; i < 3000; ++i) {
+            for (const auto& alert : PSUserAlert::pendingAlerts())
+                if (alert.identifier > after && alert.dictionary[PSUserAlertOtherButtonTitleKey].string() == "Create New Account") {
+                    EXPECT_TRUE(PSUserAlert::respondToAlert(alert.identifier, PSUserAlertResponseDefault, {}));
+                    return alert.identifier;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+    size_t signInRequests() { return requestsTo("/store/authenticateAccount"); }
+    size_t requestsTo(const std::string& path) {
         size_t count = 0;
         auto answer = httplib::Client("127.0.0.1", storePort).Get("/_fixture/requests");
         const OBValue requests = answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
         for (const OBValue& request : requests.array())
-            if (request["path"].string() == "/store/authenticateAccount") ++count;
+            if (request["path"].string() == path) ++count;
         return count;
     }
     static std::string homescreen(std::vector<std::string> arguments) {
@@ -65,6 +80,13 @@ TEST_F(AuthenticateOperationEndToEnd, AnInitialPasswordSignsInOnceAndTheTokenLiv
     EXPECT_EQ(signInRequests(), 1u);
     EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
     EXPECT_TRUE(tokenItemExists("reader@example.com"));
+    // The platform's account store gets a verified store account of the name, without the password.
+    auto verified = [] {
+        auto found = PSAccountStore::defaultStore()->accountsWithAccountType(PSAccountTypeMelodexStore);
+        return found.size() == 1 && found[0]->username() == "reader@example.com" && found[0]->isAuthenticated();
+    };
+    for (int i = 0; i < 500 && !verified(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(verified());
     EXPECT_FALSE(daemonFilesHold(kToken));
     EXPECT_FALSE(daemonFilesHold("fixture-password"));
 
@@ -79,7 +101,9 @@ TEST_F(AuthenticateOperationEndToEnd, AnInitialPasswordSignsInOnceAndTheTokenLiv
 
 TEST_F(AuthenticateOperationEndToEnd, WithoutAPasswordThePromptAsksAndAWrongPasswordOffersARetry) {
     auto signIn = startSignIn();
-    int64_t prompt = waitForAlert("Sign In");
+    int64_t question = useExistingAccount();
+    ASSERT_NE(question, 0) << "no create-account question";
+    int64_t prompt = waitForAlert("Sign In", question);
     ASSERT_NE(prompt, 0) << "no sign-in prompt";
     EXPECT_EQ(homescreen({"answer", std::to_string(prompt), "default", "reader@example.com", "wrong-password"}), "");
     int64_t retry = waitForAlert("The account name or password is incorrect.");
@@ -122,7 +146,9 @@ TEST_F(AuthenticateOperationEndToEnd, AServersSignInDialogSignsInThroughThePromp
     int64_t explanation = waitForAlert("Sign In Required");
     ASSERT_NE(explanation, 0);
     ASSERT_TRUE(PSUserAlert::respondToAlert(explanation, PSUserAlertResponseAlternate, {}));  // "Sign In"
-    int64_t prompt = waitForAlert("Sign In");
+    int64_t question = useExistingAccount(explanation);
+    ASSERT_NE(question, 0);
+    int64_t prompt = waitForAlert("Sign In", question);
     ASSERT_NE(prompt, 0);
     ASSERT_TRUE(PSUserAlert::respondToAlert(prompt, PSUserAlertResponseDefault, {"reader@example.com", "fixture-password"}));
     std::string response;
@@ -131,6 +157,52 @@ TEST_F(AuthenticateOperationEndToEnd, AServersSignInDialogSignsInThroughThePromp
     EXPECT_NE(response.find("performedButtonIndex = 1"), std::string::npos) << response;
     EXPECT_NE(response.find("selectedButtonIndex = 1"), std::string::npos) << response;
     EXPECT_EQ(signInRequests(), 1u);
+}
+
+TEST_F(AuthenticateOperationEndToEnd, ABuyTheStoreWantsASignInForSignsInThroughThePromptAndThenBuys) {
+    // The fixture's buy route wants a signed-in account; the device has none.
+    auto buy = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "60", "buy", "--item", "1001"});
+    int64_t question = useExistingAccount();
+    ASSERT_NE(question, 0);
+    int64_t prompt = waitForAlert("Sign In", question);
+    ASSERT_NE(prompt, 0) << "no sign-in prompt";
+    EXPECT_EQ(homescreen({"answer", std::to_string(prompt), "default", "reader@example.com", "fixture-password"}), "");
+    std::string bought = buy->readLine();
+    EXPECT_EQ(bought.rfind("purchase ", 0), 0u) << bought;
+    EXPECT_NE(bought.find(" error none"), std::string::npos) << bought;
+    EXPECT_EQ(buy->wait(), 0);
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_EQ(requestsTo("/store/buyProduct"), 2u) << "refused, then bought signed in";
+    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
+}
+
+OBValue fixtureState(int port) {
+    auto answer = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+    return answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
+}
+
+TEST_F(AuthenticateOperationEndToEnd, PasswordSettingsGoToTheStoreAndSigningOutLogsOutAndForgetsTheToken) {
+    ASSERT_EQ(run(good, {"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}), kSignedIn);
+    // 158: the store takes the settings for the signed-in account.
+    std::string settings = run(good, {"send", "158", "1=1234567890", "2=2", "3=3"});
+    EXPECT_NE(settings.find("1 = 1;"), std::string::npos) << settings;
+    OBValue state = fixtureState(storePort);
+    ASSERT_EQ(state["passwordSettings"].count(), 1u) << settings;
+    EXPECT_EQ(state["passwordSettings"][0]["free"].stringValue(), "sometimes");
+    EXPECT_EQ(state["passwordSettings"][0]["paid"].stringValue(), "never");
+
+    // An unentitled client changes nothing.
+    EXPECT_EQ(OBTestProcess::run({evil, "--timeout", "10", "sign-out"}).status, 1);
+    EXPECT_TRUE(tokenItemExists("reader@example.com"));
+    EXPECT_EQ(fixtureState(storePort)["logouts"].count(), 0u);
+
+    EXPECT_EQ(run(good, {"sign-out"}), "account 1234567890 reader@example.com inactive signed-out\n");
+    EXPECT_FALSE(tokenItemExists("reader@example.com"));
+    for (int i = 0; i < 500 && fixtureState(storePort)["logouts"].count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    OBValue logouts = fixtureState(storePort)["logouts"];
+    ASSERT_EQ(logouts.count(), 1u);
+    EXPECT_EQ(logouts[0]["dsid"].longLongValue(), 1234567890) << "the logout went with the account's token";
+    EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com inactive signed-out\n");
 }
 
 }  // namespace

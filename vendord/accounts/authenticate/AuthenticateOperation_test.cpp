@@ -176,7 +176,8 @@ TEST_F(AuthenticateOperationTest, ATokenThatIsNotBoundedBase64FailsTheSignInAndK
 TEST_F(AuthenticateOperationTest, AWrongPasswordOffersARetryWhoseContextKeepsTheTypedName) {
     answers = {kWrongPassword, signedIn()};
     auto operation = AuthenticateOperation::initWithAuthenticationContext(context("").get());
-    run(operation.get(), {{PSUserAlertResponseDefault, {"reader@example.org", "wrong"}},
+    run(operation.get(), {{PSUserAlertResponseDefault, {}},  // no name known: "Use Existing Account"
+                          {PSUserAlertResponseDefault, {"reader@example.org", "wrong"}},
                           {PSUserAlertResponseAlternate, {}},  // the retry dialog's "Retry"
                           {PSUserAlertResponseDefault, {"right"}}});
     ASSERT_TRUE(operation->success());

@@ -4,18 +4,16 @@
 #include "platform/frameworks/storefw/VIDialog.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSVDialogResponse.h"
-#include "platform/system/PSManagedSettings.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
+#include "vendord/accounts/authenticate/CreateAccountOperation.h"
+#include "vendord/accounts/authenticate/CreateAccountPromptOperation.h"
 #include "vendord/frame/DaemonDialogOperation.h"
-#include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/frame/TilehomeUtility.h"
 
 OB_REGISTERS(SignInPromptOperation);
 
 namespace {
 const std::string kClassName = "SignInPromptOperation";
-constexpr int64_t kUseExistingButton = 0;
-constexpr int64_t kCreateAccountButton = 2;
 constexpr int64_t kOKButton = 1;
 
 // The one lock of the sign-in dialogs.
@@ -97,17 +95,9 @@ void SignInPromptOperation::run() {
 
 int64_t SignInPromptOperation::_responseTypeByPromptingToCreateAccount(Ref<OBError>* outError) {
     if (!_authenticationContext->canCreateNewAccount() || !_activeUserName().empty()) return SignInResponseTypeCredentials;
-    if (PSManagedSettings::effectiveBoolValueForSetting(SignInPromptAccountModificationSetting) == PSManagedBoolExplicitNo) {
-        VSDebugLog(1, "%@: Deny account creation while restricted", kClassName);
-        return SignInResponseTypeRestricted;
-    }
+    if (CreateAccountPromptOperation::isAccountCreationRestricted(kClassName)) return SignInResponseTypeRestricted;
     VSDebugLog(2, "%@: Prompting user for no account", kClassName);
-    const std::string reason = _authenticationContext->reasonDescription();
-    Ref<VIDialog> dialog = VIDialog::initWithTitle_message_buttons(
-        reason.empty() ? "Sign In" : "Sign In to Continue", reason,
-        {VIDialogButton::buttonWithTitle("Use Existing Account"), VIDialogButton::buttonWithTitle("Cancel"),
-         VIDialogButton::buttonWithTitle("Create New Account")});
-    dialog->setValue_forUserInfoKey(OBValue(int64_t(1)), "defaultButtonIndex");
+    Ref<VIDialog> dialog = CreateAccountPromptOperation::newCreateAccountDialog(_authenticationContext->reasonDescription());
     std::vector<std::string> values;
     Ref<OBError> error;
     int64_t chosen = runDialog(dialog.get(), false, &values, &error);
@@ -115,18 +105,9 @@ int64_t SignInPromptOperation::_responseTypeByPromptingToCreateAccount(Ref<OBErr
         if (outError) *outError = error;
         return SignInResponseTypeNone;
     }
-    if (chosen == kUseExistingButton) {
-        VSDebugLog(2, "%@: User chose to use existing account", kClassName);
-        return SignInResponseTypeCredentials;
-    }
-    if (chosen == kCreateAccountButton) {
-        VSDebugLog(2, "%@: User chose to create new account", kClassName);
-        DaemonServiceSeams::shared()->sendToService("CreateAccountOperation", "", "runWithAuthenticationContext:",
-                                                    {_authenticationContext->copyWyreEncoding()});
-        return SignInResponseTypeCreateAccount;
-    }
-    VSDebugLog(1, "%@: User canceled no account prompt", kClassName);
-    return SignInResponseTypeCancelled;
+    int64_t type = CreateAccountPromptOperation::responseTypeForButton(chosen, kClassName);
+    if (type == SignInResponseTypeCreateAccount) runSubOperation(CreateAccountOperation::initWithAuthenticationContext(_authenticationContext.get()).get());
+    return type;
 }
 
 Ref<SignInResponse> SignInPromptOperation::_copyResponseByPromptingForCredentials(Ref<OBError>* outError) {
