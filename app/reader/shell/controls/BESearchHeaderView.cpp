@@ -10,6 +10,8 @@ OB_REGISTERS(BESearchHeaderView);
 
 void BESearchHeaderView::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
+    // Made by name, a view is sent this once more: its parts are made only the first time.
+    if (_textLabel) return;
     _textLabel = UXLabel::make();
     _textLabel->setFont(UXFont::boldSystemFontOfSize(14));
     _textLabel->setBackgroundColor(nullptr);

@@ -38,9 +38,9 @@ void BESearchResultTableViewCell::impl_initWithStyle(UXTableViewCellStyle, const
 
 UXLabel* BESearchResultTableViewCell::resultLabel() const noexcept { return _resultLabel.get(); }
 
-GFSize BESearchResultTableViewCell::intrinsicContentSize() const {
+GFFloat BESearchResultTableViewCell::rowHeight() {
     const bool pad = PSDevice::currentDevice()->userInterfaceIdiom() == PSDeviceIdiomPad;
-    return {-1, pad ? kBESearchSectionSearchResultCellHeightPad : kBESearchSectionSearchResultCellHeightPhone};
+    return pad ? kBESearchSectionSearchResultCellHeightPad : kBESearchSectionSearchResultCellHeightPhone;
 }
 
 void BESearchResultTableViewCell::impl_layoutSubviews() {

@@ -22,7 +22,9 @@ public:
     // The same label, in the base's shape, for sends by name.
     UXLabel* resultLabel() const noexcept;
     BETableViewCellPageNumberLabel* pageNumberLabel() const noexcept { return _pageNumberLabel.get(); }
-    GFSize intrinsicContentSize() const;
+    GFSize intrinsicContentSize() const { return {-1, rowHeight()}; }
+    // The row height on this device.
+    static GFFloat rowHeight();
 
     static void obRegister(OBRegistry&);
 

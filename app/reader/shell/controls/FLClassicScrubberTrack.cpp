@@ -10,6 +10,8 @@ OB_REGISTERS(FLClassicScrubberTrack);
 
 void FLClassicScrubberTrack::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<FLScrubberTrack>(), OB_SEL("initWithFrame:"), frame);
+    // Made by name, a view is sent this once more: its parts are made only the first time.
+    if (_background) return;
     setBackgroundColor(nullptr);
     setOpaque(false);
     _background = UXView::make();

@@ -59,6 +59,8 @@ double FLScrubberControl::valueForPage(int64_t page, int64_t count) {
 
 void FLScrubberControl::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<UXControl>(), OB_SEL("initWithFrame:"), frame);
+    // Made by name, a view is sent this once more: its parts are made only the first time.
+    if (_thumb) return;
     _thumb = UXImageView::makeWithImage(thumbImage());
     _thumb->setUserInteractionEnabled(false);
     addSubview(track());
