@@ -33,6 +33,7 @@ Ref<UXColor> FLClassicScrubberTrack::trackBackgroundColorNormal() const {
 
 void FLClassicScrubberTrack::setTrackBackgroundColorNormal(Ref<UXColor> color) {
     _trackBackgroundColorNormal = std::move(color);
+    _shownLook.reset();
     setNeedsLayout();
 }
 
@@ -50,16 +51,28 @@ GFRect FLClassicScrubberTrack::fillRect() const {
     return {{x, bar.origin.y}, {width, bar.size.height}};
 }
 
+void FLClassicScrubberTrack::impl_tintColorDidChange() {
+    _shownLook.reset();
+    setNeedsLayout();
+}
+
+void FLClassicScrubberTrack::updateColors() {
+    Ref<UXColor> tint = tintColor();
+    const Look look{style() == 1, loadingProgress() < 1, tint.get(), _trackBackgroundColorNormal.get()};
+    if (_shownLook == look) return;
+    _shownLook = look;
+    _background->setBackgroundColor(look.night && !look.background ? UXColor::colorWithWhite_alpha(1, 0.25)
+                                                                    : trackBackgroundColorNormal());
+    _fill->setBackgroundColor(look.loading && tint ? tint->colorWithAlphaComponent(tint->alphaComponent() / 2) : tint);
+}
+
 void FLClassicScrubberTrack::impl_layoutSubviews() {
     obSendSuper<void>(this, obClassOf<FLScrubberTrack>(), OB_SEL("layoutSubviews"));
     UXView::performWithoutAnimation([&] {
-        const bool night = style() == 1;
-        _background->setFrame(barRect());
-        _background->setBackgroundColor(night && !_trackBackgroundColorNormal ? UXColor::colorWithWhite_alpha(1, 0.25)
-                                                                               : trackBackgroundColorNormal());
-        _fill->setFrame(fillRect());
-        Ref<UXColor> tint = tintColor();
-        _fill->setBackgroundColor(loadingProgress() < 1 && tint ? tint->colorWithAlphaComponent(tint->alphaComponent() / 2) : tint);
+        const GFRect bar = barRect(), fill = fillRect();
+        if (_background->frame() != bar) _background->setFrame(bar);
+        if (_fill->frame() != fill) _fill->setFrame(fill);
+        updateColors();
     });
 }
 

@@ -8,6 +8,8 @@
 
 #include "app/reader/shell/controls/FLScrubberTrack.h"
 
+#include <optional>
+
 class UXColor;
 
 class FLClassicScrubberTrack : public FLScrubberTrack {
@@ -33,10 +35,21 @@ public:
 private:
     void impl_initWithFrame(GFRect frame);
     void impl_layoutSubviews();
-    void impl_tintColorDidChange() { setNeedsLayout(); }
+    void impl_tintColorDidChange();
+    // The colours shown, remade only when what they come from changes (the scrubber lays the
+    // track out at every step of a drag).
+    void updateColors();
 
     GFFloat _thickness = 0;
     Ref<UXColor> _trackBackgroundColorNormal;
     Ref<UXView> _background;
     Ref<UXView> _fill;
+    struct Look {
+        bool night = false;
+        bool loading = false;
+        const UXColor* tint = nullptr;
+        const UXColor* background = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    std::optional<Look> _shownLook;
 };

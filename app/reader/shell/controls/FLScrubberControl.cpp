@@ -181,10 +181,11 @@ bool FLScrubberControl::trackToPoint(GFPoint point) {
                       : valueForPosition(point.x, t.origin.x, t.size.width, track()->isRightToLeft(), before);
         _pageNumber = pageForValue(v, _pageCount);
     }
+    if (v == before) return false;
     track()->setReadingProgress(v);
     setNeedsLayout();
     layoutIfNeeded();
-    return value() != before;
+    return true;
 }
 
 bool FLScrubberControl::impl_continueTracking(UXTouch* touch, UXEvent*) {
@@ -203,10 +204,14 @@ bool FLScrubberControl::thumbShouldShow(GFRect thumbFrame) {
 
 void FLScrubberControl::impl_layoutSubviews() {
     obSendSuper<void>(this, obClassOf<UXControl>(), OB_SEL("layoutSubviews"));
-    track()->setFrame(trackRectForBounds(bounds()));
-    GFRect thumbFrame = thumbRect();
-    _thumb->setFrame(thumbFrame);
-    _thumb->setHidden(!thumbShouldShow(thumbFrame));
+    const GFRect trackFrame = trackRectForBounds(bounds()), thumbFrame = thumbRect();
+    if (track()->frame() != trackFrame) track()->setFrame(trackFrame);
+    // While dragging only the thumb's centre moves: one property of its layer, not two.
+    if (_thumb->bounds().size != thumbFrame.size) _thumb->setFrame(thumbFrame);
+    const GFPoint centre{thumbFrame.origin.x + thumbFrame.size.width / 2, thumbFrame.origin.y + thumbFrame.size.height / 2};
+    if (_thumb->center() != centre) _thumb->setCenter(centre);
+    const bool hidden = !thumbShouldShow(thumbFrame);
+    if (_thumb->isHidden() != hidden) _thumb->setHidden(hidden);
 }
 
 void FLScrubberControl::obRegister(OBRegistry& r) {
