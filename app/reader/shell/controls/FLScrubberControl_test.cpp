@@ -2,6 +2,7 @@
 
 #include "app/reader/shell/controls/FLClassicScrubberTrack.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
+#include "platform/core/OBIvar.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -215,4 +216,34 @@ TEST_F(FLScrubberControlTest, CalloutStacksTitlePageViewAndSubtitle) {
     EXPECT_LT(callout->title()->frame().origin.y, callout->pageView()->frame().origin.y);
     EXPECT_LT(callout->pageView()->frame().origin.y, callout->subtitle()->frame().origin.y);
     EXPECT_EQ(callout->pageView()->frame().origin.x, 50);
+}
+
+// What accessibility finds by name on the scrubber, its callout, the zooming view and the touch-insets button.
+TEST_F(FLScrubberControlTest, AccessibilityFindsItsMembersByName) {
+    struct Member { const char* cls; const char* selector; };
+    const Member members[] = {
+        {"FLScrubberControl", "progress"},       {"FLScrubberControl", "value"},        {"FLScrubberControl", "pageNumber"},
+        {"FLScrubberControl", "setPageNumber:"}, {"FLScrubberControl", "pageCount"},    {"FLScrubberControl", "setValue:"},
+        {"FLScrubberCalloutView", "title"},      {"FLScrubberCalloutView", "subtitle"}, {"FLZoomingScrollView", "visibleBounds"},
+        {"FLZoomingScrollView", "minimumZoomScale"}, {"FLZoomingScrollView", "zoomScale"}, {"FLZoomingScrollView", "setZoomScale:"},
+        {"VXTouchInsetsButton", "touchInsets"},  {"FLToolbarButton", "touchInsets"},
+    };
+    for (const Member& m : members) {
+        OBClass* cls = obClassNamed(m.cls);
+        ASSERT_NE(cls, nullptr) << m.cls;
+        EXPECT_TRUE(cls->instancesRespondToSelector(obSel(m.selector))) << m.cls << " " << m.selector;
+    }
+    struct Field { const char* cls; const char* name; const char* encoding; };
+    const Field fields[] = {{"FLScrubberControl", "_pageNumber", "q"},
+                            {"FLScrubberControl", "_thumb", "@\"UXImageView\""},
+                            {"FLScrubberCalloutView", "_title", "@\"UXLabel\""}};
+    for (const Field& f : fields) {
+        const OBIvar* ivar = obClassNamed(f.cls)->ivarNamed(f.name);
+        ASSERT_NE(ivar, nullptr) << f.name;
+        EXPECT_EQ(ivar->encoding(), f.encoding) << f.name;
+    }
+    Ref<FLScrubberCalloutView> callout = FLScrubberCalloutView::make();
+    callout->title();
+    EXPECT_EQ(obValueForKey(callout.get(), "_title").object().get(), callout->title());
+    EXPECT_EQ(obValueForKey(scrubber.get(), "_thumb").object().get(), scrubber->thumb());
 }
