@@ -11,37 +11,18 @@ namespace {
 double fraction(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
 }  // namespace
 
-void FLScrubberTrack::setReadingProgress(double progress) {
-    progress = fraction(progress);
-    if (progress == _readingProgress) return;
-    _readingProgress = progress;
+template <class T>
+void FLScrubberTrack::store(T& member, T value) {
+    if (member == value) return;
+    member = value;
     setNeedsLayout();
 }
 
-void FLScrubberTrack::setLoadingProgress(double progress) {
-    progress = fraction(progress);
-    if (progress == _loadingProgress) return;
-    _loadingProgress = progress;
-    setNeedsLayout();
-}
-
-void FLScrubberTrack::setLayoutDirection(UXUserInterfaceLayoutDirection direction) {
-    if (direction == _layoutDirection) return;
-    _layoutDirection = direction;
-    setNeedsLayout();
-}
-
-void FLScrubberTrack::setStyle(int64_t style) {
-    if (style == _style) return;
-    _style = style;
-    setNeedsLayout();
-}
-
-void FLScrubberTrack::setTrackOrientation(int64_t orientation) {
-    if (orientation == _trackOrientation) return;
-    _trackOrientation = orientation;
-    setNeedsLayout();
-}
+void FLScrubberTrack::setReadingProgress(double progress) { store(_readingProgress, fraction(progress)); }
+void FLScrubberTrack::setLoadingProgress(double progress) { store(_loadingProgress, fraction(progress)); }
+void FLScrubberTrack::setLayoutDirection(UXUserInterfaceLayoutDirection direction) { store(_layoutDirection, direction); }
+void FLScrubberTrack::setStyle(int64_t style) { store(_style, style); }
+void FLScrubberTrack::setTrackOrientation(int64_t orientation) { store(_trackOrientation, orientation); }
 
 void FLScrubberTrack::obRegister(OBRegistry& r) {
     using C = FLScrubberTrack;

@@ -27,6 +27,10 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    // A change lays the track out again.
+    template <class T>
+    void store(T& member, T value);
+
     double _readingProgress = 0;
     double _loadingProgress = 1;
     UXUserInterfaceLayoutDirection _layoutDirection = UXUserInterfaceLayoutDirectionLeftToRight;
