@@ -1,5 +1,6 @@
 #include "app/reader/shell/controls/FLThumbnailBookViewConfiguration.h"
 
+#include "app/reader/registry/UXView+VXFrameEnvironment.h"
 #include "platform/system/PSDeviceModelScope.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTraitCollection.h"
@@ -25,6 +26,8 @@ TEST_F(FLThumbnailBookViewConfigurationTest, ValuesFollowTheWidthClassAndOrienta
         Ref<UXView> page = UXView::make({{0, 0}, c.window});
         window->addSubview(page.get());
         commit();
+        // The orientation comes from the context's frame environment, which views answer by name.
+        ASSERT_EQ(vx_frameEnvironmentBounds(page.get()), page->bounds());
         Ref<FLThumbnailBookViewConfiguration> config = FLThumbnailBookViewConfiguration::makeWithContext(page.get());
         const std::string what = std::to_string(int(c.window.width)) + "x" + std::to_string(int(c.window.height));
         EXPECT_EQ(config->tapToTurnWidth(), c.tapToTurn) << what;
