@@ -34,6 +34,7 @@ void UXSearchBar::impl_initWithFrame(GFRect frame) {
 
 void UXSearchBar::setText(std::string text) {
     _field->setText(std::move(text));
+    if (_centersPlaceholder) setNeedsLayout();
     uxTellDelegate(_delegate, OB_SEL("searchBar:textDidChange:"),
                    [&](UXSearchBarDelegate* d) { d->searchBar_textDidChange(this, _field->text()); });
 }
@@ -45,6 +46,19 @@ void UXSearchBar::setShowsCancelButton_animated(bool on, bool) {
 
 void UXSearchBar::setBarStyle(UXBarStyle style) {
     _barStyle = style;
+    setNeedsLayout();
+}
+
+void UXSearchBar::setSearchBarStyle(UXSearchBarStyle style) {
+    _searchBarStyle = style;
+    setNeedsLayout();
+}
+
+void UXSearchBar::setCentersPlaceholder(bool on) {
+    if (on == _centersPlaceholder) return;
+    if (on) _fieldAlignment = _field->textAlignment();
+    _centersPlaceholder = on;
+    if (!on) _field->setTextAlignment(_fieldAlignment);
     setNeedsLayout();
 }
 
@@ -69,6 +83,9 @@ void UXSearchBar::impl_layoutSubviews() {
     GFRect b = bounds();
     _background->setFrame(b);
     _background->setLook(_barStyle, _barTint, true);
+    _background->setHidden(_searchBarStyle == UXSearchBarStyleMinimal);
+    if (_centersPlaceholder)
+        _field->setTextAlignment(_field->text().empty() && !_field->isEditing() ? UXTextAlignmentCenter : _fieldAlignment);
     GFFloat right = b.size.width - margin;
     _cancel->setHidden(!_showsCancel);
     if (_showsCancel) {
@@ -87,6 +104,7 @@ bool UXSearchBar::textFieldShouldBeginEditing(UXTextField*) {
 }
 
 void UXSearchBar::textFieldDidBeginEditing(UXTextField*) {
+    if (_centersPlaceholder) setNeedsLayout();
     uxTellDelegate(_delegate, OB_SEL("searchBarTextDidBeginEditing:"),
                    [&](UXSearchBarDelegate* d) { d->searchBarTextDidBeginEditing(this); });
 }
@@ -97,6 +115,7 @@ bool UXSearchBar::textFieldShouldEndEditing(UXTextField*) {
 }
 
 void UXSearchBar::textFieldDidEndEditing(UXTextField*) {
+    if (_centersPlaceholder) setNeedsLayout();
     uxTellDelegate(_delegate, OB_SEL("searchBarTextDidEndEditing:"),
                    [&](UXSearchBarDelegate* d) { d->searchBarTextDidEndEditing(this); });
 }
@@ -113,6 +132,7 @@ bool UXSearchBar::textFieldShouldReturn(UXTextField*) {
 }
 
 void UXSearchBar::fieldChanged(UXTextField*) {
+    if (_centersPlaceholder) setNeedsLayout();
     uxTellDelegate(_delegate, OB_SEL("searchBar:textDidChange:"),
                    [&](UXSearchBarDelegate* d) { d->searchBar_textDidChange(this, _field->text()); });
 }
@@ -128,6 +148,8 @@ void UXSearchBar::obRegister(OBRegistry& r) {
         .property("text", &UXSearchBar::text, &UXSearchBar::setText)
         .property("placeholder", &UXSearchBar::placeholder, &UXSearchBar::setPlaceholder)
         .property("showsCancelButton", &UXSearchBar::showsCancelButton, &UXSearchBar::setShowsCancelButton)
+        .property("searchBarStyle", &UXSearchBar::searchBarStyle, &UXSearchBar::setSearchBarStyle)
+        .property("centersPlaceholder", &UXSearchBar::centersPlaceholder, &UXSearchBar::setCentersPlaceholder)
         .exposed("searchField", &UXSearchBar::searchField)
         .exposed("textFieldShouldBeginEditing:", &UXSearchBar::textFieldShouldBeginEditing)
         .exposed("textFieldDidBeginEditing:", &UXSearchBar::textFieldDidBeginEditing)

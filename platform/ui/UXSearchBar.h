@@ -16,6 +16,13 @@
 
 class UXSearchBar;
 
+enum UXSearchBarStyle : int64_t {
+    UXSearchBarStyleDefault = 0,
+    UXSearchBarStyleProminent = 1,
+    // No bar behind the field: it sits on whatever is under the bar.
+    UXSearchBarStyleMinimal = 2,
+};
+
 class UXSearchBarDelegate {
 public:
     virtual ~UXSearchBarDelegate() = default;
@@ -55,6 +62,12 @@ public:
     void setShowsCancelButton_animated(bool on, bool animated);
     UXBarStyle barStyle() const noexcept { return _barStyle; }
     void setBarStyle(UXBarStyle style);
+    UXSearchBarStyle searchBarStyle() const noexcept { return _searchBarStyle; }
+    void setSearchBarStyle(UXSearchBarStyle style);
+    // The placeholder of an empty field that is not being edited shows centred (off here
+    // unless asked; the field's own alignment otherwise).
+    bool centersPlaceholder() const noexcept { return _centersPlaceholder; }
+    void setCentersPlaceholder(bool on);
     const Ref<UXColor>& barTintColor() const noexcept { return _barTint; }
     void setBarTintColor(Ref<UXColor> color);
     bool isEnabled() const noexcept { return _field->isEnabled(); }
@@ -89,5 +102,8 @@ private:
     Ref<UXButton> _cancel;
     bool _showsCancel = false;
     UXBarStyle _barStyle = UXBarStyleDefault;
+    UXSearchBarStyle _searchBarStyle = UXSearchBarStyleDefault;
+    bool _centersPlaceholder = false;
+    UXTextAlignment _fieldAlignment = UXTextAlignmentNatural;
     Ref<UXColor> _barTint;
 };

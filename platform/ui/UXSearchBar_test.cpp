@@ -73,3 +73,28 @@ TEST_F(UXSearchBarTest, GlyphAndTextColourComeFromTheHook) {
     coloured->layoutIfNeeded();
     EXPECT_EQ(coloured->searchField()->textColor(), coloured->enabled);
 }
+
+TEST_F(UXSearchBarTest, MinimalStyleDropsTheBarAndAPlaceholderCentresOnlyWhenAsked) {
+    Ref<UXSearchBar> bar = UXSearchBar::make({{0, 0}, {320, 44}});
+    bar->setPlaceholder("Search");
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->searchField()->textAlignment(), UXTextAlignmentNatural);
+    Ref<UXImage> plain = bar->snapshotImage(1);
+    bar->setSearchBarStyle(UXSearchBarStyleMinimal);
+    bar->layoutIfNeeded();
+    Ref<UXImage> minimal = bar->snapshotImage(1);
+    // The bar's fill shows at the corner in the default style only.
+    EXPECT_NE(plain->gfImage()->pixelAt(1, 1), minimal->gfImage()->pixelAt(1, 1));
+    EXPECT_EQ(minimal->gfImage()->pixelAt(1, 1).alpha, 0);
+
+    bar->setCentersPlaceholder(true);
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->searchField()->textAlignment(), UXTextAlignmentCenter);
+    bar->setText("moby");
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->searchField()->textAlignment(), UXTextAlignmentNatural);
+    bar->setText("");
+    bar->setCentersPlaceholder(false);
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->searchField()->textAlignment(), UXTextAlignmentNatural);
+}

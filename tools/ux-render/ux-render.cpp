@@ -25,7 +25,8 @@
 // "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
 // out and draws its "infos" (see ux-render-canvas.h). The library grid: a "VXGridView" shows "grid" covers
-// (see ux-render-grid.h). A top-level "theme" (a theme identifier)
+// (see ux-render-grid.h). The reader shell's scrubber, callout, search results, toolbar button and hairline
+// take the keys ux-render-shell.h lists. A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
@@ -41,6 +42,7 @@
 
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-grid.h"
+#include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
 
 #include "app/mediacore/controllers/VXSegmentedViewController.h"
@@ -317,7 +319,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (d["contentMode"].isNumber()) view->setContentMode(UXViewContentMode(d["contentMode"].longLongValue()));
     if (numbers(d["transform"], 6, n)) view->setTransform(GFAffineTransformMake(n[0], n[1], n[2], n[3], n[4], n[5]));
     applyLayerEffects(view->layer(), d);
-    if (!applyKitKeys(view.get(), d)) applyBarsAndTables(view.get(), d);
+    if (!applyKitKeys(view.get(), d) && !applyShellKeys(view.get(), d)) applyBarsAndTables(view.get(), d);
     if (!applyCanvasKeys(view.get(), d, folder)) return nullptr;
     if (!applyGridKeys(view.get(), d, folder)) return nullptr;
     if (d["image"].isString()) {
@@ -530,5 +532,6 @@ int render(ToolArguments& args) {
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     UXRenderTableSource::obRegister(OBRegistry::shared());
+    registerShellRenderClasses(OBRegistry::shared());
     return ToolArguments::run("ux-render", argc, argv, render);
 }
