@@ -270,6 +270,31 @@ TEST(TXDeviceLink, DownloadsSentAheadAreServedInTheirOrderEachReachingOnlyItsOwn
     EXPECT_EQ(drive.progress.size(), TXMaximumRequestsAhead);
 }
 
+TEST(TXDeviceLink, AHostKeepsABoundedNumberOfFramesThatComeBeforeTheirTurn) {
+    OBTemporaryDeviceRoot root;
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
+    TXTestLink link;
+    ScriptedDrive drive;
+    drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
+        int fd = io.open("/var/mobile/down/1", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) io.close(fd);
+    };
+    std::string hostEnd;
+    link.start([&](TXHostConnection& c) {
+        TXHostConnection::Event e;
+        while ((e = c.waitForMessage(&drive)).kind == TXHostConnection::Event::Kind::Message) {
+        }
+        hostEnd = e.error;
+    });
+    TXDriveTicket ticket = 0;
+    ASSERT_EQ(TXSendDownloadFiles(link.connection, {{"B/1", OBValue("/var/mobile/down/1")}}, {}, &ticket, nullptr), 0);
+    // All on the link before the host's first device I/O is answered: one more than it keeps.
+    for (size_t i = 0; i <= TXHostDeviceIO::kMaximumFramesAhead; ++i) TXSetProgress(link.connection, 0, i);
+    EXPECT_EQ(TXFinishDownloadFiles(link.connection, ticket, nullptr, nullptr), TXStatusNotConnected);
+    link.host.join();
+    EXPECT_NE(hostEnd.find("stopped answering"), std::string::npos) << hostEnd;
+}
+
 TEST(TXDeviceLink, OpensReadOrWriteAheadAndAnswersSentAheadComeBackToTheirTickets) {
     OBTemporaryDeviceRoot root;
     std::string big(100000, 'x');
