@@ -141,6 +141,20 @@ struct BenchTree {
         }
         return longest;
     }
+    // The seconds the agent's log gives each phase: one line per phase, a figure per run in the log's order.
+    void printLoggedPhases(const char* runs, const std::vector<std::pair<const char*, std::regex>>& phases) const {
+        std::ifstream log(root.path() + "/var/mobile/Library/Logs/Rekeep/Rekeep.log");
+        std::vector<std::string> lines;
+        for (std::string text; std::getline(log, text);) lines.push_back(text);
+        for (const auto& [name, pattern] : phases) {
+            std::string figures;
+            for (const std::string& text : lines) {
+                std::smatch m;
+                if (std::regex_search(text, m, pattern)) figures += "  " + m[1].str();
+            }
+            std::printf("%s phase %-40s%s s\n", runs, name, figures.c_str());
+        }
+    }
 };
 
 // The benchmark program's tree, made on first use and removed when the program ends: it holds a

@@ -23,6 +23,7 @@ void check(benchmark::State& state, bool ok, const char* what) {
 std::string usagePath(const char* name) { return tree().work + "/" + name + ".usage"; }
 
 void ArkivoFull(benchmark::State& state) {
+    tree();  // the tree is made before the clock starts, as it is for the peers
     vynTimed(state, "ArkivoFull",
              [&] { check(state, tree().arkivoBackup(usagePath("ArkivoFull")), "arkivo backup failed"); });
 }
@@ -64,6 +65,14 @@ void Ratios(benchmark::State& state) {
     std::printf("\n");
     std::printf("The agent's scan waited up to %.3f s for the clock to roll into the next second.\n",
                 tree().rollForwardSeconds());
+    tree().printLoggedPhases("backup (full, unchanged)", {
+        {"prepare", std::regex("Prepared for backup in ([0-9.]+) s")},
+        {"scan", std::regex("Scanned in ([0-9.]+) s")},
+        {"upload", std::regex("Uploaded [0-9]+ files of .* in ([0-9.]+) s")},
+        {"move", std::regex("Moved [0-9]+ files in ([0-9.]+) s")},
+        {"remove", std::regex("Removed [0-9]+ items in ([0-9.]+) s")},
+        {"whole backup", std::regex("Finished backup in ([0-9.]+) s")},
+    });
 }
 
 }  // namespace

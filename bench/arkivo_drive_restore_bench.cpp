@@ -63,26 +63,15 @@ void ArkivoRestoreEncrypted(benchmark::State& state) {
     clearRestore();
 }
 
-// Seconds of the first restore's phases, as the agent logged them.
+// Seconds of the restores' phases (plain, then encrypted), as the agent logged them.
 void printPhases() {
-    std::ifstream log(tree().root.path() + "/var/mobile/Library/Logs/Rekeep/Rekeep.log");
-    const std::pair<const char*, std::regex> phases[] = {
+    tree().printLoggedPhases("restore", {
         {"prepare (counting pass, copy check)", std::regex("Finished preparing for restore in ([0-9.]+) s")},
         {"content (downloads, metadata, links)", std::regex("Finished restoring files in ([0-9.]+) s")},
         {"annotation", std::regex("Annotated in ([0-9.]+) s")},
         {"directory times", std::regex("Finished restoring directory modification times in ([0-9.]+) s")},
         {"whole restore", std::regex("Finished restore in ([0-9.]+) s")},
-    };
-    std::vector<std::string> lines;
-    for (std::string text; std::getline(log, text);) lines.push_back(text);
-    for (const auto& [name, pattern] : phases)
-        for (const std::string& text : lines) {
-            std::smatch m;
-            if (std::regex_search(text, m, pattern)) {
-                std::printf("restore phase %-40s %8s s\n", name, m[1].str().c_str());
-                break;
-            }
-        }
+    });
 }
 
 void Ratios(benchmark::State& state) {

@@ -1,10 +1,13 @@
 #include "arkivo/drive/RKDeviceLinkDrive.h"
 
 #include "arkivo/drive/RKDeviceLinkDriveContext.h"
+#include "arkivo/drive/RKDriveDownload.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKLog.h"
+
+#include <memory>
 
 namespace {
 
@@ -166,6 +169,28 @@ bool RKDeviceLinkDrive::downloadFilesAtPaths_options_results_error(const OBDicti
                                                                    Ref<OBError>* error) {
     return many(options, results, error, [&](const OBDictionary& o, OBDictionary* raw, std::string* text) {
         return TXDownloadFiles(_connection, paths, o, raw, text);
+    });
+}
+
+Ref<RKDriveDownload> RKDeviceLinkDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths,
+                                                                          const OBDictionary& options) {
+    auto mapped = std::make_shared<RKDeviceLinkOptions>(mapOptions(options));
+    TXDriveTicket ticket = 0;
+    std::string text;
+    int status = TXSendDownloadFiles(_connection, paths, mapped->dictionary, &ticket, &text);
+    if (status != TXStatusSuccess) {
+        Ref<OBError> error;
+        mapStatus_errorString_path_error(status, text, {}, &error);
+        return RKDriveDownload::finished(false, {}, std::move(error));
+    }
+    // The mapped options keep the file-handle context alive until the host is done with it.
+    TXDeviceLinkConnectionRef connection = _connection;
+    return RKDriveDownload::pending([connection, ticket, mapped](OBDictionary* results, Ref<OBError>* error) {
+        OBDictionary raw;
+        std::string text;
+        int status = TXFinishDownloadFiles(connection, ticket, &raw, &text);
+        if (results) *results = mapResults(raw);
+        return mapStatus_errorString_path_error(status, text, {}, error);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "arkivo/drive/RKDrive.h"
 
+#include "arkivo/drive/RKDriveDownload.h"
+
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
@@ -43,6 +45,12 @@ bool RKDrive::uploadFilesAtPaths_options_results_error(const OBDictionary&, cons
 bool RKDrive::downloadFilesAtPaths_options_results_error(const OBDictionary&, const OBDictionary&, OBDictionary*,
                                                          Ref<OBError>*) {
     unrecognized("downloadFilesAtPaths:options:results:error:");
+}
+Ref<RKDriveDownload> RKDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths, const OBDictionary& options) {
+    OBDictionary results;
+    Ref<OBError> error;
+    bool succeeded = downloadFilesAtPaths_options_results_error(paths, options, &results, &error);
+    return RKDriveDownload::finished(succeeded, std::move(results), std::move(error));
 }
 bool RKDrive::moveItemsAtPaths_options_results_error(const OBDictionary&, const OBDictionary&, OBDictionary*,
                                                      Ref<OBError>*) {

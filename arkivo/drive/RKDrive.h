@@ -21,6 +21,7 @@
 
 class OBError;
 class OBRegistry;
+class RKDriveDownload;
 
 inline constexpr std::string_view RKDriveOptionFileHandleFactory = "FileHandleFactory";
 inline constexpr std::string_view RKDriveOptionMemoryMapped = "MemoryMapped";
@@ -57,6 +58,10 @@ public:
     // Drive path → device path.
     virtual bool downloadFilesAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                             OBDictionary* results, Ref<OBError>* error);
+    // The same sent ahead: the drive may start on it while the caller prepares the next (a drive
+    // that cannot downloads it now). Downloads are carried out in the order they were started.
+    virtual Ref<RKDriveDownload> startDownloadFilesAtPaths_options(const OBDictionary& paths,
+                                                                   const OBDictionary& options);
     bool uploadData_toPath_options_error(const OBData& data, const std::string& path, const OBDictionary& options,
                                          Ref<OBError>* error);
     std::optional<OBData> dataAtPath_options_error(const std::string& path, const OBDictionary& options,

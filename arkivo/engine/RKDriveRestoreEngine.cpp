@@ -52,6 +52,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <set>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -655,9 +656,11 @@ Ref<OBError> RKDriveRestoreEngine::_restoreContent() {
     try {
         error = _restoreAllRecords();
     } catch (...) {
+        _dropSentBatch();
         _waitForMovesQuietly();
         throw;
     }
+    if (error) _dropSentBatch();
     // Nothing moves into the restore once this phase is over, whatever ended it.
     Ref<OBError> moved = _waitForMoves();
     if (error || moved) return error ? error : moved;
@@ -672,7 +675,7 @@ Ref<OBError> RKDriveRestoreEngine::_restoreAllRecords() {
     if (Ref<OBError> e = _enumerate([&](RKFile* file) { return _restoreRecord(file, batch); })) return e;
     if (!batch.files.empty())
         if (Ref<OBError> e = _restoreRegularFiles_size(batch.files, batch.size)) return e;
-    return nullptr;
+    return _finishSentBatch();
 }
 
 Ref<OBError> RKDriveRestoreEngine::_restoreRecord(RKFile* file, Batch& batch) {
@@ -704,6 +707,7 @@ Ref<OBError> RKDriveRestoreEngine::_restoreRecord(RKFile* file, Batch& batch) {
         return error;
     });
     // The file linked to must be in place first.
+    if (kind == Kind::Link && !batchError) batchError = _finishSentBatch();
     if (kind == Kind::Link && !batchError) batchError = _waitForMoves();
     if (kind == Kind::Link && !batchError) {
         std::string earlierPath = _restorePathOfFile(earlier.get());
@@ -719,12 +723,35 @@ Ref<OBError> RKDriveRestoreEngine::_restoreRegularFiles_size(const std::vector<R
     static constexpr const char* kMethod = "-[RKDriveRestoreEngine _restoreRegularFiles:size:]";
     RK_LOG_INFO(kFile, kMethod, "Downloading %lu files of size %{bytes}llu", (unsigned long)files.size(),
                 (unsigned long long)size);
-    Ref<OBError> downloaded = _downloadBatch(files);
+    SentBatch next = _sendBatch(files);
+    Ref<OBError> error = _finishSentBatch();
+    _sent = std::move(next);
+    return error;
+}
+
+Ref<OBError> RKDriveRestoreEngine::_finishSentBatch() {
+    static constexpr const char* kMethod = "-[RKDriveRestoreEngine _restoreRegularFiles:size:]";
+    if (!_sent) return nullptr;
+    SentBatch batch = std::move(*_sent);
+    _sent.reset();
+    OBDictionary results;
+    Ref<OBError> error;
+    bool downloaded = batch.download->finish_results_error(&results, &error);
+    for (const std::string& path : batch.temporaryPaths) _downloading.erase(path);
+    Ref<OBError> failed = downloaded ? nullptr : _downloadError(results, error.get());
     if (Ref<OBError> e = _waitForMoves()) return e;
-    if (downloaded) return downloaded;
+    if (failed) return failed;
     if (_digestDidNotMatchForSomeFiles) return rkError(RKErrorCodeCorrupt, "Digest didn't match for some files");
-    _startMovingIntoPlace(files);
+    RK_LOG_DEBUG(kFile, kMethod, "Moving %lu downloaded files into place", (unsigned long)batch.files.size());
+    _startMovingIntoPlace(std::move(batch.files));
     return nullptr;
+}
+
+void RKDriveRestoreEngine::_dropSentBatch() {
+    if (!_sent) return;
+    _sent->download->finish_results_error(nullptr, nullptr);
+    for (const std::string& path : _sent->temporaryPaths) _downloading.erase(path);
+    _sent.reset();
 }
 
 void RKDriveRestoreEngine::_startMovingIntoPlace(std::vector<Ref<RKFile>> files) {
@@ -753,9 +780,10 @@ void RKDriveRestoreEngine::_waitForMovesQuietly() {
     _moves = {};
 }
 
-Ref<OBError> RKDriveRestoreEngine::_downloadBatch(const std::vector<Ref<RKFile>>& files) {
-    static constexpr const char* kMethod = "-[RKDriveRestoreEngine _restoreRegularFiles:size:]";
+RKDriveRestoreEngine::SentBatch RKDriveRestoreEngine::_sendBatch(const std::vector<Ref<RKFile>>& files) {
     bool hasManifestDB = properties()->hasManifestDB();
+    SentBatch batch;
+    batch.files = files;
     OBDictionary paths;
     for (const Ref<RKFile>& file : files) {
         uint64_t flags = _manifest->databaseIndex()->flagsForFileID_error(file->fileID().get(), nullptr);
@@ -768,16 +796,18 @@ Ref<OBError> RKDriveRestoreEngine::_downloadBatch(const std::vector<Ref<RKFile>>
         std::string temporary = _temporaryPathOfFile(file.get());
         paths.set(obStringByAppendingPathComponent(folder.value_or(""), name), OBValue(temporary));
         _downloading[temporary] = file;
+        batch.temporaryPaths.push_back(std::move(temporary));
     }
-    OBDictionary results;
-    Ref<OBError> error;
     OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))},
                          {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)}};
-    bool downloaded = _drive->downloadFilesAtPaths_options_results_error(paths, options, &results, &error);
-    _downloading.clear();
-    if (downloaded) return nullptr;
-    if (!RKError::isError_withCode(error.get(), RKErrorCodeMultipleItems))
-        return RKBackupHelper::driveReadError_description(error.get(), "Error downloading files");
+    batch.download = _drive->startDownloadFilesAtPaths_options(paths, options);
+    return batch;
+}
+
+Ref<OBError> RKDriveRestoreEngine::_downloadError(const OBDictionary& results, OBError* error) {
+    static constexpr const char* kMethod = "-[RKDriveRestoreEngine _restoreRegularFiles:size:]";
+    if (!RKError::isError_withCode(error, RKErrorCodeMultipleItems))
+        return RKBackupHelper::driveReadError_description(error, "Error downloading files");
     bool noSpace = false;
     for (const auto& [path, value] : results) {
         Ref<OBError> itemError = value.objectAs<OBError>();

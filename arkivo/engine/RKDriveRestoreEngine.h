@@ -11,6 +11,7 @@
 // through the folders' descriptors without following a link, so a link that a
 // hostile backup restored earlier cannot carry a later step outside the tree.
 
+#include "arkivo/drive/RKDriveDownload.h"
 #include "arkivo/files/RKFileHandle.h"
 #include "arkivo/files/RKRestoreFileHandleEngine.h"
 #include "platform/core/OBValue.h"
@@ -96,6 +97,12 @@ private:
         uint64_t size = 0;
     };
     using CloseBatch = std::function<Ref<OBError>(Batch&)>;
+    // A batch whose download was sent and not yet finished, with the temporary paths it writes.
+    struct SentBatch {
+        std::vector<Ref<RKFile>> files;
+        std::vector<std::string> temporaryPaths;
+        Ref<RKDriveDownload> download;
+    };
 
     RKDriveRestoreEngine();
     void initWithSettingsContext_debugContext(RKDriveSettingsContext* settingsContext, RKDebugContext* debugContext);
@@ -120,10 +127,17 @@ private:
     Ref<OBError> _restoreContent();
     Ref<OBError> _restoreAllRecords();
     Ref<OBError> _restoreRecord(RKFile* file, Batch& batch);
-    // Downloads the batch; its files move into place on the move queue while the next batch
-    // downloads (the last batch's moves are waited for first, and their error answered).
+    // Sends the batch's download, then finishes the batch sent before it, so the host already has
+    // this one when it answers that one.
     Ref<OBError> _restoreRegularFiles_size(const std::vector<Ref<RKFile>>& files, uint64_t size);
-    Ref<OBError> _downloadBatch(const std::vector<Ref<RKFile>>& files);
+    SentBatch _sendBatch(const std::vector<Ref<RKFile>>& files);
+    // The batch on its way: its download awaited, the moves before it waited for (their error
+    // answered first), its digests checked, and its files set moving into place on the move queue
+    // while the next batch downloads. Nothing when no batch is on its way.
+    Ref<OBError> _finishSentBatch();
+    // After a failure: the batch on its way is awaited and never moves.
+    void _dropSentBatch();
+    Ref<OBError> _downloadError(const OBDictionary& results, OBError* error);
     void _startMovingIntoPlace(std::vector<Ref<RKFile>> files);
     // The error of the moves still running, once they ended (an exception they raised is raised here).
     Ref<OBError> _waitForMoves();
@@ -159,8 +173,10 @@ private:
     Ref<RKKeyBag> _keybag;
     std::map<uint64_t, Ref<RKFileID>> _regularFileIDsByInodeNumber;
     std::optional<std::string> _temporaryDir;
-    // The running download's records by their temporary paths, so the host's opens need no look-up.
+    // The sent downloads' records by their temporary paths, so the host's opens need no look-up. Changed
+    // only while no download is being served (its opens read it on other threads).
     std::map<std::string, Ref<RKFile>> _downloading;
+    std::optional<SentBatch> _sent;
     Ref<OBDispatchQueue> _moveQueue;
     std::future<Ref<OBError>> _moves;
     uint64_t _totalDownloadCount = 0;

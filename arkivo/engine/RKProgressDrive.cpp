@@ -1,5 +1,7 @@
 #include "arkivo/engine/RKProgressDrive.h"
 
+#include "arkivo/drive/RKDriveDownload.h"
+
 #include "arkivo/engine/RKDriveOperation.h"
 #include "arkivo/engine/RKDriveScript.h"
 #include "platform/core/OBRuntime.h"
@@ -43,6 +45,12 @@ bool RKProgressDrive::downloadFilesAtPaths_options_results_error(const OBDiction
                                                                  OBDictionary* results, Ref<OBError>* error) {
     report(RKDriveOperation::operationToDownloadFilesWithCount_size(int64_t(paths.size()), -1));
     return _delegate->downloadFilesAtPaths_options_results_error(paths, options, results, error);
+}
+
+Ref<RKDriveDownload> RKProgressDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths,
+                                                                       const OBDictionary& options) {
+    report(RKDriveOperation::operationToDownloadFilesWithCount_size(int64_t(paths.size()), -1));
+    return _delegate->startDownloadFilesAtPaths_options(paths, options);
 }
 
 bool RKProgressDrive::moveItemsAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,

@@ -26,6 +26,8 @@ public:
                                                   OBDictionary* results, Ref<OBError>* error) override;
     bool downloadFilesAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                     OBDictionary* results, Ref<OBError>* error) override;
+    Ref<RKDriveDownload> startDownloadFilesAtPaths_options(const OBDictionary& paths,
+                                                           const OBDictionary& options) override;
     bool moveItemsAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                 OBDictionary* results, Ref<OBError>* error) override;
     bool removeItemsAtPaths_options_results_error(const OBArray& paths, const OBDictionary& options,

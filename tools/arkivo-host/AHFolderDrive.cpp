@@ -8,12 +8,14 @@
 #include "platform/frameworks/tetherix/TXHostDeviceIO.h"
 #include "platform/frameworks/tetherix/Tetherix.h"
 #include "tools/arkivo-host/AHFaultPlan.h"
+#include "tools/arkivo-host/AHFileWriters.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <deque>
+#include <functional>
+#include <future>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -106,7 +108,10 @@ struct AHFolderDrive::Item {
 };
 
 AHFolderDrive::AHFolderDrive(std::string folder, Ref<AHFaultPlan> faults, std::FILE* out)
-    : _folder(std::move(folder)), _faults(faults ? std::move(faults) : AHFaultPlan::make()), _out(out) {}
+    : _folder(std::move(folder)),
+      _faults(faults ? std::move(faults) : AHFaultPlan::make()),
+      _out(out),
+      _writers(AHFileWriters::make(MaximumWriterLanes, MaximumQueuedWriteBytes)) {}
 
 Ref<AHFolderDrive> AHFolderDrive::make(std::string folder, Ref<AHFaultPlan> faults, std::FILE* out) {
     return adopt(new AHFolderDrive(std::move(folder), std::move(faults), out));
@@ -307,51 +312,84 @@ struct AHFolderDrive::Transfer {
     std::string partial;
     std::vector<uint8_t> block;
     TXHostDeviceIO::Ticket opening = 0, closing = 0;
+    // An upload's file work runs on its lane: the partial file made (`made` tells when), its blocks
+    // written (the first failure kept), then closed and renamed into place.
+    size_t lane = 0;
+    std::promise<void> madeDone;
+    std::future<void> made;
+    Outcome writeFailure;
     ~Transfer() {
-        if (local >= 0) ::close(local);
+        if (local < 0) return;
+        ::close(local);
+        // An upload the link's end left unfinished leaves no partial file behind.
+        if (upload) ::unlinkat(item.base, partial.c_str(), 0);
     }
 };
 
 // Each transfer's open goes ahead of it, and its close is answered later: the device always has the
-// next files' work queued while the host writes this one.
+// next files' work queued while the host writes this one. An upload's partial file is made further
+// ahead still, on its lane, and its results are taken once the lanes are done.
 bool AHFolderDrive::serveTransfers(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
                                    TXHostDeviceIO& io,
                                    const std::function<void(const std::string&, const Outcome&)>& note) {
-    std::deque<std::unique_ptr<Transfer>> started, closing;
-    size_t next = 0;
+    std::deque<std::unique_ptr<Transfer>> planned, started, closing;
+    std::vector<std::unique_ptr<Transfer>> completed;
+    struct LanesDone {
+        AHFileWriters& writers;
+        ~LanesDone() { writers.waitForAll(); }  // before any transfer the lanes work on goes
+    } lanesDone{*_writers};
+    size_t nextPlan = 0, nextStart = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        for (; next < items.size() && next <= i + TransfersAhead; ++next)
-            started.push_back(startTransfer(call, items[next].first, items[next].second, io));
+        for (; nextPlan < items.size() && nextPlan <= i + 2 * TransfersAhead; ++nextPlan)
+            planned.push_back(planTransfer(call, items[nextPlan].first, items[nextPlan].second, nextPlan));
+        for (; nextStart < items.size() && nextStart <= i + TransfersAhead; ++nextStart) {
+            startTransfer(*planned.front(), io);
+            started.push_back(std::move(planned.front()));
+            planned.pop_front();
+        }
         moveContents(*started.front(), io);
         closing.push_back(std::move(started.front()));
         started.pop_front();
         while (!closing.empty() && (closing.size() > TransfersAhead || i + 1 == items.size())) {
-            note(closing.front()->from, completeTransfer(*closing.front(), io));
+            completeTransfer(*closing.front(), io);
+            completed.push_back(std::move(closing.front()));
             closing.pop_front();
         }
         if (io.isBroken()) return false;
     }
+    _writers->waitForAll();
+    for (const std::unique_ptr<Transfer>& t : completed) note(t->from, t->outcome);
     return true;
 }
 
-std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::startTransfer(const std::string& call, const std::string& from,
-                                                                      const std::string& to, TXHostDeviceIO& io) {
+std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::planTransfer(const std::string& call, const std::string& from,
+                                                                     const std::string& to, size_t lane) {
     auto transfer = std::make_unique<Transfer>();
     transfer->upload = call.rfind("Upload", 0) == 0;
     transfer->from = from;
     transfer->devicePath = transfer->upload ? from : to;
     transfer->drivePath = transfer->upload ? to : from;
+    transfer->lane = lane;
     if (std::optional<AHFault> fault = _faults->faultForPath(from)) transfer->outcome = {fault->status, fault->text};
-    else if (transfer->upload) startUpload(*transfer, io);
-    else startDownload(*transfer, io);
+    else if (transfer->upload) makePartial(*transfer);
     return transfer;
+}
+
+void AHFolderDrive::startTransfer(Transfer& t, TXHostDeviceIO& io) {
+    if (t.made.valid()) t.made.wait();
+    if (t.outcome.status != 0) return;
+    if (t.upload) startUpload(t, io);
+    else startDownload(t, io);
 }
 
 AHFolderDrive::Outcome AHFolderDrive::transfer(const std::string& call, const std::string& from, const std::string& to,
                                                TXHostDeviceIO& io) {
-    std::unique_ptr<Transfer> t = startTransfer(call, from, to, io);
+    std::unique_ptr<Transfer> t = planTransfer(call, from, to, 0);
+    startTransfer(*t, io);
     moveContents(*t, io);
-    return completeTransfer(*t, io);
+    completeTransfer(*t, io);
+    _writers->waitForAll();
+    return t->outcome;
 }
 
 void AHFolderDrive::moveContents(Transfer& t, TXHostDeviceIO& io) {
@@ -360,32 +398,49 @@ void AHFolderDrive::moveContents(Transfer& t, TXHostDeviceIO& io) {
     if (fd >= 0) t.closing = io.startClose(fd);
 }
 
-AHFolderDrive::Outcome AHFolderDrive::completeTransfer(Transfer& t, TXHostDeviceIO& io) {
+// An upload's outcome is final once its lane has closed and renamed the file: take it after the lanes are done.
+void AHFolderDrive::completeTransfer(Transfer& t, TXHostDeviceIO& io) {
     if (t.closing && io.finishClose(t.closing) != 0 && t.outcome.status == 0)
         t.outcome = deviceFailure(t.upload ? "close" : "finish", t.devicePath, io.lastErrno());
-    if (!t.upload || !t.started) return t.outcome;
-    int local = std::exchange(t.local, -1);
-    if (::close(local) != 0 && t.outcome.status == 0) t.outcome = failure("write", t.drivePath, errno);
-    if (t.outcome.status == 0 && ::renameat(t.item.base, t.partial.c_str(), t.item.base, t.item.name.c_str()) != 0)
-        t.outcome = failure("write", t.drivePath, errno);
-    if (t.outcome.status != 0) ::unlinkat(t.item.base, t.partial.c_str(), 0);
-    return t.outcome;
+    if (!t.upload || !t.started) return;
+    _writers->perform(t.lane, 0, [this, &t] {
+        // A failed write stopped the transfer there before anything the device said after it.
+        if (t.writeFailure.status != 0) t.outcome = t.writeFailure;
+        int local = std::exchange(t.local, -1);
+        if (::close(local) != 0 && t.outcome.status == 0) t.outcome = failure("write", t.drivePath, errno);
+        if (t.outcome.status == 0 && ::renameat(t.item.base, t.partial.c_str(), t.item.base, t.item.name.c_str()) != 0)
+            t.outcome = failure("write", t.drivePath, errno);
+        if (t.outcome.status != 0) ::unlinkat(t.item.base, t.partial.c_str(), 0);
+    });
+}
+
+void AHFolderDrive::writeUpload(Transfer& t, OBData bytes) {
+    size_t length = bytes.length();
+    _writers->perform(t.lane, length, [this, &t, bytes = std::move(bytes)] {
+        if (t.writeFailure.status == 0 && !writeAll(t.local, bytes.bytes(), bytes.length()))
+            t.writeFailure = failure("write", t.drivePath, errno);
+    });
 }
 
 // Written beside the destination and renamed over it, so a broken transfer leaves the old file. The
-// partial file is made before the device is asked, so a drive that cannot take the file fails it
-// before the device read any of it. The open brings the first block (a small file whole, with its end).
+// partial file is made (on the upload's lane, ahead of its turn) before the device is asked, so a
+// drive that cannot take the file fails it before the device read any of it.
+void AHFolderDrive::makePartial(Transfer& t) {
+    t.made = t.madeDone.get_future();
+    _writers->perform(t.lane, 0, [this, &t] {
+        if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
+            t.outcome = o;
+        } else {
+            t.partial = "." + t.item.name + ".part";
+            t.local = ::openat(t.item.base, t.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (t.local < 0) t.outcome = failure("write", t.drivePath, errno);
+        }
+        t.madeDone.set_value();
+    });
+}
+
+// The open brings the first block (a small file whole, with its end).
 void AHFolderDrive::startUpload(Transfer& t, TXHostDeviceIO& io) {
-    if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
-        t.outcome = o;
-        return;
-    }
-    t.partial = "." + t.item.name + ".part";
-    t.local = ::openat(t.item.base, t.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (t.local < 0) {
-        t.outcome = failure("write", t.drivePath, errno);
-        return;
-    }
     t.opening = io.startOpenReading(t.devicePath, ReadLength);
     t.started = true;
 }
@@ -400,13 +455,13 @@ int AHFolderDrive::readUpload(Transfer& t, TXHostDeviceIO& io) {
     }
     bool end = ahead.end;
     if (ahead.readErrno) t.outcome = deviceFailure("read", t.devicePath, ahead.readErrno);
-    else if (!writeAll(t.local, ahead.data.bytes(), ahead.data.length())) t.outcome = failure("write", t.drivePath, errno);
+    else writeUpload(t, std::move(ahead.data));
     while (t.outcome.status == 0 && !end) {
         OBData chunk;
         ssize_t n = io.read(fd, ReadLength, &chunk, &end);
         if (n == 0) break;
         if (n < 0) t.outcome = deviceFailure("read", t.devicePath, io.lastErrno());
-        else if (!writeAll(t.local, chunk.bytes(), chunk.length())) t.outcome = failure("write", t.drivePath, errno);
+        else writeUpload(t, std::move(chunk));
     }
     return fd;
 }

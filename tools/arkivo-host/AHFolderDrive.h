@@ -7,6 +7,7 @@
 // and what the device does not take of a write is offered again. Every request
 // is printed as it is answered; a fault plan can make chosen requests or items fail.
 
+#include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/tetherix/TXHostDriveHandler.h"
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 class AHFaultPlan;
+class AHFileWriters;
 enum class AHLinkAction;
 class OBRegistry;
 
@@ -36,6 +38,10 @@ public:
     // How many transfers of a batch are started ahead of the one being moved, and how many closes
     // may wait for their answers (each holds a descriptor on both sides).
     static constexpr size_t TransfersAhead = 16;
+    // Uploads' files are made, written and renamed on up to this many threads, with at most this many
+    // bytes waiting to be written.
+    static constexpr size_t MaximumWriterLanes = 4;
+    static constexpr size_t MaximumQueuedWriteBytes = size_t(16) << 20;
 
     static void obRegister(OBRegistry&);
 
@@ -64,19 +70,23 @@ private:
     Outcome createDirectory(const std::string& path);
     Outcome contents(const std::string& path, OBDictionary* reply);
     Outcome copy(const std::string& source, const std::string& destination);
-    // A transfer is started (its device open sent, with the first block), its contents moved (its
-    // close sent) and completed (the close's answer taken, an upload renamed into place) in three
-    // steps, so within a batch the device works on the next files while this one is written.
+    // A transfer is planned (an upload's partial file made on its lane), started (its device open sent,
+    // with the first block), its contents moved (its close sent) and completed (the close's answer
+    // taken, an upload renamed into place on its lane), so within a batch the device works on the
+    // next files while this one is written.
     struct Transfer;
     bool serveTransfers(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
                         TXHostDeviceIO& io, const std::function<void(const std::string&, const Outcome&)>& note);
     Outcome transfer(const std::string& call, const std::string& from, const std::string& to, TXHostDeviceIO& io);
-    std::unique_ptr<Transfer> startTransfer(const std::string& call, const std::string& from, const std::string& to,
-                                            TXHostDeviceIO& io);
+    std::unique_ptr<Transfer> planTransfer(const std::string& call, const std::string& from, const std::string& to,
+                                           size_t lane);
+    void startTransfer(Transfer& transfer, TXHostDeviceIO& io);
     void moveContents(Transfer& transfer, TXHostDeviceIO& io);
-    Outcome completeTransfer(Transfer& transfer, TXHostDeviceIO& io);
+    void completeTransfer(Transfer& transfer, TXHostDeviceIO& io);
+    void makePartial(Transfer& transfer);
     void startUpload(Transfer& transfer, TXHostDeviceIO& io);
     int readUpload(Transfer& transfer, TXHostDeviceIO& io);
+    void writeUpload(Transfer& transfer, OBData bytes);
     void startDownload(Transfer& transfer, TXHostDeviceIO& io);
     int writeDownload(Transfer& transfer, TXHostDeviceIO& io);
     Outcome move(const std::string& source, const std::string& destination);
@@ -90,4 +100,5 @@ private:
     Ref<AHFaultPlan> _faults;
     std::FILE* _out;
     int _linkFD = -1;
+    Ref<AHFileWriters> _writers;
 };

@@ -9,6 +9,7 @@
 #include "platform/frameworks/tetherix/TXSocket.h"
 #include "platform/frameworks/tetherix/TXWire.h"
 
+#include <algorithm>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -156,10 +157,12 @@ void TXDeviceLinkConnection::push(Event event) {
 }
 
 void TXDeviceLinkConnection::perform() {
-    if (_waitingID) {
+    if (_awaitedID) {
         serviceWait();
         return;
     }
+    // Device I/O of a request on its way waits for the wait that serves it, and what came after it too.
+    if (servedRequest()) return;
     Event event;
     {
         std::lock_guard lock(_lock);
@@ -175,14 +178,43 @@ void TXDeviceLinkConnection::perform() {
     if (!_inbox.empty() && _state != State::Ended) _source->signal();
 }
 
-// During a drive request: the reply, device I/O, and the end of the link matter;
+TXDeviceLinkConnection::Pending* TXDeviceLinkConnection::servedRequest() {
+    for (Pending& pending : _pending)
+        if (!pending.answered && !pending.lost) return &pending;
+    return nullptr;
+}
+
+TXDeviceLinkConnection::Pending* TXDeviceLinkConnection::pendingWithID(int64_t id) {
+    for (Pending& pending : _pending)
+        if (pending.id == id) return &pending;
+    return nullptr;
+}
+
+void TXDeviceLinkConnection::endRequest(Pending& pending) {
+    if (Ref<TXDeviceIOSession> io = std::move(pending.io)) io->closeLeftovers();
+}
+
+void TXDeviceLinkConnection::loseRequests(const std::string& text) {
+    for (Pending& pending : _pending) {
+        if (pending.answered || pending.lost) continue;
+        pending.lost = true;
+        pending.lostText = text;
+        endRequest(pending);
+    }
+}
+
+// During a drive request: the replies, device I/O, and the end of the link matter;
 // everything else waits its turn in the inbox.
 void TXDeviceLinkConnection::serviceWait() {
     for (;;) {
+        Pending* served = servedRequest();
+        if (!served) return;
         Event event;
+        bool linkLost = false;
+        std::string lostText;
         {
             std::lock_guard lock(_lock);
-            startOpensAhead();
+            startOpensAhead(served->io.get());
             auto it = _inbox.begin();
             for (; it != _inbox.end(); ++it) {
                 if (it->kind != Event::Kind::Frame) break;
@@ -192,45 +224,49 @@ void TXDeviceLinkConnection::serviceWait() {
             }
             if (it == _inbox.end()) return;
             if (it->kind != Event::Kind::Frame || kindOf(it->frame) == TXWire::KindDisconnect) {
-                _waitLost = true;
-                _waitLostText = it->kind == Event::Kind::Frame ? "The host disconnected" : it->text;
-                return;  // left in place: delivered once the request has returned
+                // left in place: delivered once the requests have returned
+                linkLost = true;
+                lostText = it->kind == Event::Kind::Frame ? "The host disconnected" : it->text;
+            } else {
+                event = std::move(*it);
+                _inbox.erase(it);
             }
-            event = std::move(*it);
-            _inbox.erase(it);
+        }
+        if (linkLost) {
+            loseRequests(lostText);
+            return;
         }
         if (kindOf(event.frame) == TXWire::KindDriveReply) {
-            if (event.frame[TXWire::RequestID].longLongValue() == _waitingID) {
-                _waitReply = std::move(event.frame);
-                _waitDone = true;
-                return;
-            }
-            continue;  // the answer to a request that was given up on
+            if (event.frame[TXWire::RequestID].longLongValue() != served->id) continue;  // one given up on
+            served->reply = std::move(event.frame);
+            served->answered = true;
+            endRequest(*served);
+            if (served->id == _awaitedID) return;
+            continue;
         }
         std::string error;
         bool sent = false;
         if (event.ahead) {
-            OBData frame = _waitingIO->finishAhead(*event.ahead, &error);
+            OBData frame = served->io->finishAhead(*event.ahead, &error);
             sent = !frame.empty() && _channel->sendBytes(frame.bytes(), frame.length(), &error);
         } else {
-            sent = _channel->send(_waitingIO->serve(event.frame), &error);
+            sent = _channel->send(served->io->serve(event.frame), &error);
         }
         if (!sent) {
-            _waitLost = true;
-            _waitLostText = error;
+            loseRequests(error);
             return;
         }
     }
 }
 
-void TXDeviceLinkConnection::startOpensAhead() {
+void TXDeviceLinkConnection::startOpensAhead(TXDeviceIOSession* io) {
     for (Event& event : _inbox) {
         if (event.kind != Event::Kind::Frame) return;
         const std::string& kind = kindOf(event.frame);
         if (kind == TXWire::KindDriveReply || kind == TXWire::KindDisconnect) return;
         if (kind != TXWire::KindDeviceIO || event.ahead || event.frame[TXWire::Operation].string() != TXWire::OperationOpen)
             continue;
-        if (!(event.ahead = _waitingIO->startAhead(event.frame))) return;
+        if (!(event.ahead = io->startAhead(event.frame))) return;
     }
 }
 
@@ -380,6 +416,13 @@ void TXDeviceLinkConnection::close() {
 
 int TXDeviceLinkConnection::performDriveRequest(OBDictionary request, TXDeviceIOSession* io, OBDictionary* reply,
                                                 std::string* errorText) {
+    int64_t ticket = 0;
+    int status = sendDriveRequest(std::move(request), io, &ticket, errorText);
+    return status == TXStatusSuccess ? awaitDriveReply(ticket, reply, errorText) : status;
+}
+
+int TXDeviceLinkConnection::sendDriveRequest(OBDictionary request, TXDeviceIOSession* io, int64_t* ticket,
+                                             std::string* errorText) {
     awaitLink();
     if (_state != State::Linked) {
         setText(errorText, "Not connected to the host");
@@ -389,7 +432,7 @@ int TXDeviceLinkConnection::performDriveRequest(OBDictionary request, TXDeviceIO
         setText(errorText, "Drive requests must be made on the connection's own thread");
         return TXStatusError;
     }
-    if (_waitingID) {
+    if (_awaitedID || _pending.size() >= TXMaximumRequestsAhead) {
         setText(errorText, "Another drive request is still waiting for the host");
         return TXStatusBusy;
     }
@@ -401,36 +444,48 @@ int TXDeviceLinkConnection::performDriveRequest(OBDictionary request, TXDeviceIO
         setText(errorText, error);
         return TXStatusNotConnected;
     }
+    Pending pending;
+    pending.id = id;
+    pending.io = io;
+    _pending.push_back(std::move(pending));
+    *ticket = id;
+    return TXStatusSuccess;
+}
+
+int TXDeviceLinkConnection::awaitDriveReply(int64_t ticket, OBDictionary* reply, std::string* errorText) {
+    if (!pendingWithID(ticket)) {
+        setText(errorText, "No such drive request");
+        return TXStatusInvalidArgument;
+    }
+    if (_awaitedID) {
+        setText(errorText, "Another drive request is still waiting for the host");
+        return TXStatusBusy;
+    }
     Ref<TXDeviceLinkConnection> keep(this);
-    _waitingID = id;
-    _waitingIO = io;
-    _waitDone = _waitLost = false;
+    _awaitedID = ticket;
     _source->signal();  // frames may already be waiting
     bool stopAsked = false;
-    while (!_waitDone && !_waitLost) {
+    for (Pending* p = pendingWithID(ticket); !p->answered && !p->lost; p = pendingWithID(ticket)) {
         OBRunLoopRunResult r = _runLoop->runInMode(TXDeviceLinkWaitMode, 1e9, true);
         if (r == OBRunLoopRunStopped) stopAsked = true;
-        if (r == OBRunLoopRunFinished) {
-            _waitLost = true;
-            _waitLostText = "The connection's run loop stopped serving it";
-        }
+        if (r == OBRunLoopRunFinished) loseRequests("The connection's run loop stopped serving it");
     }
     if (stopAsked) _runLoop->stop();  // meant for the run around this request
-    _waitingID = 0;
-    io->closeLeftovers();
-    _waitingIO = nullptr;
+    _awaitedID = 0;
+    auto at = std::find_if(_pending.begin(), _pending.end(), [&](const Pending& p) { return p.id == ticket; });
+    Pending done = std::move(*at);
+    _pending.erase(at);
     {
         std::lock_guard lock(_lock);
         if (!_inbox.empty() && _source) _source->signal();
     }
-    if (!_waitDone) {
-        setText(errorText, _waitLostText);
+    if (done.lost) {
+        setText(errorText, done.lostText);
         return TXStatusNotConnected;
     }
-    OBDictionary answer = std::move(_waitReply);
-    int status = int(answer[TXWire::Status].longLongValue());
-    if (status != TXStatusSuccess) setText(errorText, answer[TXWire::ErrorString].stringValue());
-    if (reply) *reply = std::move(answer);
+    int status = int(done.reply[TXWire::Status].longLongValue());
+    if (status != TXStatusSuccess) setText(errorText, done.reply[TXWire::ErrorString].stringValue());
+    if (reply) *reply = std::move(done.reply);
     return status;
 }
 

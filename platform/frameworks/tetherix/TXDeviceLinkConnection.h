@@ -4,7 +4,9 @@
 // connection was made on, one per turn, through the three callbacks. A drive
 // request sends its frame and runs that run loop in a private mode until the
 // host answers, serving the host's device I/O requests meanwhile; the host's
-// messages that arrive during the wait stay in the inbox, in order.
+// messages that arrive during the wait stay in the inbox, in order. A request
+// may be sent before the one before it is answered: the host serves them in
+// the order sent, so device I/O belongs to the oldest request not yet answered.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -39,6 +41,10 @@ public:
 
     // Sends the request and waits for the host's reply; answers the reply's status.
     int performDriveRequest(OBDictionary request, TXDeviceIOSession* io, OBDictionary* reply, std::string* errorText);
+    // The two halves: the request goes now (its ticket in *ticket), and its reply is waited for later,
+    // once for each ticket, in any order. Until then the session and its callbacks must live.
+    int sendDriveRequest(OBDictionary request, TXDeviceIOSession* io, int64_t* ticket, std::string* errorText);
+    int awaitDriveReply(int64_t ticket, OBDictionary* reply, std::string* errorText);
     void sendProgress(double percentage, uint64_t size);
 
     static void obRegister(OBRegistry&);
@@ -51,6 +57,15 @@ private:
         std::shared_ptr<TXDeviceIOSession::Ahead> ahead;  // an open already being served
     };
     struct ReaderState;
+    // A request sent and not yet waited for.
+    struct Pending {
+        int64_t id = 0;
+        Ref<TXDeviceIOSession> io;  // null once the request has ended
+        bool answered = false;
+        bool lost = false;
+        std::string lostText;
+        OBDictionary reply;
+    };
     enum class State { Created, Accepted, Linked, Ended };
 
     TXDeviceLinkConnection(const TXDeviceLinkCallbacks& callbacks, void* context);
@@ -59,8 +74,14 @@ private:
     void push(Event event);
     void perform();
     void serviceWait();
-    // With the inbox locked: starts the waiting request's opens ahead of their turn, as far as it allows.
-    void startOpensAhead();
+    // The oldest request the host has not answered yet (whose device I/O comes now), or null.
+    Pending* servedRequest();
+    Pending* pendingWithID(int64_t id);
+    void endRequest(Pending& pending);
+    // Every request still on its way is lost with the link.
+    void loseRequests(const std::string& text);
+    // With the inbox locked: starts the served request's opens ahead of their turn, as far as it allows.
+    void startOpensAhead(TXDeviceIOSession* io);
     // Until the host has opened the link (or failed to): requests made right after the
     // accept wait for it rather than fail.
     void awaitLink();
@@ -85,10 +106,6 @@ private:
 
     bool _awaitingLink = false;
     int64_t _nextRequestID = 0;
-    int64_t _waitingID = 0;
-    Ref<TXDeviceIOSession> _waitingIO;
-    bool _waitDone = false;
-    bool _waitLost = false;
-    std::string _waitLostText;
-    OBDictionary _waitReply;
+    std::deque<Pending> _pending;  // in the order sent
+    int64_t _awaitedID = 0;        // the request a wait runs for (0: none runs)
 };

@@ -221,6 +221,80 @@ TEST(TXDeviceLink, TheHostMovesFileContentsThroughDeviceIOWhileTheRequestWaits) 
     EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/down/file"))->toString(), "downloaded");
 }
 
+TEST(TXDeviceLink, DownloadsSentAheadAreServedInTheirOrderEachReachingOnlyItsOwnFiles) {
+    OBTemporaryDeviceRoot root;
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<int> othersOpen;  // what opening the request before's file answered, per request
+    drive.during = [&](const OBDictionary& request, TXHostDeviceIO& io) {
+        for (const auto& [from, to] : request["TXPathMap"].dictionary()) {
+            std::string text = "contents of " + from;
+            int fd = io.open(to.string(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            io.write(fd, text.data(), text.size());
+            io.close(fd);
+        }
+        if (request.contains("TXPathMap") && drive.requests.size() > 1) othersOpen.push_back(io.open("/var/mobile/down/1", O_WRONLY | O_TRUNC, 0));
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    // All are on the link before the device serves any of the first's device I/O.
+    TXDriveTicket tickets[TXMaximumRequestsAhead];
+    for (size_t i = 0; i < TXMaximumRequestsAhead; ++i) {
+        std::string n = std::to_string(i + 1);
+        OBDictionary map{{"B/" + n, OBValue("/var/mobile/down/" + n)}};
+        ASSERT_EQ(TXSendDownloadFiles(link.connection, map, {}, &tickets[i], nullptr), 0) << n;
+        TXSetProgress(link.connection, double(i), i);
+    }
+    TXDriveTicket over = 0;
+    std::string error;
+    EXPECT_EQ(TXSendDownloadFiles(link.connection, {{"B/x", OBValue("/var/mobile/down/x")}}, {}, &over, &error),
+              TXStatusBusy);
+    EXPECT_EQ(TXCreateDirectory(link.connection, "C", {}, nullptr), TXStatusBusy);
+    for (size_t i = TXMaximumRequestsAhead; i-- > 0;) {
+        OBDictionary results{{"stale", OBValue(1)}};
+        EXPECT_EQ(TXFinishDownloadFiles(link.connection, tickets[i], &results, nullptr), 0) << i;
+        EXPECT_TRUE(results.empty());
+    }
+    EXPECT_EQ(TXFinishDownloadFiles(link.connection, tickets[0], nullptr, &error), TXStatusInvalidArgument);
+    EXPECT_EQ(TXCreateDirectory(link.connection, "C", {}, nullptr), 0) << "a one-step call follows as before";
+
+    ASSERT_EQ(drive.requests.size(), TXMaximumRequestsAhead + 1);
+    for (size_t i = 0; i < TXMaximumRequestsAhead; ++i) {
+        std::string n = std::to_string(i + 1);
+        EXPECT_TRUE(drive.requests[i]["TXPathMap"].dictionary().contains("B/" + n)) << "served in the order sent";
+        EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/down/" + n))->toString(),
+                  "contents of B/" + n);
+    }
+    EXPECT_EQ(othersOpen, std::vector<int>(TXMaximumRequestsAhead - 1, -1)) << "another request's file stays shut";
+    EXPECT_EQ(drive.progress.size(), TXMaximumRequestsAhead);
+}
+
+TEST(TXDeviceLink, AHostKeepsABoundedNumberOfFramesThatComeBeforeTheirTurn) {
+    OBTemporaryDeviceRoot root;
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
+    TXTestLink link;
+    ScriptedDrive drive;
+    drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
+        int fd = io.open("/var/mobile/down/1", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) io.close(fd);
+    };
+    std::string hostEnd;
+    link.start([&](TXHostConnection& c) {
+        TXHostConnection::Event e;
+        while ((e = c.waitForMessage(&drive)).kind == TXHostConnection::Event::Kind::Message) {
+        }
+        hostEnd = e.error;
+    });
+    TXDriveTicket ticket = 0;
+    ASSERT_EQ(TXSendDownloadFiles(link.connection, {{"B/1", OBValue("/var/mobile/down/1")}}, {}, &ticket, nullptr), 0);
+    // All on the link before the host's first device I/O is answered: one more than it keeps.
+    for (size_t i = 0; i <= TXHostDeviceIO::kMaximumFramesAhead; ++i) TXSetProgress(link.connection, 0, i);
+    EXPECT_EQ(TXFinishDownloadFiles(link.connection, ticket, nullptr, nullptr), TXStatusNotConnected);
+    link.host.join();
+    EXPECT_NE(hostEnd.find("stopped answering"), std::string::npos) << hostEnd;
+}
+
 TEST(TXDeviceLink, OpensReadOrWriteAheadAndAnswersSentAheadComeBackToTheirTickets) {
     OBTemporaryDeviceRoot root;
     std::string big(100000, 'x');

@@ -24,15 +24,27 @@ int invalid(std::string* errorText, const char* text) {
     return TXStatusInvalidArgument;
 }
 
+int noConnection(std::string* errorText) {
+    if (errorText) *errorText = "No connection";
+    return TXStatusNotConnected;
+}
+
+Ref<TXDeviceIOSession> sessionFor(const OBDictionary& options, Access access, std::set<std::string> devicePaths) {
+    return TXDeviceIOSession::make(callbacksIn(options), access, std::move(devicePaths),
+                                   options[TXDeviceIOConcurrentOpensKey].boolValue());
+}
+
 int perform(TXDeviceLinkConnectionRef c, OBDictionary frame, const OBDictionary& options, Access access,
             std::set<std::string> devicePaths, OBDictionary* reply, std::string* errorText) {
-    if (!c) {
-        if (errorText) *errorText = "No connection";
-        return TXStatusNotConnected;
-    }
-    Ref<TXDeviceIOSession> io = TXDeviceIOSession::make(callbacksIn(options), access, std::move(devicePaths),
-                                                        options[TXDeviceIOConcurrentOpensKey].boolValue());
+    if (!c) return noConnection(errorText);
+    Ref<TXDeviceIOSession> io = sessionFor(options, access, std::move(devicePaths));
     return c->performDriveRequest(std::move(frame), io.get(), reply, errorText);
+}
+
+OBDictionary manyItemsFrame(std::string_view call, OBValue items) {
+    OBDictionary frame = request(call);
+    frame.set(std::string(items.isArray() ? TXWire::Paths : TXWire::PathMap), std::move(items));
+    return frame;
 }
 
 // The device paths of a path map: its keys or its values, all of which must be strings.
@@ -46,10 +58,9 @@ bool devicePathsOf(const OBDictionary& map, bool keys, std::set<std::string>* pa
 
 int manyItems(TXDeviceLinkConnectionRef c, std::string_view call, OBValue items, const OBDictionary& options,
               Access access, std::set<std::string> devicePaths, OBDictionary* results, std::string* errorText) {
-    OBDictionary frame = request(call);
-    frame.set(std::string(items.isArray() ? TXWire::Paths : TXWire::PathMap), std::move(items));
     OBDictionary reply;
-    int status = perform(c, std::move(frame), options, access, std::move(devicePaths), &reply, errorText);
+    int status = perform(c, manyItemsFrame(call, std::move(items)), options, access, std::move(devicePaths), &reply,
+                         errorText);
     if (results) *results = reply[TXWire::Results].dictionary();
     return status;
 }
@@ -118,6 +129,26 @@ int TXDownloadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& drivePathsT
         return invalid(errorText, "Device paths must be strings");
     return manyItems(c, TXWire::CallDownloadFiles, OBValue(drivePathsToDevicePaths), options, Access::Write,
                      std::move(paths), results, errorText);
+}
+
+int TXSendDownloadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& drivePathsToDevicePaths,
+                        const OBDictionary& options, TXDriveTicket* ticket, std::string* errorText) {
+    std::set<std::string> paths;
+    if (!devicePathsOf(drivePathsToDevicePaths, false, &paths))
+        return invalid(errorText, "Device paths must be strings");
+    if (!c) return noConnection(errorText);
+    Ref<TXDeviceIOSession> io = sessionFor(options, Access::Write, std::move(paths));
+    return c->sendDriveRequest(manyItemsFrame(TXWire::CallDownloadFiles, OBValue(drivePathsToDevicePaths)), io.get(),
+                               ticket, errorText);
+}
+
+int TXFinishDownloadFiles(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* results,
+                          std::string* errorText) {
+    if (!c) return noConnection(errorText);
+    OBDictionary reply;
+    int status = c->awaitDriveReply(ticket, &reply, errorText);
+    if (results) *results = reply[TXWire::Results].dictionary();
+    return status;
 }
 
 int TXMoveItem(TXDeviceLinkConnectionRef c, const std::string& source, const std::string& destination,

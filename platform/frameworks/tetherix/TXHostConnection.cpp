@@ -57,7 +57,13 @@ TXHostConnection::Event TXHostConnection::waitForMessage(TXHostDriveHandler* han
     Event event;
     for (;;) {
         OBDictionary frame;
-        TXFrameChannel::Result r = _channel->receive(&frame, &event.error);
+        TXFrameChannel::Result r = TXFrameChannel::Result::Frame;
+        if (!_ahead.empty()) {
+            frame = std::move(_ahead.front());
+            _ahead.pop_front();
+        } else {
+            r = _channel->receive(&frame, &event.error);
+        }
         if (r != TXFrameChannel::Result::Frame) {
             if (r == TXFrameChannel::Result::Closed) event.error = "The device closed the connection without disconnecting";
             return event;
@@ -93,7 +99,7 @@ TXHostConnection::Event TXHostConnection::waitForMessage(TXHostDriveHandler* han
 }
 
 bool TXHostConnection::serveDriveRequest(const OBDictionary& request, TXHostDriveHandler* handler, std::string* error) {
-    Ref<TXHostDeviceIO> io = TXHostDeviceIO::make(_channel.get());
+    Ref<TXHostDeviceIO> io = TXHostDeviceIO::make(_channel.get(), &_ahead);
     OBDictionary reply;
     if (handler) {
         reply = handler->handleDriveRequest(request, *io);

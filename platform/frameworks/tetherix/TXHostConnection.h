@@ -7,6 +7,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -48,4 +49,6 @@ private:
 
     int _fd;
     Ref<TXFrameChannel> _channel;
+    // The device's requests and progress that came while a request was still being served.
+    std::deque<OBDictionary> _ahead;
 };

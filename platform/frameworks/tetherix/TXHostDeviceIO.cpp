@@ -26,10 +26,15 @@ TXHostDeviceIO::Ticket TXHostDeviceIO::send(const OBDictionary& request) {
 }
 
 bool TXHostDeviceIO::receiveOne(OBDictionary* reply) {
-    if (!_broken && _channel->receive(reply, nullptr) == TXFrameChannel::Result::Frame &&
-        (*reply)[TXWire::Kind].string() == TXWire::KindDeviceIOReply) {
-        ++_received;
-        return true;
+    while (!_broken && _channel->receive(reply, nullptr) == TXFrameChannel::Result::Frame) {
+        const std::string& kind = (*reply)[TXWire::Kind].string();
+        if (kind == TXWire::KindDeviceIOReply) {
+            ++_received;
+            return true;
+        }
+        bool servedLater = kind == TXWire::KindDriveRequest || kind == TXWire::KindProgress;
+        if (!servedLater || !_ahead || _ahead->size() >= kMaximumFramesAhead) break;
+        _ahead->push_back(std::move(*reply));
     }
     _broken = true;
     _early.clear();

@@ -5,12 +5,15 @@
 // Opens can be sent ahead of their replies (a ticket each), so the device works
 // on the next files while the host writes this one; the device answers in order,
 // and replies that come before the one waited for are kept for their tickets.
+// The device may send its next drive requests (and progress) before this one is
+// answered: those frames are kept, in order, for the connection to serve next.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -26,7 +29,12 @@ struct TXHostFileStat {
 
 class TXHostDeviceIO : public OBObject {
 public:
-    static Ref<TXHostDeviceIO> make(TXFrameChannel* channel) { return adopt(new TXHostDeviceIO(channel)); }
+    // `ahead` keeps the device's frames that come before their turn (none kept when null).
+    static Ref<TXHostDeviceIO> make(TXFrameChannel* channel, std::deque<OBDictionary>* ahead = nullptr) {
+        return adopt(new TXHostDeviceIO(channel, ahead));
+    }
+    // How many frames may wait their turn: more is a device flooding the link.
+    static constexpr size_t kMaximumFramesAhead = 64;
 
     int open(const std::string& devicePath, int flags, mode_t mode);
     // What an open for reading fetched with it: the bytes, whether the device reached the end, and
@@ -67,7 +75,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    explicit TXHostDeviceIO(TXFrameChannel* channel) : _channel(channel) {}
+    TXHostDeviceIO(TXFrameChannel* channel, std::deque<OBDictionary>* ahead) : _channel(channel), _ahead(ahead) {}
     int64_t roundTrip(OBDictionary request, OBDictionary* reply);
     Ticket send(const OBDictionary& request);
     // The result of the ticket's reply, waiting for it (and keeping those before it).
@@ -78,6 +86,7 @@ private:
     bool takeBytes(const OBDictionary& reply, size_t length, OBData* data);
 
     TXFrameChannel* _channel;
+    std::deque<OBDictionary>* _ahead;
     int _errno = 0;
     bool _broken = false;
     Ticket _sent = 0;

@@ -134,6 +134,16 @@ int TXDownloadFile(TXDeviceLinkConnectionRef c, const std::string& drivePath, co
                    const OBDictionary& options, std::string* errorText);
 int TXDownloadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& drivePathsToDevicePaths,
                     const OBDictionary& options, OBDictionary* results, std::string* errorText);
+// The same sent ahead: the request goes now and the call returns, so the caller can prepare (and
+// send) the next while the host moves this one; the host serves requests in the order they were
+// sent. Its answer comes from TXFinishDownloadFiles, which every ticket needs once (the options'
+// callbacks must live until then). At most TXMaximumRequestsAhead may be on their way (-5 after).
+using TXDriveTicket = int64_t;
+inline constexpr size_t TXMaximumRequestsAhead = 4;
+int TXSendDownloadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& drivePathsToDevicePaths,
+                        const OBDictionary& options, TXDriveTicket* ticket, std::string* errorText);
+int TXFinishDownloadFiles(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* results,
+                          std::string* errorText);
 int TXMoveItem(TXDeviceLinkConnectionRef c, const std::string& source, const std::string& destination,
                const OBDictionary& options, std::string* errorText);
 int TXMoveItems(TXDeviceLinkConnectionRef c, const OBDictionary& sourcesToDestinations, const OBDictionary& options,

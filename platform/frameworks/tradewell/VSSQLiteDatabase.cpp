@@ -183,26 +183,20 @@ bool VSSQLiteDatabase::executeSQL(std::string_view sql) { return executeSQL_bind
 
 bool VSSQLiteDatabase::executeSQL_bindings(std::string_view sql, const OBArray& bindings) {
     bool ok = false;
-    runOnQueue([&] {
-        if (!_connection) return;
-        sqlite3_stmt* statement = nullptr;
-        int result = sqlite3_prepare_v2(_connection, sql.data(), int(sql.size()), &statement, nullptr);
-        noteResult(result);
-        if (result != SQLITE_OK) {
-            VSDebugLog(3, "VSSQLiteDatabase: cannot prepare \"%@\": %s", std::string(sql), sqlite3_errmsg(_connection));
-            return;
-        }
-        Ref<VSSQLiteStatement> wrapper = VSSQLiteStatement::makeWithStatement(statement, std::string(sql));
-        ok = wrapper->bindValues(bindings) && wrapper->stepToEnd();
-        noteResult(wrapper->lastResultCode());
+    bool prepared = prepareStatement(sql, !bindings.empty(), 3, [&](VSSQLiteStatement* statement) {
+        ok = statement->bindValues(bindings) && statement->stepToEnd();
         if (!ok) VSDebugLog(3, "VSSQLiteDatabase: \"%@\" failed: %s", std::string(sql), sqlite3_errmsg(_connection));
-        sqlite3_finalize(statement);
     });
-    return ok;
+    return prepared && ok;
 }
 
 bool VSSQLiteDatabase::prepareStatementForSQL_cache_usingBlock(std::string_view sql, bool cache,
                                                               const StatementBlock& block) {
+    return prepareStatement(sql, cache, 1, block);
+}
+
+bool VSSQLiteDatabase::prepareStatement(std::string_view sql, bool cache, int failureLogLevel,
+                                        const StatementBlock& block) {
     bool prepared = false;
     runOnQueue([&] {
         if (!_connection) return;
@@ -217,10 +211,12 @@ bool VSSQLiteDatabase::prepareStatementForSQL_cache_usingBlock(std::string_view 
             int result = sqlite3_prepare_v2(_connection, sql.data(), int(sql.size()), &statement, nullptr);
             noteResult(result);
             if (result != SQLITE_OK) {
-                VSDebugLog(1, "VSSQLiteDatabase: cannot prepare \"%@\": %s", std::string(sql), sqlite3_errmsg(_connection));
+                VSDebugLog(failureLogLevel, "VSSQLiteDatabase: cannot prepare \"%@\": %s", std::string(sql),
+                           sqlite3_errmsg(_connection));
                 return;
             }
-            if (cache && cached == _statementCache.end()) _statementCache.emplace(std::string(sql), statement);
+            if (cache && statement && cached == _statementCache.end() && _statementCache.size() < kMaximumCachedStatements)
+                _statementCache.emplace(std::string(sql), statement);
             else cache = false;
         }
         prepared = true;

@@ -53,11 +53,14 @@ public:
     // Runs one statement to its end; false when it fails (a failure is logged at level 3:
     // callers that expect failures, such as schema upgrades, ignore the answer).
     bool executeSQL(std::string_view sql);
-    // The same with values bound to its "?" placeholders.
+    // The same with values bound to its "?" placeholders. Such a statement is run again and again
+    // (an insert per row), so it is kept prepared, as a cached one is.
     bool executeSQL_bindings(std::string_view sql, const OBArray& bindings);
     // Lends a prepared statement to the block; false when it cannot be prepared (logged).
-    // A cached statement is kept for the next call with the same text.
+    // A cached statement is kept for the next call with the same text (at most
+    // kMaximumCachedStatements are kept; past them each is prepared for its call alone).
     bool prepareStatementForSQL_cache_usingBlock(std::string_view sql, bool cache, const StatementBlock& block);
+    static constexpr size_t kMaximumCachedStatements = 256;
 
     // A number derived from the file (a largest identifier, say), kept while no other connection
     // commits to it: none once one did, or once the connection was opened again.
@@ -85,6 +88,7 @@ private:
     void afterWork();
     void noteResult(int result);
     bool transactionStatement(const std::string& sql);
+    bool prepareStatement(std::string_view sql, bool cache, int failureLogLevel, const StatementBlock& block);
 
     std::string _path;
     Ref<OBDispatchQueue> _queue;

@@ -94,6 +94,24 @@ TEST_F(VSSQLiteDatabaseTest, ACachedStatementLentTwiceAtOnceIsNotShared) {
     EXPECT_EQ(names, (std::vector<std::string>{"a", "a", "b", "b", "a", "b"}));
 }
 
+TEST_F(VSSQLiteDatabaseTest, AStatementRunAgainWithOtherValuesBindsEachRunsOwn) {
+    // Kept prepared between runs: each run's values, never the last run's, and a failed run
+    // (the same identifier twice) leaves the next one whole.
+    for (int64_t pid : {1, 2, 2, 3})
+        database->executeSQL_bindings("INSERT INTO item (pid, name) VALUES (?, ?)", {pid, "n" + std::to_string(pid)});
+    EXPECT_TRUE(database->executeSQL_bindings("UPDATE item SET name = ? WHERE pid = ?", {"two", int64_t(2)}));
+    EXPECT_TRUE(database->executeSQL_bindings("UPDATE item SET name = ? WHERE pid = ?", {"three", int64_t(3)}));
+    std::vector<std::string> names;
+    database->prepareStatementForSQL_cache_usingBlock("SELECT name FROM item ORDER BY pid", false, [&](VSSQLiteStatement* s) {
+        while (s->statementHasRowAfterStepping()) names.push_back(s->stringAtColumn(0));
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"n1", "two", "three"}));
+    // Past the cache's bound every statement still runs, prepared for its call alone.
+    for (size_t i = 0; i < VSSQLiteDatabase::kMaximumCachedStatements + 10; ++i)
+        EXPECT_TRUE(database->executeSQL_bindings("UPDATE item SET name = ? WHERE pid = " + std::to_string(i + 10), {"x"}));
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(VSSQLiteDatabaseTest, AFileThatIsNoDatabaseStartsAgainEmpty) {
     std::string path = root.path() + "/damaged.sqlitedb";
     std::ofstream(path) << std::string(4096, 'x');

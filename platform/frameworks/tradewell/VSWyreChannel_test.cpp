@@ -160,6 +160,26 @@ TEST(VSWyreChannel, AValueWrittenAheadArrivesAsTheValueItEncodes) {
     server->cancel();
 }
 
+TEST(VSWyreChannel, ARecordListsRepeatedAndDistinctStringsDecodeToTheirOwnValues) {
+    OBArray records;
+    for (int i = 0; i < 3000; ++i)  // more distinct titles than the decoder shares
+        records.push_back(OBDictionary{{"kind", "VSDownloadKindEBook"},
+                                       {"title", "Book " + std::to_string(i)},
+                                       {"genre", std::string(i % 2 ? "Fiction" : "History")},
+                                       {"long", std::string(100, char('a' + i % 3))},
+                                       {"empty", ""}});
+    OBValue dictionary = OBValue::dictionary({{"0", OBValue(records)}, {"1", "Fiction"}});
+    std::vector<int> none;
+    auto bytes = VSWyreCoding::encode(VSWyreFrame{1, 0, false, dictionary}, none);
+    ASSERT_TRUE(bytes);
+    std::deque<int> descriptors;
+    VSWyreFrame frame;
+    size_t used = 0;
+    ASSERT_EQ(VSWyreCoding::decode(*bytes, &used, descriptors, frame), VSWyreCoding::Result::Complete);
+    EXPECT_EQ(frame.dictionary, dictionary);
+    EXPECT_EQ(frame.dictionary["0"].array()[2999]["title"].string(), "Book 2999");
+}
+
 TEST(VSWyreChannel, NonsenseEndsTheConnectionAndFailsTheWaitingReplies) {
     struct Case {
         const char* what;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +21,11 @@ struct Reader {
     const char* p;
     const char* end;
     std::vector<int>& fds;      // this frame's descriptors; taken ones become -1
+    // A short string the frame repeats (a kind, a phase, a genre in every record of a list) is
+    // decoded once and shared: values are immutable, and a list's records cost no allocation each.
+    static constexpr size_t SharedStringLength = 64;
+    static constexpr size_t SharedStringCount = 1024;
+    std::unordered_map<std::string_view, OBValue> strings{};  // views into the frame's bytes
     template <class T>
     bool get(T& value) {
         if (size_t(end - p) < sizeof(T)) return false;
@@ -33,6 +40,21 @@ struct Reader {
         p += length;
         return true;
     }
+    bool string(OBValue& out) {
+        uint32_t length = 0;
+        if (!get(length) || size_t(end - p) < length) return false;
+        std::string_view text(p, length);
+        p += length;
+        bool shareable = length <= SharedStringLength;
+        if (shareable)
+            if (auto known = strings.find(text); known != strings.end()) {
+                out = known->second;
+                return true;
+            }
+        out = std::string(text);
+        if (shareable && strings.size() < SharedStringCount) strings.emplace(text, out);
+        return true;
+    }
     bool value(OBValue& out, int depth) {
         uint8_t tag = 0;
         if (depth > VSWyreMaximumDepth || !get(tag)) return false;
@@ -42,7 +64,7 @@ struct Reader {
         case True: out = true; return true;
         case Integer: { int64_t v = 0; if (!get(v)) return false; out = v; return true; }
         case Real: { double v = 0; if (!get(v)) return false; out = v; return true; }
-        case String: { std::string s; if (!getBytes(s)) return false; out = std::move(s); return true; }
+        case String: return string(out);
         case Data: {
             std::string s;
             if (!getBytes(s)) return false;
