@@ -38,7 +38,7 @@
 #include "vendord/downloads/install/DownloadAsset.h"
 #include "vendord/downloads/pipeline/FilesystemDownloadDataConsumer.h"
 #include "vendord/downloads/pipeline/FlowpackDownloadDataConsumer.h"
-#include "vendord/downloads/pipeline/OBURLSessionTask+VendordAdditions.h"
+#include "vendord/downloads/pipeline/OBURLSessionTask+Daemon.h"
 #include "vendord/downloads/pipeline/PrepareDownloadResponse.h"
 
 #include <httplib.h>
@@ -453,7 +453,7 @@ TEST_F(PrepareDownloadOperationTest, TheResponsesTaskRunsInItsSessionWithItsCons
     Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration(responses[book]->sessionConfiguration());
     Ref<OBURLSessionTask> task = responses[book]->sessionTaskWithSession(session.get());
     ASSERT_TRUE(task);
-    EXPECT_EQ(OBURLSessionTask_melodexStoreDataConsumer(task.get()), consumer);
+    EXPECT_EQ(OBURLSessionTask_MelodexStoreDataConsumer(task.get()).get(), consumer);
     EXPECT_FLOAT_EQ(task->priority(), 0.3f) << "priority 0";
     session->invalidateAndCancel();
 

@@ -9,7 +9,7 @@
 #include "platform/net/OBURLSessionAssetDownloadTask.h"
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "vendord/downloads/pipeline/DownloadDataConsumer.h"
-#include "vendord/downloads/pipeline/OBURLSessionTask+VendordAdditions.h"
+#include "vendord/downloads/pipeline/OBURLSessionTask+Daemon.h"
 #include "vendord/downloads/database/DownloadHandle.h"
 
 OB_REGISTERS(PrepareDownloadResponse);
