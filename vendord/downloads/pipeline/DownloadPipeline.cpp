@@ -164,6 +164,12 @@ std::vector<int64_t> DownloadPipeline::downloadIDsWithTasks() const {
 
 size_t DownloadPipeline::URLSessionCount() const { return _urlSessions.size(); }
 
+std::optional<float> DownloadPipeline::taskPriorityForDownloadID(int64_t downloadID) const {
+    for (const auto& [object, work] : _taskStates)
+        if (auto* task = dynamic_cast<OBURLSessionTask*>(work.object.get()); task && work.state->downloadIdentifier() == downloadID) return task->priority();
+    return std::nullopt;
+}
+
 DownloadPipeline::Work* DownloadPipeline::_workForObject(const OBObject* object) {
     auto found = _taskStates.find(object);
     return found == _taskStates.end() ? nullptr : &found->second;

@@ -165,3 +165,17 @@ TEST_F(DownloadPipelineProcess, ADaemonKilledMidTransferResumesByRangeWhenItStar
     EXPECT_LE(std::stoull(asked[1].substr(6)), kept);
     ::kill(watcher.pid(), SIGTERM);
 }
+
+TEST_F(DownloadPipelineProcess, AClientsHandlerTakesItsDownloadAndNoTransferStarts) {
+    OBTestProcess handler({reader, "--timeout", "20", "handle", "--count", "1", "7"});
+    ASSERT_EQ(handler.readLine(), "connected");
+    std::string added = OBTestProcess::run({reader, "--timeout", "10", "add-download", "--url", url, "--handler", "7"}).output;
+    ASSERT_NE(added.find("reply:"), std::string::npos) << added;
+    std::string session = handler.readLine();
+    EXPECT_NE(session.find("1000"), std::string::npos) << "the handler is given the download's session: " << session;
+    // The task made for it is cancelled unresumed: the file is never asked for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(ranges().empty());
+    EXPECT_TRUE(transferred().empty());
+    ::kill(handler.pid(), SIGTERM);
+}

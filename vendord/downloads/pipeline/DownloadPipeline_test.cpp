@@ -9,6 +9,7 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBURLError.h"
+#include "platform/net/OBURLSessionTask.h"
 #include "platform/system/PSFreeSpace.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
@@ -70,8 +71,10 @@ protected:
         _file = pattern(3000000);
         std::string path = root.path() + "/book.bin";
         std::ofstream(path, std::ios::binary) << _file;
+        std::string song = root.path() + "/song.bin";
+        std::ofstream(song, std::ios::binary) << _file.substr(0, 400000);
         _store = std::make_unique<OBTestProcess>(
-            std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--file", "book.bin=" + path});
+            std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--file", "book.bin=" + path, "--file", "song.bin=" + song});
         std::string line = _store->readLine();
         ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
         _port = std::atoi(line.c_str() + line.rfind(':') + 1);
@@ -333,4 +336,45 @@ TEST_F(DownloadPipelineTest, ProgressReachesTheExternalStateAtMostTwiceASecond) 
         });
         return bytes == int64_t(_file.size());
     })) << "the transfer's end is published too";
+}
+
+TEST_F(DownloadPipelineTest, PrioritisingRaisesOneTransferAndLowersTheOthers) {
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 300000, "count": 2})");
+    int64_t first = addBook(destination("first.bin")), second = addBook(destination("second.bin"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return working().size() == 2; }));
+    database->dispatchBlockSync([&] {
+        DownloadPipeline* pipeline = database->pipeline();
+        pipeline->prioritizeDownloadWithIdentifier(second);
+        EXPECT_EQ(pipeline->taskPriorityForDownloadID(second), OBURLSessionTaskPriorityHigh);
+        EXPECT_EQ(pipeline->taskPriorityForDownloadID(first), OBURLSessionTaskPriorityDefault);
+        EXPECT_TRUE(pipeline->preparationDownloadIDs().empty()) << "a download with a task is not added again";
+    });
+    DownloadIDOrderedSet both;
+    both.add(first);
+    both.add(second);
+    database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->pauseDownloadsWithIdentifiers(both); });
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+}
+
+TEST_F(DownloadPipelineTest, MusicHoldsItsQueueSlotsSoAtMostThreeTransferAtOnce) {
+    fault(R"({"path": "/files/song.bin", "bytesPerSecond": 800000, "count": 10})");
+    std::vector<int64_t> ids;
+    for (int n = 0; n < 10; ++n) {
+        Ref<DownloadAsset> asset = DownloadAsset::make();
+        // A file transfer, not the audio-visual session's.
+        asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                                  {"url", _base + "/files/song.bin"},
+                                  {"local_path", destination(("song" + std::to_string(n) + ".m4a").c_str())},
+                                  {"vistrel_blocked", 1},
+                                  {"bytes_total", int64_t(400000)}});
+        Ref<Download> d = download(VSDownloadKindMusic);
+        d->setAssets({asset});
+        ids.push_back(add({d}).at(0));
+    }
+    size_t most = 0;
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        most = std::max(most, working().size());
+        return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseProcessing; });
+    }, 60));
+    EXPECT_EQ(most, 3u) << "the non-discretionary queue is three wide";
 }
