@@ -164,6 +164,10 @@ std::vector<int64_t> DownloadPipeline::downloadIDsWithTasks() const {
 
 size_t DownloadPipeline::URLSessionCount() const { return _urlSessions.size(); }
 
+void DownloadPipeline::_disconnectAllTasksForTesting() {
+    for (auto& [identifier, entry] : _urlSessions) entry.session->_disconnectAllTasksForTesting();
+}
+
 std::optional<float> DownloadPipeline::taskPriorityForDownloadID(int64_t downloadID) const {
     for (const auto& [object, work] : _taskStates)
         if (auto* task = dynamic_cast<OBURLSessionTask*>(work.object.get()); task && work.state->downloadIdentifier() == downloadID) return task->priority();

@@ -93,6 +93,8 @@ public:
     DownloadIDOrderedSet preparationDownloadIDs() const;
     std::vector<int64_t> downloadIDsWithTasks() const;
     size_t URLSessionCount() const;
+    // Ends every task of its sessions as a lost transfer service does (-997).
+    void _disconnectAllTasksForTesting();
     // The priority of the download's transfer task, none without one.
     std::optional<float> taskPriorityForDownloadID(int64_t downloadID) const;
     bool holdingKeepAliveAssertion() const noexcept { return _holdingKeepAliveAssertion; }

@@ -378,3 +378,24 @@ TEST_F(DownloadPipelineTest, MusicHoldsItsQueueSlotsSoAtMostThreeTransferAtOnce)
     }, 60));
     EXPECT_EQ(most, 3u) << "the non-discretionary queue is three wide";
 }
+
+TEST_F(DownloadPipelineTest, ALostTransferServiceWritesNoFailureAndReconnectsTenSecondsLater) {
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 500000})");
+    std::string path = destination("lost.bin");
+    int64_t id = addBook(path);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return working().size() == 1 && fs::exists(path) && fs::file_size(path) > kChunk; }));
+    database->dispatchBlockSync([&] { database->pipeline()->_disconnectAllTasksForTesting(); });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+    EXPECT_EQ(phaseOf(id), VSDownloadPhaseDownloading) << "the download keeps its phase";
+    OBTestPump::runFor(9);
+    database->dispatchBlockSync([&] { EXPECT_TRUE(database->pipeline()->preparationDownloadIDs().empty()); });
+    EXPECT_EQ(rangesAsked().size(), 1u);
+    OBTestPump::runFor(1.5);
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
+    EXPECT_EQ(contents(path), _file);
+    std::vector<std::string> ranges = rangesAsked();
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[1].rfind("bytes=", 0), 0u) << "the new task goes on from the bytes on disk";
+}
