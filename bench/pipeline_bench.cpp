@@ -25,6 +25,7 @@
 #include "vendord/downloads/install/Download.h"
 #include "vendord/downloads/install/DownloadAsset.h"
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
+#include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/downloads/pipeline/FlowpackDownloadDataConsumer.h"
 
 #include <benchmark/benchmark.h>
@@ -88,15 +89,7 @@ struct Transfer {
         return transfer;
     }
 
-    std::string phaseOf(int64_t id) {
-        std::string phase;
-        database->readUsingTransactionBlock([&](DownloadsSession* session) {
-            phase = DownloadEntity::initWithPersistentID_inDatabase(id, session->database())
-                        ->valueForProperty("IFNULL(download_state.phase, \"VSDownloadPhaseWaiting\")")
-                        .stringValue();
-        });
-        return phase;
-    }
+    std::string phaseOf(int64_t id) { return DownloadPipelineTestPhaseOf(database.get(), id); }
     // One download through the pipeline to processing; the size of the file it left.
     uint64_t fetch(const std::string& destination) {
         Ref<DownloadAsset> asset = DownloadAsset::make();

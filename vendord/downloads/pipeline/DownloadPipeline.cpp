@@ -555,6 +555,21 @@ void DownloadPipeline::_startProcessingDownloadWithTaskState(DownloadsTransactio
 
 // MARK: - Transfers
 
+void DownloadPipeline::_modifyAsyncForWorkOfTask(OBURLSessionTask* task, std::function<void(DownloadPipeline*, Work*, DownloadsTransaction*)> body) {
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    Weak<DownloadPipeline> weak(this);
+    Ref<OBURLSessionTask> held(task);
+    db->modifyAsyncUsingTransactionBlock([weak, held, body](DownloadsTransaction* transaction) {
+        Ref<DownloadPipeline> self = weak.lock();
+        Work* work = self ? self->_workForTask(held.get()) : nullptr;
+        // A task of an earlier run, or one whose download left the pipeline: nothing to write.
+        if (!work) return false;
+        body(self.get(), work, transaction);
+        return true;
+    });
+}
+
 void DownloadPipeline::URLSession_task__willSendRequestForEstablishedConnection_completionHandler(
     OBURLSession*, OBURLSessionTask* task, OBURLRequest* request, std::function<void(Ref<OBURLRequest>)> completionHandler) {
     Ref<DownloadDataConsumer> consumer = OBURLSessionTask_MelodexStoreDataConsumer(task);
@@ -565,20 +580,12 @@ void DownloadPipeline::URLSession_task__willSendRequestForEstablishedConnection_
         offset = consumer->resumptionOffset();
         VSDebugLog(2, "[Download]: Reset data consumer for task: %lu, with resumption offset: %llu", (unsigned long)task->taskIdentifier(), (unsigned long long)offset);
     }
-    if (Ref<DownloadsDatabase> db = database()) {
-        Weak<DownloadPipeline> weak(this);
-        Ref<OBURLSessionTask> held(task);
-        db->modifyAsyncUsingTransactionBlock([weak, held, consumer](DownloadsTransaction* transaction) {
-            Ref<DownloadPipeline> self = weak.lock();
-            Work* work = self ? self->_workForTask(held.get()) : nullptr;
-            if (!work) return false;
-            int64_t id = work->state->downloadIdentifier();
-            transaction->policyManager()->removeOverrideDownloadSizeLimitForDownloadIdentifier(id);
-            self->_setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseDownloading, id, transaction);
-            self->_logDownloadEvent_forTaskWithState_session(VSEventNameDownloadStart, work->state.get(), transaction);
-            return true;
-        });
-    }
+    _modifyAsyncForWorkOfTask(task, [](DownloadPipeline* self, Work* work, DownloadsTransaction* transaction) {
+        int64_t id = work->state->downloadIdentifier();
+        transaction->policyManager()->removeOverrideDownloadSizeLimitForDownloadIdentifier(id);
+        self->_setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseDownloading, id, transaction);
+        self->_logDownloadEvent_forTaskWithState_session(VSEventNameDownloadStart, work->state.get(), transaction);
+    });
     Ref<OBMutableURLRequest> sent = request->mutableCopy();
     if (offset > 0) {
         sent->setValue_forHTTPHeaderField("bytes=" + std::to_string(offset) + "-", "Range");
@@ -686,27 +693,20 @@ void DownloadPipeline::URLSession_dataTask_didReceiveData(OBURLSession*, OBURLSe
 }
 
 void DownloadPipeline::URLSession__willRetryBackgroundDataTask_withError(OBURLSession*, OBURLSessionTask* task, OBError* error) {
-    Ref<DownloadsDatabase> db = database();
-    if (!db) return;
-    Weak<DownloadPipeline> weak(this);
     Ref<OBURLSessionTask> held(task);
     Ref<OBError> why(error);
-    db->modifyAsyncUsingTransactionBlock([weak, held, why](DownloadsTransaction* transaction) {
-        Ref<DownloadPipeline> self = weak.lock();
-        Work* work = self ? self->_workForTask(held.get()) : nullptr;
-        if (!work) return false;
+    _modifyAsyncForWorkOfTask(task, [held, why](DownloadPipeline* self, Work* work, DownloadsTransaction* transaction) {
         int64_t id = work->state->downloadIdentifier();
         auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(work->state->mediaAssetIdentifier(), transaction->database());
         if (IsLocalCacheFailureError(why.get()) && asset && asset->valueForProperty("is_local_cache_server").boolValue()) {
             VSDebugLog(1, "[Download]: Cancel local-cache download: %lld, for error: %@", (long long)id, why);
             OBURLSessionTask_cancelWithMelodexStoreReason_error(held.get(), DownloadTaskCancelReasonFailed, why.get());
-            return true;
+            return;
         }
         VSDebugLog(1, "[Download]: Retry scheduled for task: %lu, download: %lld, error: %@", (unsigned long)held->taskIdentifier(), (long long)id, why);
         transaction->policyManager()->setOverrideDownloadSizeLimit_forDownloadIdentifier(VSDownloadSizeLimitDisabled, id);
         self->_setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseWaiting, id, transaction);
         self->_logDownloadEvent_forTaskWithState_session(VSEventNameDownloadStop, work->state.get(), transaction);
-        return true;
     });
 }
 

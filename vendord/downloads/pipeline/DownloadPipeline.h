@@ -148,6 +148,8 @@ private:
     Work* _workForObject(const OBObject* object);
     Work* _workForTask(const OBURLSessionTask* task);
     void _removeWork(const OBObject* object);
+    // Queues a write transaction that runs the body with the task's work, when it still has some.
+    void _modifyAsyncForWorkOfTask(OBURLSessionTask* task, std::function<void(DownloadPipeline*, Work*, DownloadsTransaction*)> body);
 
     void _setDownloadPhase_forDownloadIdentifier_databaseTransaction(std::string_view phase, int64_t downloadID, DownloadsTransaction* transaction);
     void _failDownloadWithIdentifier_error_transaction(int64_t downloadID, const Ref<OBError>& error, DownloadsTransaction* transaction);

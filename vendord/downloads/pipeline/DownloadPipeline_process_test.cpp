@@ -1,29 +1,19 @@
 // The pipeline end to end: the real daemon under the launcher fetches a book from the store fixture for a
 // store client, which watches its progress; a monitor hears the transfer start; a daemon killed in the
 // middle of a transfer resumes it by range when it is started again.
-#include "platform/core/OBJSONSerialization.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
+#include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
-
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -55,20 +45,7 @@ protected:
         auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
         ASSERT_TRUE(r && r->status == 200) << json;
     }
-    // The "Range" of each request for the book ("" without one).
-    std::vector<std::string> ranges() {
-        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/requests");
-        OBValue requests = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
-        std::vector<std::string> found;
-        for (size_t i = 0; i < requests.count(); ++i) {
-            if (requests[i]["path"].stringValue() != "/files/book.epub" || requests[i]["method"].stringValue() != "GET") continue;
-            std::string range;
-            for (const auto& [name, value] : requests[i]["headers"].dictionary())
-                if (name == "Range" || name == "range") range = value.stringValue();
-            found.push_back(range);
-        }
-        return found;
-    }
+    std::vector<std::string> ranges() { return DownloadPipelineTestRangesRequested(port, "/files/book.epub"); }
     // The book's file in the downloads folder, once it is there.
     fs::path transferred() {
         std::error_code ignored;
@@ -127,7 +104,7 @@ TEST_F(DownloadPipelineProcess, AnAddedBookIsFetchedWhileItsClientWatchesAndAMon
     EXPECT_EQ(ranges(), std::vector<std::string>{""}) << "one request, from the start";
     fs::path file = transferred();
     ASSERT_FALSE(file.empty());
-    EXPECT_EQ(contents(file), book);
+    EXPECT_EQ(DownloadPipelineTestFileContents(file.string()), book);
 
     std::string event = monitor.readLine();
     EXPECT_NE(event.find("VSEventNameDownloadStart"), std::string::npos) << event;
@@ -156,7 +133,7 @@ TEST_F(DownloadPipelineProcess, ADaemonKilledMidTransferResumesByRangeWhenItStar
     OBTestProcess watcher({reader, "--timeout", "30", "watch", "--count", "1000", "VSDownloadKindEBook"});
     EXPECT_EQ(watcher.readLine(), "registered");
     ASSERT_TRUE(waitFor([&] { return fs::file_size(file) == book.size(); }, 60)) << fs::file_size(file);
-    EXPECT_EQ(contents(file), book);
+    EXPECT_EQ(DownloadPipelineTestFileContents(file.string()), book);
     std::vector<std::string> asked = ranges();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], "");

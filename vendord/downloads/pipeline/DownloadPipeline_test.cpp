@@ -1,7 +1,6 @@
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
 
 #include "platform/core/OBDigest.h"
-#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -20,24 +19,17 @@
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
 #include "vendord/downloads/install/DownloadAsset.h"
+#include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/downloads/pipeline/DownloadTransferErrors.h"
 
 #include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Printable, so a fault's JSON body can carry the whole file.
 std::string pattern(size_t length) {
@@ -93,21 +85,7 @@ protected:
         auto r = httplib::Client("127.0.0.1", _port).Post("/_fixture/fault", json, "application/json");
         ASSERT_TRUE(r && r->status == 200) << json;
     }
-    // The "Range" header of each request for the file, "" for none.
-    std::vector<std::string> rangesAsked() {
-        auto r = httplib::Client("127.0.0.1", _port).Get("/_fixture/requests");
-        OBValue requests = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
-        std::vector<std::string> ranges;
-        for (size_t i = 0; i < requests.count(); ++i) {
-            if (requests[i]["path"].stringValue() != "/files/book.bin" || requests[i]["method"].stringValue() != "GET") continue;
-            std::string range;
-            const OBValue& headers = requests[i]["headers"];
-            for (const auto& [name, value] : headers.dictionary())
-                if (name == "Range" || name == "range") range = value.stringValue();
-            ranges.push_back(range);
-        }
-        return ranges;
-    }
+    std::vector<std::string> rangesAsked() { return DownloadPipelineTestRangesRequested(_port, "/files/book.bin"); }
 
     // A book download of the fixture's file to a path of the test's choosing, checked in 64 KiB chunks.
     int64_t addBook(const std::string& destination, bool hashed = true) {
@@ -127,15 +105,7 @@ protected:
         auto ids = add({d});
         return ids.empty() ? 0 : ids[0];
     }
-    std::string phaseOf(int64_t id) {
-        std::string phase;
-        database->readUsingTransactionBlock([&](DownloadsSession* session) {
-            phase = DownloadEntity::initWithPersistentID_inDatabase(id, session->database())
-                        ->valueForProperty("IFNULL(download_state.phase, \"VSDownloadPhaseWaiting\")")
-                        .stringValue();
-        });
-        return phase;
-    }
+    std::string phaseOf(int64_t id) { return DownloadPipelineTestPhaseOf(database.get(), id); }
     bool waitForPhase(int64_t id, std::string_view phase, double bound = 30) {
         return OBTestPump::runUntil([&] { return phaseOf(id) == phase; }, bound);
     }
@@ -159,7 +129,7 @@ TEST_F(DownloadPipelineTest, ATransferEndsWithTheExactBytesAndACutOneResumesByRa
     int64_t id = addBook(path);
     ASSERT_GT(id, 0);
     ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
-    EXPECT_EQ(contents(path), _file);
+    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
     EXPECT_EQ(rangesAsked(), std::vector<std::string>{""});
     EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
 
@@ -168,7 +138,7 @@ TEST_F(DownloadPipelineTest, ATransferEndsWithTheExactBytesAndACutOneResumesByRa
     std::string resumed = destination("resumed.bin");
     int64_t again = addBook(resumed);
     ASSERT_TRUE(waitForPhase(again, VSDownloadPhaseProcessing)) << phaseOf(again);
-    EXPECT_EQ(contents(resumed), _file);
+    EXPECT_EQ(DownloadPipelineTestFileContents(resumed), _file);
     std::vector<std::string> ranges = rangesAsked();
     ASSERT_EQ(ranges.size(), 3u);
     EXPECT_EQ(ranges[1], "");
@@ -207,7 +177,7 @@ TEST_F(DownloadPipelineTest, StatusRulesOfAResumedTransfer) {
         ASSERT_TRUE(waitForPhase(id, c.phase)) << phaseOf(id);
         EXPECT_EQ(rangesAsked(), c.ranges);
         if (c.phase == VSDownloadPhaseProcessing) {
-            EXPECT_EQ(contents(path), _file);
+            EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
         }
         EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
     }
@@ -266,7 +236,7 @@ TEST_F(DownloadPipelineTest, AStopCancelsTheTransferAndAPauseKeepsWhatIsOnDisk) 
     uint64_t kept = fs::file_size(paused);
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept, _file.size());
-    EXPECT_EQ(_file.compare(0, kept, contents(paused)), 0) << "only the file's own bytes, in order";
+    EXPECT_EQ(_file.compare(0, kept, DownloadPipelineTestFileContents(paused)), 0) << "only the file's own bytes, in order";
 }
 
 TEST_F(DownloadPipelineTest, AddingWhatIsAlreadyInThePipelineOnlyReloadsAndReconnectingPreparesTheRunnable) {
@@ -283,7 +253,7 @@ TEST_F(DownloadPipelineTest, AddingWhatIsAlreadyInThePipelineOnlyReloadsAndRecon
     });
     ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing));
     EXPECT_EQ(rangesAsked().size(), 1u);
-    EXPECT_EQ(contents(path), _file);
+    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
     database->dispatchBlockSync([&] { EXPECT_EQ(database->pipeline()->URLSessionCount(), 1u); });
 }
 
@@ -305,7 +275,7 @@ TEST_F(DownloadPipelineTest, AChallengeWithoutAHandlerAsksOnceForAPasswordAndADi
         // ":s3cret" in Base64: no user name, the password only.
         EXPECT_EQ(log.find("Basic OnMzY3JldA==") != std::string::npos, answered) << log;
         if (answered) {
-            EXPECT_EQ(contents(path), _file);
+            EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
         }
         EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
     }
@@ -394,7 +364,7 @@ TEST_F(DownloadPipelineTest, ALostTransferServiceWritesNoFailureAndReconnectsTen
     EXPECT_EQ(rangesAsked().size(), 1u);
     OBTestPump::runFor(1.5);
     ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
-    EXPECT_EQ(contents(path), _file);
+    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
     std::vector<std::string> ranges = rangesAsked();
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[1].rfind("bytes=", 0), 0u) << "the new task goes on from the bytes on disk";

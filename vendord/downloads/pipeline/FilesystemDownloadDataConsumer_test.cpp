@@ -3,12 +3,12 @@
 #include "platform/core/OBDigest.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -16,12 +16,7 @@ constexpr int64_t kMiB = 1048576;
 
 std::string md5(std::string_view text) { return OBDigest::digest(OBDigest::Algorithm::MD5, text.data(), text.size()).hexadecimalString(); }
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string contents(const std::string& path) { return DownloadPipelineTestFileContents(path); }
 
 void write(const std::string& path, std::string_view bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -3,25 +3,20 @@
 #include "platform/core/OBDigest.h"
 #include "platform/frameworks/flowpack/FPExtractor.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string contents(const fs::path& path) { return DownloadPipelineTestFileContents(path.string()); }
 
 // A real book of the fixtures, zipped by the everyday tool.
 std::string zippedFixtureBook(const std::string& scratch) {
