@@ -2,7 +2,6 @@
 
 #include "platform/core/OBError.h"
 #include "platform/frameworks/tradewell/VSError.h"
-#include "platform/media/OBMediaProbe.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -22,17 +21,17 @@ bool ErrorHasFailingHTTPStatus(const OBError* error) {
 }
 
 bool IsLocalCacheFailureError(const OBError* error) {
-    if (inDomain(error, OBMediaErrorDomain)) return error->code() == -11903;
+    if (inDomain(error, DownloadTransferMediaErrorDomain)) return error->code() == -11903;
     if (inDomain(error, VSErrorDomain)) return among(error->code(), {8, 133}) || ErrorHasFailingHTTPStatus(error);
     if (inDomain(error, OBURLErrorDomain))
         return among(error->code(), {-1011, -1008, -1004, -1003, -1001, -1102, -1100}) || ErrorHasFailingHTTPStatus(error);
     return false;
 }
 
-bool ShouldFallBackToFileDownload(const OBError* error) { return inDomain(error, OBMediaErrorDomain) && among(error->code(), {-11828, -11850}); }
+bool ShouldFallBackToFileDownload(const OBError* error) { return inDomain(error, DownloadTransferMediaErrorDomain) && among(error->code(), {-11828, -11850}); }
 
 bool ShouldDiscardPartialFileForError(const OBError* error) {
-    if (!inDomain(error, OBMediaErrorDomain)) return false;
+    if (!inDomain(error, DownloadTransferMediaErrorDomain)) return false;
     if (among(error->code(), {-11903, -11900})) return true;
     const OBValue& underlying = error->userInfo()[OBUnderlyingErrorKey];
     auto* cause = dynamic_cast<OBError*>(underlying.object().get());

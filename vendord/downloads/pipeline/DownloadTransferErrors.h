@@ -13,6 +13,9 @@ class OBError;
 inline constexpr std::string_view VSErrorHTTPStatusCodeKey = "VSErrorHTTPStatusCodeKey";
 inline constexpr std::string_view VSDownloadErrorKeyKQDownloadQueueToken = "VSDownloadErrorKeyKQDownloadQueueToken";
 inline constexpr std::string_view VSDownloadErrorKeyRetryInterval = "VSDownloadErrorKeyRetryInterval";
+// The platform media framework's domain (platform/media's, not linked here: its errors reach the
+// pipeline only as values).
+inline constexpr std::string_view DownloadTransferMediaErrorDomain = "OBMediaErrorDomain";
 // The platform's domain of raw system status codes, found under a media error.
 inline constexpr std::string_view OBOSStatusErrorDomain = "OBOSStatusErrorDomain";
 

@@ -2,7 +2,6 @@
 
 #include "platform/core/OBError.h"
 #include "platform/frameworks/tradewell/VSError.h"
-#include "platform/media/OBMediaProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +32,11 @@ TEST(DownloadTransferErrors, EachClassAnswersByDomainCodeAndStatus) {
         {"store-services 115 keeps the asset", error(VSErrorDomain, 115), false, false, false, false, false},
         {"another domain's 115", error(OBPOSIXErrorDomain, 115), false, false, false, false, true},
         {"another domain with a status", error(OBPOSIXErrorDomain, 5, status(500)), false, true, false, false, true},
-        {"media -11900", error(OBMediaErrorDomain, -11900), false, false, false, true, true},
-        {"media -11903", error(OBMediaErrorDomain, -11903), true, false, false, true, true},
-        {"media -11828", error(OBMediaErrorDomain, -11828), false, false, true, false, true},
-        {"media -11850", error(OBMediaErrorDomain, -11850), false, false, true, false, true},
-        {"media error over an OS status -12540", error(OBMediaErrorDomain, -11800, underOSStatus), false, false, false, true, true},
+        {"media -11900", error(DownloadTransferMediaErrorDomain, -11900), false, false, false, true, true},
+        {"media -11903", error(DownloadTransferMediaErrorDomain, -11903), true, false, false, true, true},
+        {"media -11828", error(DownloadTransferMediaErrorDomain, -11828), false, false, true, false, true},
+        {"media -11850", error(DownloadTransferMediaErrorDomain, -11850), false, false, true, false, true},
+        {"media error over an OS status -12540", error(DownloadTransferMediaErrorDomain, -11800, underOSStatus), false, false, false, true, true},
         {"a status that is no number", error(OBURLErrorDomain, -1, OBDictionary{{std::string(VSErrorHTTPStatusCodeKey), "500"}}), false, false, false,
          false, true},
     };
