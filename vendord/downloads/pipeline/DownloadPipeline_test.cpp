@@ -369,3 +369,23 @@ TEST_F(DownloadPipelineTest, ALostTransferServiceWritesNoFailureAndReconnectsTen
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[1].rfind("bytes=", 0), 0u) << "the new task goes on from the bytes on disk";
 }
+
+TEST_F(DownloadPipelineTest, AtMost64URLSessionsLiveOneForEachIdentifier) {
+    std::vector<int64_t> ids;
+    for (int n = 0; n < 66; ++n) {
+        Ref<DownloadAsset> asset = DownloadAsset::make();
+        asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                                  {"url", _base + "/files/song.bin"},
+                                  {"local_path", destination(("client" + std::to_string(n) + ".bin").c_str())},
+                                  {"is_zip_streamable", 0},
+                                  {"bytes_total", int64_t(400000)}});
+        // Each client's downloads have a session of their own.
+        Ref<Download> d = download(VSDownloadKindEBook, {{"client_id", "com.example.client" + std::to_string(n)}});
+        d->setAssets({asset});
+        ids.push_back(add({d}).at(0));
+    }
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseProcessing; });
+    }, 60));
+    database->dispatchBlockSync([&] { EXPECT_EQ(database->pipeline()->URLSessionCount(), DownloadPipeline::kMaximumURLSessions); });
+}
