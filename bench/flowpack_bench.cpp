@@ -4,6 +4,7 @@
 // deflated text, as books do (images and pages). The peer's time includes its
 // start-up, a few tens of milliseconds against seconds of work. The last
 // benchmark prints the ratio, ours over the peer's.
+#include "bench/VynBenchZipBook.h"
 #include "bench/VynRatioReport.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -24,42 +25,10 @@ namespace {
 
 constexpr size_t kPiece = 256 * 1024;
 
-// Twenty stored files of 2.5 MB random bytes and twenty deflated files of about
-// 5.5 MB of words (about 2.5 MB each once compressed): close to 100 MB of archive.
-const char* kArchiveWriter = R"(import sys, zipfile, random
-r = random.Random(41)
-words = [''.join(r.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(r.randint(2, 9))) for _ in range(4000)]
-with zipfile.ZipFile(sys.argv[1], 'w') as z:
-    for i in range(20):
-        z.writestr(zipfile.ZipInfo('OEBPS/images/image%02d.bin' % i), r.randbytes(2500000), zipfile.ZIP_STORED)
-        text = ' '.join(r.choice(words) for _ in range(870000)).encode()
-        z.writestr(zipfile.ZipInfo('OEBPS/text/chapter%02d.xhtml' % i), text, zipfile.ZIP_DEFLATED)
-)";
-
-// The archive and a place to unpack it, under the build folder (the disk's room is kept there).
-struct Workspace {
-    fs::path dir = fs::current_path() / "flowpack-bench";
-    fs::path archive = dir / "book.zip";
-    std::string bytes;
-
-    Workspace() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "writer.py") << kArchiveWriter;
-        std::string command = "/usr/bin/python3 " + (dir / "writer.py").string() + " " + archive.string();
-        if (std::system(command.c_str()) == 0) {
-            std::ifstream in(archive, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    ~Workspace() { fs::remove_all(dir); }
-    fs::path output() const { return dir / "out"; }
-
-    static Workspace& shared() {
-        static Workspace workspace;
-        return workspace;
-    }
-};
+VynBenchZipBook& book() {
+    static VynBenchZipBook made("flowpack-bench");
+    return made;
+}
 
 Ref<OBError> waitFor(const std::function<void(FPExtractor::Completion)>& start) {
     std::promise<Ref<OBError>> done;
@@ -80,7 +49,7 @@ bool extract(const std::string& bytes, const fs::path& into) {
 }
 
 void FPExtractorStreams100MBZip(benchmark::State& state) {
-    Workspace& w = Workspace::shared();
+    VynBenchZipBook& w = book();
     if (w.bytes.empty()) return state.SkipWithError("the archive could not be made with /usr/bin/python3");
     vynTimed(state, "FPExtractor", [&] {
         fs::remove_all(w.output());
@@ -93,7 +62,7 @@ void FPExtractorStreams100MBZip(benchmark::State& state) {
 BENCHMARK(FPExtractorStreams100MBZip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void PythonZipfileExtracts100MBZip(benchmark::State& state) {
-    Workspace& w = Workspace::shared();
+    VynBenchZipBook& w = book();
     if (w.bytes.empty()) return state.SkipWithError("the archive could not be made with /usr/bin/python3");
     std::string command = "/usr/bin/python3 -m zipfile -e " + w.archive.string() + " " + w.output().string();
     vynTimed(state, "python3 -m zipfile -e", [&] {

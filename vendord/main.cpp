@@ -6,6 +6,7 @@
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/system/PSLaunchSession.h"
+#include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/frame/Daemon.h"
 
 void obRegisterAllLibraries(OBRegistry& r);
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     OBProcessInfo::processInfo()->setProgram("com.orivane.vendord", OBProgramKind::Daemon);
     // First: under a launcher on a manual clock, this process's time follows the launcher's.
     PSLaunchSession::shared()->checkIn();
+    // The daemon's downloads transfer (unless its defaults hold them); those of tests and tools only record.
+    DownloadPipeline::setTransfersEnabled(!DownloadPipeline::daemonHoldsTransfers());
     Daemon::daemon()->start();
     for (;;) {
         OBRunLoopRunResult result = OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 15, true);

@@ -148,6 +148,16 @@ void OBURLSessionTask::setPriority(float priority) {
     _priority = std::clamp(priority, 0.0f, 1.0f);
 }
 
+double OBURLSessionTask::loadingPriority() const {
+    std::lock_guard g(_lock);
+    return _loadingPriority;
+}
+
+void OBURLSessionTask::setLoadingPriority(double priority) {
+    std::lock_guard g(_lock);
+    _loadingPriority = std::clamp(priority, 0.0, 1.0);
+}
+
 int64_t OBURLSessionTask::bytesPerSecondLimit() const {
     std::lock_guard g(_lock);
     return _bytesPerSecondLimit;
@@ -735,6 +745,8 @@ void OBURLSessionTask::obRegister(OBRegistry& r) {
         .exposed("countOfBytesReceived", &OBURLSessionTask::countOfBytesReceived)
         .exposed("countOfBytesExpectedToReceive", &OBURLSessionTask::countOfBytesExpectedToReceive)
         .exposed("priority", &OBURLSessionTask::priority)
+        .exposed("loadingPriority", &OBURLSessionTask::loadingPriority)
+        .exposed("setLoadingPriority:", &OBURLSessionTask::setLoadingPriority)
         .exposed("setPriority:", &OBURLSessionTask::setPriority)
         .exposed("bytesPerSecondLimit", &OBURLSessionTask::bytesPerSecondLimit)
         .exposed("setBytesPerSecondLimit:", &OBURLSessionTask::setBytesPerSecondLimit)

@@ -59,6 +59,9 @@ public:
     // Bytes a second the body may arrive at; 0 for no limit.
     int64_t bytesPerSecondLimit() const;
     void setBytesPerSecondLimit(int64_t limit);
+    // How urgently the bytes are wanted (0 to 1), kept for callers: loads are not ordered by it.
+    double loadingPriority() const;
+    void setLoadingPriority(double priority);
     std::string taskDescription() const;
     void setTaskDescription(std::string description);
 
@@ -158,6 +161,7 @@ private:
     int64_t _countOfBytesExpectedToSend = 0;
     int64_t _countOfBytesExpectedToReceive = OBURLSessionTransferSizeUnknown;
     float _priority = OBURLSessionTaskPriorityDefault;
+    double _loadingPriority = OBURLSessionTaskPriorityDefault;
     std::string _taskDescription;
 
     bool _started = false;

@@ -48,6 +48,8 @@ protected:
             ASSERT_TRUE(registry->registerExecutable(std::filesystem::read_symlink("/proc/self/exe").string(), "com.orivane.Folians", "1.0",
                                                      entitlements, nullptr));
         }
+        // These follow the daemon's rows and messages, not transfers: the daemon holds its downloads queued.
+        OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->setBool(true, "HoldDownloadTransfers");
         const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
         std::string saved = own ? own : "";
         ::unsetenv("VYN_ENTITLEMENTS_DIR");

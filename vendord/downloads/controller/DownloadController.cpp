@@ -30,6 +30,7 @@
 #include "vendord/downloads/controller/DownloadHandlerSession.h"
 #include "vendord/downloads/controller/DownloadListEncoder.h"
 #include "vendord/downloads/controller/DownloadManagerClient.h"
+#include "vendord/downloads/controller/DownloadHandlerAuthenticationOperation.h"
 #include "vendord/downloads/controller/DownloadSessionProperties.h"
 #include "vendord/downloads/controller/WorkspaceDownloadObserver.h"
 #include "vendord/downloads/controller/WorkspaceDownloadObserverClient.h"
@@ -39,6 +40,7 @@
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
 #include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
@@ -193,11 +195,28 @@ void DownloadController::observeWyreServer(VSWyreServer* server) {
     for (const auto& claim : claims) server->addObserver_selector_forMessage(this, obSel(claim.selector), claim.number);
 }
 
+namespace {
+
+// A transfer's challenge goes first to the download's client handler, as an authentication session.
+Ref<VIOperation> handlerAuthenticationOperation(const OBDictionary& values, OBObject* challenge, DownloadPipeline::HandlerAuthenticationOutput output) {
+    Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier(
+        values["clientIdentifier"].stringValue(), values["handlerIdentifier"].longLongValue());
+    properties->setDownloadIdentifier(values["downloadIdentifier"].longLongValue());
+    properties->setAssetIdentifier(values["assetIdentifier"].longLongValue());
+    properties->setAuthenticationChallenge(Ref<OBObject>(challenge));
+    Ref<DownloadHandlerAuthenticationOperation> operation = DownloadHandlerAuthenticationOperation::initWithSessionProperties(properties.get());
+    operation->setOutputBlock([output](int64_t state, OBObject* credential) { output(state, Ref<OBObject>(credential)); });
+    return operation;
+}
+
+}  // namespace
+
 void DownloadController::start() {
+    DownloadPipeline::setHandlerAuthenticationOperationFactory(handlerAuthenticationOperation);
     DownloadsDatabase::downloadsDatabase()->modifyAsyncUsingTransactionBlock([](DownloadsTransaction* transaction) {
         // The old home-screen queue's manager goes with the downloads only it held, and the list changes.
         transaction->deletePersistentDownloadManagerWithClientID_persistenceID("com.orivane.tilehome", "VSDownloadQueue");
-        DownloadsServiceSeams::shared()->pipelineReconnectWithURLSessionTasks();
+        if (DownloadPipeline* pipeline = transaction->downloadPipeline()) pipeline->reconnectWithURLSessionTasks();
         return true;
     });
     DownloadsServiceSeams::shared()->storeDownloadQueueRestoreAllRestorableDownloadsWithReason("other");
@@ -1702,6 +1721,8 @@ void DownloadController::obRegister(OBRegistry& r) {
         .exposed("applicationInstallsDidPrioritize:", &DownloadController::applicationInstallsDidPrioritize)
         .exposed("notifyClientsOfChangeset:", &DownloadController::notifyClientsOfChangeset)
         .exposed("notifyClientsOfPropertyChanges:forDownloadID:downloadKind:", &DownloadController::notifyClientsOfPropertyChanges_forDownloadID_downloadKind)
+        .exposed("notifyClientsOfExternalPropertyChanges:forDownloadID:downloadKind:",
+                 &DownloadController::notifyClientsOfExternalPropertyChanges_forDownloadID_downloadKind)
         .exposed("registerClientDownloadManager:connection:", &DownloadController::registerClientDownloadManager_connection)
         .exposed("insertDownloadsWithMessage:connection:", &DownloadController::insertDownloadsWithMessage_connection)
         .exposed("setDownloadsWithMessage:connection:", &DownloadController::setDownloadsWithMessage_connection)

@@ -11,6 +11,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
@@ -28,10 +29,12 @@
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
 #include "vendord/downloads/database/PersistentDownloadEntity.h"
 #include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
 #include "vendord/downloads/install/Download.h"
+#include "vendord/downloads/pipeline/DownloadPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,8 @@ std::string flat(std::string text) {
 class DownloadControllerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
+        // These follow the rows the messages change, not transfers: the daemon holds its downloads queued.
+        OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier))->setBool(true, DownloadPipelineHoldTransfersKey);
         // A store client entitled to e-books, as the book app is.
         std::string folder = root.makeFolder("/Applications/Reader.app");
         reader = folder + "/client";

@@ -11,6 +11,7 @@
 #include "vendord/downloads/database/DownloadsChangeset.h"
 #include "vendord/downloads/database/DownloadsExternalTransaction.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsSessionDescriptor.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
@@ -79,6 +80,7 @@ void DownloadsDatabase::open(const std::string& path) {
     }
     _externalState = ExternalDownloadState::make();
     _policyManager = DownloadPolicyManager::initWithDownloadsDatabase(this);
+    _pipeline = DownloadPipeline::initWithDownloadsDatabase(this);
     DownloadsServiceSeams::shared()->handlerManagerAddHandlerObserver(this);
 }
 
@@ -120,7 +122,7 @@ Ref<DownloadsSessionDescriptor> DownloadsDatabase::_newSessionDescription() {
     descriptor->setDatabase(_database.get());
     descriptor->setExternalState(_externalState.get());
     descriptor->setPolicyManager(_policyManager.get());
-    descriptor->setPipeline(DownloadsServiceSeams::shared()->pipeline().get());
+    descriptor->setPipeline(_pipeline.get());
     descriptor->setDownloadsDatabase(this);
     return descriptor;
 }
@@ -138,7 +140,7 @@ void DownloadsDatabase::readUsingTransactionBlock(const ReadBlock& block) {
 
 Ref<DownloadsChangeset> DownloadsDatabase::_modifyUsingTransaction_block(DownloadsTransaction* transaction,
                                                                           const std::function<bool()>& block) {
-    auto* seams = DownloadsServiceSeams::shared();
+    DownloadPipeline* pipeline = _pipeline.get();
     takeAssertion();
     bool answer = false;
     bool committed = _database->performTransactionWithBlock([&] {
@@ -149,15 +151,15 @@ Ref<DownloadsChangeset> DownloadsDatabase::_modifyUsingTransaction_block(Downloa
         DownloadIDOrderedSet restarted;
         if (const auto& policyChanged = changeset->policyChangedDownloadIDs(); policyChanged && !policyChanged->empty()) {
             VSDebugLog(2, "%@: Reloading for %ld download policy change(s)", kClassName, long(policyChanged->size()));
-            restarted = seams->pipelineRestartDownloadsWithIdentifiers(*policyChanged);
+            restarted = pipeline->restartDownloadsWithIdentifiers(*policyChanged);
         }
         DownloadIDOrderedSet requested = changeset->pipelineRestarts().minus(restarted);
         if (!requested.empty()) {
             VSDebugLog(2, "%@: Restarting %ld download(s) by request", kClassName, long(requested.size()));
-            restarted.unite(seams->pipelineRestartDownloadsWithIdentifiers(requested));
+            restarted.unite(pipeline->restartDownloadsWithIdentifiers(requested));
         }
         DownloadIDOrderedSet additions = changeset->pipelineAdditions().minus(restarted);
-        if (!additions.empty()) seams->pipelineAddDownloadsWithIdentifiers(additions);
+        if (!additions.empty()) pipeline->addDownloadsWithIdentifiers(additions);
         return true;
     });
     // A block that said yes but whose COMMIT failed changed nothing: nobody is told of it.
@@ -297,7 +299,8 @@ Ref<OBDispatchSource> DownloadsDatabase::newDispatchSourceWithType(OBDispatchSou
 }
 
 void DownloadsDatabase::downloadHandlerManager_sessionsDidChange(OBObject*, const OBValue& sessions) {
-    dispatchBlockAsync([sessions] { DownloadsServiceSeams::shared()->pipelineUpdateAfterSessionsChanged(sessions); });
+    Ref<DownloadPipeline> pipeline = _pipeline;
+    dispatchBlockAsync([pipeline, sessions] { pipeline->updateAfterSessionsChanged(sessions); });
 }
 
 void DownloadsDatabase::obRegister(OBRegistry& r) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+class DownloadPipeline;
 class DownloadPolicyManager;
 class DownloadsChangeset;
 class DownloadsExternalTransaction;
@@ -48,6 +49,8 @@ public:
     VSSQLiteDatabase* database() const noexcept { return _database.get(); }
     ExternalDownloadState* externalState() const noexcept { return _externalState.get(); }
     DownloadPolicyManager* policyManager() const noexcept { return _policyManager.get(); }
+    // The pipeline that runs this database's downloads, made with it and kept for its life.
+    DownloadPipeline* pipeline() const noexcept { return _pipeline.get(); }
 
     void readUsingTransactionBlock(const ReadBlock& block);
     // The committed changeset, or null when the block answered false.
@@ -86,4 +89,5 @@ private:
     Ref<VSSQLiteDatabase> _database;
     Ref<ExternalDownloadState> _externalState;
     Ref<DownloadPolicyManager> _policyManager;
+    Ref<DownloadPipeline> _pipeline;
 };

@@ -58,7 +58,6 @@ void DownloadsServiceSeams::setShared(Ref<DownloadsServiceSeams> seams) {
     gShared = std::move(seams);
 }
 
-Ref<OBObject> DownloadsServiceSeams::pipeline() { return nullptr; }
 
 DownloadIDOrderedSet DownloadsServiceSeams::pipelineRestartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
     record("-[DownloadPipeline restartDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});

@@ -34,9 +34,8 @@ public:
     static void setShared(Ref<DownloadsServiceSeams> seams);
     static Ref<DownloadsServiceSeams> make() { return adopt(new DownloadsServiceSeams()); }
 
-    // The download pipeline object every session holds: none until the pipeline is built.
-    virtual Ref<OBObject> pipeline();
-    // The download pipeline. A restart answers the downloads it restarted (here: all of them).
+    // The download pipeline's entry calls, recorded (the pipeline, `DownloadPipeline`, is real; with its
+    // transfers off, as in tests and tools, these answers are its answers). A restart answers every id.
     virtual DownloadIDOrderedSet pipelineRestartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
     virtual void pipelineAddDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
     virtual void pipelinePrioritizeDownloadWithIdentifier(int64_t id);

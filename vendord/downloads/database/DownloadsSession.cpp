@@ -8,6 +8,7 @@
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
+#include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/database/DownloadsSessionDescriptor.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
 #include "vendord/downloads/queue/StoreDownload.h"
@@ -35,6 +36,7 @@ void DownloadsSession::setUpWithSessionDescriptor(DownloadsSessionDescriptor* de
 VSSQLiteDatabase* DownloadsSession::database() const { return _descriptor->database(); }
 DownloadPolicyManager* DownloadsSession::policyManager() const { return _descriptor->policyManager(); }
 OBObject* DownloadsSession::pipeline() const { return _descriptor->pipeline(); }
+DownloadPipeline* DownloadsSession::downloadPipeline() const { return dynamic_cast<DownloadPipeline*>(_descriptor->pipeline()); }
 ExternalDownloadState* DownloadsSession::externalState() const { return _descriptor->externalState(); }
 
 OBValue DownloadsSession::valueForExternalProperty_ofDownloadID(std::string_view property, int64_t downloadID) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class DownloadEntity;
+class DownloadPipeline;
 class DownloadPolicyManager;
 class DownloadsSessionDescriptor;
 class StoreDownload;
@@ -28,6 +29,8 @@ public:
     VSSQLiteDatabase* database() const;
     DownloadPolicyManager* policyManager() const;
     OBObject* pipeline() const;
+    // The same as the download pipeline it is (none for a session made without a database).
+    DownloadPipeline* downloadPipeline() const;
     ExternalDownloadState* externalState() const;
     // No list is kept of active downloads here.
     std::vector<int64_t> activeDownloadIdentifiers() const { return {}; }

@@ -9,6 +9,7 @@
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/net/OBReachability.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
+#include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
@@ -80,19 +81,7 @@ TEST_F(DownloadsSessionTest, AnEventNamesTheDownloadsClassKindAndClient) {
     }
 }
 
-namespace {
-// A pipeline seam that gives an object, as the pipeline's issue will.
-class PipelineSeams : public DownloadsServiceSeams {
-public:
-    Ref<OBObject> pipeline() override { return _pipeline; }
-    Ref<OBObject> _pipeline = adopt(new OBObject());
-};
-}  // namespace
-
-TEST_F(DownloadsSessionTest, EverySessionHoldsWhatThePipelineSeamGives) {
-    read([&](DownloadsSession* session) { EXPECT_FALSE(session->pipeline()) << "no pipeline yet"; });
-    Ref<PipelineSeams> seams = adopt(new PipelineSeams());
-    DownloadsServiceSeams::setShared(seams);
+TEST_F(DownloadsSessionTest, EverySessionHoldsItsDatabasesPipeline) {
     OBObject* readPipeline = nullptr;
     OBObject* writePipeline = nullptr;
     read([&](DownloadsSession* session) {
@@ -103,8 +92,9 @@ TEST_F(DownloadsSessionTest, EverySessionHoldsWhatThePipelineSeamGives) {
         writePipeline = transaction->pipeline();
         return true;
     });
-    EXPECT_EQ(readPipeline, seams->_pipeline.get());
-    EXPECT_EQ(writePipeline, seams->_pipeline.get());
+    ASSERT_TRUE(database->pipeline());
+    EXPECT_EQ(readPipeline, static_cast<OBObject*>(database->pipeline()));
+    EXPECT_EQ(writePipeline, static_cast<OBObject*>(database->pipeline()));
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
+#include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/database/PersistentDownloadEntity.h"
 #include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
 #include "vendord/downloads/database/TransactionEntity.h"
@@ -319,7 +320,7 @@ bool DownloadsTransaction::prioritizeDownloadWithID_aboveDownloadWithID_error(in
     if (neighbourID == 0) {
         transactionChangeset()->addDownloadChangeTypes(DownloadChangeTypeList);
         transactionChangeset()->addDownloadKind(download->downloadKind());
-        DownloadsServiceSeams::shared()->pipelinePrioritizeDownloadWithIdentifier(downloadID);
+        if (DownloadPipeline* pipeline = downloadPipeline()) pipeline->prioritizeDownloadWithIdentifier(downloadID);
         return true;
     }
     return moveDownloadWithID_beforeDownloadWithID(downloadID, neighbourID);
@@ -377,7 +378,7 @@ bool DownloadsTransaction::pauseDownloadsWithIdentifiers(const DownloadIDOrdered
             changes->addPausedAppWithHandle(ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(
                 v[1].longLongValue(), id, v[2].isString() ? std::optional(v[2].string()) : std::nullopt));
     }
-    DownloadsServiceSeams::shared()->pipelineStopDownloadsWithIdentifiers_reason(ids, 1);
+    if (DownloadPipeline* pipeline = downloadPipeline()) pipeline->stopDownloadsWithIdentifiers_reason(ids, DownloadPipelineStopReasonPaused);
     return true;
 }
 
@@ -494,7 +495,7 @@ bool DownloadsTransaction::finishDownloadWithID_finalPhase(int64_t downloadID, s
     if (updatePipeline) {
         DownloadIDOrderedSet one;
         one.add(downloadID);
-        seams->pipelineStopDownloadsWithIdentifiers_reason(one, 0);
+        if (DownloadPipeline* pipeline = downloadPipeline()) pipeline->stopDownloadsWithIdentifiers_reason(one, DownloadPipelineStopReasonEnded);
     }
     auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database());
     std::string kind = download->downloadKind();
@@ -511,7 +512,7 @@ bool DownloadsTransaction::finishDownloadsWithIdentifiers_finalPhase(const Downl
             finished = false;
             break;
         }
-    DownloadsServiceSeams::shared()->pipelineStopDownloadsWithIdentifiers_reason(ids, 0);
+    if (DownloadPipeline* pipeline = downloadPipeline()) pipeline->stopDownloadsWithIdentifiers_reason(ids, DownloadPipelineStopReasonEnded);
     return finished;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSAuditToken.h"
+#include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadPolicy.h"
@@ -575,7 +576,16 @@ void PrepareDownloadOperation::setDataConsumer(PrepareDownloadResponse* response
         }
         consumer = FlowpackDownloadDataConsumer::initWithPath_options(response->destinationPath(), std::move(options));
     } else {
-        consumer = FilesystemDownloadDataConsumer::initWithPath_MD5Hashes_numberOfBytesToHash(response->destinationPath(), hashed ? hashes : std::vector<std::string>{}, chunk);
+        Ref<FilesystemDownloadDataConsumer> file = FilesystemDownloadDataConsumer::initWithPath_MD5Hashes_numberOfBytesToHash(
+            response->destinationPath(), hashed ? hashes : std::vector<std::string>{}, chunk);
+        // A server that sends more than the asset holds is cut off within one chunk of its end.
+        int64_t size = number(asset->valueForProperty("bytes_total")).value_or(0);
+        if (file && size > 0) file->setMaximumLength(saturatingAdd(uint64_t(size), uint64_t(std::max<int64_t>(chunk, 0))));
+        consumer = file;
+    }
+    if (!consumer) {
+        VSDebugLog(1, "%@: Could not make a data consumer at %@", kClassName, response->destinationPath());
+        return;
     }
     if (request->URL() && request->URL()->host().value_or("") == "localhost") {
         VSDebugLog(2, "%@: Asking data consumer to override progress value", kClassName);
@@ -689,6 +699,12 @@ Ref<PrepareDownloadResponse> PrepareDownloadOperation::prepare() {
             response->setMediaAssetDownloadSessionOptions(mediaAssetOptions(request.get(), allowsCellular, sendsStoreHeaders(asset)));
         else
             setDataConsumer(response.get(), asset, request.get());
+    }
+    if (request && !response->MediaAssetDownloadSessionOptions() && !response->dataConsumer()) {
+        // Bytes with nowhere to go: the destination is a link, a folder or not writable.
+        response->setError(VIError(VIErrorWriteFailed, "The download's file cannot be opened."));
+        response->setResult(PrepareDownloadResultFail);
+        return response;
     }
     response->setRequiresDownloadHandler(!request);
     response->setURLRequest(request);

@@ -38,7 +38,7 @@
 #include "vendord/downloads/install/DownloadAsset.h"
 #include "vendord/downloads/pipeline/FilesystemDownloadDataConsumer.h"
 #include "vendord/downloads/pipeline/FlowpackDownloadDataConsumer.h"
-#include "vendord/downloads/pipeline/OBURLSessionTask+VendordAdditions.h"
+#include "vendord/downloads/pipeline/OBURLSessionTask+Daemon.h"
 #include "vendord/downloads/pipeline/PrepareDownloadResponse.h"
 
 #include <httplib.h>
@@ -433,7 +433,7 @@ TEST_F(PrepareDownloadOperationTest, TheResponsesTaskRunsInItsSessionWithItsCons
     ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
     Values hashes{{"url", "https://dl.example/a.epub"}, {"bytes_total", 10}, {"bytes_to_hash", 4},
                   {"hash_array", plist(OBValue(OBArray{OBValue("00112233445566778899aabbccddeeff"), OBValue("../etc"), OBValue(7)}))}};
-    int64_t book = addDownload(VSDownloadKindEBook, {}, {media(hashes)});
+    int64_t book = addDownload(VSDownloadKindEBook, {{"loading_priority", 0.8}}, {media(hashes)});
     Values streamed{{"url", "https://dl.example/s.epub"}, {"bytes_total", 10}, {"is_zip_streamable", 1}, {"bytes_to_hash", 4}, {"hash_type", 1},
                     {"hash_array", plist(OBValue(OBArray{OBValue("00112233445566778899aabbccddeeff00112233")}))}};
     int64_t streaming = addDownload(VSDownloadKindEBook, {{"is_from_store", 1}}, {media(streamed)});
@@ -453,8 +453,9 @@ TEST_F(PrepareDownloadOperationTest, TheResponsesTaskRunsInItsSessionWithItsCons
     Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration(responses[book]->sessionConfiguration());
     Ref<OBURLSessionTask> task = responses[book]->sessionTaskWithSession(session.get());
     ASSERT_TRUE(task);
-    EXPECT_EQ(OBURLSessionTask_melodexStoreDataConsumer(task.get()), consumer);
+    EXPECT_EQ(OBURLSessionTask_MelodexStoreDataConsumer(task.get()).get(), consumer);
     EXPECT_FLOAT_EQ(task->priority(), 0.3f) << "priority 0";
+    EXPECT_DOUBLE_EQ(task->loadingPriority(), 0.8) << "the download's loading priority";
     session->invalidateAndCancel();
 
     PrepareDownloadResponse* av = responses[track].get();

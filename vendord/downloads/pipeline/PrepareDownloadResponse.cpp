@@ -9,7 +9,7 @@
 #include "platform/net/OBURLSessionAssetDownloadTask.h"
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "vendord/downloads/pipeline/DownloadDataConsumer.h"
-#include "vendord/downloads/pipeline/OBURLSessionTask+VendordAdditions.h"
+#include "vendord/downloads/pipeline/OBURLSessionTask+Daemon.h"
 #include "vendord/downloads/database/DownloadHandle.h"
 
 OB_REGISTERS(PrepareDownloadResponse);
@@ -74,6 +74,7 @@ Ref<OBURLSessionTask> PrepareDownloadResponse::sessionTaskWithSession(OBURLSessi
     // Task priorities run 200 (lowest) to 500 (restores); the session orders waiting tasks by them.
     task->setPriority(float(_taskPriority) / 1000.0f);
     task->setBytesPerSecondLimit(_bytesPerSecondLimit);
+    if (_loadingPriority.isNumber()) task->setLoadingPriority(_loadingPriority.doubleValue());
     return task;
 }
 

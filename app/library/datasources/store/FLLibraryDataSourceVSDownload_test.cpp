@@ -582,6 +582,8 @@ protected:
         client = root.makeFolder("/Applications/Reader.app") + "/client";
         std::filesystem::copy_file(std::string(VYN_HELPERS_DIR) + "/vendord-test-client", client);
         ASSERT_TRUE(registry->registerExecutable(client, "com.orivane.reader", "1.0", entitlements, nullptr));
+        // These follow the daemon's rows and messages, not transfers: the daemon holds its downloads queued.
+        OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->setBool(true, "HoldDownloadTransfers");
         const char* own = std::getenv("VYN_ENTITLEMENTS_DIR");
         const std::string saved = own ? own : "";
         ::unsetenv("VYN_ENTITLEMENTS_DIR");

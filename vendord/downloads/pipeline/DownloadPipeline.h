@@ -1,0 +1,196 @@
+#pragma once
+// Runs the downloads the downloads database holds: each one that may run is
+// prepared (one at a time), takes a slot on the discretionary or
+// non-discretionary queue, and becomes a task of a background URL session (one
+// session per identifier) or a client's download-handler session. The
+// pipeline follows the transfer as the sessions' delegate: it resumes by byte
+// range from what the data consumer holds, judges the HTTP status, feeds the
+// consumer and reports progress at most twice a second. Its state lives on the
+// database's queue: every entry point is called there, and the sessions'
+// callbacks pass their work there.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/net/OBURLSessionDelegate.h"
+#include "vendord/downloads/database/DownloadsChangeset.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class DownloadsDatabase;
+class DownloadsSession;
+class DownloadsTransaction;
+class OBDispatchSource;
+class OBError;
+class OBRegistry;
+class OBURLSession;
+class OBURLSessionTask;
+class PerformDownloadOperation;
+class PipelineDownloadTaskState;
+class PrepareDownloadOperation;
+class PrepareDownloadResponse;
+class VIOperation;
+class VIOperationQueue;
+class VSSQLitePredicate;
+
+inline constexpr std::string_view DownloadPipelineKeepAliveAssertion = "com.orivane.vendord.DownloadPipeline";
+inline constexpr std::string_view DownloadPipelineHoldTransfersKey = "HoldDownloadTransfers";
+inline constexpr std::string_view VSEventNameDownloadStart = "VSEventNameDownloadStart";
+inline constexpr std::string_view VSEventNameDownloadStop = "VSEventNameDownloadStop";
+// The seconds a server asked to wait ("Retry-After", clamped to 0…3600) beside its text.
+inline constexpr std::string_view DownloadPipelineErrorKeyRetryAfterSeconds = "DownloadPipelineErrorKeyRetryAfterSeconds";
+
+enum DownloadPipelineStopReason : int64_t {
+    DownloadPipelineStopReasonEnded = 0,   // finished, canceled or removed
+    DownloadPipelineStopReasonPaused = 1,
+};
+
+class DownloadPipeline : public OBObject, public OBURLSessionDataDelegate {
+public:
+    static constexpr size_t kMaximumURLSessions = 64;
+    static constexpr double kProgressCommitInterval = 0.5;
+    static constexpr double kReconnectDelay = 10;
+    static constexpr double kMaximumRetryAfter = 3600;
+
+    // Made by the database it serves, which keeps it for its life; it holds the database weakly.
+    static Ref<DownloadPipeline> initWithDownloadsDatabase(DownloadsDatabase* database);
+    ~DownloadPipeline() override;
+
+    // Off (the default), the entry points only record their calls: databases of tests and tools
+    // transfer nothing. The daemon turns it on at start unless its defaults hold transfers.
+    static void setTransfersEnabled(bool enabled);
+    static bool transfersEnabled();
+    // "HoldDownloadTransfers" in the daemon's defaults ("com.orivane.vendord"): downloads stay queued.
+    static bool daemonHoldsTransfers();
+
+    // How a challenge is offered to the download's client handler: an operation (the controller's
+    // `DownloadHandlerAuthenticationOperation`, installed from above this folder) made from the handler
+    // session's values and the challenge, whose output is the session's end state and a credential.
+    using HandlerAuthenticationOutput = std::function<void(int64_t state, Ref<OBObject> credential)>;
+    using HandlerAuthenticationFactory = std::function<Ref<VIOperation>(const OBDictionary& sessionValues, OBObject* challenge,
+                                                                        HandlerAuthenticationOutput output)>;
+    static void setHandlerAuthenticationOperationFactory(HandlerAuthenticationFactory factory);
+
+    // The database's entry points, on its queue.
+    void addDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    // The downloads whose transfer task it cancelled to start them again.
+    DownloadIDOrderedSet restartDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
+    void stopDownloadsWithIdentifiers_reason(const DownloadIDOrderedSet& ids, int64_t reason);
+    void prioritizeDownloadWithIdentifier(int64_t downloadID);
+    void reconnectWithURLSessionTasks();
+    void updateAfterSessionsChanged(const OBValue& sessions);
+
+    // From the perform operation, on its thread.
+    void _performDownloadOperation(PerformDownloadOperation* operation);
+
+    // What the pipeline holds now (tests, logs): downloads being prepared, and downloads with work.
+    DownloadIDOrderedSet preparationDownloadIDs() const;
+    std::vector<int64_t> downloadIDsWithTasks() const;
+    size_t URLSessionCount() const;
+    // Ends every task of its sessions as a lost transfer service does (-997).
+    void _disconnectAllTasksForTesting();
+    // The priority of the download's transfer task, none without one.
+    std::optional<float> taskPriorityForDownloadID(int64_t downloadID) const;
+    bool holdingKeepAliveAssertion() const noexcept { return _holdingKeepAliveAssertion; }
+    VIOperationQueue* discretionaryDownloadOperationQueue() const noexcept { return _discretionaryDownloadOperationQueue.get(); }
+    VIOperationQueue* nonDiscretionaryDownloadOperationQueue() const noexcept { return _nonDiscretionaryDownloadOperationQueue.get(); }
+
+    // The URL sessions' delegate, on their delegate queues.
+    void URLSession_task__willSendRequestForEstablishedConnection_completionHandler(
+        OBURLSession* session, OBURLSessionTask* task, OBURLRequest* request, std::function<void(Ref<OBURLRequest>)> completionHandler) override;
+    void URLSession_dataTask_didReceiveResponse_completionHandler(OBURLSession* session, OBURLSessionDataTask* task, OBURLResponse* response,
+                                                                 std::function<void(OBURLSessionResponseDisposition)> completionHandler) override;
+    void URLSession_dataTask_didReceiveData(OBURLSession* session, OBURLSessionDataTask* task, const OBData& data) override;
+    void URLSession__willRetryBackgroundDataTask_withError(OBURLSession* session, OBURLSessionTask* task, OBError* error) override;
+    void URLSession_task_didCompleteWithError(OBURLSession* session, OBURLSessionTask* task, OBError* error) override;
+    void URLSession_task_didReceiveChallenge_completionHandler(OBURLSession* session, OBURLSessionTask* task, OBURLAuthenticationChallenge* challenge,
+                                                               std::function<void(int64_t, Ref<OBURLCredential>)> completionHandler) override;
+    // The challenge operations' queue, one wide, made on first use.
+    VIOperationQueue* _authenticationChallengeQueue();
+    // A client certificate: the platform's handling; anything else: one password dialog (cancel when dismissed).
+    void _performDefaultHandlingForAuthenticationChallenge_completionHandler(OBURLAuthenticationChallenge* challenge,
+                                                                           std::function<void(int64_t, Ref<OBURLCredential>)> completionHandler);
+
+    // The error a failing HTTP status gives (403: the URL loading domain's -1102, else VSErrorDomain 3),
+    // with the status, the download queue token and "Retry-After" (its text, and its seconds clamped).
+    static Ref<OBError> errorForHTTPResponse(const OBHTTPURLResponse* response);
+    // "Retry-After" as seconds or an HTTP date, clamped to 0…3600; none when it is neither.
+    static std::optional<double> retryAfterSeconds(std::string_view value, double now);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    // What works on a download now: a URL-session task, a handler session or an operation.
+    struct Work {
+        Ref<OBObject> object;
+        Ref<PipelineDownloadTaskState> state;
+        bool isOperation = false;
+        std::string sessionIdentifier;  // of a task
+    };
+
+    explicit DownloadPipeline(DownloadsDatabase* database);
+    Ref<DownloadsDatabase> database() const;
+    void _prepareDownloadsMatchingPredicate(Ref<VSSQLitePredicate> predicate, bool ignoreDownloadHandlers, bool filtersExistingTasks);
+    void _finishPreparation(PrepareDownloadOperation* operation, PrepareDownloadResponse* response);
+    Ref<OBURLSession> _sessionForResponse(const PrepareDownloadResponse* response);
+    void _invalidateOldestIdleSession();
+    void _performInTransaction(DownloadsTransaction* transaction, PerformDownloadOperation* operation, PrepareDownloadResponse* response,
+                               OBURLSessionTask* task, Ref<OBObject>* handlerSession);
+    void _applyPrepareResult(DownloadsTransaction* transaction, PrepareDownloadResponse* response);
+    void _reloadKeepAliveAssertion();
+    bool _downloadIsForLegacyClientWithIdentifier(int64_t downloadID) const;
+    Work* _workForObject(const OBObject* object);
+    Work* _workForTask(const OBURLSessionTask* task);
+    void _removeWork(const OBObject* object);
+    // Queues a write transaction that runs the body with the task's work, when it still has some.
+    void _modifyAsyncForWorkOfTask(OBURLSessionTask* task, std::function<void(DownloadPipeline*, Work*, DownloadsTransaction*)> body);
+
+    void _setDownloadPhase_forDownloadIdentifier_databaseTransaction(std::string_view phase, int64_t downloadID, DownloadsTransaction* transaction);
+    void _failDownloadWithIdentifier_error_transaction(int64_t downloadID, const Ref<OBError>& error, DownloadsTransaction* transaction);
+    void _logDownloadEvent_forTaskWithState_session(std::string_view name, const PipelineDownloadTaskState* state, DownloadsSession* session);
+    OBDictionary _downloadSessionPropertyValuesWithPhase_taskState_databaseSession(const std::optional<std::string>& phase,
+                                                                                 const PipelineDownloadTaskState* state,
+                                                                                 DownloadsSession* session);
+    void _taskDidComplete(DownloadsTransaction* transaction, OBURLSessionTask* task, const Ref<OBError>& error, bool succeeded);
+    // Until the finishing issue lands: the transfer is done, the download moves to processing.
+    void _startProcessingDownloadWithTaskState(DownloadsTransaction* transaction, PipelineDownloadTaskState* state);
+    void _scheduleReconnect();
+
+    void _markDirty(PipelineDownloadTaskState* state, bool startTimer);
+    void _startProgressTimer();
+    void _commitProgressTimer();
+
+    Weak<DownloadsDatabase> _database;
+    Ref<VIOperationQueue> _backgroundOperationQueue;
+    Ref<VIOperationQueue> _preparationOperationQueue;
+    Ref<VIOperationQueue> _processingOperationQueue;
+    Ref<VIOperationQueue> _discretionaryDownloadOperationQueue;
+    Ref<VIOperationQueue> _nonDiscretionaryDownloadOperationQueue;
+
+    // On the database's queue only.
+    std::map<const OBObject*, Work> _taskStates;
+    std::set<Ref<PipelineDownloadTaskState>> _dirtyTaskStates;
+    DownloadIDOrderedSet _preparationDownloadIDs;
+    std::map<int64_t, Ref<PrepareDownloadOperation>> _preparationOperations;
+    struct Session {
+        Ref<OBURLSession> session;
+        uint64_t lastUse = 0;
+    };
+    std::map<std::string, Session> _urlSessions;
+    uint64_t _sessionUses = 0;
+    Ref<OBDispatchSource> _progressTimer;
+    Ref<OBDispatchSource> _reconnectTimer;
+    bool _holdingKeepAliveAssertion = false;
+    std::mutex _authenticationQueueLock;
+    Ref<VIOperationQueue> _authenticationQueue;
+
+    // Written by the perform step, read by the task's end on the delegate queue.
+    std::mutex _operationsLock;
+    std::map<const OBURLSessionTask*, Ref<PerformDownloadOperation>> _downloadOperationsByTask;
+};

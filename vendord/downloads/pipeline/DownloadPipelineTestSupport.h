@@ -1,0 +1,50 @@
+#pragma once
+// What the pipeline's tests and benchmark read back: a file's bytes, the
+// "Range" of each request the store fixture recorded for a path, and a
+// download's phase.
+
+#include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsSession.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+inline std::string DownloadPipelineTestFileContents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The "Range" header of each GET of the path the fixture at the port recorded, in order ("" for none).
+inline std::vector<std::string> DownloadPipelineTestRangesRequested(int port, const std::string& path) {
+    auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/requests");
+    OBValue requests = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    std::vector<std::string> ranges;
+    for (size_t i = 0; i < requests.count(); ++i) {
+        if (requests[i]["path"].stringValue() != path || requests[i]["method"].stringValue() != "GET") continue;
+        std::string range;
+        for (const auto& [name, value] : requests[i]["headers"].dictionary())
+            if (name == "Range" || name == "range") range = value.stringValue();
+        ranges.push_back(range);
+    }
+    return ranges;
+}
+
+// The download's phase, waiting when it has none.
+inline std::string DownloadPipelineTestPhaseOf(DownloadsDatabase* database, int64_t downloadID) {
+    std::string phase;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        phase = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database())
+                    ->valueForProperty("IFNULL(download_state.phase, \"VSDownloadPhaseWaiting\")")
+                    .stringValue();
+    });
+    return phase;
+}

@@ -1,0 +1,391 @@
+#include "vendord/downloads/pipeline/DownloadPipeline.h"
+
+#include "platform/core/OBDigest.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/net/OBHTTPURLResponse.h"
+#include "platform/net/OBURLError.h"
+#include "platform/net/OBURLSessionTask.h"
+#include "platform/system/PSFreeSpace.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSUserAlert.h"
+#include "platform/testing/OBTestProcess.h"
+#include "vendord/downloads/database/DownloadAssetEntity.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsDirectory.h"
+#include "vendord/downloads/database/DownloadsTestFixture.h"
+#include "vendord/downloads/database/ExternalDownloadState.h"
+#include "vendord/downloads/install/DownloadAsset.h"
+#include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
+#include "vendord/downloads/pipeline/DownloadTransferErrors.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Printable, so a fault's JSON body can carry the whole file.
+std::string pattern(size_t length) {
+    std::string bytes(length, 'a');
+    for (size_t i = 0; i < length; ++i) bytes[i] = char('a' + (i * 2654435761u >> 11) % 26);
+    return bytes;
+}
+
+OBData plist(const OBValue& value) {
+    return *OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListBinaryFormat_v1_0, 0, nullptr);
+}
+
+OBArray digests(std::string_view bytes, size_t chunk) {
+    OBArray list;
+    for (size_t at = 0; at < bytes.size(); at += chunk) {
+        std::string_view piece = bytes.substr(at, chunk);
+        list.push_back(OBDigest::digest(OBDigest::Algorithm::MD5, piece.data(), piece.size()).hexadecimalString());
+    }
+    return list;
+}
+
+class DownloadPipelineTest : public DownloadsTestFixture {
+protected:
+    static constexpr size_t kChunk = 65536;
+
+    void SetUp() override {
+        DownloadsTestFixture::SetUp();
+        PSNotifyCenter::setUsesInProcessHub(true);
+        ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+        DownloadPipeline::setTransfersEnabled(true);
+        _file = pattern(3000000);
+        std::string path = root.path() + "/book.bin";
+        std::ofstream(path, std::ios::binary) << _file;
+        std::string song = root.path() + "/song.bin";
+        std::ofstream(song, std::ios::binary) << _file.substr(0, 400000);
+        _store = std::make_unique<OBTestProcess>(
+            std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--file", "book.bin=" + path, "--file", "song.bin=" + song});
+        std::string line = _store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        _port = std::atoi(line.c_str() + line.rfind(':') + 1);
+        _base = line.substr(std::string("store-fixture: ").size());
+    }
+    void TearDown() override {
+        DownloadPipeline::setTransfersEnabled(false);
+        // The database, its pipeline and their sessions go before the fixture's server.
+        database = nullptr;
+        OBTestPump::drain();
+        _store.reset();
+        ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
+    }
+
+    void fault(const std::string& json) {
+        auto r = httplib::Client("127.0.0.1", _port).Post("/_fixture/fault", json, "application/json");
+        ASSERT_TRUE(r && r->status == 200) << json;
+    }
+    std::vector<std::string> rangesAsked() { return DownloadPipelineTestRangesRequested(_port, "/files/book.bin"); }
+
+    // A book download of the fixture's file to a path of the test's choosing, checked in 64 KiB chunks.
+    int64_t addBook(const std::string& destination, bool hashed = true) {
+        OBDictionary values{{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                            {"url", _base + "/files/book.bin"},
+                            {"local_path", destination},
+                            {"is_zip_streamable", 0},
+                            {"bytes_total", int64_t(_file.size())}};
+        if (hashed) {
+            values.set("bytes_to_hash", int64_t(kChunk));
+            values.set("hash_array", plist(OBValue(digests(_file, kChunk))));
+        }
+        Ref<DownloadAsset> asset = DownloadAsset::make();
+        asset->setPropertyValues(std::move(values));
+        Ref<Download> d = download(VSDownloadKindEBook);
+        d->setAssets({asset});
+        auto ids = add({d});
+        return ids.empty() ? 0 : ids[0];
+    }
+    std::string phaseOf(int64_t id) { return DownloadPipelineTestPhaseOf(database.get(), id); }
+    bool waitForPhase(int64_t id, std::string_view phase, double bound = 30) {
+        return OBTestPump::runUntil([&] { return phaseOf(id) == phase; }, bound);
+    }
+    std::vector<int64_t> working() {
+        std::vector<int64_t> ids;
+        database->dispatchBlockSync([&] { ids = database->pipeline()->downloadIDsWithTasks(); });
+        return ids;
+    }
+    std::string destination(const char* name) { return DownloadsRootDirectoryPath() + "/test/" + name; }
+
+    std::string _file;
+    std::unique_ptr<OBTestProcess> _store;
+    int _port = 0;
+    std::string _base;
+};
+
+}  // namespace
+
+TEST_F(DownloadPipelineTest, ATransferEndsWithTheExactBytesAndACutOneResumesByRange) {
+    std::string path = destination("whole.bin");
+    int64_t id = addBook(path);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
+    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+    EXPECT_EQ(rangesAsked(), std::vector<std::string>{""});
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+
+    // The connection drops after a million bytes: the platform sends the request again from what is on disk.
+    fault(R"({"path": "/files/book.bin", "cutAfter": 1000000})");
+    std::string resumed = destination("resumed.bin");
+    int64_t again = addBook(resumed);
+    ASSERT_TRUE(waitForPhase(again, VSDownloadPhaseProcessing)) << phaseOf(again);
+    EXPECT_EQ(DownloadPipelineTestFileContents(resumed), _file);
+    std::vector<std::string> ranges = rangesAsked();
+    ASSERT_EQ(ranges.size(), 3u);
+    EXPECT_EQ(ranges[1], "");
+    ASSERT_EQ(ranges[2].rfind("bytes=", 0), 0u) << ranges[2];
+    uint64_t from = std::stoull(ranges[2].substr(6));
+    EXPECT_GT(from, 0u);
+    EXPECT_LE(from, 1000000u);
+}
+
+TEST_F(DownloadPipelineTest, StatusRulesOfAResumedTransfer) {
+    struct Case {
+        const char* name;
+        std::string fault;
+        std::string_view phase;          // where the download ends
+        std::vector<std::string> ranges;  // asked, in order ("*" for any range)
+    };
+    const std::string whole = "{\"path\": \"/files/book.bin\", \"status\": 200, \"body\": \"" + _file + "\"}";
+    const std::vector<Case> cases = {
+        {"200 to a range starts the file over in the same task", whole, VSDownloadPhaseProcessing, {"bytes=131072-"}},
+        {"416 truncates and a new task asks for no range", R"({"path": "/files/book.bin", "status": 416})", VSDownloadPhaseProcessing,
+         {"bytes=131072-", ""}},
+        {"408 restarts from what is on disk", R"({"path": "/files/book.bin", "status": 408})", VSDownloadPhaseProcessing,
+         {"bytes=131072-", "bytes=131072-"}},
+        {"403 fails the download", R"({"path": "/files/book.bin", "status": 403})", VSDownloadPhaseFailed, {"bytes=131072-"}},
+        {"503 fails it too", R"({"path": "/files/book.bin", "status": 503, "headers": {"Retry-After": "120"}})", VSDownloadPhaseFailed,
+         {"bytes=131072-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(httplib::Client("127.0.0.1", _port).Post("/_fixture/reset", "", "application/json"));
+        std::string path = destination((std::string("case-") + std::to_string(&c - cases.data()) + ".bin").c_str());
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << _file.substr(0, 2 * kChunk);
+        fault(c.fault);
+        int64_t id = addBook(path);
+        ASSERT_TRUE(waitForPhase(id, c.phase)) << phaseOf(id);
+        EXPECT_EQ(rangesAsked(), c.ranges);
+        if (c.phase == VSDownloadPhaseProcessing) {
+            EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+        }
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+    }
+}
+
+TEST_F(DownloadPipelineTest, FailingStatusesGiveTheirErrorsWithTheServersRetryInterval) {
+    auto response = [](int64_t status, OBDictionary headers) {
+        return OBHTTPURLResponse::initWithURL_statusCode_HTTPVersion_headerFields(OBURL::URLWithString("http://127.0.0.1/files/a"), status, "HTTP/1.1",
+                                                                                  std::move(headers));
+    };
+    Ref<OBError> forbidden = DownloadPipeline::errorForHTTPResponse(response(403, {}).get());
+    EXPECT_EQ(forbidden->domain(), OBURLErrorDomain);
+    EXPECT_EQ(forbidden->code(), -1102);
+    EXPECT_EQ(forbidden->userInfo()[VSErrorHTTPStatusCodeKey].longLongValue(), 403);
+    EXPECT_TRUE(IsLocalCacheFailureError(forbidden.get()));
+
+    Ref<OBError> busy = DownloadPipeline::errorForHTTPResponse(
+        response(503, OBDictionary{{"Retry-After", "120"}, {"x-orivane-kqdownloadqueue-token", "tok"}}).get());
+    EXPECT_EQ(busy->domain(), VSErrorDomain);
+    EXPECT_EQ(busy->code(), 3);
+    EXPECT_EQ(busy->userInfo()[VSErrorHTTPStatusCodeKey].longLongValue(), 503);
+    EXPECT_EQ(busy->userInfo()[VSDownloadErrorKeyRetryInterval].stringValue(), "120") << "the header's text";
+    EXPECT_EQ(busy->userInfo()[DownloadPipelineErrorKeyRetryAfterSeconds].doubleValue(), 120);
+    EXPECT_EQ(busy->userInfo()[VSDownloadErrorKeyKQDownloadQueueToken].stringValue(), "tok") << "header names compare without case";
+
+    const double now = 784111777;  // Sun, 06 Nov 1994 08:49:37 GMT
+    struct Case {
+        const char* value;
+        std::optional<double> seconds;
+    } cases[] = {{"120", 120},
+                 {"0", 0},
+                 {"99999999999999999999999", 3600},
+                 {"7200", 3600},
+                 {"Sun, 06 Nov 1994 08:51:37 GMT", 120},
+                 {"Sun, 06 Nov 1994 08:00:00 GMT", 0},
+                 {"Tue, 01 Jan 2030 00:00:00 GMT", 3600},
+                 {"-5", std::nullopt},
+                 {"soon", std::nullopt},
+                 {"", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(DownloadPipeline::retryAfterSeconds(c.value, now), c.seconds) << c.value;
+}
+
+TEST_F(DownloadPipelineTest, AStopCancelsTheTransferAndAPauseKeepsWhatIsOnDisk) {
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 200000, "count": 2})");
+    std::string paused = destination("paused.bin"), stopped = destination("stopped.bin");
+    int64_t first = addBook(paused), second = addBook(stopped);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return working().size() == 2 && fs::exists(paused) && fs::file_size(paused) > kChunk; }));
+    DownloadIDOrderedSet one, two;
+    one.add(first);
+    two.add(second);
+    database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->pauseDownloadsWithIdentifiers(one); });
+    database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->finishDownloadWithID_finalPhase(second, VSDownloadPhaseCanceled); });
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+    EXPECT_EQ(phaseOf(first), VSDownloadPhasePaused) << "a stop writes no failure";
+    EXPECT_LT(fs::exists(stopped) ? fs::file_size(stopped) : 0, _file.size()) << "the cancelled transfer went no further";
+    uint64_t kept = fs::file_size(paused);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, _file.size());
+    EXPECT_EQ(_file.compare(0, kept, DownloadPipelineTestFileContents(paused)), 0) << "only the file's own bytes, in order";
+}
+
+TEST_F(DownloadPipelineTest, AddingWhatIsAlreadyInThePipelineOnlyReloadsAndReconnectingPreparesTheRunnable) {
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 1000000})");
+    std::string path = destination("once.bin");
+    int64_t id = addBook(path);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return working().size() == 1; }));
+    DownloadIDOrderedSet ids;
+    ids.add(id);
+    database->dispatchBlockSync([&] {
+        database->pipeline()->addDownloadsWithIdentifiers(ids);
+        database->pipeline()->reconnectWithURLSessionTasks();
+        EXPECT_TRUE(database->pipeline()->preparationDownloadIDs().empty()) << "a download with a task is not prepared again";
+    });
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing));
+    EXPECT_EQ(rangesAsked().size(), 1u);
+    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+    database->dispatchBlockSync([&] { EXPECT_EQ(database->pipeline()->URLSessionCount(), 1u); });
+}
+
+TEST_F(DownloadPipelineTest, AChallengeWithoutAHandlerAsksOnceForAPasswordAndADismissalCancels) {
+    for (bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "dismissed");
+        ASSERT_TRUE(httplib::Client("127.0.0.1", _port).Post("/_fixture/reset", "", "application/json"));
+        fault(R"({"path": "/files/book.bin", "status": 401, "headers": {"WWW-Authenticate": "Basic realm=\"Books\""}})");
+        std::string path = destination(answered ? "asked.bin" : "dismissed.bin");
+        int64_t id = addBook(path);
+        ASSERT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().size() == 1; }));
+        auto alert = PSUserAlert::pendingAlerts()[0];
+        EXPECT_NE(alert.dictionary[PSUserAlertMessageKey].stringValue().find("Books"), std::string::npos);
+        ASSERT_TRUE(PSUserAlert::respondToAlert(alert.identifier, answered ? PSUserAlertResponseAlternate : PSUserAlertResponseCancel, {"s3cret"}));
+        ASSERT_TRUE(waitForPhase(id, answered ? VSDownloadPhaseProcessing : VSDownloadPhaseFailed)) << phaseOf(id);
+        EXPECT_TRUE(PSUserAlert::pendingAlerts().empty()) << "one dialog";
+        auto r = httplib::Client("127.0.0.1", _port).Get("/_fixture/requests");
+        std::string log = r ? r->body : "";
+        // ":s3cret" in Base64: no user name, the password only.
+        EXPECT_EQ(log.find("Basic OnMzY3JldA==") != std::string::npos, answered) << log;
+        if (answered) {
+            EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+        }
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+    }
+}
+
+TEST_F(DownloadPipelineTest, ProgressReachesTheExternalStateAtMostTwiceASecond) {
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 1500000})");
+    std::string path = destination("progress.bin");
+    int64_t id = addBook(path, false);
+    std::vector<int64_t> seen;
+    auto sample = [&] {
+        int64_t bytes = -1;
+        database->dispatchBlockSync([&] {
+            bytes = database->externalState()->externalValuesForDownloadID(id)[VSDownloadExternalPropertyBytesDownloaded].longLongValue();
+        });
+        if (seen.empty() || seen.back() != bytes) seen.push_back(bytes);
+        return phaseOf(id) == VSDownloadPhaseProcessing;
+    };
+    double start = OBClock::shared().now();
+    ASSERT_TRUE(OBTestPump::runUntil(sample, 30));
+    double seconds = OBClock::shared().now() - start;
+    EXPECT_GE(seen.size(), 3u) << "progress moved while the bytes came";
+    EXPECT_LE(double(seen.size()), seconds * 2 + 3) << "at most one publication each half second";
+    EXPECT_TRUE(OBTestPump::runUntil([&] {
+        int64_t bytes = 0;
+        database->dispatchBlockSync([&] {
+            bytes = database->externalState()->externalValuesForDownloadID(id)[VSDownloadExternalPropertyBytesDownloaded].longLongValue();
+        });
+        return bytes == int64_t(_file.size());
+    })) << "the transfer's end is published too";
+}
+
+TEST_F(DownloadPipelineTest, PrioritisingRaisesOneTransferAndLowersTheOthers) {
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 300000, "count": 2})");
+    int64_t first = addBook(destination("first.bin")), second = addBook(destination("second.bin"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return working().size() == 2; }));
+    database->dispatchBlockSync([&] {
+        DownloadPipeline* pipeline = database->pipeline();
+        pipeline->prioritizeDownloadWithIdentifier(second);
+        EXPECT_EQ(pipeline->taskPriorityForDownloadID(second), OBURLSessionTaskPriorityHigh);
+        EXPECT_EQ(pipeline->taskPriorityForDownloadID(first), OBURLSessionTaskPriorityDefault);
+        EXPECT_TRUE(pipeline->preparationDownloadIDs().empty()) << "a download with a task is not added again";
+    });
+    DownloadIDOrderedSet both;
+    both.add(first);
+    both.add(second);
+    database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) { return t->pauseDownloadsWithIdentifiers(both); });
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+}
+
+TEST_F(DownloadPipelineTest, MusicHoldsItsQueueSlotsSoAtMostThreeTransferAtOnce) {
+    fault(R"({"path": "/files/song.bin", "bytesPerSecond": 800000, "count": 10})");
+    std::vector<int64_t> ids;
+    for (int n = 0; n < 10; ++n) {
+        Ref<DownloadAsset> asset = DownloadAsset::make();
+        // A file transfer, not the audio-visual session's.
+        asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                                  {"url", _base + "/files/song.bin"},
+                                  {"local_path", destination(("song" + std::to_string(n) + ".m4a").c_str())},
+                                  {"vistrel_blocked", 1},
+                                  {"bytes_total", int64_t(400000)}});
+        Ref<Download> d = download(VSDownloadKindMusic);
+        d->setAssets({asset});
+        ids.push_back(add({d}).at(0));
+    }
+    size_t most = 0;
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        most = std::max(most, working().size());
+        return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseProcessing; });
+    }, 60));
+    EXPECT_EQ(most, 3u) << "the non-discretionary queue is three wide";
+}
+
+TEST_F(DownloadPipelineTest, ALostTransferServiceWritesNoFailureAndReconnectsTenSecondsLater) {
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 500000})");
+    std::string path = destination("lost.bin");
+    int64_t id = addBook(path);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return working().size() == 1 && fs::exists(path) && fs::file_size(path) > kChunk; }));
+    database->dispatchBlockSync([&] { database->pipeline()->_disconnectAllTasksForTesting(); });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+    EXPECT_EQ(phaseOf(id), VSDownloadPhaseDownloading) << "the download keeps its phase";
+    OBTestPump::runFor(9);
+    database->dispatchBlockSync([&] { EXPECT_TRUE(database->pipeline()->preparationDownloadIDs().empty()); });
+    EXPECT_EQ(rangesAsked().size(), 1u);
+    OBTestPump::runFor(1.5);
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
+    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+    std::vector<std::string> ranges = rangesAsked();
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[1].rfind("bytes=", 0), 0u) << "the new task goes on from the bytes on disk";
+}
+
+TEST_F(DownloadPipelineTest, AtMost64URLSessionsLiveOneForEachIdentifier) {
+    std::vector<int64_t> ids;
+    for (int n = 0; n < 66; ++n) {
+        Ref<DownloadAsset> asset = DownloadAsset::make();
+        asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                                  {"url", _base + "/files/song.bin"},
+                                  {"local_path", destination(("client" + std::to_string(n) + ".bin").c_str())},
+                                  {"is_zip_streamable", 0},
+                                  {"bytes_total", int64_t(400000)}});
+        // Each client's downloads have a session of their own.
+        Ref<Download> d = download(VSDownloadKindEBook, {{"client_id", "com.example.client" + std::to_string(n)}});
+        d->setAssets({asset});
+        ids.push_back(add({d}).at(0));
+    }
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseProcessing; });
+    }, 60));
+    database->dispatchBlockSync([&] { EXPECT_EQ(database->pipeline()->URLSessionCount(), DownloadPipeline::kMaximumURLSessions); });
+}
