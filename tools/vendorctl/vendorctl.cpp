@@ -346,7 +346,12 @@ int listen(const std::string& service, double timeout, int64_t count, Ref<VSWyre
         if (auto self = weakCallback.lock())
             if (auto reply = message->createReply()) {
                 if (fillReply) fillReply(message->dictionary(), reply.get());
-                self->wyreConnection()->sendMessage(reply.get());
+                VSWyreChannel* channel = self->wyreConnection();
+                channel->sendMessage(reply.get());
+                // A reply made while its message is being read leaves once the read is taken: it is
+                // counted only then, so the program cannot end before its answer has gone.
+                obDispatchAsync(channel->queue(), [heard] { heard->messages->signal(); });
+                return;
             }
         heard->messages->signal();
     });
