@@ -2,12 +2,12 @@
 // A transform layer whose property changes show at once, like RVDNoDefaultImplicitActionLayer:
 // its sublayers keep their 3-D placement through it (a card with two faces turns over as one).
 
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionsOf.h"
 #include "platform/ui/UXTransformLayer.h"
 
-class RVDNoDefaultImplicitActionTransformLayer : public UXTransformLayer {
+class RVDNoDefaultImplicitActionTransformLayer : public RVDNoDefaultImplicitActionsOf<UXTransformLayer> {
 public:
     static Ref<RVDNoDefaultImplicitActionTransformLayer> make();
-    static Ref<OBObject> defaultActionForKey(const std::string& key);  // "defaultActionForKey:": none
     static void obRegister(OBRegistry&);
 
 protected:
