@@ -740,12 +740,29 @@ void UXLayer::renderPresentationInContext(GFContext* context) {
 
 // --- Hit-testing and conversion ------------------------------------------------------------------------
 
+UXLayer::Placement UXLayer::placementInPlane() const {
+    const UXLayerProperties* super = _superlayer ? &_superlayer->_p : nullptr;
+    if (!super || super->kind != UXLayerKind::Transform)
+        return {_p.toSuperlayerSpace(super), super ? UXTransform3DConcat(_p.transform, super->sublayerTransform) : _p.transform,
+                _superlayer ? _superlayer : _maskOwner};
+    // A transform layer has no plane: compose in depth up to the first layer that has one.
+    UXTransform3D depth = UXTransform3DIdentity, seen = UXTransform3DIdentity;
+    const UXLayer* l = this;
+    for (;;) {
+        const UXLayer* s = l->_superlayer;
+        depth = UXTransform3DConcat(depth, l->_p.toSuperlayerSpace3D(s ? &s->_p : nullptr));
+        seen = UXTransform3DConcat(seen, s ? UXTransform3DConcat(l->_p.transform, s->_p.sublayerTransform) : l->_p.transform);
+        if (!s || s->_p.kind != UXLayerKind::Transform) return {UXPlaneTransform::fromTransform3D(depth), seen, s};
+        l = s;
+    }
+}
+
 UXPlaneTransform UXLayer::transformToScreen() const {
     UXPlaneTransform m;
     for (const UXLayer* l = this; l;) {
-        const UXLayer* parent = l->_superlayer ? l->_superlayer : l->_maskOwner;
-        m = m.then(l->_p.toSuperlayerSpace(l->_superlayer ? &l->_superlayer->_p : nullptr));
-        l = parent;
+        Placement placed = l->placementInPlane();
+        m = m.then(placed.map);
+        l = placed.plane;
     }
     return m;
 }
@@ -781,14 +798,22 @@ bool UXLayer::containsPoint(GFPoint point) {
 }
 
 UXLayer* UXLayer::impl_hitTest(GFPoint point) {
-    if (_p.hidden || _p.isTurnedAway(_superlayer ? &_superlayer->_p : nullptr)) return nullptr;
-    UXPlaneTransform toSuper = _p.toSuperlayerSpace(_superlayer ? &_superlayer->_p : nullptr);
+    if (_p.hidden) return nullptr;
+    Placement placed = placementInPlane();
+    if (!_p.doubleSided && !UXTransform3DShowsFront(placed.seen)) return nullptr;
+    std::vector<Ref<UXLayer>> children = _sublayers;
+    // A transform layer is never hit itself; its sublayers take the point in the same plane.
+    if (_p.kind == UXLayerKind::Transform) {
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (UXLayer* hit = (*it)->hitTest(point)) return hit;
+        return nullptr;
+    }
+    const UXPlaneTransform& toSuper = placed.map;
     GFPoint local = toSuper.inverted().apply(point);
     // A point that maps back behind the eye is where the layer's mirror image would be.
     if (!toSuper.isAffine() && !(toSuper.weight(local) > 0)) return nullptr;
     bool inside = containsPoint(local);
     if (_p.masksToBounds && !inside) return nullptr;
-    std::vector<Ref<UXLayer>> children = _sublayers;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (UXLayer* hit = (*it)->hitTest(local)) return hit;
     return inside ? this : nullptr;

@@ -251,7 +251,8 @@ public:
     void renderPresentationInContext(GFContext* context);
 
     // --- Hit-testing and conversion ----------------------------------------------------------
-    // Dispatched. The point is in the superlayer's space; the deepest layer containing it.
+    // Dispatched. The point is in the superlayer's space (under transform layers, the space
+    // of the plane the layer is drawn in); the deepest layer containing it.
     UXLayer* hitTest(GFPoint point);
     // Dispatched. The point is in the layer's own space.
     bool containsPoint(GFPoint point);
@@ -262,6 +263,15 @@ public:
     GFRect convertRect_toLayer(GFRect rect, const UXLayer* layer) const;
     // From the layer's space to the space above its root (the screen, for a window's layer).
     UXPlaneTransform transformToScreen() const;
+    // Where the layer lands in the plane it is drawn in: its superlayer's, or, under
+    // transform layers, the first ordinary layer's above them (null: the root's superspace),
+    // by the map into that plane composed in 3-D, and the turn it is seen with there.
+    struct Placement {
+        UXPlaneTransform map;
+        UXTransform3D seen;
+        const UXLayer* plane = nullptr;
+    };
+    Placement placementInPlane() const;
 
     // Key-value coding of keys the class does not know: kept with the layer.
     OBValue valueForUndefinedKey(const std::string& key);

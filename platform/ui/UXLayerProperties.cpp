@@ -39,9 +39,14 @@ UXPlaneTransform UXLayerProperties::toSuperlayerSpace(const UXLayerProperties* s
     if (UXTransform3DIsIdentity(superlayer->sublayerTransform) ||
         (UXTransform3DIsAffine(transform) && zPosition == 0 && anchorPointZ == 0))
         return toSuperlayer().then(superlayer->sublayerSpace());
+    return UXPlaneTransform::fromTransform3D(toSuperlayerSpace3D(superlayer));
+}
+
+UXTransform3D UXLayerProperties::toSuperlayerSpace3D(const UXLayerProperties* superlayer) const {
     GFPoint a = anchorInBounds();
     UXTransform3D m = UXTransform3DConcat(UXTransform3DMakeTranslation(-a.x, -a.y, -anchorPointZ), transform);
     m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(position.x, position.y, zPosition));
+    if (!superlayer) return m;
     if (superlayer->geometryFlipped) {
         UXTransform3D flip = UXTransform3DMakeScale(1, -1, 1);
         flip.m42 = 2 * superlayer->bounds.origin.y + superlayer->bounds.size.height;
@@ -50,8 +55,7 @@ UXPlaneTransform UXLayerProperties::toSuperlayerSpace(const UXLayerProperties* s
     GFPoint pa = superlayer->anchorInBounds();
     m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(-pa.x, -pa.y, 0));
     m = UXTransform3DConcat(m, superlayer->sublayerTransform);
-    m = UXTransform3DConcat(m, UXTransform3DMakeTranslation(pa.x, pa.y, 0));
-    return UXPlaneTransform::fromTransform3D(m);
+    return UXTransform3DConcat(m, UXTransform3DMakeTranslation(pa.x, pa.y, 0));
 }
 
 bool UXLayerProperties::isTurnedAway(const UXLayerProperties* superlayer) const {

@@ -27,8 +27,9 @@ inline constexpr std::string_view UXGravityResize = "resize";
 inline constexpr std::string_view UXGravityResizeAspect = "resizeAspect";
 inline constexpr std::string_view UXGravityResizeAspectFill = "resizeAspectFill";
 
-// Which drawing a layer's class adds to the common one.
-enum class UXLayerKind : uint8_t { Plain, Shape, Gradient, Backdrop };
+// Which drawing a layer's class adds to the common one. A transform layer draws nothing
+// of its own: its sublayers are placed in its superlayer's plane through it, in 3-D.
+enum class UXLayerKind : uint8_t { Plain, Shape, Gradient, Backdrop, Transform };
 
 inline constexpr std::string_view UXFillRuleNonZero = "non-zero";
 inline constexpr std::string_view UXFillRuleEvenOdd = "even-odd";
@@ -135,6 +136,8 @@ struct UXLayerProperties {
     // transforms composed before the plane is flattened, so a superlayer's perspective acts
     // on the depth its sublayers' turns give them.
     UXPlaneTransform toSuperlayerSpace(const UXLayerProperties* superlayer) const;
+    // The same map in three dimensions, before any flattening (depth kept).
+    UXTransform3D toSuperlayerSpace3D(const UXLayerProperties* superlayer) const;
     GFRect frame() const { return toSuperlayer().apply(bounds); }
     // A single-sided layer turned away from the viewer (under the superlayer's sublayer
     // transform) is neither drawn nor hit.

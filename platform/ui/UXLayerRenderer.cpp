@@ -50,6 +50,60 @@ std::vector<UXLayer*> sublayersInDrawingOrder(UXLayer* layer) {
     return order;
 }
 
+// A sublayer as it lands in the plane of the layer that draws it: the map into that plane
+// and the opacity the transform layers it was reached through give it.
+struct Placed {
+    UXLayer* layer;
+    const UXLayerProperties& properties;
+    const UXPlaneTransform& map;
+    double opacity;
+};
+
+void placeThroughTransformLayer(UXLayer* layer, const UXLayerProperties& p, const UXTransform3D& toPlane,
+                                const UXTransform3D& seen, double opacity, bool presentation,
+                                const std::function<void(const Placed&)>& visit);
+
+// Visits a sublayer that shows, in drawing order; the sublayers of a transform layer are
+// placed through it in three dimensions and flattened only into the plane they are drawn in.
+void placeSublayer(UXLayer* sub, const UXLayerProperties& sp, const UXTransform3D& toPlane, const UXTransform3D& seen,
+                   double opacity, bool presentation, const std::function<void(const Placed&)>& visit) {
+    if (sp.hidden || (!sp.doubleSided && !UXTransform3DShowsFront(seen))) return;
+    if (sp.kind == UXLayerKind::Transform)
+        return placeThroughTransformLayer(sub, sp, toPlane, seen, opacity * sp.opacity, presentation, visit);
+    UXPlaneTransform map = UXPlaneTransform::fromTransform3D(toPlane);
+    visit({sub, sp, map, opacity});
+}
+
+void placeThroughTransformLayer(UXLayer* layer, const UXLayerProperties& p, const UXTransform3D& toPlane,
+                                const UXTransform3D& seen, double opacity, bool presentation,
+                                const std::function<void(const Placed&)>& visit) {
+    if (!(opacity > 0)) return;
+    for (UXLayer* sub : sublayersInDrawingOrder(layer)) {
+        UXLayerProperties sp = shownProperties(sub, presentation);
+        UXTransform3D subSeen = UXTransform3DConcat(sp.transform, UXTransform3DConcat(p.sublayerTransform, seen));
+        placeSublayer(sub, sp, UXTransform3DConcat(sp.toSuperlayerSpace3D(&p), toPlane), subSeen, opacity, presentation,
+                      visit);
+    }
+}
+
+// The layer's sublayers as they land in its own plane.
+void forEachPlacedSublayer(UXLayer* layer, const UXLayerProperties& p, bool presentation,
+                           const std::function<void(const Placed&)>& visit) {
+    if (p.kind == UXLayerKind::Transform)
+        return placeThroughTransformLayer(layer, p, UXTransform3DIdentity, UXTransform3DIdentity, 1, presentation, visit);
+    for (UXLayer* sub : sublayersInDrawingOrder(layer)) {
+        UXLayerProperties sp = shownProperties(sub, presentation);
+        if (sp.hidden || sp.isTurnedAway(&p)) continue;
+        if (sp.kind == UXLayerKind::Transform) {
+            placeSublayer(sub, sp, sp.toSuperlayerSpace3D(&p), UXTransform3DConcat(sp.transform, p.sublayerTransform), 1,
+                          presentation, visit);
+            continue;
+        }
+        UXPlaneTransform map = sp.toSuperlayerSpace(&p);
+        visit({sub, sp, map, 1});
+    }
+}
+
 // The rectangle with the masked corners rounded (y down: min y is the top).
 void addRoundedRect(GFContext& c, GFRect r, GFFloat radius, uint32_t corners = UXLayerAllCorners) {
     if (radius <= 0 || corners == 0) {
@@ -130,7 +184,7 @@ void drawContents(GFContext& c, const UXLayerProperties& p) {
     drawUpright(c, *image, target);
 }
 
-void renderLayer(UXLayer* layer, const Pass& pass);
+void renderLayer(UXLayer* layer, const Pass& pass, double inheritedOpacity = 1);
 
 // The path between two fractions of its length, cut from its flattened outline.
 Ref<GFPath> trimmedPath(const GFPath& path, GFFloat start, GFFloat end) {
@@ -242,13 +296,14 @@ GFRect coveredArea(UXLayer* layer, const UXLayerProperties& p, bool presentation
 GFFloat deviceScale(const GFContext& c);
 
 // A layer in perspective: drawn offscreen in its own plane, then warped into the context.
-void renderInPlane(UXLayer* layer, const UXLayerProperties& p, const UXPlaneTransform& map, const Pass& pass) {
+void renderInPlane(UXLayer* layer, const UXLayerProperties& p, const UXPlaneTransform& map, double opacity,
+                   const Pass& pass) {
     GFContext& c = pass.context;
     GFRect area = GFRectIntegral(coveredArea(layer, p, pass.presentation));
     GFFloat scale = std::max<GFFloat>(deviceScale(c), 1e-3);
     if (GFRectIsEmpty(area) || area.size.width * scale > UXMaximumGroupSide || area.size.height * scale > UXMaximumGroupSide)
         return;
-    Ref<GFImage> flat = renderOffscreen(area, scale, [&](GFContext& o) { renderLayer(layer, within(pass, o, false)); });
+    Ref<GFImage> flat = renderOffscreen(area, scale, [&](GFContext& o) { renderLayer(layer, within(pass, o, false), opacity); });
     if (!flat) return;
     // Offscreen pixels → the layer's space → the superlayer's.
     UXPlaneTransform fromPixels;
@@ -290,6 +345,18 @@ void drawBackdrop(const UXLayerProperties& p, const Pass& pass) {
     c.restoreGState();
 }
 
+// The sublayers where they land in the layer's plane, their opacity times the given one.
+void drawSublayers(UXLayer* layer, const UXLayerProperties& p, const Pass& pass, double opacity) {
+    GFContext& c = pass.context;
+    forEachPlacedSublayer(layer, p, pass.presentation, [&](const Placed& sub) {
+        if (!sub.map.isAffine()) return renderInPlane(sub.layer, sub.properties, sub.map, sub.opacity * opacity, pass);
+        c.saveGState();
+        c.concatCTM(sub.map.affinePart());
+        renderLayer(sub.layer, pass, sub.opacity * opacity);
+        c.restoreGState();
+    });
+}
+
 void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     GFContext& c = pass.context;
     GFRect b = p.bounds;
@@ -309,19 +376,7 @@ void drawBody(UXLayer* layer, const UXLayerProperties& p, const Pass& pass) {
     drawContents(c, p);
     drawGradient(c, p);
     drawShape(c, p);
-    for (UXLayer* sub : sublayersInDrawingOrder(layer)) {
-        UXLayerProperties sp = shownProperties(sub, pass.presentation);
-        if (sp.isTurnedAway(&p)) continue;
-        UXPlaneTransform map = sp.toSuperlayerSpace(&p);
-        if (!map.isAffine()) {
-            renderInPlane(sub, sp, map, pass);
-            continue;
-        }
-        c.saveGState();
-        c.concatCTM(map.affinePart());
-        renderLayer(sub, pass);
-        c.restoreGState();
-    }
+    drawSublayers(layer, p, pass, 1);
     c.restoreGState();
     if (p.borderWidth > 0 && p.borderColor && p.borderColor->alpha() > 0) {
         c.saveGState();
@@ -346,18 +401,15 @@ bool inFront(const UXPlaneTransform& map, GFRect r) {
 
 // The area the layer and its visible sublayers cover, in its own space.
 GFRect coveredArea(UXLayer* layer, const UXLayerProperties& p, bool presentation) {
-    GFRect area = p.bounds;
-    if (p.masksToBounds) return area;
-    for (const auto& s : layer->sublayers()) {
-        UXLayerProperties sp = shownProperties(s.get(), presentation);
-        if (sp.hidden) continue;
-        GFRect covered = coveredArea(s.get(), sp, presentation);
-        UXPlaneTransform map = sp.toSuperlayerSpace(&p);
+    GFRect area = p.kind == UXLayerKind::Transform ? GFRectNull : p.bounds;
+    if (p.masksToBounds && p.kind != UXLayerKind::Transform) return area;
+    forEachPlacedSublayer(layer, p, presentation, [&](const Placed& sub) {
+        GFRect covered = coveredArea(sub.layer, sub.properties, presentation);
         // What reaches behind the eye has no place in this plane; the bounds stand for it.
-        if (!map.isAffine() && !inFront(map, covered)) continue;
-        area = GFRectUnion(area, map.apply(covered));
-    }
-    return area;
+        if (GFRectIsNull(covered) || (!sub.map.isAffine() && !inFront(sub.map, covered))) return;
+        area = GFRectUnion(area, sub.map.apply(covered));
+    });
+    return GFRectIsNull(area) ? GFRect{} : area;
 }
 
 // Pixels a point of user space covers in the context now.
@@ -501,10 +553,13 @@ void renderFade(UXLayer* layer, const UXLayerProperties& p, const Pass& pass, co
     if (mixed) compositeImage(c, *mixed, area, p.opacity, nullptr);
 }
 
-void renderLayer(UXLayer* layer, const Pass& pass) {
+void renderLayer(UXLayer* layer, const Pass& pass, double inheritedOpacity) {
     layer->displayIfNeeded();
     UXLayerProperties p = shownProperties(layer, pass.presentation);
+    p.opacity *= inheritedOpacity;
     if (p.hidden || p.opacity <= 0) return;
+    // A transform layer has no plane of its own: only its sublayers draw, each at its opacity.
+    if (p.kind == UXLayerKind::Transform) return drawSublayers(layer, p, pass, p.opacity);
     drawShadow(layer, p, pass);
     double mix = 0;
     if (pass.presentation)

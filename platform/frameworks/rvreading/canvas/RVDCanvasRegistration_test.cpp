@@ -83,6 +83,10 @@ TEST(RVDCanvasRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         {R::OwnMethod, "RVWPRep", "columnForCharIndex:"},
         {R::OwnMethod, "RVWPRep", "charIndexForPointWithPinning:"},
         {R::KindOf, "RVDNoDefaultImplicitActionLayer", "UXLayer"},
+        {R::KindOf, "RVDNoDefaultImplicitActionTransformLayer", "UXTransformLayer"},
+        {R::KindOf, "RVDNoDefaultImplicitActionScrollLayer", "UXScrollLayer"},
+        {R::Method, "RVDNoDefaultImplicitActionScrollLayer", "scrollToPoint:", "v", {point}},
+        {R::Method, "RVDNoDefaultImplicitActionScrollLayer", "scrollToRect:", "v", {rect}},
     };
     for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // A gradient layer whose property changes show at once, like RVDNoDefaultImplicitActionLayer.
 
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionsOf.h"
 #include "platform/ui/UXGradientLayer.h"
 
-class RVDNoDefaultImplicitActionGradientLayer : public UXGradientLayer {
+class RVDNoDefaultImplicitActionGradientLayer : public RVDNoDefaultImplicitActionsOf<UXGradientLayer> {
 public:
     static Ref<RVDNoDefaultImplicitActionGradientLayer> make();
-    static Ref<OBObject> defaultActionForKey(const std::string& key);  // "defaultActionForKey:": none
     static void obRegister(OBRegistry&);
 
 protected:

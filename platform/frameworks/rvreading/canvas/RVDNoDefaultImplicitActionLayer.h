@@ -3,12 +3,12 @@
 // is added explicitly. The canvas's rep layers are of this kind, so laying out
 // again never animates.
 
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionsOf.h"
 #include "platform/ui/UXLayer.h"
 
-class RVDNoDefaultImplicitActionLayer : public UXLayer {
+class RVDNoDefaultImplicitActionLayer : public RVDNoDefaultImplicitActionsOf<UXLayer> {
 public:
     static Ref<RVDNoDefaultImplicitActionLayer> make();
-    static Ref<OBObject> defaultActionForKey(const std::string& key);  // "defaultActionForKey:": none
     static void obRegister(OBRegistry&);
 
 protected:
