@@ -136,6 +136,7 @@ void UXGestureEnvironment::collect(UXTouch* touch, UXView* hit) {
 void UXGestureEnvironment::feedRecognizers(const UXTouchSet& touches, UXEvent* event) {
     std::vector<Ref<UXGestureRecognizer>> recognizers = _active;
     for (auto& r : recognizers) {
+        if (withdrawIfOrphaned(r.get())) continue;
         UXTouchSet by[5];
         for (const auto& t : touches)
             if (contains(r->trackedTouches(), t.get())) by[t->phase()].push_back(t);
@@ -270,6 +271,7 @@ bool UXGestureEnvironment::preventedByActive(UXGestureRecognizer* r) {
 void UXGestureEnvironment::requestState(UXGestureRecognizer* r, UXGestureRecognizerState s) {
     if (!r) return;
     Ref<UXGestureRecognizer> keep(r);
+    if (withdrawIfOrphaned(r)) return;
     UXGestureRecognizerState current = r->state();
     if (isTerminal(current) || s == UXGestureRecognizerStatePossible) return;
     ++_depth;
@@ -325,6 +327,10 @@ void UXGestureEnvironment::reevaluatePending() {
         std::vector<Ref<UXGestureRecognizer>> active = _active;
         for (auto& p : active) {
             if (!p->pendingState() || p->state() != UXGestureRecognizerStatePossible) continue;
+            if (withdrawIfOrphaned(p.get())) {
+                changed = true;
+                break;
+            }
             Requirement status = requirementStatus(p.get());
             if (status == Requirement::Waiting) continue;
             UXGestureRecognizerState wanted = *p->pendingState();
@@ -353,6 +359,14 @@ void UXGestureEnvironment::withdraw(UXGestureRecognizer* r) {
     --_depth;
     resetRecognizer(r);
     if (_depth == 0) finishPass();
+}
+
+// A view that goes away tells nobody: its recognizers taking part are found here, at their next
+// touch or state change, and cancelled (or failed) and forgotten before anything reaches them.
+bool UXGestureEnvironment::withdrawIfOrphaned(UXGestureRecognizer* r) {
+    if (r->view() || !isActive(r)) return false;
+    withdraw(r);
+    return true;
 }
 
 // --- Resets -------------------------------------------------------------------------------------------

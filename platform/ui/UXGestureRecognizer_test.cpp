@@ -1,6 +1,7 @@
 #include "platform/ui/UXGestureRecognizer.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXGestureEnvironment.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXLongPressGestureRecognizer.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
@@ -224,4 +225,52 @@ TEST_F(UXGestureTest, TouchesOutsideAnyRecognizerReachTheViewAndItsChain) {
     // The plain view handles nothing: its superview hears the touches through the responder chain.
     EXPECT_EQ(outer->touches, (std::vector<std::string>{"began 1", "moved", "moved", "ended tap 1"}));
     EXPECT_TRUE(view->touches.empty());
+}
+
+TEST_F(UXGestureTest, RecognizersWhoseViewWentAwayMidGestureAreCancelledAndForgotten) {
+    // The finger is on a plain view inside a holder whose recognizers take part; the holder is
+    // taken off the screen and let go while the finger is still down.
+    struct Case {
+        const char* name;
+        bool pan;  // else a long press still deciding when its view goes
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"a pan that had begun hears that it was cancelled", true,
+         {"UXPanGestureRecognizer 1", "UXPanGestureRecognizer 4"}},
+        {"a long press still deciding never begins", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target->actions.clear();
+        Ref<UXView> holder = UXView::make({{0, 0}, {320, 240}});
+        window->addSubview(holder.get());
+        Ref<UXView> content = UXView::make({{0, 0}, {320, 240}});
+        holder->addSubview(content.get());
+        Ref<UXGestureRecognizer> r;
+        if (c.pan) r = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(target.get(), obSel("handle:"));
+        else r = UXGestureRecognizer::makeWithTarget_action<UXLongPressGestureRecognizer>(target.get(), obSel("handle:"));
+        holder->addGestureRecognizer(r.get());
+
+        const size_t finger = driver->touchDown({50, 50});
+        if (c.pan) driver->touchMove(finger, {50, 80});
+        Weak<UXView> gone(holder.get());
+        holder->removeFromSuperview();
+        holder = nullptr;
+        content = nullptr;  // the touch alone holds it now
+        ASSERT_TRUE(gone.expired());
+        driver->wait(1);  // past the long press's duration
+        driver->touchMove(finger, {50, 120});
+        driver->touchUp(finger);
+        driver->wait(1);
+
+        std::vector<std::string> heard;
+        for (auto& a : target->actions) heard.push_back(a.substr(0, a.find('@')));
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(r->view(), nullptr);
+        EXPECT_EQ(r->state(), UXGestureRecognizerStatePossible);
+        EXPECT_TRUE(r->trackedTouches().empty());
+        const auto& active = UXGestureEnvironment::shared()->activeRecognizers();
+        EXPECT_EQ(std::find(active.begin(), active.end(), r), active.end());
+    }
 }
