@@ -56,7 +56,7 @@ bool delegateSays(UXGestureRecognizer* r, std::string_view selector, Ask ask) {
 // reach the content no more (the scroll view's own recognizers still see them).
 bool contentMayBegin(UXView* view, const UXTouchSet& touches, UXEvent* event) {
     for (UXView* above = view->superview(); above; above = above->superview())
-        if (auto* scroll = dynamic_cast<UXScrollView*>(above)) {
+        if (Ref<UXScrollView> scroll = dynamic_cast<UXScrollView*>(above)) {
             if (scroll->touchesShouldBegin_withEvent_inContentView(touches, event, view)) return true;
             for (const auto& t : touches) t->cancelledForView = true;
             return false;
@@ -118,7 +118,8 @@ void UXGestureEnvironment::deliverTouches(UXEvent* event, UXWindow* window) {
 
 void UXGestureEnvironment::collect(UXTouch* touch, UXView* hit) {
     static const OBSel shouldReceive = obSel("gestureRecognizer:shouldReceiveTouch:");
-    for (UXView* v = hit; v; v = v->superview()) {
+    // Held up the chain: a delegate asked below may take views off the screen.
+    for (Ref<UXView> v = hit; v; v = v->superview()) {
         std::vector<Ref<UXGestureRecognizer>> recognizers = v->gestureRecognizers();
         for (auto& r : recognizers) {
             if (!r->isEnabled() || isTerminal(r->state()) || r->pendingState()) continue;

@@ -51,7 +51,7 @@ std::string_view curveName(UXViewAnimationCurve curve) {
 UXScrollView* UXScrollViewPanGestureRecognizer::scrollView() const { return dynamic_cast<UXScrollView*>(view()); }
 
 void UXScrollViewPanGestureRecognizer::impl_touchesBegan(const UXTouchSet& touches, UXEvent* event) {
-    if (UXScrollView* s = scrollView()) s->fingersDidTouchDown();
+    if (Ref<UXScrollView> s = scrollView()) s->fingersDidTouchDown();
     obSendSuper<void>(this, obClassOf<UXPanGestureRecognizer>(), OB_SEL("touchesBegan:withEvent:"), touches, event);
 }
 
