@@ -56,7 +56,7 @@ bool delegateSays(UXGestureRecognizer* r, std::string_view selector, Ask ask) {
 // reach the content no more (the scroll view's own recognizers still see them).
 bool contentMayBegin(UXView* view, const UXTouchSet& touches, UXEvent* event) {
     for (UXView* above = view->superview(); above; above = above->superview())
-        if (auto* scroll = dynamic_cast<UXScrollView*>(above)) {
+        if (Ref<UXScrollView> scroll = dynamic_cast<UXScrollView*>(above)) {
             if (scroll->touchesShouldBegin_withEvent_inContentView(touches, event, view)) return true;
             for (const auto& t : touches) t->cancelledForView = true;
             return false;
@@ -118,7 +118,8 @@ void UXGestureEnvironment::deliverTouches(UXEvent* event, UXWindow* window) {
 
 void UXGestureEnvironment::collect(UXTouch* touch, UXView* hit) {
     static const OBSel shouldReceive = obSel("gestureRecognizer:shouldReceiveTouch:");
-    for (UXView* v = hit; v; v = v->superview()) {
+    // Held up the chain: a delegate asked below may take views off the screen.
+    for (Ref<UXView> v = hit; v; v = v->superview()) {
         std::vector<Ref<UXGestureRecognizer>> recognizers = v->gestureRecognizers();
         for (auto& r : recognizers) {
             if (!r->isEnabled() || isTerminal(r->state()) || r->pendingState()) continue;
@@ -136,6 +137,7 @@ void UXGestureEnvironment::collect(UXTouch* touch, UXView* hit) {
 void UXGestureEnvironment::feedRecognizers(const UXTouchSet& touches, UXEvent* event) {
     std::vector<Ref<UXGestureRecognizer>> recognizers = _active;
     for (auto& r : recognizers) {
+        if (withdrawIfOrphaned(r.get())) continue;
         UXTouchSet by[5];
         for (const auto& t : touches)
             if (contains(r->trackedTouches(), t.get())) by[t->phase()].push_back(t);
@@ -156,10 +158,25 @@ bool UXGestureEnvironment::holds(UXTouch* touch, UXTouchPhase phase) const {
     return false;
 }
 
+// A touch whose view has left the touch's window is cancelled for that view (when it was told of
+// it) and lets go of it: nothing more of that touch reaches the view.
+bool UXGestureEnvironment::abandonIfViewLeft(UXTouch* touch) {
+    Ref<UXView> view = touch->view();
+    if (!view || view->window() == touch->window()) return false;
+    Ref<UXTouch> keep(touch);
+    touch->heldPhases().clear();
+    const bool tell = touch->viewBegan && !touch->viewFinished && !touch->cancelledForView;
+    touch->cancelledForView = true;
+    if (tell) tellView(view.get(), UXTouchPhaseCancelled, {keep}, eventFor(touch).get());
+    touch->setView(nullptr);
+    return true;
+}
+
 void UXGestureEnvironment::deliverToViews(const UXTouchSet& touches, UXEvent* event) {
     // One call per view and phase, with that view's touches of the phase together.
     std::vector<std::pair<std::pair<UXView*, UXTouchPhase>, UXTouchSet>> batches;
     for (const auto& t : touches) {
+        if (abandonIfViewLeft(t.get())) continue;
         UXTouchPhase phase = t->phase();
         if (!t->view() || t->cancelledForView || t->viewFinished || phase == UXTouchPhaseStationary) continue;
         if (!t->heldPhases().empty() || holds(t.get(), phase)) {
@@ -176,7 +193,7 @@ void UXGestureEnvironment::deliverToViews(const UXTouchSet& touches, UXEvent* ev
 }
 
 void UXGestureEnvironment::sendToView(UXTouch* touch, UXTouchPhase phase, UXEvent* event) {
-    if (!touch->view() || touch->cancelledForView || touch->viewFinished) return;
+    if (abandonIfViewLeft(touch) || !touch->view() || touch->cancelledForView || touch->viewFinished) return;
     if (phase != UXTouchPhaseBegan && !touch->viewBegan) return;
     tellView(touch->view(), phase, {Ref<UXTouch>(touch)}, event);
 }
@@ -270,6 +287,7 @@ bool UXGestureEnvironment::preventedByActive(UXGestureRecognizer* r) {
 void UXGestureEnvironment::requestState(UXGestureRecognizer* r, UXGestureRecognizerState s) {
     if (!r) return;
     Ref<UXGestureRecognizer> keep(r);
+    if (withdrawIfOrphaned(r)) return;
     UXGestureRecognizerState current = r->state();
     if (isTerminal(current) || s == UXGestureRecognizerStatePossible) return;
     ++_depth;
@@ -325,6 +343,10 @@ void UXGestureEnvironment::reevaluatePending() {
         std::vector<Ref<UXGestureRecognizer>> active = _active;
         for (auto& p : active) {
             if (!p->pendingState() || p->state() != UXGestureRecognizerStatePossible) continue;
+            if (withdrawIfOrphaned(p.get())) {
+                changed = true;
+                break;
+            }
             Requirement status = requirementStatus(p.get());
             if (status == Requirement::Waiting) continue;
             UXGestureRecognizerState wanted = *p->pendingState();
@@ -353,6 +375,14 @@ void UXGestureEnvironment::withdraw(UXGestureRecognizer* r) {
     --_depth;
     resetRecognizer(r);
     if (_depth == 0) finishPass();
+}
+
+// A view that goes away tells nobody: its recognizers taking part are found here, at their next
+// touch or state change, and cancelled (or failed) and forgotten before anything reaches them.
+bool UXGestureEnvironment::withdrawIfOrphaned(UXGestureRecognizer* r) {
+    if (r->view() || !isActive(r)) return false;
+    withdraw(r);
+    return true;
 }
 
 // --- Resets -------------------------------------------------------------------------------------------

@@ -37,10 +37,13 @@ private:
     enum class Requirement { Clear, Waiting, Doomed };
 
     void collect(UXTouch* touch, UXView* hit);
+    // Withdraws a recognizer taking part whose view has gone; true when it did.
+    bool withdrawIfOrphaned(UXGestureRecognizer* recognizer);
     void feedRecognizers(const UXTouchSet& touches, UXEvent* event);
     void deliverToViews(const UXTouchSet& touches, UXEvent* event);
     bool holds(UXTouch* touch, UXTouchPhase phase) const;
     void sendToView(UXTouch* touch, UXTouchPhase phase, UXEvent* event);
+    bool abandonIfViewLeft(UXTouch* touch);
     void releaseHeld(UXTouch* touch);
     void cancelViewTouches(UXGestureRecognizer* recognizer);
     bool shouldBegin(UXGestureRecognizer* recognizer);

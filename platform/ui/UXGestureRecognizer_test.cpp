@@ -1,6 +1,7 @@
 #include "platform/ui/UXGestureRecognizer.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXGestureEnvironment.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXLongPressGestureRecognizer.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
@@ -223,5 +224,74 @@ TEST_F(UXGestureTest, TouchesOutsideAnyRecognizerReachTheViewAndItsChain) {
     driver->pan({10, 10}, {20, 20}, 0.1, 2);
     // The plain view handles nothing: its superview hears the touches through the responder chain.
     EXPECT_EQ(outer->touches, (std::vector<std::string>{"began 1", "moved", "moved", "ended tap 1"}));
+    EXPECT_TRUE(view->touches.empty());
+}
+
+TEST_F(UXGestureTest, RecognizersWhoseViewWentAwayMidGestureAreCancelledAndForgotten) {
+    // The finger is on a plain view inside a holder whose recognizers take part; the holder is
+    // taken off the screen and let go while the finger is still down.
+    struct Case {
+        const char* name;
+        bool pan;  // else a long press still deciding when its view goes
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"a pan that had begun hears that it was cancelled", true,
+         {"UXPanGestureRecognizer 1", "UXPanGestureRecognizer 4"}},
+        {"a long press still deciding never begins", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target->actions.clear();
+        Ref<UXView> holder = UXView::make({{0, 0}, {320, 240}});
+        window->addSubview(holder.get());
+        Ref<UXView> content = UXView::make({{0, 0}, {320, 240}});
+        holder->addSubview(content.get());
+        Ref<UXGestureRecognizer> r;
+        if (c.pan) r = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(target.get(), obSel("handle:"));
+        else r = UXGestureRecognizer::makeWithTarget_action<UXLongPressGestureRecognizer>(target.get(), obSel("handle:"));
+        holder->addGestureRecognizer(r.get());
+
+        const size_t finger = driver->touchDown({50, 50});
+        if (c.pan) driver->touchMove(finger, {50, 80});
+        Weak<UXView> gone(holder.get());
+        holder->removeFromSuperview();
+        holder = nullptr;
+        content = nullptr;  // the touch alone holds it now
+        ASSERT_TRUE(gone.expired());
+        driver->wait(1);  // past the long press's duration
+        driver->touchMove(finger, {50, 120});
+        driver->touchUp(finger);
+        driver->wait(1);
+
+        std::vector<std::string> heard;
+        for (auto& a : target->actions) heard.push_back(a.substr(0, a.find('@')));
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(r->view(), nullptr);
+        EXPECT_EQ(r->state(), UXGestureRecognizerStatePossible);
+        EXPECT_TRUE(r->trackedTouches().empty());
+        const auto& active = UXGestureEnvironment::shared()->activeRecognizers();
+        EXPECT_EQ(std::find(active.begin(), active.end(), r), active.end());
+    }
+}
+
+TEST_F(UXGestureTest, AViewTakenOffTheScreenMidTouchIsToldItWasCancelledAndHearsNoMore) {
+    const size_t finger = driver->touchDown({150, 150});
+    driver->touchMove(finger, {155, 150});
+    view->removeFromSuperview();
+    driver->touchMove(finger, {160, 150});
+    driver->touchUp(finger);
+    EXPECT_EQ(view->touches, (std::vector<std::string>{"began 1", "moved", "cancelled"}));
+
+    // Still deciding, a recognizer holds the touch back: what it held never reaches a view gone meanwhile.
+    window->addSubview(view.get());
+    view->touches.clear();
+    Ref<UXTapGestureRecognizer> twice = add<UXTapGestureRecognizer>();
+    twice->setNumberOfTapsRequired(2);
+    twice->setDelaysTouchesBegan(true);
+    const size_t again = driver->touchDown({150, 150});
+    view->removeFromSuperview();
+    driver->touchUp(again);
+    OBTestPump::runFor(1);
     EXPECT_TRUE(view->touches.empty());
 }

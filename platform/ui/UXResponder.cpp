@@ -80,20 +80,23 @@ void UXResponder::touchesCancelled_withEvent(const UXTouchSet& touches, UXEvent*
     obSend<void>(this, sel, touches, event);
 }
 
+// The next responder is held while it handles the touches: its handler may let go of the last
+// reference to it (a grid whose delegate takes it off the screen on a tap), and the superview
+// link up the chain holds nothing.
 void UXResponder::impl_touchesBegan(const UXTouchSet& touches, UXEvent* event) {
-    if (UXResponder* next = nextResponder()) next->touchesBegan_withEvent(touches, event);
+    if (Ref<UXResponder> next = nextResponder()) next->touchesBegan_withEvent(touches, event);
 }
 
 void UXResponder::impl_touchesMoved(const UXTouchSet& touches, UXEvent* event) {
-    if (UXResponder* next = nextResponder()) next->touchesMoved_withEvent(touches, event);
+    if (Ref<UXResponder> next = nextResponder()) next->touchesMoved_withEvent(touches, event);
 }
 
 void UXResponder::impl_touchesEnded(const UXTouchSet& touches, UXEvent* event) {
-    if (UXResponder* next = nextResponder()) next->touchesEnded_withEvent(touches, event);
+    if (Ref<UXResponder> next = nextResponder()) next->touchesEnded_withEvent(touches, event);
 }
 
 void UXResponder::impl_touchesCancelled(const UXTouchSet& touches, UXEvent* event) {
-    if (UXResponder* next = nextResponder()) next->touchesCancelled_withEvent(touches, event);
+    if (Ref<UXResponder> next = nextResponder()) next->touchesCancelled_withEvent(touches, event);
 }
 
 bool UXResponder::canPerformAction_withSender(OBSel action, OBObject* sender) {

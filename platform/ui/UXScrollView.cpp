@@ -51,7 +51,7 @@ std::string_view curveName(UXViewAnimationCurve curve) {
 UXScrollView* UXScrollViewPanGestureRecognizer::scrollView() const { return dynamic_cast<UXScrollView*>(view()); }
 
 void UXScrollViewPanGestureRecognizer::impl_touchesBegan(const UXTouchSet& touches, UXEvent* event) {
-    if (UXScrollView* s = scrollView()) s->fingersDidTouchDown();
+    if (Ref<UXScrollView> s = scrollView()) s->fingersDidTouchDown();
     obSendSuper<void>(this, obClassOf<UXPanGestureRecognizer>(), OB_SEL("touchesBegan:withEvent:"), touches, event);
 }
 
@@ -249,6 +249,11 @@ void UXScrollView::impl_setContentOffset(GFPoint offset) {
 }
 
 void UXScrollView::setContentOffset_animated(GFPoint offset, bool animated) {
+    static const OBSel sel = obSel("setContentOffset:animated:");
+    obSend<void>(this, sel, offset, animated);
+}
+
+void UXScrollView::impl_setContentOffset_animated(GFPoint offset, bool animated) {
     if (!animated) {
         stopMotion(false);
         return setContentOffset(offset);
@@ -709,7 +714,6 @@ bool UXScrollView::scrollToTopInWindow(UXWindow* window) {
 void UXScrollView::obRegister(OBRegistry& r) {
     r.def<UXScrollView, UXView>("UXScrollView")
         .exposed("contentOffset", &UXScrollView::contentOffset)
-        .exposed("setContentOffset:animated:", &UXScrollView::setContentOffset_animated)
         .exposed("_setContentOffset:duration:animationCurve:", &UXScrollView::_setContentOffset_duration_animationCurve)
         .property("contentSize", &UXScrollView::contentSize, &UXScrollView::setContentSize)
         .property("contentInset", &UXScrollView::contentInset, &UXScrollView::setContentInset)
@@ -739,6 +743,7 @@ void UXScrollView::obRegister(OBRegistry& r) {
         .dispatched("safeAreaInsetsDidChange", &UXScrollView::impl_safeAreaInsetsDidChange)
         .dispatched("adjustedContentInsetDidChange", &UXScrollView::impl_adjustedContentInsetDidChange)
         .dispatched("setContentOffset:", &UXScrollView::impl_setContentOffset)
+        .dispatched("setContentOffset:animated:", &UXScrollView::impl_setContentOffset_animated)
         .dispatched("setDelegate:", &UXScrollView::impl_setDelegate)
         .dispatched("layoutSubviews", &UXScrollView::impl_layoutSubviews)
         .dispatched("touchesShouldCancelInContentView:", &UXScrollView::impl_touchesShouldCancel)

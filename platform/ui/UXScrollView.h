@@ -89,7 +89,7 @@ public:
     // --- Content ----------------------------------------------------------------------------
     // Values that are not numbers are refused with a log line; the old value stays.
     GFPoint contentOffset() const { return bounds().origin; }
-    // Dispatched.
+    // Dispatched, both: a subclass that overrides either is reached through any pointer.
     void setContentOffset(GFPoint offset);
     void setContentOffset_animated(GFPoint offset, bool animated);
     void _setContentOffset_duration_animationCurve(GFPoint offset, double duration, UXViewAnimationCurve curve);
@@ -209,6 +209,7 @@ private:
     void updateAdjustedContentInset();
     void updateTrackingMode();
     void impl_setContentOffset(GFPoint offset);
+    void impl_setContentOffset_animated(GFPoint offset, bool animated);
     void impl_setDelegate(OBObject* delegate);
     bool impl_touchesShouldCancel(UXView* view);
     bool impl_touchesShouldBegin(const UXTouchSet& touches, UXEvent* event, UXView* view);

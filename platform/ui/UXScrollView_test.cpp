@@ -393,6 +393,42 @@ TEST_F(UXScrollViewTest, ContentTouchesBeginOnlyWhereTheScrollViewLetsThem) {
     EXPECT_GT(choosy->contentOffset().y, 0);
 }
 
+namespace {
+
+// Writes down each animated-offset request before the toolkit's own handles it.
+class TOffsetWatcher : public UXScrollView {
+public:
+    TOffsetWatcher() = default;
+    std::vector<std::pair<GFFloat, bool>> requests;
+    void impl_setContentOffset_animated(GFPoint offset, bool animated) {
+        requests.push_back({offset.y, animated});
+        obSendSuper<void>(this, obClassOf<UXScrollView>(), OB_SEL("setContentOffset:animated:"), offset, animated);
+    }
+};
+
+}  // namespace
+
+TEST_F(UXScrollViewTest, ASubclassOverridingAnimatedOffsetsIsReachedThroughTheToolkitsPointer) {
+    static bool once = [] {
+        OBRegistry::shared().def<TOffsetWatcher, UXScrollView>("TOffsetWatcher")
+            .dispatched("setContentOffset:animated:", &TOffsetWatcher::impl_setContentOffset_animated);
+        return true;
+    }();
+    (void)once;
+    Ref<TOffsetWatcher> watcher = UXView::makeWithFrame<TOffsetWatcher>({{0, 0}, {320, 480}});
+    watcher->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
+    watcher->setContentSize({320, 5000});
+    UXScrollView* base = watcher.get();
+
+    base->setContentOffset_animated({0, 500}, true);
+    OBTestPump::runFor(UXScrollView::animationDuration);
+    EXPECT_DOUBLE_EQ(watcher->contentOffset().y, 500) << "the override goes on to the toolkit's";
+    base->scrollRectToVisible_animated({{0, 2000}, {10, 10}}, false);  // the toolkit's own caller
+    EXPECT_DOUBLE_EQ(watcher->contentOffset().y, 2010 - 480);
+    obSend<void>(base, obSel("setContentOffset:animated:"), GFPoint{0, 0}, true);
+    EXPECT_EQ(watcher->requests, (std::vector<std::pair<GFFloat, bool>>{{500, true}, {1530, false}, {0, true}}));
+}
+
 TEST(UXScrollViewInsets, ScrollableAxesAdjustOnlyWhereTheContentScrolls) {
     OBTemporaryDeviceRoot root;
     OBManualClockScope clock{1000};

@@ -18,6 +18,7 @@ public:
     int64_t declineFrom = -1;  // willSelect answers not-found at and above this index
     std::optional<std::string> reuseIdentifier;
     Ref<UXView> footer;  // answered at every reload
+    std::function<void()> onSelect;
 
     static Ref<TGridSource> withCount(int64_t n) {
         registerClass();
@@ -65,7 +66,10 @@ public:
     int64_t gridView_willSelectItemAtIndex(VXGridView*, int64_t index) override {
         return declineFrom >= 0 && index >= declineFrom ? VXGridView::kNotFound : index;
     }
-    void gridView_didSelectItemAtIndex(VXGridView*, int64_t index) override { calls.push_back("select " + std::to_string(index)); }
+    void gridView_didSelectItemAtIndex(VXGridView*, int64_t index) override {
+        calls.push_back("select " + std::to_string(index));
+        if (onSelect) onSelect();
+    }
     void gridView_moveCellAtIndex_toIndex(VXGridView*, int64_t from, int64_t to) override {
         calls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
         const int64_t item = items[size_t(from)];

@@ -504,6 +504,23 @@ TEST_F(VXGridViewTouchTest, ATouchWhileDeceleratingIsIgnored) {
     EXPECT_EQ(grid->grabbedCell(), nullptr);
 }
 
+TEST_F(VXGridViewTouchTest, ADelegateThatLetsGoOfTheGridOnASelectionEndsTheTapSafely) {
+    // The library leaves the grid on a tap: the grid is taken off the screen and let go while its
+    // own touch handler still runs (the sanitizer build sees the use after free this was).
+    Weak<VXGridView> weak(grid.get());
+    const GFPoint point = centreOf(6);
+    source->onSelect = [this] {
+        grid->removeFromSuperview();
+        grid = nullptr;
+    };
+    driver->tap(point);
+    EXPECT_EQ(source->calls, (std::vector<std::string>{"select 6"}));
+    EXPECT_TRUE(weak.expired());
+    driver->tap(point);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(source->calls.size(), 1u);
+}
+
 TEST_F(VXGridViewTest, TimersEndWithTheView) {
     show(100);
     scrollTo(400);

@@ -10,16 +10,16 @@ void obRegisterRVKScrollViewDelegateProtocol(OBRegistry& r) {
     r.protocol("RVKScrollViewDelegate").optional<void(UXScrollView*, GFPoint)>("scrollView:willAnimateToContentOffset:");
 }
 
-void RVKScrollView::setContentOffset_animated(GFPoint offset, bool animated) {
+void RVKScrollView::impl_setContentOffset_animated(GFPoint offset, bool animated) {
     static const OBSel sel = obSel("scrollView:willAnimateToContentOffset:");
     if (animated)
         if (auto held = weakDelegate().lock(); held.object && obRespondsToSelector(held.object.get(), sel))
             obSend<void>(held.object.get(), sel, static_cast<UXScrollView*>(this), offset);
-    UXScrollView::setContentOffset_animated(offset, animated);
+    obSendSuper<void>(this, obClassOf<UXScrollView>(), OB_SEL("setContentOffset:animated:"), offset, animated);
 }
 
 void RVKScrollView::obRegister(OBRegistry& r) {
     r.def<RVKScrollView, UXScrollView>("RVKScrollView")
         .factory([] { return Ref<OBObject>(UXView::makeWithFrame<RVKScrollView>(GFRectZero)); })
-        .exposed("setContentOffset:animated:", &RVKScrollView::setContentOffset_animated);
+        .dispatched("setContentOffset:animated:", &RVKScrollView::impl_setContentOffset_animated);
 }

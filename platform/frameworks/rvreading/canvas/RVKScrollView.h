@@ -9,8 +9,10 @@
 class RVKScrollView : public UXScrollView {
 public:
     RVKScrollView() = default;
-    // "setContentOffset:animated:"
-    void setContentOffset_animated(GFPoint offset, bool animated);
 
     static void obRegister(OBRegistry&);
+
+private:
+    // Overrides the toolkit's dispatched "setContentOffset:animated:".
+    void impl_setContentOffset_animated(GFPoint offset, bool animated);
 };
