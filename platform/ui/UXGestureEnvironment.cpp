@@ -158,25 +158,10 @@ bool UXGestureEnvironment::holds(UXTouch* touch, UXTouchPhase phase) const {
     return false;
 }
 
-// A touch whose view has left the touch's window is cancelled for that view (when it was told of
-// it) and lets go of it: nothing more of that touch reaches the view.
-bool UXGestureEnvironment::abandonIfViewLeft(UXTouch* touch) {
-    Ref<UXView> view = touch->view();
-    if (!view || view->window() == touch->window()) return false;
-    Ref<UXTouch> keep(touch);
-    touch->heldPhases().clear();
-    const bool tell = touch->viewBegan && !touch->viewFinished && !touch->cancelledForView;
-    touch->cancelledForView = true;
-    if (tell) tellView(view.get(), UXTouchPhaseCancelled, {keep}, eventFor(touch).get());
-    touch->setView(nullptr);
-    return true;
-}
-
 void UXGestureEnvironment::deliverToViews(const UXTouchSet& touches, UXEvent* event) {
     // One call per view and phase, with that view's touches of the phase together.
     std::vector<std::pair<std::pair<UXView*, UXTouchPhase>, UXTouchSet>> batches;
     for (const auto& t : touches) {
-        if (abandonIfViewLeft(t.get())) continue;
         UXTouchPhase phase = t->phase();
         if (!t->view() || t->cancelledForView || t->viewFinished || phase == UXTouchPhaseStationary) continue;
         if (!t->heldPhases().empty() || holds(t.get(), phase)) {
@@ -193,7 +178,7 @@ void UXGestureEnvironment::deliverToViews(const UXTouchSet& touches, UXEvent* ev
 }
 
 void UXGestureEnvironment::sendToView(UXTouch* touch, UXTouchPhase phase, UXEvent* event) {
-    if (abandonIfViewLeft(touch) || !touch->view() || touch->cancelledForView || touch->viewFinished) return;
+    if (!touch->view() || touch->cancelledForView || touch->viewFinished) return;
     if (phase != UXTouchPhaseBegan && !touch->viewBegan) return;
     tellView(touch->view(), phase, {Ref<UXTouch>(touch)}, event);
 }

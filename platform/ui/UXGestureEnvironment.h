@@ -43,7 +43,6 @@ private:
     void deliverToViews(const UXTouchSet& touches, UXEvent* event);
     bool holds(UXTouch* touch, UXTouchPhase phase) const;
     void sendToView(UXTouch* touch, UXTouchPhase phase, UXEvent* event);
-    bool abandonIfViewLeft(UXTouch* touch);
     void releaseHeld(UXTouch* touch);
     void cancelViewTouches(UXGestureRecognizer* recognizer);
     bool shouldBegin(UXGestureRecognizer* recognizer);

@@ -274,24 +274,3 @@ TEST_F(UXGestureTest, RecognizersWhoseViewWentAwayMidGestureAreCancelledAndForgo
         EXPECT_EQ(std::find(active.begin(), active.end(), r), active.end());
     }
 }
-
-TEST_F(UXGestureTest, AViewTakenOffTheScreenMidTouchIsToldItWasCancelledAndHearsNoMore) {
-    const size_t finger = driver->touchDown({150, 150});
-    driver->touchMove(finger, {155, 150});
-    view->removeFromSuperview();
-    driver->touchMove(finger, {160, 150});
-    driver->touchUp(finger);
-    EXPECT_EQ(view->touches, (std::vector<std::string>{"began 1", "moved", "cancelled"}));
-
-    // Still deciding, a recognizer holds the touch back: what it held never reaches a view gone meanwhile.
-    window->addSubview(view.get());
-    view->touches.clear();
-    Ref<UXTapGestureRecognizer> twice = add<UXTapGestureRecognizer>();
-    twice->setNumberOfTapsRequired(2);
-    twice->setDelaysTouchesBegan(true);
-    const size_t again = driver->touchDown({150, 150});
-    view->removeFromSuperview();
-    driver->touchUp(again);
-    OBTestPump::runFor(1);
-    EXPECT_TRUE(view->touches.empty());
-}

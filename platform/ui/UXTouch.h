@@ -31,8 +31,7 @@ public:
     UXTouchPhase phase() const noexcept { return _phase; }
     double timestamp() const noexcept { return _timestamp; }
     int64_t tapCount() const noexcept { return _tapCount; }
-    // The view hit when the touch began, kept while it stays in the touch's window (a view taken
-    // off it is told the touch was cancelled, and the touch answers none from then on).
+    // The view hit when the touch began, kept for its life.
     UXView* view() const noexcept { return _view.get(); }
     UXWindow* window() const;
     // In the view's space; null gives the window's.
