@@ -1,0 +1,231 @@
+#include "platform/ui/accessibility/UXAccessibility.h"
+
+#include "platform/core/OBRange.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBThread.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXView.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <unordered_set>
+
+namespace {
+
+struct ObserverEntry {
+    int token;
+    UXAccessibility::Observer observer;
+};
+
+// Touched on the main thread only.
+std::vector<ObserverEntry>& observers() {
+    static auto* list = new std::vector<ObserverEntry>();
+    return *list;
+}
+std::unordered_set<UXAccessibilityNotifications>& ignored() {
+    static auto* set = new std::unordered_set<UXAccessibilityNotifications>();
+    return *set;
+}
+std::atomic<bool> supportLoaded{false};
+
+const std::map<UXAccessibilityNotifications, std::string_view>& names() {
+    static const auto* table = new std::map<UXAccessibilityNotifications, std::string_view>{
+        {UXAccessibilityScreenChangedNotification, "UXAccessibilityScreenChangedNotification"},
+        {UXAccessibilityLayoutChangedNotification, "UXAccessibilityLayoutChangedNotification"},
+        {UXAccessibilityValueChangedNotification, "UXAccessibilityValueChangedNotification"},
+        {UXAccessibilityWebPageLoadedNotification, "UXAccessibilityWebPageLoadedNotification"},
+        {UXAccessibilityAnnouncementNotification, "UXAccessibilityAnnouncementNotification"},
+        {UXAccessibilityPageScrolledNotification, "UXAccessibilityPageScrolledNotification"},
+        {UXAccessibilityElementMovedNotification, "UXAccessibilityElementMovedNotification"},
+        {UXAccessibilitySelectionChangedNotification, "UXAccessibilitySelectionChangedNotification"},
+        {UXAccessibilityFirstResponderChangedNotification, "UXAccessibilityFirstResponderChangedNotification"},
+        {UXAccessibilityMoveToElementNotification, "UXAccessibilityMoveToElementNotification"},
+    };
+    return *table;
+}
+
+void deliver(UXAccessibilityNotifications notification, const OBValue& argument) {
+    if (ignored().erase(notification)) return;
+    std::vector<ObserverEntry> now = observers();  // observers may come and go while hearing it
+    for (auto& entry : now) {
+        bool stillThere = std::any_of(observers().begin(), observers().end(),
+                                      [&](const ObserverEntry& e) { return e.token == entry.token; });
+        if (stillThere) entry.observer(notification, argument);
+    }
+}
+
+// The children to visit below a container: only the last modal one, when any is modal.
+std::vector<Ref<OBObject>> visibleChildren(OBObject* object) {
+    std::vector<Ref<OBObject>> kids = UXAccessibility::children(object);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        if (*it && !UXAccessibility::isHiddenFromReader(it->get()) && UXAccessibility::viewIsModal(it->get()))
+            return {*it};
+    }
+    return kids;
+}
+
+struct Pending {
+    Ref<OBObject> object;
+    int depth;
+};
+
+}  // namespace
+
+bool UXAccessibility::isElement(OBObject* o) {
+    static const OBSel sel = obSel("isAccessibilityElement");
+    return obSend<bool>(o, sel);
+}
+std::string UXAccessibility::label(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityLabel");
+    return obSend<std::string>(o, sel);
+}
+std::string UXAccessibility::value(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityValue");
+    return obSend<std::string>(o, sel);
+}
+std::string UXAccessibility::hint(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityHint");
+    return obSend<std::string>(o, sel);
+}
+UXAccessibilityTraits UXAccessibility::traits(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityTraits");
+    return obSend<uint64_t>(o, sel);
+}
+GFRect UXAccessibility::frame(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityFrame");
+    return obSend<GFRect>(o, sel);
+}
+GFPoint UXAccessibility::activationPoint(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityActivationPoint");
+    return obSend<GFPoint>(o, sel);
+}
+bool UXAccessibility::elementsHidden(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityElementsHidden");
+    return obSend<bool>(o, sel);
+}
+bool UXAccessibility::viewIsModal(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityViewIsModal");
+    return obSend<bool>(o, sel);
+}
+Ref<OBObject> UXAccessibility::container(OBObject* o) {
+    static const OBSel sel = obSel("accessibilityContainer");
+    return obSend<Ref<OBObject>>(o, sel);
+}
+
+std::vector<Ref<OBObject>> UXAccessibility::children(OBObject* o) {
+    static const OBSel countSel = obSel("accessibilityElementCount");
+    static const OBSel atSel = obSel("accessibilityElementAtIndex:");
+    static const OBSel subviewsSel = obSel("_accessibleSubviews");
+    std::vector<Ref<OBObject>> out;
+    int64_t count = obSend<int64_t>(o, countSel);
+    if (count > 0 && uint64_t(count) != OBNotFound) {
+        out.reserve(size_t(count));
+        for (int64_t i = 0; i < count; ++i) {
+            if (Ref<OBObject> e = obSend<Ref<OBObject>>(o, atSel, i)) out.push_back(std::move(e));
+        }
+        return out;
+    }
+    if (dynamic_cast<UXView*>(o)) {
+        for (auto& v : obSend<std::vector<Ref<UXView>>>(o, subviewsSel)) out.push_back(v);
+    }
+    return out;
+}
+
+bool UXAccessibility::isHiddenFromReader(OBObject* o) {
+    if (auto* view = dynamic_cast<UXView*>(o); view && view->isHidden()) return true;
+    return elementsHidden(o);
+}
+
+std::vector<Ref<OBObject>> UXAccessibility::elementsInReadingOrder(OBObject* root) {
+    std::vector<Ref<OBObject>> out;
+    if (!root) return out;
+    std::unordered_set<const OBObject*> visited;
+    std::vector<Pending> stack{{Ref<OBObject>(root), 0}};
+    while (!stack.empty()) {
+        Pending next = std::move(stack.back());
+        stack.pop_back();
+        OBObject* o = next.object.get();
+        if (!visited.insert(o).second || isHiddenFromReader(o)) continue;
+        if (o != root && isElement(o)) {
+            out.push_back(next.object);
+            continue;
+        }
+        if (next.depth >= MaximumDepth) continue;
+        std::vector<Ref<OBObject>> kids = visibleChildren(o);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, next.depth + 1});
+    }
+    return out;
+}
+
+Ref<OBObject> UXAccessibility::hitTest(OBObject* root, GFPoint point) {
+    if (!root) return {};
+    std::unordered_set<const OBObject*> visited;
+    std::vector<Pending> stack{{Ref<OBObject>(root), 0}};
+    while (!stack.empty()) {
+        Pending next = std::move(stack.back());
+        stack.pop_back();
+        OBObject* o = next.object.get();
+        if (!visited.insert(o).second || isHiddenFromReader(o)) continue;
+        bool inside = GFRectContainsPoint(frame(o), point);
+        if (isElement(o)) {
+            if (inside) return next.object;
+            continue;
+        }
+        // A view's subviews lie within it as touches see them; other containers are not pruned.
+        if ((dynamic_cast<UXView*>(o) && !inside) || next.depth >= MaximumDepth) continue;
+        // The frontmost child comes last, so it is tried first.
+        for (auto& kid : visibleChildren(o)) stack.push_back({kid, next.depth + 1});
+    }
+    return {};
+}
+
+int UXAccessibility::addObserver(Observer observer) {
+    static int lastToken = 0;
+    observers().push_back({++lastToken, std::move(observer)});
+    return lastToken;
+}
+
+void UXAccessibility::removeObserver(int token) {
+    auto& list = observers();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const ObserverEntry& e) { return e.token == token; }),
+               list.end());
+}
+
+void UXAccessibility::postNotification(UXAccessibilityNotifications notification, const OBValue& argument) {
+    if (OBThread::isMainThread()) {
+        deliver(notification, argument);
+        return;
+    }
+    OBValue held = argument;
+    obDispatchAsync(obDispatchGetMainQueue(), [notification, held] { deliver(notification, held); });
+}
+
+void UXAccessibility::ignoreNextNotification(UXAccessibilityNotifications notification) {
+    ignored().insert(notification);
+}
+
+std::string UXAccessibility::notificationName(UXAccessibilityNotifications notification) {
+    auto found = names().find(notification);
+    return found == names().end() ? std::string() : std::string(found->second);
+}
+
+bool UXAccessibility::postNotificationNamed(std::string_view name, const OBValue& argument) {
+    for (auto& [number, known] : names()) {
+        if (known == name) {
+            postNotification(number, argument);
+            return true;
+        }
+    }
+    return false;
+}
+
+void UXAccessibility::loadSupport() {
+    UXApplication* app = UXApplication::sharedApplication();
+    if (!app || supportLoaded.exchange(true)) return;
+    static const OBSel sel = obSel("accessibilityInitialize");
+    if (obRespondsToSelector(app, sel)) obSend<void>(app, sel);
+}
+
+bool UXAccessibility::isSupportLoaded() { return supportLoaded.load(); }
