@@ -2,6 +2,7 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/accessibility/UXAccessibilityTesting.h"
 #include "platform/ui/accessibility/AXQuickSpeak.h"
@@ -253,4 +254,34 @@ TEST_F(UXAccessibilityTest, ControlsActivateAndScrollViewsTurnPages) {
     EXPECT_EQ(heard[0].number, UXAccessibilityPageScrolledNotification);
     EXPECT_EQ(heard[0].argument.string(), "Page 2 of 3");
     EXPECT_EQ(heard[1].argument.string(), "Page 3 of 3");
+}
+
+TEST_F(UXAccessibilityTest, TheSurfaceKeepsItsTypeEncodings) {
+    struct Case {
+        const char* selector;
+        const char* types;
+    } cases[] = {
+        {"isAccessibilityElement", "B@:"},
+        {"setAccessibilityLabel:", "v@:@"},
+        {"accessibilityTraits", "Q@:"},
+        {"setAccessibilityTraits:", "v@:Q"},
+        {"accessibilityFrame", "{GFRect={GFPoint=dd}{GFSize=dd}}@:"},
+        {"accessibilityActivationPoint", "{GFPoint=dd}@:"},
+        {"accessibilityElementCount", "q@:"},
+        {"accessibilityElementAtIndex:", "@@:q"},
+        {"accessibilityHitTest:", "@@:{GFPoint=dd}"},
+        {"_accessibilityHitTest:withEvent:", "@@:{GFPoint=dd}@"},
+        {"accessibilityScroll:", "B@:q"},
+        {"_accessibilityIgnoreNextNotification:", "v@:I"},
+        {"setIsAccessibilityScrollAncestor:", "v@:B"},
+        {"_accessibilityScrollStatus", "@@:"},
+    };
+    for (auto& c : cases) {
+        const OBMethod* m = obClassOf<OBObject>()->lookupMethod(obSel(c.selector));
+        ASSERT_NE(m, nullptr) << c.selector;
+        EXPECT_EQ(m->typeString(), c.types) << c.selector;
+    }
+    EXPECT_NE(obClassOf<UXApplication>()->lookupMethod(obSel("accessibilityInitialize")), nullptr);
+    EXPECT_NE(obClassNamed("UXAccessibilityElement"), nullptr);
+    EXPECT_NE(obClassNamed("AXQuickSpeak")->ownMethod(obSel("isSpeaking")), nullptr);
 }
