@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <unordered_set>
 
@@ -54,6 +55,27 @@ void deliver(UXAccessibilityNotifications notification, const OBValue& argument)
                                       [&](const ObserverEntry& e) { return e.token == entry.token; });
         if (stillThere) entry.observer(notification, argument);
     }
+}
+
+// Subviews are read top to bottom, then leading to trailing, whatever their order in the tree
+// (a table's cells are subviews in the order they were reused); listed elements keep their order.
+void sortInReadingOrder(OBObject* container, std::vector<Ref<OBObject>>& kids) {
+    static const OBSel countSel = obSel("accessibilityElementCount");
+    if (!dynamic_cast<UXView*>(container) || obSend<int64_t>(container, countSel) > 0) return;
+    struct Keyed {
+        double y, x;
+        Ref<OBObject> object;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(kids.size());
+    for (auto& k : kids) {
+        GFRect f = UXAccessibility::frame(k.get());
+        double y = GFRectGetMidY(f), x = GFRectGetMinX(f);
+        keyed.push_back({std::isnan(y) ? 0 : y, std::isnan(x) ? 0 : x, std::move(k)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    for (size_t i = 0; i < keyed.size(); ++i) kids[i] = std::move(keyed[i].object);
 }
 
 // The children to visit below a container: only the last modal one, when any is modal.
@@ -154,6 +176,7 @@ std::vector<Ref<OBObject>> UXAccessibility::elementsInReadingOrder(OBObject* roo
         }
         if (next.depth >= MaximumDepth) continue;
         std::vector<Ref<OBObject>> kids = visibleChildren(o);
+        sortInReadingOrder(o, kids);
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, next.depth + 1});
     }
     return out;

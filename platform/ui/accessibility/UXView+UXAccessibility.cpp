@@ -34,7 +34,17 @@ Ref<OBObject> viewContainer(OBObject* self, OBSel) {
     return Ref<OBObject>(static_cast<UXView*>(self)->superview());
 }
 
-bool answersYesUnlessSet(OBObject* self, OBSel) { return Attrs::valueOr(self, &Attrs::isElement, true); }
+// A label with no text, a button with neither title nor image, and either with no size on the
+// screen say nothing: they are not elements.
+bool labelIsElement(OBObject* self, OBSel) {
+    auto* l = static_cast<UXLabel*>(self);
+    return Attrs::valueOr(self, &Attrs::isElement, !l->text().empty() && !GFRectIsEmpty(l->bounds()));
+}
+bool buttonIsElement(OBObject* self, OBSel) {
+    auto* b = static_cast<UXButton*>(self);
+    bool saysSomething = !b->currentTitle().empty() || bool(b->currentImage());
+    return Attrs::valueOr(self, &Attrs::isElement, saysSomething && !GFRectIsEmpty(b->bounds()));
+}
 
 std::string labelText(OBObject* self, OBSel) {
     return Attrs::valueOr(self, &Attrs::label, static_cast<UXLabel*>(self)->text());
@@ -113,12 +123,12 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("accessibilityFrame", viewFrame)
         .function("accessibilityContainer", viewContainer);
     r.extend<UXLabel>()
-        .function("isAccessibilityElement", answersYesUnlessSet)
+        .function("isAccessibilityElement", labelIsElement)
         .function("accessibilityLabel", labelText)
         .function("accessibilityTraits", labelTraits);
     r.extend<UXControl>().function("accessibilityActivate", controlActivate);
     r.extend<UXButton>()
-        .function("isAccessibilityElement", answersYesUnlessSet)
+        .function("isAccessibilityElement", buttonIsElement)
         .function("accessibilityLabel", buttonTitle)
         .function("accessibilityTraits", buttonTraits);
     r.extend<UXScrollView>()
