@@ -69,7 +69,8 @@ void sortInReadingOrder(OBObject* container, std::vector<Ref<OBObject>>& kids) {
     std::vector<Keyed> keyed;
     keyed.reserve(kids.size());
     for (auto& k : kids) {
-        GFRect f = UXAccessibility::frame(k.get());
+        // Siblings share their superview's space, so their frames order them as the screen does.
+        GFRect f = static_cast<UXView*>(k.get())->frame();
         double y = GFRectGetMidY(f), x = GFRectGetMinX(f);
         keyed.push_back({std::isnan(y) ? 0 : y, std::isnan(x) ? 0 : x, std::move(k)});
     }
