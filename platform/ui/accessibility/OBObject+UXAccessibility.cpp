@@ -191,5 +191,12 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("_accessibilitySupportsActivateAction", answersYes)
         .function("_accessibilityQuickSpeakContent", noText)
         .function("_accessibilityShouldShowPauseBubble", shouldShowPauseBubble)
-        .function("_accessibilityShouldShowSpeakBubble", shouldShowSpeakBubble);
+        .function("_accessibilityShouldShowSpeakBubble", shouldShowSpeakBubble)
+        .function("_accessibilityIncludeDuringContentReading", answersNo)
+        .function("_accessibilityIsScannerElement", answersNo);
+    r.protocol("UXAccessibilityReadingContent")
+        .required<int64_t(GFPoint)>("accessibilityLineNumberForPoint:")
+        .required<std::string(int64_t)>("accessibilityContentForLineNumber:")
+        .required<GFRect(int64_t)>("accessibilityFrameForLineNumber:")
+        .required<std::string()>("accessibilityPageContent");
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/accessibility/UXAccessibility.h"
 
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBProtocol.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScrollView.h"
@@ -284,4 +285,9 @@ TEST_F(UXAccessibilityTest, TheSurfaceKeepsItsTypeEncodings) {
     EXPECT_NE(obClassOf<UXApplication>()->lookupMethod(obSel("accessibilityInitialize")), nullptr);
     EXPECT_NE(obClassNamed("UXAccessibilityElement"), nullptr);
     EXPECT_NE(obClassNamed("AXQuickSpeak")->ownMethod(obSel("isSpeaking")), nullptr);
+    OBProtocol* reading = obProtocolNamed("UXAccessibilityReadingContent");
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->methodDescription(obSel("accessibilityFrameForLineNumber:"), true, true).types,
+              "{GFRect={GFPoint=dd}{GFSize=dd}}@:q");
+    EXPECT_EQ(reading->methodDescription(obSel("accessibilityPageContent"), true, true).types, "@@:");
 }
