@@ -89,6 +89,24 @@ std::vector<Ref<OBObject>> visibleChildren(OBObject* object) {
     return kids;
 }
 
+// The element questions, looked up once.
+struct Questions {
+    OBSel isElement = obSel("isAccessibilityElement");
+    OBSel label = obSel("accessibilityLabel");
+    OBSel value = obSel("accessibilityValue");
+    OBSel hint = obSel("accessibilityHint");
+    OBSel traits = obSel("accessibilityTraits");
+    OBSel frame = obSel("accessibilityFrame");
+    OBSel activationPoint = obSel("accessibilityActivationPoint");
+    OBSel elementsHidden = obSel("accessibilityElementsHidden");
+    OBSel viewIsModal = obSel("accessibilityViewIsModal");
+    OBSel container = obSel("accessibilityContainer");
+};
+const Questions& questions() {
+    static const Questions* q = new Questions();
+    return *q;
+}
+
 struct Pending {
     Ref<OBObject> object;
     int depth;
@@ -96,46 +114,16 @@ struct Pending {
 
 }  // namespace
 
-bool UXAccessibility::isElement(OBObject* o) {
-    static const OBSel sel = obSel("isAccessibilityElement");
-    return obSend<bool>(o, sel);
-}
-std::string UXAccessibility::label(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityLabel");
-    return obSend<std::string>(o, sel);
-}
-std::string UXAccessibility::value(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityValue");
-    return obSend<std::string>(o, sel);
-}
-std::string UXAccessibility::hint(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityHint");
-    return obSend<std::string>(o, sel);
-}
-UXAccessibilityTraits UXAccessibility::traits(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityTraits");
-    return obSend<uint64_t>(o, sel);
-}
-GFRect UXAccessibility::frame(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityFrame");
-    return obSend<GFRect>(o, sel);
-}
-GFPoint UXAccessibility::activationPoint(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityActivationPoint");
-    return obSend<GFPoint>(o, sel);
-}
-bool UXAccessibility::elementsHidden(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityElementsHidden");
-    return obSend<bool>(o, sel);
-}
-bool UXAccessibility::viewIsModal(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityViewIsModal");
-    return obSend<bool>(o, sel);
-}
-Ref<OBObject> UXAccessibility::container(OBObject* o) {
-    static const OBSel sel = obSel("accessibilityContainer");
-    return obSend<Ref<OBObject>>(o, sel);
-}
+bool UXAccessibility::isElement(OBObject* o) { return obSend<bool>(o, questions().isElement); }
+std::string UXAccessibility::label(OBObject* o) { return obSend<std::string>(o, questions().label); }
+std::string UXAccessibility::value(OBObject* o) { return obSend<std::string>(o, questions().value); }
+std::string UXAccessibility::hint(OBObject* o) { return obSend<std::string>(o, questions().hint); }
+UXAccessibilityTraits UXAccessibility::traits(OBObject* o) { return obSend<uint64_t>(o, questions().traits); }
+GFRect UXAccessibility::frame(OBObject* o) { return obSend<GFRect>(o, questions().frame); }
+GFPoint UXAccessibility::activationPoint(OBObject* o) { return obSend<GFPoint>(o, questions().activationPoint); }
+bool UXAccessibility::elementsHidden(OBObject* o) { return obSend<bool>(o, questions().elementsHidden); }
+bool UXAccessibility::viewIsModal(OBObject* o) { return obSend<bool>(o, questions().viewIsModal); }
+Ref<OBObject> UXAccessibility::container(OBObject* o) { return obSend<Ref<OBObject>>(o, questions().container); }
 
 std::vector<Ref<OBObject>> UXAccessibility::children(OBObject* o) {
     static const OBSel countSel = obSel("accessibilityElementCount");
