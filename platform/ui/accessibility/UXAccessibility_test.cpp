@@ -108,6 +108,9 @@ TEST_F(UXAccessibilityTest, WalkSurvivesCyclesSelfListingAndDeepTrees) {
     send(a.get(), "setAccessibilityElements:", std::vector<Ref<OBObject>>{a, b, leaf});
     send(b.get(), "setAccessibilityElements:", std::vector<Ref<OBObject>>{a, leaf});
     EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(a.get())), (std::vector<std::string>{"leaf"}));
+    // Lists hold their elements, so the cycle is broken by hand.
+    send(a.get(), "setAccessibilityElements:", std::vector<Ref<OBObject>>{});
+    send(b.get(), "setAccessibilityElements:", std::vector<Ref<OBObject>>{});
 
     // A chain far deeper than the limit is cut there, with no recursion to overflow.
     std::vector<Ref<OBObject>> chain;
