@@ -112,6 +112,26 @@ struct Pending {
     int depth;
 };
 
+// The objects of a walk, taken off an explicit stack: each once, hidden ones passed over.
+class Walk {
+public:
+    explicit Walk(OBObject* root) : _stack{{Ref<OBObject>(root), 0}} {}
+    bool next(Pending& out) {
+        while (!_stack.empty()) {
+            out = std::move(_stack.back());
+            _stack.pop_back();
+            if (_visited.insert(out.object.get()).second && !UXAccessibility::isHiddenFromReader(out.object.get()))
+                return true;
+        }
+        return false;
+    }
+    void push(Ref<OBObject> object, int depth) { _stack.push_back({std::move(object), depth}); }
+
+private:
+    std::vector<Pending> _stack;
+    std::unordered_set<const OBObject*> _visited;
+};
+
 }  // namespace
 
 bool UXAccessibility::isElement(OBObject* o) { return obSend<bool>(o, questions().isElement); }
@@ -152,13 +172,9 @@ bool UXAccessibility::isHiddenFromReader(OBObject* o) {
 std::vector<Ref<OBObject>> UXAccessibility::elementsInReadingOrder(OBObject* root) {
     std::vector<Ref<OBObject>> out;
     if (!root) return out;
-    std::unordered_set<const OBObject*> visited;
-    std::vector<Pending> stack{{Ref<OBObject>(root), 0}};
-    while (!stack.empty()) {
-        Pending next = std::move(stack.back());
-        stack.pop_back();
+    Walk walk(root);
+    for (Pending next; walk.next(next);) {
         OBObject* o = next.object.get();
-        if (!visited.insert(o).second || isHiddenFromReader(o)) continue;
         if (o != root && isElement(o)) {
             out.push_back(next.object);
             continue;
@@ -166,20 +182,16 @@ std::vector<Ref<OBObject>> UXAccessibility::elementsInReadingOrder(OBObject* roo
         if (next.depth >= MaximumDepth) continue;
         std::vector<Ref<OBObject>> kids = visibleChildren(o);
         sortInReadingOrder(o, kids);
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, next.depth + 1});
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) walk.push(*it, next.depth + 1);
     }
     return out;
 }
 
 Ref<OBObject> UXAccessibility::hitTest(OBObject* root, GFPoint point) {
     if (!root) return {};
-    std::unordered_set<const OBObject*> visited;
-    std::vector<Pending> stack{{Ref<OBObject>(root), 0}};
-    while (!stack.empty()) {
-        Pending next = std::move(stack.back());
-        stack.pop_back();
+    Walk walk(root);
+    for (Pending next; walk.next(next);) {
         OBObject* o = next.object.get();
-        if (!visited.insert(o).second || isHiddenFromReader(o)) continue;
         bool inside = GFRectContainsPoint(frame(o), point);
         if (isElement(o)) {
             if (inside) return next.object;
@@ -188,7 +200,7 @@ Ref<OBObject> UXAccessibility::hitTest(OBObject* root, GFPoint point) {
         // A view's subviews lie within it as touches see them; other containers are not pruned.
         if ((dynamic_cast<UXView*>(o) && !inside) || next.depth >= MaximumDepth) continue;
         // The frontmost child comes last, so it is tried first.
-        for (auto& kid : visibleChildren(o)) stack.push_back({kid, next.depth + 1});
+        for (auto& kid : visibleChildren(o)) walk.push(kid, next.depth + 1);
     }
     return {};
 }
