@@ -2,7 +2,10 @@
 // the screen as PNG, so a person can look at what the toolkit renders. The
 // tree comes from a property list or JSON file, or is a built-in sample.
 //
-//     ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe] OUTPUT.png [TREE]
+//     ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe] [--accessibility] OUTPUT.png [TREE]
+//
+// --accessibility prints the screen reader's elements in reading order, one a line: label, traits in
+// hexadecimal, frame.
 //
 // A view of the tree is a dictionary: "class" (a registered view class, UXView when absent),
 // "frame" [x, y, width, height], "backgroundColor" and "borderColor" ("#RRGGBB" or
@@ -59,6 +62,7 @@
 #include "platform/draw/GFLine.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXBackdropView.h"
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
 #include "platform/ui/UXBackdropViewSettings.h"
 #include "platform/ui/UXBlurEffect.h"
 #include "platform/ui/UXColor.h"
@@ -129,6 +133,7 @@ struct Options {
     bool landscape = false;
     GFFloat scale = 0;
     bool describe = false;
+    bool accessibility = false;
     std::string art;
     std::string output;
     std::string tree;
@@ -141,6 +146,7 @@ Options parse(ToolArguments& args) {
         else if (args.take("--landscape")) o.landscape = true;
         else if (args.take("--scale")) o.scale = args.takeNumber("--scale", 1, 4);
         else if (args.take("--describe")) o.describe = true;
+        else if (args.take("--accessibility")) o.accessibility = true;
         else if (args.take("--art")) o.art = args.takeWord("--art");
         else if (args.nextIsOption() || !o.tree.empty()) args.failUnexpected();
         else (o.output.empty() ? o.output : o.tree) = args.takeWord("OUTPUT.png");
@@ -526,6 +532,10 @@ int render(ToolArguments& args) {
         return 1;
     }
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
+    if (o.accessibility) {
+        for (const std::string& line : UXAccessibilityDriver::makeForWindow(window.get())->describeElements())
+            std::printf("%s\n", line.c_str());
+    }
     return 0;
 }
 

@@ -304,3 +304,22 @@ TEST_F(UXRender, DrawsTheLibraryGridInItsStates) {
     ASSERT_TRUE(shelf && kept);
     EXPECT_LT(differingShare(*shelf, *kept, 24), 0.002);
 }
+
+TEST_F(UXRender, PrintsTheScreenReadersElementsInReadingOrder) {
+    std::ofstream(at("screen.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
+        {"class": "UXNavigationBar", "frame": [0, 0, 768, 44], "title": "Book", "items": ["Edit"]},
+        {"class": "UXTableView", "frame": [0, 44, 768, 300], "sections": [
+            {"header": "Reading", "rows": ["Atlas", "Harbour"]}]},
+        {"frame": [0, 600, 200, 60], "text": "Footer"},
+        {"frame": [0, 700, 200, 60], "text": "Hidden", "hidden": true}]})";
+    ASSERT_EQ(run("--device tablet --scale 1 --accessibility " + at("out.png") + " " + at("screen.json")), 0)
+        << read("stderr");
+    std::string lines = read("stdout");
+    size_t at = 0;
+    for (const char* line : {"Book 0x40 ", "Edit 0x1 ", "Reading 0x40 ", "Atlas 0x40 ", "Harbour 0x40 ", "Footer 0x40 {0, 600, 200, 60}"}) {
+        size_t found = lines.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << lines;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 6) << lines;  // nothing empty or hidden is read
+}

@@ -1,0 +1,115 @@
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/accessibility/UXAccessibility.h"
+
+#include <algorithm>
+
+OB_REGISTERS(UXAccessibilityDriver);
+
+namespace {
+
+UXWindow* frontWindow() {
+    if (UXApplication* app = UXApplication::sharedApplication()) {
+        if (UXWindow* w = app->_accessibilityMainWindow()) return w;
+    }
+    if (UXWindow* key = UXWindow::keyWindow()) return key;
+    std::vector<Ref<UXWindow>> all = UXWindow::windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (!(*it)->isHidden()) return it->get();
+    return nullptr;
+}
+
+}  // namespace
+
+Ref<UXAccessibilityDriver> UXAccessibilityDriver::make() {
+    Ref<UXAccessibilityDriver> d = makeForWindow(nullptr);
+    d->_followsKeyWindow = true;
+    return d;
+}
+
+Ref<UXAccessibilityDriver> UXAccessibilityDriver::makeForWindow(UXWindow* window) {
+    Ref<UXAccessibilityDriver> d = adopt(new UXAccessibilityDriver());
+    d->_window = window;
+    Weak<UXAccessibilityDriver> weak = d.get();
+    d->_observer = UXAccessibility::addObserver([weak](UXAccessibilityNotifications n, const OBValue& argument) {
+        if (Ref<UXAccessibilityDriver> self = weak.lock()) self->_notifications.push_back({n, argument});
+    });
+    UXAccessibility::loadSupport();
+    return d;
+}
+
+UXAccessibilityDriver::~UXAccessibilityDriver() { UXAccessibility::removeObserver(_observer); }
+
+UXWindow* UXAccessibilityDriver::window() const { return _followsKeyWindow ? frontWindow() : _window.lock().get(); }
+
+std::vector<Ref<OBObject>> UXAccessibilityDriver::elements() const {
+    return UXAccessibility::elementsInReadingOrder(window());
+}
+
+std::string UXAccessibilityDriver::describe(OBObject* element) {
+    GFRect f = UXAccessibility::frame(element);
+    return obStringWithFormat("%@ 0x%llx {%g, %g, %g, %g}", UXAccessibility::label(element),
+                              (unsigned long long)UXAccessibility::traits(element), f.origin.x, f.origin.y,
+                              f.size.width, f.size.height);
+}
+
+std::vector<std::string> UXAccessibilityDriver::describeElements() const {
+    std::vector<std::string> lines;
+    for (auto& e : elements()) lines.push_back(describe(e.get()));
+    return lines;
+}
+
+void UXAccessibilityDriver::focus(OBObject* element) {
+    static const OBSel lost = obSel("accessibilityElementDidLoseFocus");
+    static const OBSel gained = obSel("accessibilityElementDidBecomeFocused");
+    if (element == _focused.get()) return;
+    Ref<OBObject> old = std::move(_focused);
+    _focused = Ref<OBObject>(element);
+    if (old) obSend<void>(old, lost);
+    if (_focused) obSend<void>(_focused, gained);
+}
+
+bool UXAccessibilityDriver::moveFocus(int step) {
+    std::vector<Ref<OBObject>> all = elements();
+    if (all.empty()) return false;
+    auto at = std::find_if(all.begin(), all.end(), [&](const Ref<OBObject>& e) { return e.get() == _focused.get(); });
+    int64_t index;
+    if (at == all.end()) {
+        index = step > 0 ? 0 : int64_t(all.size()) - 1;
+    } else {
+        index = (at - all.begin()) + step;
+        if (index < 0 || index >= int64_t(all.size())) return false;
+    }
+    focus(all[size_t(index)].get());
+    return true;
+}
+
+bool UXAccessibilityDriver::focusNext() { return moveFocus(1); }
+bool UXAccessibilityDriver::focusPrevious() { return moveFocus(-1); }
+
+bool UXAccessibilityDriver::activate() {
+    static const OBSel sel = obSel("accessibilityActivate");
+    return _focused && obSend<bool>(_focused, sel);
+}
+
+bool UXAccessibilityDriver::scrollPage(UXAccessibilityScrollDirection direction) {
+    static const OBSel sel = obSel("accessibilityScroll:");
+    // Containers may form a cycle: each is asked once, and no more than the walk's depth.
+    std::vector<const OBObject*> asked;
+    for (Ref<OBObject> o = _focused ? _focused : Ref<OBObject>(window());
+         o && asked.size() < size_t(UXAccessibility::MaximumDepth); o = UXAccessibility::container(o.get())) {
+        if (std::find(asked.begin(), asked.end(), o.get()) != asked.end()) break;
+        asked.push_back(o.get());
+        if (obSend<bool>(o, sel, int64_t(direction))) return true;
+    }
+    return false;
+}
+
+void UXAccessibilityDriver::obRegister(OBRegistry& r) {
+    r.def<UXAccessibilityDriver, OBObject>("UXAccessibilityDriver").factory({});
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A headless screen reader: reads the key window's elements in reading order,
+// moves its focus over them (telling the elements), activates the focused one,
+// scrolls by page from it up through its containers, and records every
+// accessibility notification posted while it lives. Main thread only.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/ui/accessibility/UXAccessibilityConstants.h"
+
+#include <string>
+#include <vector>
+
+class OBRegistry;
+class UXWindow;
+
+class UXAccessibilityDriver : public OBObject {
+public:
+    struct Notification {
+        UXAccessibilityNotifications number;
+        OBValue argument;
+    };
+
+    // A driver of the key window (the frontmost visible one when none is key); loads the support.
+    static Ref<UXAccessibilityDriver> make();
+    // A driver of one window.
+    static Ref<UXAccessibilityDriver> makeForWindow(UXWindow* window);
+    ~UXAccessibilityDriver() override;
+
+    UXWindow* window() const;
+    std::vector<Ref<OBObject>> elements() const;
+    // One line per element: label, traits in hexadecimal, frame.
+    std::vector<std::string> describeElements() const;
+    static std::string describe(OBObject* element);
+
+    OBObject* focusedElement() const noexcept { return _focused.get(); }
+    // Moves the focus to the element (none clears it); the old one hears it lost focus.
+    void focus(OBObject* element);
+    // Moves to the next or previous element in reading order; false at either end.
+    bool focusNext();
+    bool focusPrevious();
+    // Sends `accessibilityActivate` to the focused element; false when nothing is focused or it declined.
+    bool activate();
+    // Sends `accessibilityScroll:` to the focused element and up its containers until one scrolls.
+    bool scrollPage(UXAccessibilityScrollDirection direction);
+
+    const std::vector<Notification>& notifications() const noexcept { return _notifications; }
+    void clearNotifications() { _notifications.clear(); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    UXAccessibilityDriver() = default;
+    bool moveFocus(int step);
+
+    Weak<UXWindow> _window;
+    bool _followsKeyWindow = false;
+    Ref<OBObject> _focused;
+    std::vector<Notification> _notifications;
+    int _observer = 0;
+};

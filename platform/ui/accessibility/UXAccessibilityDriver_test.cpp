@@ -1,0 +1,118 @@
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
+
+#include "platform/ui/UXScrollView.h"
+#include "platform/ui/accessibility/UXAccessibilityElement.h"
+#include "platform/ui/accessibility/UXAccessibilityTesting.h"
+
+namespace {
+
+// Counts the focus callbacks it hears.
+class TFocusable : public UXAccessibilityElement {
+public:
+    static Ref<TFocusable> make(std::string label) {
+        static bool registered = [] {
+            OBRegistry::shared()
+                .def<TFocusable, UXAccessibilityElement>("TFocusable")
+                .function("accessibilityElementDidBecomeFocused",
+                          +[](OBObject* self, OBSel) { static_cast<TFocusable*>(self)->events.push_back("gained"); })
+                .function("accessibilityElementDidLoseFocus",
+                          +[](OBObject* self, OBSel) { static_cast<TFocusable*>(self)->events.push_back("lost"); });
+            return true;
+        }();
+        (void)registered;
+        Ref<TFocusable> f = adopt(new TFocusable());
+        obSend<void>(f.get(), obSel("setAccessibilityLabel:"), std::move(label));
+        return f;
+    }
+    std::vector<std::string> events;
+};
+
+}  // namespace
+
+TEST_F(UXAccessibilityTest, DriverReadsTheKeyWindowInOrderAndMovesFocus) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    window->addSubview(label("Library", {{0, 0}, {320, 40}}).get());
+    Ref<UXButton> edit = button("Edit", {{0, 40}, {80, 40}});
+    window->addSubview(edit.get());
+    Ref<UXView> strip = UXView::make();
+    strip->setFrame({{0, 100}, {320, 40}});
+    Ref<TFocusable> first = TFocusable::make("first"), second = TFocusable::make("second");
+    send(first.get(), "setAccessibilityFrame:", GFRectMake(0, 100, 160, 40));
+    send(strip.get(), "setAccessibilityElements:", std::vector<Ref<OBObject>>{first, second});
+    window->addSubview(strip.get());
+    Ref<UXLabel> hidden = label("Hidden", {{0, 200}, {320, 40}});
+    hidden->setHidden(true);
+    window->addSubview(hidden.get());
+
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::make();
+    EXPECT_EQ(driver->window(), window.get());
+    EXPECT_EQ(labels(driver->elements()), (std::vector<std::string>{"Library", "Edit", "first", "second"}));
+    EXPECT_EQ(driver->describeElements()[0], "Library 0x40 {0, 0, 320, 40}");
+    EXPECT_EQ(driver->describeElements()[2], "first 0x0 {0, 100, 160, 40}");
+
+    // With nothing focused, backwards starts at the last element.
+    EXPECT_TRUE(driver->focusPrevious());
+    EXPECT_EQ(driver->focusedElement(), second.get());
+    driver->focus(nullptr);
+    EXPECT_TRUE(driver->focusNext());
+    EXPECT_EQ(UXAccessibility::label(driver->focusedElement()), "Library");
+    EXPECT_TRUE(driver->focusNext() && driver->focusNext() && driver->focusNext());
+    EXPECT_EQ(driver->focusedElement(), second.get());
+    EXPECT_FALSE(driver->focusNext());
+    EXPECT_TRUE(driver->focusPrevious());
+    EXPECT_EQ(first->events, (std::vector<std::string>{"gained", "lost", "gained"}));
+    EXPECT_EQ(second->events, (std::vector<std::string>{"gained", "lost", "gained", "lost"}));
+
+    // A sheet made modal takes the whole reading.
+    Ref<UXView> sheet = UXView::make();
+    sheet->setFrame({{0, 300}, {320, 100}});
+    sheet->addSubview(button("Done", {{0, 0}, {80, 40}}).get());
+    send(sheet.get(), "setAccessibilityViewIsModal:", true);
+    window->addSubview(sheet.get());
+    EXPECT_EQ(labels(driver->elements()), (std::vector<std::string>{"Done"}));
+}
+
+TEST_F(UXAccessibilityTest, DriverActivatesScrollsAndRecordsNotifications) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXScrollView> scroll = UXScrollView::make({{0, 0}, {320, 400}});
+    scroll->setContentSize({320, 1200});
+    window->addSubview(scroll.get());
+    Ref<UXButton> buy = button("Buy", {{10, 10}, {80, 40}});
+    scroll->addSubview(buy.get());
+    Ref<TTapCounter> taps = TTapCounter::make();
+    buy->addTarget_action_forControlEvents(taps.get(), obSel("tapped:"), UXControlEventTouchUpInside);
+
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window.get());
+    EXPECT_FALSE(driver->activate());  // nothing focused yet
+    ASSERT_TRUE(driver->focusNext());
+    EXPECT_TRUE(driver->activate());
+    EXPECT_EQ(taps->taps, 1);
+
+    // The button does not scroll; its container does, a page at a time.
+    EXPECT_TRUE(driver->scrollPage(UXAccessibilityScrollDirectionDown));
+    EXPECT_EQ(scroll->contentOffset().y, 400);
+    EXPECT_TRUE(driver->scrollPage(UXAccessibilityScrollDirectionUp));
+    EXPECT_FALSE(driver->scrollPage(UXAccessibilityScrollDirectionUp));
+    EXPECT_FALSE(driver->scrollPage(UXAccessibilityScrollDirectionLeft));
+
+    send(buy.get(), "_accessibilityIgnoreNextNotification:", uint32_t(UXAccessibilityLayoutChangedNotification));
+    UXAccessibility::postNotification(UXAccessibilityLayoutChangedNotification, OBValue(buy));
+    UXAccessibility::postNotification(UXAccessibilityLayoutChangedNotification, OBValue(buy));
+    const auto& heard = driver->notifications();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].number, UXAccessibilityPageScrolledNotification);
+    EXPECT_EQ(heard[0].argument.string(), "Page 2 of 3");
+    EXPECT_EQ(heard[1].argument.string(), "Page 1 of 3");
+    EXPECT_EQ(heard[2].number, UXAccessibilityLayoutChangedNotification);
+    EXPECT_EQ(heard[2].argument.objectPointer(), buy.get());
+}
+
+TEST_F(UXAccessibilityTest, DriverScrollEndsOnACycleOfContainers) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXAccessibilityElement> a = UXAccessibilityElement::make(), b = UXAccessibilityElement::make();
+    send(a.get(), "setAccessibilityContainer:", Ref<OBObject>(b));
+    send(b.get(), "setAccessibilityContainer:", Ref<OBObject>(a));
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window.get());
+    driver->focus(a.get());
+    EXPECT_FALSE(driver->scrollPage(UXAccessibilityScrollDirectionDown));
+}

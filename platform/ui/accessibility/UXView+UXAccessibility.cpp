@@ -1,0 +1,138 @@
+#include "platform/ui/accessibility/UXView+UXAccessibility.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXControl.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityAttributes.h"
+
+#include <algorithm>
+#include <cmath>
+
+OB_REGISTERS_FN(uxRegisterViewAccessibility);
+
+namespace {
+
+using Attrs = UXAccessibilityAttributes;
+
+// On the screen: the frame taken up through the superviews (a window's frame is on the screen).
+GFRect viewFrame(OBObject* self, OBSel) {
+    auto* view = static_cast<UXView*>(self);
+    UXView* parent = view->superview();
+    return Attrs::valueOr(self, &Attrs::frame, parent ? parent->convertRect_toView(view->frame(), nullptr) : view->frame());
+}
+
+Ref<OBObject> viewContainer(OBObject* self, OBSel) {
+    Attrs* a = Attrs::find(self);
+    if (Ref<OBObject> set = a ? a->container.lock() : Ref<OBObject>()) return set;
+    return Ref<OBObject>(static_cast<UXView*>(self)->superview());
+}
+
+// A label with no text, a button with neither title nor image, and either with no size on the
+// screen say nothing: they are not elements.
+bool labelIsElement(OBObject* self, OBSel) {
+    auto* l = static_cast<UXLabel*>(self);
+    return Attrs::valueOr(self, &Attrs::isElement, !l->text().empty() && !GFRectIsEmpty(l->bounds()));
+}
+bool buttonIsElement(OBObject* self, OBSel) {
+    auto* b = static_cast<UXButton*>(self);
+    bool saysSomething = !b->currentTitle().empty() || bool(b->currentImage());
+    return Attrs::valueOr(self, &Attrs::isElement, saysSomething && !GFRectIsEmpty(b->bounds()));
+}
+
+std::string labelText(OBObject* self, OBSel) {
+    return Attrs::valueOr(self, &Attrs::label, static_cast<UXLabel*>(self)->text());
+}
+uint64_t labelTraits(OBObject* self, OBSel) {
+    uint64_t own = static_cast<UXLabel*>(self)->isEnabled() ? UXAccessibilityTraitStaticText
+                                                            : UXAccessibilityTraitStaticText | UXAccessibilityTraitNotEnabled;
+    return Attrs::valueOr(self, &Attrs::traits, own);
+}
+
+std::string buttonTitle(OBObject* self, OBSel) {
+    return Attrs::valueOr(self, &Attrs::label, static_cast<UXButton*>(self)->currentTitle());
+}
+uint64_t buttonTraits(OBObject* self, OBSel) {
+    uint64_t own = static_cast<UXButton*>(self)->isEnabled() ? UXAccessibilityTraitButton
+                                                             : UXAccessibilityTraitButton | UXAccessibilityTraitNotEnabled;
+    return Attrs::valueOr(self, &Attrs::traits, own);
+}
+
+// A control activates as a tap inside it would.
+bool controlActivate(OBObject* self, OBSel) {
+    auto* control = static_cast<UXControl*>(self);
+    if (!control->isEnabled()) return false;
+    control->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    return true;
+}
+
+// "Page n of m" along the axis the content is longer on.
+std::string scrollStatus(OBObject* self, OBSel) {
+    auto* scroll = static_cast<UXScrollView*>(self);
+    GFSize page = scroll->bounds().size;
+    GFSize content = scroll->contentSize();
+    bool vertical = content.height - page.height >= content.width - page.width;
+    double length = vertical ? page.height : page.width;
+    double extent = vertical ? content.height : content.width;
+    double offset = vertical ? scroll->contentOffset().y : scroll->contentOffset().x;
+    if (length <= 0) return {};
+    int64_t pages = std::max<int64_t>(1, int64_t(std::ceil(extent / length)));
+    int64_t current = std::clamp<int64_t>(int64_t(std::floor(offset / length + 0.5)) + 1, 1, pages);
+    return obStringWithFormat("Page %lld of %lld", (long long)current, (long long)pages);
+}
+
+// Down and next show the content below, up and previous the content above; left shows the
+// content to the right (the finger moves left), right the content to the left.
+bool scrollByPage(OBObject* self, OBSel, int64_t direction) {
+    auto* scroll = static_cast<UXScrollView*>(self);
+    GFSize page = scroll->bounds().size;
+    GFSize content = scroll->contentSize();
+    GFPoint offset = scroll->contentOffset();
+    GFPoint target = offset;
+    switch (direction) {
+        case UXAccessibilityScrollDirectionDown:
+        case UXAccessibilityScrollDirectionNext: target.y += page.height; break;
+        case UXAccessibilityScrollDirectionUp:
+        case UXAccessibilityScrollDirectionPrevious: target.y -= page.height; break;
+        case UXAccessibilityScrollDirectionLeft: target.x += page.width; break;
+        case UXAccessibilityScrollDirectionRight: target.x -= page.width; break;
+        default: return false;
+    }
+    target.x = std::clamp(target.x, 0.0, std::max(0.0, content.width - page.width));
+    target.y = std::clamp(target.y, 0.0, std::max(0.0, content.height - page.height));
+    if (GFPointEqualToPoint(target, offset)) return false;
+    scroll->setContentOffset(target);
+    static const OBSel statusSel = obSel("_accessibilityScrollStatus");
+    UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification,
+                                      OBValue(obSend<std::string>(self, statusSel)));
+    return true;
+}
+
+void doesNothing(OBObject*, OBSel) {}
+
+}  // namespace
+
+void uxRegisterViewAccessibility(OBRegistry& r) {
+    r.extend<UXView>()
+        .function("accessibilityFrame", viewFrame)
+        .function("accessibilityContainer", viewContainer);
+    r.extend<UXLabel>()
+        .function("isAccessibilityElement", labelIsElement)
+        .function("accessibilityLabel", labelText)
+        .function("accessibilityTraits", labelTraits);
+    r.extend<UXControl>().function("accessibilityActivate", controlActivate);
+    r.extend<UXButton>()
+        .function("isAccessibilityElement", buttonIsElement)
+        .function("accessibilityLabel", buttonTitle)
+        .function("accessibilityTraits", buttonTraits);
+    r.extend<UXScrollView>()
+        .function("accessibilityScroll:", scrollByPage)
+        .function("_accessibilityScrollStatus", scrollStatus);
+    r.extend<UXApplication>().function("accessibilityInitialize", doesNothing);
+}
