@@ -20,8 +20,9 @@ double now() { return OBClock::shared().now(); }
 
 double clampPercent(double p) { return std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : 0; }
 
-// Puts the layer's anchor on the pivot edge, the frame unchanged, and turns it there by the angle in perspective.
-void turnAbout(UXView* view, GFFloat anchorX, GFFloat angle, GFFloat width) {
+// Puts the layer's anchor on the pivot edge, the frame unchanged, and turns it there by the angle. The eye
+// stands over the middle of the page at rest (eyeX from the pivot), so a page standing upright still shows.
+void turnAbout(UXView* view, GFFloat anchorX, GFFloat angle, GFFloat eyeX, GFFloat width) {
     UXLayer* layer = view->layer();
     if (layer->anchorPoint().x != anchorX || layer->anchorPoint().y != 0.5) {
         GFRect f = view->frame();
@@ -29,8 +30,10 @@ void turnAbout(UXView* view, GFFloat anchorX, GFFloat angle, GFFloat width) {
         layer->setPosition({f.origin.x + anchorX * f.size.width, f.origin.y + f.size.height / 2});
     }
     UXTransform3D perspective;
-    perspective.m34 = width > 0 ? -1 / (3 * width) : 0;
-    layer->setTransform(UXTransform3DConcat(UXTransform3DMakeRotation(angle, 0, 1, 0), perspective));
+    perspective.m34 = width > 0 ? -1 / (4 * width) : 0;
+    UXTransform3D t = UXTransform3DConcat(UXTransform3DMakeRotation(angle, 0, 1, 0), UXTransform3DMakeTranslation(-eyeX, 0, 0));
+    t = UXTransform3DConcat(UXTransform3DConcat(t, perspective), UXTransform3DMakeTranslation(eyeX, 0, 0));
+    layer->setTransform(t);
 }
 }  // namespace
 
@@ -124,9 +127,10 @@ void FLPageCurl::setPercent(double percent) {
     if (_curlPages.empty() || !_container.lock()) return;
     const bool left = turnsLeftward();
     const GFFloat theta = GFFloat(_percent * std::numbers::pi), width = _pageFrame.size.width;
-    turnAbout(_curlPages.front().get(), left ? 0 : 1, left ? -theta : theta, width);
+    const GFFloat eye = left ? width / 2 : -width / 2;
+    turnAbout(_curlPages.front().get(), left ? 0 : 1, left ? -theta : theta, eye, width);
     if (UXView* back = _backPage ? _backPage.get() : _backFace.get())
-        turnAbout(back, left ? 1 : 0, left ? GFFloat(std::numbers::pi) - theta : theta - GFFloat(std::numbers::pi), width);
+        turnAbout(back, left ? 1 : 0, left ? GFFloat(std::numbers::pi) - theta : theta - GFFloat(std::numbers::pi), eye, width);
 }
 
 void FLPageCurl::restorePages() {
