@@ -19,7 +19,7 @@ Ref<FLPageCurlManager> FLPageCurlManager::makeWithContext(OBObject* context) {
 void FLPageCurlManager::initWithContext(OBObject* context) {
     _context = Weak<OBObject>(context);
     _queue.clear();
-    _queue.reserve(initialQueueCapacity);
+    for (int64_t& n : _queuedOfType) n = 0;
     _spineLocation = 1;
 }
 
@@ -47,6 +47,11 @@ OBArray FLPageCurlManager::pageCurlsArray() const {
     OBArray list;
     for (const auto& c : _queue) list.push_back(OBValue(Ref<OBObject>(c.get())));
     return list;
+}
+
+void FLPageCurlManager::enqueue(const Ref<FLPageCurl>& curl) {
+    _queue.push_back(curl);
+    ++_queuedOfType[curl->type()];
 }
 
 bool FLPageCurlManager::contains(const FLPageCurl* curl) const {
@@ -93,11 +98,12 @@ void FLPageCurlManager::curlPages_backPage_inContainer_curlPage(const std::vecto
     configure(curl.get(), pages.size() > 1 ? 2 : _spineLocation);
     curl->setPostedStart(true);
     OBNotificationCenter::defaultCenter()->postNotificationName_object(kDXTestDriverCurlAnimationStart, this);
-    _queue.push_back(curl);
+    enqueue(curl);
     startQueuedCurls();
 }
 
 bool FLPageCurlManager::killACurl(int32_t type) {
+    if (type < 0 || type > FLPageCurlTypeManualBackward || _queuedOfType[type] == 0) return false;
     auto last = std::find_if(_queue.rbegin(), _queue.rend(), [&](const Ref<FLPageCurl>& c) { return c->type() == type; });
     if (last == _queue.rend()) return false;
     Ref<FLPageCurl> curl = *last;
@@ -109,23 +115,26 @@ bool FLPageCurlManager::killACurl(int32_t type) {
 }
 
 bool FLPageCurlManager::isRunningAutomatic() const {
-    return std::any_of(_queue.begin(), _queue.end(),
-                       [](const Ref<FLPageCurl>& c) { return !c->isManual() && c->state() == FLPageCurlStateRunning; });
+    return _runningAutomatic && _runningAutomatic->state() == FLPageCurlStateRunning;
 }
 
 void FLPageCurlManager::startQueuedCurls() {
     if (_starting) return;
     _starting = true;
     Ref<FLPageCurlManager> keep(this);
-    // What the delegate does meanwhile may change the queue: only what is still queued starts.
-    for (const Ref<FLPageCurl>& curl : std::vector<Ref<FLPageCurl>>(_queue)) {
-        if (isRunningAutomatic()) break;
-        if (curl->state() != FLPageCurlStateQueued || !contains(curl.get())) continue;
-        auto held = _delegate.lock();
-        if (held) held->pageCurlManager_willBeginCurl(this, curl.get());
-        if (curl->state() != FLPageCurlStateQueued || !contains(curl.get())) continue;
+    // What the delegate does meanwhile may change the queue: each round looks again for the first curl
+    // still waiting, and only a curl still waiting after willBegin starts.
+    while (!isRunningAutomatic()) {
+        auto next = std::find_if(_queue.begin(), _queue.end(),
+                                 [](const Ref<FLPageCurl>& c) { return c->state() == FLPageCurlStateQueued; });
+        if (next == _queue.end()) break;
+        Ref<FLPageCurl> curl = *next;
+        if (auto held = _delegate.lock()) held->pageCurlManager_willBeginCurl(this, curl.get());
+        if (curl->state() != FLPageCurlStateQueued) continue;
+        _runningAutomatic = curl;
         curl->start();
-        if (curl->state() == FLPageCurlStateRunning) tell(OB_SEL("pageCurlManager:didBeginCurl:"), curl.get(), &FLPageCurlManagerDelegate::pageCurlManager_didBeginCurl);
+        if (curl->state() == FLPageCurlStateRunning)
+            tell(OB_SEL("pageCurlManager:didBeginCurl:"), curl.get(), &FLPageCurlManagerDelegate::pageCurlManager_didBeginCurl);
     }
     _starting = false;
 }
@@ -139,7 +148,7 @@ Ref<FLPageCurl> FLPageCurlManager::beginManualCurl_atLocation_inPage_fromPages_b
     Ref<FLPageCurl> curl = FLPageCurl::makeManual(forward, page, pages, backPage, container);
     configure(curl.get(), pages.size() > 1 ? 2 : _spineLocation);
     if (auto held = _delegate.lock()) held->pageCurlManager_willBeginCurl(this, curl.get());
-    _queue.push_back(curl);
+    enqueue(curl);
     curl->start(location);
     tell(OB_SEL("pageCurlManager:didBeginCurl:"), curl.get(), &FLPageCurlManagerDelegate::pageCurlManager_didBeginCurl);
     return curl;
@@ -166,7 +175,7 @@ void FLPageCurlManager::killAllCurls() {
     // Nothing queued starts while the rest are killed; what the delegate queues meanwhile starts after.
     const bool wasStarting = _starting;
     _starting = true;
-    for (const Ref<FLPageCurl>& curl : std::vector<Ref<FLPageCurl>>(_queue)) curl->killCurl();
+    for (const Ref<FLPageCurl>& curl : std::vector<Ref<FLPageCurl>>(_queue.begin(), _queue.end())) curl->killCurl();
     _starting = wasStarting;
     startQueuedCurls();
 }
@@ -180,6 +189,8 @@ void FLPageCurlManager::pageCurl_finished(FLPageCurl* curl, bool) {
     if (at == _queue.end()) return curl->restorePages();
     if (curl->postedStart()) OBNotificationCenter::defaultCenter()->postNotificationName_object(kDXTestDriverCurlAnimationEnd, this);
     _queue.erase(at);
+    --_queuedOfType[curl->type()];
+    if (_runningAutomatic == ended) _runningAutomatic = nullptr;
     curl->restorePages();
     const int32_t state = curl->state();
     if (auto held = _delegate.lock())

@@ -12,6 +12,7 @@
 #include "platform/core/OBValue.h"
 #include "platform/core/OBWeakDelegate.h"
 
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,7 @@ inline constexpr std::string_view kDXTestDriverCurlAnimationEnd = "kDXTestDriver
 
 class FLPageCurlManager : public OBObject {
 public:
+    // Room for ten curls from the start, as the reader expects; the queue grows past it.
     static constexpr size_t initialQueueCapacity = 10;
     // Ours where the delegate does not say: a whole turn, and no delay.
     static constexpr double defaultDuration = 0.4;
@@ -64,7 +66,7 @@ public:
     void killAllCurls();
     // Curls not ended yet, running ones included.
     int64_t numberOfQueuedCurls() const noexcept { return int64_t(_queue.size()); }
-    const std::vector<Ref<FLPageCurl>>& pageCurls() const noexcept { return _queue; }
+    const std::deque<Ref<FLPageCurl>>& pageCurls() const noexcept { return _queue; }
     OBArray pageCurlsArray() const;
 
     // From a curl, once it ended.
@@ -74,6 +76,7 @@ public:
 
 private:
     bool contains(const FLPageCurl* curl) const;
+    void enqueue(const Ref<FLPageCurl>& curl);
     void configure(FLPageCurl* curl, int64_t spine);
     // Starts the head of the queue when nothing runs; only curls still queued start.
     void startQueuedCurls();
@@ -96,6 +99,9 @@ private:
     unsigned _answers = 0;
     Ref<UXColor> _pageColor, _backColor;
     int64_t _spineLocation = 1;
-    std::vector<Ref<FLPageCurl>> _queue;
+    // A deque: curls end at the head. Its first block holds more than the ten curls a reader queues.
+    std::deque<Ref<FLPageCurl>> _queue;
+    Ref<FLPageCurl> _runningAutomatic;
+    int64_t _queuedOfType[4] = {};  // so a turn need not look through a long queue for an opposing curl
     bool _starting = false;
 };
