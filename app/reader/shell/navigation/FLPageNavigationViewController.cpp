@@ -11,6 +11,12 @@ int64_t FLPageNavigationDelegate::pageNavigationCurrentReadAloudPageOffset(FLPag
     return FLPageNavigationViewController::NotFound;
 }
 
+int32_t FLPageNavigationViewController::pageOffset32() const noexcept {
+    return _pageOffset > std::numeric_limits<int32_t>::max() || _pageOffset < std::numeric_limits<int32_t>::min()
+               ? std::numeric_limits<int32_t>::max()
+               : int32_t(_pageOffset);
+}
+
 void FLPageNavigationViewController::setPageCount(int64_t count) { obSend<void>(this, OB_SEL("setPageCount:"), count); }
 
 OBArray FLPageNavigationViewController::viewControllers() { return obSend<OBArray>(this, OB_SEL("viewControllers")); }
@@ -40,7 +46,8 @@ void FLPageNavigationViewController::obRegister(OBRegistry& r) {
         .property("dataSource", &C::dataSource, &C::setDataSource)
         .exposed("pageCount", &C::pageCount)
         .dispatched("setPageCount:", &C::impl_setPageCount)
-        .property("pageOffset", &C::pageOffset, &C::setPageOffset)
+        .exposed("pageOffset", &C::pageOffset32)
+        .exposed("setPageOffset:", &C::setPageOffset)
         .dispatched("viewControllers", &C::impl_viewControllers)
         .dispatched("setViewControllers:direction:animated:completion:", &C::impl_setViewControllers)
         .dispatched("visiblePages", &C::impl_visiblePages)

@@ -35,6 +35,9 @@ public:
     // Dispatched, so the scroller hears it.
     void setPageCount(int64_t count);
     int64_t pageOffset() const noexcept { return _pageOffset; }
+    // "pageOffset" as the runtime answers it, in 32 bits as outside readers check it: NotFound and
+    // anything past the range read as the largest 32-bit value.
+    int32_t pageOffset32() const noexcept;
     void setPageOffset(int64_t offset) { _pageOffset = offset; }
 
     // Dispatched; none, nothing, (NotFound, 0), none, nothing and YES here.

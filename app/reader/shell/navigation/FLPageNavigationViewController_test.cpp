@@ -1,6 +1,8 @@
 #include "app/reader/shell/navigation/FLPageNavigationViewController.h"
 
+#include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXTesting.h"
@@ -41,6 +43,22 @@ TEST(FLPageNavigationViewController, TheContentViewImageIsASnapshotOfTheContentV
     Ref<UXImage> image = nav->contentViewImage();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), (GFSize{30, 20}));
+}
+
+
+TEST(FLPageNavigationViewController, AnswersTheValidationRowsWithTheirEncodings) {
+    using R = OBValidationRow;
+    const std::vector<R> rows = {
+        {R::KindOf, "FLPageScrollerViewController", "FLPageNavigationViewController"},
+        {R::Method, "FLPageNavigationViewController", "pageOffset", "i"},
+        {R::Method, "FLPageNavigationViewController", "turnToPageNumber:animated:", "v", {"q", "B"}},
+    };
+    for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
+    Ref<FLPageNavigationViewController> nav = FLPageNavigationViewController::make();
+    nav->setPageOffset(FLPageNavigationViewController::NotFound);
+    EXPECT_EQ(obValueForKey(nav.get(), "pageOffset").longLongValue(), std::numeric_limits<int32_t>::max());
+    nav->setPageOffset(12);
+    EXPECT_EQ(obValueForKey(nav.get(), "pageOffset").longLongValue(), 12);
 }
 
 }  // namespace
