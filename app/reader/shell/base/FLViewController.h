@@ -26,10 +26,6 @@ public:
     void setLayoutDirection(int64_t direction) { _layoutDirection = direction; }
     bool isRightToLeft() const noexcept { return _layoutDirection != 0; }
 
-    // Dispatched (from VXViewController): also dismisses the overlay, without animation.
-    // Subclasses extend it and call up.
-    void impl_releaseViews();
-
     // The overlay showing now: presented by this controller, else the kit's current popover.
     bool isShowingOverlay() const;
     // Dismisses the overlay, then runs the block once; with none, runs the block at once.
@@ -59,6 +55,8 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    // releaseViews (dispatched by VXViewController) also dismisses the overlay; subclasses extend it and call up.
+    void impl_releaseViews();
     // Presents as a popover anchored by `anchor` (it sets the item or the view on the popover).
     void showOverlay(UXViewController* controller, bool popoverOnPhone, std::vector<Ref<UXView>> passthroughViews,
                      UXColor* backgroundColor, const std::function<void(UXPopoverPresentationController*)>& anchor);
