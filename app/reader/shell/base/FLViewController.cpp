@@ -94,6 +94,12 @@ void FLViewController::obRegister(OBRegistry& r) {
         .dispatched("releaseViews", &C::impl_releaseViews)
         .exposed("dismissCurrentPopover", &C::dismissCurrentPopover)
         .exposed("barButtonItemForButton:", &C::barButtonItemForButton)
+        .exposed("showOverlayViewController:fromItem:popoverOnPhone:passthroughViews:popoverBackgroundColor:",
+                 &C::showOverlayViewController_fromItem_popoverOnPhone_passthroughViews_popoverBackgroundColor)
+        .exposed("showOverlayViewController:fromView:popoverOnPhone:popoverBackgroundColor:",
+                 &C::showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor)
+        .exposed("showStandardOverlayViewController:fromBarButtonItem:popoverBackgroundColor:",
+                 &C::showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor)
         .exposed("hideOverlayViewController:", &C::hideOverlayViewController)
         .exposed("adaptivePresentationStyleForPresentationController:", &C::adaptivePresentationStyleForPresentationController)
         .exposed("popoverPresentationControllerDidDismissPopover:", &C::popoverPresentationControllerDidDismissPopover);
