@@ -78,8 +78,8 @@ void FLPageScrollerPageViewController::tellPageView(OBSel selector) {
 
 void FLPageScrollerPageViewController::scrollViewDidScroll(UXScrollView* scrollView) {
     // A scroll that comes with a zoom step is part of the zoom.
-    if (_configuring || scrollView->isZooming() || _annotationsHidden || scrollView->zoomScale() != _seenZoomScale ||
-        isZoomedOut())
+    if (_configuring || scrollView->isZooming() || _annotationsHidden || _showPending ||
+        scrollView->zoomScale() != _seenZoomScale || isZoomedOut())
         return;
     tellPageView(OB_SEL("hostViewDidScroll"));
 }
@@ -90,17 +90,30 @@ void FLPageScrollerPageViewController::scrollViewWillBeginZooming_withView(UXScr
 
 void FLPageScrollerPageViewController::scrollViewDidZoom(UXScrollView* scrollView) {
     _seenZoomScale = scrollView->zoomScale();
-    if (_configuring || scrollView->isZooming() || _annotationsHidden) return;
-    _annotationsHidden = true;
-    tellPageView(OB_SEL("hideAllAnnotations"));
+    if (_configuring || scrollView->isZooming()) return;
+    if (!_annotationsHidden) {
+        _annotationsHidden = true;
+        tellPageView(OB_SEL("hideAllAnnotations"));
+    }
+    // A zoom set without animation is over at once.
+    if (!scrollView->isZoomAnimating()) zoomDidEnd();
 }
 
+// The annotations stay hidden (and the page hears no scrolls) until they show again; a zoom begun
+// meanwhile keeps them hidden until its own end.
 void FLPageScrollerPageViewController::zoomDidEnd() {
-    _annotationsHidden = false;
     updateScrolling();
+    if (_showPending) return;
+    _showPending = true;
     Weak<FLPageScrollerPageViewController> weak(this);
     obDispatchAsync(obDispatchGetMainQueue(), [weak] {
-        if (Ref<FLPageScrollerPageViewController> page = weak.lock()) page->tellPageView(OB_SEL("showAllAnnotations"));
+        Ref<FLPageScrollerPageViewController> page = weak.lock();
+        if (!page) return;
+        page->_showPending = false;
+        FLZoomingScrollView* s = page->_zoomingScrollView.get();
+        if (s && (s->isZooming() || s->isZoomAnimating())) return;
+        page->_annotationsHidden = false;
+        page->tellPageView(OB_SEL("showAllAnnotations"));
     });
 }
 

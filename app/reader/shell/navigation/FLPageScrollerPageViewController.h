@@ -24,7 +24,7 @@ public:
     UXView* pageView() const;
     FLZoomingScrollView* zoomingScrollView();
     bool isZoomedOut();
-    // A zoom made without animation has no end of its own: this ends it.
+    // Annotations show again on the next turn.
     void zoomDidEnd();
 
     UXView* viewForZoomingInScrollView(UXScrollView*) override { return pageView(); }
@@ -50,6 +50,7 @@ private:
     Ref<FLZoomingScrollView> _zoomingScrollView;
     GFSize _laidOutSize{};
     bool _annotationsHidden = false;
+    bool _showPending = false;
     bool _configuring = false;
     GFFloat _seenZoomScale = 1;
 };

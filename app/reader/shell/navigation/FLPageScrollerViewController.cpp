@@ -95,7 +95,6 @@ void FLPageScrollerViewController::zoomVisiblePageToFit(bool animated) {
     if (!page || page->isZoomedOut()) return;
     FLZoomingScrollView* s = page->zoomingScrollView();
     s->setZoomScale_animated(s->minimumZoomScale(), animated);
-    if (!animated) page->zoomDidEnd();
 }
 
 // --- Pages ---------------------------------------------------------------------------------------------------
