@@ -29,7 +29,7 @@
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
 // out and draws its "infos" (see ux-render-canvas.h). The library grid: a "VXGridView" shows "grid" covers
 // (see ux-render-grid.h). The reader shell's scrubber, callout, search results, toolbar button and hairline
-// take the keys ux-render-shell.h lists. A top-level "theme" (a theme identifier)
+// take the keys ux-render-shell.h lists, and its page curls and page scroller those ux-render-pages.h lists. A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
@@ -47,6 +47,7 @@
 #include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
+#include "tools/ux-render/ux-render-pages.h"
 
 #include "app/mediacore/controllers/VXSegmentedViewController.h"
 
@@ -344,6 +345,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
         if (!child) return nullptr;
         view->addSubview(child.get());
     }
+    if (!applyPageCurlKeys(view.get(), d)) return nullptr;
     return view;
 }
 
@@ -377,6 +379,7 @@ Ref<UXViewController> buildController(const OBValue& d, const std::string& folde
         if (d["selectedSegment"].isNumber()) segmented->setSelectedIndex(d["selectedSegment"].longLongValue());
     }
     if (auto* table = dynamic_cast<UXTableViewController*>(vc.get())) fillTable(table->tableView(), d);
+    if (!applyPageScrollerKeys(vc.get(), d)) return nullptr;
     if (d["view"].isDictionary()) {
         Ref<UXView> view = build(d["view"], folder, UXScreen::mainScreen()->bounds());
         if (!view) return nullptr;
