@@ -11,6 +11,7 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/storefw/VIHashedDownloadProvider.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
@@ -228,7 +229,7 @@ bool FinishDownloadStepOperation::unzipAsset_unzippedPath_error(const VSMemoryEn
     extract->setSourceFilePath(local);
     extract->setSourceFileType(ExtractFileOperationSourceTypeZip);
     extract->setDestinationFilePath(destination);
-    extract->setQueuePriority(OBOperationQueuePriorityLow);
+    extract->setQualityOfService(OBQualityOfServiceBackground);
     Ref<OBError> failure;
     if (!runSubOperation(extract.get(), &failure)) {
         if (error) *error = failure ? failure : VSError(100, "The file could not be unpacked.");

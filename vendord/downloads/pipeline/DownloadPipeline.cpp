@@ -5,6 +5,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchSource.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/storefw/VIDialog.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
@@ -557,6 +558,28 @@ void DownloadPipeline::_startProcessingDownloadWithTaskState(DownloadsTransactio
     state->setTransferProgress(1.0);
     _markDirty(state, true);
     _setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseProcessing, state->downloadIdentifier(), transaction);
+}
+
+void DownloadPipeline::_queueFinishOperation_withTaskState(VIOperation* operation, PipelineDownloadTaskState* state) {
+    Ref<DownloadsDatabase> db = database();
+    if (!operation || !state || !db) return;
+    _taskStates[operation] = Work{Ref<OBObject>(operation), Ref<PipelineDownloadTaskState>(state), true, {}};
+    operation->setQualityOfService(OBQualityOfServiceBackground);
+    Weak<DownloadPipeline> weak(this);
+    const OBObject* ended = operation;
+    operation->setCompletionBlock([weak, ended] {
+        Ref<DownloadPipeline> self = weak.lock();
+        Ref<DownloadsDatabase> database = self ? self->database() : nullptr;
+        if (!database) return;
+        database->dispatchBlockAsync([weak, ended] {
+            if (Ref<DownloadPipeline> pipeline = weak.lock()) {
+                pipeline->_removeWork(ended);
+                pipeline->_reloadKeepAliveAssertion();
+            }
+        });
+    });
+    _processingOperationQueue->addOperation(operation);
+    _reloadKeepAliveAssertion();
 }
 
 // MARK: - Transfers

@@ -90,6 +90,10 @@ public:
 
     // From the perform operation, on its thread.
     void _performDownloadOperation(PerformDownloadOperation* operation);
+    // Processing, on the database queue: the download's finish operation takes its task state's place and runs
+    // on the processing queue at background priority, keeping the daemon alive. The finishing work makes and
+    // answers it; until then its end only lets its work go.
+    void _queueFinishOperation_withTaskState(VIOperation* operation, PipelineDownloadTaskState* state);
 
     // What the pipeline holds now (tests, logs): downloads being prepared, and downloads with work.
     DownloadIDOrderedSet preparationDownloadIDs() const;

@@ -4,6 +4,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -22,11 +23,17 @@
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
 #include "vendord/downloads/install/DownloadAsset.h"
+#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/install/FinishDownloadOperation.h"
+#include "vendord/downloads/install/FinishDownloadResponse.h"
+#include "vendord/downloads/install/FinishDownloadStepOperation.h"
+#include "vendord/downloads/pipeline/PipelineDownloadTaskState.h"
 #include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/downloads/pipeline/DownloadTransferErrors.h"
 
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -508,5 +515,69 @@ TEST_F(DownloadPipelineTest, AnApplicationDownloadsHandleNamesItForTheWorkspaces
         auto calls = seams()->callsNamed(std::string("-[ApplicationWorkspace ") + selector + "]");
         ASSERT_EQ(calls.size(), 1u) << selector << ": the application's only";
         EXPECT_EQ(calls[0].arguments[0].stringValue(), named);
+    }
+}
+
+namespace {
+// The install step of a finish that waits until the test lets it go.
+class TWaitingStep : public FinishDownloadStepOperation {
+public:
+    static Ref<TWaitingStep> make(Ref<OBDispatchSemaphore> started, Ref<OBDispatchSemaphore> go) {
+        Ref<TWaitingStep> step = adopt(new TWaitingStep());
+        step->_started = std::move(started);
+        step->_go = std::move(go);
+        return step;
+    }
+
+protected:
+    void run() override {
+        _started->signal();
+        _go->wait(OBDispatchTimeForever);
+        Ref<FinishDownloadResponse> response = FinishDownloadResponse::make();
+        response->setResult(FinishDownloadResultSuccess);
+        finishWithDownloadResponse(response.get());
+    }
+
+private:
+    Ref<OBDispatchSemaphore> _started, _go;
+};
+}  // namespace
+
+TEST_F(DownloadPipelineTest, APauseLetsAFinishRunOnAndAStopEndsItAsRemoved) {
+    static bool registered = [] {
+        OBRegistry::shared().def<TWaitingStep, FinishDownloadStepOperation>("TWaitingFinishStep");
+        return true;
+    }();
+    (void)registered;
+    for (int64_t reason : {DownloadPipelineStopReasonPaused, DownloadPipelineStopReasonEnded}) {
+        SCOPED_TRACE(reason);
+        // A download with nothing to fetch stays out of the pipeline until its finish is queued.
+        int64_t id = add({download(VSDownloadKindEBook)}).at(0);
+        Ref<OBDispatchSemaphore> started = OBDispatchSemaphore::make(0), go = OBDispatchSemaphore::make(0);
+        FinishDownloadOperation::setStepFactory([&](std::string_view, FinishDownloadMemoryEntity*) -> Ref<FinishDownloadStepOperation> {
+            return TWaitingStep::make(started, go);
+        });
+        auto answered = std::make_shared<std::atomic<int64_t>>(-1);
+        Ref<FinishDownloadOperation> finish;
+        database->readUsingTransactionBlock([&](DownloadsSession* session) { finish = FinishDownloadOperation::initWithDownloadIdentifier_databaseSession(id, session); });
+        ASSERT_TRUE(finish);
+        finish->setOutputBlock([answered](FinishDownloadOperation*, FinishDownloadResponse* response) { answered->store(response ? response->result() : -2); });
+        database->dispatchBlockSync([&] {
+            Ref<PipelineDownloadTaskState> state = PipelineDownloadTaskState::make();
+            state->setDownloadIdentifier(id);
+            database->pipeline()->_queueFinishOperation_withTaskState(finish.get(), state.get());
+            EXPECT_TRUE(database->pipeline()->holdingKeepAliveAssertion()) << "a finish keeps the daemon alive";
+        });
+        ASSERT_EQ(started->wait(obDispatchTime(OBDispatchTimeNow, int64_t(20e9))), 0) << "the finish runs its step";
+        DownloadIDOrderedSet stopped{id};
+        database->dispatchBlockSync([&] { database->pipeline()->stopDownloadsWithIdentifiers_reason(stopped, reason); });
+        EXPECT_EQ(working(), std::vector<int64_t>{id}) << "the finish is still the download's work";
+        go->signal();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return answered->load() != -1; }, 20));
+        EXPECT_EQ(answered->load(), reason == DownloadPipelineStopReasonPaused ? FinishDownloadResultSuccess : FinishDownloadResultDownloadRemoved)
+            << "a pause lets it run on; a stop answers it removed after its step";
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+        database->dispatchBlockSync([&] { EXPECT_FALSE(database->pipeline()->holdingKeepAliveAssertion()); });
+        FinishDownloadOperation::setStepFactory(nullptr);
     }
 }
