@@ -34,6 +34,8 @@
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
+#include "vendord/downloads/database/Transaction.h"
+#include "vendord/downloads/database/TransactionEntity.h"
 #include "vendord/downloads/pipeline/DownloadDataConsumer.h"
 #include "vendord/downloads/pipeline/DownloadTransferErrors.h"
 #include "vendord/downloads/pipeline/OBURLSessionTask+Daemon.h"
@@ -413,6 +415,7 @@ void DownloadPipeline::_performDownloadOperation(PerformDownloadOperation* opera
     if (id == 0) VSDebugLog(1, "[Download]: Finshing prepare with 0 download ID");
     int64_t result = response->result();
     bool transfers = result == PrepareDownloadResultPrepared || result == PrepareDownloadResultFinishOnly;
+    if (VSDownloadKindIsSoftwareKind(response->kind())) _logInstallStep_forDownloadIdentifier_success("Prepared download", id, transfers);
     if (transfers) {
         std::string scratch = DownloadDirectoryPathForDownloadID(id, true);
         if (response->bundleIdentifier())
@@ -479,7 +482,10 @@ void DownloadPipeline::_performInTransaction(DownloadsTransaction* transaction, 
     bool backgroundWork = result != PrepareDownloadResultCancel && result != PrepareDownloadResultLeaveQueued;
     if (backgroundWork)
         for (const Ref<OBObject>& work : response->backgroundOperations())
-            if (auto* background = dynamic_cast<OBOperation*>(work.get())) _backgroundOperationQueue->addOperation(background);
+            if (auto* background = dynamic_cast<OBOperation*>(work.get())) {
+                background->setQualityOfService(OBQualityOfServiceBackground);
+                _backgroundOperationQueue->addOperation(background);
+            }
     _preparationDownloadIDs.remove(id);
     _reloadKeepAliveAssertion();
 }
@@ -1050,6 +1056,20 @@ std::optional<std::string> DownloadPipeline::_applicationBundleIdentifierForDown
     OBArray row = download->getValues_forProperties({"bundle_id", "kind"});
     if (!row[0].isString() || !row[1].isString() || !VSDownloadKindIsSoftwareKind(row[1].string())) return std::nullopt;
     return row[0].string();
+}
+
+void DownloadPipeline::_logInstallStep_forDownloadIdentifier_success(std::string_view description, int64_t downloadID, bool success) {
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    Ref<Transaction> transaction;
+    db->readUsingTransactionBlock([&](DownloadsSession* session) {
+        int64_t transactionID = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database())->valueForProperty("transaction_id").longLongValue();
+        if (transactionID == 0) return;
+        auto entity = TransactionEntity::initWithPersistentID_inDatabase(transactionID, session->database());
+        transaction = Transaction::make();
+        transaction->loadValuesFromDatabaseEntity_properties(entity.get(), {"bundle_id", "type"});
+    });
+    if (transaction) transaction->logStep_success_description(0, success, std::string(description));
 }
 
 void DownloadPipeline::_askWorkspaceForOnDemandResources(std::string_view selector, int64_t downloadID, DownloadsSession* session) {

@@ -186,6 +186,8 @@ private:
 
     // On the database queue: the task's transfer progress from bytes (and a consumer's own fraction, when above 0).
     void _setTransferProgressOfTask(OBURLSessionTask* task, int64_t written, int64_t expected, std::optional<double> fraction);
+    // One line of the installer's transaction log for the download's install transaction (step 0); off its queue.
+    void _logInstallStep_forDownloadIdentifier_success(std::string_view description, int64_t downloadID, bool success);
     void _askWorkspaceForOnDemandResources(std::string_view selector, int64_t downloadID, DownloadsSession* session);
     // Who hears of a committed download's progress besides the external state: by its kind, the in-app
     // queue or the application's placeholder, and the download controller's clients.

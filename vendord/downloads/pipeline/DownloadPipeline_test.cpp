@@ -13,6 +13,7 @@
 #include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSessionTask.h"
 #include "platform/system/PSFreeSpace.h"
+#include "platform/system/PSInstallTransactionLog.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTestProcess.h"
@@ -516,6 +517,21 @@ TEST_F(DownloadPipelineTest, AnApplicationDownloadsHandleNamesItForTheWorkspaces
         ASSERT_EQ(calls.size(), 1u) << selector << ": the application's only";
         EXPECT_EQ(calls[0].arguments[0].stringValue(), named);
     }
+
+    // An application with something to fetch is prepared and left queued: its install transaction says so.
+    Ref<DownloadAsset> asset = DownloadAsset::make();
+    asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)}, {"url", _base + "/files/book.bin"}});
+    Ref<Download> queued = download(VSDownloadKindSoftwareApplication, {{"bundle_id", "com.example.queued"}});
+    queued->setAssets({asset});
+    add({queued});
+    auto logged = [] {
+        for (const auto& entry : PSInstallTransactionLog::shared()->recentEntries())
+            if (entry.description == "Prepared download" && entry.bundleID == std::optional<std::string>("com.example.queued")) return std::optional(entry);
+        return std::optional<PSInstallTransactionLogEntry>();
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return logged().has_value(); }, 20));
+    EXPECT_FALSE(logged()->success) << "left queued is no successful preparation";
+    EXPECT_EQ(logged()->step, 0u);
 }
 
 namespace {
