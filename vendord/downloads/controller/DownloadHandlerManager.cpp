@@ -452,13 +452,14 @@ void DownloadHandlerManager::failDownloadSessionWithID_error(int64_t sessionID, 
     });
 }
 
-// An open session, or one in its disconnect grace period (an answer that comes late still ends it).
-Ref<DownloadHandlerSession> DownloadHandlerManager::_takeSessionWithID(int64_t sessionID) {
+// An open session, or one in its disconnect grace period when asked (an answer that comes late still ends it).
+Ref<DownloadHandlerSession> DownloadHandlerManager::_takeSessionWithID(int64_t sessionID, bool inGracePeriod) {
     if (auto found = _sessions.find(sessionID); found != _sessions.end()) {
         Ref<DownloadHandlerSession> session = found->second;
         _sessions.erase(found);
         return session;
     }
+    if (!inGracePeriod) return nullptr;
     for (auto client = _disconnectedSessions.begin(); client != _disconnectedSessions.end(); ++client) {
         auto& sessions = client->second;
         auto found = std::find_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s->sessionID() == sessionID; });
@@ -473,7 +474,8 @@ Ref<DownloadHandlerSession> DownloadHandlerManager::_takeSessionWithID(int64_t s
 
 void DownloadHandlerManager::_endSessionWithID_state_error(int64_t sessionID, int64_t state, Ref<OBError> error,
                                                             const std::function<void(DownloadHandlerSession*)>& before) {
-    Ref<DownloadHandlerSession> session = _takeSessionWithID(sessionID);
+    // A session in its grace period is disconnected already: its timer or the handler's return reports it.
+    Ref<DownloadHandlerSession> session = _takeSessionWithID(sessionID, state != DownloadHandlerSessionStateDisconnected);
     if (!session) return;
     if (before) before(session.get());
     session->setError(std::move(error));

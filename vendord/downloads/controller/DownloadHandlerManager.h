@@ -95,7 +95,7 @@ private:
     void _clientDisconnected(OBNotification* notification);
     DownloadHandlerClient* _clientForProperties(const DownloadSessionProperties* properties) const;
     void _endSessionWithID_state(int64_t sessionID, int64_t state, const char* line);
-    Ref<DownloadHandlerSession> _takeSessionWithID(int64_t sessionID);
+    Ref<DownloadHandlerSession> _takeSessionWithID(int64_t sessionID, bool inGracePeriod);
     void _releaseOutputConnectionWhenDrained(Ref<VSWyreConnection> output, double deadline);
     void _queueEnd(int64_t sessionID, int64_t state, const char* line);
     // Takes the open session out, lets `before` change it, sets the error and state and tells observers.

@@ -294,9 +294,10 @@ TEST_F(DownloadHandlerManagerTest, AnAnswerInTheDisconnectGracePeriodEndsTheSess
         return !manager->copyClientWithHandlerID(44);
     }, 10));
     manager->finishDownloadSessionWithID(finished->sessionID());
+    manager->disconnectDownloadSessionWithID(waiting->sessionID());
     idle();
     EXPECT_EQ(stateSeen(finished->sessionID()), DownloadHandlerSessionStateFinished) << "at once, as answered";
-    EXPECT_EQ(stateSeen(waiting->sessionID()), -1);
+    EXPECT_EQ(stateSeen(waiting->sessionID()), -1) << "a disconnect waits for the grace period like the others";
     OBClock::shared().advance(DownloadHandlerManager::kDisconnectGracePeriod + 1);
     ASSERT_TRUE(OBTestPump::runUntil([&] {
         idle();
