@@ -1429,7 +1429,7 @@ void DownloadController::connectDownloadHandlerWithMessage_connection(VSWyreMess
         } else {
             handlers()->addDownloadHandler(client);  // which logs it
         }
-        // Its sessions come from the pipeline, as its downloads reach it.
+        // Taken: an empty message says so. Its sessions come from the pipeline, as its downloads reach it.
         if (auto connection = client->outputConnection()) connection->sendMessage(OBValue(OBDictionary{}));
     });
 }
