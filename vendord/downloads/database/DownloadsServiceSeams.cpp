@@ -12,6 +12,7 @@
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
 #include "platform/system/PSMultiUserManager.h"
+#include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
@@ -94,6 +95,14 @@ bool DownloadsServiceSeams::workspaceShouldModifyQuota(const std::string& kind) 
 void DownloadsServiceSeams::workspaceResumeQuotas() { record("-[ApplicationWorkspace resumeQuotas]", {}); }
 
 void DownloadsServiceSeams::workspaceSuspendQuotas() { record("-[ApplicationWorkspace suspendQuotas]", {}); }
+
+void DownloadsServiceSeams::workspaceUpdatePlaceholderWithApplicationProgress(const ApplicationHandle* handle, int64_t completed, int64_t total) {
+    record("-[ApplicationWorkspace updatePlaceholderWithApplicationProgress:]", {handle ? handle->description() : std::string(), completed, total});
+}
+
+void DownloadsServiceSeams::workspaceOnDemandResources(std::string_view selector, const ApplicationHandle* handle) {
+    record("-[ApplicationWorkspace " + std::string(selector) + "]", {handle ? handle->description() : std::string()});
+}
 
 bool DownloadsServiceSeams::audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID) {
     record("-[AudetLibrary hasTrackWithFileForStoreItemID:]", {storeItemID});

@@ -11,8 +11,7 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBURL.h"
-#include "platform/dispatch/OBDispatchSemaphore.h"
-#include "platform/frameworks/flowpack/FPExtractor.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/storefw/VIHashedDownloadProvider.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
@@ -22,9 +21,9 @@
 #include "platform/system/PSDeviceServiceState.h"
 #include "vendord/downloads/install/PurchaseManifest.h"
 #include "vendord/downloads/install/PurchaseManifestItem.h"
+#include "vendord/downloads/pipeline/ExtractFileOperation.h"
 
 #include <filesystem>
-#include <fstream>
 
 OB_REGISTERS(FinishDownloadStepOperation);
 
@@ -139,40 +138,10 @@ namespace fs = std::filesystem;
 
 // The extended attribute that carries an installed file's protection class.
 constexpr std::string_view kFileProtectionAttribute = "orivane.file-protection";
-constexpr size_t kUnzipChunkBytes = 1u << 20;
 
 bool exists(const std::string& path) {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(path, ignored));
-}
-
-// Feeds a zip file to the streaming extractor and waits for each step.
-Ref<OBError> extractZip(const std::string& source, const std::string& destination) {
-    uint64_t offset = 0;
-    Ref<FPExtractor> extractor = FPExtractor::makeWithPath_options_resumptionOffset(destination, {}, &offset);
-    if (!extractor) return VSError(100, "The folder to unpack into cannot be used.");
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return VSError(100, "The file to unpack cannot be read.");
-    in.seekg(std::streamoff(offset));
-    Ref<OBError> failure;
-    Ref<OBDispatchSemaphore> done = OBDispatchSemaphore::make(0);
-    auto wait = [&](Ref<OBError> error) {
-        if (error && !failure) failure = error;
-        done->signal();
-    };
-    std::vector<char> buffer(kUnzipChunkBytes);
-    while (!failure && in) {
-        in.read(buffer.data(), std::streamsize(buffer.size()));
-        std::streamsize count = in.gcount();
-        if (count <= 0) break;
-        extractor->supplyBytes_withCompletionBlock(OBData(reinterpret_cast<const uint8_t*>(buffer.data()), size_t(count)), wait);
-        done->wait(OBDispatchTimeForever);
-    }
-    if (!failure) {
-        extractor->finishStreamWithCompletionBlock(wait);
-        done->wait(OBDispatchTimeForever);
-    }
-    return failure;
 }
 
 }  // namespace
@@ -256,11 +225,17 @@ bool FinishDownloadStepOperation::unzipAsset_unzippedPath_error(const VSMemoryEn
     std::string local = Entity::localPathForAsset(asset);
     std::string destination = local + ".ext";
     if (unzippedPath) *unzippedPath = destination;
-    Ref<OBError> failure = extractZip(local, destination);
-    if (failure) {
-        if (error) *error = failure;
+    Ref<ExtractFileOperation> extract = ExtractFileOperation::make();
+    extract->setSourceFilePath(local);
+    extract->setSourceFileType(ExtractFileOperationSourceTypeZip);
+    extract->setDestinationFilePath(destination);
+    extract->setQualityOfService(OBQualityOfServiceBackground);
+    Ref<OBError> failure;
+    if (!runSubOperation(extract.get(), &failure)) {
+        if (error) *error = failure ? failure : VSError(100, "The file could not be unpacked.");
         return false;
     }
+    // The protection class is no attribute the file manager sets: it goes on the folder as on any install.
     applyFileAttributesOfAsset_toPath(asset, destination);
     return true;
 }
