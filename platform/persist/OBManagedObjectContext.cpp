@@ -307,7 +307,7 @@ OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedO
 }
 
 Ref<OBManagedObject> OBManagedObjectContext::makeObject(OBEntityDescription* entity, bool withSlots) const {
-    Ref<OBManagedObject> object = obCast<OBManagedObject>(entity->instanceClass()->makeInstance());
+    Ref<OBManagedObject> object = OBManagedObject::instanceOfEntity(entity);
     if (!object)
         OBException::raise(OBInternalInconsistencyException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());

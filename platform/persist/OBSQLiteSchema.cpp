@@ -10,6 +10,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -169,7 +170,9 @@ OBValue obSQLReadColumn(const SQLite::Column& c, const OBAttributeDescription* a
     if (c.isNull()) return OBValue();
     switch (a->attributeType()) {
         case OBDateAttributeType: return OBValue(OBDate::withTimeIntervalSinceReferenceDate(c.getDouble()));
-        case OBStringAttributeType: return OBValue(c.getString());
+        // Straight from the column's bytes into the value: no string made in between.
+        case OBStringAttributeType:
+            return OBValue(std::string_view(static_cast<const char*>(c.getBlob()), size_t(c.getBytes())));
         case OBBinaryDataAttributeType: return OBValue(OBData(c.getBlob(), size_t(c.getBytes())));
         case OBTransformableAttributeType: {
             // Stores written before transformable scalars were encoded hold them plain.
@@ -186,8 +189,13 @@ OBValue obSQLReadColumn(const SQLite::Column& c, const OBAttributeDescription* a
         default: break;
     }
     // Narrow integers are checked: a stored value out of the attribute's range reads as nil.
+    int64_t n = c.getInt64();
+    if (a->attributeType() == OBInteger16AttributeType)
+        return n >= INT16_MIN && n <= INT16_MAX ? OBValue(short(n)) : OBValue();
+    if (a->attributeType() == OBInteger32AttributeType)
+        return n >= INT32_MIN && n <= INT32_MAX ? OBValue(int(n)) : OBValue();
     OBValue out;
-    return a->coerceValue(OBValue(static_cast<long long>(c.getInt64())), out) ? out : OBValue();
+    return a->coerceValue(OBValue(static_cast<long long>(n)), out) ? out : OBValue();
 }
 
 int64_t obSQLReadKey(const SQLite::Column& c) { return c.isNull() ? 0 : c.getInt64(); }

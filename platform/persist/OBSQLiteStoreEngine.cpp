@@ -337,12 +337,17 @@ OBStoreRow OBSQLiteStoreEngine::readRow(SQLite::Statement& s, const OBEntityDesc
     OBStoreRow row;
     row.key = s.getColumn(column++).getInt64();
     row.version = s.getColumn(column++).getInt64();
-    row.values.resize(entity->properties().size());
+    // Each value is made in its slot, in property order (the stored ones come in that order; to-many slots stay null).
+    size_t count = entity->properties().size();
+    row.values.reserve(count);
     for (auto* p : l.stored) {
+        row.values.resize(p->index());
         SQLite::Column c = s.getColumn(column++);
-        if (p->isAttribute()) row.values[p->index()] = obSQLReadColumn(c, static_cast<const OBAttributeDescription*>(p));
-        else if (int64_t key = obSQLReadKey(c)) row.values[p->index()] = OBValue(static_cast<long long>(key));
+        if (p->isAttribute()) row.values.push_back(obSQLReadColumn(c, static_cast<const OBAttributeDescription*>(p)));
+        else if (int64_t key = obSQLReadKey(c)) row.values.emplace_back(static_cast<long long>(key));
+        else row.values.emplace_back();
     }
+    row.values.resize(count);
     return row;
 }
 
