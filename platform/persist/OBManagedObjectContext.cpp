@@ -219,15 +219,14 @@ void OBManagedObjectContext::ObjectTable::erase(const ObjectKey& key, const OBMa
     if (_objects.size() > 64 && _count * 2 < _objects.size()) rehash(_slots.size());
 }
 
-void OBManagedObjectContext::ObjectTable::clear() {
-    std::vector<OBManagedObject*> live = std::move(_objects);
+void OBManagedObjectContext::ObjectTable::forget() {
     _objects.clear();
     _slots.clear();
     _slots.shrink_to_fit();
     _count = _used = 0;
-    for (OBManagedObject* o : live)
-        if (o) o->obRelease();
 }
+
+void OBManagedObjectContext::ObjectTable::release(OBManagedObject* object) { object->obRelease(); }
 
 Ref<OBManagedObjectContext> OBManagedObjectContext::makeWithConcurrencyType(OBManagedObjectContextConcurrencyType type) {
     return adopt(new OBManagedObjectContext(type));
@@ -1129,9 +1128,9 @@ void OBManagedObjectContext::reset() {
         o->_touched = false;
         o->_inserted = false;
     };
-    _registered.forEach(detach);
+    // The table holds every object it names until its turn, so one let go of here frees none of the others.
+    _registered.clear(detach);
     for (const auto& o : _inserted) detach(o.get());
-    _registered.clear();
     _inserted.clear();
     _touched.clear();
     _deleted.clear();

@@ -332,8 +332,8 @@ std::string OBSQLiteStoreEngine::rowColumns(const OBEntityDescription* entity, c
     return out;
 }
 
-OBStoreRow OBSQLiteStoreEngine::readRow(SQLite::Statement& s, const OBEntityDescription* entity, int column) {
-    const Layout& l = layout(entity);
+OBStoreRow OBSQLiteStoreEngine::readRow(SQLite::Statement& s, const OBEntityDescription* entity, const Layout& l) {
+    int column = 0;
     OBStoreRow row;
     row.key = s.getColumn(column++).getInt64();
     row.version = s.getColumn(column++).getInt64();
@@ -357,7 +357,7 @@ bool OBSQLiteStoreEngine::rowForKey(const OBEntityDescription* entity, int64_t k
         SQLite::Statement& s = statement("SELECT " + rowColumns(entity, "t0") + " FROM " + obSQLTable(entity) +
                                          " \"t0\" WHERE \"t0\".\"Z_PK\" = ?");
         s.bind(1, key);
-        if (s.executeStep()) out = readRow(s, entity, 0);
+        if (s.executeStep()) out = readRow(s, entity, layout(entity));
         else out.reset();
         return true;
     } catch (const SQLite::Exception& ex) {
@@ -403,7 +403,8 @@ bool OBSQLiteStoreEngine::fetchRows(const OBStoreQuery& query, bool& translated,
         SQLite::Statement& s = statement("SELECT " + rowColumns(query.entity, t.rootAlias()) + " " + t.fromClause() +
                                          t.whereClause() + t.orderByClause() + window(query.limit, query.offset, bindings));
         bindAll(s, bindings);
-        while (s.executeStep()) out.push_back(readRow(s, query.entity, 0));
+        const Layout& l = layout(query.entity);
+        while (s.executeStep()) out.push_back(readRow(s, query.entity, l));
     });
 }
 

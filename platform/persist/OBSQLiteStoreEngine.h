@@ -107,7 +107,6 @@ private:
     SQLite::Statement& statement(const std::string& sql);
     bool openFile(const std::string& path, const OBDictionary& options, Ref<OBError>* outError);
     bool prepareSchema(const OBDictionary& options, Ref<OBError>* outError);
-    OBStoreRow readRow(SQLite::Statement& s, const OBEntityDescription* entity, int firstColumn);
     std::string rowColumns(const OBEntityDescription* entity, const std::string& alias);
     bool translate(OBSQLTranslator& t, const OBStoreQuery& query, bool withSort);
     // Translates the query and runs the body with it, turning SQLite failures into errors.
@@ -128,6 +127,8 @@ private:
     // Finalises every statement; the layouts' prepared ones go with them.
     void clearStatements();
     Layout& layout(const OBEntityDescription* entity);
+    // The row at the statement's current step, its columns those of the layout from the first.
+    OBStoreRow readRow(SQLite::Statement& s, const OBEntityDescription* entity, const Layout& l);
 
     std::unique_ptr<SQLite::Database> _db;
     std::unordered_map<const OBEntityDescription*, Layout> _layouts;
