@@ -90,6 +90,14 @@ OBArray objectsAsValues(const std::vector<Ref<OBManagedObject>>& list) {
     return out;
 }
 
+// The same from a list spent here: each reference moves into its value.
+OBArray objectsAsValues(std::vector<Ref<OBManagedObject>>&& list) {
+    OBArray out;
+    out.reserve(list.size());
+    for (auto& o : list) out.emplace_back(std::move(o));
+    return out;
+}
+
 OBArray idsAsValues(const std::vector<Ref<OBManagedObject>>& list) {
     OBArray out;
     out.reserve(list.size());
@@ -1457,7 +1465,8 @@ OBValue OBManagedObjectContext::executeFetchRequest_error(OBFetchRequest* reques
     }
     std::vector<Ref<OBManagedObject>> objects;
     if (!fetchObjects(request, entity, objects, outError)) return OBValue();
-    return OBValue(request->resultType() == OBManagedObjectIDResultType ? idsAsValues(objects) : objectsAsValues(objects));
+    if (request->resultType() == OBManagedObjectIDResultType) return OBValue(idsAsValues(objects));
+    return OBValue(objectsAsValues(std::move(objects)));
 }
 
 uint64_t OBManagedObjectContext::countForFetchRequest_error(OBFetchRequest* request, Ref<OBError>* outError) {
