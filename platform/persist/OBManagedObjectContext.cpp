@@ -937,9 +937,9 @@ void OBManagedObjectContext::finishSave(SaveState& state) {
         registerObject(o);
         o->_inserted = false;
         o->_version = 1;
+        // What was written is now committed: the current values are the committed ones.
+        o->_snapshot.clear();
     }
-    // What was written is now committed: the current values are the committed ones.
-    for (const auto& o : state.inserted) o->_snapshot.clear();
     for (auto& w : state.written) {
         if (w.merged) applyStoredValues(w.object.get(), storeFor(w.object.get()).get(), w.values);
         w.object->_version = w.version;
