@@ -2,6 +2,7 @@
 // Test support for the annotation views: a temporary annotation store and
 // highlights on it, with the toolkit on the manual clock.
 
+#include "app/reader/annotations/views/DXAnnotationEditorDelegate.h"
 #include "app/reader/annotations/views/DXHighlight.h"
 #include "app/reader/annotations/views/DXHighlightLine.h"
 #include "platform/core/OBError.h"
@@ -12,6 +13,37 @@
 
 #include <string>
 #include <vector>
+
+// An editor's delegate that writes down what it heard, in order ("willShow", "text:<text>", …).
+class TEditorDelegate : public OBObject, public DXAnnotationEditorDelegate {
+public:
+    static Ref<TEditorDelegate> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TEditorDelegate, OBObject>("TEditorDelegate")
+                .adopts("DXAnnotationEditorDelegate")
+                .exposed("editorController:editedAnnotation:toText:", &TEditorDelegate::editorController_editedAnnotation_toText)
+                .exposed("willShowAnnotationEditor:", &TEditorDelegate::willShowAnnotationEditor)
+                .exposed("didShowAnnotationEditor:", &TEditorDelegate::didShowAnnotationEditor)
+                .exposed("willHideAnnotationEditor:", &TEditorDelegate::willHideAnnotationEditor)
+                .exposed("didHideAnnotationEditor:", &TEditorDelegate::didHideAnnotationEditor);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TEditorDelegate());
+    }
+    void editorController_editedAnnotation_toText(OBObject*, DXAnnotation* a, const std::string& text) override {
+        heard.push_back("text:" + text);
+        edited = Ref<DXAnnotation>(a);
+    }
+    void willShowAnnotationEditor(OBObject*) override { heard.push_back("willShow"); }
+    void didShowAnnotationEditor(OBObject*) override { heard.push_back("didShow"); }
+    void willHideAnnotationEditor(OBObject*) override { heard.push_back("willHide"); }
+    void didHideAnnotationEditor(OBObject*) override { heard.push_back("didHide"); }
+
+    std::vector<std::string> heard;
+    Ref<DXAnnotation> edited;
+};
 
 class DXAnnotationViewsTest : public UXToolkitTest {
 protected:
