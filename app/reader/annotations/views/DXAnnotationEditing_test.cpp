@@ -117,12 +117,6 @@ protected:
         finger = UXTouchDriver::driverForWindow(window.get());
         keys = UXKeyboardDriver::driverForWindow(window.get());
     }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) {
-            OBClock::shared().advance(0.5);
-            OBTestPump::drain();
-        }
-    }
     void tapView(UXView* v) {
         finger->tap(v->convertPoint_toView({GFRectGetMidX(v->bounds()), GFRectGetMidY(v->bounds())}, nullptr));
         settle();
@@ -134,7 +128,6 @@ protected:
         return DXAnnotation::annotationWithUUID_assetID_inManagedObjectContext(highlighted->annotationUuid(), "book-1", other.get());
     }
     std::vector<Ref<OBManagedObjectContext>> keepContexts;
-    Ref<UXWindow> window;
     Ref<TReader> reader;
     Ref<DXAnnotation> highlighted;
     Ref<UXTouchDriver> finger;

@@ -10,6 +10,7 @@
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXViewController.h"
 
 #include <string>
 #include <vector>
@@ -75,7 +76,24 @@ protected:
         return DXHighlight::make(std::move(a), std::move(lines));
     }
     bool save() { return provider->saveManagedObjectContext(context.get()); }
+    // A visible window of the size with a root controller whose view fills it; answers that view.
+    UXView* openRootWindow(GFSize size) {
+        window = makeVisibleWindow(size);
+        rootController = UXViewController::make();
+        window->setRootViewController(rootController.get());
+        rootController->view()->setFrame({{0, 0}, size});
+        return rootController->view();
+    }
+    // Lets a second and a half of animations, presentations and the completions they queue run.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            OBClock::shared().advance(0.5);
+            OBTestPump::drain();
+        }
+    }
 
+    Ref<UXWindow> window;
+    Ref<UXViewController> rootController;
     Ref<DXAnnotationProvider> provider;
     Ref<OBManagedObjectContext> context;
 };

@@ -61,11 +61,7 @@ protected:
     void SetUp() override {
         DXAnnotationViewsTest::SetUp();
         registerColorDelegate();
-        window = makeVisibleWindow({768, 1024});
-        root = UXViewController::make();
-        window->setRootViewController(root.get());
-        page = Ref<UXView>(root->view());
-        page->setFrame({{0, 0}, {768, 1024}});
+        page = Ref<UXView>(openRootWindow({768, 1024}));
         highlightAnnotation = annotation(DXAnnotationStyleBlue);
     }
     Ref<DXHighlightColorEditorController> present(TColorDelegate* delegate, GFRect target = {{300, 500}, {100, 20}}) {
@@ -74,7 +70,7 @@ protected:
         e->setAnnotationTheme(DXAnnotationTheme::blueTheme(DXAnnotationPageThemeSepia).get());
         e->setPageTheme(DXAnnotationPageThemeSepia);
         e->setAnnotation(highlightAnnotation.get());
-        root->addChildViewController(e.get());
+        rootController->addChildViewController(e.get());
         e->presentFromRect_view(target, page.get());
         OBClock::shared().advance(0.2);
         OBTestPump::drain();
@@ -86,8 +82,6 @@ protected:
         return out;
     }
     PSDeviceModelScope tablet{PSDeviceModel::tablet()};
-    Ref<UXWindow> window;
-    Ref<UXViewController> root;
     Ref<UXView> page;
     Ref<DXAnnotation> highlightAnnotation;
 };
@@ -161,8 +155,7 @@ TEST_F(DXHighlightColorEditorControllerTest, DeleteAsksOnlyWhenThereIsANote) {
     ASSERT_EQ(actions.size(), 2u);
     EXPECT_EQ(actions[0]->style(), UXAlertActionStyleCancel);
     asked->alertController()->chooseAction(actions[1].get());
-    OBClock::shared().advance(1);
-    OBTestPump::drain();
+    settle();
     EXPECT_EQ(d->heard, (std::vector<std::string>{"delete"}));
 
     // A new delegate while the alert is up takes the alert away.
@@ -171,9 +164,8 @@ TEST_F(DXHighlightColorEditorControllerTest, DeleteAsksOnlyWhenThereIsANote) {
     ASSERT_TRUE(again->alertController());
     again->setDelegate(nullptr);
     EXPECT_EQ(again->alertController(), nullptr);
-    OBClock::shared().advance(1);
-    OBTestPump::drain();
-    EXPECT_EQ(root->presentedViewController(), nullptr);
+    settle();
+    EXPECT_EQ(rootController->presentedViewController(), nullptr);
     EXPECT_EQ(d->heard.size(), 1u);
 }
 

@@ -16,24 +16,16 @@ class DXNoteFullscreenEditorControllerTest : public DXAnnotationViewsTest {
 protected:
     void SetUp() override {
         DXAnnotationViewsTest::SetUp();
-        window = makeVisibleWindow(UXScreen::mainScreen()->bounds().size);
-        root = UXViewController::make();
-        window->setRootViewController(root.get());
+        openRootWindow(UXScreen::mainScreen()->bounds().size);
         note = annotation(DXAnnotationStyleYellow);
         note->setAnnotationSelectedText("the passage");
         editor->setAnnotation(note.get());
         editor->setDelegate(delegate.get());
     }
     void present() {
-        root->presentViewController_animated_completion(editor.get(), false);
+        rootController->presentViewController_animated_completion(editor.get(), false);
         settle();
     }
-    static void settle() {
-        OBClock::shared().advance(1);
-        OBTestPump::drain();
-    }
-    Ref<UXWindow> window;
-    Ref<UXViewController> root;
     Ref<DXAnnotation> note;
     Ref<DXNoteFullscreenEditorController> editor = DXNoteFullscreenEditorController::make();
     Ref<TEditorDelegate> delegate = TEditorDelegate::make();

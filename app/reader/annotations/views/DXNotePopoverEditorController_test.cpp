@@ -12,11 +12,7 @@ class DXNotePopoverEditorControllerTest : public DXAnnotationViewsTest {
 protected:
     void SetUp() override {
         DXAnnotationViewsTest::SetUp();
-        window = makeVisibleWindow({768, 1024});
-        root = UXViewController::make();
-        window->setRootViewController(root.get());
-        page = Ref<UXView>(root->view());
-        page->setFrame({{0, 0}, {768, 1024}});
+        page = Ref<UXView>(openRootWindow({768, 1024}));
         note = annotation(DXAnnotationStyleGreen);
         note->setAnnotationNote("first");
         editor->setAnnotation(note.get());
@@ -28,12 +24,6 @@ protected:
         editor->presentFromRect_view({{300, 500}, {100, 20}}, page.get());
         settle();
     }
-    static void settle() {
-        OBClock::shared().advance(1);
-        OBTestPump::drain();
-    }
-    Ref<UXWindow> window;
-    Ref<UXViewController> root;
     Ref<UXView> page;
     Ref<DXAnnotation> note;
     Ref<DXNotePopoverEditorController> editor = DXNotePopoverEditorController::make();
