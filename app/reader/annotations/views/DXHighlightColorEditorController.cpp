@@ -142,8 +142,8 @@ Ref<UXImage> paletteImage(const UXColor* front, const UXColor* middle, const UXC
     });
 }
 
-template <class T>
-const Table<T>& imageTable(int which) {
+// Which: 0 swatches, 1 palettes, 2 note glyphs.
+const Table<UXImage>& imageTable(int which) {
     static std::array<Table<UXImage>, 3> tables;
     static std::array<std::once_flag, 3> once;
     std::call_once(once[size_t(which)], [which] {
@@ -167,7 +167,7 @@ const Table<T>& imageTable(int which) {
 
 Ref<UXImage> lookUp(int which, int64_t tag, int64_t page) {
     if (!validTag(tag) || !validPage(page)) return nullptr;
-    return imageTable<UXImage>(which)[size_t(page)][size_t(tag)];
+    return imageTable(which)[size_t(page)][size_t(tag)];
 }
 
 Ref<VXCalloutButton> calloutButton(std::string_view image) {
