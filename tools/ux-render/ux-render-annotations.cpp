@@ -146,6 +146,8 @@ bool applyEditor(UXView* view, const OBValue& d) {
     const std::string kind = e["kind"].isString() ? e["kind"].string() : e.isString() ? e.string() : std::string();
     Ref<DXAnnotation> a = annotation(e["style"].longLongValue(), e["passage"].string(), e["note"].string());
     if (!a) return fail("no annotation store for the editor");
+    if (e["modified"].isNumber())
+        a->setValue_forKey(OBDate::withTimeIntervalSinceReferenceDate(e["modified"].doubleValue()), "annotationModificationDate");
     Ref<VXTheme> theme = pageThemeOf(d);
     const int64_t page = theme ? theme->annotationPageTheme() : 4;
     if (kind == "color") {
