@@ -29,7 +29,8 @@
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
 // out and draws its "infos" (see ux-render-canvas.h). The library grid: a "VXGridView" shows "grid" covers
 // (see ux-render-grid.h). The reader shell's scrubber, callout, search results, toolbar button and hairline
-// take the keys ux-render-shell.h lists, and its page curls and page scroller those ux-render-pages.h lists. A top-level "theme" (a theme identifier)
+// take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
+// views (highlights, margin notes, editors, menus) those of ux-render-annotations.h. A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
@@ -43,6 +44,7 @@
 //
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
+#include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-shell.h"
@@ -329,6 +331,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (!applyKitKeys(view.get(), d) && !applyShellKeys(view.get(), d)) applyBarsAndTables(view.get(), d);
     if (!applyCanvasKeys(view.get(), d, folder)) return nullptr;
     if (!applyGridKeys(view.get(), d, folder)) return nullptr;
+    if (!applyAnnotationKeys(view.get(), d)) return nullptr;
     if (d["image"].isString()) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;
