@@ -6,12 +6,39 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBLog.h"
+#include "platform/core/OBString.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
+#include "platform/ui/UXApplication.h"
+#include "app/reader/shell/controls/BESearchViewController.h"
 
 #include <algorithm>
 
 OB_REGISTERS(FLBookViewController);
 
 static constexpr const char* kSetBookMethod = "-[FLBookViewController setBook:]";
+static constexpr std::string_view kDefaultHighlightColorKey = "FLDefaultHighlightColor";
+static constexpr std::string_view kDefaultUnderlineStateKey = "FLDefaultUnderlineState";
+
+static FLBookViewController::PaginationFactory& paginationFactory() {
+    static FLBookViewController::PaginationFactory factory;
+    return factory;
+}
+
+static FLBookViewController::URLPresenter& urlPresenter() {
+    static FLBookViewController::URLPresenter presenter = [](OBURL* url) {
+        UXApplication::sharedApplication()->openURL_options_completionHandler(url, {}, {});
+    };
+    return presenter;
+}
+
+static const OBLog& bookLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "book");
+    return *log;
+}
 
 void FLBookViewController::initWithBook(DXBookInfo* book) {
     _loadQueue.reserve(kLoadQueueCapacity);
@@ -150,6 +177,141 @@ void FLBookViewController::jumpAheadAnimated(bool animated) {
     if (target && target->location()) jumpToLocation_animated(target->location().get(), animated);
 }
 
+// --- Pagination -------------------------------------------------------------------------------
+
+void FLBookViewController::setPaginationControllerFactory(PaginationFactory factory) {
+    paginationFactory() = std::move(factory);
+}
+
+OBObject* FLBookViewController::paginationController() {
+    if (!_paginationController && _book && paginationFactory()) _paginationController = paginationFactory()(_book.get());
+    return _paginationController.get();
+}
+
+bool FLBookViewController::isKnownPageNumber(int64_t pageNumber) const {
+    return _pageCount != NotFound && pageNumber >= 1 && pageNumber <= _pageCount;
+}
+
+Ref<FLLocation> FLBookViewController::pageLocationForPageNumber(int64_t pageNumber) {
+    static const OBSel sel = obSel("pageLocationForPageNumber:");
+    OBObject* pagination = paginationController();
+    if (!isKnownPageNumber(pageNumber) || !obRespondsToSelector(pagination, sel)) return nullptr;
+    return obSend<Ref<FLLocation>>(pagination, sel, pageNumber);
+}
+
+int64_t FLBookViewController::pageNumberForLocation(FLLocation* location) {
+    static const OBSel sel = obSel("pageNumberForLocation:");
+    OBObject* pagination = paginationController();
+    if (!location || !obRespondsToSelector(pagination, sel)) return NotFound;
+    const int64_t page = obSend<int64_t>(pagination, sel, location);
+    return isKnownPageNumber(page) ? page : NotFound;
+}
+
+std::string FLBookViewController::directoryContent_pageTitleForPageNumber(OBObject*, int64_t pageNumber) {
+    if (!isKnownPageNumber(pageNumber)) return BEShellLocalizedString("Library_List_Character_For_Missing_Data_For_Table_Index");
+    std::string title = pageTitleForPageNumber(pageNumber);
+    return title.empty() ? obStringWithFormat("%lu", (unsigned long)pageNumber) : title;
+}
+
+int64_t FLBookViewController::directoryContent_pageNumberForLocation(OBObject*, FLLocation* location) {
+    return pageNumberForLocation(location);
+}
+
+Ref<FLLocation> FLBookViewController::directoryContent_locationForPageNumber(OBObject*, int64_t pageNumber) {
+    return pageLocationForPageNumber(pageNumber);
+}
+
+// --- Links ------------------------------------------------------------------------------------
+
+void FLBookViewController::setURLPresenter(URLPresenter presenter) { urlPresenter() = std::move(presenter); }
+
+static std::string lowercaseScheme(OBURL* url) {
+    std::string scheme = url ? url->scheme().value_or("") : "";
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return scheme;
+}
+
+bool FLBookViewController::isWebURL(OBURL* url) {
+    const std::string scheme = lowercaseScheme(url);
+    return scheme == "http" || scheme == "https";
+}
+
+bool FLBookViewController::isPresentableURL(OBURL* url) { return isWebURL(url) || lowercaseScheme(url) == "mailto"; }
+
+std::optional<std::string> FLBookViewController::bookPathForURL(OBURL* url) {
+    if (!url || !_book || lowercaseScheme(url) != FLBookURLScheme) return std::nullopt;
+    if (url->host().value_or("") != _book->databaseKey()) return std::nullopt;
+    std::string path = url->path();
+    if (!path.empty() && path.front() == '/') path.erase(0, 1);
+    if (path.empty() || !_book->documentAtPath(path)) return std::nullopt;
+    return path;
+}
+
+bool FLBookViewController::isTableOfContentsURL(OBURL* url) {
+    if (!url || !_book || _book->tocPageHref().isNull()) return false;
+    Ref<OBURL> toc = _book->urlForHref(_book->tocPageHref().string());
+    return toc && bookPathForURL(url) == bookPathForURL(toc.get()) && !url->fragment();
+}
+
+void FLBookViewController::contentViewController_goToURL(FLContentViewController*, OBURL* url) {
+    if (!url) return;
+    if (isTableOfContentsURL(url)) return showTOC(this);
+    if (std::optional<std::string> path = bookPathForURL(url))
+        return goToPath_fragment_animated(*path, url->fragment().value_or(""), true);
+    if (isPresentableURL(url)) {
+        if (urlPresenter()) urlPresenter()(url);
+        return;
+    }
+    bookLog().info("Dropped a link the reader does not open: %s", url->absoluteString());
+}
+
+void FLBookViewController::goToPath_fragment_animated(const std::string& path, const std::string& fragment,
+                                                      bool animated) {
+    Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(fragment.empty() ? path : path + "#" + fragment);
+    if (Ref<FLDocument> document = documentForLocation(location.get()); document && !document->nonlinearElement())
+        location->setOrdinal(document->documentOrdinal());
+    recordedJumpToLocation_animated(location.get(), animated);
+}
+
+// --- Annotations ------------------------------------------------------------------------------
+
+int32_t FLBookViewController::defaultHighlightStyle() {
+    OBValue stored = OBUserDefaults::standardUserDefaults()->objectForKey(kDefaultHighlightColorKey);
+    if (stored.isInteger()) {
+        const int64_t style = stored.longLongValue();
+        if (style >= DXAnnotationStyleGreen && style <= DXAnnotationStyleUnderline) return int32_t(style);
+    }
+    return DXAnnotationStyleYellow;
+}
+
+bool FLBookViewController::defaultUnderlineState() {
+    OBValue stored = OBUserDefaults::standardUserDefaults()->objectForKey(kDefaultUnderlineStateKey);
+    return stored.isBool() && stored.boolValue();
+}
+
+Ref<DXAnnotation> FLBookViewController::addAnnotation_location_selectedText_representativeText(
+    int32_t type, FLLocation* location, const std::string& selectedText, const std::string& representativeText) {
+    if (!location || !_book) return nullptr;
+    Ref<DXAnnotation> annotation =
+        _book->addAnnotation_location_selectedText_representativeText(type, location, selectedText, representativeText);
+    if (!annotation) return nullptr;
+    annotation->setAnnotationStyle(defaultHighlightStyle());
+    annotation->setAnnotationIsUnderline(defaultUnderlineState());
+    return annotation;
+}
+
+// --- Search -----------------------------------------------------------------------------------
+
+std::string FLBookViewController::cutSearchString(const std::string& query, int64_t limit) {
+    if (limit < 0 || obUTF16Length(query) <= uint64_t(limit)) return query;
+    // A cut inside a surrogate pair falls back to the pair's start.
+    return query.substr(0, obUTF8Offset(query, uint64_t(limit)));
+}
+
+void FLBookViewController::searchForString(const std::string& query) {
+    _searchQuery = cutSearchString(query, searchStringLengthLimit());
+}
+
 void FLBookViewController::obRegister(OBRegistry& r) {
     using C = FLBookViewController;
     r.def<C, FLViewController>("FLBookViewController")
@@ -168,6 +330,18 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("recordedJumpToLocation:animated:", &C::recordedJumpToLocation_animated)
         .exposed("jumpBackAnimated:", &C::jumpBackAnimated)
         .exposed("jumpAheadAnimated:", &C::jumpAheadAnimated)
+        .exposed("pageLocationForPageNumber:", &C::pageLocationForPageNumber)
+        .exposed("directoryContent:pageTitleForPageNumber:", &C::directoryContent_pageTitleForPageNumber)
+        .exposed("directoryContent:pageNumberForLocation:", &C::directoryContent_pageNumberForLocation)
+        .exposed("directoryContent:locationForPageNumber:", &C::directoryContent_locationForPageNumber)
+        .exposed("contentViewController:goToURL:", &C::contentViewController_goToURL)
+        .exposed("goToPath:fragment:animated:", &C::goToPath_fragment_animated)
+        .exposed("addAnnotation:location:selectedText:representativeText:",
+                 &C::addAnnotation_location_selectedText_representativeText)
+        .exposed("searchForString:", &C::searchForString)
+        .dispatched("pageTitleForPageNumber:", &C::impl_pageTitleForPageNumber)
+        .dispatched("showTOC:", &C::impl_showTOC)
+        .dispatched("searchStringLengthLimit", &C::impl_searchStringLengthLimit)
         .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("currentPages", &C::impl_currentPages)
         .dispatched("turnPages:animated:", &C::impl_turnPages_animated)

@@ -10,9 +10,13 @@
 #include "app/reader/shell/base/FLViewController.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class OBNotification;
+class OBURL;
 
 class FLBookViewController : public FLViewController, public FLContentViewControllerDelegate {
 public:
@@ -79,6 +83,56 @@ public:
         obSend<void>(this, OB_SEL("showPreviewForLocation:"), location);
     }
 
+    // --- Pagination (made by the registered factory; none until one is registered) ---
+    using PaginationFactory = std::function<Ref<OBObject>(DXBookInfo*)>;
+    static void setPaginationControllerFactory(PaginationFactory factory);
+    OBObject* paginationController();
+    // A 1-based page number the pages know; NotFound and numbers outside 1…pageCount are not.
+    bool isKnownPageNumber(int64_t pageNumber) const;
+    Ref<FLLocation> pageLocationForPageNumber(int64_t pageNumber);
+    int64_t pageNumberForLocation(FLLocation* location);
+    // None in the base.
+    std::string pageTitleForPageNumber(int64_t pageNumber) {
+        return obSend<std::string>(this, OB_SEL("pageTitleForPageNumber:"), pageNumber);
+    }
+    // The page's own title, else its number, else the missing-data mark.
+    std::string directoryContent_pageTitleForPageNumber(OBObject* directory, int64_t pageNumber);
+    int64_t directoryContent_pageNumberForLocation(OBObject* directory, FLLocation* location);
+    Ref<FLLocation> directoryContent_locationForPageNumber(OBObject* directory, int64_t pageNumber);
+
+    // --- Links -----------------------------------------------------------------------
+    // Book documents open inside the book; web and mail addresses go to the presenting flow;
+    // anything else is dropped.
+    void contentViewController_goToURL(FLContentViewController* controller, OBURL* url) override;
+    // The path from the book's root of a URL naming one of its documents, else none.
+    std::optional<std::string> bookPathForURL(OBURL* url);
+    bool isTableOfContentsURL(OBURL* url);
+    static bool isPresentableURL(OBURL* url);
+    static bool isWebURL(OBURL* url);
+    // Where web and mail addresses go: the application's opener unless a host sets another.
+    using URLPresenter = std::function<void(OBURL*)>;
+    static void setURLPresenter(URLPresenter presenter);
+    void goToPath_fragment_animated(const std::string& path, const std::string& fragment, bool animated);
+    void showTOC(OBObject* sender) { obSend<void>(this, OB_SEL("showTOC:"), sender); }
+
+    // --- Annotations -------------------------------------------------------------------
+    // A new annotation in the user's default style; none without a location.
+    Ref<DXAnnotation> addAnnotation_location_selectedText_representativeText(int32_t type, FLLocation* location,
+                                                                          const std::string& selectedText,
+                                                                          const std::string& representativeText);
+    // "FLDefaultHighlightColor" when it is an annotation style, else yellow.
+    static int32_t defaultHighlightStyle();
+    // "FLDefaultUnderlineState" when it is a boolean, else NO.
+    static bool defaultUnderlineState();
+
+    // --- Search --------------------------------------------------------------------------
+    // 100 here; a negative limit means none.
+    int64_t searchStringLengthLimit() { return obSend<int64_t>(this, OB_SEL("searchStringLengthLimit")); }
+    // At most `limit` UTF-16 units, cut between characters.
+    static std::string cutSearchString(const std::string& query, int64_t limit);
+    const std::string& searchQuery() const noexcept { return _searchQuery; }
+    void searchForString(const std::string& query) override;
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -92,6 +146,9 @@ private:
     void impl_recordJumpLocation(FLLocation* location) { recordLocation(location); }
     void impl_jumpToLocation_animated(FLLocation*, bool) {}
     void impl_showPreviewForLocation(FLLocation*) {}
+    std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
+    void impl_showTOC(OBObject*) {}
+    int64_t impl_searchStringLengthLimit() { return 100; }
 
     Ref<DXBookInfo> _book;
     Ref<FLLocation> _location;
@@ -99,4 +156,6 @@ private:
     int64_t _pageCount = NotFound;
     std::vector<Ref<FLContentViewController>> _loadQueue;
     Ref<FLNavigationHistory> _navigationHistory;
+    Ref<OBObject> _paginationController;
+    std::string _searchQuery;
 };

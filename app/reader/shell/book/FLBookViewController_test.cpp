@@ -5,6 +5,10 @@
 #include "app/reader/bookmodel/FLDocument.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBUserDefaults.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
+#include "app/reader/shell/controls/BESearchViewController.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,9 @@ public:
         here = Ref(location);
     }
     void impl_preview(FLLocation* location) { previews.push_back(location->ordinal()); }
+    int tocShown = 0;
+    void impl_showTOC(OBObject*) { ++tocShown; }
+    std::string impl_pageTitle(int64_t page) { return page == 5 ? "v" : ""; }
     static void registerOnce() {
         static bool once = [] {
             OBRegistry::shared()
@@ -52,7 +59,9 @@ public:
                 .dispatched("currentLocation", &TReader::impl_current)
                 .dispatched("currentPages", &TReader::impl_pages)
                 .dispatched("jumpToLocation:animated:", &TReader::impl_jump)
-                .dispatched("showPreviewForLocation:", &TReader::impl_preview);
+                .dispatched("showPreviewForLocation:", &TReader::impl_preview)
+                .dispatched("showTOC:", &TReader::impl_showTOC)
+                .dispatched("pageTitleForPageNumber:", &TReader::impl_pageTitle);
             return true;
         }();
         (void)once;
@@ -186,6 +195,114 @@ TEST_F(F1, JumpingBackFromTheUpsellPageRecordsItsOrdinal) {
     ASSERT_EQ(reader->navigationHistory()->allObjects().size(), 2u);
     EXPECT_EQ(reader->navigationHistory()->allObjects()[1]->location()->ordinal(), reader->upsellOrdinal());
     EXPECT_EQ(reader->jumps.back(), 2);
+}
+
+// The pagination of a ten-page book: page n is offset n - 1 of document 0.
+class TPagination : public OBObject {
+public:
+    Ref<FLLocation> pageLocation(int64_t page) { return FLPageLocation::makeWithOrdinal_andOffset(0, page - 1); }
+    int64_t pageNumber(FLLocation* location) { return location->ordinal() == 0 ? 4 : 99; }
+    static Ref<OBObject> make(DXBookInfo*) {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPagination, OBObject>("TPagination")
+                .exposed("pageLocationForPageNumber:", &TPagination::pageLocation)
+                .exposed("pageNumberForLocation:", &TPagination::pageNumber);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPagination());
+    }
+};
+
+TEST_F(F1, PageNumbersFromCallersAreCheckedBeforeUse) {
+    FLBookViewController::setPaginationControllerFactory(&TPagination::make);
+    Ref<TReader> reader = this->reader();
+    const std::string missing = BEShellLocalizedString("Library_List_Character_For_Missing_Data_For_Table_Index");
+    struct Row { int64_t page; std::string title; bool hasLocation; };
+    const Row rows[] = {{0, missing, false}, {-1, missing, false}, {11, missing, false},
+                        {FLBookViewController::NotFound, missing, false}, {3, "3", true}, {5, "v", true}, {10, "10", true}};
+    EXPECT_EQ(reader->directoryContent_pageTitleForPageNumber(nullptr, 3), missing);  // pages not counted yet
+    reader->setPageCount(10);
+    for (const Row& row : rows) {
+        EXPECT_EQ(reader->directoryContent_pageTitleForPageNumber(nullptr, row.page), row.title) << row.page;
+        EXPECT_EQ(bool(reader->directoryContent_locationForPageNumber(nullptr, row.page)), row.hasLocation) << row.page;
+    }
+    EXPECT_EQ(reader->directoryContent_pageNumberForLocation(nullptr, FLLocation::makeWithOrdinal(0).get()), 4);
+    EXPECT_EQ(reader->directoryContent_pageNumberForLocation(nullptr, FLLocation::makeWithOrdinal(1).get()),
+              FLBookViewController::NotFound);  // past the count
+    FLBookViewController::setPaginationControllerFactory(nullptr);
+    EXPECT_EQ(this->reader()->pageLocationForPageNumber(3), nullptr);
+}
+
+TEST_F(F1, LinksOpenInsideTheBookOrGoOutOnlyAsWebAndMail) {
+    Ref<TReader> reader = this->reader();
+    reader->here = FLLocation::makeWithOrdinal(2);
+    std::vector<std::string> presented;
+    FLBookViewController::setURLPresenter([&](OBURL* url) { presented.push_back(url->absoluteString()); });
+    Ref<FLDocument> ch2 = book->documentWithOrdinal(3);
+    const std::string key = book->databaseKey();
+    struct Row { std::string url; int toc; size_t jumps; size_t presented; };
+    const Row rows[] = {
+        {book->urlForDocument(ch2.get())->absoluteString() + "#sec", 0, 1, 0},
+        {book->urlForHref(book->tocPageHref().string())->absoluteString(), 1, 1, 0},
+        {"http://example.com/a", 1, 1, 1},
+        {"mailto:reader@example.com", 1, 1, 2},
+        {"file:///etc/passwd", 1, 1, 2},
+        {"javascript:alert(1)", 1, 1, 2},
+        {"folians://another-book/OEBPS/text/ch1.xhtml", 1, 1, 2},
+        {"folians://" + key + "/OEBPS/text/missing.xhtml", 1, 1, 2},
+    };
+    for (const Row& row : rows) {
+        reader->contentViewController_goToURL(nullptr, OBURL::URLWithString(row.url).get());
+        EXPECT_EQ(reader->tocShown, row.toc) << row.url;
+        EXPECT_EQ(reader->jumps.size(), row.jumps) << row.url;
+        EXPECT_EQ(presented.size(), row.presented) << row.url;
+    }
+    EXPECT_EQ(reader->jumps[0], 3);
+    EXPECT_EQ(presented, (std::vector<std::string>{"http://example.com/a", "mailto:reader@example.com"}));
+    FLBookViewController::setURLPresenter(nullptr);
+}
+
+TEST_F(F1, NewAnnotationsTakeTheStoredDefaultsWhenTheyAreSound) {
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    struct Row { OBValue color; OBValue underline; int32_t style; bool isUnderline; };
+    const Row rows[] = {
+        {OBValue(), OBValue(), 3, false},
+        {OBValue(int64_t(2)), OBValue(true), 2, true},
+        {OBValue(int64_t(99)), OBValue(int64_t(1)), 3, false},
+        {OBValue(std::string("2")), OBValue(std::string("YES")), 3, false},
+        {OBValue(int64_t(0)), OBValue(false), 3, false},
+    };
+    Ref<FLLocation> place = FLLocation::makeWithOrdinal(2);
+    for (const Row& row : rows) {
+        defaults->setObject(row.color, "FLDefaultHighlightColor");
+        defaults->setObject(row.underline, "FLDefaultUnderlineState");
+        Ref<DXAnnotation> note = reader->addAnnotation_location_selectedText_representativeText(2, place.get(), "sel", "rep");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->annotationStyle(), row.style);
+        EXPECT_EQ(note->annotationIsUnderline(), row.isUnderline);
+        EXPECT_EQ(note->annotationType(), 2);
+    }
+    defaults->removeObjectForKey("FLDefaultHighlightColor");
+    defaults->removeObjectForKey("FLDefaultUnderlineState");
+    EXPECT_EQ(reader->addAnnotation_location_selectedText_representativeText(2, nullptr, "sel", "rep"), nullptr);
+}
+
+TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
+    const std::string face = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    struct Row { std::string query; int64_t limit; std::string expected; };
+    const Row rows[] = {
+        {"", 100, ""},
+        {std::string(100, 'a'), 100, std::string(100, 'a')},
+        {std::string(101, 'a'), 100, std::string(100, 'a')},
+        {std::string(99, 'a') + face, 100, std::string(99, 'a')},
+        {std::string(98, 'a') + face + "b", 100, std::string(98, 'a') + face},
+        {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"},
+        {std::string(300, 'a'), -1, std::string(300, 'a')},
+    };
+    for (const Row& row : rows) EXPECT_EQ(FLBookViewController::cutSearchString(row.query, row.limit), row.expected);
 }
 
 }  // namespace
