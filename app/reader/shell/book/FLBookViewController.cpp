@@ -13,6 +13,13 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXView.h"
+#include "platform/dispatch/OBTimer.h"
+#include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
+#include "app/reader/bookmodel/FLStoreQuery.h"
+#include "app/reader/registry/DXAssetOpenAnimating.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBPredicate.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
 
 #include <algorithm>
@@ -35,12 +42,23 @@ static FLBookViewController::URLPresenter& urlPresenter() {
     return presenter;
 }
 
+static FLBookViewController::TestDriverHook& testDriverHook() {
+    static FLBookViewController::TestDriverHook hook;
+    return hook;
+}
+
+static FLBookViewController::TextIndexRemover& textIndexRemover() {
+    static FLBookViewController::TextIndexRemover remover;
+    return remover;
+}
+
 static const OBLog& bookLog() {
     static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "book");
     return *log;
 }
 
 void FLBookViewController::initWithBook(DXBookInfo* book) {
+    registerReaderDefaults();
     _loadQueue.reserve(kLoadQueueCapacity);
     OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
     center->addObserver_selector_name_object(this, OB_SEL("contentDidFinish:"), FLContentReadyNotification, nullptr);
@@ -128,7 +146,7 @@ void FLBookViewController::contentDidFinish(OBNotification* notification) {
     removeFromLoadQueue(dynamic_cast<FLContentViewController*>(notification->object()));
 }
 
-void FLBookViewController::contentViewReady(FLContentViewController*) {}
+void FLBookViewController::contentViewReady(FLContentViewController*) { signalBookContentDidLoad(); }
 
 // --- Navigation -------------------------------------------------------------------------------
 
@@ -175,6 +193,139 @@ void FLBookViewController::jumpAheadAnimated(bool animated) {
     // Back at the newest entry: the reader is there now, so it is no longer a place to come back to.
     if (!history->nextEntity()) history->truncateHistory();
     if (target && target->location()) jumpToLocation_animated(target->location().get(), animated);
+}
+
+// --- The asset view controller -------------------------------------------------------------
+
+void FLBookViewController::open(bool) {
+    loadViewIfNeeded();
+    Ref<FLLocation> target = _location ? _location : resumeLocation();
+    if (target) jumpToLocation_animated(target.get(), false);
+}
+
+void FLBookViewController::openToLocation_animated(OBObject* location, bool animated) {
+    if (auto* place = dynamic_cast<FLLocation*>(location)) setLocation(place);
+    open(animated);
+}
+
+void FLBookViewController::close(bool) {
+    cancelPendingHidePageControls();
+    dismissCurrentPopover();
+    saveState();
+    if (_book && textIndexRemover()) textIndexRemover()(_book.get());
+}
+
+void FLBookViewController::saveState() {
+    Ref<FLLocation> place = savableLocation();
+    OBManagedObjectContext* context = _book ? _book->annotationsManagedObjectContext() : nullptr;
+    if (!place || !context) return;
+    Ref<DXAnnotation> mark = FLStoreQuery::first<DXAnnotation>(
+        context, "DXAnnotation",
+        OBPredicate::predicateWithFormat("annotationAssetID ==[n] %@ AND annotationType == %d AND annotationDeleted == 0",
+                                         _book->assetID(), int32_t(DXAnnotationTypeReadingLocation)),
+        "annotationModificationDate", false);
+    if (mark) {
+        ::setLocation(mark.get(), place.get());
+        mark->touchModificationDate();
+    } else {
+        mark = _book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeReadingLocation, place.get(),
+                                                                              "", "");
+    }
+    if (DXAnnotationProvider* provider = _book->annotationProvider()) provider->saveManagedObjectContext(context);
+}
+
+void FLBookViewController::signalBookContentDidLoad() {
+    Ref<OBObject> animator = std::move(_contentOpenAnimator);
+    _contentOpenAnimator = nullptr;
+    if (DXAssetOpenAnimating* opener = DXAssetOpenAnimating::of(animator.get())) opener->bookContentDidLoad();
+}
+
+UXView* FLBookViewController::transitionContentView() {
+    OB_REPORT("-[FLBookViewController transitionContentView]", "Unexpected call to transitionContentView");
+    return view();
+}
+
+void FLBookViewController::transitionDidFinish(bool) {
+    if (!_hidesPageControlsOnOpen) return;
+    cancelPendingHidePageControls();
+    Weak<FLBookViewController> weak(this);
+    _hideTimer = OBTimer::scheduledTimerWithTimeInterval_repeats_block(_hidesPageControlsOnOpenDelay, false, [weak](OBTimer*) {
+        if (Ref<FLBookViewController> self = weak.lock()) self->hidePageControls(nullptr);
+    });
+}
+
+void FLBookViewController::setTestDriverHook(TestDriverHook hook) { testDriverHook() = std::move(hook); }
+
+void FLBookViewController::setTextIndexRemover(TextIndexRemover remover) { textIndexRemover() = std::move(remover); }
+
+void FLBookViewController::impl_viewDidAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewDidAppear:"), animated);
+    if (testDriverHook()) testDriverHook()("bookViewDidAppear:", this);
+}
+
+void FLBookViewController::impl_viewWillDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewWillDisappear:"), animated);
+    cancelPendingHidePageControls();
+    if (testDriverHook()) testDriverHook()("bookViewWillDisappear:", this);
+}
+
+// --- Chrome -----------------------------------------------------------------------------------
+
+void FLBookViewController::setControlsVisible_animated_animations_completion(bool visible, bool animated,
+                                                                            std::function<void()> animations,
+                                                                            std::function<void(bool)> completion) {
+    cancelPendingHidePageControls();
+    Ref<FLBookViewController> keep(this);
+    auto change = [keep, visible, animations = std::move(animations)] {
+        keep->_controlsVisible = visible;
+        keep->setNeedsStatusBarAppearanceUpdate();
+        if (animations) animations();
+    };
+    if (animated) UXView::animateWithDuration_animations_completion(kControlsAnimationDuration, change, completion);
+    else {
+        change();
+        if (completion) completion(true);
+    }
+    if (_saveTimer) _saveTimer->invalidate();
+    Weak<FLBookViewController> weak(this);
+    _saveTimer = OBTimer::scheduledTimerWithTimeInterval_repeats_block(kControlsSaveDelay, false, [weak](OBTimer*) {
+        if (Ref<FLBookViewController> self = weak.lock()) self->saveControlsVisibility();
+    });
+}
+
+void FLBookViewController::saveControlsVisibility() {
+    _saveTimer = nullptr;
+    if (shouldSavePageControlVisibility())
+        OBUserDefaults::standardUserDefaults()->setBool(_controlsVisible, kControlsVisibleKey);
+}
+
+void FLBookViewController::toggleShowPageControls(OBObject*) {
+    if (!_previewVisible) setControlsVisible_animated(!_controlsVisible, true);
+}
+
+void FLBookViewController::cancelPendingHidePageControls() {
+    if (_hideTimer) _hideTimer->invalidate();
+    _hideTimer = nullptr;
+}
+
+// --- Read aloud -----------------------------------------------------------------------------
+
+void FLBookViewController::registerReaderDefaults() {
+    OBUserDefaults::standardUserDefaults()->registerDefaults(OBDictionary{{"FLLeftTapTurnToNext", OBValue(false)}});
+}
+
+int64_t FLBookViewController::readAloudState() {
+    if (!_book || !_book->hasMediaOverlayElements()) return -1;
+    return _reading ? 1 : 0;
+}
+
+void FLBookViewController::setReadAloudState(int64_t state) {
+    if (readAloudState() < 0 || (state == 1) == _reading) return;
+    _reading = state == 1;
+}
+
+void FLBookViewController::setTurnState(int64_t state) {
+    OBUserDefaults::standardUserDefaults()->setBool(state != 0, "ReadAloudAutoTurn");
 }
 
 // --- Pagination -------------------------------------------------------------------------------
@@ -316,6 +467,38 @@ void FLBookViewController::obRegister(OBRegistry& r) {
     using C = FLBookViewController;
     r.def<C, FLViewController>("FLBookViewController")
         .adopts("FLContentViewControllerDelegate")
+        .adopts("DXAssetViewController")
+        .property("section", &C::section, &C::setSection)
+        .property("hidesPageControlsOnOpen", &C::hidesPageControlsOnOpen, &C::setHidesPageControlsOnOpen)
+        .property("hidesPageControlsOnOpenDelay", &C::hidesPageControlsOnOpenDelay, &C::setHidesPageControlsOnOpenDelay)
+        .exposed("open:", &C::open)
+        .exposed("openToLocation:animated:", &C::openToLocation_animated)
+        .exposed("close:", &C::close)
+        .exposed("saveState", &C::saveState)
+        .exposed("assetViewControllerUpdateToolbars", &C::assetViewControllerUpdateToolbars)
+        .exposed("assetViewControllerWhitePointAdaptivityStyle", &C::assetViewControllerWhitePointAdaptivityStyle)
+        .exposed("assetBookType", &C::assetBookType)
+        .exposed("assetViewControllerDelegate", &C::assetViewControllerDelegate)
+        .exposed("setAssetViewControllerDelegate:", &C::setAssetViewControllerDelegate)
+        .exposed("contentOpenAnimator", &C::contentOpenAnimator)
+        .exposed("setContentOpenAnimator:", &C::setContentOpenAnimator)
+        .exposed("transitionContentView", &C::transitionContentView)
+        .exposed("transitionRightToLeft", &C::transitionRightToLeft)
+        .exposed("transitionDidFinish:", &C::transitionDidFinish)
+        .exposed("controlsVisible", &C::controlsVisible)
+        .exposed("setControlsVisible:", &C::setControlsVisible)
+        .exposed("setControlsVisible:animated:", &C::setControlsVisible_animated)
+        .exposed("toggleShowPageControls:", &C::toggleShowPageControls)
+        .exposed("hidePageControls:", &C::hidePageControls)
+        .exposed("cancelPendingHidePageControls", &C::cancelPendingHidePageControls)
+        .exposed("readAloudState", &C::readAloudState)
+        .exposed("setReadAloudState:", &C::setReadAloudState)
+        .exposed("setTurnState:", &C::setTurnState)
+        .dispatched("setSection:animated:", &C::impl_setSection_animated)
+        .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
+        .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
+        .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
+        .dispatched("shouldSavePageControlVisibility", &C::impl_yes)
         .property("pageCount", &C::pageCount, &C::setPageCount)
         .exposed("book", &C::book)
         .exposed("setBook:", &C::setBook)

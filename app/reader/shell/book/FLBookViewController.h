@@ -8,6 +8,7 @@
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/shell/base/FLViewController.h"
+#include "app/reader/registry/DXAssetViewController.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 
 #include <functional>
@@ -16,10 +17,14 @@
 #include <vector>
 
 class OBNotification;
+#include "platform/dispatch/OBTimer.h"
 class OBURL;
 
-class FLBookViewController : public FLViewController, public FLContentViewControllerDelegate {
+class FLBookViewController : public FLViewController,
+                             public FLContentViewControllerDelegate,
+                             public DXAssetViewController {
 public:
+    using FLViewController::theme;
     static constexpr int64_t NotFound = FLNotFound;
     static constexpr size_t kLoadQueueCapacity = 12;
 
@@ -37,7 +42,76 @@ public:
     DXBookInfo* book() const noexcept { return _book.get(); }
     // Once: a second book is reported and ignored.
     void setBook(DXBookInfo* book);
-    OBObject* asset() const noexcept { return _book.get(); }
+    // The book record is the asset.
+    Ref<OBObject> asset() override { return _book; }
+    // 0 the book, 1 the directory; the base only keeps it.
+    int64_t section() const noexcept { return _section; }
+    void setSection_animated(int64_t section, bool animated) {
+        obSend<void>(this, OB_SEL("setSection:animated:"), section, animated);
+    }
+    void setSection(int64_t section) { setSection_animated(section, false); }
+
+    // --- The asset view controller ------------------------------------------------------
+    // Opens at `location` when the opener set one, else at the resume location.
+    void open(bool animated) override;
+    void openToLocation_animated(OBObject* location, bool animated) override;
+    void close(bool animated) override;
+    // Stores the savable location as the book's reading location.
+    void saveState() override;
+    void assetViewControllerUpdateToolbars() override {}
+    int64_t assetViewControllerWhitePointAdaptivityStyle() override { return 0; }
+    std::string assetBookType() override { return _book ? _book->assetType() : std::string(); }
+    Ref<OBObject> assetViewControllerDelegate() override { return _assetDelegate.lock(); }
+    void setAssetViewControllerDelegate(OBObject* delegate) override { _assetDelegate = Weak<OBObject>(delegate); }
+    Ref<OBObject> contentOpenAnimator() override { return _contentOpenAnimator; }
+    void setContentOpenAnimator(Ref<OBObject> animator) override { _contentOpenAnimator = std::move(animator); }
+    // Tells the open animator, once, that the content has loaded, and forgets it.
+    void signalBookContentDidLoad();
+    // The reader is no view to open from: reported, and its own view answered.
+    UXView* transitionContentView();
+    bool transitionRightToLeft() const noexcept { return isRightToLeft(); }
+    void transitionDidFinish(bool finished);
+    bool hidesPageControlsOnOpen() const noexcept { return _hidesPageControlsOnOpen; }
+    void setHidesPageControlsOnOpen(bool hides) { _hidesPageControlsOnOpen = hides; }
+    double hidesPageControlsOnOpenDelay() const noexcept { return _hidesPageControlsOnOpenDelay; }
+    void setHidesPageControlsOnOpenDelay(double delay) { _hidesPageControlsOnOpenDelay = delay; }
+
+    // What the test driver hears last as the reader appears and disappears: "bookViewDidAppear:" and
+    // "bookViewWillDisappear:".
+    using TestDriverHook = std::function<void(std::string_view message, FLBookViewController* reader)>;
+    static void setTestDriverHook(TestDriverHook hook);
+    // What removes a closed book's text index from its registry.
+    using TextIndexRemover = std::function<void(DXBookInfo*)>;
+    static void setTextIndexRemover(TextIndexRemover remover);
+
+    // --- Chrome --------------------------------------------------------------------------
+    static constexpr double kControlsAnimationDuration = 0.2;
+    static constexpr double kControlsSaveDelay = 1.0;
+    // The user default keeping whether the controls were shown.
+    static constexpr std::string_view kControlsVisibleKey = "FLControlsVisible";
+    bool controlsVisible() const noexcept { return _controlsVisible; }
+    void setControlsVisible(bool visible) { setControlsVisible_animated(visible, false); }
+    void setControlsVisible_animated(bool visible, bool animated) {
+        setControlsVisible_animated_completion(visible, animated, {});
+    }
+    void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion) {
+        setControlsVisible_animated_animations_completion(visible, animated, {}, std::move(completion));
+    }
+    void setControlsVisible_animated_animations_completion(bool visible, bool animated, std::function<void()> animations,
+                                                           std::function<void(bool)> completion);
+    void toggleShowPageControls(OBObject* sender);
+    void hidePageControls(OBObject*) { setControlsVisible_animated(false, true); }
+    void cancelPendingHidePageControls();
+    bool shouldSavePageControlVisibility() { return obSend<bool>(this, OB_SEL("shouldSavePageControlVisibility")); }
+    bool isPreviewVisible() const noexcept { return _previewVisible; }
+
+    // --- Read aloud (state only here) ----------------------------------------------------
+    // -1 without media overlays, 1 while reading, 0 otherwise.
+    int64_t readAloudState() override;
+    void setReadAloudState(int64_t state) override;
+    // Auto turn, kept in "ReadAloudAutoTurn".
+    void setTurnState(int64_t state) override;
+    static void registerReaderDefaults();
 
     Ref<FLLocation> currentLocation() { return obSend<Ref<FLLocation>>(this, OB_SEL("currentLocation")); }
     FLLocation* location() const noexcept { return _location.get(); }
@@ -146,6 +220,12 @@ private:
     void impl_recordJumpLocation(FLLocation* location) { recordLocation(location); }
     void impl_jumpToLocation_animated(FLLocation*, bool) {}
     void impl_showPreviewForLocation(FLLocation*) {}
+    void impl_setSection_animated(int64_t section, bool) { _section = section; }
+    void impl_viewDidAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    bool impl_prefersStatusBarHidden() { return !_controlsVisible; }
+    bool impl_yes() { return true; }
+    void saveControlsVisibility();
     std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
     void impl_showTOC(OBObject*) {}
     int64_t impl_searchStringLengthLimit() { return 100; }
@@ -158,4 +238,14 @@ private:
     Ref<FLNavigationHistory> _navigationHistory;
     Ref<OBObject> _paginationController;
     std::string _searchQuery;
+    int64_t _section = 0;
+    Weak<OBObject> _assetDelegate;
+    Ref<OBObject> _contentOpenAnimator;
+    bool _hidesPageControlsOnOpen = false;
+    double _hidesPageControlsOnOpenDelay = 0;
+    bool _controlsVisible = true;
+    bool _previewVisible = false;
+    bool _reading = false;
+    Ref<OBTimer> _hideTimer;
+    Ref<OBTimer> _saveTimer;
 };

@@ -6,6 +6,9 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "app/reader/registry/DXAssetOpenAnimating.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
@@ -288,6 +291,107 @@ TEST_F(F1, NewAnnotationsTakeTheStoredDefaultsWhenTheyAreSound) {
     defaults->removeObjectForKey("FLDefaultHighlightColor");
     defaults->removeObjectForKey("FLDefaultUnderlineState");
     EXPECT_EQ(reader->addAnnotation_location_selectedText_representativeText(2, nullptr, "sel", "rep"), nullptr);
+}
+
+// An opener that counts how often it heard the content load.
+class TOpener : public OBObject, public DXAssetOpenAnimating {
+public:
+    int loaded = 0;
+    void bookContentDidLoad() override { ++loaded; }
+    static Ref<TOpener> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TOpener, OBObject>("TOpener").adopts("DXAssetOpenAnimating").exposed(
+                "bookContentDidLoad", &TOpener::bookContentDidLoad);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TOpener());
+    }
+};
+
+TEST_F(F1, TheOpenerHearsOnceAndTheTestDriverHearsLast) {
+    Ref<TReader> reader = this->reader();
+    Ref<TOpener> opener = TOpener::make();
+    reader->setContentOpenAnimator(opener);
+    Ref<TStubContent> a = content("a"), b = content("b");
+    a->setDelegate(reader.get());
+    b->setDelegate(reader.get());
+    a->contentReady();
+    b->contentReady();
+    EXPECT_EQ(opener->loaded, 1);
+    EXPECT_EQ(reader->contentOpenAnimator(), nullptr);
+
+    std::vector<std::string> heard;
+    FLBookViewController::setTestDriverHook([&](std::string_view message, FLBookViewController* r) {
+        heard.push_back(std::string(message) + (r->isVisible() ? " visible" : " hidden"));
+    });
+    reader->viewWillAppear(false);
+    reader->viewDidAppear(false);
+    reader->viewWillDisappear(false);
+    FLBookViewController::setTestDriverHook(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"bookViewDidAppear: visible", "bookViewWillDisappear: visible"}));
+
+    OBAssertionCapture capture;
+    EXPECT_EQ(reader->transitionContentView(), reader->view());
+    ASSERT_EQ(capture.reports().size(), 1u);
+    EXPECT_EQ(capture.reports()[0].message, "Unexpected call to transitionContentView");
+}
+
+TEST_F(F1, ControlsHideAfterOpeningAndTheirStateIsSavedLater) {
+    OBManualClockScope clock{1000};
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    defaults->removeObjectForKey(FLBookViewController::kControlsVisibleKey);
+    Ref<TReader> reader = this->reader();
+    EXPECT_TRUE(reader->controlsVisible());
+    reader->setHidesPageControlsOnOpen(true);
+    reader->setHidesPageControlsOnOpenDelay(2);
+    reader->transitionDidFinish(true);
+    OBTestPump::runFor(1.9);
+    EXPECT_TRUE(reader->controlsVisible());
+    OBTestPump::runFor(0.5);
+    EXPECT_FALSE(reader->controlsVisible());
+    EXPECT_TRUE(reader->prefersStatusBarHidden());
+    EXPECT_TRUE(defaults->objectForKey(FLBookViewController::kControlsVisibleKey).isNull());  // not yet
+    OBTestPump::runFor(FLBookViewController::kControlsSaveDelay + 0.1);
+    EXPECT_EQ(defaults->objectForKey(FLBookViewController::kControlsVisibleKey), OBValue(false));
+
+    // A hide pending when the user shows the controls is dropped.
+    reader->transitionDidFinish(true);
+    reader->toggleShowPageControls(nullptr);
+    OBTestPump::runFor(3 + FLBookViewController::kControlsSaveDelay);
+    EXPECT_TRUE(reader->controlsVisible());
+    EXPECT_EQ(defaults->objectForKey(FLBookViewController::kControlsVisibleKey), OBValue(true));
+    defaults->removeObjectForKey(FLBookViewController::kControlsVisibleKey);
+}
+
+TEST_F(F1, TheSavedPlaceIsWhereTheNextReaderOpens) {
+    Ref<TReader> reader = this->reader();
+    reader->here = FLLocation::makeWithOrdinal(3);
+    reader->saveState();
+    reader->here = FLLocation::makeWithOrdinal(5);
+    reader->close(false);
+    Ref<TReader> next = this->reader();
+    ASSERT_NE(next->resumeLocation(), nullptr);
+    EXPECT_EQ(next->resumeLocation()->ordinal(), 5);
+    next->open(false);
+    EXPECT_EQ(next->jumps, (std::vector<int64_t>{5}));
+}
+
+TEST_F(F1, ReadAloudIsStateOnlyAndItsDefaultsAreKept) {
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    EXPECT_EQ(reader->readAloudState(), -1);
+    reader->setReadAloudState(1);
+    EXPECT_EQ(reader->readAloudState(), -1);
+    Ref<DXBookInfo> overlays = db.openFixture("F4-media-overlays");
+    Ref<FLBookViewController> speaking = FLBookViewController::makeWithBook(overlays.get());
+    EXPECT_EQ(speaking->readAloudState(), 0);
+    speaking->setReadAloudState(1);
+    EXPECT_EQ(speaking->readAloudState(), 1);
+    speaking->setTurnState(1);
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    EXPECT_TRUE(defaults->boolForKey("ReadAloudAutoTurn"));
+    EXPECT_EQ(defaults->objectForKey("FLLeftTapTurnToNext"), OBValue(false));
+    defaults->removeObjectForKey("ReadAloudAutoTurn");
 }
 
 TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
