@@ -459,6 +459,39 @@ std::string FLBookViewController::cutSearchString(const std::string& query, int6
     return query.substr(0, obUTF8Offset(query, uint64_t(limit)));
 }
 
+void FLBookViewController::clearSearchResult() {
+    _searchResult = nullptr;
+    for (auto& [key, controller] : ContentMap(_contentViewControllers)) controller->clearSearchLocation();
+}
+
+bool FLBookViewController::impl_isLocationOnVisiblePages(FLLocation* location) {
+    static const OBSel sel = obSel("isLocationVisible:");
+    return obRespondsToSelector(this, sel) && obSend<bool>(this, sel, location);
+}
+
+static Ref<FLLocation> locationOfResult(OBObject* result) {
+    if (!result || !obRespondsToSelector(result, OB_SEL("location"))) return nullptr;
+    return obCast<FLLocation>(obValueForKey(result, "location").object());
+}
+
+void FLBookViewController::searchViewController_revealSearchResult_animated(UXViewController*, OBObject* result,
+                                                                           bool animated) {
+    if (result) {
+        Ref<FLLocation> location = locationOfResult(result);
+        if (location && (forcesSearchJump() || !isLocationOnVisiblePages(location.get())))
+            recordedJumpToLocation_animated(location.get(), animated);
+        setSearchResult(result);
+        highlightSearchResult(result);
+    }
+    hideOverlayViewController(this);
+}
+
+void FLBookViewController::searchViewController_turnToLocation_animated(UXViewController*, FLLocation* location,
+                                                                       bool animated) {
+    recordedJumpToLocation_animated(location, animated);
+    hideOverlayViewController(this);
+}
+
 void FLBookViewController::searchForString(const std::string& query) {
     _searchQuery = cutSearchString(query, searchStringLengthLimit());
 }
@@ -499,6 +532,14 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("shouldSavePageControlVisibility", &C::impl_yes)
+        .dispatched("forcesSearchJump", &C::impl_no)
+        .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
+        .dispatched("highlightSearchResult:", &C::impl_highlightSearchResult)
+        .exposed("searchResult", &C::searchResult)
+        .exposed("setSearchResult:", &C::setSearchResult)
+        .exposed("clearSearchResult", &C::clearSearchResult)
+        .exposed("searchViewController:revealSearchResult:animated:", &C::searchViewController_revealSearchResult_animated)
+        .exposed("searchViewController:turnToLocation:animated:", &C::searchViewController_turnToLocation_animated)
         .property("pageCount", &C::pageCount, &C::setPageCount)
         .exposed("book", &C::book)
         .exposed("setBook:", &C::setBook)

@@ -12,6 +12,7 @@
 #include "app/reader/shell/content/FLContentViewController.h"
 
 #include <functional>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -207,6 +208,35 @@ public:
     const std::string& searchQuery() const noexcept { return _searchQuery; }
     void searchForString(const std::string& query) override;
 
+    // --- Content controllers -------------------------------------------------------------
+    // Keyed by any value object (an ordinal number, a page location) by equality and hash.
+    struct KeyHash {
+        size_t operator()(const Ref<OBObject>& key) const { return key ? key->hash() : 0; }
+    };
+    struct KeyEqual {
+        bool operator()(const Ref<OBObject>& a, const Ref<OBObject>& b) const {
+            return a == b || (a && b && a->isEqual(b.get()));
+        }
+    };
+    using ContentMap = std::unordered_map<Ref<OBObject>, Ref<FLContentViewController>, KeyHash, KeyEqual>;
+    ContentMap& contentViewControllers() noexcept { return _contentViewControllers; }
+
+    // --- Search (as the search screen's delegate) -----------------------------------------
+    OBObject* searchResult() const noexcept { return _searchResult.get(); }
+    void setSearchResult(OBObject* result) { _searchResult = Ref(result); }
+    void highlightSearchResult(OBObject* result) { obSend<void>(this, OB_SEL("highlightSearchResult:"), result); }
+    // Forgets the result and clears every content controller's search location.
+    void clearSearchResult();
+    bool isLocationOnVisiblePages(FLLocation* location) {
+        return obSend<bool>(this, OB_SEL("isLocationOnVisiblePages:"), location);
+    }
+    // Whether a revealed result jumps even when it is on the pages shown; NO here.
+    bool forcesSearchJump() { return obSend<bool>(this, OB_SEL("forcesSearchJump")); }
+    // Jumps (recorded) to the result unless it is shown and no jump is forced, highlights it and
+    // hides the search overlay.
+    void searchViewController_revealSearchResult_animated(UXViewController* search, OBObject* result, bool animated);
+    void searchViewController_turnToLocation_animated(UXViewController* search, FLLocation* location, bool animated);
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -225,6 +255,9 @@ private:
     void impl_viewWillDisappear(bool animated);
     bool impl_prefersStatusBarHidden() { return !_controlsVisible; }
     bool impl_yes() { return true; }
+    bool impl_no() { return false; }
+    bool impl_isLocationOnVisiblePages(FLLocation* location);
+    void impl_highlightSearchResult(OBObject*) {}
     void saveControlsVisibility();
     std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
     void impl_showTOC(OBObject*) {}
@@ -238,6 +271,8 @@ private:
     Ref<FLNavigationHistory> _navigationHistory;
     Ref<OBObject> _paginationController;
     std::string _searchQuery;
+    Ref<OBObject> _searchResult;
+    ContentMap _contentViewControllers;
     int64_t _section = 0;
     Weak<OBObject> _assetDelegate;
     Ref<OBObject> _contentOpenAnimator;

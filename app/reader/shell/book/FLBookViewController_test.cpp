@@ -6,6 +6,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/core/OBKeyValueCoding.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "app/reader/registry/DXAssetOpenAnimating.h"
@@ -55,6 +56,13 @@ public:
     int tocShown = 0;
     void impl_showTOC(OBObject*) { ++tocShown; }
     std::string impl_pageTitle(int64_t page) { return page == 5 ? "v" : ""; }
+    bool forceJump = false;
+    std::vector<int64_t> highlighted;
+    bool impl_visible(FLLocation* location) { return here && location && location->ordinal() == here->ordinal(); }
+    bool impl_force() { return forceJump; }
+    void impl_highlight(OBObject* result) {
+        highlighted.push_back(obCast<FLLocation>(obValueForKey(result, "location").object())->ordinal());
+    }
     static void registerOnce() {
         static bool once = [] {
             OBRegistry::shared()
@@ -64,7 +72,10 @@ public:
                 .dispatched("jumpToLocation:animated:", &TReader::impl_jump)
                 .dispatched("showPreviewForLocation:", &TReader::impl_preview)
                 .dispatched("showTOC:", &TReader::impl_showTOC)
-                .dispatched("pageTitleForPageNumber:", &TReader::impl_pageTitle);
+                .dispatched("pageTitleForPageNumber:", &TReader::impl_pageTitle)
+                .dispatched("isLocationOnVisiblePages:", &TReader::impl_visible)
+                .dispatched("forcesSearchJump", &TReader::impl_force)
+                .dispatched("highlightSearchResult:", &TReader::impl_highlight);
             return true;
         }();
         (void)once;
@@ -291,6 +302,46 @@ TEST_F(F1, NewAnnotationsTakeTheStoredDefaultsWhenTheyAreSound) {
     defaults->removeObjectForKey("FLDefaultHighlightColor");
     defaults->removeObjectForKey("FLDefaultUnderlineState");
     EXPECT_EQ(reader->addAnnotation_location_selectedText_representativeText(2, nullptr, "sel", "rep"), nullptr);
+}
+
+// A search result as the search screen hands it over: a location by key.
+class TResult : public OBObject {
+public:
+    Ref<FLLocation> where;
+    Ref<FLLocation> location() const { return where; }
+    static Ref<TResult> make(int64_t ordinal) {
+        static bool once = [] {
+            OBRegistry::shared().def<TResult, OBObject>("TResult").exposed("location", &TResult::location);
+            return true;
+        }();
+        (void)once;
+        Ref<TResult> r = adopt(new TResult());
+        r->where = FLLocation::makeWithOrdinal(ordinal);
+        return r;
+    }
+};
+
+TEST_F(F1, ARevealedResultJumpsUnlessShownAndIsHighlighted) {
+    Ref<TReader> reader = this->reader();
+    reader->here = FLLocation::makeWithOrdinal(2);
+    struct Row { int64_t ordinal; bool force; size_t jumps; };
+    const Row rows[] = {{2, false, 0}, {2, true, 1}, {5, false, 2}};
+    for (const Row& row : rows) {
+        reader->forceJump = row.force;
+        Ref<TResult> result = TResult::make(row.ordinal);
+        reader->searchViewController_revealSearchResult_animated(nullptr, result.get(), false);
+        EXPECT_EQ(reader->jumps.size(), row.jumps) << row.ordinal << row.force;
+        EXPECT_EQ(reader->searchResult(), result.get());
+    }
+    EXPECT_EQ(reader->highlighted, (std::vector<int64_t>{2, 2, 5}));
+    Ref<FLContentViewController> shown = FLContentViewController::make();
+    shown->setOrdinal(5);
+    shown->highlightSearchLocation(FLLocation::makeWithOrdinal(5).get());
+    reader->contentViewControllers()[FLPageLocation::makeWithOrdinal_andOffset(5, 0)] = shown;
+    EXPECT_EQ(reader->contentViewControllers().count(FLPageLocation::makeWithOrdinal_andOffset(5, 0)), 1u);  // by equality
+    reader->clearSearchResult();
+    EXPECT_EQ(reader->searchResult(), nullptr);
+    EXPECT_EQ(shown->searchLocation(), nullptr);
 }
 
 // An opener that counts how often it heard the content load.
