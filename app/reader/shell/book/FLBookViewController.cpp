@@ -14,6 +14,10 @@
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXColor.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/shell/book/FLWebContentPreviewController.h"
+#include "platform/web/dom/DOMElement.h"
 #include "platform/dispatch/OBTimer.h"
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "app/reader/bookmodel/FLStoreQuery.h"
@@ -424,6 +428,81 @@ void FLBookViewController::goToPath_fragment_animated(const std::string& path, c
     recordedJumpToLocation_animated(location.get(), animated);
 }
 
+// --- Previews and footnotes -------------------------------------------------------------------
+
+UXColor* FLBookViewController::backgroundColorForLocation(FLLocation* location) {
+    static const OBSel sel = obSel("backgroundColorForLocation:");
+    for (auto& [key, controller] : _contentViewControllers)
+        if (controller->isLocationFromThisDocument(location) && obRespondsToSelector(controller.get(), sel))
+            if (UXColor* color = obSend<UXColor*>(controller.get(), sel, location)) return color;
+    return theme() ? theme()->contentBackgroundColor().get() : nullptr;
+}
+
+void FLBookViewController::showPreviewForResource_atLocation(const OBValue& resource, FLLocation* location) {
+    Ref<FLPreviewController> preview = FLPreviewController::previewControllerForResource_atLocation(resource, location);
+    if (!preview) return;
+    setControlsVisible_animated(false, true);
+    if (_preview) _preview->close(this);
+    preview->setTheme(theme());
+    addChildViewController(preview.get());
+    preview->view()->setFrame(view()->bounds());
+    if (UXColor* color = backgroundColorForLocation(location)) preview->view()->setBackgroundColor(color);
+    view()->addSubview(preview->view());
+    _preview = preview;
+    _previewVisible = true;
+}
+
+void FLBookViewController::impl_showPreviewForLocation(FLLocation* location) {
+    Ref<FLDocument> document = documentForLocation(location);
+    Ref<OBURL> url = document && _book ? _book->urlForDocument(document.get()) : nullptr;
+    if (!url) return;
+    if (auto* anchored = dynamic_cast<FLAnchorLocation*>(location); anchored && !anchored->anchor().empty())
+        url = OBURL::URLWithString(url->absoluteString() + "#" + anchored->anchor());
+    showPreviewForResource_atLocation(OBValue(url), location);
+}
+
+Ref<UXViewController> FLBookViewController::contentViewController_previewViewControllerForURL(FLContentViewController*,
+                                                                                            OBURL* url) {
+    if (!url) return nullptr;
+    if (isTableOfContentsURL(url)) {
+        // The table of contents is its own subsystem's screen, found by name.
+        OBClass* toc = obClassNamed("FLTOCViewController");
+        return toc ? obCast<UXViewController>(toc->makeInstance()) : nullptr;
+    }
+    if (std::optional<std::string> path = bookPathForURL(url)) {
+        std::string target = *path;
+        if (std::optional<std::string> fragment = url->fragment(); fragment && !fragment->empty()) target += "#" + *fragment;
+        Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(target);
+        if (Ref<FLDocument> document = documentForLocation(location.get())) location->setOrdinal(document->documentOrdinal());
+        return contentViewControllerForLocation_isPreview(location.get(), true);
+    }
+    if (isWebURL(url)) return FLWebContentPreviewController::makeWithURL(url, nullptr);
+    return nullptr;
+}
+
+Ref<FLFootnoteViewController> FLBookViewController::footnoteViewControllerWithTitle_forNode_withUserStylesheet(
+    const std::string& title, OBObject* node, const std::string& userStylesheet) {
+    Ref<FLFootnoteViewController> footnote = FLFootnoteViewController::makeWithTitle_forNode_withUserStylesheet(
+        title, dynamic_cast<DOMElement*>(node), userStylesheet, _book ? _book->baseURL().get() : nullptr);
+    footnote->setTheme(theme());
+    return footnote;
+}
+
+void FLBookViewController::showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet(
+    FLContentViewController*, const std::string& title, OBObject* element, UXView* from, const std::string& userStylesheet) {
+    Ref<FLBookViewController> keep(this);
+    Ref<OBObject> node(element);
+    Ref<UXView> anchor(from);
+    dismissCurrentPopoverWithCompletion([keep, title, node, anchor, userStylesheet] {
+        keep->_footnoteController = keep->footnoteViewControllerWithTitle_forNode_withUserStylesheet(title, node.get(),
+                                                                                                   userStylesheet);
+        VXTheme* theme = keep->theme();
+        keep->showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
+            keep->_footnoteController.get(), anchor.get(), true,
+            theme ? theme->footnoteBackgroundColor().get() : nullptr);
+    });
+}
+
 // --- Annotations ------------------------------------------------------------------------------
 
 int32_t FLBookViewController::defaultHighlightStyle() {
@@ -533,6 +612,13 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("shouldSavePageControlVisibility", &C::impl_yes)
         .dispatched("forcesSearchJump", &C::impl_no)
+        .dispatched("contentViewControllerForLocation:isPreview:", &C::impl_contentViewControllerForLocation_isPreview)
+        .exposed("contentViewController:previewViewControllerForURL:", &C::contentViewController_previewViewControllerForURL)
+        .exposed("footnoteViewControllerWithTitle:forNode:withUserStylesheet:",
+                 &C::footnoteViewControllerWithTitle_forNode_withUserStylesheet)
+        .exposed("showFootnoteInContentViewController:title:andElement:fromView:withUserStylesheet:",
+                 &C::showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet)
+        .exposed("footnoteController", &C::footnoteController)
         .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
         .dispatched("highlightSearchResult:", &C::impl_highlightSearchResult)
         .exposed("searchResult", &C::searchResult)

@@ -9,6 +9,8 @@
 #include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/shell/base/FLViewController.h"
 #include "app/reader/registry/DXAssetViewController.h"
+#include "app/reader/shell/book/FLFootnoteViewController.h"
+#include "app/reader/shell/book/FLPreviewController.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 
 #include <functional>
@@ -237,6 +239,26 @@ public:
     void searchViewController_revealSearchResult_animated(UXViewController* search, OBObject* result, bool animated);
     void searchViewController_turnToLocation_animated(UXViewController* search, FLLocation* location, bool animated);
 
+    // --- Previews and footnotes ---------------------------------------------------------------
+    // Hides the controls, closes an open preview, and shows the resource over the pages in the
+    // page's background colour.
+    void showPreviewForResource_atLocation(const OBValue& resource, FLLocation* location);
+    FLPreviewController* preview() const noexcept { return _preview.get(); }
+    // The TOC for its URL, a content controller for a book document, a web preview for a web
+    // address; none otherwise.
+    Ref<UXViewController> contentViewController_previewViewControllerForURL(FLContentViewController* controller,
+                                                                            OBURL* url) override;
+    Ref<FLContentViewController> contentViewControllerForLocation_isPreview(FLLocation* location, bool isPreview) {
+        return obSend<Ref<FLContentViewController>>(this, OB_SEL("contentViewControllerForLocation:isPreview:"),
+                                                    location, isPreview);
+    }
+    Ref<FLFootnoteViewController> footnoteViewControllerWithTitle_forNode_withUserStylesheet(
+        const std::string& title, OBObject* node, const std::string& userStylesheet);
+    FLFootnoteViewController* footnoteController() const noexcept { return _footnoteController.get(); }
+    void showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet(
+        FLContentViewController* controller, const std::string& title, OBObject* element, UXView* view,
+        const std::string& userStylesheet) override;
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -249,7 +271,9 @@ private:
     bool impl_turnPages_animated(int64_t, bool) { return false; }
     void impl_recordJumpLocation(FLLocation* location) { recordLocation(location); }
     void impl_jumpToLocation_animated(FLLocation*, bool) {}
-    void impl_showPreviewForLocation(FLLocation*) {}
+    void impl_showPreviewForLocation(FLLocation* location);
+    Ref<FLContentViewController> impl_contentViewControllerForLocation_isPreview(FLLocation*, bool) { return nullptr; }
+    UXColor* backgroundColorForLocation(FLLocation* location);
     void impl_setSection_animated(int64_t section, bool) { _section = section; }
     void impl_viewDidAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
@@ -272,6 +296,8 @@ private:
     Ref<OBObject> _paginationController;
     std::string _searchQuery;
     Ref<OBObject> _searchResult;
+    Ref<FLPreviewController> _preview;
+    Ref<FLFootnoteViewController> _footnoteController;
     ContentMap _contentViewControllers;
     int64_t _section = 0;
     Weak<OBObject> _assetDelegate;
