@@ -14,6 +14,8 @@
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXActivityViewController.h"
+#include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXColor.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/book/FLWebContentPreviewController.h"
@@ -503,6 +505,55 @@ void FLBookViewController::showFootnoteInContentViewController_title_andElement_
     });
 }
 
+// --- Sharing --------------------------------------------------------------------------------
+
+static OBArray shareItems(DXBookInfo* book, const std::vector<Ref<DXAnnotation>>& annotations, bool excerpt) {
+    OBArray items;
+    if (annotations.empty()) {
+        if (book) {
+            std::string line = book->bookTitle();
+            if (!book->bookAuthor().empty()) line += " — " + book->bookAuthor();
+            items.push_back(OBValue(line));
+        }
+        return items;
+    }
+    for (const Ref<DXAnnotation>& annotation : annotations) {
+        std::string text = annotation->annotationSelectedText();
+        if (excerpt && book) text = "\u201C" + text + "\u201D\n" + book->bookTitle();
+        items.push_back(OBValue(text));
+    }
+    return items;
+}
+
+void FLBookViewController::shareAnnotations_fromRect_inView_excerpt_completion(
+    const std::vector<Ref<DXAnnotation>>& annotations, GFRect rect, UXView* from, bool excerpt, ShareCompletion completion) {
+    Ref<UXActivityViewController> sheet =
+        UXActivityViewController::makeWithActivityItems_applicationActivities(shareItems(_book.get(), annotations, excerpt));
+    sheet->setCompletionWithItemsHandler([completion](const std::string& type, bool completed, const OBArray&, OBError*) {
+        if (completion) completion(type, completed);
+    });
+    sheet->setModalPresentationStyle(UXModalPresentationStylePopover);
+    UXPopoverPresentationController* popover = sheet->popoverPresentationController();
+    popover->setSourceView(from ? from : view());
+    popover->setSourceRect(rect);
+    _shareSheet = Weak<UXViewController>(sheet.get());
+    Ref<FLBookViewController> keep(this);
+    dismissCurrentPopoverWithCompletion([keep, sheet] { keep->presentViewController_animated_completion(sheet.get(), true); });
+}
+
+void FLBookViewController::contentViewController_shareAnnotation_completion(FLContentViewController* controller,
+                                                                           DXAnnotation* annotation,
+                                                                           std::function<void(bool)> completion) {
+    if (!annotation) return;
+    // A location without a DOM range answers a zero rectangle.
+    GFRect rect = controller ? controller->rectForAnnotation_visible(annotation, true) : GFRectZero;
+    shareAnnotations_fromRect_inView_excerpt_completion(
+        {Ref(annotation)}, rect, controller && controller->isViewLoaded() ? controller->view() : view(), true,
+        [completion](const std::string&, bool completed) {
+            if (completion) completion(completed);
+        });
+}
+
 // --- Annotations ------------------------------------------------------------------------------
 
 int32_t FLBookViewController::defaultHighlightStyle() {
@@ -619,6 +670,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("showFootnoteInContentViewController:title:andElement:fromView:withUserStylesheet:",
                  &C::showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet)
         .exposed("footnoteController", &C::footnoteController)
+        .exposed("isAnnotationSharingSupportedForContentViewController:", &C::isAnnotationSharingSupportedForContentViewController)
         .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
         .dispatched("highlightSearchResult:", &C::impl_highlightSearchResult)
         .exposed("searchResult", &C::searchResult)

@@ -259,6 +259,18 @@ public:
         FLContentViewController* controller, const std::string& title, OBObject* element, UXView* view,
         const std::string& userStylesheet) override;
 
+    // --- Sharing ------------------------------------------------------------------------------
+    // The completion hears the activity chosen and whether it completed.
+    using ShareCompletion = std::function<void(const std::string& activityType, bool completed)>;
+    // The book when no annotations are given, else their texts, through the share sheet at the rectangle.
+    void shareAnnotations_fromRect_inView_excerpt_completion(const std::vector<Ref<DXAnnotation>>& annotations, GFRect rect,
+                                                             UXView* view, bool excerpt, ShareCompletion completion);
+    void contentViewController_shareAnnotation_completion(FLContentViewController* controller, DXAnnotation* annotation,
+                                                         std::function<void(bool)> completion) override;
+    bool isAnnotationSharingSupportedForContentViewController(FLContentViewController*) { return true; }
+    // The share sheet showing now, if any.
+    UXViewController* shareSheet() const { return _shareSheet.lock().get(); }
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -297,6 +309,7 @@ private:
     std::string _searchQuery;
     Ref<OBObject> _searchResult;
     Ref<FLPreviewController> _preview;
+    Weak<UXViewController> _shareSheet;
     Ref<FLFootnoteViewController> _footnoteController;
     ContentMap _contentViewControllers;
     int64_t _section = 0;

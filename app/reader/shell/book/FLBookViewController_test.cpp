@@ -1,7 +1,8 @@
 #include "app/reader/shell/book/FLBookViewController.h"
 
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
-#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "app/reader/shell/book/FLBookViewControllerTesting.h"
+#include "platform/ui/UXActivityViewController.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -443,6 +444,36 @@ TEST_F(F1, ReadAloudIsStateOnlyAndItsDefaultsAreKept) {
     EXPECT_TRUE(defaults->boolForKey("ReadAloudAutoTurn"));
     EXPECT_EQ(defaults->objectForKey("FLLeftTapTurnToNext"), OBValue(false));
     defaults->removeObjectForKey("ReadAloudAutoTurn");
+}
+
+TEST_F(F1Window, SharingGoesThroughTheShareSheetAndTellsTheCompletion) {
+    struct Row { bool withAnnotation; std::string firstItem; };
+    Ref<DXAnnotation> note =
+        reader->addAnnotation_location_selectedText_representativeText(2, FLLocation::makeWithOrdinal(2).get(), "Call me", "");
+    ASSERT_NE(note, nullptr);
+    const Row rows[] = {{false, book->bookTitle()}, {true, "\u201C" "Call me" "\u201D\n" + book->bookTitle()}};
+    for (const Row& row : rows) {
+        std::vector<std::pair<std::string, bool>> told;
+        auto completion = [&](const std::string& type, bool completed) { told.emplace_back(type, completed); };
+        if (row.withAnnotation) {
+            Ref<FLContentViewController> content = FLContentViewController::make();
+            reader->contentViewController_shareAnnotation_completion(content.get(), note.get(),
+                                                                     [&](bool completed) { completion("", completed); });
+        } else {
+            reader->shareAnnotations_fromRect_inView_excerpt_completion({}, {{10, 10}, {5, 5}}, reader->view(), false, completion);
+        }
+        OBTestPump::runFor(1);
+        auto* sheet = dynamic_cast<UXActivityViewController*>(reader->shareSheet());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(reader->presentedViewController(), sheet);
+        ASSERT_FALSE(sheet->activityItems().empty());
+        EXPECT_EQ(sheet->activityItems()[0].string().substr(0, row.firstItem.size()), row.firstItem);
+        sheet->cancel();
+        OBTestPump::runFor(1);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_FALSE(told[0].second);
+        EXPECT_EQ(reader->presentedViewController(), nullptr);
+    }
 }
 
 TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {

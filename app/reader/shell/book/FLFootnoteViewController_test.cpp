@@ -2,7 +2,7 @@
 #include "app/reader/shell/book/FLFootnoteViewController.h"
 #include "app/reader/shell/book/FLWebContentPreviewController.h"
 
-#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "app/reader/shell/book/FLBookViewControllerTesting.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXTesting.h"
@@ -18,19 +18,6 @@ TEST(FLFootnoteViewController, TheStyleSheetCannotCloseItsElement) {
     EXPECT_NE(page.find("<body><p>n</p></body>"), std::string::npos);
     EXPECT_NE(page.find("p{color:red}\\3C /style>"), std::string::npos);
 }
-
-class F1Window : public UXToolkitTest {
-protected:
-    OBManualClockScope clock{1000};
-    bookdbtest::BookDatabase db;
-    Ref<DXBookInfo> book = db.openFixture("F1-reflowable");
-    Ref<UXWindow> window = makeVisibleWindow({768, 1024});
-    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
-    void SetUp() override {
-        window->setRootViewController(reader.get());
-        OBTestPump::drain();
-    }
-};
 
 TEST_F(F1Window, AFootnoteShowsInAPopoverFromItsViewAndGoes) {
     Ref<DOMDocument> document = DOMDocument::make(OBURL::URLWithString("about:blank"), "text/html", true);
