@@ -7,6 +7,7 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/core/OBURL.h"
@@ -110,6 +111,18 @@ Ref<FLDocument> FLBookViewController::documentForLocation(FLLocation* location) 
 bool FLBookViewController::isShowingUpsellPage() {
     const int64_t page = upsellPageNumber();
     return page != NotFound && page > 0 && currentPages().location == uint64_t(page);
+}
+
+void FLBookViewController::impl_turnToPageNumber_animated(int64_t, bool) {
+    dismissCurrentPopover();
+    didChangeLocation();
+}
+
+void FLBookViewController::scrub(OBObject* sender) {
+    static const OBSel sel = obSel("pageNumber");
+    if (!obRespondsToSelector(sender, sel)) return;
+    const int64_t page = obValueForKey(sender, "pageNumber").longLongValue();
+    if (isKnownPageNumber(page)) turnToPageNumber_animated(page, true);
 }
 
 // --- Content loading ----------------------------------------------------------------------------
@@ -706,6 +719,10 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("searchStringLengthLimit", &C::impl_searchStringLengthLimit)
         .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("currentPages", &C::impl_currentPages)
+        .dispatched("turnToPageNumber:animated:", &C::impl_turnToPageNumber_animated)
+        .dispatched("didChangeLocation", &C::impl_didChangeLocation)
+        .exposed("scrub:", &C::scrub)
+        .exposed("scrubValueChanged:", &C::scrubValueChanged)
         .dispatched("turnPages:animated:", &C::impl_turnPages_animated)
         .dispatched("recordJumpLocation:", &C::impl_recordJumpLocation)
         .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)

@@ -134,6 +134,14 @@ public:
     bool isShowingUpsellPage();
     Ref<FLDocument> documentForLocation(FLLocation* location);
     OBRange currentPages() { return obSend<OBRange>(this, OB_SEL("currentPages")); }
+    // The base dismisses the popover and tells of the change; readers turn the page first.
+    void turnToPageNumber_animated(int64_t pageNumber, bool animated) {
+        obSend<void>(this, OB_SEL("turnToPageNumber:animated:"), pageNumber, animated);
+    }
+    void didChangeLocation() { obSend<void>(this, OB_SEL("didChangeLocation")); }
+    // Turns, animated, to the sender's "pageNumber".
+    void scrub(OBObject* sender);
+    void scrubValueChanged(OBObject*) {}
     bool turnPages_animated(int64_t count, bool animated) {
         return obSend<bool>(this, OB_SEL("turnPages:animated:"), count, animated);
     }
@@ -281,6 +289,8 @@ private:
     Ref<FLLocation> impl_currentLocation() { return nullptr; }
     OBRange impl_currentPages() { return OBMakeRange(0, 0); }
     bool impl_turnPages_animated(int64_t, bool) { return false; }
+    void impl_turnToPageNumber_animated(int64_t, bool);
+    void impl_didChangeLocation() {}
     void impl_recordJumpLocation(FLLocation* location) { recordLocation(location); }
     void impl_jumpToLocation_animated(FLLocation*, bool) {}
     void impl_showPreviewForLocation(FLLocation* location);

@@ -3,6 +3,9 @@
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
 #include "app/reader/shell/book/FLBookViewControllerTesting.h"
 #include "platform/ui/UXActivityViewController.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/reader/shell/controls/FLToolbarButton.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -474,6 +477,72 @@ TEST_F(F1Window, SharingGoesThroughTheShareSheetAndTellsTheCompletion) {
         EXPECT_FALSE(told[0].second);
         EXPECT_EQ(reader->presentedViewController(), nullptr);
     }
+}
+
+// A reader with the chrome later readers build: a toolbar button that toggles the controls and a
+// scrubber over the pages, driven by taps.
+class TChromeReader : public FLBookViewController {
+public:
+    TChromeReader() = default;
+    std::vector<int64_t> turned;
+    void impl_turn(int64_t page, bool) { turned.push_back(page); }
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TChromeReader, FLBookViewController>("TChromeReader")
+                .dispatched("turnToPageNumber:animated:", &TChromeReader::impl_turn);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+TEST_F(F1Window, DrivenByTapsTheControlsToggleOnTheClockAndTheirStateIsSaved) {
+    TChromeReader::registerOnce();
+    Ref<TChromeReader> chrome = FLBookViewController::makeWithBook<TChromeReader>(book.get());
+    window->setRootViewController(chrome.get());
+    chrome->setPageCount(40);
+    std::vector<std::string> loads;
+    Ref<TStubContent> page = TStubContent::make("page", &loads);
+    chrome->addChildViewController(page.get());
+    page->view()->setFrame(chrome->view()->bounds());
+    chrome->view()->addSubview(page->view());
+    chrome->preloadContentController_highPriority(page.get(), true);
+    page->contentReady();
+    Ref<FLToolbarButton> toggle = FLToolbarButton::make({{20, 20}, {44, 44}});
+    toggle->addTarget_action_forControlEvents(chrome.get(), OB_SEL("toggleShowPageControls:"), UXControlEventTouchUpInside);
+    Ref<FLScrubberControl> scrubber = FLScrubberControl::make({{20, 960}, {728, 44}});
+    scrubber->setPageCount(40);
+    scrubber->addTarget_action_forControlEvents(chrome.get(), OB_SEL("scrub:"), UXControlEventTouchUpInside);
+    chrome->view()->addSubview(toggle.get());
+    chrome->view()->addSubview(scrubber.get());
+    OBTestPump::drain();
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    defaults->removeObjectForKey(FLBookViewController::kControlsVisibleKey);
+
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    struct Step { bool visibleAfter; };
+    for (const Step step : {Step{false}, Step{true}, Step{false}}) {
+        touch->tap({42, 42});
+        OBTestPump::runFor(FLBookViewController::kControlsAnimationDuration + 0.05);
+        EXPECT_EQ(chrome->controlsVisible(), step.visibleAfter);
+        EXPECT_EQ(chrome->prefersStatusBarHidden(), !step.visibleAfter);
+    }
+    EXPECT_TRUE(defaults->objectForKey(FLBookViewController::kControlsVisibleKey).isNull());
+    OBTestPump::runFor(FLBookViewController::kControlsSaveDelay);
+    EXPECT_EQ(defaults->objectForKey(FLBookViewController::kControlsVisibleKey), OBValue(false));
+
+    // A drag of the scrubber's thumb from the first page to three quarters in turns there once.
+    scrubber->setPageNumber(1);
+    scrubber->layoutIfNeeded();
+    GFRect thumb = scrubber->convertRect_toView(scrubber->thumbRect(), nullptr);
+    touch->pan({thumb.origin.x + thumb.size.width / 2, thumb.origin.y + thumb.size.height / 2}, {20 + 728 * 0.75, 982});
+    OBTestPump::runFor(0.5);
+    ASSERT_EQ(chrome->turned.size(), 1u);
+    EXPECT_EQ(chrome->turned[0], scrubber->pageNumber());
+    EXPECT_GT(chrome->turned[0], 20);
+    EXPECT_TRUE(chrome->loadQueue().empty());
+    defaults->removeObjectForKey(FLBookViewController::kControlsVisibleKey);
 }
 
 TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
