@@ -12,6 +12,7 @@ Ref<FLFootnoteViewController> FLFootnoteViewController::makeWithTitle_forNode_wi
     footnote->_title = title;
     footnote->_html = pageForNote(node ? node->outerHTML() : std::string(), userStylesheet);
     footnote->_baseURL = Ref(baseURL);
+    footnote->setPreferredContentSize(kPreferredSize);
     return footnote;
 }
 

@@ -13,6 +13,8 @@ class DOMElement;
 class FLFootnoteViewController : public FLViewController {
 public:
     FLFootnoteViewController() = default;
+    // The popover's size: a note is a few lines.
+    static constexpr GFSize kPreferredSize{320, 200};
     // The element's markup is the note; the base URL resolves its images and links.
     static Ref<FLFootnoteViewController> makeWithTitle_forNode_withUserStylesheet(const std::string& title,
                                                                                 DOMElement* node,
