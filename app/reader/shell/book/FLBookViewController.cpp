@@ -523,11 +523,7 @@ void FLBookViewController::showFootnoteInContentViewController_title_andElement_
 static OBArray shareItems(DXBookInfo* book, const std::vector<Ref<DXAnnotation>>& annotations, bool excerpt) {
     OBArray items;
     if (annotations.empty()) {
-        if (book) {
-            std::string line = book->bookTitle();
-            if (!book->bookAuthor().empty()) line += " — " + book->bookAuthor();
-            items.push_back(OBValue(line));
-        }
+        if (book) items.push_back(OBValue(FLActionController::shareLineForBook(book)));
         return items;
     }
     for (const Ref<DXAnnotation>& annotation : annotations) {
@@ -545,13 +541,24 @@ void FLBookViewController::shareAnnotations_fromRect_inView_excerpt_completion(
     sheet->setCompletionWithItemsHandler([completion](const std::string& type, bool completed, const OBArray&, OBError*) {
         if (completion) completion(type, completed);
     });
+    presentActivitySheet_fromRect_inView(sheet.get(), rect, from);
+}
+
+void FLBookViewController::presentActivitySheet_fromRect_inView(UXViewController* sheet, GFRect rect, UXView* from) {
+    if (!sheet) return;
     sheet->setModalPresentationStyle(UXModalPresentationStylePopover);
     UXPopoverPresentationController* popover = sheet->popoverPresentationController();
     popover->setSourceView(from ? from : view());
     popover->setSourceRect(rect);
-    _shareSheet = Weak<UXViewController>(sheet.get());
+    _shareSheet = Weak<UXViewController>(sheet);
     Ref<FLBookViewController> keep(this);
-    dismissCurrentPopoverWithCompletion([keep, sheet] { keep->presentViewController_animated_completion(sheet.get(), true); });
+    Ref<UXViewController> shown(sheet);
+    dismissCurrentPopoverWithCompletion([keep, shown] { keep->presentViewController_animated_completion(shown.get(), true); });
+}
+
+FLActionController* FLBookViewController::actionController() {
+    if (!_actionController) _actionController = FLActionController::makeWithBookViewController(this);
+    return _actionController.get();
 }
 
 void FLBookViewController::contentViewController_shareAnnotation_completion(FLContentViewController* controller,

@@ -9,6 +9,7 @@
 #include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/shell/base/FLViewController.h"
 #include "app/reader/registry/DXAssetViewController.h"
+#include "app/reader/shell/book/FLActionController.h"
 #include "app/reader/shell/book/FLFootnoteViewController.h"
 #include "app/reader/shell/book/FLPreviewController.h"
 #include "app/reader/shell/content/FLContentViewController.h"
@@ -276,6 +277,10 @@ public:
     void contentViewController_shareAnnotation_completion(FLContentViewController* controller, DXAnnotation* annotation,
                                                          std::function<void(bool)> completion) override;
     bool isAnnotationSharingSupportedForContentViewController(FLContentViewController*) { return true; }
+    // Presents a sheet as a popover at the rectangle of the view, once any popover showing has gone.
+    void presentActivitySheet_fromRect_inView(UXViewController* sheet, GFRect rect, UXView* view);
+    // The share and print actions of the toolbar, made on first use.
+    FLActionController* actionController();
     // The share sheet showing now, if any.
     UXViewController* shareSheet() const { return _shareSheet.lock().get(); }
 
@@ -320,6 +325,7 @@ private:
     Ref<OBObject> _searchResult;
     Ref<FLPreviewController> _preview;
     Weak<UXViewController> _shareSheet;
+    Ref<FLActionController> _actionController;
     Ref<FLFootnoteViewController> _footnoteController;
     ContentMap _contentViewControllers;
     int64_t _section = 0;
