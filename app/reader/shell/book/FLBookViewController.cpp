@@ -8,6 +8,10 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBKeyValueCoding.h"
+#include "platform/core/OBKeyValueObservation.h"
+#include "platform/dispatch/OBOperationQueue.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
+#include "app/reader/shell/content/FLUpsellContentViewController.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/core/OBURL.h"
@@ -234,20 +238,21 @@ void FLBookViewController::close(bool) {
     if (_book && textIndexRemover()) textIndexRemover()(_book.get());
 }
 
-void FLBookViewController::saveState() {
-    Ref<FLLocation> place = savableLocation();
+void FLBookViewController::saveState() { storeReadingLocation(savableLocation().get()); }
+
+void FLBookViewController::storeReadingLocation(FLLocation* place) {
     OBManagedObjectContext* context = _book ? _book->annotationsManagedObjectContext() : nullptr;
-    if (!place || !context) return;
+    if (!place || place->ordinal() < 0 || !context) return;
     Ref<DXAnnotation> mark = FLStoreQuery::first<DXAnnotation>(
         context, "DXAnnotation",
         OBPredicate::predicateWithFormat("annotationAssetID ==[n] %@ AND annotationType == %d AND annotationDeleted == 0",
                                          _book->assetID(), int32_t(DXAnnotationTypeReadingLocation)),
         "annotationModificationDate", false);
     if (mark) {
-        ::setLocation(mark.get(), place.get());
+        ::setLocation(mark.get(), place);
         mark->touchModificationDate();
     } else {
-        mark = _book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeReadingLocation, place.get(),
+        mark = _book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeReadingLocation, place,
                                                                               "", "");
     }
     if (DXAnnotationProvider* provider = _book->annotationProvider()) provider->saveManagedObjectContext(context);
@@ -354,8 +359,50 @@ void FLBookViewController::setPaginationControllerFactory(PaginationFactory fact
 }
 
 OBObject* FLBookViewController::paginationController() {
-    if (!_paginationController && _book && paginationFactory()) _paginationController = paginationFactory()(_book.get());
+    if (!_paginationController && _book && paginationFactory()) {
+        _paginationController = paginationFactory()(_book.get());
+        observePaginationProgress();
+    }
     return _paginationController.get();
+}
+
+void FLBookViewController::observePaginationProgress() {
+    if (!_paginationController) return;
+    Weak<FLBookViewController> weak(this);
+    _progressObservation = obObserve(_paginationController.get(), "progress", OBKeyValueObservingOptionNew,
+                                     [weak](OBObject*, const OBDictionary& change) {
+                                         const double progress = change[OBKeyValueChangeNewKey].doubleValue();
+                                         OBOperationQueue::mainQueue()->addOperationWithBlock([weak, progress] {
+                                             if (Ref<FLBookViewController> self = weak.lock())
+                                                 self->updatePaginationProgress(progress);
+                                         });
+                                     });
+}
+
+FLContentViewController* FLBookViewController::upsellContentViewController() {
+    if (_upsellContentViewController || !wantsUpsellPage()) return _upsellContentViewController.get();
+    // The sample's store page belongs to the store's own subsystem, found by name.
+    OBClass* native = _book->sampleContent().boolValue() ? obClassNamed("FLSampleNativeUpsellViewController") : nullptr;
+    Ref<FLContentViewController> page = native ? obCast<FLContentViewController>(native->makeInstance()) : nullptr;
+    if (page && obRespondsToSelector(page.get(), OB_SEL("setBuyDelegate:"))) obSend<void>(page.get(), OB_SEL("setBuyDelegate:"), static_cast<OBObject*>(this));
+    if (!page) page = FLUpsellContentViewController::make();
+    page->setBook(_book.get());
+    page->setOrdinal(upsellOrdinal());
+    page->setDelegate(this);
+    _upsellContentViewController = page;
+    return page.get();
+}
+
+void FLBookViewController::contentViewController_goToLocation(FLContentViewController*, FLLocation* location) {
+    if (!location) return;
+    if (dynamic_cast<FLPageLocation*>(location)) return recordedJumpToLocation_animated(location, true);
+    setResumeLocation(location);
+    storeReadingLocation(location);
+    jumpToLocation_animated(location, false);
+}
+
+void FLBookViewController::resume(OBObject*) {
+    if (Ref<FLLocation> place = resumeLocation()) jumpToLocation_animated(place.get(), true);
 }
 
 bool FLBookViewController::isKnownPageNumber(int64_t pageNumber) const {
@@ -729,6 +776,10 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("turnToPageNumber:animated:", &C::impl_turnToPageNumber_animated)
         .dispatched("didChangeLocation", &C::impl_didChangeLocation)
         .exposed("scrub:", &C::scrub)
+        .exposed("resume:", &C::resume)
+        .exposed("upsellContentViewController", &C::upsellContentViewController)
+        .exposed("contentViewController:goToLocation:", &C::contentViewController_goToLocation)
+        .dispatched("updatePaginationProgress:", &C::impl_updatePaginationProgress)
         .exposed("scrubValueChanged:", &C::scrubValueChanged)
         .dispatched("turnPages:animated:", &C::impl_turnPages_animated)
         .dispatched("recordJumpLocation:", &C::impl_recordJumpLocation)

@@ -147,6 +147,18 @@ public:
         return obSend<bool>(this, OB_SEL("turnPages:animated:"), count, animated);
     }
 
+    // Made once: the store's own end page for a sample (found by name), else the web end page; it
+    // reads this book at the upsell ordinal and reports to this reader.
+    FLContentViewController* upsellContentViewController();
+    // Each "progress" value of the pagination controller, on the main thread; nothing here.
+    void updatePaginationProgress(double progress) {
+        obSend<void>(this, OB_SEL("updatePaginationProgress:"), progress);
+    }
+    // A page location jumps there (recorded); any other becomes the reading place at its first page.
+    void contentViewController_goToLocation(FLContentViewController* controller, FLLocation* location) override;
+    // Back to the resume location.
+    void resume(OBObject* sender);
+
     // --- Content loading -----------------------------------------------------------
     // Queued last, or second when high priority; the first in the queue is the one loading.
     void preloadContentController_highPriority(FLContentViewController* controller, bool highPriority);
@@ -296,6 +308,8 @@ private:
     bool impl_turnPages_animated(int64_t, bool) { return false; }
     void impl_turnToPageNumber_animated(int64_t, bool);
     void impl_didChangeLocation() {}
+    void impl_updatePaginationProgress(double) {}
+    void observePaginationProgress();
     void impl_recordJumpLocation(FLLocation* location) { recordLocation(location); }
     void impl_jumpToLocation_animated(FLLocation*, bool) {}
     void impl_showPreviewForLocation(FLLocation* location);
@@ -310,6 +324,8 @@ private:
     bool impl_isLocationOnVisiblePages(FLLocation* location);
     void impl_highlightSearchResult(OBObject*) {}
     void saveControlsVisibility();
+    // Keeps the location in the book's reading-location annotation; nothing for none or a negative ordinal.
+    void storeReadingLocation(FLLocation* location);
     std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
     void impl_showTOC(OBObject*) {}
     int64_t impl_searchStringLengthLimit() { return 100; }
@@ -321,6 +337,8 @@ private:
     std::vector<Ref<FLContentViewController>> _loadQueue;
     Ref<FLNavigationHistory> _navigationHistory;
     Ref<OBObject> _paginationController;
+    Ref<OBObject> _progressObservation;
+    Ref<FLContentViewController> _upsellContentViewController;
     std::string _searchQuery;
     Ref<OBObject> _searchResult;
     Ref<FLPreviewController> _preview;

@@ -4,6 +4,7 @@
 #include "app/reader/shell/book/FLBookViewControllerTesting.h"
 #include "platform/ui/UXActivityViewController.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "app/reader/shell/content/FLUpsellContentViewController.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "app/reader/bookmodel/FLDocument.h"
@@ -50,6 +51,8 @@ public:
     OBRange pages = OBMakeRange(0, 0);
     std::vector<int64_t> jumps;     // ordinals jumped to
     std::vector<int64_t> previews;  // ordinals previewed
+    std::vector<double> progress;   // pagination progress heard
+    void impl_progress(double p) { progress.push_back(p); }
     Ref<FLLocation> impl_current() { return here; }
     OBRange impl_pages() { return pages; }
     void impl_jump(FLLocation* location, bool) {
@@ -76,6 +79,7 @@ public:
                 .dispatched("jumpToLocation:animated:", &TReader::impl_jump)
                 .dispatched("showPreviewForLocation:", &TReader::impl_preview)
                 .dispatched("showTOC:", &TReader::impl_showTOC)
+                .dispatched("updatePaginationProgress:", &TReader::impl_progress)
                 .dispatched("pageTitleForPageNumber:", &TReader::impl_pageTitle)
                 .dispatched("isLocationOnVisiblePages:", &TReader::impl_visible)
                 .dispatched("forcesSearchJump", &TReader::impl_force)
@@ -163,9 +167,31 @@ TEST_F(F1, TheUpsellPageFollowsASampleOnly) {
     reader->setPageCount(40);
     EXPECT_EQ(reader->upsellOrdinal(), FLBookViewController::NotFound);
     EXPECT_EQ(reader->upsellPageNumber(), FLBookViewController::NotFound);
+    EXPECT_EQ(reader->upsellContentViewController(), nullptr);
     book->setSampleContent(true);
     EXPECT_EQ(reader->upsellOrdinal(), book->readingDocumentCount());
     EXPECT_EQ(reader->upsellPageNumber(), 40);
+    // Without the store's own page registered, the web end page; made once.
+    FLContentViewController* page = reader->upsellContentViewController();
+    ASSERT_NE(dynamic_cast<FLUpsellContentViewController*>(page), nullptr);
+    EXPECT_EQ(page, reader->upsellContentViewController());
+    EXPECT_EQ(page->ordinal(), reader->upsellOrdinal());
+    EXPECT_EQ(page->book(), book.get());
+    EXPECT_EQ(page->delegate(), reader.get());
+}
+
+TEST_F(F1, ContentLinksToLocationsJumpOrMoveTheReadingPlace) {
+    Ref<TReader> reader = this->reader();
+    reader->here = FLLocation::makeWithOrdinal(2);
+    reader->contentViewController_goToLocation(nullptr, FLPageLocation::makeWithOrdinal_andOffset(3, 2).get());
+    EXPECT_EQ(reader->navigationHistory()->allObjects().size(), 1u);  // a recorded jump
+    reader->contentViewController_goToLocation(nullptr, FLLocation::makeWithOrdinal(5).get());
+    EXPECT_EQ(reader->jumps, (std::vector<int64_t>{3, 5}));
+    EXPECT_EQ(reader->navigationHistory()->allObjects().size(), 1u);
+    EXPECT_EQ(book->readingLocation()->ordinal(), 5);
+    reader->here = FLLocation::makeWithOrdinal(1);
+    reader->resume(nullptr);
+    EXPECT_EQ(reader->jumps.back(), 5);
 }
 
 TEST_F(F1, RecordedJumpsGoBackAndAheadAndNonLinearDocumentsPreview) {
@@ -220,12 +246,16 @@ class TPagination : public OBObject {
 public:
     Ref<FLLocation> pageLocation(int64_t page) { return FLPageLocation::makeWithOrdinal_andOffset(0, page - 1); }
     int64_t pageNumber(FLLocation* location) { return location->ordinal() == 0 ? 4 : 99; }
+    double _progress = 0;
+    double progress() const { return _progress; }
+    void setProgress(double p) { _progress = p; }
     static Ref<OBObject> make(DXBookInfo*) {
         static bool once = [] {
             OBRegistry::shared()
                 .def<TPagination, OBObject>("TPagination")
                 .exposed("pageLocationForPageNumber:", &TPagination::pageLocation)
-                .exposed("pageNumberForLocation:", &TPagination::pageNumber);
+                .exposed("pageNumberForLocation:", &TPagination::pageNumber)
+                .property("progress", &TPagination::progress, &TPagination::setProgress);
             return true;
         }();
         (void)once;
@@ -249,6 +279,12 @@ TEST_F(F1, PageNumbersFromCallersAreCheckedBeforeUse) {
     EXPECT_EQ(reader->directoryContent_pageNumberForLocation(nullptr, FLLocation::makeWithOrdinal(0).get()), 4);
     EXPECT_EQ(reader->directoryContent_pageNumberForLocation(nullptr, FLLocation::makeWithOrdinal(1).get()),
               FLBookViewController::NotFound);  // past the count
+    // Its progress reaches the reader on the main queue.
+    OBObject* pagination = reader->paginationController();
+    obSend<void>(pagination, OB_SEL("setProgress:"), 0.5);
+    EXPECT_TRUE(reader->progress.empty());
+    OBTestPump::drain();
+    EXPECT_EQ(reader->progress, (std::vector<double>{0.5}));
     FLBookViewController::setPaginationControllerFactory(nullptr);
     EXPECT_EQ(this->reader()->pageLocationForPageNumber(3), nullptr);
 }
