@@ -25,9 +25,10 @@ struct ReaderScene {
     OBValue footnote;
 };
 
+// Kept until the process ends and never torn down: the book database's own statics may be gone by then.
 ReaderScene& scene() {
-    static ReaderScene s;
-    return s;
+    static ReaderScene* s = new ReaderScene();
+    return *s;
 }
 
 }  // namespace
