@@ -39,6 +39,7 @@
 // "title", "prompt" (its navigation item's), "viewControllers" (the children of tab bar controllers, the stack of
 // navigation controllers and the segments of a "VXSegmentedViewController", which shows "selectedSegment"),
 // "sections" (the table of a table view controller) and "view" (a view tree as above, for a plain controller).
+// A controller with "book" is the reader's book view controller (see ux-render-reader.h).
 //
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
 //
@@ -47,6 +48,7 @@
 #include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-grid.h"
+#include "tools/ux-render/ux-render-reader.h"
 #include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
 #include "tools/ux-render/ux-render-pages.h"
@@ -358,6 +360,16 @@ Ref<UXViewController> buildController(const OBValue& d, const std::string& folde
         std::fprintf(stderr, "ux-render: a controller must be a dictionary\n");
         return nullptr;
     }
+    if (d["book"].isString()) {
+        Ref<UXViewController> reader = buildReaderController(d, folder);
+        if (!reader) return nullptr;
+        if (d["view"].isDictionary()) {
+            Ref<UXView> view = build(d["view"], folder, UXScreen::mainScreen()->bounds());
+            if (!view) return nullptr;
+            reader->setView(view.get());
+        }
+        return reader;
+    }
     std::string name = d["class"].isString() ? d["class"].string() : "UXViewController";
     OBClass* cls = obClassNamed(name);
     Ref<UXViewController> vc =
@@ -529,6 +541,7 @@ int render(ToolArguments& args) {
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     UXTransaction::flush();
+    showReaderOverlays(window.get());
 
     Ref<UXImage> image = UXWindow::screenImage(o.scale);
     Ref<OBError> error;
