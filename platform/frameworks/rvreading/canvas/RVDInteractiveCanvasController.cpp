@@ -654,6 +654,22 @@ void RVDInteractiveCanvasController::finishGuidedPan(Ref<RVDContentLocation> las
     guide->guidedPanDidEnd();
 }
 
+OBObject* RVDInteractiveCanvasController::canvasEditor() {
+    static const OBSel sel = obSel("canvasEditor");
+    return obSend<OBObject*>(this, sel);
+}
+
+void RVDInteractiveCanvasController::setCanvasEditor(OBObject* editor) { _canvasEditor = Ref<OBObject>(editor); }
+
+UXResponder* RVDInteractiveCanvasController::textInputResponder() {
+    static const OBSel sel = obSel("textInputResponder");
+    return obSend<UXResponder*>(this, sel);
+}
+
+void RVDInteractiveCanvasController::setTextInputResponder(UXResponder* responder) {
+    _textInputResponder = Ref<UXResponder>(responder);
+}
+
 void RVDInteractiveCanvasController::teardown() {
     if (_tornDown) return;
     waitForThreadedLayoutAndRender();
@@ -669,6 +685,9 @@ void RVDInteractiveCanvasController::teardown() {
     mRepsByRepLayer.clear();
     _afterLayout.clear();
     _delegate = Weak<OBObject>();
+    // Both point back at this controller.
+    _canvasEditor = nullptr;
+    _textInputResponder = nullptr;
     _tornDown = true;
 }
 
@@ -686,7 +705,10 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("scrollView:willAnimateToContentOffset:", &RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset)
         .exposed("annotationController", &RVDInteractiveCanvasController::annotationController)
         .exposed("canvas", &RVDInteractiveCanvasController::canvas)
-        .exposed("canvasEditor", &RVDInteractiveCanvasController::canvasEditor)
+        .dispatched("canvasEditor", &RVDInteractiveCanvasController::impl_canvasEditor)
+        .exposed("setCanvasEditor:", &RVDInteractiveCanvasController::setCanvasEditor)
+        .dispatched("textInputResponder", &RVDInteractiveCanvasController::impl_textInputResponder)
+        .exposed("setTextInputResponder:", &RVDInteractiveCanvasController::setTextInputResponder)
         .exposed("canvasView", &RVDInteractiveCanvasController::canvasView)
         .exposed("convertBoundsToUnscaledPoint:", &RVDInteractiveCanvasController::convertBoundsToUnscaledPoint)
         .exposed("convertBoundsToUnscaledRect:", &RVDInteractiveCanvasController::convertBoundsToUnscaledRect)
@@ -712,7 +734,6 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("repsForInfo:", &RVDInteractiveCanvasController::repsForInfo)
         .exposed("teardown", &RVDInteractiveCanvasController::teardown)
         .exposed("topLevelRepsForHitTesting", &RVDInteractiveCanvasController::topLevelRepsForHitTesting)
-        .exposed("textInputResponder", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("textInputEditor", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("layoutIfNeeded", &RVDInteractiveCanvasController::layoutIfNeeded)
         .exposed("layoutInvalidated", &RVDInteractiveCanvasController::layoutInvalidated)
