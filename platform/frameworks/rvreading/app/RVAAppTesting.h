@@ -34,7 +34,7 @@ public:
 class RVAAppTest : public UXToolkitTest {
 protected:
     static constexpr GFPoint kBoxOrigin{20, 40};
-    static constexpr GFSize kBoxSize{360, 200};
+    static constexpr GFSize kBoxSize{360, 60};  // six lines a column
 
     void SetUp() override {
         static bool once = (OBRegistry::shared().def<TRVAColumns, OBObject>("TRVAColumns").exposed("columnCount", &TRVAColumns::columnCount), true);
@@ -58,7 +58,7 @@ protected:
     RVPObjectContext* context() const { return document->context(); }
     RVAInteractiveCanvasController* icc() const { return vc->interactiveCanvasController(); }
 
-    // The text in a two-column box (gap 20) on the canvas, laid out; the text rep is `rep`.
+    // The text in a two-column box on the canvas, laid out; the text rep is `rep`.
     void showText(std::string_view string) {
         Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context(), false);
         Ref<RVSStyle> body = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context(), "Body", nullptr, false);

@@ -6,6 +6,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/app/RVAUndoManager.h"
 #include "platform/frameworks/rvreading/app/RVWPHyperlinkGestureRecognizer.h"
+#include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/app/RWACanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/persistence/RWADocument.h"
@@ -52,7 +53,7 @@ void RVADocumentViewController::impl_loadDocument() {
     if (_loaded || _tornDown || !_document) return;
     _document->load();
     _icc = makeNamed<RVAInteractiveCanvasController>(interactiveCanvasControllerClassName(), method);
-    if (!_icc) _icc = RVAInteractiveCanvasController::make();
+    if (!_icc) _icc = RVWPInteractiveCanvasController::make();
     _icc->setDelegate(this);
     _cvc = makeNamed<RVDVynCanvasViewController>(canvasViewControllerClassName(), method);
     if (!_cvc) _cvc = RWACanvasViewController::make();

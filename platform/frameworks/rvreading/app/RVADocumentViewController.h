@@ -46,7 +46,7 @@ public:
     void unloadDocument();  // "unloadDocument"
     void teardown();        // "teardown": unloads and closes the document; runs once
     GFRect contentFrame();  // "contentFrame": where the canvas goes in the view; its bounds here
-    // Dispatched: the class names made at load, "RVAInteractiveCanvasController" and "RWACanvasViewController" here.
+    // Dispatched: the class names made at load, "RVWPInteractiveCanvasController" and "RWACanvasViewController" here.
     std::string interactiveCanvasControllerClassName();  // "interactiveCanvasControllerClassName"
     std::string canvasViewControllerClassName();         // "canvasViewControllerClassName"
 
@@ -74,7 +74,7 @@ protected:
     void impl_unloadDocument();
     void impl_teardown();
     GFRect impl_contentFrame();
-    std::string impl_iccClassName() { return "RVAInteractiveCanvasController"; }
+    std::string impl_iccClassName() { return "RVWPInteractiveCanvasController"; }
     std::string impl_cvcClassName() { return "RWACanvasViewController"; }
     bool impl_allowEditMenuToAppear() { return true; }
     OBUndoManager* impl_undoManager();

@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
+#include "platform/frameworks/rvreading/canvas/RVDEditorController.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 
@@ -81,6 +82,21 @@ void RVDTextInputResponder::deleteBackward() {
     if (OBObject* e = editor(); obRespondsToSelector(e, sel)) obSend<void>(e, sel);
 }
 
+// The editor's three-way answer decides; without an opinion, what it or this responder answers.
+bool RVDTextInputResponder::impl_canPerformAction(OBSel action, OBObject* sender) {
+    OBObject* e = editor();
+    const int64_t answer = RVDEditorController::answerOfEditor_action_sender(e, action, sender);
+    if (answer) return answer > 0;
+    return obRespondsToSelector(e, action) ||
+           obSendSuper<bool>(this, obClassOf<UXResponder>(), OB_SEL("canPerformAction:withSender:"), action, sender);
+}
+
+// Edit actions sent here (the menu's, the keyboard's) go on to the editor.
+Ref<OBObject> RVDTextInputResponder::impl_forwardingTarget(OBSel action) {
+    OBObject* e = editor();
+    return obRespondsToSelector(e, action) ? Ref<OBObject>(e) : nullptr;
+}
+
 void RVDTextInputResponder::obRegister(OBRegistry& r) {
     r.protocol("RVDTextInput")
         .required<void(const std::string&)>("insertText:")
@@ -102,5 +118,8 @@ void RVDTextInputResponder::obRegister(OBRegistry& r) {
         .exposed("insertText:", &RVDTextInputResponder::insertText)
         .exposed("deleteBackward", &RVDTextInputResponder::deleteBackward)
         .dispatched("nextResponder", &RVDTextInputResponder::impl_nextResponder)
-        .dispatched("canBecomeFirstResponder", &RVDTextInputResponder::impl_canBecomeFirstResponder);
+        .dispatched("canBecomeFirstResponder", &RVDTextInputResponder::impl_canBecomeFirstResponder)
+        .dispatched("canPerformAction:withSender:", &RVDTextInputResponder::impl_canPerformAction)
+        .exposed("forwardingTargetForSelector:", &RVDTextInputResponder::impl_forwardingTarget)
+        .exposed("respondsToSelector:", &RVDTextInputResponder::impl_respondsToSelector);
 }

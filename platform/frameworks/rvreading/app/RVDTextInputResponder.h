@@ -44,6 +44,9 @@ private:
     RVDTextInputResponder() = default;
     UXResponder* impl_nextResponder() { return _nextResponder.get(); }
     bool impl_canBecomeFirstResponder() { return true; }
+    bool impl_canPerformAction(OBSel action, OBObject* sender);
+    Ref<OBObject> impl_forwardingTarget(OBSel action);
+    bool impl_respondsToSelector(OBSel action) { return bool(impl_forwardingTarget(action)); }
 
     Ref<OBObject> _editor;           // conforming to RVDTextInput
     Ref<UXResponder> _nextResponder;

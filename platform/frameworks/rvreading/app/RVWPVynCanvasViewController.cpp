@@ -5,7 +5,8 @@
 #include "platform/frameworks/rvreading/app/RVWPHyperlinkGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
-#include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
+#include "platform/frameworks/rvreading/app/RVWPHyperlinkUIController.h"
+#include "platform/frameworks/rvreading/app/RVWPRep+RVAAdditions.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/ui/UXMenuController.h"
 
@@ -36,6 +37,8 @@ bool RVWPVynCanvasViewController::gestureRecognizer_shouldRecognizeSimultaneousl
 }
 
 void RVWPVynCanvasViewController::impl_teardown() {
+    RVWPHyperlinkUIController* links = RVWPHyperlinkUIController::sharedHyperlinkUIController();
+    if (links->isInUISession() && rva_interactiveCanvasControllerOfRep(links->rep()) == interactiveCanvasController()) links->endUISession();
     obSendSuper<void>(this, obClassOf<RVDVynCanvasViewController>(), OB_SEL("teardown"));
     _hyperlink = nullptr;
 }
@@ -70,8 +73,8 @@ void RVWPVynCanvasViewController::showHyperlinkInfoForField_inRep(RVWPHyperlinkF
     obSend<void>(this, sel, field, rep);
 }
 
-void RVWPVynCanvasViewController::impl_showHyperlinkInfo(RVWPHyperlinkField* field, RVWPRep*) {
-    if (field && field->url()) RVKApplicationDelegate::sharedDelegate()->openURL(field->url().get());
+void RVWPVynCanvasViewController::impl_showHyperlinkInfo(RVWPHyperlinkField* field, RVWPRep* rep) {
+    RVWPHyperlinkUIController::sharedHyperlinkUIController()->beginUISessionForField_inRep(field, rep);
 }
 
 bool RVWPVynCanvasViewController::shouldSelectAndShowEditMenuOnFirstTapForRep(RVDRep* rep) {

@@ -27,7 +27,7 @@ public:
     RVWPHyperlinkField* hyperlinkFieldAtPoint_rep(GFPoint pointInCanvasView, RVWPRep** rep) const;
     // Dispatched: a recognised link gesture.
     void handleHyperlinkGesture(RVWPHyperlinkGestureRecognizer* recognizer);  // "handleHyperlinkGesture:"
-    // Dispatched: opens the link's URL through the engine's application delegate.
+    // Dispatched: the shared hyperlink interface's session for the link.
     void showHyperlinkInfoForField_inRep(RVWPHyperlinkField* field, RVWPRep* rep);  // "showHyperlinkInfoForField:inRep:"
 
     bool gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(UXGestureRecognizer* a,

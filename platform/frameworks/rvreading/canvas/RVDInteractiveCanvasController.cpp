@@ -508,9 +508,14 @@ void RVDInteractiveCanvasController::beginEditingRep(RVDRep* rep) {
 }
 
 void RVDInteractiveCanvasController::endEditing() {
+    static const OBSel resign = obSel("willResignTextInputEditor");
     if (auto* text = dynamic_cast<RVWPRep*>(editingRep())) text->endEditing();
     _editingRep = Weak<RVDRep>();
+    // The editors are told before they go, newest first.
+    std::vector<Ref<OBObject>> editors = _editorController->currentEditors();
     _editorController->setCurrentEditors({});
+    for (auto it = editors.rbegin(); it != editors.rend(); ++it)
+        if (obRespondsToSelector(it->get(), resign)) obSend<void>(it->get(), resign);
 }
 
 OBObject* RVDInteractiveCanvasController::textInputEditor() const { return _editorController->textInputEditor(); }

@@ -135,7 +135,8 @@ public:
     void setTextInputResponder(UXResponder* responder);       // "setTextInputResponder:"
     OBObject* annotationController() const { return nullptr; }  // "annotationController"
     void beginEditingRep(RVDRep* rep);                        // "beginEditingRep:"
-    void endEditing();                                        // "endEditing"
+    // "endEditing": the editors leave the stack, each told "willResignTextInputEditor" when it answers.
+    void endEditing();
     RVDRep* editingRep() const { return _editingRep.lock().get(); }
 
     // The delegate question: the nearest rep from the rep outwards conforming to the protocol,
