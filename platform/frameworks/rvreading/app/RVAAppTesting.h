@@ -42,10 +42,7 @@ protected:
         GFFont::setUsesTestMetrics(true);
         document = RWADocument::make();
         window = makeVisibleWindow({400, 300});
-        vc = RVADocumentViewController::makeWithDocument(document.get());
-        window->setRootViewController(vc.get());
-        vc->loadDocument();
-        vc->view()->setFrame(window->bounds());
+        useViewController(RVADocumentViewController::makeWithDocument(document.get()));
         showText("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau");
         touch = UXTouchDriver::driverForWindow(window.get());
     }
@@ -55,6 +52,14 @@ protected:
         UXToolkitTest::TearDown();
     }
 
+    // The controller (of a subclass, say) in place of the one there, loaded and filling the window.
+    void useViewController(Ref<RVADocumentViewController> controller) {
+        if (vc) vc->teardown();
+        vc = std::move(controller);
+        window->setRootViewController(vc.get());
+        vc->loadDocument();
+        vc->view()->setFrame(window->bounds());
+    }
     RVPObjectContext* context() const { return document->context(); }
     RVAInteractiveCanvasController* icc() const { return vc->interactiveCanvasController(); }
 

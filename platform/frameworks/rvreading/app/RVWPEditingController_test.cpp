@@ -89,11 +89,7 @@ protected:
     void SetUp() override {
         registerOnce();
         RVAAppTest::SetUp();
-        vc->teardown();
-        vc = TBookViewController::make(document.get());
-        window->setRootViewController(vc.get());
-        vc->loadDocument();
-        vc->view()->setFrame(window->bounds());
+        useViewController(TBookViewController::make(document.get()));
         showText(kText);
         link = RVWPHyperlinkField::makeWithContext_url(context(), OBURL::URLWithString("https://example.org/atlas"));
         const uint64_t at = std::string(kText).find("atlas");

@@ -59,11 +59,7 @@ protected:
     void SetUp() override {
         registerOnce();
         RVAAppTest::SetUp();
-        vc->teardown();
-        vc = TLinkDocumentViewController::make(document.get());
-        window->setRootViewController(vc.get());
-        vc->loadDocument();
-        vc->view()->setFrame(window->bounds());
+        useViewController(TLinkDocumentViewController::make(document.get()));
         showText("see the atlas page or the index");
         text->addSmartField_toRange(
             RVWPHyperlinkField::makeWithContext_url(context(), OBURL::URLWithString("https://example.org/atlas")).get(), {8, 5});
