@@ -370,6 +370,9 @@ void PurchaseController::_addPurchases_forClient_insertingAfter(PurchaseList pur
     std::map<int64_t, PurchaseList> existing;
     PurchaseList fresh;
     bool stored = false;
+    PurchaseDownloadsTransaction::Encodings encodings;
+    if (_expectedBatchIdentifier >= 0)
+        encodings = PurchaseDownloadsTransaction::encodePurchases_forBatchIdentifier(purchases, _expectedBatchIdentifier);
     database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
         for (const auto& purchase : purchases) {
             Ref<DownloadEntity> download = transaction->existingDownloadForPurchase(purchase.get());
@@ -382,10 +385,11 @@ void PurchaseController::_addPurchases_forClient_insertingAfter(PurchaseList pur
             for (const auto& [downloadID, grouped] : existing) ids.add(downloadID);
             transaction->resetDownloadsWithIdentifiers(ids);
         }
-        stored = afterID ? transaction->insertPurchases_afterPurchaseWithIdentifier_forClient(fresh, *afterID, client)
-                         : transaction->addPurchases_forClient(fresh, client);
+        stored = afterID ? transaction->insertPurchases_afterPurchaseWithIdentifier_forClient(fresh, *afterID, client, &encodings)
+                         : transaction->addPurchases_forClient(fresh, client, &encodings);
         return stored;
     });
+    if (stored && !fresh.empty()) _expectedBatchIdentifier = fresh.front()->batchIdentifier() + 1;
     if (!existing.empty() && client) {
         VSDebugLog(1, "%@: Skipping %ld existing purchases from client: %@", kClassName, (long)existing.size(), describe(client));
         for (const auto& [downloadID, grouped] : existing) {

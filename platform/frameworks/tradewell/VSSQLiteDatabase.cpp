@@ -4,6 +4,7 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSSQLiteCheckpointer.h"
 #include "platform/frameworks/tradewell/VSSQLiteStatement.h"
 
 #include <filesystem>
@@ -67,6 +68,7 @@ bool VSSQLiteDatabase::open() {
         sqlite3_db_config(_connection, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(_connection, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_extended_result_codes(_connection, 1);
+        if (_checkpointer) _checkpointer->installOnConnection(_connection);
         // Read the schema now: a file that is not a database says so here, not in the middle of work.
         result = sqlite3_exec(_connection, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
         if (!isDamage(result)) return true;
@@ -78,6 +80,8 @@ bool VSSQLiteDatabase::open() {
 }
 
 void VSSQLiteDatabase::close() {
+    // A checkpoint under way finishes first: the file may be emptied next.
+    if (_checkpointer) _checkpointer->cancelAndWait();
     for (auto& [sql, statement] : _statementCache) sqlite3_finalize(statement);
     _statementCache.clear();
     _statementsInUse.clear();
@@ -295,6 +299,14 @@ int64_t VSSQLiteDatabase::changes() {
 void VSSQLiteDatabase::accessDatabaseUsingBlock(const std::function<void(sqlite3* connection)>& block) {
     runOnQueue([&] {
         if (_connection) block(_connection);
+    });
+}
+
+void VSSQLiteDatabase::setCheckpointsOffQueue() {
+    runOnQueue([&] {
+        if (_checkpointer) return;
+        _checkpointer = VSSQLiteCheckpointer::make(obDispatchQueueGetLabel(_queue.get()));
+        if (_connection) _checkpointer->installOnConnection(_connection);
     });
 }
 

@@ -24,6 +24,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 class OBRegistry;
 class OBURL;
+class VSSQLiteCheckpointer;
 class VSSQLiteStatement;
 
 class VSSQLiteDatabase : public OBObject {
@@ -73,6 +74,10 @@ public:
     int64_t changes();
 
     void accessDatabaseUsingBlock(const std::function<void(sqlite3* connection)>& block);
+    // A file with a write-ahead log: its checkpoints run on a queue of their own from now on, on
+    // this connection and on those made again after a reset, so no commit waits for one.
+    void setCheckpointsOffQueue();
+    VSSQLiteCheckpointer* checkpointer() const noexcept { return _checkpointer.get(); }
     // Kept and run on every connection that is set up again after a reset.
     void setSetupBlock(SetupBlock block);
     // Throws the connection away, empties the file and opens it again, then runs the setup block.
@@ -104,6 +109,7 @@ private:
     int _transactionDepth = 0;
     bool _needsReset = false;
     SetupBlock _setupBlock;
+    Ref<VSSQLiteCheckpointer> _checkpointer;
 };
 
 // Empties the database file at the path (with its journal and write-ahead log).
