@@ -56,7 +56,9 @@ VSSQLiteDatabase::~VSSQLiteDatabase() { close(); }
 
 bool VSSQLiteDatabase::open() {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int result = sqlite3_open_v2(_path.c_str(), &_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Only the database's queue uses the connection, one block at a time: SQLite's own lock around
+        // every call (each column read of a long answer) would guard nothing.
+        int result = sqlite3_open_v2(_path.c_str(), &_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (result != SQLITE_OK) {
             VSDebugLog(1, "VSSQLiteDatabase: cannot open %@: %s", _path, sqlite3_errstr(result));
             close();

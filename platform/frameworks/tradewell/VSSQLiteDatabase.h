@@ -6,7 +6,8 @@
 // BEGIN/COMMIT around a block that answers whether to commit; one started
 // inside another becomes a savepoint of it. A file that turns out not to be a
 // database, or damaged, is emptied and opened afresh, and the setup block runs
-// on the new connection.
+// on the new connection. Only the queue uses the connection, so it is opened
+// without SQLite's own lock.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
