@@ -27,15 +27,11 @@ int VSSQLiteCheckpointer::committed(void* context, sqlite3* connection, const ch
     auto* self = static_cast<VSSQLiteCheckpointer*>(context);
     const char* path = sqlite3_db_filename(connection, name);
     if (!path || !*path) return SQLITE_OK;
-    switch (self->stepAfterCommit(path, pages)) {
+    uint64_t generation = 0;
+    switch (self->stepAfterCommit(path, pages, &generation)) {
     case Step::InPlace: sqlite3_wal_checkpoint_v2(connection, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); break;
     case Step::OnQueue: {
         Ref<VSSQLiteCheckpointer> kept(self);
-        uint64_t generation = 0;
-        {
-            std::lock_guard lock(self->_lock);
-            generation = self->_generation;
-        }
         obDispatchAsync(self->_queue.get(), [kept, path = std::string(path), generation] { kept->checkpointFile(path, generation); });
         break;
     }
@@ -44,8 +40,9 @@ int VSSQLiteCheckpointer::committed(void* context, sqlite3* connection, const ch
     return SQLITE_OK;
 }
 
-VSSQLiteCheckpointer::Step VSSQLiteCheckpointer::stepAfterCommit(const std::string& path, int pages) {
+VSSQLiteCheckpointer::Step VSSQLiteCheckpointer::stepAfterCommit(const std::string& path, int pages, uint64_t* generation) {
     std::lock_guard lock(_lock);
+    *generation = _generation;
     Log& log = _logs[path];
     if (pages >= kInPlacePages) return Step::InPlace;
     if (log.pending) return Step::None;

@@ -48,7 +48,8 @@ private:
     explicit VSSQLiteCheckpointer(const std::string& label);
     enum class Step { None, OnQueue, InPlace };
     static int committed(void* context, sqlite3* connection, const char* name, int pages);
-    Step stepAfterCommit(const std::string& path, int pages);
+    // Under the lock, with the generation a checkpoint queued now belongs to.
+    Step stepAfterCommit(const std::string& path, int pages, uint64_t* generation);
     void checkpointFile(const std::string& path, uint64_t generation);
 
     struct Log {
