@@ -25,6 +25,8 @@ bool isInTransit(FLLibraryAsset* asset) {
     return state == FLAssetStateDownloading || state == FLAssetStateImporting;
 }
 
+bool seriesNextFlag(FLLibraryAsset* asset) { return asset && asset->isSeriesItem() && asset->state() == FLAssetStateSeries; }
+
 bool isRightToLeft(FLLibraryAsset* asset) { return asset && asset->scrollDirection() == "rtl"; }
 
 bool isPlainIdentifier(const std::string& identifier) {

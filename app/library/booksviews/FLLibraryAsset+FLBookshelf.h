@@ -13,6 +13,8 @@ bool isPreorderBook(FLLibraryAsset* asset);
 // Never opened: no last open date.
 bool isNew(FLLibraryAsset* asset);
 bool isInTransit(FLLibraryAsset* asset);
+// A book of a series that the store offers and the user does not own yet: the next one to get.
+bool seriesNextFlag(FLLibraryAsset* asset);
 // The records carry no reading direction yet; a "rtl" scroll direction would say so.
 bool isRightToLeft(FLLibraryAsset* asset);
 // An identifier that can stand for one thing only: not empty, not "." or "..", no "/" or NUL.
