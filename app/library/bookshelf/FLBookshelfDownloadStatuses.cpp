@@ -45,7 +45,11 @@ void FLBookshelfDownloadStatuses::take(FLLibraryDownloadStatus* status) {
     if (!status || status->assetID().empty()) return;
     auto it = _statuses.find(status->assetID());
     if (it == _statuses.end()) {
-        if (!isOver(status->state())) _statuses.emplace(status->assetID(), Ref<FLLibraryDownloadStatus>(status));
+        if (isOver(status->state())) return;
+        _statuses.emplace(status->assetID(), Ref<FLLibraryDownloadStatus>(status));
+        std::erase_if(_newStatusObservers, [](const auto& o) { return !o.first.lock(); });
+        for (const auto& [token, observer] : std::vector(_newStatusObservers))
+            if (token.lock()) observer(status->assetID());
         return;
     }
     Ref<FLLibraryDownloadStatus> kept = it->second;
@@ -54,6 +58,12 @@ void FLBookshelfDownloadStatuses::take(FLLibraryDownloadStatus* status) {
         kept->setState(status->state());
     }
     if (isOver(kept->state())) _statuses.erase(status->assetID());
+}
+
+Ref<OBObject> FLBookshelfDownloadStatuses::addNewStatusObserver(std::function<void(const std::string&)> observer) {
+    Ref<OBObject> token = ::make<OBObject>();
+    _newStatusObservers.emplace_back(Weak<OBObject>(token.get()), std::move(observer));
+    return token;
 }
 
 void FLBookshelfDownloadStatuses::statusesPosted(OBNotification* note) {

@@ -5,7 +5,9 @@
 // main queue.
 #include "platform/core/OBObject.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 class FLLibraryDownloadStatus;
@@ -21,6 +23,9 @@ public:
     Ref<FLLibraryDownloadStatus> statusForAssetID(const std::string& assetID) const;
     // Takes one report: the kept status follows it, or it becomes the kept one.
     void take(FLLibraryDownloadStatus* status);
+    // Hears the books whose first status arrives (covers shown before it need it handed to them), on the
+    // main queue, for as long as the token lives.
+    Ref<OBObject> addNewStatusObserver(std::function<void(const std::string& assetID)> observer);
 
     static void obRegister(OBRegistry&);
 
@@ -30,4 +35,5 @@ private:
 
     std::unordered_map<std::string, Ref<FLLibraryDownloadStatus>> _statuses;
     Ref<OBObject> _observer;
+    std::vector<std::pair<Weak<OBObject>, std::function<void(const std::string&)>>> _newStatusObservers;
 };

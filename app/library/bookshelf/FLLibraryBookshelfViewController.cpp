@@ -2,6 +2,7 @@
 
 #include "app/library/bookshelf/FLBookshelfCell.h"
 #include "app/library/bookshelf/FLBookshelfCellSeries.h"
+#include "app/library/bookshelf/FLBookshelfDownloadStatuses.h"
 #include "app/library/bookshelf/FLLibraryBookshelfBackgroundView.h"
 #include "app/library/booksviews/FLLibraryBookshelfConfiguration.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
@@ -466,6 +467,10 @@ void FLLibraryBookshelfViewController::impl_viewWillAppear(bool animated) {
                 if (Ref<FLLibraryBookshelfViewController> self = weak.lock()) self->statusesChanged(first, second);
             });
         });
+    // A cover shown before its download's first status gets the status at once.
+    _downloadStatusObserver = FLBookshelfDownloadStatuses::shared()->addNewStatusObserver([weak](const std::string& assetID) {
+        if (Ref<FLLibraryBookshelfViewController> self = weak.lock()) self->statusesChanged({assetID}, {});
+    });
     if (_configuration) _configuration->invalidate();
     obSendSuper<void>(this, obClassOf<FLLibraryBooksViewController>(), OB_SEL("viewWillAppear:"), animated);
     i_updateSearchViewFrames();
@@ -499,6 +504,7 @@ void FLLibraryBookshelfViewController::impl_viewWillDisappear(bool animated) {
 
 void FLLibraryBookshelfViewController::impl_viewDidDisappear(bool animated) {
     _uploadingAssetsObserver = nullptr;
+    _downloadStatusObserver = nullptr;
     obSendSuper<void>(this, obClassOf<FLLibraryBooksViewController>(), OB_SEL("viewDidDisappear:"), animated);
     setEditing(false);
 }

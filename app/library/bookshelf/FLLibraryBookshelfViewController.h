@@ -196,4 +196,5 @@ private:
     Ref<OBObject> _uploadingAssetsObserver;
     GFRect _seriesHeaderPreviousVisibleRect;
     Ref<OBObject> _coverCacheObserver;
+    Ref<OBObject> _downloadStatusObserver;
 };
