@@ -5,6 +5,7 @@
 #include "app/library/booksviews/FLLibraryBooksViewControllerDelegate.h"
 #include "platform/core/OBRuntime.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     int titleUpdates = 0;
     std::vector<bool> separators;
     UXView* seriesControl = nullptr;
+    // What the screen does with a tap, as the real one opens a series; none: nothing more.
+    std::function<void(FLLibraryAsset*)> onSelect;
 
     static Ref<THost> make() {
         static const bool once = [] {
@@ -45,6 +48,7 @@ public:
     bool libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(V*, FLLibraryAsset* book,
                                                                                           std::function<void()>) override {
         tapped.push_back(book ? book->assetID() : std::string());
+        if (onSelect) onSelect(book);
         return selectAnswer;
     }
     bool libraryBooksViewController_canDeleteObject(V*, FLLibraryAsset*) override { return true; }

@@ -15,6 +15,8 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
+#include "platform/frameworks/fllibrary/FLLibraryTesting.h"
+#include "platform/persist/OBManagedObject.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/frameworks/tradewell/VSDownload.h"
@@ -117,11 +119,34 @@ TEST_F(FLLibraryBookshelfOnALibrary, ADownloadShowsItsTrackAndPausedCaptionAndAD
     plist = FLLibraryDataSourcePlist::initWithTestPlist(VXLibraryPlist::makeWithPath(OBDeviceRoot::hostPath(kPurchases)).get(),
                                                         "com.orivane.folians.plist.untethered", nullptr, nullptr, nullptr);
     plist->setRank(260);
+    // Three series of the store, each a container with its books.
+    Ref<fltest::TSource> series = fltest::TSource::make("series", 300);
+    std::vector<Ref<fltest::TRecord>> seriesBooks;
+    for (int s = 1; s <= 3; ++s) {
+        const std::string id = "S" + std::to_string(s);
+        seriesBooks.push_back(series->record(id, "Saga " + std::to_string(s), {{"contentType", int16_t(5)}, {"seriesID", id}, {"author", "A. Writer"}}));
+        for (int b = 1; b <= 3; ++b)
+            seriesBooks.push_back(series->record(id + "-" + std::to_string(b), "Saga " + std::to_string(s) + " part " + std::to_string(b),
+                                                 {{"seriesID", id}, {"seriesSortKey", double(b)}, {"author", "A. Writer"}}));
+    }
+    series->add(seriesBooks);
     downloads = FLLibraryDataSourceVSDownload::initWithSupportedDownloadKinds({EBook});
     downloads->setRank(210);
-    library->sortAndInitializeDataSources({Ref<OBObject>(plist), Ref<OBObject>(downloads)});
+    library->sortAndInitializeDataSources({Ref<OBObject>(plist), Ref<OBObject>(downloads), Ref<OBObject>(series)});
     downloads->setLibrary(library.get());
     reload(plist.get());
+    reload(series.get());
+    library->performBlockOnWorkerQueueAndWait([](OBManagedObjectContext* context) {
+        for (int s = 1; s <= 3; ++s) {
+            Ref<FLCollection> c = OBManagedObject::insertNewObjectInContext<FLCollection>(context);
+            const std::string id = "S" + std::to_string(s);
+            c->setValue_forKey(OBValue(FLCollection::seriesCollectionIDForSeriesID(id)), "collectionID");
+            c->setTitle("Saga " + std::to_string(s));
+            c->setValue_forKey(OBValue(true), "isSeriesCollection");
+            c->setValue_forKey(OBValue(id), "seriesID");
+        }
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
     VSDownloadManager* manager = downloads->downloadQueue()->downloadManager();
     manager->setTimeoutInterval(10);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return manager->isRegistered(); }, 30));
@@ -132,12 +157,40 @@ TEST_F(FLLibraryBookshelfOnALibrary, ADownloadShowsItsTrackAndPausedCaptionAndAD
     window->setRootViewController(shelf.get());
     window->makeKeyAndVisible();
     settle();
-    EXPECT_EQ(shelf->bookCount(), 40);
+    // The 40 books of the plist, the three series and their books.
+    EXPECT_EQ(shelf->bookCount(), 40 + 12);
+
+    // Tapping a series opens its shelf, with the header, as the library screen does.
+    Ref<FLLibraryBookshelfViewController> opened;
+    host->onSelect = [&](FLLibraryAsset* book) {
+        if (!book || !book->isSeriesContainer()) return;
+        opened = FLLibraryBookshelfViewController::makeWithCollectionID_library(FLCollection::seriesCollectionIDForSeriesID(book->seriesID()),
+                                                                                library.get());
+        opened->setDelegate(host.get());
+        window->setRootViewController(opened.get());
+    };
+    Ref<FLLibraryAsset> saga = library->libraryAssetWithAssetID_inManagedObjectContext("S2", library->uiChildContext());
+    ASSERT_TRUE(saga);
+    const int64_t sagaIndex = shelf->indexOfAsset(saga.get());
+    shelf->gridView()->scrollToCellAtIndex_animated(sagaIndex, false);
+    settle();
+    Ref<UXTouchDriver> tapper = UXTouchDriver::driverForWindow(window.get());
+    const GFRect sagaRect = shelf->gridView()->rectForCellAtIndex(sagaIndex);
+    tapper->tap(shelf->gridView()->convertPoint_toView({GFRectGetMidX(sagaRect), GFRectGetMidY(sagaRect)}, window.get()));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return bool(opened); }, 10)) << "the tap reaches the screen";
+    settle();
+    EXPECT_TRUE(opened->isSeries());
+    EXPECT_EQ(opened->seriesTitleLabel()->text(), "Saga 2");
+    EXPECT_FALSE(opened->seriesHeaderView()->isHidden());
+    EXPECT_EQ(opened->bookCount(), 3);
+    host->onSelect = nullptr;
+    window->setRootViewController(shelf.get());
+    settle();
 
     // A store download joins the shelf; its track shows while it waits and follows the daemon's states.
     auto added = OBTestProcess::run({client, "--timeout", "10", "add-download", "--title", "Emma", "--store-id", "7001"});
     ASSERT_EQ(added.status, 0) << added.output;
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return shelf->bookCount() == 41; }, 30)) << "the bookshelf shows the download";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shelf->bookCount() == 53; }, 30)) << "the bookshelf shows the download";
     ASSERT_EQ(manager->downloads().size(), 1u);
     Ref<VSDownload> download = manager->downloads()[0];
     Ref<FLLibraryAsset> emma = library->libraryAssetWithAssetID_inManagedObjectContext("7001", library->uiChildContext());

@@ -27,6 +27,16 @@ void FLSeriesFolderLayer::setImages(const std::vector<Ref<GFImage>>& images) {
     _images.clear();
     for (const auto& image : images)
         if (image && _images.size() < kMaximumCovers) _images.push_back(image);
+    // The cover layers change only with the images; layout only places them.
+    for (auto& layer : _coverLayers) layer->removeFromSuperlayer();
+    _coverLayers.clear();
+    for (size_t i = _images.size(); i-- > 0;) {
+        Ref<UXLayer> cover = UXLayer::make();
+        cover->setContents(Ref<OBObject>(_images[i]));
+        cover->setContentsGravity("resize");
+        addSublayer(cover.get());
+        _coverLayers.push_back(cover);  // back to front: the front cover is drawn last
+    }
     setNeedsLayout();
 }
 
@@ -63,18 +73,11 @@ Ref<GFPath> FLSeriesFolderLayer::selectionMaskPath() const {
 
 void FLSeriesFolderLayer::impl_layoutSublayers() {
     obSendSuper<void>(this, obClassOf<UXLayer>(), OB_SEL("layoutSublayers"));
-    for (auto& layer : _coverLayers) layer->removeFromSuperlayer();
-    _coverLayers.clear();
-    if (_images.empty()) return;
-    const std::vector<GFRect> rects = layoutRectsWithCount(_images.size());
-    // Back to front, so the front cover is drawn last.
-    for (size_t i = _images.size(); i-- > 0;) {
-        Ref<UXLayer> cover = UXLayer::make();
-        cover->setFrame(rects[i]);
-        cover->setContents(Ref<OBObject>(_images[i]));
-        cover->setContentsGravity("resize");
-        addSublayer(cover.get());
-        _coverLayers.push_back(cover);
+    if (_coverLayers.empty()) return;
+    const std::vector<GFRect> rects = layoutRectsWithCount(_coverLayers.size());
+    for (size_t k = 0; k < _coverLayers.size(); ++k) {
+        const GFRect frame = rects[_coverLayers.size() - 1 - k];
+        if (!GFRectEqualToRect(_coverLayers[k]->frame(), frame)) _coverLayers[k]->setFrame(frame);
     }
 }
 
