@@ -39,6 +39,16 @@ VXThemdEdorahelf::VXThemdEdorahelf() {
     setRowSolidFillColor(rgb(240, 240, 240));
     setRowSolidFillColorTopmostAlpha(0);
     setRowSolidFillColorBottommostAlpha(0.72);
+    setLightTablesAndContent();
+    setButtonTitleColor(UXColor::blackColor());
+    setButtonTitleColorDisabled(grey(0, 0.5));
+    setFooterTextColor(contentTextColor());
+    setPopoverTemplateName("Gray");
+    setSwitchOnTintColor(nullptr);
+    setApplicationSnapshotScrimColor(rgb(199, 199, 204));
+}
+
+void VXThemdEdorahelf::setLightTablesAndContent() {
     setTableViewHeaderViewColor(grey(0.97, 0.9));
     setTableViewToolbarColor(grey(0.97, 0.9));
     setTableViewToolbarTranslucent(true);
@@ -47,12 +57,6 @@ VXThemdEdorahelf::VXThemdEdorahelf() {
     setContentBackgroundColor(UXColor::whiteColor());
     setContentTextColor(darkTextColor());
     setCellHighlightBackColor(grey(0.92));
-    setButtonTitleColor(UXColor::blackColor());
-    setButtonTitleColorDisabled(grey(0, 0.5));
-    setFooterTextColor(contentTextColor());
-    setPopoverTemplateName("Gray");
-    setSwitchOnTintColor(nullptr);
-    setApplicationSnapshotScrimColor(rgb(199, 199, 204));
 }
 
 Ref<GFGradient> VXThemdEdorahelf::rowGradient(int red, int green, int blue, double bottomAlpha) {

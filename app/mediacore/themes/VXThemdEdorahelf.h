@@ -53,6 +53,8 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
+    // The light table bars, headers and content the day and the series looks share.
+    void setLightTablesAndContent();
     // A device-RGB gradient from the colour at alpha 0 to the colour at the given alpha.
     static Ref<GFGradient> rowGradient(int red, int green, int blue, double bottomAlpha);
 

@@ -22,14 +22,7 @@ VXThemeSeries::VXThemeSeries() {
     setFooterTextColor(darkTextColor());
     setTableViewSeparatorColor(tableSeparatorLightColor());
     setTableViewBackgroundColor(UXColor::whiteColor());
-    setTableViewHeaderViewColor(grey(0.97, 0.9));
-    setTableViewToolbarColor(grey(0.97, 0.9));
-    setTableViewToolbarTranslucent(true);
-    setHeaderTextColor(grey(0, 0.67));
-    setHeaderTextColorDimmed(grey(0, 0.5));
-    setContentBackgroundColor(UXColor::whiteColor());
-    setContentTextColor(darkTextColor());
-    setCellHighlightBackColor(grey(0.92));
+    setLightTablesAndContent();
 }
 
 Ref<UXColor> VXThemeSeries::impl_tintColorForNavbarButtons() const { return rgb(0, 122, 255); }
