@@ -478,7 +478,11 @@ void FLLibraryBookshelfViewController::impl_viewWillAppear(bool animated) {
     if (!_coverCacheObserver)
         _coverCacheObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
             BCCoverCacheChangedImageForDownloadInfo, nullptr, nullptr, [weak](OBNotification* note) {
-                if (Ref<FLLibraryBookshelfViewController> self = weak.lock()) self->_imageCachedChangedNotification(note);
+                // The cache posts where the artwork arrives, often a background queue: the shelf is redrawn on the main one.
+                Ref<OBNotification> held(note);
+                obDispatchAsync(obDispatchGetMainQueue(), [weak, held] {
+                    if (Ref<FLLibraryBookshelfViewController> self = weak.lock()) self->_imageCachedChangedNotification(held.get());
+                });
             });
     i_layoutBookshelfWithSize(view()->frame().size);
     uxTellDelegate(delegateReference(), OB_SEL("libraryBooksViewController:toolbarWillAppear:"),

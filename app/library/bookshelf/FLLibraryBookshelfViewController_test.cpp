@@ -9,6 +9,9 @@
 #include "app/mediacore/views/VXToolbar.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBIndexPath.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetStatus.h"
@@ -338,4 +341,17 @@ TEST_F(FLLibraryBookshelfViewControllerTest, SeriesHeaderTitleFadeAndGeometry) {
     const GFFloat expected = std::max<GFFloat>(0, T + 34 * rowHeight - spacing + toolbar - bounds.size.height);
     EXPECT_NEAR(shelf->seriesBottomShelfOffsetForNumCells_numColumns(100, 3), expected, 1e-6);
     EXPECT_TRUE(shelf->shouldShowSeriesHeaderForIndex(0));
+}
+
+TEST_F(FLLibraryBookshelfViewControllerTest, ACoverArrivingOnAnotherQueueRedrawsTheShelfOnTheMainQueue) {
+    setBooks(plainBooks(4));
+    show();
+    for (auto& cell : shelf->gridView()->visibleCells()) cell->setAlpha(0.25);
+    Ref<OBDispatchQueue> artwork = obDispatchQueueCreate("artwork");
+    obDispatchSync(artwork.get(), [] {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(BCCoverCacheChangedImageForDownloadInfo, nullptr);
+    });
+    EXPECT_EQ(cellAt(0)->alpha(), 0.25) << "nothing redrawn off the main queue";
+    settle();
+    EXPECT_EQ(cellAt(0)->alpha(), 1);
 }
