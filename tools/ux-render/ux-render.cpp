@@ -28,7 +28,8 @@
 // "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
 // out and draws its "infos" (see ux-render-canvas.h). The library grid: a "VXGridView" shows "grid" covers
-// (see ux-render-grid.h). The reader shell's scrubber, callout, search results, toolbar button and hairline
+// (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h).
+// The reader shell's scrubber, callout, search results, toolbar button and hairline
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
 // views (highlights, margin notes, editors, menus) those of ux-render-annotations.h. A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
@@ -46,6 +47,7 @@
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
 #include "tools/ux-render/ux-render-annotations.h"
+#include "tools/ux-render/ux-render-bookshelf.h"
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-reader.h"
@@ -526,7 +528,11 @@ int render(ToolArguments& args) {
         }
         size_t slash = o.tree.rfind('/');
         std::string folder = slash == std::string::npos ? "." : o.tree.substr(0, slash);
-        if (tree["rootViewController"].isDictionary()) {
+        if (isBookshelfTree(tree)) {
+            Ref<UXViewController> vc = buildBookshelf(tree, folder, window.get());
+            if (!vc) return 1;
+            window->setRootViewController(vc.get());
+        } else if (tree["rootViewController"].isDictionary()) {
             Ref<UXViewController> vc = buildController(tree["rootViewController"], folder);
             if (!vc) return 1;
             window->setRootViewController(vc.get());
@@ -537,9 +543,10 @@ int render(ToolArguments& args) {
     }
     if (root) window->addSubview(root.get());
     if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
-        if (!applyKitTheme(themed, tree)) return 1;
+        if (!isBookshelfTree(tree) && !applyKitTheme(themed, tree)) return 1;
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
+    if (isBookshelfTree(tree)) settleBookshelf(window.get());
     UXTransaction::flush();
     showReaderOverlays(window.get());
 
@@ -550,6 +557,7 @@ int render(ToolArguments& args) {
                      error ? error->localizedDescription().c_str() : "");
         return 1;
     }
+    finishBookshelf();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
     if (o.accessibility) {
         for (const std::string& line : UXAccessibilityDriver::makeForWindow(window.get())->describeElements())
