@@ -9,7 +9,7 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 
@@ -150,7 +150,7 @@ std::vector<FinishDownloadOperation::Step> FinishDownloadOperation::_stepOperati
 }
 
 Ref<OBObject> FinishDownloadOperation::_openHandlerSessionForPhase(const std::string& phase, int64_t* assetID) {
-    VSMemoryEntity* media = _download->mediaAsset();
+    FinishDownloadAssetMemoryEntity* media = _download->mediaAsset();
     *assetID = media ? media->databaseID() : 0;
     OBClass* managerClass = obClassNamed("DownloadHandlerManager");
     if (!managerClass || !obRespondsToSelector(managerClass, obSel("handlerManager"))) return nullptr;

@@ -3,7 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/install/InstallDocumentDownloadOperation.h"
 #include "vendord/downloads/install/InstallMediaDownloadOperation.h"
