@@ -95,7 +95,7 @@ void FinishDownloadStepOperation::finishWithDownloadResponse(FinishDownloadRespo
         block = std::exchange(_outputBlock, nullptr);
     }
     if (block) block(response);
-    PSNotifyCenter::shared()->post(kVSNotificationDownloadFinished);
+    PSNotifyCenter::shared()->post(kVSNotificationDownloadFinished, true);
 }
 
 bool FinishDownloadStepOperation::moveFile_toPath_installBehavior_error(const std::string& file, std::string* path, int64_t behavior,
@@ -179,12 +179,12 @@ bool FinishDownloadStepOperation::downloadAsset_error(const FinishDownloadAssetM
     return runSubOperation(operation.get(), error);
 }
 
-bool FinishDownloadStepOperation::installAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>*) {
+bool FinishDownloadStepOperation::installAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error) {
     if (!asset || !_download || !exists(Entity::localPathForAsset(asset))) return false;
     std::string folder = _download->destinationDirectoryPathForAsset(asset);
     if (folder.empty()) return false;
     std::string path = (fs::path(folder) / Entity::destinationFileNameForAsset(asset)).string();
-    return moveAsset_toPath_installBehavior_error(asset, &path, 0, nullptr);
+    return moveAsset_toPath_installBehavior_error(asset, &path, 0, error);
 }
 
 bool FinishDownloadStepOperation::downloadAndInstallAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error) {
