@@ -34,17 +34,25 @@ constexpr off_t kLargestReadableManifest = off_t(64) << 20;
 
 bool isNumber(const OBValue& v) { return v.isNumber(); }
 
-// Numbers equal by value (a store id another writer kept as a decimal string too); anything else by equality.
+std::optional<int64_t> decimalOf(const OBValue& v) {
+    if (!v.isString()) return std::nullopt;
+    const std::string& text = v.string();
+    int64_t number = 0;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (failure != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return number;
+}
+
+// Numbers equal by value, a decimal string (an id another writer, or a row, keeps as text) as its number.
 bool valuesMatch(const OBValue& held, const OBValue& wanted) {
+    if (isNumber(held) && isNumber(wanted)) return held.doubleValue() == wanted.doubleValue();
     if (isNumber(wanted)) {
-        if (isNumber(held)) return held.doubleValue() == wanted.doubleValue();
-        if (held.isString()) {
-            const std::string& text = held.string();
-            int64_t number = 0;
-            auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
-            return failure == std::errc() && end == text.data() + text.size() && number == wanted.longLongValue();
-        }
-        return false;
+        auto number = decimalOf(held);
+        return number && *number == wanted.longLongValue();
+    }
+    if (isNumber(held)) {
+        auto number = decimalOf(wanted);
+        return number && *number == held.longLongValue();
     }
     return held == wanted;
 }

@@ -23,9 +23,7 @@ constexpr const char* kClassName = "FinishDownloadOperation";
 constexpr int64_t kProgressMaximum = 1000000;
 
 Ref<FinishDownloadStepOperation> stepByName(std::string_view className, FinishDownloadMemoryEntity* download) {
-    OBClass* stepClass = obClassNamed(className);
-    if (!stepClass || !obRespondsToSelector(stepClass, obSel("initWithDownload:"))) return nullptr;
-    return obCast<FinishDownloadStepOperation>(obSendBoxed(stepClass, obSel("initWithDownload:"), {OBValue(Ref<OBObject>(download))}).object());
+    return FinishDownloadStepOperation::newStepWithClassName_download(className, download);
 }
 
 std::mutex gFactoryLock;

@@ -35,6 +35,18 @@ Ref<FinishDownloadStepOperation> FinishDownloadStepOperation::initWithDownload(F
 
 void FinishDownloadStepOperation::setDownload(FinishDownloadMemoryEntity* download) { _download = download; }
 
+Ref<FinishDownloadStepOperation> FinishDownloadStepOperation::newStepWithClassName_download(std::string_view className,
+                                                                                           FinishDownloadMemoryEntity* download) {
+    OBClass* stepClass = obClassNamed(className);
+    if (!stepClass || !obRespondsToSelector(stepClass, obSel("initWithDownload:"))) return nullptr;
+    return obCast<FinishDownloadStepOperation>(obSendBoxed(stepClass, obSel("initWithDownload:"), {OBValue(Ref<OBObject>(download))}).object());
+}
+
+FinishDownloadStepDelegate* FinishDownloadStepOperation::delegate() const {
+    std::lock_guard guard(_stepLock);
+    return _delegate;
+}
+
 FinishDownloadStepOperation::FinishDownloadStepOperation() : _progress(VSOperationProgress::initWithCurrentValue_maxValue(0, 1000000)) {}
 FinishDownloadStepOperation::~FinishDownloadStepOperation() = default;
 

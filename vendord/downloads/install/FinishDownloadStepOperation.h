@@ -39,6 +39,8 @@ public:
     static constexpr int kMaximumNumberedNames = 10000;
 
     static Ref<FinishDownloadStepOperation> initWithDownload(FinishDownloadMemoryEntity* download);
+    // A step of a class found by name ("initWithDownload:"), none when the program has no such class.
+    static Ref<FinishDownloadStepOperation> newStepWithClassName_download(std::string_view className, FinishDownloadMemoryEntity* download);
     ~FinishDownloadStepOperation() override;
 
     FinishDownloadMemoryEntity* download() const noexcept { return _download.get(); }
@@ -86,6 +88,7 @@ protected:
     FinishDownloadStepOperation();
     void run() override;
     void setDownload(FinishDownloadMemoryEntity* download);
+    FinishDownloadStepDelegate* delegate() const;
 
 private:
     Ref<FinishDownloadMemoryEntity> _download;
