@@ -7,7 +7,7 @@
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/install/DownloadAsset.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/install/FinishDownloadStepOperation.h"
 #include "vendord/downloads/queue/StoreDownload.h"
@@ -54,7 +54,7 @@ protected:
         return d;
     }
     // Writes the transferred file where the asset's local path says.
-    static std::string transferred(const VSMemoryEntity* asset, const std::string& contents) {
+    static std::string transferred(const FinishDownloadAssetMemoryEntity* asset, const std::string& contents) {
         std::string path = FinishDownloadMemoryEntity::localPathForAsset(asset);
         writeFile(path, contents);
         return path;

@@ -24,7 +24,7 @@
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
 #include "vendord/downloads/install/DownloadAsset.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadOperation.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/install/FinishDownloadStepOperation.h"
