@@ -6,22 +6,28 @@
 
 namespace {
 
-struct Current {
+// A current context recording its calls, with errors checked after draws.
+struct Recording {
     Ref<GLContext> context = GLContext::make();
-    Current() {
-        if (context) context->makeCurrent();
+    GLRecordingShim* shim = nullptr;
+    Recording() {
+        if (!context || !context->makeCurrent()) return;
+        shim = &context->startRecording();
+        shim->setChecksErrorsAfterDraws(true);
     }
-    ~Current() { GLContext::clearCurrent(); }
+    ~Recording() {
+        if (context) context->stopRecording();
+        GLContext::clearCurrent();
+    }
 };
 
 }  // namespace
 
 TEST(GLRecordingShim, RecordsCallsInOrderAndDropsTexturingCapabilities) {
-    Current current;
-    ASSERT_TRUE(current.context);
-    GLRecordingShim& shim = current.context->startRecording();
-    shim.setChecksErrorsAfterDraws(true);
-    GLFunctions& gl = current.context->gl();
+    Recording recording;
+    ASSERT_TRUE(recording.shim);
+    GLRecordingShim& shim = *recording.shim;
+    GLFunctions& gl = recording.context->gl();
     gl.glEnable(GL_TEXTURE_2D);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -36,15 +42,13 @@ TEST(GLRecordingShim, RecordsCallsInOrderAndDropsTexturingCapabilities) {
     EXPECT_TRUE(shim.errors().empty());
     EXPECT_EQ(shim.callNames({"glBlendFunc"}), std::vector<std::string>{"glBlendFunc"});
     EXPECT_EQ(shim.countOf("glEnable"), 2u);
-    current.context->stopRecording();
 }
 
 TEST(GLRecordingShim, CountsObjectsMadeAndFreedAndErrorsAfterDraws) {
-    Current current;
-    ASSERT_TRUE(current.context);
-    GLRecordingShim& shim = current.context->startRecording();
-    shim.setChecksErrorsAfterDraws(true);
-    GLFunctions& gl = current.context->gl();
+    Recording recording;
+    ASSERT_TRUE(recording.shim);
+    GLRecordingShim& shim = *recording.shim;
+    GLFunctions& gl = recording.context->gl();
     GLuint buffers[2] = {0, 0}, texture = 0;
     gl.glGenBuffers(2, buffers);
     gl.glGenTextures(1, &texture);
@@ -58,5 +62,4 @@ TEST(GLRecordingShim, CountsObjectsMadeAndFreedAndErrorsAfterDraws) {
     gl.glDeleteTextures(1, &texture);
     gl.glDeleteProgram(program);
     EXPECT_EQ(shim.liveObjectCount(), 0);
-    current.context->stopRecording();
 }

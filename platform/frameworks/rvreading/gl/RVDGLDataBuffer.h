@@ -7,6 +7,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/frameworks/rvreading/gl/RVDGLDataBufferAttribute.h"
 #include "platform/frameworks/rvreading/gl/RVDGLObject.h"
 
 #include <functional>
@@ -15,7 +16,6 @@
 
 class OBError;
 class OBRegistry;
-class RVDGLDataBufferAttribute;
 class RVDGLShader;
 
 class RVDGLDataBuffer : public OBObject, public RVDGLObject {
