@@ -14,16 +14,6 @@ OB_REGISTERS(RVDGLBloomEffect);
 
 namespace {
 
-const char* const kBlurVertex = R"(
-attribute vec2 Position;
-attribute vec2 TexCoord;
-varying vec2 vTexCoord;
-void main() {
-    vTexCoord = TexCoord;
-    gl_Position = vec4(Position, 0.0, 1.0);
-}
-)";
-
 // Nine binomial taps along Step (one texel across or down).
 const char* const kBlurFragment = R"(
 precision mediump float;
@@ -54,7 +44,7 @@ Ref<RVDGLBloomEffect> RVDGLBloomEffect::makeWithEffectSize(GFSize effectSize, do
     effect->_blurA = RVDGLFrameBuffer::makeWithSize(small, 1, error);
     effect->_blurB = effect->_blurA ? RVDGLFrameBuffer::makeWithSize(small, 1, error) : nullptr;
     if (!effect->_blurB) return nullptr;
-    effect->_blur = RVDGLShader::makeWithSources(kBlurVertex, kBlurFragment, {kRVDGLShaderUniformTexture, "Step"},
+    effect->_blur = RVDGLShader::makeWithSources(kRVDGLWholeViewVertexShader, kBlurFragment, {kRVDGLShaderUniformTexture, "Step"},
                                                  {kRVDGLShaderAttributePosition, kRVDGLShaderAttributeTexCoord});
     effect->_draw = RVDGLShader::makeDefaultTextureAndOpacityShader();
     for (RVDGLShader* shader : {effect->_blur.get(), effect->_draw.get()})

@@ -13,16 +13,6 @@ OB_REGISTERS(RVDGLMotionBlurEffect);
 
 namespace {
 
-const char* const kVertex = R"(
-attribute vec2 Position;
-attribute vec2 TexCoord;
-varying vec2 vTexCoord;
-void main() {
-    vTexCoord = TexCoord;
-    gl_Position = vec4(Position, 0.0, 1.0);
-}
-)";
-
 // SAMPLES and MAXIMUM_BLUR come as defines.
 const char* const kFragment = R"(
 precision mediump float;
@@ -49,7 +39,7 @@ Ref<RVDGLMotionBlurEffect> RVDGLMotionBlurEffect::makeWithFramebufferSize(GFSize
     effect->_velocity = effect->_color ? RVDGLFrameBuffer::makeWithSize(framebufferSize, 1, error) : nullptr;
     if (!effect->_velocity) return nullptr;
     effect->_composite = RVDGLShader::makeWithSources(
-        kVertex, kFragment, {kRVDGLShaderUniformTexture, kRVDGLShaderUniformTexture2},
+        kRVDGLWholeViewVertexShader, kFragment, {kRVDGLShaderUniformTexture, kRVDGLShaderUniformTexture2},
         {kRVDGLShaderAttributePosition, kRVDGLShaderAttributeTexCoord},
         {"SAMPLES " + std::to_string(sampleCount), "MAXIMUM_BLUR " + std::to_string(maximumBlur)});
     if (!effect->_composite->isValid()) {

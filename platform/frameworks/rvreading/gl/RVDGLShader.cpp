@@ -29,6 +29,16 @@ const char* const kRVDGLShaderAttributeSpeed = "Speed";
 const char* const kRVDGLShaderAttributeRotation = "Rotation";
 const char* const kRVDGLShaderAttributeLifeSpan = "LifeSpan";
 
+const char* const kRVDGLWholeViewVertexShader = R"(
+attribute vec2 Position;
+attribute vec2 TexCoord;
+varying vec2 vTexCoord;
+void main() {
+    vTexCoord = TexCoord;
+    gl_Position = vec4(Position, 0.0, 1.0);
+}
+)";
+
 namespace {
 
 constexpr std::string_view kErrorDomain = "RVDGLShaderErrorDomain";

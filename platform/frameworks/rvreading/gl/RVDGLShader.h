@@ -40,6 +40,10 @@ extern const char* const kRVDGLShaderAttributeSpeed;
 extern const char* const kRVDGLShaderAttributeRotation;
 extern const char* const kRVDGLShaderAttributeLifeSpan;
 
+// A vertex shader that passes "Position" (x, y in −1…1) through and "TexCoord" on as vTexCoord,
+// for passes over the whole view.
+extern const char* const kRVDGLWholeViewVertexShader;
+
 class RVDGLShader : public OBObject, public RVDGLObject {
 public:
     // A shader file past this size is refused unread.
