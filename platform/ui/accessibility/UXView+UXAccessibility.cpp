@@ -220,7 +220,11 @@ void sliderDecrement(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_access
 void uxRegisterViewAccessibility(OBRegistry& r) {
     r.extend<UXView>()
         .function("accessibilityFrame", viewFrame)
-        .function("accessibilityContainer", viewContainer);
+        .function("accessibilityContainer", viewContainer)
+        .function("_accessibilityViewController", viewController);
+    r.extend<OBObject>()
+        .function("_accessibilityParentView", parentView)
+        .function("_accessibilityScrollToVisible", scrollToVisible);
     r.extend<UXLabel>()
         .function("isAccessibilityElement", labelIsElement)
         .function("accessibilityLabel", labelText)
@@ -232,15 +236,7 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("accessibilityTraits", buttonTraits);
     r.extend<UXScrollView>()
         .function("accessibilityScroll:", scrollByPage)
-        .function("_accessibilityScrollStatus", scrollStatus);
-    r.extend<UXView>()
-        .function("_accessibilityViewController", viewController)
-        .function("_accessibilityParentView", parentView)
-        .function("_accessibilityScrollToVisible", scrollToVisible);
-    r.extend<OBObject>()
-        .function("_accessibilityParentView", parentView)
-        .function("_accessibilityScrollToVisible", scrollToVisible);
-    r.extend<UXScrollView>()
+        .function("_accessibilityScrollStatus", scrollStatus)
         .function("_accessibilityScrollAnimationDurationDelay", scrollAnimationDelay)
         .function("_accessibilityScrollStatusFormatString", scrollStatusFormat)
         .function("_accessibilityScrollStatusPrefersVertical", scrollPrefersVertical)
