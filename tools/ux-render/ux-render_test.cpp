@@ -323,3 +323,43 @@ TEST_F(UXRender, PrintsTheScreenReadersElementsInReadingOrder) {
     }
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 6) << lines;  // nothing empty or hidden is read
 }
+
+namespace {
+
+// The edit menu over a selected word, and the loupe above a point of the text, each through the canvas
+// view's own text controller; each renders as its kept picture.
+TEST_F(UXRender, DrawsTheEditMenuAndTheLoupeOverACanvas) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<GFRect, GFPixel>> regions;  // each holds a pixel of the colour
+    };
+    const Case cases[] = {
+        // The menu's bar over the text, and the selection's tint over "canvas".
+        {"canvas-edit-menu", {{{{140, 210}, {4, 4}}, {48, 48, 48, 255}}, {{{55, 243}, {30, 8}}, {116, 129, 169, 255}}}},
+        // The round loupe above the finger shows the text larger: dark strokes inside it, white around it.
+        {"canvas-loupe", {{{{10, 145}, {100, 30}}, {40, 40, 40, 255}}, {{{200, 150}, {4, 4}}, {255, 255, 255, 255}}}},
+    };
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        ASSERT_EQ(run("--device phone --scale 1 " + at("edit.png") + " " + fixtures + name + ".json"), 0) << read("stderr");
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("edit.png"));
+        Ref<GFImage> kept = GFImage::makeWithContentsOfFile(fixtures + name + ".png");
+        ASSERT_TRUE(image && kept) << name;
+        ASSERT_EQ(image->width(), kept->width()) << name;
+        EXPECT_LT(differingShare(*image, *kept, 24), 0.002) << name;
+        for (const auto& [region, pixel] : c.regions)
+            EXPECT_TRUE(regionHas(*image, region, pixel, 30)) << name << " at " << region.origin.x << ", " << region.origin.y;
+    }
+    const std::pair<std::string, std::string> bad[] = {
+        {R"({"class": "RVDCanvasView", "infos": [], "editMenu": [3]})", "editMenu is [location, length]"},
+        {R"({"class": "RVDCanvasView", "infos": [], "loupe": ["x", 1]})", "loupe is [x, y]"},
+    };
+    for (const auto& [tree, message] : bad) {
+        std::ofstream(at("tree.json"), std::ios::trunc) << tree;
+        EXPECT_EQ(run(at("out.png") + " " + at("tree.json")), 1) << tree;
+        EXPECT_NE(read("stderr").find(message), std::string::npos) << read("stderr");
+    }
+}
+
+}  // namespace
