@@ -113,6 +113,11 @@ protected:
         touch->wait(0.6);
         OBTestPump::drain();
     }
+    // Two taps in the word select it (and show the menu).
+    void doubleTapWord(uint64_t at) {
+        touch->tap(windowPointOfChar(at + 3), 2);
+        OBTestPump::drain();
+    }
     Ref<RVWPHyperlinkField> link;
 };
 
@@ -175,8 +180,7 @@ TEST_F(RVWPEditingControllerTest, ADoubleTapSelectsAWordAndShowsTheMenuByItsItem
 
 TEST_F(RVWPEditingControllerTest, TheStyleSubmenuTogglesBoldOverTheWordAsOneUndoStep) {
     const uint64_t at = indexOf("lambda");
-    touch->tap(windowPointOfChar(at + 3), 2);
-    OBTestPump::drain();
+    doubleTapWord(at);
     ASSERT_NE(editor(), nullptr);
     UXMenuController* menu = UXMenuController::sharedMenuController();
     EXPECT_EQ(editor()->canPerformEditorAction_withSender(obSel("styleAction:"), nullptr), 1);
@@ -203,8 +207,7 @@ TEST_F(RVWPEditingControllerTest, TheStyleSubmenuTogglesBoldOverTheWordAsOneUndo
 
 TEST_F(RVWPEditingControllerTest, TheReplaceSubmenuChangesTheWordsCaseAsOneUndoStep) {
     const uint64_t at = indexOf("lambda");
-    touch->tap(windowPointOfChar(at + 3), 2);
-    OBTestPump::drain();
+    doubleTapWord(at);
     ASSERT_NE(editor(), nullptr);
     UXMenuController* menu = UXMenuController::sharedMenuController();
     editor()->replaceAction(nullptr);
