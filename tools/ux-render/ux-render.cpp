@@ -27,7 +27,8 @@
 // "progress", a "VXToolbar" "leftItems", "rightItems" and a centred "title", a "VXPopoverView" its
 // "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
-// out and draws its "infos" (see ux-render-canvas.h). The library grid: a "VXGridView" shows "grid" covers
+// out and draws its "infos" (see ux-render-canvas.h), with the edit menu or the loupe over them
+// (ux-render-canvas-editing.h). The library grid: a "VXGridView" shows "grid" covers
 // (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h).
 // The reader shell's scrubber, callout, search results, toolbar button and hairline
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
@@ -49,6 +50,7 @@
 #include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
 #include "tools/ux-render/ux-render-canvas.h"
+#include "tools/ux-render/ux-render-canvas-editing.h"
 #include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-reader.h"
 #include "tools/ux-render/ux-render-shell.h"
@@ -333,7 +335,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (numbers(d["transform"], 6, n)) view->setTransform(GFAffineTransformMake(n[0], n[1], n[2], n[3], n[4], n[5]));
     applyLayerEffects(view->layer(), d);
     if (!applyKitKeys(view.get(), d) && !applyShellKeys(view.get(), d)) applyBarsAndTables(view.get(), d);
-    if (!applyCanvasKeys(view.get(), d, folder)) return nullptr;
+    if (!applyCanvasKeys(view.get(), d, folder) || !applyCanvasEditingKeys(view.get(), d)) return nullptr;
     if (!applyGridKeys(view.get(), d, folder)) return nullptr;
     if (!applyAnnotationKeys(view.get(), d)) return nullptr;
     if (d["image"].isString()) {
@@ -549,6 +551,7 @@ int render(ToolArguments& args) {
     if (isBookshelfTree(tree)) settleBookshelf(window.get());
     UXTransaction::flush();
     showReaderOverlays(window.get());
+    showCanvasEditingOverlays(window.get());
 
     Ref<UXImage> image = UXWindow::screenImage(o.scale);
     Ref<OBError> error;

@@ -33,12 +33,18 @@ RVWPEditMenuController* RVWPEditMenuController::sharedEditMenuController() {
 
 void RVWPEditMenuController::showEditMenuForEditor_targetRect_inView(OBObject* editor, GFRect rect, UXView* view) {
     static const OBSel extras = obSel("extraMenuItems");
+    showMenuItems_forEditor_targetRect_inView(
+        obRespondsToSelector(editor, extras) ? obSend<std::vector<Ref<UXMenuItem>>>(editor, extras) : std::vector<Ref<UXMenuItem>>{},
+        editor, rect, view);
+}
+
+void RVWPEditMenuController::showMenuItems_forEditor_targetRect_inView(std::vector<Ref<UXMenuItem>> items, OBObject* editor,
+                                                                       GFRect rect, UXView* view) {
     if (!view) return;
     _editor = Weak<OBObject>(editor);
     _rect = clampedTo(rect, view->bounds());
     UXMenuController* menu = UXMenuController::sharedMenuController();
-    menu->setMenuItems(obRespondsToSelector(editor, extras) ? obSend<std::vector<Ref<UXMenuItem>>>(editor, extras)
-                                                            : std::vector<Ref<UXMenuItem>>{});
+    menu->setMenuItems(std::move(items));
     menu->setTargetRect_inView(_rect, view);
     p_setMenuVisible(OBValue(true));
 }

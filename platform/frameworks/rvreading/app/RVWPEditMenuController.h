@@ -9,6 +9,9 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/ui/UXMenuItem.h"
+
+#include <vector>
 
 class OBRegistry;
 class UXView;
@@ -19,6 +22,8 @@ public:
 
     // The rectangle is in the view's bounds; the editor's "extraMenuItems" are offered.
     void showEditMenuForEditor_targetRect_inView(OBObject* editor, GFRect rect, UXView* view);  // "showEditMenuForEditor:targetRect:inView:"
+    // A submenu in place of the editor's items, over the same kind of rectangle.
+    void showMenuItems_forEditor_targetRect_inView(std::vector<Ref<UXMenuItem>> items, OBObject* editor, GFRect rect, UXView* view);
     void hideEditMenu();                                  // "hideEditMenu"
     bool isMenuVisible() const;                           // "isMenuVisible"
     static bool isAnimating() { return false; }           // "isAnimating": the menu shows and hides at once

@@ -12,6 +12,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/styles/RVWPCharacterStyle.h"
 #include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/ui/UXPasteboard.h"
@@ -33,6 +34,11 @@ void collectTextReps(const std::vector<Ref<RVDRep>>& reps, const RVWPStorage* st
         collectTextReps(r->childReps(), storage, out);
     }
 }
+
+// The character properties the style submenu toggles.
+// List label types, as list styles give them per level.
+constexpr int32_t kBulletLabel = 2, kNumberLabel = 3;
+constexpr int32_t kBoldProperty = 19, kItalicProperty = 20, kUnderlineProperty = 22;
 
 bool isWhite(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == 0x2028 || c == 0x2029; }
 
@@ -100,6 +106,7 @@ void RVWPEditingController::selectionChangedWithFlags_wpFlags(uint64_t flags, ui
 }
 
 void RVWPEditingController::impl_selectionChanged(uint64_t flags, uint64_t) {
+    _submenu = Submenu::None;
     if (RVDInteractiveCanvasController* icc = interactiveCanvasController())
         icc->setSelection_onModel_withFlags(_selection.get(), _storage.get(), flags);
     p_updateHUDState();
@@ -153,10 +160,37 @@ int64_t RVWPEditingController::canPerformEditorAction_withSender(OBSel action, O
     return obSend<int64_t>(this, sel, action, sender);
 }
 
+std::vector<Ref<UXMenuItem>> RVWPEditingController::impl_extraMenuItems() {
+    return {UXMenuItem::makeWithTitle_action("Style", obSel("styleAction:")),
+            UXMenuItem::makeWithTitle_action("Replace\u2026", obSel("replaceAction:"))};
+}
+
+std::vector<Ref<UXMenuItem>> RVWPEditingController::submenuItems() const {
+    if (_submenu == Submenu::Style)
+        return {UXMenuItem::makeWithTitle_action("Bold", obSel("toggleBoldface:")),
+                UXMenuItem::makeWithTitle_action("Italic", obSel("toggleItalics:")),
+                UXMenuItem::makeWithTitle_action("Underline", obSel("toggleUnderline:"))};
+    if (_submenu == Submenu::Replace)
+        return {UXMenuItem::makeWithTitle_action("UPPERCASE", obSel("uppercaseWord:")),
+                UXMenuItem::makeWithTitle_action("lowercase", obSel("lowercaseWord:")),
+                UXMenuItem::makeWithTitle_action("Capitalize", obSel("capitalizeWord:"))};
+    return {};
+}
+
 int64_t RVWPEditingController::impl_canPerform(OBSel action, OBObject*) {
     static const OBSel copySel = obSel("copy:"), selectAllSel = obSel("selectAll:"), defineSel = obSel("definitionAction:"),
                        insertSel = obSel("insertText:"), backSel = obSel("deleteBackward"), forwardSel = obSel("deleteForward");
+    static const std::vector<OBSel> changes = {obSel("styleAction:"),     obSel("replaceAction:"), obSel("toggleBoldface:"),
+                                               obSel("toggleItalics:"),   obSel("toggleUnderline:"), obSel("uppercaseWord:"),
+                                               obSel("lowercaseWord:"),   obSel("capitalizeWord:")};
     const OBRange range = _selection->range();
+    // While a submenu shows, it is the whole menu.
+    if (_submenu != Submenu::None) {
+        const std::vector<Ref<UXMenuItem>> items = submenuItems();
+        const bool inSubmenu = std::any_of(items.begin(), items.end(), [&](const Ref<UXMenuItem>& i) { return i->action() == action; });
+        return inSubmenu && range.length && canEditTextString() ? 1 : -1;
+    }
+    if (std::find(changes.begin(), changes.end(), action) != changes.end()) return range.length && canEditTextString() ? 1 : -1;
     if (action == copySel) return range.length && !_storage->stringEquivalentFromRange(range).empty() ? 1 : -1;
     if (action == selectAllSel) return _storage->length() && range.length < _storage->length() ? 1 : -1;
     if (action == defineSel) return range.length && range.length <= 64 ? 1 : -1;
@@ -267,6 +301,87 @@ void RVWPEditingController::definitionAction(OBObject*) {
     host->presentViewController_animated_completion(dictionary.get(), true);
 }
 
+// Submenus -----------------------------------------------------------------------
+
+void RVWPEditingController::showSubmenu(Submenu submenu) {
+    RVDInteractiveCanvasController* icc = interactiveCanvasController();
+    RVWPRep* rep = repShowing(_selection->range().location);
+    if (_tornDown || !icc || !rep || !_selection->range().length) return;
+    _submenu = submenu;
+    RVWPEditMenuController::sharedEditMenuController()->showMenuItems_forEditor_targetRect_inView(
+        submenuItems(), this, rva_boundsRectForRange(rep, _selection->range()), icc->canvasView());
+}
+
+void RVWPEditingController::styleAction(OBObject*) { showSubmenu(Submenu::Style); }
+void RVWPEditingController::replaceAction(OBObject*) { showSubmenu(Submenu::Replace); }
+
+// On, unless the whole selection has it on already.
+void RVWPEditingController::toggleProperty(int32_t property) {
+    _submenu = Submenu::None;
+    const OBRange range = _selection->range();
+    if (!range.length) return;
+    OBRange same{range.location, 0};
+    const bool on = _storage->valueForProperty_atCharIndex_effectiveRange(property, range.location, &same).intValue() == 1 &&
+                    same.location <= range.location && same.end() >= range.end();
+    assignIntProperty_value_toSelection_forParagraph(property, on ? 0 : 1, _selection.get(), false);
+}
+
+void RVWPEditingController::toggleBoldface(OBObject*) { toggleProperty(kBoldProperty); }
+void RVWPEditingController::toggleItalics(OBObject*) { toggleProperty(kItalicProperty); }
+void RVWPEditingController::toggleUnderline(OBObject*) { toggleProperty(kUnderlineProperty); }
+
+void RVWPEditingController::replaceSelectionCase(std::string (*convert)(std::string_view, const OBLocale*)) {
+    _submenu = Submenu::None;
+    const OBRange range = _selection->range();
+    if (!range.length) return;
+    const std::string changed = convert(_storage->substringWithRange(range), nullptr);
+    replaceRange_withText(range, changed);
+    setSelection(RVWPSelection::makeWithRange({range.location, obUTF16Length(changed)}).get());
+}
+
+void RVWPEditingController::uppercaseWord(OBObject*) { replaceSelectionCase(obUppercaseString); }
+void RVWPEditingController::lowercaseWord(OBObject*) { replaceSelectionCase(obLowercaseString); }
+void RVWPEditingController::capitalizeWord(OBObject*) { replaceSelectionCase(obCapitalizedString); }
+
+std::vector<RVWPEditingController::CharacterRun> RVWPEditingController::characterRuns(OBRange range) const {
+    std::vector<CharacterRun> runs;
+    _storage->enumerateAttributeRunsOfKind_inRange_usingBlock(RVWPAttributeKindCharacterStyle, range, [&](OBObject* style, OBRange run) {
+        runs.push_back({Ref<RVSStyle>(dynamic_cast<RVSStyle*>(style)), run});
+    });
+    return runs;
+}
+
+// Puts the runs back as one undo step whose undo puts back what was there.
+void RVWPEditingController::setCharacterRuns(OBRange range, const std::vector<CharacterRun>& runs) {
+    std::vector<CharacterRun> old = characterRuns(range);
+    for (const CharacterRun& run : runs) _storage->setCharacterStyle_range(run.style.get(), run.range);
+    if (OBUndoManager* um = undoManager())
+        um->registerUndoWithTarget_handler(this, [range, old = std::move(old)](OBObject* target) {
+            static_cast<RVWPEditingController*>(target)->setCharacterRuns(range, old);
+        });
+}
+
+void RVWPEditingController::assignIntProperty_value_toSelection_forParagraph(int32_t property, int32_t value, RVWPSelection* selection,
+                                                                            bool forParagraph) {
+    if (_tornDown || !canEditTextString()) return;
+    OBRange range = clampedRange(selection ? selection->range() : _selection->range());
+    if (forParagraph) {
+        const OBRange paragraphs = _storage->paragraphIndexRangeForCharRange(range);
+        const OBRange first = _storage->textRangeForParagraphAtIndex(paragraphs.location);
+        const OBRange last = _storage->textRangeForParagraphAtIndex(paragraphs.location + std::max<uint64_t>(paragraphs.length, 1) - 1);
+        range = clampedRange({first.location, last.end() - first.location});
+    }
+    if (!range.length) return;
+    Ref<RVSPropertyMap> map = RVSPropertyMap::make();
+    if (!map->setIntValue_forProperty(value, property)) return;
+    std::vector<CharacterRun> runs = characterRuns(range);
+    for (CharacterRun& run : runs)
+        run.style = run.style ? run.style->makeVariationWithPropertyMap(map.get())
+                              : Ref<RVSStyle>(RVWPCharacterStyle::makeWithContext_name_overridePropertyMap_isVariation(
+                                    _storage->context(), "", map.get(), false));
+    setCharacterRuns(range, runs);
+}
+
 // Movement and lines --------------------------------------------------------------
 
 uint64_t RVWPEditingController::p_charIndexByMovingCharIndex_withEolAffinity_toBoundary_inDirection_preferPosition_isLeadingEdge(
@@ -317,13 +432,19 @@ uint64_t RVWPEditingController::p_charIndexByMovingCharIndex_withEolAffinity_toB
     }
 }
 
+// The label as the layout draws it: a number with its full stop, or the level's bullet text (literal).
 std::string RVWPEditingController::rvax_listItemLabelForCharIndex_textIsLiteral(uint64_t index, bool* textIsLiteral) {
     if (textIsLiteral) *textIsLiteral = false;
-    Ref<RVSStyle> style = _storage->listStyleAtCharIndex_effectiveRange(std::min(index, _storage->length()), nullptr);
+    index = std::min(index, _storage->length());
+    Ref<RVSStyle> style = _storage->listStyleAtCharIndex_effectiveRange(index, nullptr);
     auto* list = dynamic_cast<RVWPListStyle*>(style.get());
     if (!list) return {};
+    RVWPListNumberingData data;
+    const uint64_t number = _storage->listNumberForParagraphIndex_numberingData(_storage->paragraphIndexAtCharIndex(index), &data);
+    if (data.labelType == kNumberLabel) return std::to_string(number) + ".";
+    if (data.labelType != kBulletLabel) return {};
     if (textIsLiteral) *textIsLiteral = true;
-    return list->labelStringForLevel(0);
+    return list->labelStringForLevel(data.level);
 }
 
 OBRange RVWPEditingController::rvax_rangeOfLineFragmentAtCharIndex(uint64_t index) {
@@ -433,6 +554,15 @@ void RVWPEditingController::obRegister(OBRegistry& r) {
         .exposed("selectAll:", &RVWPEditingController::selectAll)
         .exposed("copy:", &RVWPEditingController::copy)
         .exposed("definitionAction:", &RVWPEditingController::definitionAction)
+        .exposed("styleAction:", &RVWPEditingController::styleAction)
+        .exposed("replaceAction:", &RVWPEditingController::replaceAction)
+        .exposed("toggleBoldface:", &RVWPEditingController::toggleBoldface)
+        .exposed("toggleItalics:", &RVWPEditingController::toggleItalics)
+        .exposed("toggleUnderline:", &RVWPEditingController::toggleUnderline)
+        .exposed("uppercaseWord:", &RVWPEditingController::uppercaseWord)
+        .exposed("lowercaseWord:", &RVWPEditingController::lowercaseWord)
+        .exposed("capitalizeWord:", &RVWPEditingController::capitalizeWord)
+        .exposed("assignIntProperty:value:toSelection:forParagraph:", &RVWPEditingController::assignIntProperty_value_toSelection_forParagraph)
         .exposed("p_charIndexByMovingCharIndex:withEolAffinity:toBoundary:inDirection:preferPosition:isLeadingEdge:",
                  &RVWPEditingController::p_charIndexByMovingCharIndex_withEolAffinity_toBoundary_inDirection_preferPosition_isLeadingEdge)
         .exposed("rvax_listItemLabelForCharIndex:textIsLiteral:", &RVWPEditingController::rvax_listItemLabelForCharIndex_textIsLiteral)

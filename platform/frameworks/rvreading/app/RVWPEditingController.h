@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+class OBLocale;
 class OBRegistry;
 class OBUndoManager;
 class RVDInteractiveCanvasController;
@@ -90,6 +91,20 @@ public:
     void copy(OBObject* sender);                                   // "copy:": the selected text, as plain text
     // "definitionAction:": the system dictionary for the selected text, from the canvas's view controller.
     void definitionAction(OBObject* sender);
+    // "styleAction:" and "replaceAction:": the edit menu becomes a submenu over the selection, and the
+    // editor declines every other item while it shows. Style toggles bold, italic and underline;
+    // replace changes the selected text's case. Each change is one undo step.
+    void styleAction(OBObject* sender);
+    void replaceAction(OBObject* sender);
+    void toggleBoldface(OBObject* sender);    // "toggleBoldface:"
+    void toggleItalics(OBObject* sender);     // "toggleItalics:"
+    void toggleUnderline(OBObject* sender);   // "toggleUnderline:"
+    void uppercaseWord(OBObject* sender);     // "uppercaseWord:"
+    void lowercaseWord(OBObject* sender);     // "lowercaseWord:"
+    void capitalizeWord(OBObject* sender);    // "capitalizeWord:"
+    // "assignIntProperty:value:toSelection:forParagraph:": a character property over the selected text
+    // (its whole paragraphs when asked), one undo step.
+    void assignIntProperty_value_toSelection_forParagraph(int32_t property, int32_t value, RVWPSelection* selection, bool forParagraph);
 
     // "p_charIndexByMovingCharIndex:withEolAffinity:toBoundary:inDirection:preferPosition:isLeadingEdge:"
     uint64_t p_charIndexByMovingCharIndex_withEolAffinity_toBoundary_inDirection_preferPosition_isLeadingEdge(
@@ -119,7 +134,7 @@ protected:
     void setUp(RVWPStorage* storage, RVDInteractiveCanvasController* icc);
     void impl_selectionChanged(uint64_t flags, uint64_t wpFlags);
     int32_t impl_granularity(uint64_t count);
-    std::vector<Ref<UXMenuItem>> impl_extraMenuItems() { return {}; }
+    std::vector<Ref<UXMenuItem>> impl_extraMenuItems();
     int64_t impl_canPerform(OBSel action, OBObject* sender);
     bool impl_shouldShowEditMenu();
     void impl_updateHUDState();
@@ -137,6 +152,17 @@ private:
     void beginLoupe(RVWPRep* rep, GFPoint unscaled);
     void moveLoupe(GFPoint unscaled);
     void stopLoupe();
+    enum class Submenu { None, Style, Replace };
+    std::vector<Ref<UXMenuItem>> submenuItems() const;
+    void showSubmenu(Submenu submenu);
+    void toggleProperty(int32_t property);
+    void replaceSelectionCase(std::string (*convert)(std::string_view, const OBLocale*));
+    struct CharacterRun {
+        Ref<RVSStyle> style;
+        OBRange range;
+    };
+    std::vector<CharacterRun> characterRuns(OBRange range) const;
+    void setCharacterRuns(OBRange range, const std::vector<CharacterRun>& runs);
 
     Ref<RVWPStorage> _storage;
     Weak<RVDInteractiveCanvasController> _icc;
@@ -144,4 +170,5 @@ private:
     bool _becomingActive = false;
     bool _loupe = false;
     bool _tornDown = false;
+    Submenu _submenu = Submenu::None;
 };

@@ -15,6 +15,7 @@
 #include "platform/frameworks/rvreading/persistence/RVAApplicationDelegate.h"
 #include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
+#include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXImageView.h"
@@ -112,6 +113,11 @@ protected:
         touch->wait(0.6);
         OBTestPump::drain();
     }
+    // Two taps in the word select it (and show the menu).
+    void doubleTapWord(uint64_t at) {
+        touch->tap(windowPointOfChar(at + 3), 2);
+        OBTestPump::drain();
+    }
     Ref<RVWPHyperlinkField> link;
 };
 
@@ -170,6 +176,56 @@ TEST_F(RVWPEditingControllerTest, ADoubleTapSelectsAWordAndShowsTheMenuByItsItem
     touch->wait(1);
     tapAndSettle(windowPointOfChar(indexOf("beta")));
     EXPECT_FALSE(menu->isMenuVisible());
+}
+
+TEST_F(RVWPEditingControllerTest, TheStyleSubmenuTogglesBoldOverTheWordAsOneUndoStep) {
+    const uint64_t at = indexOf("lambda");
+    doubleTapWord(at);
+    ASSERT_NE(editor(), nullptr);
+    UXMenuController* menu = UXMenuController::sharedMenuController();
+    EXPECT_EQ(editor()->canPerformEditorAction_withSender(obSel("styleAction:"), nullptr), 1);
+    editor()->styleAction(nullptr);
+    ASSERT_TRUE(menu->isMenuVisible());
+    EXPECT_EQ(menu->visibleItemTitles(), (std::vector<std::string>{"Bold", "Italic", "Underline"}));  // in place of the menu
+    EXPECT_EQ(editor()->canPerformEditorAction_withSender(obSel("copy:"), nullptr), -1);
+
+    auto bold = [&](uint64_t i) { return text->valueForProperty_atCharIndex_effectiveRange(19, i, nullptr).intValue(); };
+    menu->itemTapped(menu->buttonForTitle("Bold"));
+    EXPECT_FALSE(menu->isMenuVisible());
+    EXPECT_EQ(bold(at), 1);
+    EXPECT_EQ(bold(at + 5), 1);
+    EXPECT_NE(bold(at + 6), 1);  // the word only
+    EXPECT_NE(bold(at - 1), 1);
+    vc->documentUndoManager()->undo();
+    EXPECT_NE(bold(at), 1);
+    vc->documentUndoManager()->redo();
+    EXPECT_EQ(bold(at + 2), 1);
+    // Toggled again over a bold word, it goes off.
+    editor()->toggleBoldface(nullptr);
+    EXPECT_EQ(bold(at + 2), 0);
+}
+
+TEST_F(RVWPEditingControllerTest, TheReplaceSubmenuChangesTheWordsCaseAsOneUndoStep) {
+    const uint64_t at = indexOf("lambda");
+    doubleTapWord(at);
+    ASSERT_NE(editor(), nullptr);
+    UXMenuController* menu = UXMenuController::sharedMenuController();
+    editor()->replaceAction(nullptr);
+    ASSERT_TRUE(menu->isMenuVisible());
+    EXPECT_EQ(menu->visibleItemTitles(), (std::vector<std::string>{"UPPERCASE", "lowercase", "Capitalize"}));
+    menu->itemTapped(menu->buttonForTitle("UPPERCASE"));
+    EXPECT_EQ(text->substringWithRange({at - 1, 8}), " LAMBDA ");
+    EXPECT_EQ(editor()->selection()->range(), (OBRange{at, 6}));  // still selected
+    editor()->capitalizeWord(nullptr);
+    EXPECT_EQ(text->substringWithRange({at, 6}), "Lambda");
+    vc->documentUndoManager()->undo();
+    vc->documentUndoManager()->undo();
+    EXPECT_EQ(text->substringWithRange({at, 6}), "lambda");
+    // A caret has nothing to change: no submenu.
+    editor()->setInsertionPoint(at);
+    editor()->styleAction(nullptr);
+    EXPECT_FALSE(menu->isMenuVisible());
+    EXPECT_EQ(editor()->canPerformEditorAction_withSender(obSel("replaceAction:"), nullptr), -1);
 }
 
 TEST_F(RVWPEditingControllerTest, ALongPressRunsTheLoupeThatFollowsTheFingerAndStops) {
@@ -281,6 +337,8 @@ TEST_F(RVWPEditingControllerTest, MovesByBoundaryAndAnswersLinesAndItsRows) {
                   {R::OwnMethod, "RVWPEditingController", "deleteBackward"},
                   {R::OwnMethod, "RVWPEditingController", "deleteForward"},
                   {R::OwnMethod, "RVWPEditingController", "definitionAction:"},
+                  {R::OwnMethod, "RVWPEditingController", "styleAction:"},
+                  {R::OwnMethod, "RVWPEditingController", "replaceAction:"},
                   {R::OwnMethod, "RVWPEditingController", "p_updateHUDState"},
                   {R::OwnMethod, "RVWPEditingController", "setIsBecomingActive:"},
                   {R::OwnMethod, "RVWPEditingController", "canPerformEditorAction:withSender:"},
@@ -290,6 +348,38 @@ TEST_F(RVWPEditingControllerTest, MovesByBoundaryAndAnswersLinesAndItsRows) {
                   {R::OwnMethod, "RVWPEditMenuController", "p_setMenuVisible:"},
               }),
               std::vector<std::string>{});
+}
+
+TEST_F(RVWPEditingControllerTest, ListLabelsAreNumbersOrLiteralBullets) {
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context(), false);
+    Ref<RVWPStorage> s = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+        context(), "one\ntwo\nsub\nthree\nplain\nnone", RVWPStorageKindBody, sheet.get());
+    auto list = RVWPListStyle::makeWithContext_name_overridePropertyMap_isVariation(context(), "Steps", nullptr, false);
+    auto bare = RVWPListStyle::makeWithContext_name_overridePropertyMap_isVariation(context(), "Bare", nullptr, false);
+    ASSERT_TRUE(list->setValue_forProperty(OBValue::array({3, 2}), 180));  // numbers, then bullets
+    ASSERT_TRUE(list->setValue_forProperty(OBValue::array({"", "\u2013"}), 183));
+    s->applyObject_toParagraphIndexRange_forKind(list.get(), {0, 4}, RVWPAttributeKindListStyle);
+    s->applyObject_toParagraphIndexRange_forKind(bare.get(), {5, 1}, RVWPAttributeKindListStyle);
+    s->setParagraphLevel_forParagraphIndexRange(1, {2, 1});
+    Ref<RVWPEditingController> e = RVWPEditingController::makeWithStorage_interactiveCanvasController(s.get(), icc());
+    const std::string all = s->string();
+    struct Row {
+        const char* at;
+        const char* label;
+        bool literal;
+    };
+    const Row rows[] = {
+        {"one", "1.", false},   {"two", "2.", false},  {"sub", "\u2013", true},  // the second level's own bullet
+        {"three", "3.", false},                                                    // the deeper item does not end the list
+        {"plain", "", false},                                                      // no list
+        {"none", "", false},                                                       // a list that draws no label
+    };
+    for (const Row& row : rows) {
+        bool literal = !row.literal;
+        EXPECT_EQ(e->rvax_listItemLabelForCharIndex_textIsLiteral(all.find(row.at) + 1, &literal), row.label) << row.at;
+        EXPECT_EQ(literal, row.literal) << row.at;
+    }
+    EXPECT_EQ(e->rvax_listItemLabelForCharIndex_textIsLiteral(UINT64_MAX, nullptr), "");  // past the end: the last paragraph
 }
 
 TEST_F(RVWPEditingControllerTest, MenuPositionsFromOffTheCanvasAreKeptOnIt) {
