@@ -122,10 +122,6 @@ bool scrollByPage(OBObject* self, OBSel, int64_t direction) {
 void doesNothing(OBObject*, OBSel) {}
 bool answersYesHere(OBObject*, OBSel) { return true; }
 
-Ref<OBObject> viewController(OBObject* self, OBSel) {
-    return Ref<OBObject>(static_cast<UXView*>(self)->viewController());
-}
-
 // The nearest container that is a view, stopping where containers loop or run deep.
 Ref<OBObject> parentView(OBObject* self, OBSel) {
     Ref<OBObject> at(self);
@@ -220,8 +216,7 @@ void sliderDecrement(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_access
 void uxRegisterViewAccessibility(OBRegistry& r) {
     r.extend<UXView>()
         .function("accessibilityFrame", viewFrame)
-        .function("accessibilityContainer", viewContainer)
-        .function("_accessibilityViewController", viewController);
+        .function("accessibilityContainer", viewContainer);
     r.extend<OBObject>()
         .function("_accessibilityParentView", parentView)
         .function("_accessibilityScrollToVisible", scrollToVisible);
