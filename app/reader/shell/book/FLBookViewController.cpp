@@ -30,7 +30,10 @@
 #include "app/reader/bookmodel/FLStoreQuery.h"
 #include "app/reader/registry/DXAssetOpenAnimating.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBFetchedResultsController.h"
 #include "platform/persist/OBPredicate.h"
+#include "platform/persist/OBSortDescriptor.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
 
 #include <algorithm>
@@ -255,7 +258,69 @@ void FLBookViewController::storeReadingLocation(FLLocation* place) {
         mark = _book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeReadingLocation, place,
                                                                               "", "");
     }
-    if (DXAnnotationProvider* provider = _book->annotationProvider()) provider->saveManagedObjectContext(context);
+    saveAnnotations();
+}
+
+void FLBookViewController::saveAnnotations() {
+    OBManagedObjectContext* context = _book ? _book->annotationsManagedObjectContext() : nullptr;
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    if (context && provider && !provider->saveManagedObjectContext(context))
+        bookLog().error("the book's annotations could not be saved");
+}
+
+// --- Page bookmarks -----------------------------------------------------------------------------
+
+OBFetchedResultsController* FLBookViewController::pageBookmarksFRC() {
+    if (_pageBookmarksFRC || !_book) return _pageBookmarksFRC.get();
+    OBManagedObjectContext* context = _book->annotationsManagedObjectContext();
+    if (!context) return nullptr;
+    Ref<OBFetchRequest> request = OBFetchRequest::fetchRequestWithEntityName("DXAnnotation");
+    request->setPredicate(pageBookmarksPredicate(_book->assetID()));
+    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("plLocationRangeStart", true),
+                                 OBSortDescriptor::sortDescriptorWithKey_ascending("annotationCreationDate", true)});
+    Ref<OBFetchedResultsController> results =
+        OBFetchedResultsController::makeWithFetchRequest_managedObjectContext_sectionNameKeyPath_cacheName(
+            request.get(), context, "", "");
+    Ref<OBError> error;
+    if (!results || !results->performFetch(&error)) {
+        bookLog().error("the page bookmarks could not be read");
+        return nullptr;
+    }
+    _pageBookmarksFRC = results;
+    return _pageBookmarksFRC.get();
+}
+
+std::vector<Ref<DXAnnotation>> FLBookViewController::visiblePageBookmarks() {
+    std::vector<Ref<DXAnnotation>> shown;
+    OBFetchedResultsController* results = pageBookmarksFRC();
+    if (!results) return shown;
+    for (const Ref<OBManagedObject>& object : results->fetchedObjects()) {
+        Ref<DXAnnotation> mark = obCast<DXAnnotation>(object);
+        if (!mark || mark->isAnnotationDeleted()) continue;
+        Ref<FLLocation> place = ::location(mark.get());
+        if (place && isLocationOnVisiblePages(place.get())) shown.push_back(std::move(mark));
+    }
+    return shown;
+}
+
+void FLBookViewController::impl_bookmarkPage(OBObject*) {
+    Ref<FLLocation> place = currentLocation();
+    if (!_book || !place || place->ordinal() < 0 || !visiblePageBookmarks().empty()) return;
+    if (_book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeBookmark, place.get(), "", ""))
+        saveAnnotations();
+}
+
+void FLBookViewController::impl_unbookmarkPage(OBObject*) {
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    std::vector<Ref<DXAnnotation>> marks = visiblePageBookmarks();
+    if (!provider || marks.empty()) return;
+    for (const Ref<DXAnnotation>& mark : marks) provider->deleteAnnotation(mark.get());
+    saveAnnotations();
+}
+
+void FLBookViewController::toggleBookmark(OBObject* sender) {
+    if (visiblePageBookmarks().empty()) bookmarkPage(sender);
+    else unbookmarkPage(sender);
 }
 
 void FLBookViewController::signalBookContentDidLoad() {
@@ -768,6 +833,11 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("addAnnotation:location:selectedText:representativeText:",
                  &C::addAnnotation_location_selectedText_representativeText)
         .exposed("searchForString:", &C::searchForString)
+        .exposed("pageBookmarksFRC", &C::pageBookmarksFRC)
+        .exposed("visiblePageBookmarks", &C::visiblePageBookmarks)
+        .dispatched("bookmarkPage:", &C::impl_bookmarkPage)
+        .dispatched("unbookmarkPage:", &C::impl_unbookmarkPage)
+        .exposed("toggleBookmark:", &C::toggleBookmark)
         .dispatched("pageTitleForPageNumber:", &C::impl_pageTitleForPageNumber)
         .dispatched("showTOC:", &C::impl_showTOC)
         .dispatched("searchStringLengthLimit", &C::impl_searchStringLengthLimit)

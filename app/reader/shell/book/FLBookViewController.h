@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/persist/OBFetchedResultsController.h"
 class OBNotification;
 #include "platform/dispatch/OBTimer.h"
 class OBURL;
@@ -223,6 +224,17 @@ public:
     // "FLDefaultUnderlineState" when it is a boolean, else NO.
     static bool defaultUnderlineState();
 
+    // --- Page bookmarks --------------------------------------------------------------------
+    // The book's page bookmarks in reading order, kept current; none without an annotation store.
+    OBFetchedResultsController* pageBookmarksFRC();
+    // The page bookmarks whose place is on the pages shown.
+    std::vector<Ref<DXAnnotation>> visiblePageBookmarks();
+    // Marks the place shown; nothing when it is marked already or is no page of the book.
+    void bookmarkPage(OBObject* sender) { obSend<void>(this, OB_SEL("bookmarkPage:"), sender); }
+    // Removes every bookmark on the pages shown.
+    void unbookmarkPage(OBObject* sender) { obSend<void>(this, OB_SEL("unbookmarkPage:"), sender); }
+    void toggleBookmark(OBObject* sender);
+
     // --- Search --------------------------------------------------------------------------
     // 100 here; a negative limit means none.
     int64_t searchStringLengthLimit() { return obSend<int64_t>(this, OB_SEL("searchStringLengthLimit")); }
@@ -324,6 +336,9 @@ private:
     bool impl_isLocationOnVisiblePages(FLLocation* location);
     void impl_highlightSearchResult(OBObject*) {}
     void saveControlsVisibility();
+    void impl_bookmarkPage(OBObject* sender);
+    void impl_unbookmarkPage(OBObject* sender);
+    void saveAnnotations();
     // Keeps the location in the book's reading-location annotation; nothing for none or a negative ordinal.
     void storeReadingLocation(FLLocation* location);
     std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
@@ -337,6 +352,7 @@ private:
     std::vector<Ref<FLContentViewController>> _loadQueue;
     Ref<FLNavigationHistory> _navigationHistory;
     Ref<OBObject> _paginationController;
+    Ref<OBFetchedResultsController> _pageBookmarksFRC;
     Ref<OBObject> _progressObservation;
     Ref<FLContentViewController> _upsellContentViewController;
     std::string _searchQuery;

@@ -18,6 +18,8 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
+#include "platform/persist/OBFetchedResultsController.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +344,37 @@ TEST_F(F1, NewAnnotationsTakeTheStoredDefaultsWhenTheyAreSound) {
     defaults->removeObjectForKey("FLDefaultHighlightColor");
     defaults->removeObjectForKey("FLDefaultUnderlineState");
     EXPECT_EQ(reader->addAnnotation_location_selectedText_representativeText(2, nullptr, "sel", "rep"), nullptr);
+}
+
+TEST_F(F1, PageBookmarksAreMadeAndRemovedOnThePagesShownAndKept) {
+    Ref<TReader> reader = this->reader();
+    OBFetchedResultsController* marks = reader->pageBookmarksFRC();
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(marks, reader->pageBookmarksFRC());
+    reader->here = FLLocation::makeWithOrdinal(2);
+    EXPECT_TRUE(reader->visiblePageBookmarks().empty());
+    reader->toggleBookmark(nullptr);
+    ASSERT_EQ(reader->visiblePageBookmarks().size(), 1u);
+    EXPECT_EQ(reader->visiblePageBookmarks()[0]->annotationType(), DXAnnotationTypeBookmark);
+    reader->bookmarkPage(nullptr);  // marked already
+    reader->here = FLLocation::makeWithOrdinal(-2);  // the cover is no page to mark
+    reader->bookmarkPage(nullptr);
+    EXPECT_EQ(marks->fetchedObjects().size(), 1u);
+
+    reader->here = FLLocation::makeWithOrdinal(3);
+    EXPECT_TRUE(reader->visiblePageBookmarks().empty());
+    reader->bookmarkPage(nullptr);
+    EXPECT_EQ(marks->fetchedObjects().size(), 2u);
+    reader->toggleBookmark(nullptr);  // marked: the toggle removes it
+    EXPECT_TRUE(reader->visiblePageBookmarks().empty());
+    reader->unbookmarkPage(nullptr);  // nothing left to remove
+    EXPECT_EQ(marks->fetchedObjects().size(), 1u);
+
+    // Saved: the next reader of the book finds the mark on its page.
+    Ref<TReader> next = this->reader();
+    next->here = FLLocation::makeWithOrdinal(2);
+    ASSERT_EQ(next->visiblePageBookmarks().size(), 1u);
+    EXPECT_EQ(ordinal(next->visiblePageBookmarks()[0].get()), 2);
 }
 
 // A search result as the search screen hands it over: a location by key.
