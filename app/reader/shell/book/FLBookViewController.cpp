@@ -444,6 +444,44 @@ void FLBookViewController::observePaginationProgress() {
                                      });
 }
 
+void FLBookViewController::impl_paginationUpdateRequired() {
+    static const OBSel takeHistory = obSel("setNavigationHistory:");
+    static const OBSel repaginate = obSel("repaginateWithStyle:geometry:");
+    OBObject* pagination = paginationController();
+    if (!pagination) return;
+    if (obRespondsToSelector(pagination, takeHistory))
+        obSend<void>(pagination, takeHistory, static_cast<OBObject*>(navigationHistory()));
+    Ref<OBObject> style = paginationStyle();
+    if (style && obRespondsToSelector(pagination, repaginate))
+        obSend<void>(pagination, repaginate, style.get(), paginationGeometry().get());
+}
+
+std::string FLBookViewController::titleForChapterAtPageNumber(int64_t pageNumber) {
+    static const OBSel sel = obSel("titleForChapterAtPageNumber:");
+    OBObject* pagination = paginationController();
+    if (!isKnownPageNumber(pageNumber) || !obRespondsToSelector(pagination, sel)) return {};
+    return obSend<std::string>(pagination, sel, pageNumber);
+}
+
+void FLBookViewController::fixupNavigationHistoryForUpsellPageNumber(int64_t pageNumber) {
+    static const OBSel keySel = obSel("currentLookupKey");
+    const int64_t upsell = upsellOrdinal();
+    OBObject* pagination = paginationController();
+    if (!_navigationHistory || upsell == NotFound || pageNumber == NotFound || pageNumber < 1 ||
+        !obRespondsToSelector(pagination, keySel))
+        return;
+    const std::string lookupKey = obSend<std::string>(pagination, keySel);
+    for (const Ref<FLHistoryEntity>& entry : _navigationHistory->allObjects())
+        if (entry->location() && entry->location()->ordinal() == upsell) entry->setPage_forLookupKey(pageNumber, lookupKey);
+}
+
+void FLBookViewController::forceReload() {
+    Ref<FLLocation> place = currentLocation();
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (controller->isContentLoaded()) controller->reload();
+    if (place) jumpToLocation_animated(place.get(), false);
+}
+
 FLContentViewController* FLBookViewController::upsellContentViewController() {
     if (_upsellContentViewController || !wantsUpsellPage()) return _upsellContentViewController.get();
     // The sample's store page belongs to the store's own subsystem, found by name.
@@ -838,6 +876,13 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("bookmarkPage:", &C::impl_bookmarkPage)
         .dispatched("unbookmarkPage:", &C::impl_unbookmarkPage)
         .exposed("toggleBookmark:", &C::toggleBookmark)
+        .dispatched("toggleControls:", &C::impl_toggleControls)
+        .dispatched("paginationUpdateRequired", &C::impl_paginationUpdateRequired)
+        .dispatched("paginationStyle", &C::impl_none)
+        .dispatched("paginationGeometry", &C::impl_none)
+        .exposed("titleForChapterAtPageNumber:", &C::titleForChapterAtPageNumber)
+        .exposed("fixupNavigationHistoryForUpsellPageNumber:", &C::fixupNavigationHistoryForUpsellPageNumber)
+        .exposed("forceReload", &C::forceReload)
         .dispatched("pageTitleForPageNumber:", &C::impl_pageTitleForPageNumber)
         .dispatched("showTOC:", &C::impl_showTOC)
         .dispatched("searchStringLengthLimit", &C::impl_searchStringLengthLimit)

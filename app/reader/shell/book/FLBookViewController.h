@@ -105,6 +105,8 @@ public:
     void setControlsVisible_animated_animations_completion(bool visible, bool animated, std::function<void()> animations,
                                                            std::function<void(bool)> completion);
     void toggleShowPageControls(OBObject* sender);
+    // The thumbnail readers' own entry; here it flips the chrome as a tap does.
+    void toggleControls(OBObject* sender) { obSend<void>(this, OB_SEL("toggleControls:"), sender); }
     void hidePageControls(OBObject*) { setControlsVisible_animated(false, true); }
     void cancelPendingHidePageControls();
     bool shouldSavePageControlVisibility() { return obSend<bool>(this, OB_SEL("shouldSavePageControlVisibility")); }
@@ -188,6 +190,17 @@ public:
     OBObject* paginationController();
     // A 1-based page number the pages know; NotFound and numbers outside 1…pageCount are not.
     bool isKnownPageNumber(int64_t pageNumber) const;
+    // The pagination controller takes the jump history and repaginates with the reader's style and geometry.
+    void paginationUpdateRequired() { obSend<void>(this, OB_SEL("paginationUpdateRequired")); }
+    // What the reader paginates with; none here, so the base reader asks for no repagination.
+    Ref<OBObject> paginationStyle() { return obSend<Ref<OBObject>>(this, OB_SEL("paginationStyle")); }
+    Ref<OBObject> paginationGeometry() { return obSend<Ref<OBObject>>(this, OB_SEL("paginationGeometry")); }
+    // The chapter's title at a page the pages know, else empty.
+    std::string titleForChapterAtPageNumber(int64_t pageNumber);
+    // History entries at the upsell ordinal take the upsell page's new number under the current pagination.
+    void fixupNavigationHistoryForUpsellPageNumber(int64_t pageNumber);
+    // Reloads the loaded content controllers and goes back to the place shown before.
+    void forceReload();
     Ref<FLLocation> pageLocationForPageNumber(int64_t pageNumber);
     int64_t pageNumberForLocation(FLLocation* location);
     // None in the base.
@@ -337,6 +350,9 @@ private:
     void impl_highlightSearchResult(OBObject*) {}
     void saveControlsVisibility();
     void impl_bookmarkPage(OBObject* sender);
+    void impl_toggleControls(OBObject* sender) { toggleShowPageControls(sender); }
+    void impl_paginationUpdateRequired();
+    Ref<OBObject> impl_none() { return nullptr; }
     void impl_unbookmarkPage(OBObject* sender);
     void saveAnnotations();
     // Keeps the location in the book's reading-location annotation; nothing for none or a negative ordinal.

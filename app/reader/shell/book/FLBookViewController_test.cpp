@@ -32,9 +32,11 @@ public:
     std::vector<std::string>* log = nullptr;
     std::string name;
     void impl_load() { log->push_back(name); }
+    void impl_reload() { log->push_back("reload " + name); }
     static Ref<TStubContent> make(std::string name, std::vector<std::string>* log) {
         static bool once = [] {
-            OBRegistry::shared().def<TStubContent, FLContentViewController>("TStubContent").dispatched("load", &TStubContent::impl_load);
+            OBRegistry::shared().def<TStubContent, FLContentViewController>("TStubContent").dispatched("load", &TStubContent::impl_load)
+                .dispatched("reload", &TStubContent::impl_reload);
             return true;
         }();
         (void)once;
@@ -250,6 +252,11 @@ public:
     int64_t pageNumber(FLLocation* location) { return location->ordinal() == 0 ? 4 : 99; }
     double _progress = 0;
     double progress() const { return _progress; }
+    std::string chapterTitle(int64_t page) { return page < 3 ? "" : "Chapter " + std::to_string(page / 3); }
+    Ref<OBObject> history, style, geometry;
+    void setNavigationHistory(OBObject* h) { history = Ref(h); }
+    void repaginate(OBObject* s, OBObject* g) { style = Ref(s), geometry = Ref(g); }
+    std::string currentLookupKey() { return "key"; }
     void setProgress(double p) { _progress = p; }
     static Ref<OBObject> make(DXBookInfo*) {
         static bool once = [] {
@@ -257,6 +264,10 @@ public:
                 .def<TPagination, OBObject>("TPagination")
                 .exposed("pageLocationForPageNumber:", &TPagination::pageLocation)
                 .exposed("pageNumberForLocation:", &TPagination::pageNumber)
+                .exposed("titleForChapterAtPageNumber:", &TPagination::chapterTitle)
+                .exposed("setNavigationHistory:", &TPagination::setNavigationHistory)
+                .exposed("repaginateWithStyle:geometry:", &TPagination::repaginate)
+                .exposed("currentLookupKey", &TPagination::currentLookupKey)
                 .property("progress", &TPagination::progress, &TPagination::setProgress);
             return true;
         }();
@@ -289,6 +300,72 @@ TEST_F(F1, PageNumbersFromCallersAreCheckedBeforeUse) {
     EXPECT_EQ(reader->progress, (std::vector<double>{0.5}));
     FLBookViewController::setPaginationControllerFactory(nullptr);
     EXPECT_EQ(this->reader()->pageLocationForPageNumber(3), nullptr);
+}
+
+// A reader with a style and geometry to paginate with.
+class TStyledReader : public TReader {
+public:
+    Ref<OBObject> style = FLLocation::makeWithOrdinal(7), geometry = FLLocation::makeWithOrdinal(8);
+    Ref<OBObject> impl_style() { return style; }
+    Ref<OBObject> impl_geometry() { return geometry; }
+};
+
+TEST_F(F1, RepaginationChapterTitlesAndTheUpsellPageGoThroughThePagination) {
+    FLBookViewController::setPaginationControllerFactory(&TPagination::make);
+    Ref<TReader> plain = this->reader();
+    plain->paginationUpdateRequired();  // no style: the history is handed over, nothing repaginates
+    auto* pagination = static_cast<TPagination*>(plain->paginationController());
+    EXPECT_EQ(pagination->history.get(), plain->navigationHistory());
+    EXPECT_EQ(pagination->style, nullptr);
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TStyledReader, TReader>("TStyledReader")
+            .dispatched("paginationStyle", &TStyledReader::impl_style)
+            .dispatched("paginationGeometry", &TStyledReader::impl_geometry);
+        return true;
+    }();
+    (void)once;
+    Ref<TStyledReader> styled = FLBookViewController::makeWithBook<TStyledReader>(book.get());
+    styled->paginationUpdateRequired();
+    pagination = static_cast<TPagination*>(styled->paginationController());
+    EXPECT_EQ(pagination->style, styled->style);
+    EXPECT_EQ(pagination->geometry, styled->geometry);
+
+    // Chapter titles only for pages the pages know.
+    EXPECT_EQ(plain->titleForChapterAtPageNumber(6), "");  // not counted yet
+    plain->setPageCount(10);
+    EXPECT_EQ(plain->titleForChapterAtPageNumber(6), "Chapter 2");
+    EXPECT_EQ(plain->titleForChapterAtPageNumber(1), "");
+    EXPECT_EQ(plain->titleForChapterAtPageNumber(11), "");
+
+    // Entries left at the upsell page take its new number; others keep theirs.
+    book->setSampleContent(true);
+    plain->here = FLLocation::makeWithOrdinal(2);
+    plain->recordJumpLocation(FLLocation::makeWithOrdinal(plain->upsellOrdinal()).get());
+    plain->recordJumpLocation(FLLocation::makeWithOrdinal(1).get());
+    plain->fixupNavigationHistoryForUpsellPageNumber(41);
+    plain->fixupNavigationHistoryForUpsellPageNumber(FLBookViewController::NotFound);
+    const auto entries = plain->navigationHistory()->allObjects();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->pageForLookupKey("key"), 41);
+    EXPECT_EQ(entries[1]->pageForLookupKey("key"), FLBookViewController::NotFound);
+    FLBookViewController::setPaginationControllerFactory(nullptr);
+}
+
+TEST_F(F1, AForcedReloadReloadsTheLoadedContentInPlaceAndToggleControlsFlipsTheChrome) {
+    Ref<TReader> reader = this->reader();
+    Ref<TStubContent> shown = content("a"), waiting = content("b");
+    shown->setContentLoaded(true);
+    reader->contentViewControllers()[FLLocation::makeWithOrdinal(2)] = shown;
+    reader->contentViewControllers()[FLLocation::makeWithOrdinal(3)] = waiting;
+    reader->here = FLLocation::makeWithOrdinal(2);
+    reader->forceReload();
+    EXPECT_EQ(loads, (Names{"reload a"}));
+    EXPECT_EQ(reader->jumps, (std::vector<int64_t>{2}));
+
+    const bool visible = reader->controlsVisible();
+    reader->toggleControls(nullptr);
+    EXPECT_EQ(reader->controlsVisible(), !visible);
 }
 
 TEST_F(F1, LinksOpenInsideTheBookOrGoOutOnlyAsWebAndMail) {
